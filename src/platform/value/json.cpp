@@ -1,0 +1,201 @@
+#include "platform/value/json.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+namespace platform {
+
+namespace {
+
+// Builds Values straight from the parser's events, without an intermediate document.
+class ValueSax : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Value root;
+    JsonError error;
+    bool failed = false;
+
+    bool null() override { return put(Value()); }
+    bool boolean(bool b) override { return put(Value(b)); }
+    bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_float(number_float_t d, const string_t&) override { return put(Value(d)); }
+    bool string(string_t& s) override { return put(Value(std::move(s))); }
+    bool binary(binary_t&) override { return put(Value()); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool key(string_t& k) override {
+        stack_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        failed = true;
+        error.position = position == 0 ? 0 : position - 1;
+        std::string what = ex.what();
+        // nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 4: <reason>"
+        auto colon = what.find(": ", what.find("column"));
+        error.message = colon != std::string::npos ? what.substr(colon + 2) : what;
+        return false;
+    }
+
+private:
+    struct Frame {
+        TablePtr table;
+        bool isArray;
+        int64_t next = 1;
+        std::string key;
+    };
+    std::vector<Frame> stack_;
+
+    bool put(Value v) {
+        if (stack_.empty()) {
+            root = std::move(v);
+            return true;
+        }
+        Frame& f = stack_.back();
+        if (f.isArray) {
+            if (!v.isNil()) f.table->set(f.next, std::move(v));
+            ++f.next;
+        } else if (!v.isNil()) {
+            f.table->set(Value(std::move(f.key)), std::move(v));
+        }
+        return true;
+    }
+    bool open(bool isArray) {
+        if (stack_.size() > 512) {
+            failed = true;
+            error.message = "nesting too deep";
+            return false;
+        }
+        auto t = Table::make();
+        put(Value(t));
+        stack_.push_back({t, isArray, 1, {}});
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+};
+
+void encodeNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    char buf[40];
+    if (d == std::floor(d) && std::fabs(d) < 1e17) {
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+        if (d == 0 && std::signbit(d)) std::snprintf(buf, sizeof buf, "0");
+    } else {
+        for (int prec = 15; prec <= 17; ++prec) {
+            std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+            if (std::strtod(buf, nullptr) == d) break;
+        }
+    }
+    out += buf;
+}
+
+void encodeString(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void newline(std::string& out, bool indent, int level) {
+    if (!indent) return;
+    out += '\n';
+    out.append(static_cast<size_t>(level) * 2, ' ');
+}
+
+void encode(std::string& out, const Value& v, bool indent, int level, std::unordered_set<const Table*>& active) {
+    switch (v.kind()) {
+        case ValueKind::Nil:
+        case ValueKind::Function:
+        case ValueKind::Object: out += "null"; return;
+        case ValueKind::Boolean: out += v.toBool() ? "true" : "false"; return;
+        case ValueKind::Number: encodeNumber(out, v.toNumber()); return;
+        case ValueKind::String: encodeString(out, v.str()); return;
+        case ValueKind::Table: break;
+    }
+    const Table& t = *v.table();
+    if (!active.insert(&t).second) {  // a cycle can't be written; cut it
+        out += "null";
+        return;
+    }
+    if (t.keyedSize() == 0) {
+        out += '[';
+        size_t n = t.arraySize();
+        for (size_t i = 1; i <= n; ++i) {
+            if (i > 1) out += ',';
+            newline(out, indent, level + 1);
+            encode(out, t.get(static_cast<int64_t>(i)), indent, level + 1, active);
+        }
+        if (n) newline(out, indent, level);
+        out += ']';
+    } else {
+        out += '{';
+        bool first = true;
+        t.forEach([&](const Value& k, const Value& val) {
+            if (!first) out += ',';
+            first = false;
+            newline(out, indent, level + 1);
+            encodeString(out, k.isString() ? k.str() : k.toString(k.describe(0)));
+            out += indent ? ": " : ":";
+            encode(out, val, indent, level + 1, active);
+        });
+        newline(out, indent, level);
+        out += '}';
+    }
+    active.erase(&t);
+}
+
+}  // namespace
+
+bool jsonDecode(std::string_view text, Value& out, JsonError* err) {
+    ValueSax sax;
+    bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true, false);
+    if (!ok || sax.failed) {
+        if (err) *err = sax.error;
+        out = Value();
+        return false;
+    }
+    out = std::move(sax.root);
+    return true;
+}
+
+Value jsonDecode(std::string_view text) {
+    Value v;
+    jsonDecode(text, v, nullptr);
+    return v;
+}
+
+std::string jsonEncode(const Value& v, bool indent) {
+    std::string out;
+    std::unordered_set<const Table*> active;
+    encode(out, v, indent, 0, active);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,388 @@
+#include "platform/value/value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace platform {
+
+namespace {
+const std::string kEmptyString;
+const TablePtr kNullTable;
+const FunctionPtr kNullFunction;
+const ObjectPtr kNullObject;
+}  // namespace
+
+const char* kindName(ValueKind k) {
+    switch (k) {
+        case ValueKind::Nil: return "nil";
+        case ValueKind::Boolean: return "boolean";
+        case ValueKind::Number: return "number";
+        case ValueKind::String: return "string";
+        case ValueKind::Table: return "table";
+        case ValueKind::Function: return "function";
+        case ValueKind::Object: return "object";
+    }
+    return "?";
+}
+
+std::string numberToString(double n) {
+    if (std::isnan(n)) return "nan";
+    if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
+    if (n == std::floor(n) && std::fabs(n) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
+        return buf;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14g", n);
+    return buf;
+}
+
+Value::Value(TablePtr t) {
+    if (t) v_ = std::move(t);
+}
+Value::Value(FunctionPtr f) {
+    if (f) v_ = std::move(f);
+}
+Value::Value(NativeFunction f) {
+    if (f) v_ = std::make_shared<NativeFunction>(std::move(f));
+}
+Value::Value(ObjectPtr o) {
+    if (o) v_ = std::move(o);
+}
+
+bool Value::isInteger() const {
+    if (!isNumber()) return false;
+    double d = std::get<double>(v_);
+    return d == std::floor(d) && std::fabs(d) <= 9007199254740992.0;
+}
+
+double Value::toNumber(double fallback) const {
+    if (isNumber()) return std::get<double>(v_);
+    if (isString()) {
+        const std::string& s = std::get<std::string>(v_);
+        if (s.empty()) return fallback;
+        char* end = nullptr;
+        double d = std::strtod(s.c_str(), &end);
+        while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+        if (end && *end == '\0' && end != s.c_str()) return d;
+    }
+    return fallback;
+}
+
+int64_t Value::toInt(int64_t fallback) const {
+    double d = toNumber(std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(d)) return fallback;
+    if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
+    if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(d);
+}
+
+std::string Value::toString(std::string_view fallback) const {
+    if (isString()) return std::get<std::string>(v_);
+    if (isNumber()) return numberToString(std::get<double>(v_));
+    return std::string(fallback);
+}
+
+const std::string& Value::str() const { return isString() ? std::get<std::string>(v_) : kEmptyString; }
+const TablePtr& Value::table() const { return isTable() ? std::get<TablePtr>(v_) : kNullTable; }
+const FunctionPtr& Value::function() const { return isFunction() ? std::get<FunctionPtr>(v_) : kNullFunction; }
+const ObjectPtr& Value::object() const { return isObject() ? std::get<ObjectPtr>(v_) : kNullObject; }
+
+Value Value::get(const Value& key) const {
+    if (!isTable()) return {};
+    return std::get<TablePtr>(v_)->get(key);
+}
+
+void Value::set(const Value& key, Value v) const {
+    if (isTable()) std::get<TablePtr>(v_)->set(key, std::move(v));
+}
+
+Value Value::path(std::string_view dotted) const {
+    Value cur = *this;
+    size_t start = 0;
+    while (start <= dotted.size()) {
+        size_t dot = dotted.find('.', start);
+        std::string_view part = dotted.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!cur.isTable()) return {};
+        cur = cur.table()->get(part);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return cur;
+}
+
+size_t Value::length() const {
+    if (isTable()) return std::get<TablePtr>(v_)->length();
+    if (isString()) return std::get<std::string>(v_).size();
+    return 0;
+}
+
+Value Value::call(const Args& args) const {
+    if (!isFunction()) return {};
+    const auto& f = std::get<FunctionPtr>(v_);
+    return (*f) ? (*f)(args) : Value();
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case ValueKind::Nil: return true;
+        case ValueKind::Boolean: return std::get<bool>(a.v_) == std::get<bool>(b.v_);
+        case ValueKind::Number: return std::get<double>(a.v_) == std::get<double>(b.v_);
+        case ValueKind::String: return std::get<std::string>(a.v_) == std::get<std::string>(b.v_);
+        case ValueKind::Table: return std::get<TablePtr>(a.v_) == std::get<TablePtr>(b.v_);
+        case ValueKind::Function: return std::get<FunctionPtr>(a.v_) == std::get<FunctionPtr>(b.v_);
+        case ValueKind::Object: return std::get<ObjectPtr>(a.v_) == std::get<ObjectPtr>(b.v_);
+    }
+    return false;
+}
+
+size_t Value::hash() const {
+    switch (kind()) {
+        case ValueKind::Nil: return 0;
+        case ValueKind::Boolean: return std::get<bool>(v_) ? 1 : 2;
+        case ValueKind::Number: {
+            double d = std::get<double>(v_);
+            if (d == 0) d = 0;  // -0 and 0 are one key
+            return std::hash<double>()(d);
+        }
+        case ValueKind::String: return std::hash<std::string>()(std::get<std::string>(v_));
+        case ValueKind::Table: return std::hash<const void*>()(std::get<TablePtr>(v_).get());
+        case ValueKind::Function: return std::hash<const void*>()(std::get<FunctionPtr>(v_).get());
+        case ValueKind::Object: return std::hash<const void*>()(std::get<ObjectPtr>(v_).get());
+    }
+    return 0;
+}
+
+std::string Value::describe(int depth) const {
+    switch (kind()) {
+        case ValueKind::Nil: return "nil";
+        case ValueKind::Boolean: return std::get<bool>(v_) ? "true" : "false";
+        case ValueKind::Number: return numberToString(std::get<double>(v_));
+        case ValueKind::String: return std::get<std::string>(v_);
+        case ValueKind::Function: return "function";
+        case ValueKind::Object: return std::string("object: ") + std::get<ObjectPtr>(v_)->typeName();
+        case ValueKind::Table: {
+            if (depth <= 0) return "table";
+            std::string out = "{";
+            size_t n = 0;
+            std::get<TablePtr>(v_)->forEach([&](const Value& k, const Value& v) {
+                if (n++) out += ", ";
+                if (n > 20) { out += "..."; return false; }
+                out += k.isString() ? k.str() : "[" + k.describe(0) + "]";
+                out += "=";
+                out += v.isString() ? "\"" + v.str() + "\"" : v.describe(depth - 1);
+                return true;
+            });
+            return out + "}";
+        }
+    }
+    return "?";
+}
+
+// ---- Table ----
+
+TablePtr Table::array(std::initializer_list<Value> items) {
+    auto t = make();
+    int64_t i = 1;
+    for (const auto& v : items) t->set(i++, v);
+    return t;
+}
+
+TablePtr Table::object(std::initializer_list<std::pair<std::string, Value>> fields) {
+    auto t = make();
+    for (const auto& [k, v] : fields) t->set(Value(k), v);
+    return t;
+}
+
+bool Table::arrayIndex(const Value& key, size_t& idx) {
+    if (!key.isNumber()) return false;
+    double d = key.toNumber();
+    if (d < 1 || d != std::floor(d) || d > 4294967295.0) return false;
+    idx = static_cast<size_t>(d);
+    return true;
+}
+
+Value Table::get(const Value& key) const {
+    size_t i;
+    if (arrayIndex(key, i) && i <= arr_.size()) return arr_[i - 1];
+    if (index_.empty()) return {};
+    auto it = index_.find(key);
+    return it == index_.end() ? Value() : hash_[it->second].second;
+}
+
+Value Table::get(std::string_view key) const {
+    if (index_.empty()) return {};
+    auto it = index_.find(Value(key));
+    return it == index_.end() ? Value() : hash_[it->second].second;
+}
+
+Value Table::get(int64_t index) const {
+    if (index >= 1 && static_cast<size_t>(index) <= arr_.size()) return arr_[index - 1];
+    return get(Value(static_cast<double>(index)));
+}
+
+void Table::set(const Value& key, Value v) {
+    if (key.isNil()) return;
+    if (key.isNumber() && std::isnan(key.toNumber())) return;
+    Value k = key;
+    if (k.isNumber() && k.toNumber() == 0) k = Value(0.0);
+    size_t i;
+    if (arrayIndex(k, i)) {
+        if (i <= arr_.size()) {
+            arr_[i - 1] = std::move(v);
+            if (i == arr_.size()) {
+                while (!arr_.empty() && arr_.back().isNil()) arr_.pop_back();
+            }
+            return;
+        }
+        if (i == arr_.size() + 1 && !v.isNil()) {
+            // Appending: the key may sit in the keyed part from an earlier out-of-order write.
+            auto it = index_.find(k);
+            if (it != index_.end()) {
+                hash_[it->second].second = Value();
+                index_.erase(it);
+                --hashLive_;
+            }
+            arr_.push_back(std::move(v));
+            migrateFromHash();
+            return;
+        }
+    }
+    auto it = index_.find(k);
+    if (it != index_.end()) {
+        if (v.isNil()) {
+            hash_[it->second].second = Value();
+            index_.erase(it);
+            --hashLive_;
+            if (hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
+        } else {
+            hash_[it->second].second = std::move(v);
+        }
+        return;
+    }
+    if (v.isNil()) return;
+    index_.emplace(k, hash_.size());
+    hash_.emplace_back(std::move(k), std::move(v));
+    ++hashLive_;
+}
+
+void Table::migrateFromHash() {
+    if (index_.empty()) return;
+    for (;;) {
+        auto it = index_.find(Value(static_cast<double>(arr_.size() + 1)));
+        if (it == index_.end()) return;
+        arr_.push_back(std::move(hash_[it->second].second));
+        hash_[it->second].second = Value();
+        index_.erase(it);
+        --hashLive_;
+    }
+}
+
+void Table::compactHash() {
+    std::vector<std::pair<Value, Value>> kept;
+    kept.reserve(hashLive_);
+    for (auto& e : hash_)
+        if (!e.second.isNil()) kept.push_back(std::move(e));
+    hash_ = std::move(kept);
+    index_.clear();
+    for (size_t i = 0; i < hash_.size(); ++i) index_.emplace(hash_[i].first, i);
+}
+
+Value Table::lookup(const Value& key) const {
+    const Table* t = this;
+    for (int guard = 0; t && guard < 64; ++guard) {
+        Value v = t->get(key);
+        if (!v.isNil()) return v;
+        t = t->lookup_.get();
+    }
+    return {};
+}
+
+size_t Table::length() const { return arr_.size(); }
+
+void Table::insert(size_t pos, Value v) {
+    if (v.isNil()) return;
+    if (pos < 1) pos = 1;
+    if (pos > arr_.size()) {
+        append(std::move(v));
+        return;
+    }
+    arr_.insert(arr_.begin() + static_cast<std::ptrdiff_t>(pos - 1), std::move(v));
+    migrateFromHash();
+}
+
+Value Table::remove(size_t pos) {
+    if (pos < 1 || pos > arr_.size()) return {};
+    Value out = std::move(arr_[pos - 1]);
+    arr_.erase(arr_.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+    while (!arr_.empty() && arr_.back().isNil()) arr_.pop_back();
+    return out;
+}
+
+void Table::clear() {
+    arr_.clear();
+    hash_.clear();
+    index_.clear();
+    hashLive_ = 0;
+}
+
+size_t Table::size() const {
+    size_t n = hashLive_;
+    for (const auto& v : arr_)
+        if (!v.isNil()) ++n;
+    return n;
+}
+
+std::vector<std::pair<Value, Value>> Table::entries() const {
+    std::vector<std::pair<Value, Value>> out;
+    out.reserve(size());
+    forEach([&](const Value& k, const Value& v) { out.emplace_back(k, v); });
+    return out;
+}
+
+std::vector<Value> Table::keys() const {
+    std::vector<Value> out;
+    forEach([&](const Value& k, const Value&) { out.push_back(k); });
+    return out;
+}
+
+TablePtr Table::shallowCopy() const {
+    auto t = make();
+    t->arr_ = arr_;
+    for (const auto& e : hash_)
+        if (!e.second.isNil()) t->set(e.first, e.second);
+    t->lookup_ = lookup_;
+    return t;
+}
+
+namespace {
+TablePtr deepCopyImpl(const Table& src, std::unordered_map<const Table*, TablePtr>& seen) {
+    auto out = Table::make();
+    seen[&src] = out;
+    src.forEach([&](const Value& k, const Value& v) {
+        if (v.isTable()) {
+            auto it = seen.find(v.table().get());
+            out->set(k, it != seen.end() ? it->second : deepCopyImpl(*v.table(), seen));
+        } else {
+            out->set(k, v);
+        }
+    });
+    out->setLookupRecord(src.lookupRecord());
+    return out;
+}
+}  // namespace
+
+TablePtr Table::deepCopy() const {
+    std::unordered_map<const Table*, TablePtr> seen;
+    return deepCopyImpl(*this, seen);
+}
+
+Value tbl(std::initializer_list<std::pair<std::string, Value>> fields) { return Value(Table::object(fields)); }
+Value arr(std::initializer_list<Value> items) { return Value(Table::array(items)); }
+Value fn(NativeFunction f) { return Value(std::move(f)); }
+
+}  // namespace platform
