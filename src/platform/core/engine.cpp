@@ -17,8 +17,8 @@ void Engine::stepFrame() {
     if (inFrame_) return;  // a listener stepping again does nothing, not even the clock
     if (clock.isVirtual()) {
         double now = clock.platformMs();
-        double expected = frameBase_ + static_cast<double>(framesFromBase_) * 1000.0 / frameBaseFps_;
-        if (frameBaseFps_ != frames.fps() || now != expected) {
+        if (frameBaseFps_ != frames.fps() ||
+            now != frameBase_ + static_cast<double>(framesFromBase_) * 1000.0 / frameBaseFps_) {
             // Someone moved the clock (or the rate changed): count frames from here.
             frameBase_ = now;
             framesFromBase_ = 0;
