@@ -14,10 +14,11 @@ void Engine::wire() {
 }
 
 void Engine::stepFrame() {
+    if (inFrame_) return;  // a listener stepping again does nothing, not even the clock
     if (clock.isVirtual()) {
         double now = clock.platformMs();
-        double expected = frameBase_ + static_cast<double>(framesFromBase_) * 1000.0 / frameBaseFps_;
-        if (frameBaseFps_ != frames.fps() || now != expected) {
+        if (frameBaseFps_ != frames.fps() ||
+            now != frameBase_ + static_cast<double>(framesFromBase_) * 1000.0 / frameBaseFps_) {
             // Someone moved the clock (or the rate changed): count frames from here.
             frameBase_ = now;
             framesFromBase_ = 0;
@@ -27,6 +28,11 @@ void Engine::stepFrame() {
         clock.setPlatformMs(frameBase_ + static_cast<double>(framesFromBase_) * 1000.0 / frameBaseFps_);
     }
     if (suspended_ || !running()) return;
+    inFrame_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inFrame_};
     double now = clock.platformMs();
 
     auto pollers = pollers_;  // pollers added now start next frame; removed ones stop at once
@@ -117,7 +123,7 @@ void Engine::reset() {
     frameBase_ = 0;
     framesFromBase_ = 0;
     frameBaseFps_ = 0;
-    started_ = suspended_ = exited_ = failed_ = false;
+    started_ = suspended_ = exited_ = failed_ = inFrame_ = false;
     failure_.clear();
     wire();
 }

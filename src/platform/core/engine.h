@@ -82,6 +82,7 @@ private:
     bool suspended_ = false;
     bool exited_ = false;
     bool failed_ = false;
+    bool inFrame_ = false;
     std::string failure_;
 };
 

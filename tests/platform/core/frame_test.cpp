@@ -138,6 +138,18 @@ TEST_F(EngineFixture, FatalErrorStopsLoop) {
     EXPECT_TRUE(e.running());
 }
 
+TEST_F(EngineFixture, NestedStepFrameDoesNothing) {
+    int frames = 0;
+    e.frames.addListener([&](const Value&) {
+        ++frames;
+        e.stepFrame();
+        return Value();
+    });
+    e.stepFrames(2);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(e.clock.platformMs(), 2000.0 / 30);
+}
+
 TEST_F(EngineFixture, ClockJumpsRebaseFrames) {
     e.stepFrame();
     e.clock.advance(500);
