@@ -127,16 +127,17 @@ int Audio::play(const SoundPtr& sound, const PlayOptions& options) {
 
     Channel& c = channels_[ch - 1];
     if (c.ramp.active && c.ramp.stopAtEnd) c.ramp.active = false;  // that fade-out was the old play's
-    if (options.fadein > 0) {
+    const double fadein = options.fadein > 0 && std::isfinite(options.fadein) ? options.fadein : 0;
+    if (fadein > 0) {
         double target = c.ramp.active ? c.ramp.to : c.volume;
         c.volume = 0;
-        startRamp(ch, target, options.fadein, false, true);
+        startRamp(ch, target, fadein, false, true);
     }
     applyVolume(ch);
 
     Voice v;
     v.loops = options.loops < 0 ? -1 : options.loops;
-    v.durationMs = options.duration;
+    v.durationMs = options.duration >= 0 ? options.duration : -1;  // NaN too: no limit
     v.offsetMs = sound->isStream() ? sound->streamPosMs_ : 0;
     v.trackPosition = sound->isStream();
     if (!backend_->start(ch, sound->data(), v)) {

@@ -44,6 +44,9 @@ private:
     Mix_Chunk* chunk_;
 };
 
+// The mixer counts play time in int milliseconds.
+int msToTicks(double ms) { return int(std::clamp(std::round(ms), 0.0, double(INT32_MAX))); }
+
 // A chunk over a buffer of our own, freed with the chunk.
 Mix_Chunk* chunkOwning(Uint8* buf, Uint32 len) {
     Mix_Chunk* c = Mix_QuickLoad_RAW(buf, len);
@@ -120,7 +123,7 @@ public:
             if (off >= src->alen) off = 0;
         }
         Mix_Chunk* play = src;
-        int ticks = voice.durationMs >= 0 ? int(std::lround(voice.durationMs)) : -1;
+        int ticks = voice.durationMs >= 0 ? msToTicks(voice.durationMs) : -1;
         if (off > 0) {
             if (voice.loops == 0) {
                 // The rest of the sound, read in place.
@@ -136,7 +139,7 @@ public:
                     play = nullptr;
                 }
                 if (voice.loops > 0) {
-                    int left = int(std::lround((voice.loops + 1) * data->lengthMs() - voice.offsetMs));
+                    int left = msToTicks((double(voice.loops) + 1) * data->lengthMs() - voice.offsetMs);
                     ticks = ticks < 0 ? left : std::min(ticks, left);
                 }
             }
@@ -267,7 +270,8 @@ std::unique_ptr<AudioBackend> createSdlBackend(int channels, std::string& err) {
         }
         mixer->ownsSubsystem = true;
     }
-    Mix_Init(MIX_INIT_OGG);  // WAV needs nothing; without Ogg those files load as missing
+    // WAV needs nothing; without Ogg Vorbis those files load as missing.
+    if (!(Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG)) log(std::string("audio: no Ogg Vorbis decoder: ") + Mix_GetError());
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         err = std::string("SDL mixer: ") + Mix_GetError();
         Mix_Quit();

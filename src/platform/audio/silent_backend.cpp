@@ -29,7 +29,7 @@ std::string pathOf(const std::shared_ptr<SoundData>& d) {
 // How long a play lasts in all (from its start offset), or infinity.
 double playLength(const SoundData& data, const Voice& v) {
     double total = std::numeric_limits<double>::infinity();
-    if (v.loops >= 0) total = std::max(0.0, (v.loops + 1) * data.lengthMs() - v.offsetMs);
+    if (v.loops >= 0) total = std::max(0.0, (double(v.loops) + 1) * data.lengthMs() - v.offsetMs);
     if (v.durationMs >= 0) total = std::min(total, v.durationMs);
     return total;
 }

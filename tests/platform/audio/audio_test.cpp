@@ -330,6 +330,27 @@ TEST_F(AudioTest, BadChannelsAreRefused) {
     EXPECT_FALSE(audio->setMasterVolume(std::nan("")));
 }
 
+// Options from game data are not trusted to be sane numbers.
+TEST_F(AudioTest, OddOptionsAreTamed) {
+    struct Case {
+        int loops;
+        double fadein, duration;
+        bool endsByItself;
+    } cases[] = {{INT_MAX, 0, -1, false}, {INT_MIN, 0, -1, false}, {0, std::nan(""), std::nan(""), true},
+                 {0, INFINITY, 1e300, true}, {0, -5, INFINITY, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loops);
+        PlayOptions o = on(20, c.loops);
+        o.fadein = c.fadein;
+        o.duration = c.duration;
+        ASSERT_EQ(audio->play(beep, o), 20);
+        EXPECT_DOUBLE_EQ(sb->voiceVolume(20), 1) << "no fade-in";
+        audio->update(audio->now() + 1e6);
+        EXPECT_EQ(audio->isChannelActive(20), !c.endsByItself);
+        audio->stop(20);
+    }
+}
+
 TEST_F(AudioTest, CallbacksMayPlayAgain) {
     int plays = 0;
     std::function<void(const AudioEvent&)> again = [&](const AudioEvent& e) {
