@@ -52,6 +52,11 @@ bool openPath(const std::string& path, Archive& a, std::string& error) {
         error = "cannot open " + a.label + ": not a regular file";
         return false;
     }
+    // libzip takes an empty file for an empty archive; here it is a failed or cut-off download.
+    if (st.st_size == 0) {
+        error = "cannot open " + a.label + ": the file is empty, not a zip archive";
+        return false;
+    }
     int code = 0;
     // No ZIP_CHECKCONS: it refuses archives of common tools whose local and central headers
     // differ harmlessly. Damaged data is still caught when it is read (sizes and CRC).
@@ -65,11 +70,13 @@ bool openPath(const std::string& path, Archive& a, std::string& error) {
 
 bool openData(std::string_view bytes, Archive& a, std::string& error) {
     a.label = "archive in memory";
+    if (bytes.empty()) {
+        error = "cannot open " + a.label + ": no bytes, not a zip archive";
+        return false;
+    }
     zip_error_t e;
     zip_error_init(&e);
-    // An empty buffer still needs a valid pointer for libzip.
-    static const char kNone = 0;
-    zip_source_t* src = zip_source_buffer_create(bytes.empty() ? &kNone : bytes.data(), bytes.size(), 0, &e);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &e);
     if (src) {
         a.za = zip_open_from_source(src, ZIP_RDONLY, &e);
         if (!a.za) zip_source_free(src);
