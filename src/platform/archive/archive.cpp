@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace platform::archive {
 namespace {
@@ -247,8 +248,12 @@ bool extractFile(Archive& a, const Planned& p, int dir, std::string& error) {
     std::string tmp;
     Fd out;
     for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
-        tmp = "." + base.substr(0, 200) + ".part" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter.fetch_add(1));
+        tmp.assign(1, '.');
+        tmp.append(base, 0, 200);
+        tmp += ".part";
+        tmp += std::to_string(::getpid());
+        tmp += '-';
+        tmp += std::to_string(counter.fetch_add(1));
         out = Fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (out.fd < 0 && errno != EEXIST) break;
     }
@@ -303,23 +308,25 @@ ArchiveResult extractFrom(Archive& a, const std::string& destFolder) {
     if (root.fd < 0) return failure("cannot open folder \"" + destFolder + "\": " + std::strerror(errno));
 
     ArchiveResult r;
-    // Entries of one folder usually follow each other: keep the last folder open.
-    std::vector<std::string> openParts;
-    Fd openDir;
+    // Folders stay open for the run (up to a bound), so each is made and checked once.
+    std::unordered_map<std::string, Fd> folders;
     for (const Planned& p : plan) {
         size_t depth = p.isDirectory ? p.parts.size() : p.parts.size() - 1;
-        std::vector<std::string> want(p.parts.begin(), p.parts.begin() + static_cast<long>(depth));
-        if (openDir.fd < 0 || want != openParts) {
-            openDir.reset();
-            if (!openFolder(root.fd, p.parts, depth, openDir, error)) {
+        std::string key = joinParts(p.parts, depth);
+        auto it = folders.find(key);
+        if (it == folders.end()) {
+            if (folders.size() >= 256) folders.clear();
+            Fd dir;
+            if (!openFolder(root.fd, p.parts, depth, dir, error)) {
                 r.isError = true;
                 r.error = error;
                 return r;
             }
-            openParts = std::move(want);
+            it = folders.emplace(std::move(key), std::move(dir)).first;
         }
+        const int folderFd = it->second.fd;
         if (p.isDirectory) continue;
-        if (!extractFile(a, p, openDir.fd, error)) {
+        if (!extractFile(a, p, folderFd, error)) {
             r.isError = true;
             r.error = error;
             return r;
