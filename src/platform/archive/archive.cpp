@@ -153,11 +153,9 @@ bool planEntries(Archive& a, std::vector<Planned>& plan, std::string& error) {
                 error = "entry \"" + p.name + "\" of " + a.label + " is a symbolic link; refused";
                 return false;
             }
+            // Other types (a pipe, as `zip -` records for its input) only describe where the data
+            // came from: it is written as a plain file like any other.
             if (type == S_IFDIR) p.isDirectory = true;
-            else if (type != 0 && type != S_IFREG) {
-                error = "entry \"" + p.name + "\" of " + a.label + " is a special file; refused";
-                return false;
-            }
         }
         if (!splitEntryName(p.name, p.parts)) {
             error = "entry \"" + p.name + "\" of " + a.label + " would land outside the folder; refused";

@@ -40,6 +40,13 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Files are made with mode 0644, less the process's umask.
+unsigned plainMode() {
+    mode_t m = ::umask(0);
+    ::umask(m);
+    return 0644u & ~unsigned(m);
+}
+
 std::string binaryText(size_t n) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = char((i * 31 + 7) & 255);
@@ -126,7 +133,7 @@ TEST(Archive, ExtractsIntoANewFolderKeepingSubFolders) {
     EXPECT_EQ(readFile(dest + "/dir/b.bin"), binaryText(1000));
     struct stat st{};
     ASSERT_EQ(::stat((dest + "/a.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, plainMode());
 
     // Extracting again over the files replaces them; extraction from memory gives the same.
     writeFile(dest + "/a.txt", "changed");
@@ -169,8 +176,6 @@ TEST(Archive, RefusesEntriesThatLeaveTheFolder) {
         {"parent folder entry", {"../d/", "", 0, true}},
         {"symlink", {"link", "/etc/passwd", S_IFLNK | 0777}},
         {"symlink in folder", {"dir/link", "../../outside", S_IFLNK | 0777}},
-        {"fifo", {"pipe", "", S_IFIFO | 0644}},
-        {"device", {"dev", "", S_IFCHR | 0644}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,6 +213,22 @@ TEST(Archive, DoesNotFollowLinksInTheTargetFolder) {
 
     EXPECT_EQ(readFile(t.file("outside/victim.txt")), "original");
     EXPECT_EQ(tree(t.path / "outside"), (std::vector<std::string>{"victim.txt"}));
+}
+
+// Entries marked as pipes or devices (`zip -` marks its input so) become plain files, never nodes.
+TEST(Archive, SpecialFileEntriesBecomePlainFiles) {
+    TempDir t;
+    makeZip(t.file("s.zip"), {{"pipe", "piped data", S_IFIFO | 0644}, {"dev", "", S_IFCHR | 0666},
+                              {"exe", "#!/bin/sh", S_IFREG | 04755}});
+    ArchiveResult r = extract(t.file("s.zip"), t.file("out"));
+    ASSERT_FALSE(r.isError) << r.error;
+    for (const char* name : {"pipe", "dev", "exe"}) {
+        struct stat st{};
+        ASSERT_EQ(::lstat(t.file(std::string("out/") + name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(st.st_mode & 07777, plainMode()) << name;  // no set-id or execute bits from outside
+    }
+    EXPECT_EQ(readFile(t.file("out/pipe")), "piped data");
 }
 
 TEST(Archive, SafeEntryNames) {
@@ -355,6 +376,42 @@ TEST(Archive, ListenersHearTheResultOnce) {
     EXPECT_EQ(heard[2].files, (std::vector<std::string>{"f.txt"}));
     EXPECT_TRUE(heard[3].isError);
     list(t.file("f.zip"), Listener{});  // an empty listener is allowed
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzzer's seeds are archives made by the zip command and by Python: real-world layouts such as
+// data descriptors and links stored by `zip -y`.
+TEST(Archive, ArchivesOfOtherTools) {
+    const std::string corpus = (fs::path(__FILE__).parent_path() / "../../../fuzz/corpus/zip_read/").string();
+    struct Case {
+        const char* file;
+        bool ok;
+        std::vector<std::string> files;  // written when ok
+    };
+    const Case cases[] = {
+        {"simple.zip", true, {"hello.txt"}},
+        {"folders.zip", true, {"art/eggs/e1.png", "data/t.json"}},
+        {"stored.zip", true, {"hello.txt", "data/t.json"}},
+        {"streamed.zip", true, {"-"}},
+        {"empty.zip", true, {}},
+        {"symlink.zip", false, {}},
+        {"traversal.zip", false, {}},
+        {"absolute.zip", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir t;
+        ASSERT_FALSE(list(corpus + c.file).isError);
+        ArchiveResult r = extract(corpus + c.file, t.file("out"));
+        EXPECT_EQ(r.isError, !c.ok) << r.error;
+        EXPECT_EQ(r.files, c.files);
+        if (!c.ok) {
+            EXPECT_TRUE(tree(t.path / "out").empty());
+        }
+    }
 }
 
 }  // namespace
