@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,11 +19,19 @@ namespace {
 
 // scratch/ holds only dest/; anything else appearing there escaped the folder.
 const fs::path& scratch() {
-    static const fs::path dir = [] {
+    // Never destroyed, so the exit handler below can still use it.
+    static const fs::path& dir = *[] {
         std::string t = (fs::temp_directory_path() / "hw-fuzz-zip-XXXXXX").string();
         if (!::mkdtemp(t.data())) std::abort();
-        return fs::path(t);
+        return new fs::path(t);
     }();
+    static const bool cleanup = [] {
+        return std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(scratch(), ec);
+        }) == 0;
+    }();
+    (void)cleanup;
     return dir;
 }
 
