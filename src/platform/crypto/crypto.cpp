@@ -129,10 +129,10 @@ bool run(Cipher c, std::string_view keyText, std::string_view in, std::string& o
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t written = 0;
-    // EVP counts in int: feed very large inputs in pieces.
-    constexpr size_t kPiece = size_t{1} << 30;
-    for (size_t at = 0; at < in.size(); at += kPiece) {
-        int n = static_cast<int>(std::min(kPiece, in.size() - at));
+    // EVP counts in int: feed very large inputs in chunks.
+    constexpr size_t kChunk = size_t{1} << 30;
+    for (size_t at = 0; at < in.size(); at += kChunk) {
+        int n = static_cast<int>(std::min(kChunk, in.size() - at));
         int got = 0;
         if (EVP_CipherUpdate(ctx.get(), dst + written, &got, src + at, n) != 1) {
             out.clear();

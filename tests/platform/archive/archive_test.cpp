@@ -67,7 +67,7 @@ std::vector<std::string> tree(const fs::path& root) {
 }
 
 // An entry for a zip made with libzip itself; mode, when set, is stored as Unix attributes.
-struct Spec {
+struct EntryDef {
     std::string name;
     std::string data;
     unsigned mode = 0;
@@ -75,11 +75,11 @@ struct Spec {
 };
 
 // Writes a zip with exactly these entries, names taken verbatim (libzip does not clean them).
-void makeZip(const std::string& path, const std::vector<Spec>& specs) {
+void makeZip(const std::string& path, const std::vector<EntryDef>& defs) {
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(za, nullptr);
-    for (const Spec& s : specs) {
+    for (const EntryDef& s : defs) {
         zip_int64_t i;
         if (s.directory) {
             i = zip_dir_add(za, s.name.c_str(), ZIP_FL_ENC_UTF_8);
@@ -97,7 +97,7 @@ void makeZip(const std::string& path, const std::vector<Spec>& specs) {
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 
-const std::vector<Spec> kSample = {
+const std::vector<EntryDef> kSample = {
     {"a.txt", "hello"},
     {"dir/", "", 0, true},
     {"dir/b.bin", binaryText(1000)},
@@ -161,7 +161,7 @@ TEST(Archive, ExtractsArchivesOfTheZipCommand) {
 TEST(Archive, RefusesEntriesThatLeaveTheFolder) {
     struct Case {
         const char* what;
-        Spec bad;
+        EntryDef bad;
     };
     const Case cases[] = {
         {"parent", {"../x", "evil"}},

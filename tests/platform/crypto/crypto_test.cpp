@@ -252,7 +252,7 @@ TEST(Digests, Md5AndHmacMd5) {
 
 TEST(Digests, Md5OfFile) {
     TempDir dir;
-    std::string big = binaryText(300000);  // several read pieces
+    std::string big = binaryText(300000);  // several read chunks
     writeFile(dir.file("big.bin"), big);
     std::string hex, error;
     ASSERT_TRUE(md5FileHex(dir.file("big.bin"), hex, &error)) << error;
