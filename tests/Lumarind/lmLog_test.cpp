@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Lumarind/log_capture.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 
 using namespace platform;
@@ -168,6 +169,31 @@ TEST(Log, StartsOnceAndTakesNumberFormats) {
     Log::error(0.25);
     EXPECT_EQ(log.startLines, 1);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"ERROR: 42", "ERROR: 0.25"}));
+}
+
+TEST(Log, TakesThePlatformLogHook) {
+    EventTap tap;
+    {
+        LogCapture log;
+        platform::log(platform::LOG_ERROR, "bad {} %s file");  // a finished text, not a format
+        platform::log(platform::LOG_DEBUG, "gated");
+        Log::debugLevel = Log::LEVEL_DEBUG;
+        platform::log(platform::LOG_DEBUG, "now shown");
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"ERROR: bad {} %s file", "DEBUG: now shown"}));
+        ASSERT_EQ(tap.events.size(), 2u);
+        EXPECT_EQ(tap.events[0]["message"], Value("bad {} %s file"));
+        EXPECT_EQ(tap.events[0]["key"], Value(""));
+    }
+    // Once released, the platform's own sink is back.
+    EXPECT_FALSE(platform::setLogSink(nullptr));
+}
+
+TEST(Log, InitTakesThePlatformLog) {
+    LogCapture log;
+    Log::releasePlatformLog();
+    Log::init(Log::LEVEL_ERROR);
+    platform::log(platform::LOG_ERROR, "from the platform");
+    EXPECT_TRUE(log.has("ERROR: from the platform"));
 }
 
 TEST(Log, ListenerThatLogsReentersTheLogger) {

@@ -1,5 +1,6 @@
 #pragma once
-// Captures the logger's console lines for one test and puts the logger back as it was loaded.
+// Captures the logger's console lines (the platform layer's messages included) for one test and
+// puts the logger back as it was loaded.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct LogCapture {
             if (line == "::: lmLog started...") ++startLines;
             else lines.push_back(line);
         });
+        Log::takePlatformLog();  // the platform layer's messages land here too
     }
     ~LogCapture() { Log::reset(); }
     LogCapture(const LogCapture&) = delete;

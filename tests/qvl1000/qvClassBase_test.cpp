@@ -197,29 +197,40 @@ TEST(NativeClass, DestroyRunsOnce) {
 
 TEST(ClassRegistry, CreatesByModulePath) {
     LogCapture log;
-    qvl1000::ClassRegistry reg;
+    platform::Modules mods;
+    qvl1000::ClassRegistry reg(mods);
     const char* path = "com.qorvath.qvl1000.transitions.qvTransitionBase";
     EXPECT_TRUE(reg.add<Derived>(path));
     EXPECT_TRUE(reg.has(path));
     auto obj = reg.createAs<Derived>(path, tbl({{"speed", 9}}));
     ASSERT_TRUE(obj);
     EXPECT_EQ(obj->speed, 9);
+    EXPECT_NE(reg.create(path), obj);  // a new object each time
+    // The class is a module of the platform's table: require and create find it too.
+    Value viaModules = mods.create(path, tbl({{"speed", 2}}));
+    ASSERT_TRUE(viaModules.as<Derived>());
+    EXPECT_EQ(viaModules.as<Derived>()->speed, 2);
     EXPECT_TRUE(log.lines.empty());
+
+    reg.remove(path);
+    EXPECT_FALSE(reg.has(path));
 }
 
 TEST(ClassRegistry, RefusalsAreLoggedErrors) {
     LogCapture log;
-    qvl1000::ClassRegistry reg;
+    platform::Modules mods;
+    qvl1000::ClassRegistry reg(mods);
     reg.add<Base>("views.vPlain");
     EXPECT_EQ(reg.create("views.vMissing"), nullptr);
-    EXPECT_TRUE(log.has("ERROR: ClassRegistry: no class is registered for the module \"views.vMissing\""));
+    EXPECT_TRUE(log.has("ERROR: ClassRegistry: cannot create \"views.vMissing\": module 'views.vMissing' not found"));
     EXPECT_EQ(reg.createAs<Derived>("views.vPlain"), nullptr);
     EXPECT_TRUE(log.has("\"views.vPlain\" made a qvClassBase"));
     EXPECT_FALSE(reg.add("", [](const Value&) { return qvl1000::qvClassBase::create(); }));
+    EXPECT_FALSE(reg.add("../views.x", [](const Value&) { return qvl1000::qvClassBase::create(); }));
     EXPECT_FALSE(reg.add("x", nullptr));
     reg.add("views.vNothing", [](const Value&) { return std::shared_ptr<qvl1000::qvClassBase>(); });
     EXPECT_EQ(reg.create("views.vNothing"), nullptr);
-    EXPECT_TRUE(log.has("made no object"));
+    EXPECT_TRUE(log.has("cannot create \"views.vNothing\": module 'views.vNothing': new gave nothing"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Lumarind/log_capture.h"
-#include "qvl1000/qvServices.h"
+#include "platform/core/engine.h"
 
 using namespace platform;
 
@@ -28,7 +28,7 @@ struct Zone {
         if (had) setenv("TZ", old.c_str(), 1);
         else unsetenv("TZ");
         tzset();
-        qvl1000::resetServices();
+        platform::engine().reset();
     }
 };
 
@@ -52,7 +52,7 @@ TEST(MakeTimeStamp, ReadsLocalTime) {
 
 TEST(MakeTimeStamp, YearZeroIsThisYear) {
     Zone z("UTC0");
-    qvl1000::services().wallSeconds = [] { return 1700000000.0; };  // 2023-11-14
+    platform::engine().clock.setWallSeconds(1700000000.0);  // 2023-11-14
     EXPECT_EQ(util::makeTimeStamp(Value("0000-10-01T00:00:00Z")), 1696118400);
 }
 

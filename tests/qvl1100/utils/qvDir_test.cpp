@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "qvl1000/qvServices.h"
+#include "platform/core/files.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -20,11 +20,11 @@ struct Documents : ::testing::Test {
         fs::remove_all(root);
         fs::create_directories(root / "saves" / "old");
         for (auto name : {"session.dat", "a.pzd", ".hidden", "saves/one.pzd"}) std::ofstream(root / name) << "x";
-        qvl1000::services().documentsFolder = [this] { return root.string(); };
+        platform::setDataDir(root.string());
     }
     void TearDown() override {
         fs::remove_all(root);
-        qvl1000::resetServices();
+        platform::resetFolders();
     }
     static std::vector<std::string> sorted(std::vector<std::string> v) {
         std::sort(v.begin(), v.end());
@@ -48,6 +48,8 @@ TEST_F(Documents, OptionsWithoutFileonlyListFolders) {
 TEST_F(Documents, SubfolderAndMissingFolder) {
     EXPECT_EQ(qvl1100::qvDir::list("saves"), (std::vector<std::string>{"one.pzd"}));
     EXPECT_TRUE(qvl1100::qvDir::list("nowhere").empty());
+    EXPECT_TRUE(qvl1100::qvDir::list("../..").empty());  // never leaves the base folder
+    EXPECT_TRUE(qvl1100::qvDir::list("/etc").empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Lumarind/log_capture.h"
+#include "platform/core/engine.h"
 #include "qvl1000/qvServices.h"
 #include "util/random.h"
 
@@ -214,12 +215,15 @@ struct Seeds : qvl1000::RandomGenerator {
 };
 
 struct ServicesReset {
-    ~ServicesReset() { qvl1000::resetServices(); }
+    ~ServicesReset() {
+        qvl1000::resetServices();
+        platform::engine().reset();
+    }
 };
 
 TEST(Shuffle, ReseedsFromTheClocksThenShuffles) {
     ServicesReset reset;
-    qvl1000::services().wallSeconds = [] { return 1000.7; };
+    platform::engine().clock.setWallSeconds(1000.7);
     qvl1000::services().cpuMilliseconds = [] { return 12.5; };
     util::installRandom();
     Value list = arr({10, 20, 30, 40, 50});
