@@ -52,3 +52,13 @@ TEST_F(Texts, LoadsJsonTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Texts, LanguageNamesNeverLeaveTheResources) {
+    LogCapture log;
+    EXPECT_FALSE(util::l10n::load("../../etc/passwd"));
+    EXPECT_FALSE(util::l10n::initialized());
+}
+
+}  // namespace
