@@ -11,7 +11,8 @@
 // then exactly one Ended event, unless it is cancelled: after `cancel`/`cancelAll` returns, that
 // request delivers nothing more, even if its answer had already arrived. A 404 is an answer, not
 // an error: `isError` is set only when no complete answer came (timeout, refused, ...).
-// Callbacks may start, cancel or cancel-all requests; a nested `poll()` does nothing.
+// Callbacks may start, cancel or cancel-all requests; a nested `poll()` does nothing. An Http must
+// not be destroyed from inside one of its own callbacks.
 // Only http:// and https:// URLs are accepted, redirects included.
 
 #include <cstddef>

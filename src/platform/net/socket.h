@@ -166,8 +166,8 @@ struct TcpServerOptions {
 
 class TcpServer final : public Steppable, public std::enable_shared_from_this<TcpServer> {
 public:
-    // Receives each accepted socket (already Connected). Keep the pointer: a socket nobody holds
-    // is closed.
+    // Receives each accepted socket: already Connected, so it delivers no Connected event. Set its
+    // callback here and keep the pointer: a socket nobody holds is closed.
     using AcceptFn = std::function<void(TcpServer&, std::shared_ptr<TcpSocket>)>;
 
     static std::shared_ptr<TcpServer> create(TcpServerOptions options = {}, AcceptFn onAccept = {});
