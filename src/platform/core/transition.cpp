@@ -42,6 +42,7 @@ public:
     double time = 0;
     int64_t completed = 0;    // iterations finished (finite counts only)
     std::weak_ptr<Tweenable> target;
+    Tweenable* rawTarget = nullptr;  // valid while target is not expired
     std::vector<Track> tracks;
     const void* owner = nullptr;
     TransitionOptions opts;
@@ -137,6 +138,7 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
     r.owner = this;
     r.isFrom = isFrom;
     r.target = target;
+    r.rawTarget = target.get();
     r.time = std::isnan(opts.time) ? 500 : std::max(0.0, opts.time);
     if (!std::isfinite(opts.delay) || opts.delay < 0) opts.delay = 0;
     if (opts.easingFn) {
@@ -205,13 +207,18 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
         return;
     }
     r.lastNow = now;
-    TweenablePtr target = r.target.lock();
-    if (!target) {
+    if (r.target.expired()) {
         markDone(r);
         return;
     }
     double phase = now - r.t0;
     if (phase < 0) return;  // still in its delay
+    // The common frame: no callback can run, so the live target needs no lock.
+    if (r.started && phase < r.time) {
+        r.apply(*r.rawTarget, phase);
+        return;
+    }
+    TweenablePtr target = r.target.lock();
     if (!r.started) {
         r.started = true;
         if (!r.isFrom) {
