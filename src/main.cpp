@@ -1,5 +1,37 @@
+// hatchwell: starts the runtime and runs the frame loop.
 #include <cstdio>
+#include <string>
+
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+
 int main(int argc, char** argv) {
-    std::puts("hatchwell");
-    return 0;
+    using namespace platform;
+    app::CommandLine cl;
+    std::string err;
+    if (!app::parseCommandLine(argc, argv, cl, &err)) {
+        std::fprintf(stderr, "hatchwell: %s\nTry 'hatchwell --help'.\n", err.c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (!cl.dataDir.empty()) setDataDir(cl.dataDir);
+    if (folderPath(Folder::Documents).empty()) {
+        std::fprintf(stderr, "hatchwell: cannot use the documents folder: %s\n", lastFileError().c_str());
+        return 1;
+    }
+    if (!cl.headless) log(LOG_INFO, "no window backend yet: running headless");
+
+    Engine& e = engine();
+    e.clock.setVirtual(true);
+    e.start();
+    for (int64_t i = 0; i < cl.frames && e.running(); ++i) e.stepFrame();
+    bool failed = e.failed();
+    e.exit();
+    removeTemporaryFolder();
+    return failed ? 1 : 0;
 }

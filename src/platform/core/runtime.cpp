@@ -56,6 +56,7 @@ bool Runtime::removeEventListener(ListenerId id) {
 }
 
 bool Runtime::removeEventListener(const std::string& name, const std::shared_ptr<EventListener>& obj) {
+    if (!obj) return false;  // a null would match every listener that died
     auto it = impl_->byName.find(name);
     if (it == impl_->byName.end()) return false;
     bool found = false;
@@ -112,6 +113,9 @@ Value Runtime::dispatchEvent(const Value& event) {
 }
 
 void Runtime::clear() {
+    // A dispatch in progress holds a snapshot: mark its entries so the rest of it calls nobody.
+    for (auto& [name, list] : impl_->byName)
+        for (auto& e : list) e->removed = true;
     impl_->byName.clear();
     impl_->names.clear();
 }
