@@ -4,14 +4,13 @@
 
 #include <unordered_map>
 
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/display/content.h"
 #include "platform/display/imagefile.h"
 #include "platform/display/log.h"
 #include "platform/display/touch.h"
 
-#ifndef HW_SOURCE_ASSETS
-#define HW_SOURCE_ASSETS "assets"
-#endif
 
 namespace platform::display {
 
@@ -20,11 +19,6 @@ namespace {
 StagePtr& stageSlot() {
     static StagePtr s;
     return s;
-}
-
-double& lastUpdate() {
-    static double t = 0;
-    return t;
 }
 
 struct PictureInfo {
@@ -37,26 +31,11 @@ std::unordered_map<std::string, PictureInfo>& pictureCache() {
     return c;
 }
 
-bool fileExists(const std::string& path, int64_t* mtime = nullptr, int64_t* size = nullptr) {
+bool statFile(const std::string& path, int64_t* mtime = nullptr, int64_t* size = nullptr) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (mtime) *mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (size) *size = static_cast<int64_t>(st.st_size);
-    return true;
-}
-
-// Names that data can carry must stay inside their folder.
-bool safeRelative(const std::string& file) {
-    if (file.empty() || file[0] == '/' || file.find('\\') != std::string::npos || file.find('\0') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= file.size()) {
-        size_t slash = file.find('/', start);
-        std::string part = file.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == "..") return false;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
     return true;
 }
 
@@ -193,34 +172,20 @@ void reset() {
     forgetWarnings();
     pictureCache().clear();
     clock() = nullptr;
-    lastUpdate() = 0;
-}
-
-Folders& folders() {
-    static Folders f{HW_SOURCE_ASSETS, "", "", ""};
-    return f;
 }
 
 std::string resolvePath(const std::string& file, const std::string& baseDir) {
-    if (!safeRelative(file)) {
-        warnOnce("path:" + file, "refused file name \"" + file + "\" (empty, absolute or leaving its folder)");
-        return {};
-    }
-    const Folders& f = folders();
-    const std::string* root = nullptr;
-    if (baseDir.empty() || baseDir == "resource") root = &f.resources;
-    else if (baseDir == "documents") root = &f.documents;
-    else if (baseDir == "caches") root = &f.caches;
-    else if (baseDir == "temporary") root = &f.temporary;
-    if (!root) {
+    Folder folder;
+    if (baseDir.empty() || baseDir == "resource") folder = Folder::Resources;
+    else if (baseDir == "documents") folder = Folder::Documents;
+    else if (baseDir == "caches") folder = Folder::Caches;
+    else if (baseDir == "temporary") folder = Folder::Temporary;
+    else {
         warnOnce("dir:" + baseDir, "unknown folder \"" + baseDir + "\"");
         return {};
     }
-    if (root->empty()) {
-        warnOnce("dir:" + baseDir, "the folder \"" + baseDir + "\" is not set");
-        return {};
-    }
-    return *root + "/" + file;
+    if (file.empty()) return {};
+    return pathFor(file, folder);  // refuses names that leave the folder
 }
 
 Hooks& hooks() {
@@ -391,7 +356,7 @@ std::string choosePicture(const std::string& file, const std::string& baseDir, d
     std::string suffix = content().imageSuffix();
     if (!suffix.empty()) {
         std::string hi = resolvePath(withSuffix(file, suffix), baseDir);
-        if (!hi.empty() && fileExists(hi)) {
+        if (!hi.empty() && statFile(hi)) {
             if (scale) *scale = 2;
             return hi;
         }
@@ -401,7 +366,7 @@ std::string choosePicture(const std::string& file, const std::string& baseDir, d
 
 bool pictureSize(const std::string& path, int& width, int& height) {
     int64_t mtime = 0, size = 0;
-    if (!fileExists(path, &mtime, &size)) return false;
+    if (!statFile(path, &mtime, &size)) return false;
     auto& cache = pictureCache();
     auto it = cache.find(path);
     if (it == cache.end() || it->second.mtime != mtime || it->second.size != size) {
@@ -426,12 +391,11 @@ std::function<double()>& clock() {
 
 double now() {
     auto& c = clock();
-    return c ? c() : lastUpdate();
+    return c ? c() : engine().clock.platformMs();
 }
 
-void update(double nowMs) {
-    lastUpdate() = nowMs;
-    SpriteObject::updateAll(nowMs);
-}
+void update(double nowMs) { SpriteObject::updateAll(nowMs); }
+
+void attachToEngine() { engine().addPoller("display", [](double nowMs) { update(nowMs); }); }
 
 }  // namespace platform::display

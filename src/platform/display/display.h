@@ -25,14 +25,9 @@ StagePtr stage();
 // touches in flight, no playing sprites, warnings forgotten.
 void reset();
 
-// ---- Folders ----
-struct Folders {
-    std::string resources;  // read-only assets
-    std::string documents, caches, temporary;
-};
-Folders& folders();
+// ---- Files ----
 // Path of a file in a folder ("resource" or "", "documents", "caches", "temporary"); empty (and a
-// log) for an unknown folder, an absolute name or one that climbs out with "..".
+// log) for an unknown folder or a name that leaves its folder.
 std::string resolvePath(const std::string& file, const std::string& baseDir = "resource");
 
 // ---- Replaceable constructors and loaders ----
@@ -119,5 +114,7 @@ std::function<double()>& clock();
 double now();
 // Advances the playing sprites to nowMs (called once a frame).
 void update(double nowMs);
+// Registers update as the engine's "display" poller (again after an engine reset).
+void attachToEngine();
 
 }  // namespace platform::display

@@ -1,7 +1,8 @@
 #include "platform/display/log.h"
 
-#include <cstdio>
 #include <unordered_set>
+
+#include "platform/core/log.h"
 
 namespace platform::display {
 
@@ -12,16 +13,7 @@ std::unordered_set<std::string>& seen() {
 }
 }  // namespace
 
-LogSink& logSink() {
-    static LogSink sink;
-    return sink;
-}
-
-void warn(const std::string& message) {
-    std::string line = "WARNING display: " + message;
-    if (logSink()) logSink()(line);
-    else std::fprintf(stderr, "%s\n", line.c_str());
-}
+void warn(const std::string& message) { platform::log(LOG_WARN, "display: " + message); }
 
 void warnOnce(const std::string& key, const std::string& message) {
     if (!seen().insert(key).second) return;

@@ -306,7 +306,7 @@ template <class L>
 Value runListeners(DisplayObject& obj, const std::unique_ptr<std::vector<std::shared_ptr<L>>>& listeners,
                    const Value& event, bool stopAtHandled) {
     if (!listeners) return {};
-    const std::string& name = event.get("name").str();
+    const std::string name = event.get("name").str();
     std::vector<std::shared_ptr<L>> snapshot;
     for (const auto& l : *listeners)
         if (l->name == name) snapshot.push_back(l);

@@ -49,7 +49,7 @@ bool paintFromValue(const Value& v, Paint& out) {
         return true;
     }
     if (!v.isTable()) return false;
-    const std::string& type = v["type"].str();
+    const std::string type = v["type"].str();
     if (type == "gradient") {
         auto g = std::make_shared<Gradient>();
         Value c1 = v["color1"], c2 = v["color2"];

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/display/log.h"
 
 namespace platform {
 
 namespace {
-constexpr double kDefaultFrameMs = 1000.0 / 30.0;
 
 std::vector<std::weak_ptr<SpriteObject>>& registry() {
     static std::vector<std::weak_ptr<SpriteObject>> r;
@@ -144,8 +144,9 @@ Bounds SpriteObject::drawnBox() const {
 
 double SpriteObject::frameTime() const {
     const auto& s = seq();
-    double t = s.time > 0 ? s.time / static_cast<double>(s.frames.size()) : kDefaultFrameMs;
-    return t > 0 ? t : kDefaultFrameMs;
+    double displayFrame = engine().frames.frameMs();
+    double t = s.time > 0 ? s.time / static_cast<double>(s.frames.size()) : displayFrame;
+    return t > 0 ? t : displayFrame;
 }
 
 int64_t SpriteObject::cycle() const {

@@ -1,8 +1,8 @@
 #pragma once
 // Sprites: frames of image sheets played as named sequences.
 //
-// A sequence runs its frames one after another, each for time / frame count ms (a frame of a 30 fps
-// display when no time is given). "forward" runs 1..n and starts again; "bounce" runs 1..n..1 and
+// A sequence runs its frames one after another, each for time / frame count ms (one display frame when
+// no time is given). "forward" runs 1..n and starts again; "bounce" runs 1..n..1 and
 // on, a loop being n..1 back to the first frame. loopCount 0 plays for ever; otherwise the sprite
 // stops on the last frame of the last loop (frame n forward, frame 1 bounce) once that frame has had
 // its time. Sprite events {name = "sprite", phase, target}: "began" when play starts, "next" when
