@@ -12,9 +12,11 @@ namespace {
 // Builds Values straight from the parser's events, without an intermediate document.
 class ValueSax : public nlohmann::json_sax<nlohmann::json> {
 public:
+    static constexpr size_t kMaxDepth = 512;
     Value root;
     JsonError error;
     bool failed = false;
+    bool tooDeep = false;
 
     bool null() override { return put(Value()); }
     bool boolean(bool b) override { return put(Value(b)); }
@@ -36,8 +38,12 @@ public:
         error.position = position == 0 ? 0 : position - 1;
         std::string what = ex.what();
         // nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 4: <reason>"
-        auto colon = what.find(": ", what.find("column"));
-        error.message = colon != std::string::npos ? what.substr(colon + 2) : what;
+        // or "[json.exception.out_of_range.406] number overflow parsing '1e400'".
+        auto col = what.find("column");
+        auto colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
+        if (colon != std::string::npos) error.message = what.substr(colon + 2);
+        else if (!what.empty() && what[0] == '[' && what.find("] ") != std::string::npos) error.message = what.substr(what.find("] ") + 2);
+        else error.message = what;
         return false;
     }
 
@@ -47,6 +53,7 @@ private:
         bool isArray;
         int64_t next = 1;
         std::string key;
+        std::vector<int64_t> holes;  // array slots that held null
     };
     std::vector<Frame> stack_;
 
@@ -57,7 +64,14 @@ private:
         }
         Frame& f = stack_.back();
         if (f.isArray) {
-            if (!v.isNil()) f.table->set(f.next, std::move(v));
+            if (v.isNil()) {
+                // Held by a stand-in until the array closes, so later items stay in the array part
+                // and the null becomes a hole there (written back as null).
+                f.table->set(f.next, Value(false));
+                f.holes.push_back(f.next);
+            } else {
+                f.table->set(f.next, std::move(v));
+            }
             ++f.next;
         } else if (!v.isNil()) {
             f.table->set(Value(std::move(f.key)), std::move(v));
@@ -65,21 +79,69 @@ private:
         return true;
     }
     bool open(bool isArray) {
-        if (stack_.size() > 512) {
+        if (stack_.size() >= kMaxDepth) {
             failed = true;
+            tooDeep = true;
             error.message = "nesting too deep";
             return false;
         }
         auto t = Table::make();
         put(Value(t));
-        stack_.push_back({t, isArray, 1, {}});
+        stack_.push_back({t, isArray, 1, {}, {}});
         return true;
     }
     bool close() {
+        Frame& f = stack_.back();
+        for (int64_t i : f.holes) f.table->set(i, Value());
         stack_.pop_back();
         return true;
     }
 };
+
+// Offset of the bracket that opens level kMaxDepth + 1 (the parser's events carry no position).
+size_t tooDeepPosition(std::string_view text, size_t maxDepth) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            if (depth) --depth;
+        }
+    }
+    return text.size();
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
+size_t utf8Length(const std::string& s, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = at(i);
+    size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;       // overlong
+        else if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        else if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return n;
+}
 
 void encodeNumber(std::string& out, double d) {
     if (!std::isfinite(d)) {
@@ -101,7 +163,19 @@ void encodeNumber(std::string& out, double d) {
 
 void encodeString(std::string& out, const std::string& s) {
     out += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // Bytes that aren't UTF-8 would make the whole document unreadable: they become U+FFFD.
+            size_t n = utf8Length(s, i);
+            if (n == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(s, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -177,6 +251,7 @@ bool jsonDecode(std::string_view text, Value& out, JsonError* err) {
     ValueSax sax;
     bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true, false);
     if (!ok || sax.failed) {
+        if (sax.tooDeep) sax.error.position = tooDeepPosition(text, ValueSax::kMaxDepth);
         if (err) *err = sax.error;
         out = Value();
         return false;

@@ -64,6 +64,9 @@ double Value::toNumber(double fallback) const {
     if (isString()) {
         const std::string& s = std::get<std::string>(v_);
         if (s.empty()) return fallback;
+        // "nan" and "inf" are names, not numbers (an overflowing "1e999" still reads as inf).
+        size_t p = s.find_first_not_of(" \t\n\r\f\v+-");
+        if (p != std::string::npos && (s[p] == 'n' || s[p] == 'N' || s[p] == 'i' || s[p] == 'I')) return fallback;
         char* end = nullptr;
         double d = std::strtod(s.c_str(), &end);
         while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
@@ -172,7 +175,13 @@ std::string Value::describe(int depth) const {
             std::get<TablePtr>(v_)->forEach([&](const Value& k, const Value& v) {
                 if (n++) out += ", ";
                 if (n > 20) { out += "..."; return false; }
-                out += k.isString() ? k.str() : "[" + k.describe(0) + "]";
+                if (k.isString()) {
+                    out += k.str();
+                } else {
+                    out += '[';
+                    out += k.describe(0);
+                    out += ']';
+                }
                 out += "=";
                 out += v.isString() ? "\"" + v.str() + "\"" : v.describe(depth - 1);
                 return true;
@@ -258,7 +267,7 @@ void Table::set(const Value& key, Value v) {
             hash_[it->second].second = Value();
             index_.erase(it);
             --hashLive_;
-            if (hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
+            if (walking_ == 0 && hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
         } else {
             hash_[it->second].second = std::move(v);
         }
@@ -361,17 +370,14 @@ TablePtr Table::shallowCopy() const {
 
 namespace {
 TablePtr deepCopyImpl(const Table& src, std::unordered_map<const Table*, TablePtr>& seen) {
-    auto out = Table::make();
+    // Starting from a shallow copy keeps the layout: holes stay in the array part, order stays.
+    auto out = src.shallowCopy();
     seen[&src] = out;
-    src.forEach([&](const Value& k, const Value& v) {
-        if (v.isTable()) {
-            auto it = seen.find(v.table().get());
-            out->set(k, it != seen.end() ? it->second : deepCopyImpl(*v.table(), seen));
-        } else {
-            out->set(k, v);
-        }
+    out->forEach([&](const Value& k, const Value& v) {
+        if (!v.isTable()) return;
+        auto it = seen.find(v.table().get());
+        out->set(k, it != seen.end() ? it->second : deepCopyImpl(*v.table(), seen));
     });
-    out->setLookupRecord(src.lookupRecord());
     return out;
 }
 }  // namespace

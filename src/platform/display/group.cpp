@@ -1,0 +1,203 @@
+#include "platform/display/group.h"
+
+#include <algorithm>
+
+#include "platform/display/defaults.h"
+#include "platform/display/log.h"
+
+namespace platform {
+
+Group::Group() : DisplayObject(0, 0), anchorChildren_(display::defaults().anchorChildren) {}
+
+GroupPtr Group::create() { return GroupPtr(new Group()); }
+
+Group::~Group() {
+    for (auto& c : children_) {
+        c->parent_ = nullptr;
+        c->worldDirty_ = true;
+    }
+}
+
+DisplayObjectPtr Group::child(int index) const {
+    if (index < 1 || index > numChildren()) return nullptr;
+    return children_[static_cast<size_t>(index - 1)];
+}
+
+int Group::indexOf(const DisplayObject* obj) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == obj) return static_cast<int>(i + 1);
+    return 0;
+}
+
+bool Group::canInsert(const DisplayObjectPtr& obj) const {
+    if (!obj) return false;
+    if (isRemoved() || obj->isRemoved()) {
+        display::warn("insert: a removed object can't be inserted or receive children");
+        return false;
+    }
+    if (obj->type() == DisplayType::Stage) return false;
+    for (const Group* g = this; g; g = g->parent_) {
+        if (g == obj.get()) {
+            display::warn("insert: a group can't be inserted into itself or its own children");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Group::insert(const DisplayObjectPtr& obj) { return insert(numChildren() + 1, obj); }
+
+bool Group::insert(int index, const DisplayObjectPtr& obj) {
+    if (!canInsert(obj)) return false;
+    if (obj->parent_ == this) {
+        int cur = indexOf(obj.get());
+        children_.erase(children_.begin() + (cur - 1));
+    } else if (obj->parent_) {
+        obj->parent_->detach(obj.get());
+    }
+    int n = numChildren();
+    index = std::clamp(index, 1, n + 1);
+    children_.insert(children_.begin() + (index - 1), obj);
+    obj->parent_ = this;
+    obj->worldDirty_ = true;
+    childGeometryChanged();
+    return true;
+}
+
+bool Group::remove(int index) {
+    auto c = child(index);
+    if (!c) return false;
+    c->removeSelf();
+    return true;
+}
+
+bool Group::remove(const DisplayObjectPtr& obj) {
+    if (!obj || obj->parent_ != this) return false;
+    obj->removeSelf();
+    return true;
+}
+
+void Group::detach(DisplayObject* obj) {
+    int i = indexOf(obj);
+    if (!i) return;
+    auto hold = children_[static_cast<size_t>(i - 1)];
+    children_.erase(children_.begin() + (i - 1));
+    obj->parent_ = nullptr;
+    obj->worldDirty_ = true;
+    childGeometryChanged();
+}
+
+void Group::setAnchorChildren(bool v) {
+    if (v == anchorChildren_) return;
+    anchorChildren_ = v;
+    offsetInputsChanged();
+}
+
+void Group::offsetInputsChanged() {
+    offsetDirty_ = true;
+    childGeometryChanged();
+}
+
+void Group::childGeometryChanged() {
+    // Every group above may place its children by their bounds.
+    for (Group* g = this; g; g = g->parent_) g->offsetDirty_ = true;
+}
+
+Bounds Group::childrenBounds() const {
+    Bounds b;
+    for (const auto& c : children_) b.add(c->boundsInParent());
+    return b;
+}
+
+Point Group::computeChildOffset() const {
+    if (!anchorChildren_) return {0, 0};
+    Bounds b = childrenBounds();
+    if (b.empty()) return {0, 0};
+    return {-(b.xMin + anchorX() * b.width()), -(b.yMin + anchorY() * b.height())};
+}
+
+Point Group::childOffset() const {
+    if (offsetDirty_) {
+        Point o = computeChildOffset();
+        if (o.x != offset_.x || o.y != offset_.y) {
+            offset_ = o;
+            childSpaceDirty_ = true;
+        }
+        offsetDirty_ = false;
+    }
+    return offset_;
+}
+
+const Affine& Group::childTransform() const {
+    const Affine& w = worldTransform();
+    Point o = childOffset();
+    if (childSpaceDirty_ || childSeenWorld_ != worldVersion_) {
+        childWorld_ = (o.x == 0 && o.y == 0) ? w : w * Affine::translate(o.x, o.y);
+        childSeenWorld_ = worldVersion_;
+        childSpaceDirty_ = false;
+        ++childVersion_;
+    }
+    return childWorld_;
+}
+
+Bounds Group::localBox() const {
+    Bounds b = childrenBounds();
+    if (b.empty()) return b;
+    Point o = childOffset();
+    return Bounds::box(b.xMin + o.x, b.yMin + o.y, b.xMax + o.x, b.yMax + o.y);
+}
+
+Bounds Group::contentBounds() const {
+    Bounds b;
+    for (const auto& c : children_) b.add(c->contentBounds());
+    if (b.empty()) {
+        Point p = worldTransform().apply(0, 0);
+        return Bounds::box(p.x, p.y, p.x, p.y);
+    }
+    return b;
+}
+
+void Group::setWidth(double w) {
+    double natural = width();
+    if (natural > 0 && w >= 0) setXScale(w / natural);
+}
+
+void Group::setHeight(double h) {
+    double natural = height();
+    if (natural > 0 && h >= 0) setYScale(h / natural);
+}
+
+// ---- Container ----
+
+Container::Container(double w, double h) {
+    width_ = std::max(0.0, w);
+    height_ = std::max(0.0, h);
+    setAnchorChildren(true);
+}
+
+ContainerPtr Container::create(double width, double height) { return ContainerPtr(new Container(width, height)); }
+
+void Container::setWidth(double w) {
+    DisplayObject::setWidth(w);
+    offsetInputsChanged();
+}
+
+void Container::setHeight(double h) {
+    DisplayObject::setHeight(h);
+    offsetInputsChanged();
+}
+
+Point Container::computeChildOffset() const {
+    if (!anchorChildren()) return {0, 0};
+    return {(0.5 - anchorX()) * width_, (0.5 - anchorY()) * height_};
+}
+
+// ---- Stage ----
+
+StagePtr Stage::create() {
+    auto s = StagePtr(new Stage());
+    s->setAnchorChildren(false);
+    return s;
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+// Groups hold children (drawn back to front in order); containers clip to their own box and centre
+// their children; the stage is the top-level group, the screen itself.
+
+#include <memory>
+#include <vector>
+
+#include "platform/display/object.h"
+
+namespace platform {
+
+class Container;
+class Stage;
+using ContainerPtr = std::shared_ptr<Container>;
+using StagePtr = std::shared_ptr<Stage>;
+
+class Group : public DisplayObject {
+public:
+    // A group that is not in the display yet; display::newGroup puts one on the stage.
+    static GroupPtr create();
+    ~Group() override;
+
+    DisplayType type() const override { return DisplayType::Group; }
+    bool isGroup() const override { return true; }
+
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    // 1-based, as the game counts; null out of range.
+    DisplayObjectPtr child(int index) const;
+    const std::vector<DisplayObjectPtr>& children() const { return children_; }
+    // Appends (in front of the other children). An object in another group moves here.
+    bool insert(const DisplayObjectPtr& obj);
+    // Inserts at a 1-based index (clamped to 1..numChildren+1); an object already here moves.
+    bool insert(int index, const DisplayObjectPtr& obj);
+    // removeSelf of the child at the index / of that child.
+    bool remove(int index);
+    bool remove(const DisplayObjectPtr& obj);
+    // 1-based index of a child, 0 when it is not one.
+    int indexOf(const DisplayObject* obj) const;
+
+    // When true the children are shifted so that the anchor point of their joint bounds is the
+    // group's origin; when false (default for groups) children are placed from the origin.
+    bool anchorChildren() const { return anchorChildren_; }
+    void setAnchorChildren(bool v);
+
+    // The joint bounds of the children; setting a size scales the group to it.
+    double width() const override { return localBox().width(); }
+    double height() const override { return localBox().height(); }
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+    Bounds localBox() const override;
+    // The joint content bounds of the children (the origin alone for an empty group).
+    Bounds contentBounds() const override;
+    // Groups are hit through their children.
+    bool hitLocal(double, double) const override { return false; }
+    // Containers clip their children (drawing and hits) to this box in their own frame.
+    virtual bool clips() const { return false; }
+
+    // Offset of the children's space from the group's own frame, and the world transform of that
+    // space (what the children's placement is relative to).
+    Point childOffset() const;
+    const Affine& childTransform() const;
+
+protected:
+    Group();
+    virtual Point computeChildOffset() const;
+    // Children bounds in the children's space.
+    Bounds childrenBounds() const;
+    void childGeometryChanged();
+    // Something the children's offset depends on changed (size, anchor, anchorChildren).
+    void offsetInputsChanged();
+
+private:
+    friend class DisplayObject;
+    void detach(DisplayObject* obj);  // without finalize
+    bool canInsert(const DisplayObjectPtr& obj) const;
+
+    std::vector<DisplayObjectPtr> children_;
+    bool anchorChildren_ = false;
+    mutable Point offset_;
+    mutable Affine childWorld_;
+    mutable bool offsetDirty_ = true, childSpaceDirty_ = true;
+    mutable uint64_t childSeenWorld_ = ~0ull;
+    mutable uint64_t childVersion_ = 0;
+};
+
+// Clips to its width and height; children placed at (0, 0) sit at its centre.
+class Container : public Group {
+public:
+    static ContainerPtr create(double width, double height);
+    DisplayType type() const override { return DisplayType::Container; }
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+    Bounds localBox() const override { return DisplayObject::localBox(); }
+    Bounds contentBounds() const override { return DisplayObject::contentBounds(); }
+    bool clips() const override { return true; }
+
+protected:
+    Container(double w, double h);
+    Point computeChildOffset() const override;
+};
+
+// The screen: it catches every touch no object above it takes.
+class Stage : public Group {
+public:
+    static StagePtr create();
+    DisplayType type() const override { return DisplayType::Stage; }
+    bool hitLocal(double, double) const override { return true; }
+
+protected:
+    Stage() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,425 @@
+#include "platform/display/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/defaults.h"
+#include "platform/display/group.h"
+
+namespace platform {
+
+const char* displayTypeName(DisplayType t) {
+    switch (t) {
+        case DisplayType::Group: return "group";
+        case DisplayType::Container: return "container";
+        case DisplayType::Stage: return "stage";
+        case DisplayType::Image: return "image";
+        case DisplayType::Sprite: return "sprite";
+        case DisplayType::Text: return "text";
+        case DisplayType::EmbossedText: return "embossedText";
+        case DisplayType::Rect: return "rect";
+        case DisplayType::RoundedRect: return "roundedRect";
+        case DisplayType::Circle: return "circle";
+        case DisplayType::Line: return "line";
+        case DisplayType::Polygon: return "polygon";
+    }
+    return "object";
+}
+
+struct DisplayObject::Listener {
+    ListenerId id;
+    std::string name;
+    EventFn fn;
+    bool removed = false;
+};
+
+namespace {
+ListenerId nextListenerId() {
+    static ListenerId next = 1;
+    return next++;
+}
+bool finite(double v) { return std::isfinite(v); }
+}  // namespace
+
+DisplayObject::DisplayObject(double width, double height)
+    : width_(width), height_(height), anchorX_(display::defaults().anchorX), anchorY_(display::defaults().anchorY) {
+    fill_ = Paint::solid(display::defaults().fillColor);
+}
+
+DisplayObject::~DisplayObject() = default;
+
+Value DisplayObject::userData() {
+    if (!userData_.isTable()) userData_ = Value(Table::make());
+    return userData_;
+}
+
+// ---- Placement ----
+
+void DisplayObject::transformChanged() {
+    localDirty_ = true;
+    worldDirty_ = true;
+    geometryChanged();
+}
+
+void DisplayObject::geometryChanged() {
+    if (parent_) parent_->childGeometryChanged();
+}
+
+void DisplayObject::setX(double v) {
+    if (!finite(v) || v == x_) return;
+    x_ = v;
+    transformChanged();
+}
+void DisplayObject::setY(double v) {
+    if (!finite(v) || v == y_) return;
+    y_ = v;
+    transformChanged();
+}
+void DisplayObject::setPosition(double x, double y) {
+    if (!finite(x) || !finite(y) || (x == x_ && y == y_)) return;
+    x_ = x;
+    y_ = y;
+    transformChanged();
+}
+void DisplayObject::setXScale(double v) {
+    if (!finite(v) || v == xScale_) return;
+    xScale_ = v;
+    transformChanged();
+}
+void DisplayObject::setYScale(double v) {
+    if (!finite(v) || v == yScale_) return;
+    yScale_ = v;
+    transformChanged();
+}
+void DisplayObject::setScale(double sx, double sy) {
+    if (!finite(sx) || !finite(sy) || (sx == xScale_ && sy == yScale_)) return;
+    xScale_ = sx;
+    yScale_ = sy;
+    transformChanged();
+}
+void DisplayObject::setRotation(double degrees) {
+    if (!finite(degrees) || degrees == rotation_) return;
+    rotation_ = degrees;
+    transformChanged();
+}
+void DisplayObject::setAlpha(double v) {
+    if (std::isnan(v)) return;
+    alpha_ = std::clamp(v, 0.0, 1.0);
+}
+void DisplayObject::setAnchorX(double v) {
+    if (!finite(v) || v == anchorX_) return;
+    anchorX_ = v;
+    geometryChanged();
+    if (isGroup()) static_cast<Group*>(this)->childGeometryChanged();
+}
+void DisplayObject::setAnchorY(double v) {
+    if (!finite(v) || v == anchorY_) return;
+    anchorY_ = v;
+    geometryChanged();
+    if (isGroup()) static_cast<Group*>(this)->childGeometryChanged();
+}
+void DisplayObject::setAnchor(double ax, double ay) {
+    setAnchorX(ax);
+    setAnchorY(ay);
+}
+
+void DisplayObject::setWidth(double w) {
+    if (!finite(w)) return;
+    width_ = std::max(0.0, w);
+    geometryChanged();
+}
+void DisplayObject::setHeight(double h) {
+    if (!finite(h)) return;
+    height_ = std::max(0.0, h);
+    geometryChanged();
+}
+
+Bounds DisplayObject::localBox() const {
+    double w = width(), h = height();
+    return Bounds::box(-anchorX_ * w, -anchorY_ * h, (1 - anchorX_) * w, (1 - anchorY_) * h);
+}
+
+// ---- Transforms ----
+
+const Affine& DisplayObject::localTransform() const {
+    if (localDirty_) {
+        local_ = Affine::trs(x_, y_, rotation_, xScale_, yScale_);
+        localDirty_ = false;
+    }
+    return local_;
+}
+
+const Affine& DisplayObject::worldTransform() const {
+    if (parent_) {
+        const Affine& pw = parent_->childTransform();
+        uint64_t pv = parent_->childVersion_;
+        if (worldDirty_ || pv != seenParentVersion_) {
+            world_ = pw * localTransform();
+            seenParentVersion_ = pv;
+            worldDirty_ = false;
+            inverseDirty_ = true;
+            ++worldVersion_;
+        }
+    } else if (worldDirty_) {
+        world_ = localTransform();
+        worldDirty_ = false;
+        inverseDirty_ = true;
+        ++worldVersion_;
+    }
+    return world_;
+}
+
+bool DisplayObject::inverseWorld(Affine& out) const {
+    worldTransform();
+    if (inverseDirty_) {
+        inverseOk_ = world_.inverse(inverse_);
+        inverseDirty_ = false;
+    }
+    out = inverse_;
+    return inverseOk_;
+}
+
+Bounds DisplayObject::contentBounds() const { return worldTransform().mapBox(localBox()); }
+
+Point DisplayObject::localToContent(double lx, double ly) const {
+    const Affine& m = isGroup() ? static_cast<const Group*>(this)->childTransform() : worldTransform();
+    return m.apply(lx, ly);
+}
+
+Point DisplayObject::contentToLocal(double cx, double cy) const {
+    const Affine& m = isGroup() ? static_cast<const Group*>(this)->childTransform() : worldTransform();
+    Affine inv;
+    if (!m.inverse(inv)) return {0, 0};
+    return inv.apply(cx, cy);
+}
+
+// ---- Hierarchy ----
+
+GroupPtr DisplayObject::parent() const {
+    if (!parent_) return nullptr;
+    return std::static_pointer_cast<Group>(parent_->weak_from_this().lock());
+}
+
+int DisplayObject::index() const { return parent_ ? parent_->indexOf(this) : 0; }
+
+bool DisplayObject::toFront() {
+    if (!parent_) return false;
+    return parent_->insert(parent_->numChildren() + 1, self());
+}
+
+bool DisplayObject::toBack() {
+    if (!parent_) return false;
+    return parent_->insert(1, self());
+}
+
+void DisplayObject::removeSelf() {
+    if (removed_ || type() == DisplayType::Stage) return;
+    if (onRemoveSelf && !inRemoveHook_) {
+        auto keep = self();
+        auto hook = onRemoveSelf;  // the hook may replace itself
+        inRemoveHook_ = true;
+        hook(*this);
+        inRemoveHook_ = false;
+        return;
+    }
+    baseRemoveSelf();
+}
+
+void DisplayObject::dispatchFinalize() {
+    if (hasEventListener("finalize")) dispatchEvent(tbl({{"name", "finalize"}}));
+    if (isGroup()) {
+        auto kids = static_cast<Group*>(this)->children_;
+        for (auto& c : kids) c->dispatchFinalize();
+    }
+}
+
+void DisplayObject::baseRemoveSelf() {
+    if (removed_ || type() == DisplayType::Stage) return;
+    auto keep = self();
+    dispatchFinalize();
+    if (removed_) return;  // a finalize listener removed it already
+    if (parent_) parent_->detach(this);
+    // The whole subtree, held until every node is marked.
+    std::vector<DisplayObjectPtr> all{keep};
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->isGroup())
+            for (auto& c : static_cast<Group*>(all[i].get())->children_) all.push_back(c);
+    for (auto& o : all) {
+        o->removed_ = true;
+        o->listeners_.reset();
+        o->onRemoveSelf = nullptr;
+        o->onRemoved();
+        if (o->isGroup()) {
+            auto* g = static_cast<Group*>(o.get());
+            for (auto& c : g->children_) {
+                c->parent_ = nullptr;
+                c->worldDirty_ = true;
+            }
+            g->children_.clear();
+        }
+    }
+}
+
+// ---- Events ----
+
+ListenerId DisplayObject::addEventListener(const std::string& name, EventFn fn) {
+    if (!fn || removed_) return 0;
+    if (!listeners_) listeners_ = std::make_unique<std::vector<std::shared_ptr<Listener>>>();
+    ListenerId id = nextListenerId();
+    listeners_->push_back(std::make_shared<Listener>(Listener{id, name, std::move(fn)}));
+    return id;
+}
+
+bool DisplayObject::removeEventListener(ListenerId id) {
+    if (!listeners_) return false;
+    for (auto it = listeners_->begin(); it != listeners_->end(); ++it) {
+        if ((*it)->id == id) {
+            (*it)->removed = true;
+            listeners_->erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DisplayObject::removeEventListener(const std::string& name) {
+    if (!listeners_) return false;
+    bool found = false;
+    std::erase_if(*listeners_, [&](const std::shared_ptr<Listener>& l) {
+        if (l->name != name) return false;
+        l->removed = true;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+bool DisplayObject::hasEventListener(const std::string& name) const {
+    if (!listeners_) return false;
+    for (const auto& l : *listeners_)
+        if (l->name == name) return true;
+    return false;
+}
+
+namespace {
+template <class L>
+Value runListeners(DisplayObject& obj, const std::unique_ptr<std::vector<std::shared_ptr<L>>>& listeners,
+                   const Value& event, bool stopAtHandled) {
+    if (!listeners) return {};
+    const std::string name = event.get("name").str();
+    std::vector<std::shared_ptr<L>> snapshot;
+    for (const auto& l : *listeners)
+        if (l->name == name) snapshot.push_back(l);
+    if (snapshot.empty()) return {};
+    auto keep = obj.self();
+    Value result;
+    for (auto& l : snapshot) {
+        if (l->removed) continue;
+        EventFn fn = l->fn;
+        Value r = fn(event);
+        if (r.truthy() && result.isNil()) {
+            result = r;
+            if (stopAtHandled) break;
+        }
+    }
+    return result;
+}
+}  // namespace
+
+Value DisplayObject::dispatchEvent(const Value& event) {
+    if (!event.isTable()) return {};
+    event.set("target", Value(self()));
+    return runListeners(*this, listeners_, event, false);
+}
+
+Value DisplayObject::dispatchUntilHandled(const Value& event) {
+    if (!event.isTable()) return {};
+    return runListeners(*this, listeners_, event, true);
+}
+
+// ---- Paint ----
+
+void DisplayObject::setFill(const Paint& p) { fill_ = p; }
+
+bool DisplayObject::setFill(const Value& v) {
+    Paint p;
+    if (!paintFromValue(v, p)) return false;
+    fill_ = p;
+    return true;
+}
+
+void DisplayObject::setFillColor(const Color& c) {
+    // An image keeps its picture and takes the colour as a tint.
+    if (fill_.kind != Paint::Kind::Image) {
+        fill_.kind = Paint::Kind::Color;
+        fill_.gradient.reset();
+    }
+    fill_.color = c;
+}
+void DisplayObject::setFillColor(double grey, double a) { setFillColor(Color::grey(grey, a)); }
+void DisplayObject::setFillColor(double r, double g, double b, double a) { setFillColor(Color{r, g, b, a}); }
+
+void DisplayObject::setFillGradient(const Gradient& g) {
+    fill_.kind = Paint::Kind::Gradient;
+    fill_.gradient = std::make_shared<Gradient>(g);
+    fill_.image.reset();
+}
+
+void DisplayObject::setStrokeColor(const Color& c) { stroke_ = Paint::solid(c); }
+void DisplayObject::setStrokeColor(double grey, double a) { setStrokeColor(Color::grey(grey, a)); }
+void DisplayObject::setStrokeColor(double r, double g, double b, double a) { setStrokeColor(Color{r, g, b, a}); }
+
+void DisplayObject::setStrokeWidth(double w) {
+    if (!finite(w)) return;
+    strokeWidth_ = std::max(0.0, w);
+    if (type() == DisplayType::Line) geometryChanged();
+}
+
+const PathOffsetsPtr& DisplayObject::path() {
+    if (!path_ && supportsPathOffsets()) path_ = std::make_shared<PathOffsets>();
+    return path_;
+}
+
+FillEffectPtr DisplayObject::setFillEffect(const std::string& name) {
+    if (name.empty()) effect_.reset();
+    else effect_ = makeFillEffect(name);
+    return effect_;
+}
+
+// ---- Tweenable ----
+
+bool DisplayObject::tweenGet(std::string_view p, double& out) const {
+    if (p == "x") out = x_;
+    else if (p == "y") out = y_;
+    else if (p == "xScale") out = xScale_;
+    else if (p == "yScale") out = yScale_;
+    else if (p == "rotation") out = rotation_;
+    else if (p == "alpha") out = alpha_;
+    else if (p == "width") out = width();
+    else if (p == "height") out = height();
+    else if (p == "anchorX") out = anchorX_;
+    else if (p == "anchorY") out = anchorY_;
+    else if (p == "strokeWidth") out = strokeWidth_;
+    else if (p.starts_with("mask")) return mask_ && mask_->tweenGet(p, out);
+    else return false;
+    return true;
+}
+
+bool DisplayObject::tweenSet(std::string_view p, double v) {
+    if (p == "x") setX(v);
+    else if (p == "y") setY(v);
+    else if (p == "xScale") setXScale(v);
+    else if (p == "yScale") setYScale(v);
+    else if (p == "rotation") setRotation(v);
+    else if (p == "alpha") setAlpha(v);
+    else if (p == "width") setWidth(v);
+    else if (p == "height") setHeight(v);
+    else if (p == "anchorX") setAnchorX(v);
+    else if (p == "anchorY") setAnchorY(v);
+    else if (p == "strokeWidth") setStrokeWidth(v);
+    else if (p.starts_with("mask")) return mask_ && mask_->tweenSet(p, v);
+    else return false;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#pragma once
+// Display objects: the nodes of the display tree. Everything the game shows is one of these, held
+// by std::shared_ptr; a group holds its children, a child knows its parent without owning it.
+//
+// Coordinates: an object sits at (x, y) in its parent's child space, rotated (degrees, clockwise)
+// and scaled about that point. Its own frame has the origin at (x, y); its box spans
+// [-anchorX * width, (1 - anchorX) * width] and likewise for y, so the anchor point is the origin.
+// Content coordinates are the stage's (the 960 x 640 content area of the game).
+//
+// World transforms are cached: each object keeps its world matrix with the version of its parent's
+// child space it was built from, so a query recomputes only what changed since the last one.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/core/tweenable.h"
+#include "platform/display/geometry.h"
+#include "platform/display/paint.h"
+#include "platform/value/value.h"
+
+namespace platform {
+
+class Group;
+class DisplayObject;
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+using GroupPtr = std::shared_ptr<Group>;
+
+enum class DisplayType {
+    Group, Container, Stage, Image, Sprite, Text, EmbossedText, Rect, RoundedRect, Circle, Line, Polygon
+};
+
+const char* displayTypeName(DisplayType t);
+
+class DisplayObject : public Object, public Tweenable {
+public:
+    ~DisplayObject() override;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    virtual DisplayType type() const = 0;
+    const char* typeName() const override { return displayTypeName(type()); }
+    virtual bool isGroup() const { return false; }
+    DisplayObjectPtr self() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
+
+    // A name for logs and tree dumps (the game's own labels); empty by default.
+    std::string name;
+    // The game's own fields on this object (a table, made on first use).
+    Value userData();
+
+    // ---- Placement ----
+    double x() const { return x_; }
+    double y() const { return y_; }
+    void setX(double v);
+    void setY(double v);
+    void setPosition(double x, double y);
+    void translate(double dx, double dy) { setPosition(x_ + dx, y_ + dy); }
+    double xScale() const { return xScale_; }
+    double yScale() const { return yScale_; }
+    void setXScale(double v);
+    void setYScale(double v);
+    void setScale(double sx, double sy);
+    void scale(double fx, double fy) { setScale(xScale_ * fx, yScale_ * fy); }
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
+    void rotate(double degrees) { setRotation(rotation_ + degrees); }
+    double alpha() const { return alpha_; }
+    void setAlpha(double v);  // clamped to 0..1
+    bool isVisible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    // Hit-testable while invisible: an invisible object still receives touches.
+    bool isHitTestable() const { return hitTestable_; }
+    void setHitTestable(bool v) { hitTestable_ = v; }
+    double anchorX() const { return anchorX_; }
+    double anchorY() const { return anchorY_; }
+    void setAnchorX(double v);
+    void setAnchorY(double v);
+    void setAnchor(double ax, double ay);
+
+    // Size in the object's own frame (before its scale). Setting it resizes shapes and images;
+    // groups, text, lines and polygons change their scale to reach it.
+    virtual double width() const { return width_; }
+    virtual double height() const { return height_; }
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
+
+    // ---- Content coordinates ----
+    virtual Bounds contentBounds() const;
+    double contentWidth() const { return contentBounds().width(); }
+    double contentHeight() const { return contentBounds().height(); }
+    // A point of this object's frame (for groups: the frame their children are placed in) to
+    // content coordinates, and back.
+    Point localToContent(double lx, double ly) const;
+    Point contentToLocal(double cx, double cy) const;
+
+    // ---- Hierarchy ----
+    GroupPtr parent() const;
+    Group* parentRaw() const { return parent_; }
+    // 1-based position among the parent's children; 0 without a parent.
+    int index() const;
+    bool toFront();
+    bool toBack();
+    // Removes the object (and its children) from the display: runs the object's onRemoveSelf hook
+    // when it has one (which should end by calling baseRemoveSelf), else baseRemoveSelf.
+    void removeSelf();
+    // Sends "finalize" to the object and then to its descendants, detaches it from its parent,
+    // drops its listeners and marks it and its descendants removed. Runs once.
+    void baseRemoveSelf();
+    std::function<void(DisplayObject& self)> onRemoveSelf;
+    bool isRemoved() const { return removed_; }
+
+    // ---- Events on this object ("touch", "tap", "sprite", "finalize", "click", "drag", ...) ----
+    ListenerId addEventListener(const std::string& name, EventFn fn);
+    bool removeEventListener(ListenerId id);
+    // Removes every listener of that name; false when there was none.
+    bool removeEventListener(const std::string& name);
+    bool hasEventListener(const std::string& name) const;
+    // Calls the listeners of event.name in registration order (target set to this object when the
+    // event has none); every listener runs, the first truthy answer is returned.
+    Value dispatchEvent(const Value& event);
+    // Calls listeners one by one and stops at the first truthy answer (touch delivery).
+    Value dispatchUntilHandled(const Value& event);
+
+    // ---- Paint ----
+    const Paint& fill() const { return fill_; }
+    void setFill(const Paint& p);
+    // Paint from a game value (colour list, gradient or image table); false when it is not one.
+    bool setFill(const Value& v);
+    void setFillColor(double grey, double a = 1);
+    void setFillColor(double r, double g, double b, double a = 1);
+    void setFillColor(const Color& c);
+    void setFillGradient(const Gradient& g);
+    const Paint& stroke() const { return stroke_; }
+    void setStrokeColor(double grey, double a = 1);
+    void setStrokeColor(double r, double g, double b, double a = 1);
+    void setStrokeColor(const Color& c);
+    double strokeWidth() const { return strokeWidth_; }
+    void setStrokeWidth(double w);
+    BlendMode blendMode() const { return blend_; }
+    void setBlendMode(BlendMode m) { blend_ = m; }
+    void setBlendMode(std::string_view name) { blend_ = blendModeFromName(name); }
+    // Per-corner offsets (rectangles and images); made on first use, null for other objects.
+    const PathOffsetsPtr& path();
+    const PathOffsetsPtr& pathOffsets() const { return path_; }
+    virtual bool supportsPathOffsets() const { return false; }
+    const MaskPtr& mask() const { return mask_; }
+    void setMask(MaskPtr m) { mask_ = std::move(m); }
+    const FillEffectPtr& fillEffect() const { return effect_; }
+    // Sets a fill effect by name (default parameters); an empty name clears it. Returns the effect.
+    FillEffectPtr setFillEffect(const std::string& name);
+    void setFillEffect(FillEffectPtr e) { effect_ = std::move(e); }
+
+    // ---- Tweenable: x, y, xScale, yScale, rotation, alpha, width, height, anchorX, anchorY,
+    // strokeWidth, maskX, maskY, maskScaleX, maskScaleY, maskRotation (and each type's own) ----
+    bool tweenGet(std::string_view prop, double& out) const override;
+    bool tweenSet(std::string_view prop, double value) override;
+
+    // ---- Geometry for hit tests, bounds and the renderer ----
+    // The box of the object in its own frame (anchor applied).
+    virtual Bounds localBox() const;
+    // Whether a point of the own frame lies on the object (the box, or the exact shape where the
+    // type has one).
+    virtual bool hitLocal(double lx, double ly) const { return localBox().contains(lx, ly); }
+    const Affine& localTransform() const;
+    const Affine& worldTransform() const;
+    // Inverse of the world transform; false when it is singular (a zero scale).
+    bool inverseWorld(Affine& out) const;
+    // The object's box mapped into its parent's child space.
+    Bounds boundsInParent() const { return localTransform().mapBox(localBox()); }
+
+protected:
+    explicit DisplayObject(double width = 0, double height = 0);
+    // Placement changed: the local matrix and everything below it.
+    void transformChanged();
+    // The box changed (size or anchor): a parent that places children by their bounds must know.
+    void geometryChanged();
+    virtual void onRemoved() {}
+    void dispatchFinalize();
+
+    double width_, height_;
+
+private:
+    friend class Group;
+    struct Listener;
+
+    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
+    double anchorX_, anchorY_;
+    bool visible_ = true, hitTestable_ = false, removed_ = false, inRemoveHook_ = false;
+
+    Group* parent_ = nullptr;
+    mutable Affine local_, world_, inverse_;
+    mutable bool localDirty_ = true, worldDirty_ = true, inverseDirty_ = true, inverseOk_ = true;
+    mutable uint64_t seenParentVersion_ = ~0ull;
+    mutable uint64_t worldVersion_ = 0;
+
+    Paint fill_;
+    Paint stroke_ = Paint::none();
+    double strokeWidth_ = 0;
+    BlendMode blend_ = BlendMode::Normal;
+    PathOffsetsPtr path_;
+    MaskPtr mask_;
+    FillEffectPtr effect_;
+    Value userData_;
+
+    std::unique_ptr<std::vector<std::shared_ptr<Listener>>> listeners_;
+};
+
+}  // namespace platform
