@@ -213,11 +213,6 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
     }
     double phase = now - r.t0;
     if (phase < 0) return;  // still in its delay
-    // The common frame: no callback can run, so the live target needs no lock.
-    if (r.started && phase < r.time) {
-        r.apply(*r.rawTarget, phase);
-        return;
-    }
     TweenablePtr target = r.target.lock();
     if (!r.started) {
         r.started = true;
@@ -359,7 +354,15 @@ void Transitions::step(double nowMs) {
     // only marked, so every callback may start, cancel or pause anything.
     for (size_t i = 0, n = im.records.size(); i < n; ++i) {
         TransitionRecord& r = *im.records[i];
-        if (!r.done) im.stepRecord(r, nowMs);
+        if (r.done) continue;
+        // The common frame of a running transition, kept in the loop: no callback can run, so the
+        // live target needs no lock.
+        if (r.started && !r.paused && nowMs >= r.lastNow && nowMs - r.t0 < r.time && !r.target.expired()) {
+            r.lastNow = nowMs;
+            r.apply(*r.rawTarget, nowMs - r.t0);
+            continue;
+        }
+        im.stepRecord(r, nowMs);
     }
     im.inStep = false;
     for (auto& h : im.pending) im.records.push_back(std::move(h));
