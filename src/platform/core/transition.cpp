@@ -240,7 +240,7 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
         bool last = crossed >= remaining;
         // Iterations passed over before the last one still count as repeats.
         double advance = last ? remaining - 1 : crossed;
-        if (!r.forever()) r.completed += static_cast<int64_t>(advance);
+        if (!r.forever()) r.completed = last ? r.opts.iterations - 1 : r.completed + static_cast<int64_t>(advance);
         r.t0 += advance * r.time;
         int repeats = static_cast<int>(std::min(advance, static_cast<double>(Transitions::kMaxRepeatsPerStep)));
         for (int i = 0; i < repeats && r.opts.onRepeat; ++i) {
@@ -347,7 +347,7 @@ void Transitions::resumeAll() {
 
 void Transitions::step(double nowMs) {
     Impl& im = *impl_;
-    if (im.inStep || std::isnan(nowMs)) return;  // a callback stepping again would run records twice
+    if (im.inStep || !std::isfinite(nowMs)) return;  // a callback stepping again would run records twice
     im.inStep = true;
     im.stepNow = nowMs;
     // `records` keeps its size during the walk: new transitions wait in `pending`, ended ones are
