@@ -37,6 +37,7 @@ TEST(Fonts, GameNamesMapToTheirStandInFiles) {
 TEST(Fonts, UnknownNamesAndMissingFilesFallBackToTheSystemFont) {
     const std::string system = fontFile("native.systemFont");
     ASSERT_FALSE(system.empty());
+    EXPECT_EQ(faceFile(glyphFor(12345, 'a').face), system) << "an id never handed out";
     for (const char* name : {"NoSuchFont", "", "fonts/missing.ttf", "../../etc/passwd.ttf"}) {
         EXPECT_EQ(fontFile(name), system) << name;
         EXPECT_DOUBLE_EQ(measureWidth("Hello", name, 20), measureWidth("Hello", "native.systemFont", 20)) << name;
