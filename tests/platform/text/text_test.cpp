@@ -82,8 +82,8 @@ TEST(Measure, WidthGrowsWithTextAndScalesWithSize) {
     for (const char* font : kGameFonts) {
         double prev = 0;
         std::string s;
-        for (const char* piece : {"H", "e", "l", "l", "o", " ", "W", "日", "本"}) {
-            s += piece;
+        for (const char* chunk : {"H", "e", "l", "l", "o", " ", "W", "日", "本"}) {
+            s += chunk;
             const double w = measureWidth(s, font, 24);
             EXPECT_GT(w, prev) << font << " '" << s << "'";
             prev = w;
