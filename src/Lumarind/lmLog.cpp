@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Lumarind/lmUtil.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 
 namespace Lumarind {
@@ -22,6 +23,7 @@ void writeStdout(const std::string& line) {
 struct Console {
     lmLog::Sink sink;
     bool started = false;
+    bool holdsPlatformLog = false;
 };
 
 Console& con() {
@@ -59,6 +61,25 @@ const char* lmLog::prefix(int level) {
 void lmLog::init(std::optional<int> level) {
     if (level) debugLevel = *level;
     console("Log initialized at level: " + std::to_string(debugLevel));
+    takePlatformLog();
+}
+
+void lmLog::takePlatformLog() {
+    if (con().holdsPlatformLog) return;
+    con().holdsPlatformLog = true;
+    platform::setLogSink([](int level, const std::string& text) { message(level, LOG_KEY, text); });
+}
+
+void lmLog::releasePlatformLog() {
+    if (!con().holdsPlatformLog) return;
+    con().holdsPlatformLog = false;
+    platform::setLogSink(nullptr);
+}
+
+void lmLog::message(int level, std::string_view key, std::string_view text) {
+    if (!passes(level)) return;
+    ensureStarted();
+    announce(level, key, std::string(text));
 }
 
 std::optional<int> lmLog::levelForEnvironment(double env) {
@@ -74,7 +95,10 @@ void lmLog::log(int level, std::string_view key, const Value& fmt, const Args& a
 
 void lmLog::write(int level, std::string_view key, const Value& fmt, const Args& args) {
     ensureStarted();
-    std::string message = lmUtil::prints(fmt, args);
+    announce(level, key, lmUtil::prints(fmt, args));
+}
+
+void lmLog::announce(int level, std::string_view key, std::string message) {
     if (printToTerminal) sinkLine(prefix(level) + message);
     platform::Runtime& rt = platform::runtime();
     if (!rt.hasEventListener(LOG_EVENT)) return;
@@ -102,6 +126,7 @@ void lmLog::reset() {
     printToTerminal = true;
     con().sink = nullptr;
     con().started = false;
+    releasePlatformLog();
 }
 
 }  // namespace Lumarind

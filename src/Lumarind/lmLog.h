@@ -33,8 +33,15 @@ public:
     // When false, lines are no longer written to the console; the event is still announced.
     static inline bool printToTerminal = true;
 
-    // Sets debugLevel (keeps it without a level), then writes "Log initialized at level: N".
+    // Sets debugLevel (keeps it without a level), then writes "Log initialized at level: N", and
+    // takes over the platform layer's log hook (takePlatformLog).
     static void init(std::optional<int> level = std::nullopt);
+
+    // Makes the logger the sink of the platform layer's log hook: the platform's messages pass the
+    // same gate, prefixes and event as the game's own (as finished texts, never as formats).
+    static void takePlatformLog();
+    // Gives the platform layer its own sink back (when the logger holds it).
+    static void releasePlatformLog();
 
     // The level the application base sets for an environment (live 0: ERROR; staging 1 and
     // development 2: DEBUG); none for any other value, which leaves the level as it is.
@@ -81,6 +88,9 @@ public:
     // A call of any level with its arguments already made into Values (applies the gate).
     static void log(int level, std::string_view key, const platform::Value& fmt, const platform::Args& args);
 
+    // A finished message of any level (applies the gate; no placeholder is filled).
+    static void message(int level, std::string_view key, std::string_view text);
+
     // Whether a call of this level passes the gate.
     static bool passes(int level) { return level <= LEVEL_ERROR || debugLevel >= level; }
 
@@ -93,7 +103,8 @@ public:
     // Writes one line to the console as it is (the first write is preceded by "::: lmLog started...").
     static void console(std::string_view line);
 
-    // Back to the state at load: level ERROR, printing on, stdout, and the start line not yet written.
+    // Back to the state at load: level ERROR, printing on, stdout, the start line not yet written,
+    // and the platform's log hook given back.
     static void reset();
 
 private:
@@ -101,6 +112,7 @@ private:
         write(level, key, platform::Value(std::forward<F>(fmt)), platform::Args{platform::Value(std::forward<A>(a))...});
     }
     static void write(int level, std::string_view key, const platform::Value& fmt, const platform::Args& args);
+    static void announce(int level, std::string_view key, std::string message);
 };
 
 }  // namespace Lumarind

@@ -1,60 +1,44 @@
 #include "qvl1000/ClassRegistry.h"
 
-#include <map>
-
 #include "Lumarind/lmLog.h"
 
 namespace qvl1000 {
 
-struct ClassRegistry::Impl {
-    std::map<std::string, Factory, std::less<>> factories;
-};
+using platform::Value;
 
-ClassRegistry::ClassRegistry() : impl_(std::make_unique<Impl>()) {}
-ClassRegistry::~ClassRegistry() = default;
-
-bool ClassRegistry::add(std::string_view path, Factory factory) {
-    if (path.empty() || !factory) {
-        Log::error("ClassRegistry: refusing an empty module path or factory ({})", std::string(path));
+bool ClassRegistry::add(const std::string& path, Factory factory) {
+    if (!platform::Modules::validPath(path) || !factory) {
+        Log::error("ClassRegistry: refusing the module \"{}\" (invalid path or no factory)", path);
         return false;
     }
-    impl_->factories[std::string(path)] = std::move(factory);
+    modules_.registerFactory(path, [f = std::move(factory)](const Value& options) { return Value(f(options)); });
+    // A module required before (or another registration) must not shadow the new factory.
+    modules_.clearLoaded(path);
     return true;
 }
 
-bool ClassRegistry::remove(std::string_view path) {
-    auto it = impl_->factories.find(path);
-    if (it == impl_->factories.end()) return false;
-    impl_->factories.erase(it);
-    return true;
+void ClassRegistry::remove(const std::string& path) {
+    modules_.unregisterFactory(path);
+    modules_.clearLoaded(path);
 }
 
-bool ClassRegistry::has(std::string_view path) const { return impl_->factories.find(path) != impl_->factories.end(); }
+bool ClassRegistry::has(const std::string& path) const { return modules_.hasFactory(path); }
 
-std::vector<std::string> ClassRegistry::paths() const {
-    std::vector<std::string> out;
-    for (const auto& [p, f] : impl_->factories) out.push_back(p);
-    return out;
-}
-
-std::shared_ptr<qvClassBase> ClassRegistry::create(std::string_view path, const platform::Value& options) const {
-    auto it = impl_->factories.find(path);
-    if (it == impl_->factories.end()) {
-        Log::error("ClassRegistry: no class is registered for the module \"{}\"", std::string(path));
+std::shared_ptr<qvClassBase> ClassRegistry::create(const std::string& path, const Value& options) const {
+    std::string err;
+    Value made = modules_.create(path, options, &err);
+    if (made.isNil()) {
+        Log::error("ClassRegistry: cannot create \"{}\": {}", path, err);
         return nullptr;
     }
-    // The factory may register further classes; keep it alive while it runs.
-    Factory factory = it->second;
-    auto obj = factory(options);
-    if (!obj) Log::error("ClassRegistry: the module \"{}\" made no object", std::string(path));
+    auto obj = made.as<qvClassBase>();
+    if (!obj) Log::error("ClassRegistry: the module \"{}\" made a {}, not a framework object", path, made.typeName());
     return obj;
 }
 
-void ClassRegistry::wrongKind(std::string_view path, const char* made) {
-    Log::error("ClassRegistry: the module \"{}\" made a {}, not the kind asked for", std::string(path), made);
+void ClassRegistry::wrongKind(const std::string& path, const char* made) {
+    Log::error("ClassRegistry: the module \"{}\" made a {}, not the kind asked for", path, made);
 }
-
-void ClassRegistry::clear() { impl_->factories.clear(); }
 
 ClassRegistry& classes() {
     static ClassRegistry instance;

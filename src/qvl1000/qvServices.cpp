@@ -1,10 +1,10 @@
 #include "qvl1000/qvServices.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <ctime>
-#include <random>
+
+#include "platform/core/random.h"
 
 namespace qvl1000 {
 
@@ -18,35 +18,23 @@ namespace {
 // state: scurr reports the last seed.
 class PlatformRandom final : public RandomGenerator {
 public:
-    double random() override {
-        return std::uniform_real_distribution<double>(0.0, 1.0)(engine_);
-    }
+    using RandomGenerator::random;
+    double random() override { return platform::platformRandom(); }
     void randomseed(double seed) override {
         seed_ = seed;
-        engine_.seed(static_cast<uint64_t>(std::llround(std::fabs(seed) * 1000.0)));
+        // Fractions count: seeds that differ only after the point give different sequences.
+        double scaled = std::isfinite(seed) ? std::fabs(seed) * 1000.0 : 0;
+        platform::platformRandomSeed(static_cast<uint64_t>(std::fmod(scaled, 1.8e19)));
     }
     double scurr() const override { return seed_; }
 
 private:
-    std::mt19937_64 engine_{1};
-    double seed_ = 1;
+    double seed_ = 0;
 };
-
-std::string defaultDocuments() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/hatchwell";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/hatchwell";
-}
 
 void fillDefaults(Services& s) {
     s.rng = std::make_shared<PlatformRandom>();
-    s.wallSeconds = [] {
-        using namespace std::chrono;
-        return duration<double>(system_clock::now().time_since_epoch()).count();
-    };
     s.cpuMilliseconds = [] { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; };
-    s.documentsFolder = defaultDocuments;
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #pragma once
-// What the framework takes from outside itself, injectable for tests and set by the game at start:
-// the process-wide random generator (the game installs its own before anything draws), the wall
-// clock, the processor time and the documents folder.
+// What the framework takes from outside itself and tests replace: the process-wide random
+// generator (the game installs its own before anything draws) and the processor time. The wall
+// clock and the folders are the platform's (engine().clock, folderPath).
 
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace qvl1000 {
 
@@ -25,18 +24,16 @@ public:
 };
 
 struct Services {
-    std::shared_ptr<RandomGenerator> rng;          // never null once services() returns
-    std::function<double()> wallSeconds;           // wall-clock seconds since the epoch
-    std::function<double()> cpuMilliseconds;       // processor time used by the program so far
-    std::function<std::string()> documentsFolder;  // the game's documents folder
+    std::shared_ptr<RandomGenerator> rng;     // never null once services() returns
+    std::function<double()> cpuMilliseconds;  // processor time used by the program so far
 };
 
-// The process-wide services, with stand-ins until the game sets its own.
+// The process-wide services, with the platform's generator until the game installs its own.
 Services& services();
-// Puts the stand-ins back (tests).
+// Puts the platform's stand-ins back (tests).
 void resetServices();
 
-// Draws through the installed generator.
+// The installed generator.
 inline RandomGenerator& rng() { return *services().rng; }
 
 }  // namespace qvl1000

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Lumarind/lmLog.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 namespace util::l10n {
@@ -49,11 +50,13 @@ bool loadFile(const std::string& lang, const std::string& path) {
 }
 
 bool load(const std::string& lang) {
-#ifdef HW_SOURCE_ASSETS
-    return loadFile(lang, std::string(HW_SOURCE_ASSETS) + "/data/l10n/" + lang + ".json");
-#else
-    return loadFile(lang, "assets/data/l10n/" + lang + ".json");
-#endif
+    // The language comes from the device: pathFor refuses a name that would leave the resources.
+    std::string path = platform::pathFor("data/l10n/" + lang + ".json", platform::Folder::Resources);
+    if (path.empty()) {
+        Log::error("L10N: no text table path for the language \"{}\"", lang);
+        return false;
+    }
+    return loadFile(lang, path);
 }
 
 void setLanguage(const std::string& lang) { state().language = lang; }

@@ -13,7 +13,7 @@ namespace util::l10n {
 void setTable(const std::string& language, const platform::Value& table);
 // Reads a language's table from a JSON file; false (logged) when the file is missing or bad.
 bool loadFile(const std::string& language, const std::string& path);
-// Reads assets/data/l10n/<language>.json from the resources.
+// Reads data/l10n/<language>.json from the resources.
 bool load(const std::string& language);
 
 void setLanguage(const std::string& language);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Lumarind/lmLog.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 namespace util::profanityfilter {
@@ -32,11 +33,8 @@ void ensureLoaded() {
     State& s = state();
     if (s.loaded) return;
     s.loaded = true;
-#ifdef HW_SOURCE_ASSETS
-    loadWords(std::string(HW_SOURCE_ASSETS) + "/util/profanityfilter.json");
-#else
-    loadWords("assets/util/profanityfilter.json");
-#endif
+    std::string path = platform::pathFor("util/profanityfilter.json", platform::Folder::Resources);
+    if (!path.empty()) loadWords(path);
 }
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }

@@ -1,6 +1,7 @@
 #pragma once
 // The word filter: restricted words in a text become as many "*" as they have characters.
-// The word list is assets/util/profanityfilter.json (a JSON list of words), read at first use.
+// The word list is util/profanityfilter.json in the resources (a JSON list of words), read at
+// first use.
 
 #include <string>
 #include <string_view>

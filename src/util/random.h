@@ -24,7 +24,8 @@ private:
 // Installs a fresh game generator (state 1) as the process-wide generator and returns it.
 std::shared_ptr<Random> installRandom();
 
-// Draws through the process-wide generator: u in [0, 1); 1 to n; a to b.
+// Draws through the process-wide generator: u in [0, 1); 1 to n; a to b. Call them qualified
+// (util::random): the C library declares a ::random() of its own.
 double random();
 double random(double n);
 double random(double a, double b);

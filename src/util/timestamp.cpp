@@ -1,12 +1,11 @@
 #include "util/timestamp.h"
 
 #include <cctype>
-#include <cmath>
-#include <ctime>
 #include <string>
 
 #include "Lumarind/lmLog.h"
-#include "qvl1000/qvServices.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
 
 namespace util {
 
@@ -21,12 +20,7 @@ bool digits(const std::string& s, size_t from, size_t n, int& out) {
     return true;
 }
 
-int currentYear() {
-    std::time_t now = static_cast<std::time_t>(std::floor(qvl1000::services().wallSeconds()));
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
-}
+int currentYear() { return platform::engine().clock.localDate().year; }
 
 }  // namespace
 
@@ -43,20 +37,19 @@ double makeTimeStamp(const platform::Value& text) {
         return 0;
     }
     if (y == 0) y = currentYear();
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = se;
-    t.tm_isdst = -1;
-    std::time_t secs = std::mktime(&t);
-    if (secs == static_cast<std::time_t>(-1)) {
+    platform::DateRecord rec;
+    rec.year = y;
+    rec.month = mo;
+    rec.day = d;
+    rec.hour = h;
+    rec.min = mi;
+    rec.sec = se;
+    double secs = 0;
+    if (!platform::localToSeconds(rec, -1, secs)) {
         Log::error("makeTimeStamp: cannot place {} in local time", s);
         return 0;
     }
-    return static_cast<double>(secs);
+    return secs;
 }
 
 }  // namespace util

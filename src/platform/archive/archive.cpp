@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace platform::archive {
 namespace {
@@ -52,6 +53,11 @@ bool openPath(const std::string& path, Archive& a, std::string& error) {
         error = "cannot open " + a.label + ": not a regular file";
         return false;
     }
+    // libzip takes an empty file for an empty archive; here it is a failed or cut-off download.
+    if (st.st_size == 0) {
+        error = "cannot open " + a.label + ": the file is empty, not a zip archive";
+        return false;
+    }
     int code = 0;
     // No ZIP_CHECKCONS: it refuses archives of common tools whose local and central headers
     // differ harmlessly. Damaged data is still caught when it is read (sizes and CRC).
@@ -65,11 +71,13 @@ bool openPath(const std::string& path, Archive& a, std::string& error) {
 
 bool openData(std::string_view bytes, Archive& a, std::string& error) {
     a.label = "archive in memory";
+    if (bytes.empty()) {
+        error = "cannot open " + a.label + ": no bytes, not a zip archive";
+        return false;
+    }
     zip_error_t e;
     zip_error_init(&e);
-    // An empty buffer still needs a valid pointer for libzip.
-    static const char kNone = 0;
-    zip_source_t* src = zip_source_buffer_create(bytes.empty() ? &kNone : bytes.data(), bytes.size(), 0, &e);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &e);
     if (src) {
         a.za = zip_open_from_source(src, ZIP_RDONLY, &e);
         if (!a.za) zip_source_free(src);
@@ -145,11 +153,9 @@ bool planEntries(Archive& a, std::vector<Planned>& plan, std::string& error) {
                 error = "entry \"" + p.name + "\" of " + a.label + " is a symbolic link; refused";
                 return false;
             }
+            // Other types (a pipe, as `zip -` records for its input) only describe where the data
+            // came from: it is written as a plain file like any other.
             if (type == S_IFDIR) p.isDirectory = true;
-            else if (type != 0 && type != S_IFREG) {
-                error = "entry \"" + p.name + "\" of " + a.label + " is a special file; refused";
-                return false;
-            }
         }
         if (!splitEntryName(p.name, p.parts)) {
             error = "entry \"" + p.name + "\" of " + a.label + " would land outside the folder; refused";
@@ -240,8 +246,12 @@ bool extractFile(Archive& a, const Planned& p, int dir, std::string& error) {
     std::string tmp;
     Fd out;
     for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
-        tmp = "." + base.substr(0, 200) + ".part" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter.fetch_add(1));
+        tmp.assign(1, '.');
+        tmp.append(base, 0, 200);
+        tmp += ".part";
+        tmp += std::to_string(::getpid());
+        tmp += '-';
+        tmp += std::to_string(counter.fetch_add(1));
         out = Fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (out.fd < 0 && errno != EEXIST) break;
     }
@@ -296,23 +306,25 @@ ArchiveResult extractFrom(Archive& a, const std::string& destFolder) {
     if (root.fd < 0) return failure("cannot open folder \"" + destFolder + "\": " + std::strerror(errno));
 
     ArchiveResult r;
-    // Entries of one folder usually follow each other: keep the last folder open.
-    std::vector<std::string> openParts;
-    Fd openDir;
+    // Folders stay open for the run (up to a bound), so each is made and checked once.
+    std::unordered_map<std::string, Fd> folders;
     for (const Planned& p : plan) {
         size_t depth = p.isDirectory ? p.parts.size() : p.parts.size() - 1;
-        std::vector<std::string> want(p.parts.begin(), p.parts.begin() + static_cast<long>(depth));
-        if (openDir.fd < 0 || want != openParts) {
-            openDir.reset();
-            if (!openFolder(root.fd, p.parts, depth, openDir, error)) {
+        std::string key = joinParts(p.parts, depth);
+        auto it = folders.find(key);
+        if (it == folders.end()) {
+            if (folders.size() >= 256) folders.clear();
+            Fd dir;
+            if (!openFolder(root.fd, p.parts, depth, dir, error)) {
                 r.isError = true;
                 r.error = error;
                 return r;
             }
-            openParts = std::move(want);
+            it = folders.emplace(std::move(key), std::move(dir)).first;
         }
+        const int folderFd = it->second.fd;
         if (p.isDirectory) continue;
-        if (!extractFile(a, p, openDir.fd, error)) {
+        if (!extractFile(a, p, folderFd, error)) {
             r.isError = true;
             r.error = error;
             return r;

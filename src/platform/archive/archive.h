@@ -2,8 +2,8 @@
 // Zip archives (libzip): list the entries, extract into a folder, compress files into a flat
 // archive. Archives often come from outside (downloads, cloud saves), so reading treats them as
 // untrusted: damaged or non-zip input is an error, and an entry that would land outside the target
-// folder (absolute name, "..", a symbolic link or another special file) fails the extraction
-// before anything is written.
+// folder (absolute name, "..", a symbolic link) fails the extraction before anything is written.
+// Only folders and plain files (mode 0644) are ever made.
 //
 // Every operation answers with an ArchiveResult, returned and, in the listener form, also handed to
 // the listener once before the call returns.
@@ -38,8 +38,9 @@ ArchiveResult listData(std::string_view zipBytes);
 
 // Extracts every entry under destFolder (made when missing), keeping the archive's sub-folders
 // ("\\" in a name counts as a folder separator, as archives made on Windows use it).
-// Files are written whole (through a temporary file renamed into place) with mode 0644, so a
-// failed entry leaves no partial file; files already written by a failed run stay and are listed.
+// Files are written whole (through a temporary file renamed into place) with mode 0644 less the
+// umask, so a failed entry leaves no partial file; files already written by a failed run stay and
+// are listed.
 ArchiveResult extract(const std::string& zipPath, const std::string& destFolder);
 ArchiveResult extractData(std::string_view zipBytes, const std::string& destFolder);
 

@@ -32,8 +32,9 @@ struct TransitionOptions {
     std::function<void(const TweenablePtr&)> onStart, onComplete, onCancel, onRepeat, onPause, onResume;
 
     // From a game options table {time, delay, transition = easing name or function, delta,
-    // iterations, tag, onStart, onComplete, onCancel, onRepeat}; property names are the other
-    // numeric keys, returned in props.
+    // iterations, tag, onStart, onComplete, onCancel, onRepeat, onPause, onResume}; property names
+    // are the other numeric keys, returned in props in the table's order. Callbacks receive the
+    // target: the record of a ValueTweenable, an Object when the target is one, else nil.
     static TransitionOptions fromValue(const Value& options, std::vector<std::pair<std::string, double>>* props);
 };
 
@@ -42,11 +43,22 @@ using TweenProps = std::vector<std::pair<std::string, double>>;
 class TransitionRecord;
 using TransitionHandle = std::shared_ptr<TransitionRecord>;
 
+// Timing: a transition created during step(now) starts at now; one created outside a step starts
+// at the clock's time when a clock is set, else at the next step. Iterations restart from the same
+// start values; onRepeat is called as each iteration after the first begins (at most
+// kMaxRepeatsPerStep times in one step, so a long stall with a short loop stays cheap), onComplete
+// after the last. A transition of time <= 0 ends at its first step after the delay.
+// Every callback may start, cancel, pause or resume transitions, its own included.
 class Transitions {
 public:
+    static constexpr int kMaxRepeatsPerStep = 64;
+
     Transitions();
     ~Transitions();
-    // Targets are held weakly: a target that died ends its transitions silently.
+    // Where transitions created outside a step take their start time from (platform ms).
+    void setClock(std::function<double()> nowMs);
+    // Targets are held weakly: a target that died ends its transitions silently. Properties the
+    // target lacks are skipped. A null target gives a null handle.
     TransitionHandle to(const TweenablePtr& target, TweenProps props, TransitionOptions opts = {});
     TransitionHandle from(const TweenablePtr& target, TweenProps props, TransitionOptions opts = {});
     void cancel(const TransitionHandle& h);
@@ -63,7 +75,11 @@ public:
     void resumeAll();
     // Advances every running transition to the platform time nowMs.
     void step(double nowMs);
+    // Transitions not yet ended or cancelled (paused and waiting ones included).
     size_t activeCount() const;
+    bool isActive(const TransitionHandle& h) const;
+    bool isPaused(const TransitionHandle& h) const;
+    // Drops every transition without callbacks.
     void clear();
 
 private:

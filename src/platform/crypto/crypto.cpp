@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -80,16 +81,25 @@ struct CtxFree {
 
 bool run(Cipher c, std::string_view keyText, std::string_view in, std::string& out, bool enc,
          std::string* error) {
-    out.clear();
+    // out keeps its buffer until the end: a caller that reuses one string pays no fresh allocation.
+    // Input that lies inside out (decrypting a string into itself) is copied first.
+    std::string copy;
+    std::less<const char*> before;
+    if (!in.empty() && !before(in.data(), out.data()) && before(in.data(), out.data() + out.capacity() + 1)) {
+        copy.assign(in);
+        in = copy;
+    }
     const EVP_CIPHER* cipher = evpCipher(c);
     const EVP_MD* md = md5Md();
     if (!cipher || !md) {
+        out.clear();
         setError(error, std::string("cipher ") + cipherName(c) + " is not available" +
                             (c == Cipher::Rc2_64_Cbc ? " (is the legacy provider loaded?)" : ""));
         return false;
     }
     const size_t block = static_cast<size_t>(EVP_CIPHER_get_block_size(cipher));
     if (!enc && (in.empty() || in.size() % block != 0)) {
+        out.clear();
         if (error) *error = "cipher text is not a whole number of blocks";
         return false;
     }
@@ -98,7 +108,9 @@ bool run(Cipher c, std::string_view keyText, std::string_view in, std::string& o
     unsigned char iv[EVP_MAX_IV_LENGTH];
     static const unsigned char kNone = 0;
     const auto* pass = keyText.empty() ? &kNone : reinterpret_cast<const unsigned char*>(keyText.data());
-    if (EVP_BytesToKey(cipher, md, nullptr, pass, static_cast<int>(keyText.size()), 1, key, iv) <= 0) {
+    if (keyText.size() > INT_MAX ||
+        EVP_BytesToKey(cipher, md, nullptr, pass, static_cast<int>(keyText.size()), 1, key, iv) <= 0) {
+        out.clear();
         setError(error, "key derivation failed");
         return false;
     }
@@ -108,6 +120,7 @@ bool run(Cipher c, std::string_view keyText, std::string_view in, std::string& o
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(iv, sizeof iv);
     if (!ok) {
+        out.clear();
         setError(error, "cipher set-up failed");
         return false;
     }
@@ -116,10 +129,10 @@ bool run(Cipher c, std::string_view keyText, std::string_view in, std::string& o
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t written = 0;
-    // EVP counts in int: feed very large inputs in pieces.
-    constexpr size_t kPiece = size_t{1} << 30;
-    for (size_t at = 0; at < in.size(); at += kPiece) {
-        int n = static_cast<int>(std::min(kPiece, in.size() - at));
+    // EVP counts in int: feed very large inputs in chunks.
+    constexpr size_t kChunk = size_t{1} << 30;
+    for (size_t at = 0; at < in.size(); at += kChunk) {
+        int n = static_cast<int>(std::min(kChunk, in.size() - at));
         int got = 0;
         if (EVP_CipherUpdate(ctx.get(), dst + written, &got, src + at, n) != 1) {
             out.clear();

@@ -40,11 +40,11 @@ bool encrypt(Cipher c, std::string_view keyText, std::string_view data, std::str
 bool decrypt(Cipher c, std::string_view keyText, std::string_view data, std::string& out,
              std::string* error = nullptr);
 
-// Digests as 32 lower-case hexadecimal digits.
+// Digests as 32 lower-case hexadecimal digits (empty only if OpenSSL has no MD5 at all).
 std::string md5Hex(std::string_view data);
 // HMAC-MD5 of message under key.
 std::string hmacMd5Hex(std::string_view key, std::string_view message);
-// MD5 of a whole file, read in pieces (downloaded packages can be large). False when unreadable.
+// MD5 of a whole file, read in chunks (downloaded packages can be large). False when unreadable.
 bool md5FileHex(const std::string& path, std::string& out, std::string* error = nullptr);
 
 // Lower-case hexadecimal of any bytes.

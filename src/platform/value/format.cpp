@@ -1,9 +1,39 @@
 #include "platform/value/format.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace platform {
+
+namespace {
+
+// Appends one printf conversion, whatever its width (a "%900d" is not cut short).
+template <class T> void appendf(std::string& out, const std::string& spec, T value) {
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        out.append(buf, static_cast<size_t>(n));  // by length: "%c" of 0 is a NUL byte
+        return;
+    }
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) + 1);
+    std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.c_str(), value);
+    out.resize(at + static_cast<size_t>(n));
+}
+
+// Whole part of a number for the integer conversions, saturated (1e300 does not fit a long long).
+long long integerOf(const Value& v) {
+    double d = v.toNumber(0);
+    if (!std::isfinite(d)) return 0;
+    if (d >= 9223372036854775807.0) return std::numeric_limits<long long>::max();
+    if (d <= -9223372036854775808.0) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(d);
+}
+
+}  // namespace
 
 std::string format(std::string_view fmt, const Args& args) {
     std::string out;
@@ -34,45 +64,24 @@ std::string format(std::string_view fmt, const Args& args) {
             break;
         }
         char conv = fmt[j];
-        char buf[512];
         switch (conv) {
-            case 'd': case 'i': {
-                double d = next().toNumber(0);
-                long long n = std::isfinite(d) ? static_cast<long long>(d) : 0;
-                std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), n);
-                out += buf;
+            case 'd': case 'i':
+                appendf(out, spec + "lld", integerOf(next()));
                 break;
-            }
-            case 'u': case 'x': case 'X': case 'o': case 'c': {
-                double d = next().toNumber(0);
-                long long n = std::isfinite(d) ? static_cast<long long>(d) : 0;
-                if (conv == 'c') {
-                    std::snprintf(buf, sizeof buf, (spec + "c").c_str(), static_cast<int>(n & 0xff));
-                } else {
-                    std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), static_cast<unsigned long long>(n));
-                }
-                out += buf;
+            case 'u': case 'x': case 'X': case 'o':
+                appendf(out, spec + "ll" + conv, static_cast<unsigned long long>(integerOf(next())));
                 break;
-            }
-            case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
-                double d = next().toNumber(0);
-                std::snprintf(buf, sizeof buf, (spec + conv).c_str(), d);
-                out += buf;
+            case 'c':
+                appendf(out, spec + "c", static_cast<int>(integerOf(next()) & 0xff));
                 break;
-            }
+            case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+                appendf(out, spec + conv, next().toNumber(0));
+                break;
             case 's': {
                 Value v = next();
                 std::string s = v.isString() || v.isNumber() ? v.toString() : v.describe(0);
-                if (spec == "%") {
-                    out += s;
-                } else {
-                    // Width and precision apply to bytes, as in C.
-                    int needed = std::snprintf(nullptr, 0, (spec + "s").c_str(), s.c_str());
-                    std::string tmp(static_cast<size_t>(needed > 0 ? needed : 0) + 1, '\0');
-                    std::snprintf(tmp.data(), tmp.size(), (spec + "s").c_str(), s.c_str());
-                    tmp.resize(static_cast<size_t>(needed > 0 ? needed : 0));
-                    out += tmp;
-                }
+                if (spec == "%") out += s;
+                else appendf(out, spec + "s", s.c_str());  // width and precision count bytes, as in C
                 break;
             }
             case 'q': {

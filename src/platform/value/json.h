@@ -9,9 +9,12 @@
 //  - an empty table is "[]";
 //  - nil, functions and objects are null; NaN and infinities are null;
 //  - whole numbers print without a fraction ("3", not "3.0"); others with the shortest form that
-//    reads back to the same double.
+//    reads back to the same double;
+//  - bytes of a string that are not well-formed UTF-8 are written as U+FFFD, so the output always
+//    reads back.
 // Decoding: objects and arrays become tables (object keys stay strings); null becomes nil, so it
-// leaves a hole in an array and no entry in an object.
+// leaves a hole in the array part of an array ("[1,null,3]" reads back as it was written; trailing
+// nulls vanish) and no entry in an object. Nesting deeper than 512 levels is an error.
 
 #include <string>
 #include <string_view>

@@ -64,6 +64,9 @@ double Value::toNumber(double fallback) const {
     if (isString()) {
         const std::string& s = std::get<std::string>(v_);
         if (s.empty()) return fallback;
+        // "nan" and "inf" are names, not numbers (an overflowing "1e999" still reads as inf).
+        size_t p = s.find_first_not_of(" \t\n\r\f\v+-");
+        if (p != std::string::npos && (s[p] == 'n' || s[p] == 'N' || s[p] == 'i' || s[p] == 'I')) return fallback;
         char* end = nullptr;
         double d = std::strtod(s.c_str(), &end);
         while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
@@ -172,7 +175,13 @@ std::string Value::describe(int depth) const {
             std::get<TablePtr>(v_)->forEach([&](const Value& k, const Value& v) {
                 if (n++) out += ", ";
                 if (n > 20) { out += "..."; return false; }
-                out += k.isString() ? k.str() : "[" + k.describe(0) + "]";
+                if (k.isString()) {
+                    out += k.str();
+                } else {
+                    out += '[';
+                    out += k.describe(0);
+                    out += ']';
+                }
                 out += "=";
                 out += v.isString() ? "\"" + v.str() + "\"" : v.describe(depth - 1);
                 return true;
@@ -225,10 +234,10 @@ Value Table::get(int64_t index) const {
     return get(Value(static_cast<double>(index)));
 }
 
-void Table::set(const Value& key, Value v) {
+void Table::set(Value key, Value v) {
     if (key.isNil()) return;
     if (key.isNumber() && std::isnan(key.toNumber())) return;
-    Value k = key;
+    Value k = std::move(key);
     if (k.isNumber() && k.toNumber() == 0) k = Value(0.0);
     size_t i;
     if (arrayIndex(k, i)) {
@@ -241,31 +250,33 @@ void Table::set(const Value& key, Value v) {
         }
         if (i == arr_.size() + 1 && !v.isNil()) {
             // Appending: the key may sit in the keyed part from an earlier out-of-order write.
-            auto it = index_.find(k);
-            if (it != index_.end()) {
-                hash_[it->second].second = Value();
-                index_.erase(it);
-                --hashLive_;
+            if (!index_.empty()) {
+                auto it = index_.find(k);
+                if (it != index_.end()) {
+                    hash_[it->second].second = Value();
+                    index_.erase(it);
+                    --hashLive_;
+                }
             }
             arr_.push_back(std::move(v));
             migrateFromHash();
             return;
         }
     }
-    auto it = index_.find(k);
-    if (it != index_.end()) {
-        if (v.isNil()) {
-            hash_[it->second].second = Value();
-            index_.erase(it);
-            --hashLive_;
-            if (hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
-        } else {
-            hash_[it->second].second = std::move(v);
-        }
+    if (v.isNil()) {
+        auto it = index_.find(k);
+        if (it == index_.end()) return;
+        hash_[it->second].second = Value();
+        index_.erase(it);
+        --hashLive_;
+        if (walking_ == 0 && hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
         return;
     }
-    if (v.isNil()) return;
-    index_.emplace(k, hash_.size());
+    auto [it, added] = index_.try_emplace(k, hash_.size());
+    if (!added) {
+        hash_[it->second].second = std::move(v);
+        return;
+    }
     hash_.emplace_back(std::move(k), std::move(v));
     ++hashLive_;
 }
@@ -330,6 +341,14 @@ void Table::clear() {
     hashLive_ = 0;
 }
 
+void Table::reserve(size_t arrayN, size_t keyedN) {
+    if (arrayN > arr_.capacity()) arr_.reserve(arrayN);
+    if (keyedN > hash_.capacity()) {
+        hash_.reserve(keyedN);
+        index_.reserve(keyedN);
+    }
+}
+
 size_t Table::size() const {
     size_t n = hashLive_;
     for (const auto& v : arr_)
@@ -361,17 +380,14 @@ TablePtr Table::shallowCopy() const {
 
 namespace {
 TablePtr deepCopyImpl(const Table& src, std::unordered_map<const Table*, TablePtr>& seen) {
-    auto out = Table::make();
+    // Starting from a shallow copy keeps the layout: holes stay in the array part, order stays.
+    auto out = src.shallowCopy();
     seen[&src] = out;
-    src.forEach([&](const Value& k, const Value& v) {
-        if (v.isTable()) {
-            auto it = seen.find(v.table().get());
-            out->set(k, it != seen.end() ? it->second : deepCopyImpl(*v.table(), seen));
-        } else {
-            out->set(k, v);
-        }
+    out->forEach([&](const Value& k, const Value& v) {
+        if (!v.isTable()) return;
+        auto it = seen.find(v.table().get());
+        out->set(k, it != seen.end() ? it->second : deepCopyImpl(*v.table(), seen));
     });
-    out->setLookupRecord(src.lookupRecord());
     return out;
 }
 }  // namespace

@@ -132,16 +132,19 @@ public:
     Value get(std::string_view key) const;
     Value get(int64_t index) const;
     Value get(const char* key) const { return get(std::string_view(key)); }
+    Value get(const std::string& key) const { return get(std::string_view(key)); }
     Value get(int index) const { return get(static_cast<int64_t>(index)); }
     // Setting nil removes the key.
-    void set(const Value& key, Value v);
+    void set(Value key, Value v);
     void set(std::string_view key, Value v) { set(Value(key), std::move(v)); }
     void set(int64_t index, Value v) { set(Value(static_cast<double>(index)), std::move(v)); }
     void set(const char* key, Value v) { set(Value(key), std::move(v)); }
+    void set(const std::string& key, Value v) { set(Value(key), std::move(v)); }
     void set(int index, Value v) { set(static_cast<int64_t>(index), std::move(v)); }
     bool has(const Value& key) const { return !get(key).isNil(); }
     bool has(std::string_view key) const { return !get(key).isNil(); }
     bool has(const char* key) const { return !get(key).isNil(); }
+    bool has(const std::string& key) const { return !get(key).isNil(); }
 
     // Follows the lookup record chain where this table lacks the key.
     Value lookup(const Value& key) const;
@@ -155,6 +158,9 @@ public:
     void insert(size_t pos, Value v);
     Value remove(size_t pos);
     void clear();
+    // Room for arrayN items in the array part and keyedN keyed entries, so a table of known size
+    // is built without regrowing.
+    void reserve(size_t arrayN, size_t keyedN);
 
     // Number of non-nil entries.
     size_t size() const;
@@ -165,6 +171,12 @@ public:
     // Visits entries: array part in order, then keyed part in insertion order. Return false to stop.
     // Entries may be set (including to nil) during the walk; keys added during it may or may not be seen.
     template <class F> void forEach(F&& f) const {
+        // The keyed part is not compacted during a walk, so removals can't shift entries past it.
+        struct Walk {
+            const Table* t;
+            explicit Walk(const Table* t) : t(t) { ++t->walking_; }
+            ~Walk() { --t->walking_; }
+        } walk(this);
         for (size_t i = 0; i < arr_.size(); ++i) {
             if (arr_[i].isNil()) continue;
             Value k(static_cast<double>(i + 1));
@@ -198,6 +210,7 @@ private:
     std::vector<std::pair<Value, Value>> hash_;
     std::unordered_map<Value, size_t, ValueHash> index_;
     size_t hashLive_ = 0;
+    mutable uint32_t walking_ = 0;  // forEach calls in progress
     TablePtr lookup_;
 };
 

@@ -11,9 +11,10 @@
 namespace qvl1100::qvDir {
 
 // Names (not paths) of the entries of the folder `path` inside `base` (the documents folder by
-// default), in the order the file system gives, without names that begin with ".". With the
-// default options ({fileonly = true}) only regular files are listed; options given without
-// `fileonly` = true list folders too. A folder that cannot be read gives an empty list.
+// default), in name order, without names that begin with ".". With the default options
+// ({fileonly = true}) only regular files are listed; options given without `fileonly` = true list
+// folders too. A path that would leave the base folder, or a folder that cannot be read, gives an
+// empty list (logged).
 std::vector<std::string> list(std::string_view path = "", const std::optional<std::string>& base = std::nullopt,
                               const platform::Value& options = {});
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Lumarind/lmLog.h"
+#include "platform/core/engine.h"
 #include "qvl1000/qvClassBase.h"
 #include "qvl1000/qvServices.h"
 
@@ -165,7 +166,7 @@ size_t size(const Value& record) { return record.isTable() ? record.table()->siz
 
 void shuffle(const Value& list) {
     qvl1000::Services& s = qvl1000::services();
-    double seed = std::floor(s.wallSeconds ? s.wallSeconds() : 0) + (s.cpuMilliseconds ? s.cpuMilliseconds() : 0);
+    double seed = std::floor(platform::engine().clock.wallSeconds()) + (s.cpuMilliseconds ? s.cpuMilliseconds() : 0);
     qvl1000::RandomGenerator& g = *s.rng;
     g.randomseed(seed);
     if (!list.isTable()) {

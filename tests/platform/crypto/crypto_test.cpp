@@ -120,6 +120,31 @@ TEST_F(Crypto, RoundTripsEverySizeAroundTheBlock) {
     }
 }
 
+// Output strings may be reused (larger or smaller than the result) and may be the input itself.
+TEST_F(Crypto, ReusedAndInPlaceBuffers) {
+    for (Cipher c : {Cipher::Rc2_64_Cbc, Cipher::Aes256Cbc}) {
+        SCOPED_TRACE(cipherName(c));
+        std::string reused = binaryText(50000);
+        for (size_t n : {20000, 3, 0, 700}) {
+            std::string plain = binaryText(n), expected;
+            ASSERT_TRUE(encrypt(c, "k", plain, expected));
+            ASSERT_TRUE(encrypt(c, "k", plain, reused));
+            EXPECT_EQ(reused, expected);
+            ASSERT_TRUE(decrypt(c, "k", expected, reused));
+            EXPECT_EQ(reused, plain);
+        }
+        std::string s = binaryText(1001);
+        ASSERT_TRUE(encrypt(c, "k", s, s));
+        ASSERT_TRUE(decrypt(c, "k", s, s));
+        EXPECT_EQ(s, binaryText(1001));
+        std::string sub = "xxxx" + binaryText(64);  // input a view into the middle of out
+        ASSERT_TRUE(encrypt(c, "k", std::string_view(sub).substr(4), sub));
+        std::string back;
+        ASSERT_TRUE(decrypt(c, "k", sub, back));
+        EXPECT_EQ(back, binaryText(64));
+    }
+}
+
 // A wrong key or damaged cipher text fails instead of giving garbage. These inputs were checked to
 // fail the padding test; CBC cannot catch every wrong key (see crypto.h).
 TEST_F(Crypto, WrongKeyOrDamagedDataFails) {
@@ -227,7 +252,7 @@ TEST(Digests, Md5AndHmacMd5) {
 
 TEST(Digests, Md5OfFile) {
     TempDir dir;
-    std::string big = binaryText(300000);  // several read pieces
+    std::string big = binaryText(300000);  // several read chunks
     writeFile(dir.file("big.bin"), big);
     std::string hex, error;
     ASSERT_TRUE(md5FileHex(dir.file("big.bin"), hex, &error)) << error;

@@ -1,0 +1,13 @@
+#pragma once
+// Log lines of the renderer: plain stderr lines, and "once per key" for things that repeat every
+// frame (a missing image, an effect that will not compile).
+
+#include <string>
+
+namespace platform::render {
+
+void logLine(const std::string& message);
+// Logs message the first time key is seen; returns whether it logged.
+bool logOnce(const std::string& key, const std::string& message);
+
+}  // namespace platform::render

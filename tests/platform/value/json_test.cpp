@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/value/json.h"
+
+using namespace platform;
+
+TEST(Json, DecodeThenEncodeGivesTheCanonicalText) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"[]", "[]"},
+        {"{}", "[]"},  // an empty table is written as a list
+        {"[1,2,3]", "[1,2,3]"},
+        {" [ 1 , 2 ] ", "[1,2]"},
+        {"[1,null,3]", "[1,null,3]"},  // null leaves a hole in the array part
+        {"[null,1]", "[null,1]"},
+        {"[1,null]", "[1]"},  // trailing nulls vanish
+        {"[null]", "[]"},
+        {"{\"a\":null}", "[]"},
+        {"{\"a\":null,\"b\":1}", "{\"b\":1}"},
+        {"{\"b\":1,\"a\":2,\"c\":3}", "{\"b\":1,\"a\":2,\"c\":3}"},  // order as written
+        {"{\"a\":1,\"a\":2}", "{\"a\":2}"},
+        {"{\"1\":5,\"2\":6}", "{\"1\":5,\"2\":6}"},  // string keys stay keys, not a list
+        {"1.0", "1"},
+        {"-0", "0"},
+        {"-0.0", "0"},
+        {"1e2", "100"},
+        {"1.5", "1.5"},
+        {"0.1", "0.1"},
+        {"-12345678901234", "-12345678901234"},
+        {"1e300", "1e+300"},
+        {"true", "true"},
+        {"null", "null"},
+        {"\"a\\nb\\t\\\"q\\\"\\\\\"", "\"a\\nb\\t\\\"q\\\"\\\\\""},
+        {"\"\\u00e9\\u0001\\/\"", "\"\xc3\xa9\\u0001/\""},
+        {"\"\\ud83d\\ude00\"", "\"\xf0\x9f\x98\x80\""},
+        {"{\"pets\":[{\"name\":\"Mo\",\"age\":2,\"tags\":[]},{\"name\":\"Li\",\"hp\":0.5}],\"v\":3}",
+         "{\"pets\":[{\"name\":\"Mo\",\"age\":2,\"tags\":[]},{\"name\":\"Li\",\"hp\":0.5}],\"v\":3}"},
+    };
+    for (const auto& c : cases) {
+        Value v;
+        JsonError err;
+        ASSERT_TRUE(jsonDecode(c.in, v, &err)) << c.in << ": " << err.message;
+        EXPECT_EQ(jsonEncode(v), c.out) << c.in;
+    }
+}
+
+TEST(Json, DecodedShapes) {
+    Value v = jsonDecode("{\"1\":\"one\",\"list\":[10,null,30],\"n\":null}");
+    ASSERT_TRUE(v.isTable());
+    EXPECT_EQ(v[Value("1")].str(), "one");
+    EXPECT_TRUE(v[1].isNil());  // object keys stay strings
+    EXPECT_FALSE(v.table()->has("n"));
+    Value list = v["list"];
+    EXPECT_EQ(list.length(), 3u);
+    EXPECT_EQ(list.table()->keyedSize(), 0u);
+    EXPECT_TRUE(list[2].isNil());
+    EXPECT_EQ(list[3].toNumber(), 30);
+    EXPECT_TRUE(jsonDecode("\"x\"").isString());
+    EXPECT_EQ(jsonDecode("4.25").toNumber(), 4.25);
+}
+
+TEST(Json, EncodeRules) {
+    Value mixed = arr({1, 2});
+    mixed.set("k", "v");
+    Value holey = arr({1, 2, 3});
+    holey.set(2, Value());
+    Value sparse = tbl();
+    sparse.set(3, "c");  // no array part at all: keyed
+    Value cyc = tbl({{"a", 1}});
+    cyc.set("me", cyc);
+    Value obj(std::make_shared<Object>());
+    struct Case {
+        Value v;
+        const char* out;
+    } cases[] = {
+        {tbl(), "[]"},
+        {mixed, "{\"1\":1,\"2\":2,\"k\":\"v\"}"},
+        {holey, "[1,null,3]"},
+        {sparse, "{\"3\":\"c\"}"},
+        {arr({Value(NAN), Value(INFINITY), Value(-INFINITY)}), "[null,null,null]"},
+        {arr({fn([](const Args&) { return Value(); }), obj}), "[null,null]"},
+        {Value(), "null"},
+        {cyc, "{\"a\":1,\"me\":null}"},  // a cycle is cut
+        {Value(3.0), "3"},
+        {Value(-7.0), "-7"},
+        {Value(1e16), "10000000000000000"},
+        {Value(1e17), "1e+17"},
+        {Value(0.1 + 0.2), "0.30000000000000004"},
+        {Value(1.0 / 3), "0.3333333333333333"},
+        {Value(5e-324), "4.94065645841247e-324"},
+        {Value(std::string("a\x01\x7f\b\f\r")), "\"a\\u0001\x7f\\b\\f\\r\""},
+        // Bytes that aren't UTF-8 (a lone continuation, a cut sequence, an overlong, a surrogate).
+        {Value(std::string("\xc3\xa9|\x80|\xe2\x82|\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80")),
+         "\"\xc3\xa9|\\ufffd|\\ufffd\\ufffd|\\ufffd\\ufffd|\\ufffd\\ufffd\\ufffd|\\ufffd\\ufffd\\ufffd\\ufffd\""},
+        {Value(std::string("\xf0\x9f\x98\x80")), "\"\xf0\x9f\x98\x80\""},
+    };
+    for (const auto& c : cases) {
+        std::string out = jsonEncode(c.v);
+        EXPECT_EQ(out, c.out) << c.v.describe();
+        Value back;
+        EXPECT_TRUE(jsonDecode(out, back)) << out;  // whatever we write reads back
+    }
+    cyc.set("me", Value());
+    // Numbers read back to the same double.
+    for (double d : {0.1, 1.0 / 3, 123.456, -1e-7, 2.5e300, 9007199254740993.0})
+        EXPECT_EQ(jsonDecode(jsonEncode(Value(d))).toNumber(), d) << d;
+}
+
+TEST(Json, IndentedOutput) {
+    Value v = tbl({{"a", 1}, {"b", arr({1, 2})}, {"c", tbl()}});
+    EXPECT_EQ(jsonEncode(v, true), "{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ],\n  \"c\": []\n}");
+    EXPECT_EQ(jsonEncode(jsonDecode(jsonEncode(v, true))), jsonEncode(v));
+}
+
+TEST(Json, ErrorsGivePositionAndReason) {
+    std::string deep = std::string(600, '[') + std::string(600, ']');
+    std::string deepOk = std::string(512, '[') + std::string(512, ']');
+    struct Case {
+        std::string in;
+        size_t position;
+        const char* reason;
+    } cases[] = {
+        {"[1,2,x]", 5, "invalid literal"},
+        {"", 0, "unexpected end of input"},
+        {"   ", 3, "unexpected end of input"},
+        {"{\"a\" 1}", 5, "expected ':'"},
+        {"[1,]", 3, "unexpected ']'"},
+        {"{\"a\":1,}", 7, "expected string literal"},
+        {"[1] x", 4, "expected end of input"},
+        {"[1,2", 4, "expected ']'"},
+        {"\"\xff\"", 1, "ill-formed UTF-8"},
+        {"[\"abc", 5, "missing closing quote"},
+        {"01", 1, "expected end of input"},
+        {"nul", 3, "invalid literal"},
+        {"[1] // c", 4, "invalid literal"},  // no comments
+        {"\"\x01\"", 1, "control character"},
+        {"1e400", 4, "number overflow"},
+        {deep, 512, "nesting too deep"},
+        {"[\"[[[\"," + std::string(512, '['), 518, "nesting too deep"},  // brackets in strings don't count
+    };
+    for (const auto& c : cases) {
+        Value v = arr({1});
+        JsonError err;
+        EXPECT_FALSE(jsonDecode(c.in, v, &err)) << c.in;
+        EXPECT_TRUE(v.isNil());
+        EXPECT_EQ(err.position, c.position) << c.in;
+        EXPECT_NE(err.message.find(c.reason), std::string::npos) << c.in << " -> " << err.message;
+        EXPECT_EQ(err.message.find("json.exception"), std::string::npos) << err.message;
+        EXPECT_TRUE(jsonDecode(c.in).isNil());
+    }
+    Value v;
+    EXPECT_TRUE(jsonDecode(deepOk, v));
+}
