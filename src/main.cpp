@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/app/cli.h"
+#include "platform/app/desktop.h"
 #include "platform/app/headless.h"
+#include "platform/app/placeholder.h"
+#include "platform/app/rendering.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -25,9 +28,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hatchwell: cannot use the documents folder: %s\n", lastFileError().c_str());
         return 1;
     }
-    if (!cl.headless) log(LOG_INFO, "no window backend yet: running headless");
+    installRenderer();
 
-    int code = app::runHeadless(cl);
+    // Until the game's views exist, the screen shows a placeholder rather than black.
+    int code = app::run(cl, [] { app::showPlaceholderIfEmpty(); });
     removeTemporaryFolder();
     return code;
 }
