@@ -274,14 +274,12 @@ void Desktop::handleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
                 if (!impl_->minimized) {
                     impl_->minimized = true;
                     engine().suspend();
                 }
                 return;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
                 if (impl_->minimized) {
                     impl_->minimized = false;
                     engine().resume();
