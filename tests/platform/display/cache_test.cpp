@@ -63,18 +63,22 @@ TEST_F(Caches, MatchAFreshTreeAfterRandomChanges) {
     int made = 0;
     auto name = [&] { return "o" + std::to_string(++made); };
     for (int i = 0; i < 6; ++i) {
-        auto g = i == 2 ? std::static_pointer_cast<Group>(display::newContainer(root, 120, 80)) : display::newGroup(root);
+        auto g = i % 3 == 2 ? std::static_pointer_cast<Group>(display::newContainer(root, 120, 80)) : display::newGroup(root);
         g->name = name();
         g->setPosition(uni(0, 900), uni(0, 600));
+        if (i % 2) g->setAnchorChildren(true);
         for (int j = 0; j < 6; ++j) rect(g, uni(-100, 100), uni(-100, 100), uni(5, 60), uni(5, 60), name());
     }
 
-    for (int step = 0; step < 1500; ++step) {
+    for (int step = 0; step < 2000; ++step) {
         std::vector<DisplayObjectPtr> all;
         allOf(root, all);
+        // Warm every cache now and then, so that the change meets them.
+        if (step % 2 == 0)
+            for (const auto& w : all) w->contentBounds();
         auto o = all[pick(all.size())];
         switch (pick(12)) {
-            case 0: o->setX(uni(-200, 1000)); break;
+            case 0: o->setX(uni(-600, 1500)); break;
             case 1: o->setPosition(uni(-200, 1000), uni(-200, 800)); break;
             case 2: o->setRotation(uni(-180, 180)); break;
             case 3: o->setScale(uni(0.2, 2), uni(0.2, 2)); break;
@@ -99,28 +103,32 @@ TEST_F(Caches, MatchAFreshTreeAfterRandomChanges) {
         }
         // Read some caches now and then, so that later changes meet warm caches.
         if (step % 3 == 0) namesHit(display::stage(), uni(0, 960), uni(0, 640));
-        if (step % 5 == 0) root->contentBounds();
-        if (step % 7 == 0) root->width();
-        if (step % 10 != 9) continue;
+        if (step % 11 == 0) root->contentBounds();
+        if (step % 13 == 0) root->width();
+        if (step % 2 != 0 && step % 5 != 4) continue;
 
-        auto fresh = display::newGroup();
-        auto copy = copyOf(root, fresh);
+        // Read the original before anything else moves the transform epoch on.
         std::vector<DisplayObjectPtr> a, b;
         allOf(root, a);
-        allOf(copy, b);
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) {
-            SCOPED_TRACE("step " + std::to_string(step) + " " + a[i]->name);
-            Bounds x = a[i]->contentBounds(), y = b[i]->contentBounds();
-            ASSERT_NEAR(x.xMin, y.xMin, 1e-6);
-            ASSERT_NEAR(x.yMin, y.yMin, 1e-6);
-            ASSERT_NEAR(x.xMax, y.xMax, 1e-6);
-            ASSERT_NEAR(x.yMax, y.yMax, 1e-6);
-            ASSERT_NEAR(a[i]->width(), b[i]->width(), 1e-6);
-        }
+        std::vector<Bounds> seen;
+        for (const auto& x : a) seen.push_back(x->contentBounds());
+        auto fresh = display::newGroup();
+        auto copy = copyOf(root, fresh);
         root->setVisible(true);
-        for (int k = 0; k < 40; ++k) {
-            double px = uni(-100, 1100), py = uni(-100, 800);
+        // Random points, and the middle of every object of the fresh copy (read off the copy, so
+        // the original's caches stay as the changes left them).
+        std::vector<Point> points;
+        for (int k = 0; k < 20; ++k) points.push_back({uni(-100, 1100), uni(-100, 800)});
+        {
+            std::vector<DisplayObjectPtr> mine;
+            allOf(copy, mine);
+            for (const auto& m : mine) {
+                Bounds cb = m->contentBounds();
+                points.push_back({(cb.xMin + cb.xMax) / 2, (cb.yMin + cb.yMax) / 2});
+            }
+        }
+        for (const Point& pt : points) {
+            double px = pt.x, py = pt.y;
             copy->setVisible(false);
             std::string got = namesHit(display::stage(), px, py);
             copy->setVisible(true);
@@ -133,6 +141,17 @@ TEST_F(Caches, MatchAFreshTreeAfterRandomChanges) {
                 return p == std::string::npos ? s : s.substr(0, p);
             };
             ASSERT_EQ(strip(got), strip(want)) << "step " << step << " at " << px << "," << py;
+        }
+        allOf(copy, b);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(step) + " " + a[i]->name);
+            Bounds x = seen[i], y = b[i]->contentBounds();
+            ASSERT_NEAR(x.xMin, y.xMin, 1e-6);
+            ASSERT_NEAR(x.yMin, y.yMin, 1e-6);
+            ASSERT_NEAR(x.xMax, y.xMax, 1e-6);
+            ASSERT_NEAR(x.yMax, y.yMax, 1e-6);
+            ASSERT_NEAR(a[i]->width(), b[i]->width(), 1e-6);
         }
         fresh->removeSelf();
     }
