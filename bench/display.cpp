@@ -47,6 +47,10 @@ struct Flat {
         n.world.inverse(n.inverse);
     }
     void frame(double now, double px, double py) {
+        ease(now);
+        geometry(px, py);
+    }
+    void ease(double now) {
         for (auto& m : moves) {
             double phase = now - m.t0;
             if (phase >= m.dur) {
@@ -57,6 +61,8 @@ struct Flat {
             n.x = m.ease(phase, m.dur, m.bx, m.cx);
             n.y = m.ease(phase, m.dur, m.by, m.cy);
         }
+    }
+    void geometry(double px, double py) {
         for (size_t i = 0; i < moves.size(); ++i) {
             Node& n = nodes[static_cast<size_t>(moves[i].node)];
             world(n);
@@ -110,27 +116,37 @@ void BM_DisplayFrame(benchmark::State& state) {
     std::vector<DisplayObjectPtr> hits;
     std::vector<Bounds> bounds(moving.size());
     using Clock = std::chrono::steady_clock;
-    double now = 0, tTree = 0, tFlat = 0;
+    double now = 0, tTree = 0, tFlat = 0, tTreeTween = 0, tFlatTween = 0;
     double px = 250, py = 60;
+    auto secs = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
     for (auto _ : state) {
         now += 1000.0 / 30;
         auto a = Clock::now();
         engine().transitions.step(now);
+        auto a2 = Clock::now();
         display::hitTest(display::stage(), px, py, hits);
         for (size_t i = 0; i < moving.size(); ++i) bounds[i] = moving[i]->contentBounds();
         auto b = Clock::now();
-        flat.frame(now, px, py);
+        flat.ease(now);
+        auto b2 = Clock::now();
+        flat.geometry(px, py);
         auto c = Clock::now();
         benchmark::DoNotOptimize(bounds.data());
         benchmark::DoNotOptimize(flat.bounds.data());
         benchmark::ClobberMemory();
-        double dt = std::chrono::duration<double>(b - a).count();
+        double dt = secs(a, b);
         tTree += dt;
-        tFlat += std::chrono::duration<double>(c - b).count();
+        tTreeTween += secs(a, a2);
+        tFlat += secs(b, c);
+        tFlatTween += secs(b, b2);
         state.SetIterationTime(dt);
     }
     if (std::fabs(bounds[7].xMin - flat.bounds[7].xMin) > 1e-6) state.SkipWithError("tree and plain loop disagree");
     state.counters["ratio"] = tFlat > 0 ? tTree / tFlat : 0;
+    // The two halves: the transitions against the plain easing, and the tree's hit test and bounds
+    // against the plain geometry.
+    state.counters["ratio_transitions"] = tFlatTween > 0 ? tTreeTween / tFlatTween : 0;
+    state.counters["ratio_tree"] = tFlat - tFlatTween > 0 ? (tTree - tTreeTween) / (tFlat - tFlatTween) : 0;
     state.counters["us_tree"] = tTree * 1e6 / static_cast<double>(state.iterations());
     state.counters["us_plain"] = tFlat * 1e6 / static_cast<double>(state.iterations());
     state.counters["hits"] = static_cast<double>(hits.size());

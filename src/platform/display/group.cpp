@@ -92,8 +92,8 @@ void Group::detach(DisplayObject* obj) {
     obj->worldDirty_ = true;
     detail::bumpTransformEpoch();
     // The hit box must shrink, and no pending entry may outlive the child's membership.
-    for (auto* c : hitPending_) c->hitPending_ = false;
-    hitPending_.clear();
+    for (auto* c : hitChanged_) c->hitPending_ = false;
+    hitChanged_.clear();
     obj->hitPending_ = false;
     childGeometryChanged();
 }
@@ -116,6 +116,7 @@ void Group::childGeometryChanged(DisplayObject* child) {
     // their bounds.
     DisplayObject* c = child;
     for (Group* g = this; g; c = g, g = g->parent_) {
+        bool marked = g->childBoundsDirty_ && g->parentBoxDirty_ && g->ownBoxDirty_;
         if (g->placesByBounds_) {
             g->offsetDirty_ = true;
             detail::bumpTransformEpoch();
@@ -123,32 +124,41 @@ void Group::childGeometryChanged(DisplayObject* child) {
         g->childBoundsDirty_ = true;
         g->parentBoxDirty_ = true;
         g->ownBoxDirty_ = true;
+        bool listed = true;
         if (!c) {
             g->hitBoundsFull_ = true;
+            listed = false;
         } else if (!c->hitPending_ && !g->hitBoundsFull_) {
             c->hitPending_ = true;
-            g->hitPending_.push_back(c);
+            g->hitChanged_.push_back(c);
+            listed = false;
+        }
+        // Marked before and the change already known here: the groups above were marked with it
+        // (their marks clear only through this group's), save the offsets they may place by.
+        if (marked && listed && (g->hitPending_ || !g->parent_ || g->parent_->hitBoundsFull_)) {
+            detail::bumpTransformEpoch();
+            return;
         }
     }
 }
 
 const Bounds& Group::hitBounds() const {
-    if (!hitBoundsFull_ && hitGrows_ + hitPending_.size() > 4 * children_.size() + 16) hitBoundsFull_ = true;
+    if (!hitBoundsFull_ && hitGrows_ + hitChanged_.size() > 4 * children_.size() + 16) hitBoundsFull_ = true;
     if (hitBoundsFull_) {
         Bounds b;
         for (const auto& c : children_) b.add(c->hitBoxInParent());
         hitBounds_ = b;
-        for (auto* c : hitPending_) c->hitPending_ = false;
-        hitPending_.clear();
+        for (auto* c : hitChanged_) c->hitPending_ = false;
+        hitChanged_.clear();
         hitGrows_ = 0;
         hitBoundsFull_ = false;
-    } else if (!hitPending_.empty()) {
-        for (auto* c : hitPending_) {
+    } else if (!hitChanged_.empty()) {
+        for (auto* c : hitChanged_) {
             hitBounds_.add(c->hitBoxInParent());
             c->hitPending_ = false;
         }
-        hitGrows_ += hitPending_.size();
-        hitPending_.clear();
+        hitGrows_ += hitChanged_.size();
+        hitChanged_.clear();
     }
     return hitBounds_;
 }

@@ -96,7 +96,7 @@ private:
     mutable Bounds hitBounds_;
     mutable bool hitBoundsFull_ = true;
     mutable size_t hitGrows_ = 0;
-    mutable std::vector<DisplayObject*> hitPending_;  // children whose box changed since
+    mutable std::vector<DisplayObject*> hitChanged_;  // children whose box changed since the last look
 };
 
 // Clips to its width and height; children placed at (0, 0) sit at its centre.

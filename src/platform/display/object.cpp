@@ -285,7 +285,7 @@ void DisplayObject::baseRemoveSelf() {
                 c->worldDirty_ = true;
             }
             g->children_.clear();
-            g->hitPending_.clear();
+            g->hitChanged_.clear();
             g->hitBoundsFull_ = true;
         }
     }
@@ -437,12 +437,17 @@ bool DisplayObject::tweenGet(std::string_view p, double& out) const {
 }
 
 bool DisplayObject::tweenSet(std::string_view p, double v) {
-    if (p == "x") setX(v);
-    else if (p == "y") setY(v);
+    // The properties transitions move most, without string compares.
+    if (p.size() == 1) {
+        if (p[0] == 'x') setX(v);
+        else if (p[0] == 'y') setY(v);
+        else return false;
+        return true;
+    }
+    if (p == "alpha") setAlpha(v);
     else if (p == "xScale") setXScale(v);
     else if (p == "yScale") setYScale(v);
     else if (p == "rotation") setRotation(v);
-    else if (p == "alpha") setAlpha(v);
     else if (p == "width") setWidth(v);
     else if (p == "height") setHeight(v);
     else if (p == "anchorX") setAnchorX(v);

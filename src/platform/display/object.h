@@ -186,23 +186,32 @@ protected:
     void geometryChanged();
     // The box in the own frame; each type with its own geometry computes it here.
     virtual Bounds computeLocalBox() const;
-    bool isGroup_ = false;
     virtual void onRemoved() {}
     void dispatchFinalize();
-
-    double width_, height_;
 
 private:
     friend class Group;
     struct Listener;
 
-    Group* parent_ = nullptr;
-    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
-    double anchorX_, anchorY_;
+    // Placement data first, in declaration order: what a move, a hit test or a bounds query reads
+    // sits in the first cache lines of the object.
     bool visible_ = true, hitTestable_ = false, removed_ = false, inRemoveHook_ = false;
     mutable bool localDirty_ = true, worldDirty_ = true;
     mutable bool parentBoxDirty_ = true, ownBoxDirty_ = true;
-    bool hitPending_ = false;  // listed in the parent's hitPending_
+    bool hitPending_ = false;  // listed in the parent's hitChanged_
+
+protected:
+    bool isGroup_ = false;
+
+private:
+    Group* parent_ = nullptr;
+    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
+
+protected:
+    double width_, height_;
+
+private:
+    double anchorX_, anchorY_;
     mutable uint64_t seenParentVersion_ = ~0ull;
     mutable uint64_t worldVersion_ = 0;
     mutable uint64_t worldEpoch_ = 0;
