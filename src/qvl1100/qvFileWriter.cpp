@@ -131,7 +131,11 @@ Value qvFileWriter::readfile(const std::string& name, Folder folder) {
         } else if (errc == 0) {
             setError(ERR_CORRUPT, TEXT_CORRUPT);
         }
-        if (record.isTable() && errc == 0) {
+        if (errc == ERR_OPEN) {
+            // The shadow is there but could not be read this time: it may well be the newest
+            // record, so it stays where it is and the file stands in for it.
+            Log::debug("  TMP file unreadable, using the file : {}", shadow);
+        } else if (record.isTable() && errc == 0) {
             Log::debug("  read TMP file successfully : {}", shadow);
             int e = 0;
             std::string path = platform::pathFor(name, folder);
