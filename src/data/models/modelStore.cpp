@@ -223,11 +223,19 @@ void modelStore::startPeriod(const std::string& id, const Value& maxstock, const
 }
 
 void modelStore::restockItem(const std::string& id, const Value& maxstock) {
+    Value ending = findRecord(id);
     updateItem(tbl({{"id", id}, {"maxstock", maxstock}, {"stock", maxstock}}));
-    std::weak_ptr<modelStore> weak = std::static_pointer_cast<modelStore>(shared_from_this());
-    platform::engine().timers.performWithDelay(1, [weak, id](const Value&) {
-        if (auto store = weak.lock()) store->removeRestockTimer(id);
-    });
+    // The period ends with the restock, at once: a period that starts right after it (the item sold
+    // out again) must not be taken for this one.
+    if (ending.isTable()) endPeriod(id, ending);
+}
+
+void modelStore::endPeriod(const std::string& id, const Value& record) {
+    if (findRecord(id) == record) {
+        removeRestockTimer(id);
+    } else if (removeIdentical(data["restockItems"], record)) {
+        dirty = true;
+    }
 }
 
 Value modelStore::findRecord(const std::string& id) const {
@@ -273,14 +281,14 @@ void modelStore::addRestockTimer(const Value& record) {
     double delay = (record["date"].toNumber(0) + record["duration"].toNumber(0) - now()) * 1000;
     if (!std::isfinite(delay) || delay < 0) delay = 0;
     std::weak_ptr<modelStore> weak = std::static_pointer_cast<modelStore>(shared_from_this());
-    timers[id] = platform::engine().timers.performWithDelay(delay, [weak, id, maxstock](const Value& e) {
+    timers[id] = platform::engine().timers.performWithDelay(delay, [weak, id, maxstock, record](const Value& e) {
         auto store = weak.lock();
         if (!store) return;
         if (auto it = store->timers.find(id); it != store->timers.end() && Value(it->second) == e["source"])
             store->timers.erase(it);
         platform::runtime().dispatchEvent(
             tbl({{"name", kRestockEvent}, {"item_id", id}, {"item_maxstock", maxstock}}));
-        store->removeRestockTimer(id);
+        store->endPeriod(id, record);
     });
 }
 

@@ -69,7 +69,7 @@ public:
     // (or nil) and whether the item had no entry before.
     std::pair<platform::Value, bool> updateItem(const platform::Value& options);
 
-    // Back to full stock now (the player paid, or the period ended).
+    // Back to full stock now (the player paid, or the period ended); the item's period ends with it.
     void restockItem(const std::string& id, const platform::Value& maxstock);
     // Starts a period of `duration` seconds from now; an existing record of the item is replaced
     // only with replaceExisting. The item's timer is (re)armed for the stored record.
@@ -94,6 +94,8 @@ private:
     platform::Value findRecord(const std::string& id) const;
     bool recordDone(const platform::Value& record) const;
     void addRestockTimer(const platform::Value& record);
+    // Drops that record (and its timer when it is still the item's period); a newer period stays.
+    void endPeriod(const std::string& id, const platform::Value& record);
     void startPeriod(const std::string& id, const platform::Value& maxstock, const platform::Value& duration);
     platform::ListenerId listener_ = 0;
 };
