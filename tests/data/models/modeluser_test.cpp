@@ -125,8 +125,11 @@ TEST_F(ModelUserTest, LoadingStampsTheVersion) {
         rec.set("version", c.stored);
         auto u = loadedUser(rec);
         EXPECT_EQ(u->data["version"].toNumber(), 1016);
-        if (c.line) EXPECT_TRUE(logged(c.line));
-        else EXPECT_FALSE(logged("Upgrading user data"));
+        if (c.line) {
+            EXPECT_TRUE(logged(c.line));
+        } else {
+            EXPECT_FALSE(logged("Upgrading user data"));
+        }
     }
 }
 
