@@ -135,11 +135,18 @@ std::optional<bool> modelBase::save(bool force, std::function<void()> done) {
     // is pending before the first is asked.
     auto asked = state->waiting;
     ModelPtr self = selfModel();
+    std::weak_ptr<modelBase> weak = self;
     for (const SourcePtr& s : asked) {
-        s->save(self, [state](const SourcePtr& from, const Value&, const Value&) {
+        s->save(self, [state, weak](const SourcePtr& from, const Value& error, const Value&) {
             auto it = std::find(state->waiting.begin(), state->waiting.end(), from);
             if (it == state->waiting.end()) return;
             state->waiting.erase(it);
+            // A source that could not write leaves the record unsaved: the next save tries again.
+            if (!error.isNil())
+                if (auto m = weak.lock()) {
+                    Log::warn("{}: {} could not save {}: {}", m->name, from->name, m->_id, error);
+                    if (m->data.isTable()) m->dirty = true;
+                }
             if (state->waiting.empty() && state->done) {
                 auto finish = std::move(state->done);
                 state->done = nullptr;
@@ -193,7 +200,8 @@ void modelBase::teardown() {
     std::weak_ptr<modelBase> weak = selfModel();
     save(false, [weak] {
         auto m = weak.lock();
-        if (!m) return;
+        // A record a source could not write is kept.
+        if (!m || m->dirty) return;
         m->data = Value();
         m->source.clear();
         m->released_ = true;

@@ -72,6 +72,8 @@ public:
 
     // true: the record was handed to the sources (done runs once every source answered; never with
     // no sources); false: nothing to save, or saving disabled; nullopt: the model was deleted.
+    // A source that answers with an error marks the model dirty again, so the record is not taken
+    // for saved.
     std::optional<bool> save(bool force = false, std::function<void()> done = {});
 
     // args.data is the stored record, taken as it is (shared, not copied). Without it a model with
@@ -85,8 +87,9 @@ public:
     void delete_();
 
     // destroy() (inherited, runs once): onDestroy, then a save whose completion drops the record and
-    // the sources. A deleted model, one with saving disabled, and a dirty one without sources keep
-    // their record and are not released. destroyed() tells whether the record was released.
+    // the sources. A deleted model, one with saving disabled, a dirty one without sources and one
+    // whose save a source could not write keep their record and are not released. destroyed()
+    // tells whether the record was released.
     bool destroyed() const { return released_; }
 
     // The record as JSON text.

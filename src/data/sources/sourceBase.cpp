@@ -32,6 +32,7 @@ void sourceBase::delete_(const ModelPtr&, const Value&) {}
 
 }  // namespace data::sources
 
+#include "data/sources/sourceFile.h"
 #include "qvl1000/ClassRegistry.h"
 
 namespace data::sources {
@@ -40,6 +41,8 @@ void registerSources() {
     auto& r = qvl1000::classes();
     r.add<sourceBase>(sourceBase::kModulePath);
     r.add<sourceBase>("data.sources.sourceBase");
+    r.add<sourceFile>(sourceFile::kModulePath);
+    r.add<sourceFile>("data.sources.sourceFile");
 }
 
 }  // namespace data::sources
