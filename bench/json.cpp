@@ -37,6 +37,7 @@ std::string makeDocument(size_t targetBytes) {
 
 void BM_JsonDecode(benchmark::State& state) {
     static const std::string doc = makeDocument(1 << 20);
+    const size_t userCount = nlohmann::json::parse(doc)["users"].size();
     using Clock = std::chrono::steady_clock;
     double tValue = 0, tLib = 0;
     for (auto _ : state) {
@@ -45,6 +46,7 @@ void BM_JsonDecode(benchmark::State& state) {
         bool ok = jsonDecode(doc, v);
         benchmark::DoNotOptimize(ok);
         auto b = Clock::now();
+        ok = ok && v.path("users").length() == userCount && v["users"][2].path("settings.language").str() == "en";
         v = Value();  // freeing is not decoding
         auto c = Clock::now();
         nlohmann::json j = nlohmann::json::parse(doc);

@@ -11,6 +11,7 @@ Engine::~Engine() = default;
 
 void Engine::wire() {
     timers.setTimeSource([this] { return clock.platformMs(); });
+    transitions.setClock([this] { return clock.platformMs(); });
 }
 
 void Engine::stepFrame() {

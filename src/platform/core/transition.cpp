@@ -213,11 +213,6 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
     }
     double phase = now - r.t0;
     if (phase < 0) return;  // still in its delay
-    // The common frame: no callback can run, so the live target needs no lock.
-    if (r.started && phase < r.time) {
-        r.apply(*r.rawTarget, phase);
-        return;
-    }
     TweenablePtr target = r.target.lock();
     if (!r.started) {
         r.started = true;
@@ -245,7 +240,7 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
         bool last = crossed >= remaining;
         // Iterations passed over before the last one still count as repeats.
         double advance = last ? remaining - 1 : crossed;
-        if (!r.forever()) r.completed += static_cast<int64_t>(advance);
+        if (!r.forever()) r.completed = last ? r.opts.iterations - 1 : r.completed + static_cast<int64_t>(advance);
         r.t0 += advance * r.time;
         int repeats = static_cast<int>(std::min(advance, static_cast<double>(Transitions::kMaxRepeatsPerStep)));
         for (int i = 0; i < repeats && r.opts.onRepeat; ++i) {
@@ -352,14 +347,22 @@ void Transitions::resumeAll() {
 
 void Transitions::step(double nowMs) {
     Impl& im = *impl_;
-    if (im.inStep || std::isnan(nowMs)) return;  // a callback stepping again would run records twice
+    if (im.inStep || !std::isfinite(nowMs)) return;  // a callback stepping again would run records twice
     im.inStep = true;
     im.stepNow = nowMs;
     // `records` keeps its size during the walk: new transitions wait in `pending`, ended ones are
     // only marked, so every callback may start, cancel or pause anything.
     for (size_t i = 0, n = im.records.size(); i < n; ++i) {
         TransitionRecord& r = *im.records[i];
-        if (!r.done) im.stepRecord(r, nowMs);
+        if (r.done) continue;
+        // The common frame of a running transition, kept in the loop: no callback can run, so the
+        // live target needs no lock.
+        if (r.started && !r.paused && nowMs >= r.lastNow && nowMs - r.t0 < r.time && !r.target.expired()) {
+            r.lastNow = nowMs;
+            r.apply(*r.rawTarget, nowMs - r.t0);
+            continue;
+        }
+        im.stepRecord(r, nowMs);
     }
     im.inStep = false;
     for (auto& h : im.pending) im.records.push_back(std::move(h));

@@ -27,7 +27,7 @@ public:
     bool binary(binary_t&) override { return put(Value()); }
     bool start_object(std::size_t) override { return open(false); }
     bool key(string_t& k) override {
-        stack_.back().key = std::move(k);
+        stack_[depth_ - 1].key = std::move(k);
         return true;
     }
     bool end_object() override { return close(); }
@@ -48,38 +48,31 @@ public:
     }
 
 private:
+    // Members are gathered per level and the table built at its close, at its final size; the
+    // frames and their buffers are kept for reuse by the next table at the same depth.
     struct Frame {
         TablePtr table;
-        bool isArray;
-        int64_t next = 1;
+        bool isArray = false;
         std::string key;
-        std::vector<int64_t> holes;  // array slots that held null
+        std::vector<Value> items;                            // array items, nil for null
+        std::vector<std::pair<std::string, Value>> members;  // object members without nulls
+        std::vector<size_t> holes;
     };
     std::vector<Frame> stack_;
+    size_t depth_ = 0;
 
     bool put(Value v) {
-        if (stack_.empty()) {
+        if (depth_ == 0) {
             root = std::move(v);
             return true;
         }
-        Frame& f = stack_.back();
-        if (f.isArray) {
-            if (v.isNil()) {
-                // Held by a stand-in until the array closes, so later items stay in the array part
-                // and the null becomes a hole there (written back as null).
-                f.table->set(f.next, Value(false));
-                f.holes.push_back(f.next);
-            } else {
-                f.table->set(f.next, std::move(v));
-            }
-            ++f.next;
-        } else if (!v.isNil()) {
-            f.table->set(Value(std::move(f.key)), std::move(v));
-        }
+        Frame& f = stack_[depth_ - 1];
+        if (f.isArray) f.items.push_back(std::move(v));
+        else if (!v.isNil()) f.members.emplace_back(std::move(f.key), std::move(v));
         return true;
     }
     bool open(bool isArray) {
-        if (stack_.size() >= kMaxDepth) {
+        if (depth_ >= kMaxDepth) {
             failed = true;
             tooDeep = true;
             error.message = "nesting too deep";
@@ -87,13 +80,37 @@ private:
         }
         auto t = Table::make();
         put(Value(t));
-        stack_.push_back({t, isArray, 1, {}, {}});
+        if (depth_ == stack_.size()) stack_.emplace_back();
+        Frame& f = stack_[depth_++];
+        f.table = std::move(t);
+        f.isArray = isArray;
         return true;
     }
     bool close() {
-        Frame& f = stack_.back();
-        for (int64_t i : f.holes) f.table->set(i, Value());
-        stack_.pop_back();
+        Frame& f = stack_[depth_ - 1];
+        Table& t = *f.table;
+        if (f.isArray) {
+            t.reserve(f.items.size(), 0);
+            // A null is held by a stand-in until the end, so later items stay in the array part
+            // and the null becomes a hole there (written back as null).
+            for (size_t i = 0; i < f.items.size(); ++i) {
+                if (f.items[i].isNil()) {
+                    t.append(Value(false));
+                    f.holes.push_back(i + 1);
+                } else {
+                    t.append(std::move(f.items[i]));
+                }
+            }
+            for (size_t i : f.holes) t.set(static_cast<int64_t>(i), Value());
+            f.items.clear();
+            f.holes.clear();
+        } else {
+            t.reserve(0, f.members.size());
+            for (auto& [k, v] : f.members) t.set(Value(std::move(k)), std::move(v));
+            f.members.clear();
+        }
+        f.table.reset();
+        --depth_;
         return true;
     }
 };

@@ -234,10 +234,10 @@ Value Table::get(int64_t index) const {
     return get(Value(static_cast<double>(index)));
 }
 
-void Table::set(const Value& key, Value v) {
+void Table::set(Value key, Value v) {
     if (key.isNil()) return;
     if (key.isNumber() && std::isnan(key.toNumber())) return;
-    Value k = key;
+    Value k = std::move(key);
     if (k.isNumber() && k.toNumber() == 0) k = Value(0.0);
     size_t i;
     if (arrayIndex(k, i)) {
@@ -250,31 +250,33 @@ void Table::set(const Value& key, Value v) {
         }
         if (i == arr_.size() + 1 && !v.isNil()) {
             // Appending: the key may sit in the keyed part from an earlier out-of-order write.
-            auto it = index_.find(k);
-            if (it != index_.end()) {
-                hash_[it->second].second = Value();
-                index_.erase(it);
-                --hashLive_;
+            if (!index_.empty()) {
+                auto it = index_.find(k);
+                if (it != index_.end()) {
+                    hash_[it->second].second = Value();
+                    index_.erase(it);
+                    --hashLive_;
+                }
             }
             arr_.push_back(std::move(v));
             migrateFromHash();
             return;
         }
     }
-    auto it = index_.find(k);
-    if (it != index_.end()) {
-        if (v.isNil()) {
-            hash_[it->second].second = Value();
-            index_.erase(it);
-            --hashLive_;
-            if (walking_ == 0 && hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
-        } else {
-            hash_[it->second].second = std::move(v);
-        }
+    if (v.isNil()) {
+        auto it = index_.find(k);
+        if (it == index_.end()) return;
+        hash_[it->second].second = Value();
+        index_.erase(it);
+        --hashLive_;
+        if (walking_ == 0 && hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
         return;
     }
-    if (v.isNil()) return;
-    index_.emplace(k, hash_.size());
+    auto [it, added] = index_.try_emplace(k, hash_.size());
+    if (!added) {
+        hash_[it->second].second = std::move(v);
+        return;
+    }
     hash_.emplace_back(std::move(k), std::move(v));
     ++hashLive_;
 }
@@ -337,6 +339,14 @@ void Table::clear() {
     hash_.clear();
     index_.clear();
     hashLive_ = 0;
+}
+
+void Table::reserve(size_t arrayN, size_t keyedN) {
+    if (arrayN > arr_.capacity()) arr_.reserve(arrayN);
+    if (keyedN > hash_.capacity()) {
+        hash_.reserve(keyedN);
+        index_.reserve(keyedN);
+    }
 }
 
 size_t Table::size() const {

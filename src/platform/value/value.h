@@ -135,7 +135,7 @@ public:
     Value get(const std::string& key) const { return get(std::string_view(key)); }
     Value get(int index) const { return get(static_cast<int64_t>(index)); }
     // Setting nil removes the key.
-    void set(const Value& key, Value v);
+    void set(Value key, Value v);
     void set(std::string_view key, Value v) { set(Value(key), std::move(v)); }
     void set(int64_t index, Value v) { set(Value(static_cast<double>(index)), std::move(v)); }
     void set(const char* key, Value v) { set(Value(key), std::move(v)); }
@@ -158,6 +158,9 @@ public:
     void insert(size_t pos, Value v);
     Value remove(size_t pos);
     void clear();
+    // Room for arrayN items in the array part and keyedN keyed entries, so a table of known size
+    // is built without regrowing.
+    void reserve(size_t arrayN, size_t keyedN);
 
     // Number of non-nil entries.
     size_t size() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -205,6 +206,15 @@ TEST_F(TransitionsTest, EndlessAndHugeIterationCounts) {
         t.step(1e12 + 1.75);
         EXPECT_EQ(c.repeat, Transitions::kMaxRepeatsPerStep + 1);
         EXPECT_NEAR(p->x(), 7.5, 1e-3);
+        // Further than any count can reach: the finite one ends exactly, the endless ones go on.
+        t.step(1e300);
+        EXPECT_EQ(t.isActive(h), n <= 0);
+        EXPECT_EQ(c.complete, n <= 0 ? 0 : 1);
+        if (n > 0) {
+            EXPECT_EQ(p->x(), 10);
+        }
+        t.step(INFINITY);  // not a time
+        EXPECT_EQ(t.isActive(h), n <= 0);
     }
 }
 
