@@ -7,7 +7,7 @@
 
 #include "Lumarind/lmLog.h"
 #include "platform/value/json.h"
-#include "qvl1000/qvServices.h"
+#include "platform/core/engine.h"
 
 namespace qvl1100 {
 
@@ -20,7 +20,7 @@ std::string reason(int e) { return e ? std::string(std::strerror(e)) : std::stri
 
 // "20240131-235959" in UTC, from the injected wall clock.
 std::string stamp() {
-    double secs = qvl1000::services().wallSeconds ? qvl1000::services().wallSeconds() : 0;
+    double secs = platform::engine().clock.wallSeconds();
     std::time_t t = static_cast<std::time_t>(std::floor(secs));
     std::tm tm{};
     gmtime_r(&t, &tm);

@@ -180,7 +180,7 @@ TEST_F(ModelBaseTest, DescriptorsMakeANewSourceForEverySaveAndDelete) {
     qvl1000::classes().remove("test.sources.echo");
 
     // The game's own source paths are known without any set-up.
-    qvl1000::classes().clear();
+    platform::modules().reset(true);
     auto n = TestModel::create();
     n->addSource(tbl({{"source", "com.vantorel.zariri.data.sources.sourceBase"}}));
     n->addSource(tbl({{"source", "no.such.source"}}));

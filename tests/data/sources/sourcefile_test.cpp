@@ -268,7 +268,7 @@ TEST_F(SourceFileTest, DeleteRemovesTheFileAndItsShadow) {
 }
 
 TEST_F(SourceFileTest, ModelsUseTheFileSourceThroughADescriptor) {
-    qvl1000::classes().clear();
+    platform::modules().reset(true);
     auto egg = EggModel::create(
         tbl({{"new", true}, {"_id", "Dsc01"}, {"sources", arr({tbl({{"source", sourceFile::kModulePath}})})}}));
     int done = 0;
