@@ -28,6 +28,13 @@ std::optional<int64_t> eventId(const Value& event) {
 
 }  // namespace
 
+qvButtonBase::~qvButtonBase() {
+    if (rptTimer_) platform::engine().timers.cancel(rptTimer_);
+    auto& events = platform::runtime();
+    if (trackTouch_) events.removeEventListener(trackTouch_);
+    if (trackFocus_) events.removeEventListener(trackFocus_);
+}
+
 Value qvButtonBase::selfValue() { return Value(shared_from_this()); }
 
 void qvButtonBase::init(const Value& options) {

@@ -41,6 +41,8 @@ public:
         return make<qvButtonBase>(options);
     }
     const char* typeName() const override { return "qvButtonBase"; }
+    // A button dropped without destroy stops listening to the runtime.
+    ~qvButtonBase() override;
 
     std::string name = "ButtonBase";
     bool endclick = false;
