@@ -250,7 +250,7 @@ void qvApplicationBase::resumeApp() {
 
 void qvApplicationBase::onSystemEvent(const Value& event) {
     Log::debug("> System event: {}, {}", event.get("name"), event.get("type"));
-    const std::string& type = event.get("type").str();
+    std::string type = event.get("type").str();
     if (type == "applicationStart") {
         registerFrameListener();
         time = platform::engine().clock.platformMs();
