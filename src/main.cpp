@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "main_app.h"
 
 int main(int argc, char** argv) {
     using namespace platform;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
 
     Engine& e = engine();
     e.clock.setVirtual(true);
+    if (!game::startApplication(cl)) return 1;
     e.start();
     for (int64_t i = 0; i < cl.frames && e.running(); ++i) e.stepFrame();
     bool failed = e.failed();

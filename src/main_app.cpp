@@ -25,6 +25,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     Log::init();
     qvl1000::qvAppSize::configLoader() = [] { config::apply(); };
     config::apply();
+    AS().refresh();
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
