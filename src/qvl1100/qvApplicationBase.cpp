@@ -97,6 +97,11 @@ void qvApplicationBase::init(const Value& options) {
 
     // 16.
     if (!opt::isTrue(options, "delaybegin")) begin();
+
+    // Made after the platform reported its start (a runner that starts the engine first): the
+    // report was missed, so take it now, or no frame would ever reach the application.
+    auto& engine = platform::engine();
+    if (engine.started() && !engine.exited()) onSystemEvent(tbl({{"name", "system"}, {"type", "applicationStart"}}));
 }
 
 // ---- Entry list ----
