@@ -56,6 +56,7 @@ void qvApplicationBase::init(const Value& options) {
     updaters.clear();
     qvSpriteBase::init(options);
     uui = platform::display::newGroup(group());
+    uui->name = "uui";
 
     // 7: the debug bar in development.
     if (env >= ENV_DEV && !opt::isTrue(options, "hideDebugbar")) createDebugBar();

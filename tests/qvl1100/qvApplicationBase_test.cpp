@@ -162,6 +162,15 @@ TEST_F(AppTest, NoFramesBeforeApplicationStart) {
     EXPECT_EQ(fwtest::countOf("update:app"), 1);
 }
 
+TEST_F(AppTest, MadeAfterThePlatformStartedItStillGetsFrames) {
+    platform::engine().start();
+    auto app = JournalApp::make(tbl({{"entry", fwtest::viewPath("A")}}));
+    EXPECT_EQ(app->starts, 1);
+    frames(3);
+    EXPECT_EQ(fwtest::countOf("update:app"), 3);
+    EXPECT_EQ(app->view, app->currentView);
+}
+
 TEST_F(AppTest, FrameStepOrderViewThenApplicationThenUpdaters) {
     auto app = started();
     ASSERT_EQ(app->view, app->currentView);

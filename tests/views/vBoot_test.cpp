@@ -5,6 +5,7 @@
 #include "Lumarind/log_capture.h"
 #include "main_app.h"
 #include "platform/app/cli.h"
+#include "platform/app/headless.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 #include "platform/display/content.h"
@@ -75,6 +76,21 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     platform::engine().exit();
     EXPECT_TRUE(app->isExiting);
     EXPECT_TRUE(boot->destroyed());
+}
+
+TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.frames = 60;
+    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
+    EXPECT_EQ(code, 0);
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->view, app->currentView);
+    EXPECT_NEAR(app->gtime, 2000, 1e-6);
+    EXPECT_TRUE(app->isExiting);  // the run's exit took it down
+    EXPECT_TRUE(app->ui->isRemoved());
 }
 
 }  // namespace
