@@ -32,6 +32,8 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"entry", views::vBoot::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},
+        {"netdebug", false},
+        {"microdebug", false},
     });
     auto app = Application::create(options);
     return app != nullptr;

@@ -332,6 +332,7 @@ bool viewAvailable(const std::string& path, std::string& err) {
 }  // namespace
 
 void qvApplicationBase::gotoView(const std::string& name, Value options, Value transition, bool nohistory) {
+    if (destroyed()) return;  // the view group is gone with the application
     if (name == "NEXT") {
         nextSplash();
         return;
