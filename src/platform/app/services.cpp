@@ -12,6 +12,7 @@
 #include "platform/net/http.h"
 #include "platform/net/net.h"
 #include "platform/net/socket.h"
+#include "platform/physics/physics.h"
 
 namespace platform {
 
@@ -47,12 +48,10 @@ void installServices(const ServicesOptions& options) {
         gNotifications->setListener([](const Value& event) { runtime().dispatchEvent(event); });
     }
     gNotifications->setClock([] { return engine().clock.wallSeconds(); });
-    static bool accelerometerWired = false;
-    if (!accelerometerWired) {
-        accelerometerWired = true;
-        native::accelerometer().addListener(
-            [](const native::AccelerometerEvent& ev) { runtime().dispatchEvent(ev.toValue()); });
-    }
+    static native::Accelerometer::ListenerId accelerometerBridge = 0;
+    if (accelerometerBridge) native::accelerometer().removeListener(accelerometerBridge);
+    accelerometerBridge = native::accelerometer().addListener(
+        [](const native::AccelerometerEvent& ev) { runtime().dispatchEvent(ev.toValue()); });
 
     e.addPoller("net", [](double) {
         net::http().poll();
@@ -61,6 +60,12 @@ void installServices(const ServicesOptions& options) {
     e.addPoller("audio", [](double now) {
         if (gAudio) gAudio->update(now);
     });
+    e.addPoller("physics", [](double now) { physics::world().update(now); });
+    // Re-installing (after an engine reset) replaces the bridges instead of doubling them.
+    static physics::ListenerId collisionBridge = 0;
+    if (collisionBridge) physics::world().removeCollisionListener(collisionBridge);
+    collisionBridge = physics::world().addCollisionListener(
+        [](const physics::CollisionEvent& ev) { runtime().dispatchEvent(ev.value); });
     e.addPoller("accelerometer", [](double now) { native::accelerometer().update(now); });
     e.addPoller("notifications", [](double) {
         if (gNotifications) gNotifications->poll(engine().clock.wallSeconds());
