@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app/cli.h"
+#include "platform/app/headless.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -26,12 +27,7 @@ int main(int argc, char** argv) {
     }
     if (!cl.headless) log(LOG_INFO, "no window backend yet: running headless");
 
-    Engine& e = engine();
-    e.clock.setVirtual(true);
-    e.start();
-    for (int64_t i = 0; i < cl.frames && e.running(); ++i) e.stepFrame();
-    bool failed = e.failed();
-    e.exit();
+    int code = app::runHeadless(cl);
     removeTemporaryFolder();
-    return failed ? 1 : 0;
+    return code;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Lumarind/lmLog.h"
+#include "platform/text/utf8.h"
 
 namespace Lumarind::lmUtil {
 
@@ -223,6 +224,52 @@ std::string formatSeconds(const Value& seconds) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", total / 3600, (total / 60) % 60, total % 60);
     return buf;
+}
+
+std::string validUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        auto c = static_cast<unsigned char>(bytes[pos]);
+        if (c < 0x80) {  // the common case, byte for byte
+            out.push_back(static_cast<char>(c));
+            ++pos;
+            continue;
+        }
+        platform::text::appendUtf8(out, platform::text::nextCodepoint(bytes, pos));
+    }
+    return out;
+}
+
+std::string printable(std::string_view bytes) {
+    std::string text = validUtf8(bytes);
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+void startUpdating(Updating& object, platform::EventFn step) {
+    if (object._updating) return;
+    object.listener = platform::runtime().addEventListener("enterFrame", std::move(step));
+    object._updating = true;
+}
+
+void stopUpdating(Updating& object) {
+    if (!object._updating) return;
+    platform::runtime().removeEventListener(object.listener);
+    object.listener = 0;
+    object._updating = false;
 }
 
 }  // namespace Lumarind::lmUtil

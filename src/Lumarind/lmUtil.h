@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/runtime.h"
 #include "platform/value/value.h"
 
 namespace Lumarind::lmUtil {
@@ -51,5 +52,22 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 
 // "HH:MM:SS" of a number of seconds (nil counts as 0); "99:99:99+" from 100 hours on.
 std::string formatSeconds(const platform::Value& seconds);
+
+// Text of bytes from outside (a socket): valid UTF-8, each invalid byte replaced by U+FFFD.
+std::string validUtf8(std::string_view bytes);
+// The same for the console: also writes control characters other than tab as "\xNN", so bytes
+// from outside cannot drive the terminal.
+std::string printable(std::string_view bytes);
+
+// Per-frame stepping of an object: `_updating` says whether its step is registered as an
+// "enterFrame" listener of the runtime.
+struct Updating {
+    bool _updating = false;
+    platform::ListenerId listener = 0;
+};
+// Registers step as a frame listener and sets _updating; nothing when it is already set.
+void startUpdating(Updating& object, platform::EventFn step);
+// Removes the listener and clears _updating; nothing when it is not set.
+void stopUpdating(Updating& object);
 
 }  // namespace Lumarind::lmUtil

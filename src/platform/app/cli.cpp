@@ -1,8 +1,11 @@
 #include "platform/app/cli.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+
+#include "platform/core/clock.h"
 
 namespace platform::app {
 
@@ -16,6 +19,28 @@ bool parseCount(const std::string& text, int64_t& out) {
     if (errno != 0 || *end != '\0') return false;
     out = v;
     return true;
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+std::function<bool(CommandLine&, const std::string&, std::string*)> fileOption(std::string CommandLine::*field,
+                                                                               const char* name) {
+    return [field, name](CommandLine& c, const std::string& v, std::string* err) {
+        if (v.empty()) {
+            if (err) *err = std::string(name) + " needs a file name";
+            return false;
+        }
+        c.*field = v;
+        return true;
+    };
 }
 
 struct Option {
@@ -48,6 +73,28 @@ const std::vector<Option>& options() {
              }
              return true;
          }},
+        {"--seconds", "S", "run S seconds of virtual time, then exit",
+         [](CommandLine& c, const std::string& v, std::string* err) {
+             if (!parseSeconds(v, c.seconds)) {
+                 if (err) *err = "--seconds needs a number of seconds, not '" + v + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--start-time", "ISO", "start the wall clock at this local time (2026-06-01T12:00:00)",
+         [](CommandLine& c, const std::string& v, std::string* err) {
+             if (!parseLocalIsoTime(v, c.startSeconds)) {
+                 if (err) *err = "--start-time needs a local time like 2026-06-01T12:00:00, not '" + v + "'";
+                 return false;
+             }
+             c.startTime = v;
+             return true;
+         }},
+        {"--script", "FILE", "run a JSON list of steps (wait, touch, key, text, tilt, shake, system, "
+                             "advance-clock,\n                      screenshot, dump-tree)",
+         fileOption(&CommandLine::script, "--script")},
+        {"--screenshot", "FILE", "at exit, write the screen as PNG", fileOption(&CommandLine::screenshot, "--screenshot")},
+        {"--dump-tree", "FILE", "at exit, write the display tree as JSON", fileOption(&CommandLine::dumpTree, "--dump-tree")},
     };
     return table;
 }
@@ -88,8 +135,37 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         }
         if (!opt->apply(c, value, err)) return false;
     }
+    if (c.frames >= 0 && c.seconds >= 0) {
+        if (err) *err = "give --frames or --seconds, not both";
+        return false;
+    }
     out = c;
     return true;
+}
+
+bool parseLocalIsoTime(const std::string& text, double& seconds) {
+    // YYYY-MM-DD, then optionally THH:MM and :SS.
+    static const char pattern[] = "dddd-dd-ddTdd:dd:dd";
+    size_t n = text.size();
+    if (n != 10 && n != 16 && n != 19) return false;
+    for (size_t i = 0; i < n; ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) return false;
+    }
+    auto num = [&](size_t at, size_t len) { return std::atoi(text.substr(at, len).c_str()); };
+    DateRecord r;
+    r.year = num(0, 4);
+    r.month = num(5, 2);
+    r.day = num(8, 2);
+    r.hour = n >= 16 ? num(11, 2) : 0;
+    r.min = n >= 16 ? num(14, 2) : 0;
+    r.sec = n == 19 ? num(17, 2) : 0;
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (r.year % 4 == 0 && r.year % 100 != 0) || r.year % 400 == 0;
+    if (r.year < 1970 || r.month < 1 || r.month > 12 || r.day < 1 || r.day > days[r.month - 1] ||
+        (r.month == 2 && r.day == 29 && !leap) || r.hour > 23 || r.min > 59 || r.sec > 59)
+        return false;
+    return localToSeconds(r, -1, seconds);
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string* err) {

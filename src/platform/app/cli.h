@@ -12,7 +12,17 @@ struct CommandLine {
     bool headless = false;
     std::string dataDir;   // --data-dir DIR: documents in DIR, caches in DIR/caches
     int64_t frames = -1;   // --frames N; -1 = not given
+    double seconds = -1;   // --seconds S of virtual time; -1 = not given
+    std::string startTime;     // --start-time ISO (local time), as given
+    double startSeconds = 0;   // ... and as seconds since the epoch
+    std::string script;        // --script FILE
+    std::string screenshot;    // --screenshot FILE (at exit)
+    std::string dumpTree;      // --dump-tree FILE (at exit)
 };
+
+// "2026-06-01T12:00:00", "2026-06-01T12:00" or "2026-06-01" as local time; false for anything else
+// (fields out of range included).
+bool parseLocalIsoTime(const std::string& text, double& seconds);
 
 // argv[0] is the program. False with a one-line reason in *err for an unknown option, a missing
 // or malformed value, or a stray argument.

@@ -276,6 +276,13 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
 // ---- textures ----
 
 TextureId Renderer::Impl::addTexture(int w, int h, GLenum format, const void* data, bool smooth) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (w <= 0 || h <= 0 || w > maxSize || h > maxSize) {
+        logLine("texture " + std::to_string(w) + "x" + std::to_string(h) + " exceeds this driver's " +
+                std::to_string(maxSize) + " pixels");
+        return 0;
+    }
     Texture t;
     t.width = w;
     t.height = h;

@@ -95,8 +95,13 @@ ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double 
                 why = "unreadable (" + err + ")";
                 continue;
             }
+            const TextureId tex = createTexture(px);
+            if (!tex) {
+                why = "too large for this driver";
+                continue;
+            }
             ImageInfo info;
-            info.texture = createTexture(px);
+            info.texture = tex;
             info.pixelWidth = px.width;
             info.pixelHeight = px.height;
             info.fileScale = scale;
@@ -129,7 +134,7 @@ ImageInfo Renderer::Impl::standIn(const std::string& path, double w, double h) {
             blendPixel(px, x, y, c, edge ? 1.0f : 0.35f);
         }
     std::string name = fs::path(path).stem().string();
-    if (name.empty()) name = "?";
+    if (name.empty()) name.push_back('?');
     const std::string font = "native.systemFontBold";
     const double unitWidth = text::measureWidth(name, font, 1);
     double size = std::min(ph * 0.3, unitWidth > 0 ? (pw - 4.0 * border) / unitWidth : ph * 0.3);
@@ -232,6 +237,7 @@ text::Layout Renderer::appendText(DrawList& list, const TextDraw& t) {
     const float raster = std::clamp(static_cast<float>(std::round(t.size * t.transform.scale() * ps)), 1.0f, kMaxRaster);
     const double k = t.size / raster;  // local units per glyph-bitmap pixel
     const double pad = (L.lineHeight - L.ascent - L.descent) / 2;
+    const bool upright = t.transform.b == 0 && t.transform.c == 0 && t.transform.a > 0 && t.transform.d > 0;
     for (size_t i = 0; i < L.lines.size(); ++i) {
         const text::Line& line = L.lines[i];
         const double baseline = static_cast<double>(i) * L.lineHeight + pad + L.ascent;
@@ -251,7 +257,16 @@ text::Layout Renderer::appendText(DrawList& list, const TextDraw& t) {
             const double gx = x0 + g.x + s->left * k, gy = baseline - s->top * k;
             const UvRect uv{static_cast<float>(s->x) / kPageSize, static_cast<float>(s->y) / kPageSize,
                             static_cast<float>(s->x + s->w) / kPageSize, static_cast<float>(s->y + s->h) / kPageSize};
-            item.quad = makeSprite(0, t.transform, gx, gy, s->w * k, s->h * k, uv, t.color).quad;
+            if (upright) {
+                // Whole device pixels keep the glyph's coverage crisp instead of smeared over two.
+                const Vec2 p = t.transform.apply(gx, gy);
+                const double px = std::round(p.x * ps) / ps, py = std::round(p.y * ps) / ps;
+                item.quad = makeSprite(0, Affine{}, px, py, s->w * k * t.transform.a, s->h * k * t.transform.d, uv,
+                                       t.color)
+                                .quad;
+            } else {
+                item.quad = makeSprite(0, t.transform, gx, gy, s->w * k, s->h * k, uv, t.color).quad;
+            }
             list.push_back(std::move(item));
         }
     }

@@ -98,13 +98,17 @@ public:
         return id;
     }
 
-    const Font& font(FontId id) { return fonts_[static_cast<size_t>(id)]; }
+    // An id that was never handed out means the system font.
+    FontId valid(FontId id) {
+        return id >= 0 && static_cast<size_t>(id) < fonts_.size() ? id : resolve("native.systemFont");
+    }
+    const Font& font(FontId id) { return fonts_[static_cast<size_t>(valid(id))]; }
     const Face* face(FaceId id) const {
         return id >= 0 && static_cast<size_t>(id) < faces_.size() ? &faces_[static_cast<size_t>(id)] : nullptr;
     }
 
     GlyphInfo glyph(FontId id, uint32_t cp) {
-        Font& f = fonts_[static_cast<size_t>(id)];
+        Font& f = fonts_[static_cast<size_t>(valid(id))];
         if (cp < 128) {
             if (!f.asciiReady[cp]) {
                 f.ascii[cp] = lookup(f, cp);

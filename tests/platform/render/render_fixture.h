@@ -19,9 +19,10 @@ using namespace platform::render;
 
 inline HeadlessContext* sharedContext(std::string* error) {
     static std::string why;
-    static std::unique_ptr<HeadlessContext> ctx = HeadlessContext::create(&why);
+    // Never destroyed: tearing GL down while the process exits races Mesa's own exit handlers.
+    static HeadlessContext* ctx = HeadlessContext::create(&why).release();
     if (error) *error = why;
-    return ctx.get();
+    return ctx;
 }
 
 class RenderTest : public ::testing::Test {

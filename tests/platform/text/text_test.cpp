@@ -37,6 +37,7 @@ TEST(Fonts, GameNamesMapToTheirStandInFiles) {
 TEST(Fonts, UnknownNamesAndMissingFilesFallBackToTheSystemFont) {
     const std::string system = fontFile("native.systemFont");
     ASSERT_FALSE(system.empty());
+    EXPECT_EQ(faceFile(glyphFor(12345, 'a').face), system) << "an id never handed out";
     for (const char* name : {"NoSuchFont", "", "fonts/missing.ttf", "../../etc/passwd.ttf"}) {
         EXPECT_EQ(fontFile(name), system) << name;
         EXPECT_DOUBLE_EQ(measureWidth("Hello", name, 20), measureWidth("Hello", "native.systemFont", 20)) << name;
@@ -81,8 +82,8 @@ TEST(Measure, WidthGrowsWithTextAndScalesWithSize) {
     for (const char* font : kGameFonts) {
         double prev = 0;
         std::string s;
-        for (const char* piece : {"H", "e", "l", "l", "o", " ", "W", "日", "本"}) {
-            s += piece;
+        for (const char* chunk : {"H", "e", "l", "l", "o", " ", "W", "日", "本"}) {
+            s += chunk;
             const double w = measureWidth(s, font, 24);
             EXPECT_GT(w, prev) << font << " '" << s << "'";
             prev = w;

@@ -1,0 +1,391 @@
+#include "platform/app/headless.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/display/content.h"
+#include "platform/display/display.h"
+#include "platform/display/dump.h"
+#include "platform/value/json.h"
+
+namespace platform::testing {
+
+std::function<void(double, double, double, bool)>& onAccelerometer() {
+    static std::function<void(double, double, double, bool)> f;
+    return f;
+}
+
+std::function<bool(const std::string&)>& onTextInput() {
+    static std::function<bool(const std::string&)> f;
+    return f;
+}
+
+std::function<bool(const std::string&, std::string*)>& captureScreenshot() {
+    static std::function<bool(const std::string&, std::string*)> f;
+    return f;
+}
+
+namespace {
+constexpr const char* kNoRenderer = "screenshots need the renderer";
+}
+
+Headless::Headless() {
+    engine().reset();
+    display::reset();
+    engine().clock.setVirtual(true);
+    display::attachToEngine();
+}
+
+Headless::~Headless() { engine().removePoller("display"); }
+
+void Headless::start() {
+    engine().start();
+    display::content().sendStartOrientation();
+}
+
+void Headless::stepFrames(int64_t n) { engine().stepFrames(n); }
+
+void Headless::advance(double ms) {
+    if (!(ms > 0) || !std::isfinite(ms)) return;
+    Clock& c = engine().clock;
+    double target = c.platformMs() + ms;
+    double frame = engine().frames.frameMs();
+    while (c.platformMs() + frame <= target + 1e-6) engine().stepFrame();
+    if (c.platformMs() < target) c.setPlatformMs(target);
+}
+
+double Headless::nowMs() const { return engine().clock.platformMs(); }
+
+void Headless::setWallClock(double seconds) { engine().clock.setWallSeconds(seconds); }
+
+void Headless::advanceWallClock(double seconds) {
+    if (std::isfinite(seconds)) engine().clock.setWallOffset(engine().clock.wallOffset() + seconds);
+}
+
+double Headless::wallSeconds() const { return engine().clock.wallSeconds(); }
+
+bool Headless::touch(double x, double y, display::TouchPhase phase, int64_t id) {
+    return display::input().touch(phase, x, y, id);
+}
+
+bool Headless::touch(double x, double y, const std::string& phase, int64_t id) {
+    display::TouchPhase p;
+    if (!display::touchPhaseFromName(phase, p)) {
+        log(LOG_ERROR, "touch: unknown phase \"" + phase + "\"");
+        return false;
+    }
+    return touch(x, y, p, id);
+}
+
+bool Headless::key(const std::string& name, const std::string& phase) {
+    if (phase.empty()) {
+        bool down = display::input().key(name, "down");
+        bool up = display::input().key(name, "up");
+        return down || up;
+    }
+    if (phase != "down" && phase != "up") {
+        log(LOG_ERROR, "key: unknown phase \"" + phase + "\"");
+        return false;
+    }
+    return display::input().key(name, phase);
+}
+
+bool Headless::typeText(const std::string& text) {
+    auto& f = onTextInput();
+    if (!f) {
+        log(LOG_WARN, "text typed with no text field to take it");
+        return false;
+    }
+    return f(text);
+}
+
+void Headless::accelerometer(double x, double y, double z, bool shake) {
+    double now = nowMs();
+    if (auto& f = onAccelerometer()) {
+        f(x, y, z, shake);
+    } else {
+        double dt = lastReadingMs_ < 0 ? 0 : (now - lastReadingMs_) / 1000.0;
+        runtime().dispatchEvent(tbl({{"name", "accelerometer"},
+                                     {"xGravity", x},
+                                     {"yGravity", y},
+                                     {"zGravity", z},
+                                     {"xInstant", x - lastTilt_[0]},
+                                     {"yInstant", y - lastTilt_[1]},
+                                     {"zInstant", z - lastTilt_[2]},
+                                     {"isShake", shake},
+                                     {"deltaTime", dt}}));
+    }
+    lastTilt_[0] = x;
+    lastTilt_[1] = y;
+    lastTilt_[2] = z;
+    lastReadingMs_ = now;
+}
+
+bool Headless::system(const std::string& type) {
+    if (type == "suspend") engine().suspend();
+    else if (type == "resume") engine().resume();
+    else if (type == "exit") engine().exit();
+    else return false;
+    return true;
+}
+
+Value Headless::tree() const { return display::describeTree(*display::stage()); }
+
+std::string Headless::treeJson() const { return display::treeJson(); }
+
+bool Headless::dumpTree(const std::string& path, std::string* err) const {
+    std::string e;
+    if (!writeFile(path, treeJson() + "\n", &e)) {
+        if (err) *err = "cannot write the tree to " + path + ": " + e;
+        return false;
+    }
+    return true;
+}
+
+bool Headless::screenshot(const std::string& path, std::string* err) const {
+    auto& f = captureScreenshot();
+    if (!f) {
+        if (err) *err = kNoRenderer;
+        return false;
+    }
+    return f(path, err);
+}
+
+// ---- Scripts ----
+
+namespace {
+
+const char* const kActions[] = {"wait", "touch", "key", "text", "tilt", "shake", "system", "advance-clock",
+                                "screenshot", "dump-tree"};
+
+bool isList(const Value& v) { return v.isTable() && v.table()->keyedSize() == 0; }
+
+bool numbers(const Value& v, size_t n) {
+    if (!isList(v) || v.table()->arraySize() != n || v.table()->size() != n) return false;
+    for (size_t i = 1; i <= n; ++i) {
+        Value x = v[static_cast<int>(i)];
+        if (!x.isNumber() || !std::isfinite(x.toNumber())) return false;
+    }
+    return true;
+}
+
+// The action of a valid step, or empty with *why.
+std::string checkStep(const Value& step, std::string* why) {
+    if (!step.isTable() || step.table()->arraySize() != 0 || step.table()->keyedSize() == 0) {
+        *why = "a step is a record such as {\"wait\": 100}";
+        return {};
+    }
+    std::string action;
+    bool bad = false;
+    step.table()->forEach([&](const Value& k, const Value&) {
+        for (const char* a : kActions)
+            if (k.str() == a) {
+                if (!action.empty()) {
+                    *why = "one action per step, not both \"" + action + "\" and \"" + k.str() + "\"";
+                    bad = true;
+                    return false;
+                }
+                action = a;
+            }
+        return true;
+    });
+    if (bad) return {};
+    if (action.empty()) {
+        *why = "unknown step (expected one of wait, touch, key, text, tilt, shake, system, advance-clock, "
+               "screenshot, dump-tree)";
+        return {};
+    }
+    // Fields beside the action.
+    bool extraOk = true;
+    step.table()->forEach([&](const Value& k, const Value&) {
+        const std::string& f = k.str();
+        if (f == action) return true;
+        if ((action == "touch" && (f == "phase" || f == "id")) || (action == "key" && f == "phase")) return true;
+        *why = "unknown field \"" + k.toString(k.describe()) + "\"";
+        extraOk = false;
+        return false;
+    });
+    if (!extraOk) return {};
+    Value v = step[action.c_str()];
+    auto fail = [&](const std::string& w) {
+        *why = w;
+        return std::string();
+    };
+    if (action == "wait") {
+        if (!v.isNumber() || !std::isfinite(v.toNumber()) || v.toNumber() < 0)
+            return fail("\"wait\" needs a number of milliseconds (0 or more)");
+    } else if (action == "touch") {
+        if (!numbers(v, 2)) return fail("\"touch\" needs [x, y]");
+        Value phase = step["phase"];
+        display::TouchPhase p;
+        if (phase.isNil()) return fail("missing \"phase\" (\"began\", \"moved\" or \"ended\")");
+        if (!phase.isString() || !display::touchPhaseFromName(phase.str(), p))
+            return fail("\"phase\" must be \"began\", \"moved\", \"ended\" or \"cancelled\"");
+        Value id = step["id"];
+        if (!id.isNil() && (!id.isInteger() || id.toNumber() < 0)) return fail("\"id\" must be a whole number");
+    } else if (action == "key") {
+        if (!v.isString() || v.str().empty()) return fail("\"key\" needs a key name");
+        Value phase = step["phase"];
+        if (!phase.isNil() && phase.str() != "down" && phase.str() != "up")
+            return fail("\"phase\" of a key must be \"down\" or \"up\"");
+    } else if (action == "text") {
+        if (!v.isString()) return fail("\"text\" needs a string");
+    } else if (action == "tilt") {
+        if (!numbers(v, 3)) return fail("\"tilt\" needs [x, y, z]");
+    } else if (action == "shake") {
+        if (!v.isBool()) return fail("\"shake\" needs true");
+    } else if (action == "system") {
+        if (v.str() != "suspend" && v.str() != "resume" && v.str() != "exit")
+            return fail("\"system\" must be \"suspend\", \"resume\" or \"exit\"");
+    } else if (action == "advance-clock") {
+        if (!v.isNumber() || !std::isfinite(v.toNumber())) return fail("\"advance-clock\" needs a number of seconds");
+    } else if (action == "screenshot" || action == "dump-tree") {
+        if (!v.isString() || v.str().empty()) return fail("\"" + action + "\" needs a file name");
+    }
+    return action;
+}
+
+std::string stepName(size_t index, const Value& step) {
+    std::string shown = step.isNil() ? "null" : jsonEncode(step);
+    if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+    return "step " + std::to_string(index) + " " + shown;
+}
+
+}  // namespace
+
+bool Headless::checkScript(const Value& steps, std::string* err) {
+    if (!isList(steps)) {
+        if (err) *err = "the script must be a JSON list of steps";
+        return false;
+    }
+    size_t n = steps.table()->arraySize();
+    for (size_t i = 1; i <= n; ++i) {
+        Value step = steps[static_cast<int>(i)];
+        std::string why;
+        if (checkStep(step, &why).empty()) {
+            if (err) *err = stepName(i, step) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
+    if (fault) *fault = 0;
+    if (!checkScript(steps, err)) {
+        if (fault) *fault = 2;
+        return false;
+    }
+    size_t n = steps.table()->arraySize();
+    for (size_t i = 1; i <= n; ++i) {
+        Value step = steps[static_cast<int>(i)];
+        std::string why;
+        std::string action = checkStep(step, &why);
+        Value v = step[action.c_str()];
+        std::string e;
+        if (action == "wait") {
+            advance(v.toNumber());
+        } else if (action == "touch") {
+            touch(v[1].toNumber(), v[2].toNumber(), step["phase"].str(), step["id"].toInt(1));
+        } else if (action == "key") {
+            key(v.str(), step["phase"].toString());
+        } else if (action == "text") {
+            typeText(v.str());
+        } else if (action == "tilt") {
+            accelerometer(v[1].toNumber(), v[2].toNumber(), v[3].toNumber(), false);
+        } else if (action == "shake") {
+            if (v.toBool()) accelerometer(lastTilt_[0], lastTilt_[1], lastTilt_[2], true);
+        } else if (action == "system") {
+            system(v.str());
+        } else if (action == "advance-clock") {
+            advanceWallClock(v.toNumber());
+        } else if (action == "screenshot") {
+            if (!screenshot(v.str(), &e)) {
+                if (err) *err = stepName(i, step) + ": " + e;
+                if (fault) *fault = captureScreenshot() ? 1 : 2;
+                return false;
+            }
+        } else if (action == "dump-tree") {
+            if (!dumpTree(v.str(), &e)) {
+                if (err) *err = stepName(i, step) + ": " + e;
+                if (fault) *fault = 1;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Headless::runScriptText(const std::string& json, std::string* err, int* fault) {
+    Value steps;
+    JsonError je;
+    if (!jsonDecode(json, steps, &je)) {
+        if (err) *err = "not JSON (at byte " + std::to_string(je.position) + ": " + je.message + ")";
+        if (fault) *fault = 2;
+        return false;
+    }
+    return runScript(steps, err, fault);
+}
+
+}  // namespace platform::testing
+
+namespace platform::app {
+
+int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
+    testing::Headless h;
+    if (!cl.startTime.empty()) h.setWallClock(cl.startSeconds);
+    Value steps;
+    if (!cl.script.empty()) {
+        std::string script, e;
+        if (!readFile(cl.script, script, &e)) {
+            std::fprintf(stderr, "hatchwell: cannot read the script %s: %s\n", cl.script.c_str(), e.c_str());
+            return 2;
+        }
+        // A bad script stops the run before anything happens.
+        JsonError je;
+        if (!jsonDecode(script, steps, &je)) {
+            std::fprintf(stderr, "hatchwell: script %s: not JSON (at byte %zu: %s)\n", cl.script.c_str(), je.position,
+                         je.message.c_str());
+            return 2;
+        }
+        if (!testing::Headless::checkScript(steps, &e)) {
+            std::fprintf(stderr, "hatchwell: script %s: %s\n", cl.script.c_str(), e.c_str());
+            return 2;
+        }
+    }
+    h.start();
+    if (startGame) startGame();
+    if (!cl.script.empty()) {
+        std::string e;
+        int fault = 0;
+        if (!h.runScript(steps, &e, &fault)) {
+            std::fprintf(stderr, "hatchwell: script %s: %s\n", cl.script.c_str(), e.c_str());
+            engine().exit();
+            return fault ? fault : 1;
+        }
+    }
+    if (cl.frames >= 0) h.stepFrames(cl.frames);
+    else if (cl.seconds >= 0) h.advance(cl.seconds * 1000);
+    int code = engine().failed() ? 1 : 0;
+    if (!cl.screenshot.empty()) {
+        std::string e;
+        if (!h.screenshot(cl.screenshot, &e)) {
+            std::fprintf(stderr, "hatchwell: %s\n", e.c_str());
+            code = testing::captureScreenshot() ? 1 : 2;
+        }
+    }
+    if (!cl.dumpTree.empty()) {
+        std::string e;
+        if (!h.dumpTree(cl.dumpTree, &e)) {
+            std::fprintf(stderr, "hatchwell: %s\n", e.c_str());
+            code = code ? code : 1;
+        }
+    }
+    engine().exit();
+    return code;
+}
+
+}  // namespace platform::app

@@ -1,0 +1,87 @@
+#pragma once
+// The headless runner: the game without a display, on a virtual clock. Tests drive it directly
+// (platform::testing::Headless); `hatchwell --headless` drives it from the command line.
+//
+// Time: the platform clock is virtual and moves only by frames (30 a second by default) or
+// advance(); the wall clock runs with it from the system time, or from a start time given.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/app/cli.h"
+#include "platform/display/touch.h"
+#include "platform/value/value.h"
+
+namespace platform::testing {
+
+// Filled by other layers; each is empty until then.
+// The device layer turns readings into accelerometer events; without it a plain runtime
+// "accelerometer" event {xGravity, yGravity, zGravity, xInstant, yInstant, zInstant, isShake} is sent.
+std::function<void(double x, double y, double z, bool shake)>& onAccelerometer();
+// Text typed into the focused text field (the native layer); false when none has the focus.
+std::function<bool(const std::string& text)>& onTextInput();
+// The renderer draws the screen into a PNG file; false (and *err) on failure.
+std::function<bool(const std::string& path, std::string* err)>& captureScreenshot();
+
+class Headless {
+public:
+    // Fresh engine (virtual clock at 0) and display, the display attached to the frames.
+    Headless();
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    // The application start: "applicationStart" and the one landscape orientation event.
+    void start();
+
+    void stepFrames(int64_t n);
+    // Runs the frames that fall within ms of virtual time; the clock then reads exactly ms later.
+    void advance(double ms);
+    double nowMs() const;
+
+    // Wall clock: a fixed start (seconds since the epoch) that runs with the virtual clock, and a
+    // jump ahead of the wall clock alone (the player away).
+    void setWallClock(double seconds);
+    void advanceWallClock(double seconds);
+    double wallSeconds() const;
+
+    // Input, in content coordinates.
+    bool touch(double x, double y, display::TouchPhase phase, int64_t id = 1);
+    bool touch(double x, double y, const std::string& phase, int64_t id = 1);
+    // Both phases when phase is empty.
+    bool key(const std::string& name, const std::string& phase = "");
+    bool typeText(const std::string& text);
+    void accelerometer(double x, double y, double z, bool shake = false);
+    // "suspend", "resume" or "exit"; false for anything else.
+    bool system(const std::string& type);
+
+    // The display tree as data / indented JSON; written to a file.
+    Value tree() const;
+    std::string treeJson() const;
+    bool dumpTree(const std::string& path, std::string* err) const;
+    bool screenshot(const std::string& path, std::string* err) const;
+
+    // Script steps (a list of records, see the command line's --script). Every step is checked
+    // before any runs; false with *err naming the step ("step 3 {...}: ...") for a bad one, or for
+    // a step that fails while running. *fault says which: 2 = bad script, 1 = a run failure.
+    bool runScript(const Value& steps, std::string* err, int* fault = nullptr);
+    bool runScriptText(const std::string& json, std::string* err, int* fault = nullptr);
+    // Only the checks.
+    static bool checkScript(const Value& steps, std::string* err);
+
+private:
+    double lastTilt_[3] = {0, 0, 0};
+    double lastReadingMs_ = -1;
+};
+
+}  // namespace platform::testing
+
+namespace platform::app {
+
+// A whole headless run from the command line: start, script, frames or seconds, screenshot and
+// tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to
+// stderr; returns the exit code (0, 1 for a failure while running, 2 for bad input).
+int runHeadless(const CommandLine& cl, const std::function<void()>& startGame = {});
+
+}  // namespace platform::app

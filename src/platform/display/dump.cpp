@@ -1,0 +1,49 @@
+#include "platform/display/dump.h"
+
+#include "platform/display/display.h"
+#include "platform/value/json.h"
+
+namespace platform::display {
+
+Value describeTree(const DisplayObject& o) {
+    Value t = tbl({{"type", o.typeName()}});
+    if (!o.name.empty()) t.set("name", o.name);
+    if (o.type() == DisplayType::Image) {
+        const auto& img = static_cast<const ImageObject&>(o);
+        t.set("image", img.file());
+        if (img.sheet()) t.set("frame", img.frameIndex());
+        if (img.isMissing()) t.set("missing", true);
+    } else if (o.type() == DisplayType::Sprite) {
+        const auto& s = static_cast<const SpriteObject&>(o);
+        if (const auto& sheet = s.currentSheet()) t.set("image", sheet->file);
+        t.set("sequence", s.sequence());
+        t.set("frame", s.frame());
+    } else if (o.type() == DisplayType::Text || o.type() == DisplayType::EmbossedText) {
+        t.set("text", static_cast<const TextObject&>(o).text());
+    }
+    t.set("x", o.x());
+    t.set("y", o.y());
+    t.set("width", o.width());
+    t.set("height", o.height());
+    t.set("alpha", o.alpha());
+    t.set("isVisible", o.isVisible());
+    if (o.isGroup()) {
+        auto kids = Table::make();
+        for (const auto& c : static_cast<const Group&>(o).children()) kids->append(describeTree(*c));
+        t.set("children", Value(kids));
+    }
+    return t;
+}
+
+std::string treeJson() { return jsonEncode(describeTree(*stage()), true); }
+
+DisplayObjectPtr findByName(const DisplayObjectPtr& root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name == name) return root;
+    if (root->isGroup())
+        for (const auto& c : static_cast<const Group&>(*root).children())
+            if (auto f = findByName(c, name)) return f;
+    return nullptr;
+}
+
+}  // namespace platform::display

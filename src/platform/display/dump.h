@@ -1,0 +1,20 @@
+#pragma once
+// The display tree as data, for tests, tools and `--dump-tree`: each object's type, name, image
+// (file of an image or a sprite's sheet), x, y, width, height, alpha, isVisible, text, and the
+// children of groups.
+
+#include <string>
+
+#include "platform/display/object.h"
+
+namespace platform::display {
+
+// {type, name?, image?, missing?, sequence?, frame?, text?, x, y, width, height, alpha, isVisible,
+//  children?}
+Value describeTree(const DisplayObject& root);
+// Of the stage, as indented JSON.
+std::string treeJson();
+// The first object of that name, depth first from root (root included); null when none.
+DisplayObjectPtr findByName(const DisplayObjectPtr& root, const std::string& name);
+
+}  // namespace platform::display

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/display/display.h"
+#include "platform/display/dump.h"
+#include "platform/value/json.h"
+
+using namespace platform;
+using platform::testing::Headless;
+
+namespace {
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("hw_headless_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setLogSink([this](int, const std::string& m) { logs.push_back(m); });
+    }
+    void TearDown() override {
+        platform::testing::onAccelerometer() = nullptr;
+        platform::testing::onTextInput() = nullptr;
+        platform::testing::captureScreenshot() = nullptr;
+        setLogSink(nullptr);
+        std::filesystem::remove_all(dir);
+        display::reset();
+        engine().reset();
+    }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    std::filesystem::path dir;
+    std::vector<std::string> logs;
+};
+
+}  // namespace
+
+TEST_F(Runner, VirtualTimeMovesByFramesAndAdvance) {
+    Headless h;
+    h.start();
+    int fired = 0;
+    engine().timers.performWithDelay(100, [&](const Value&) { ++fired; return Value(); });
+    int frames = 0;
+    engine().frames.addListener([&](const Value&) {
+        ++frames;
+        return Value();
+    });
+    h.stepFrames(3);
+    EXPECT_DOUBLE_EQ(h.nowMs(), 100);
+    EXPECT_EQ(fired, 1);
+    h.advance(50);  // one whole frame fits, then the clock reads exactly 150
+    EXPECT_DOUBLE_EQ(h.nowMs(), 150);
+    EXPECT_EQ(frames, 4);
+    h.advance(1000);
+    EXPECT_DOUBLE_EQ(h.nowMs(), 1150);
+    EXPECT_EQ(frames, 34);
+}
+
+TEST_F(Runner, WallClockStartsWhereToldAndRunsWithTheVirtualClock) {
+    Headless h;
+    double start = 0;
+    ASSERT_TRUE(app::parseLocalIsoTime("2026-06-01T12:00:00", start));
+    h.setWallClock(start);
+    h.start();
+    h.advance(2000);
+    EXPECT_DOUBLE_EQ(h.wallSeconds(), start + 2);
+    DateRecord d = engine().clock.localDate();
+    EXPECT_EQ(d.hour, 12);
+    EXPECT_EQ(d.sec, 2);
+    h.advanceWallClock(3600);  // away for an hour: the platform clock does not move
+    EXPECT_DOUBLE_EQ(h.nowMs(), 2000);
+    EXPECT_EQ(engine().clock.localDate().hour, 13);
+}
+
+TEST_F(Runner, StartSendsTheSystemStartAndOneLandscapeOrientation) {
+    Headless h;
+    std::vector<std::string> got;
+    runtime().addEventListener("system", [&](const Value& e) {
+        got.push_back(e["type"].str());
+        return Value();
+    });
+    runtime().addEventListener("orientation", [&](const Value& e) {
+        got.push_back(e["type"].str());
+        return Value();
+    });
+    h.start();
+    h.stepFrames(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"applicationStart", "landscapeRight"}));
+}
+
+TEST_F(Runner, ScriptDrivesTouchesKeysSystemAndDevices) {
+    Headless h;
+    h.start();
+    auto button = display::newRect(nullptr, 100, 100, 50, 50);
+    button->name = "button";
+    std::vector<std::string> seen;
+    button->addEventListener("touch", [&](const Value& e) {
+        seen.push_back(e["phase"].str() + "#" + e["id"].toString() + "@" + e["time"].toString());
+        return Value(true);
+    });
+    runtime().addEventListener("key", [&](const Value& e) {
+        seen.push_back("key " + e["keyName"].str() + " " + e["phase"].str());
+        return Value();
+    });
+    runtime().addEventListener("system", [&](const Value& e) {
+        seen.push_back(e["type"].str());
+        return Value();
+    });
+    runtime().addEventListener("accelerometer", [&](const Value& e) {
+        seen.push_back("tilt " + e["xGravity"].toString() + (e["isShake"].toBool() ? " shake" : ""));
+        return Value();
+    });
+    std::string typed;
+    platform::testing::onTextInput() = [&](const std::string& t) {
+        typed += t;
+        return true;
+    };
+    std::string err;
+    int fault = -1;
+    bool ok = h.runScriptText(R"([
+        {"wait": 100},
+        {"touch": [100, 100], "phase": "began"},
+        {"touch": [110, 105], "phase": "moved", "id": 1},
+        {"touch": [300, 300], "phase": "began", "id": 2},
+        {"touch": [110, 105], "phase": "ended"},
+        {"key": "back"},
+        {"key": "menu", "phase": "up"},
+        {"text": "Zari"},
+        {"tilt": [0.5, -0.2, -1]},
+        {"shake": true},
+        {"system": "suspend"},
+        {"system": "resume"},
+        {"dump-tree": ")" + file("tree.json") + R"("}
+    ])",
+                              &err, &fault);
+    ASSERT_TRUE(ok) << err;
+    EXPECT_EQ(fault, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began#1@100", "moved#1@100", "ended#1@100", "key back down",
+                                              "key back up", "key menu up", "tilt 0.5", "tilt 0.5 shake",
+                                              "applicationSuspend", "applicationResume"}));
+    EXPECT_EQ(typed, "Zari");
+    std::string json;
+    ASSERT_TRUE(readFile(file("tree.json"), json));
+    Value tree = jsonDecode(json);
+    EXPECT_EQ(tree["type"].str(), "stage");
+    EXPECT_EQ(tree["children"][1]["name"].str(), "button");
+    EXPECT_EQ(tree["children"][1]["type"].str(), "rect");
+    EXPECT_EQ(tree["children"][1]["width"].toNumber(), 50);
+    EXPECT_TRUE(tree["children"][1]["isVisible"].toBool());
+}
+
+TEST_F(Runner, AccelerometerGoesToTheDeviceHookWhenThereIsOne) {
+    Headless h;
+    std::vector<double> got;
+    platform::testing::onAccelerometer() = [&](double x, double y, double z, bool shake) {
+        got = {x, y, z, shake ? 1.0 : 0.0};
+    };
+    int plain = 0;
+    runtime().addEventListener("accelerometer", [&](const Value&) {
+        ++plain;
+        return Value();
+    });
+    std::string err;
+    ASSERT_TRUE(h.runScriptText(R"([{"tilt": [1, 2, 3]}, {"shake": true}])", &err)) << err;
+    EXPECT_EQ(got, (std::vector<double>{1, 2, 3, 1}));
+    EXPECT_EQ(plain, 0);
+}
+
+TEST_F(Runner, BadScriptsNameTheStepAndRunNothing) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"{\"wait\": 1}", "the script must be a JSON list of steps"},
+        {"[{\"wait\": 1}, {\"jump\": 2}]", "step 2 {\"jump\":2}: unknown step"},
+        {"[{\"touch\": [1, 2]}]", "step 1 {\"touch\":[1,2]}: missing \"phase\""},
+        {"[{\"touch\": [1], \"phase\": \"began\"}]", "needs [x, y]"},
+        {"[{\"touch\": [1, 2], \"phase\": \"pressed\"}]", "\"phase\" must be"},
+        {"[{\"touch\": [1, 2], \"phase\": \"began\", \"id\": 1.5}]", "\"id\" must be a whole number"},
+        {"[{\"wait\": -5}]", "\"wait\" needs a number"},
+        {"[{\"wait\": \"soon\"}]", "\"wait\" needs a number"},
+        {"[{\"wait\": 5, \"extra\": 1}]", "unknown field \"extra\""},
+        {"[{\"wait\": 5, \"key\": \"back\"}]", "one action per step"},
+        {"[{\"key\": \"back\", \"phase\": \"held\"}]", "must be \"down\" or \"up\""},
+        {"[{\"tilt\": [1, 2]}]", "needs [x, y, z]"},
+        {"[{\"shake\": 1}]", "\"shake\" needs true"},
+        {"[{\"system\": \"reboot\"}]", "\"system\" must be"},
+        {"[{\"advance-clock\": \"1h\"}]", "needs a number of seconds"},
+        {"[{\"screenshot\": \"\"}]", "needs a file name"},
+        {"[5]", "step 1 5: a step is a record"},
+        {"[{\"wait\": 1}", "not JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Headless h;
+        int frames = 0;
+        engine().frames.addListener([&](const Value&) {
+            ++frames;
+            return Value();
+        });
+        std::string err;
+        int fault = 0;
+        EXPECT_FALSE(h.runScriptText(c.script, &err, &fault));
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(fault, 2);
+        EXPECT_EQ(frames, 0);  // checked before anything ran
+    }
+}
+
+TEST_F(Runner, ScreenshotsNeedTheRendererUntilItFillsTheHook) {
+    Headless h;
+    std::string err;
+    int fault = 0;
+    EXPECT_FALSE(h.runScriptText(R"([{"screenshot": "a.png"}])", &err, &fault));
+    EXPECT_NE(err.find("step 1 {\"screenshot\":\"a.png\"}: screenshots need the renderer"), std::string::npos) << err;
+    EXPECT_EQ(fault, 2);
+    std::vector<std::string> shots;
+    platform::testing::captureScreenshot() = [&](const std::string& path, std::string*) {
+        shots.push_back(path);
+        return true;
+    };
+    EXPECT_TRUE(h.runScriptText(R"([{"screenshot": "a.png"}, {"wait": 10}, {"screenshot": "b.png"}])", &err));
+    EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+TEST_F(Runner, CommandLineRunWithScriptFramesAndDump) {
+    ASSERT_TRUE(writeFile(file("s.json"), R"([{"wait": 500}, {"touch": [480, 320], "phase": "began"}])"));
+    app::CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(app::parseCommandLine({"--headless", "--script", file("s.json"), "--frames", "30", "--dump-tree",
+                                       file("out.json"), "--start-time", "2026-06-01T12:00:00"},
+                                      cl, &err))
+        << err;
+    int touches = 0;
+    double wallAtTouch = 0;
+    int code = app::runHeadless(cl, [&] {
+        auto r = display::newRect(nullptr, 480, 320, 100, 100);
+        r->name = "centre";
+        auto t = display::newText(nullptr, "hello", 10, 10, "Andes", 20);
+        r->addEventListener("touch", [&](const Value&) {
+            ++touches;
+            wallAtTouch = engine().clock.wallSeconds();
+            return Value(true);
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(touches, 1);
+    EXPECT_DOUBLE_EQ(wallAtTouch, cl.startSeconds + 0.5);
+    EXPECT_DOUBLE_EQ(engine().clock.platformMs(), 1500);  // the script's 500 ms, then 30 frames
+    EXPECT_TRUE(engine().exited());
+    std::string json;
+    ASSERT_TRUE(readFile(file("out.json"), json));
+    Value tree = jsonDecode(json);
+    EXPECT_EQ(tree["children"][1]["name"].str(), "centre");
+    EXPECT_EQ(tree["children"][2]["type"].str(), "text");
+    EXPECT_EQ(tree["children"][2]["text"].str(), "hello");
+}
+
+TEST_F(Runner, CommandLineExitCodes) {
+    ASSERT_TRUE(writeFile(file("bad.json"), R"([{"wait": 1}, {"key": 7}])"));
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"--headless", "--seconds", "0.5"}, 0},
+        {{"--headless", "--script", "bad.json"}, 2},
+        {{"--headless", "--script", "missing.json"}, 2},
+        {{"--headless", "--screenshot", "shot.png"}, 2},
+        {{"--headless", "--dump-tree", "no/such/dir/t.json"}, 1},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.args.back());
+        for (auto& a : c.args)
+            if (a.find(".json") != std::string::npos || a.find(".png") != std::string::npos) a = file(a);
+        app::CommandLine cl;
+        std::string err;
+        ASSERT_TRUE(app::parseCommandLine(c.args, cl, &err)) << err;
+        EXPECT_EQ(app::runHeadless(cl), c.code);
+    }
+}
+
+TEST(CommandLine, RunnerFlags) {
+    app::CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(app::parseCommandLine({"--seconds", "2.5", "--script", "s.json", "--screenshot", "a.png", "--dump-tree",
+                                       "t.json", "--start-time", "2026-06-01"},
+                                      cl, &err));
+    EXPECT_EQ(cl.seconds, 2.5);
+    EXPECT_EQ(cl.script, "s.json");
+    EXPECT_EQ(cl.screenshot, "a.png");
+    EXPECT_EQ(cl.dumpTree, "t.json");
+    EXPECT_EQ(cl.startTime, "2026-06-01");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } bad[] = {
+        {{"--frames", "3", "--seconds", "1"}, "not both"},
+        {{"--seconds", "-1"}, "--seconds needs"},
+        {{"--seconds", "soon"}, "--seconds needs"},
+        {{"--start-time", "2026-06-01 12:00"}, "--start-time needs"},
+        {{"--start-time", "2026-02-30T00:00:00"}, "--start-time needs"},
+        {{"--start-time", "2026-06-01T24:00:00"}, "--start-time needs"},
+        {{"--script"}, "needs a value"},
+        {{"--dump-tree", ""}, "needs a file name"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_FALSE(app::parseCommandLine(c.args, cl, &err));
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    for (const char* flag : {"--headless", "--data-dir DIR", "--frames N", "--seconds S", "--start-time ISO",
+                             "--script FILE", "--screenshot FILE", "--dump-tree FILE"})
+        EXPECT_NE(app::usageText().find(flag), std::string::npos) << flag;
+}
+
+TEST(CommandLine, LocalIsoTimes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int hour, min, sec;
+    } cases[] = {
+        {"2026-06-01T12:00:00", true, 12, 0, 0}, {"2026-06-01T08:30", true, 8, 30, 0},
+        {"2026-06-01", true, 0, 0, 0},           {"2024-02-29T23:59:59", true, 23, 59, 59},
+        {"2026-02-29", false, 0, 0, 0},          {"2026-6-1", false, 0, 0, 0},
+        {"2026-06-01T12:00:00Z", false, 0, 0, 0}, {"+026-06-01", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double s = 0;
+        EXPECT_EQ(app::parseLocalIsoTime(c.text, s), c.ok);
+        if (c.ok) {
+            DateRecord d = localDate(s);
+            EXPECT_EQ(d.hour, c.hour);
+            EXPECT_EQ(d.min, c.min);
+            EXPECT_EQ(d.sec, c.sec);
+        }
+    }
+}

@@ -1,0 +1,313 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/core/runtime.h"
+#include "platform/display/touch.h"
+
+using namespace platform;
+using namespace displaytest;
+using display::TouchPhase;
+
+namespace {
+
+class Touch : public DisplayTest {
+protected:
+    // Records which objects saw the touch, answering `consume` for the named ones.
+    void listen(const DisplayObjectPtr& o, const std::string& name, bool consume = false) {
+        o->name = name;
+        o->addEventListener("touch", [this, name, consume](const Value& e) {
+            seen.push_back(name);
+            events.push_back(e);
+            targets.push_back(e["target"].object());  // the table's target changes per object
+            return Value(consume);
+        });
+    }
+    bool touch(TouchPhase p, double x, double y, int64_t id = 1) { return display::input().touch(p, x, y, id); }
+    std::string seenJoined() const {
+        std::string s;
+        for (const auto& n : seen) s += (s.empty() ? "" : ",") + n;
+        return s;
+    }
+    std::vector<std::string> seen;
+    std::vector<Value> events;
+    std::vector<ObjectPtr> targets;
+};
+
+std::string names(const std::vector<DisplayObjectPtr>& objs) {
+    std::string s;
+    for (const auto& o : objs) s += (s.empty() ? "" : ",") + (o->name.empty() ? o->typeName() : o->name);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Touch, HitListIsFrontToBackWithGroupsAfterTheirChildren) {
+    auto back = rect(nullptr, 0, 0, 200, 200, "back");
+    back->setAnchor(0, 0);
+    auto g = display::newGroup();
+    g->name = "g";
+    rect(g, 50, 50, 40, 40, "b");
+    rect(g, 60, 60, 40, 40, "c");
+    rect(nullptr, 500, 500, 10, 10, "far");
+    display::stage()->name = "stage";
+    EXPECT_EQ(names(display::hitTest(display::stage(), 55, 55)), "c,b,g,back,stage");
+    EXPECT_EQ(names(display::hitTest(display::stage(), 35, 35)), "b,g,back,stage");
+    EXPECT_EQ(names(display::hitTest(display::stage(), 150, 150)), "back,stage");
+    EXPECT_EQ(names(display::hitTest(display::stage(), 900, 10)), "stage");
+}
+
+TEST_F(Touch, WhatCountsAsAHit) {
+    struct Case {
+        const char* what;
+        std::function<DisplayObjectPtr()> make;
+        double x, y;
+        bool hit;
+    } cases[] = {
+        {"inside", [] { return rect(nullptr, 100, 100, 20, 20); }, 105, 105, true},
+        {"on the edge", [] { return rect(nullptr, 100, 100, 20, 20); }, 110, 110, true},
+        {"outside", [] { return rect(nullptr, 100, 100, 20, 20); }, 111, 100, false},
+        {"invisible",
+         [] {
+             auto r = rect(nullptr, 100, 100, 20, 20);
+             r->setVisible(false);
+             return r;
+         },
+         100, 100, false},
+        {"invisible but hit-testable",
+         [] {
+             auto r = rect(nullptr, 100, 100, 20, 20);
+             r->setVisible(false);
+             r->setHitTestable(true);
+             return r;
+         },
+         100, 100, true},
+        {"alpha 0 still hit",
+         [] {
+             auto r = rect(nullptr, 100, 100, 20, 20);
+             r->setAlpha(0);
+             return r;
+         },
+         100, 100, true},
+        {"rotated: inside the bounds, outside the box",
+         [] {
+             auto r = rect(nullptr, 100, 100, 100, 10);
+             r->setRotation(45);
+             return r;
+         },
+         130, 70, false},
+        {"rotated: on the box",
+         [] {
+             auto r = rect(nullptr, 100, 100, 100, 10);
+             r->setRotation(45);
+             return r;
+         },
+         130, 130, true},
+        {"circle: corner of its box", [] { return display::newCircle(nullptr, 100, 100, 20); }, 118, 118, false},
+        {"circle: inside", [] { return display::newCircle(nullptr, 100, 100, 20); }, 112, 112, true},
+        {"polygon: inside", [] { return display::newPolygon(nullptr, 200, 200, {0, 0, 100, 0, 50, 100}); }, 200, 160,
+         true},
+        {"polygon: corner of its box", [] { return display::newPolygon(nullptr, 200, 200, {0, 0, 100, 0, 50, 100}); },
+         155, 245, false},
+        {"zero scale",
+         [] {
+             auto r = rect(nullptr, 100, 100, 20, 20);
+             r->setScale(0, 1);
+             return r;
+         },
+         100, 100, false},
+        {"child of an invisible group",
+         [] {
+             auto g = display::newGroup();
+             g->setVisible(false);
+             return rect(g, 100, 100, 20, 20);
+         },
+         100, 100, false},
+        {"child outside its container's box",
+         [] {
+             auto c = display::newContainer(20, 20);
+             c->setPosition(100, 100);
+             return rect(c, 30, 0, 20, 20);
+         },
+         130, 100, false},
+        {"child inside its container's box",
+         [] {
+             auto c = display::newContainer(20, 20);
+             c->setPosition(100, 100);
+             return rect(c, 5, 0, 20, 20);
+         },
+         108, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        display::reset();
+        auto o = c.make();
+        auto hits = display::hitTest(display::stage(), c.x, c.y);
+        bool found = std::find(hits.begin(), hits.end(), o) != hits.end();
+        EXPECT_EQ(found, c.hit);
+    }
+}
+
+TEST_F(Touch, AListenerAnsweringTrueConsumesOthersPassItOn) {
+    auto back = rect(nullptr, 100, 100, 100, 100);
+    auto mid = rect(nullptr, 100, 100, 100, 100);
+    auto front = rect(nullptr, 100, 100, 100, 100);
+    auto unlistened = rect(nullptr, 100, 100, 100, 100);  // in front, but without a listener
+    listen(back, "back");
+    listen(mid, "mid", true);
+    listen(front, "front");
+    int global = 0;
+    runtime().addEventListener("touch", [&](const Value& e) {
+        ++global;
+        EXPECT_TRUE(e["target"].isNil());
+        return Value();
+    });
+    EXPECT_TRUE(touch(TouchPhase::Began, 100, 100));
+    EXPECT_EQ(seenJoined(), "front,mid");
+    EXPECT_EQ(global, 1);  // beside the objects, consumed or not
+    seen.clear();
+    EXPECT_FALSE(touch(TouchPhase::Began, 400, 400));
+    EXPECT_EQ(seenJoined(), "");
+    EXPECT_EQ(global, 2);
+}
+
+TEST_F(Touch, EventFieldsAndTargetPerObject) {
+    auto a = rect(nullptr, 100, 100, 100, 100);
+    auto b = rect(nullptr, 100, 100, 100, 100);
+    listen(a, "a");
+    DisplayObject* targetSeenByB = nullptr;
+    b->addEventListener("touch", [&](const Value& e) {
+        targetSeenByB = e["target"].object() ? static_cast<DisplayObject*>(e["target"].as<DisplayObject>().get()) : nullptr;
+        return Value();
+    });
+    engine().clock.advance(250);
+    touch(TouchPhase::Began, 90, 95, 7);
+    touch(TouchPhase::Moved, 120, 110, 7);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(targetSeenByB, b.get());
+    const Value& m = events[1];
+    EXPECT_EQ(m["name"].str(), "touch");
+    EXPECT_EQ(m["phase"].str(), "moved");
+    EXPECT_EQ(m["x"].toNumber(), 120);
+    EXPECT_EQ(m["y"].toNumber(), 110);
+    EXPECT_EQ(m["xStart"].toNumber(), 90);
+    EXPECT_EQ(m["yStart"].toNumber(), 95);
+    EXPECT_EQ(m["id"].toNumber(), 7);
+    EXPECT_EQ(m["time"].toNumber(), 250);
+    EXPECT_EQ(targets[1], a);
+}
+
+TEST_F(Touch, FocusGetsTheWholeTouchEvenOutsideItsBounds) {
+    auto a = rect(nullptr, 100, 100, 50, 50);
+    auto b = rect(nullptr, 300, 300, 50, 50);
+    listen(a, "a");
+    listen(b, "b");
+    a->addEventListener("touch", [&](const Value& e) {
+        if (e["phase"].str() == "began") display::input().setFocus(a);
+        if (e["phase"].str() == "ended") display::input().setFocus(nullptr);
+        return Value(true);
+    });
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 300, 300);  // over b
+    touch(TouchPhase::Ended, 600, 600);  // over nothing
+    EXPECT_EQ(seenJoined(), "a,a,a");
+    seen.clear();
+    touch(TouchPhase::Began, 300, 300);
+    EXPECT_EQ(seenJoined(), "b");
+}
+
+TEST_F(Touch, FocusPerTouchId) {
+    auto a = rect(nullptr, 100, 100, 50, 50);
+    auto b = rect(nullptr, 300, 300, 50, 50);
+    listen(a, "a");
+    listen(b, "b");
+    display::input().setMultitouch(true);
+    display::input().setFocus(a, 2);
+    touch(TouchPhase::Began, 300, 300, 1);
+    touch(TouchPhase::Began, 300, 300, 2);
+    EXPECT_EQ(seenJoined(), "b,a");
+    EXPECT_EQ(display::input().focus(2), a);
+    EXPECT_EQ(display::input().focus(1), nullptr);
+    display::input().setFocus(nullptr, 2);
+    EXPECT_EQ(display::input().focus(2), nullptr);
+    // A focused object that is removed no longer takes touches.
+    display::input().setFocus(a);
+    a->removeSelf();
+    seen.clear();
+    touch(TouchPhase::Moved, 300, 300, 1);
+    EXPECT_EQ(seenJoined(), "b");
+}
+
+TEST_F(Touch, MultitouchOffDeliversOneFingerAtATime) {
+    auto a = rect(nullptr, 100, 100, 500, 500);
+    listen(a, "a");
+    touch(TouchPhase::Began, 100, 100, 1);
+    touch(TouchPhase::Began, 110, 110, 2);  // refused
+    touch(TouchPhase::Moved, 120, 120, 2);
+    touch(TouchPhase::Ended, 120, 120, 2);
+    touch(TouchPhase::Ended, 100, 100, 1);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["id"].toNumber(), 1);
+    EXPECT_EQ(events[1]["phase"].str(), "ended");
+    EXPECT_EQ(display::input().activeTouches(), 0);
+
+    display::input().setMultitouch(true);
+    events.clear();
+    touch(TouchPhase::Began, 100, 100, 1);
+    touch(TouchPhase::Began, 110, 110, 2);
+    touch(TouchPhase::Ended, 110, 110, 2);
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(display::input().activeTouches(), 1);
+}
+
+TEST_F(Touch, TapsCountTogetherWhenQuickAndClose) {
+    auto a = rect(nullptr, 100, 100, 200, 200);
+    std::vector<int> taps;
+    a->addEventListener("tap", [&](const Value& e) {
+        taps.push_back(static_cast<int>(e["numTaps"].toInt()));
+        EXPECT_EQ(e["target"].object(), a);
+        return Value(true);
+    });
+    auto tapAt = [&](double x, double y, double atMs) {
+        engine().clock.setPlatformMs(atMs);
+        touch(TouchPhase::Began, x, y);
+        touch(TouchPhase::Ended, x + 3, y);
+    };
+    tapAt(100, 100, 0);
+    tapAt(102, 100, 200);   // quick and close: a double tap
+    tapAt(100, 100, 1000);  // too late: a new first tap
+    tapAt(160, 100, 1100);  // too far
+    EXPECT_EQ(taps, (std::vector<int>{1, 2, 1, 1}));
+    // Moving more than the tap distance is not a tap.
+    engine().clock.setPlatformMs(5000);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 150, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Cancelled, 100, 100);
+    EXPECT_EQ(taps.size(), 4u);
+}
+
+TEST_F(Touch, KeysAreRuntimeEvents) {
+    std::vector<std::string> got;
+    runtime().addEventListener("key", [&](const Value& e) {
+        got.push_back(e["keyName"].str() + ":" + e["phase"].str());
+        return Value(e["keyName"].str() == "back");
+    });
+    EXPECT_TRUE(display::input().key("back", "down"));
+    EXPECT_FALSE(display::input().key("a", "up"));
+    EXPECT_EQ(got, (std::vector<std::string>{"back:down", "a:up"}));
+}
+
+TEST_F(Touch, AListenerMayRemoveObjectsBeneathDuringDelivery) {
+    auto back = rect(nullptr, 100, 100, 100, 100);
+    auto front = rect(nullptr, 100, 100, 100, 100);
+    listen(back, "back");
+    front->addEventListener("touch", [&](const Value&) {
+        back->removeSelf();
+        return Value();
+    });
+    touch(TouchPhase::Began, 100, 100);
+    EXPECT_EQ(seenJoined(), "");
+}
