@@ -98,6 +98,8 @@ void useSdlTextInput() {
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     };
     textInput().setHooks(std::move(h));
+    // SDL starts with text input on where there is no screen keyboard; it belongs to the focus.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !keyboardFocus()) SDL_StopTextInput();
 }
 
 }  // namespace platform::native

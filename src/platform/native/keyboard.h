@@ -21,7 +21,8 @@ bool handleKey(const std::string& keyName, const std::string& phase);
 bool handleSdlEvent(const SDL_Event& event);
 
 // Makes the text input switch SDL's text input on (with the field's rectangle for the IME's
-// window, in window pixels through the content scaling) and off with the keyboard focus.
+// window, in window pixels through the content scaling) and off with the keyboard focus. Call it
+// once SDL's video is up: it also switches off the text input SDL starts with.
 void useSdlTextInput();
 
 }  // namespace platform::native

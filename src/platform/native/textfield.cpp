@@ -275,7 +275,7 @@ void TextField::relayout() {
     double lineH = size_ * 1.25;
     cursorObj_->setHeight(lineH);
     cursorObj_->setFillColor(textColor_);
-    cursorObj_->setPosition(x0 + prefixW(cursorDisp), 0);
+    cursorObj_->setPosition(x0 + prefixW(cursorDisp) + kCursorWidth / 2, 0);
     cursorObj_->setVisible(focused && isEditable && (composing || selStart_ == selEnd_));
 
     bool selecting = focused && !composing && selStart_ != selEnd_;

@@ -9,6 +9,7 @@
 #include "platform/display/display.h"
 #include "platform/display/touch.h"
 #include "platform/native/keyboard.h"
+#include "platform/text/utf8.h"
 
 using namespace platform;
 using platform::display::TouchPhase;
@@ -318,6 +319,68 @@ TEST_F(TextFieldTest, LongTextScrollsToKeepTheCursorInSight) {
     cb = f->cursorObject()->contentBounds();
     EXPECT_GE(cb.xMin, fb.xMin - 1);
     EXPECT_LT(cb.xMin, fb.xMin + 20);
+}
+
+// Characters of a UTF-8 string, each a whole sequence.
+std::vector<std::string> chars(const std::string& s) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t at = pos;
+        text::nextCodepoint(s, pos);
+        out.push_back(s.substr(at, pos - at));
+    }
+    return out;
+}
+
+// Whatever bytes the keyboard sends, the text stays whole, printable UTF-8 within its limit, and
+// every editing event says exactly what changed.
+TEST_F(TextFieldTest, RandomKeyboardInputKeepsTheTextWholeAndTheEventsExact) {
+    auto f = focused();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    const char* pieces[] = {"a", "é", "日本", "😀", "\xC3", "\xE6\x97", "\xFF", "\x01", "\n", "👍🏽", "\xF0\x9F"};
+    const char* keys[] = {"backspace", "delete", "left", "right", "home", "end", "selectAll"};
+    for (int step = 0; step < 3000; ++step) {
+        size_t before = events.size();
+        std::string old = f->text();
+        uint32_t r = next() % 10;
+        if (r < 5) {
+            std::string typed;
+            for (uint32_t n = next() % 4 + 1; n > 0; --n) typed += pieces[next() % std::size(pieces)];
+            textInput().onText(typed);
+        } else if (r < 9) {
+            textInput().onKey(keys[next() % std::size(keys)]);
+        } else {
+            textInput().onEditing(next() % 2 ? "にほ\xE3" : "", 1);
+        }
+        const std::string& t = f->text();
+        ASSERT_LE(t.size(), native::TextField::kMaxBytes);
+        std::string again;
+        for (uint32_t cp : text::decodeUtf8(t)) {
+            ASSERT_NE(cp, text::kReplacementChar) << "step " << step;
+            ASSERT_GE(cp, 0x20u);
+            text::appendUtf8(again, cp);
+        }
+        ASSERT_EQ(again, t);
+        ASSERT_GE(f->cursor(), 0);
+        ASSERT_LE(f->cursor(), f->length());
+        if (events.size() == before) {
+            ASSERT_EQ(t, old) << "a change always sends an event";
+            continue;
+        }
+        const Value& e = events.back();
+        auto o = chars(e["oldText"].str());
+        int start = static_cast<int>(e["startPosition"].toInt()) - 1, del = static_cast<int>(e["numDeleted"].toInt());
+        ASSERT_LE(start + del, static_cast<int>(o.size()));
+        std::string rebuilt;
+        for (int i = 0; i < start; ++i) rebuilt += o[i];
+        rebuilt += e["newCharacters"].str();
+        for (size_t i = start + del; i < o.size(); ++i) rebuilt += o[i];
+        ASSERT_EQ(rebuilt, t);
+        ASSERT_EQ(e["text"].str(), t);
+        ASSERT_EQ(e["oldText"].str(), old);
+    }
 }
 
 TEST_F(TextFieldTest, SdlEventsReachTheFocusedField) {
