@@ -1,5 +1,7 @@
 #include "platform/widgets/button.h"
 
+#include "platform/core/files.h"
+#include "platform/render/image_io.h"
 #include "widget_fixture.h"
 
 using namespace platform;
@@ -173,6 +175,30 @@ TEST_F(ButtonTest, SheetFramesAndLabelColours) {
     EXPECT_TRUE(over->isVisible());
     touch(TouchPhase::Ended, 100, 100);
     EXPECT_EQ(b->label()->fill().color, (Color{1, 0, 0, 1}));
+}
+
+TEST_F(ButtonTest, ImageFilesAtTheirOwnSizeAndAtAGivenOne) {
+    ASSERT_TRUE(render::writePng(pathFor("btn_ok.png", Folder::Temporary), render::Pixels::make(90, 30)));
+    ASSERT_TRUE(render::writePng(pathFor("btn_ok_over.png", Folder::Temporary), render::Pixels::make(90, 30)));
+    auto natural = widgets::Button::create(tbl({{"x", 100}, {"y", 100}, {"defaultFile", "btn_ok.png"},
+                                                {"overFile", "btn_ok_over.png"}, {"baseDir", "temporary"}}));
+    auto def = std::dynamic_pointer_cast<ImageObject>(natural->defaultView());
+    ASSERT_TRUE(def);
+    EXPECT_FALSE(def->isMissing());
+    EXPECT_DOUBLE_EQ(def->width(), 90);
+    EXPECT_DOUBLE_EQ(natural->overView()->width(), 90);
+    touch(TouchPhase::Began, 100, 100);
+    EXPECT_TRUE(natural->overView()->isVisible());
+    touch(TouchPhase::Ended, 100, 100);
+    // Without an over picture the default one darkens while pressed.
+    auto sized = widgets::Button::create(tbl({{"x", 400}, {"y", 100}, {"width", 180}, {"height", 60},
+                                              {"defaultFile", "btn_ok.png"}, {"baseDir", "temporary"}}));
+    EXPECT_DOUBLE_EQ(sized->defaultView()->width(), 180);
+    EXPECT_FALSE(sized->overView());
+    touch(TouchPhase::Began, 400, 100);
+    EXPECT_LT(sized->defaultView()->fill().color.r, 1);
+    touch(TouchPhase::Ended, 400, 100);
+    EXPECT_DOUBLE_EQ(sized->defaultView()->fill().color.r, 1);
 }
 
 TEST_F(ButtonTest, PlacementByLeftTopAndIntoParent) {
