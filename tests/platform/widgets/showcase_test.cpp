@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/app/headless.h"
+#include "platform/app/rendering.h"
 #include "platform/native/keyboard.h"
 
 using namespace platform;
@@ -107,7 +108,8 @@ TEST_F(ShowcaseTest, TheSceneWorksOnTheHeadlessRunner) {
 TEST_F(ShowcaseTest, ScreenshotUnderTheBuildFolder) {
     native::buildShowcase(true);
     h.stepFrames(1);
-    if (!platform::testing::captureScreenshot()) GTEST_SKIP() << "the renderer's screen capture is not connected yet";
+    platform::installRenderer();
+    ASSERT_TRUE(platform::testing::captureScreenshot()) << "the renderer's screen capture is not connected";
     std::string path = std::string(HW_BUILD_DIR) + "/widgets_showcase.png";
     std::filesystem::remove(path);
     std::string err;
