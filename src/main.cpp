@@ -7,6 +7,7 @@
 #include "platform/app/headless.h"
 #include "platform/app/placeholder.h"
 #include "platform/app/rendering.h"
+#include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     installRenderer();
+    ServicesOptions services;
+    services.silentAudio = cl.headless;
+    installServices(services);
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage
     // shows a placeholder rather than black.
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
         if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
         app::showPlaceholderIfEmpty();
     });
+    shutdownServices();
     removeTemporaryFolder();
     return code;
 }
