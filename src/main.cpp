@@ -7,9 +7,11 @@
 #include "platform/app/headless.h"
 #include "platform/app/placeholder.h"
 #include "platform/app/rendering.h"
+#include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "main_app.h"
 
 int main(int argc, char** argv) {
     using namespace platform;
@@ -29,9 +31,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     installRenderer();
+    ServicesOptions services;
+    services.silentAudio = cl.headless;
+    installServices(services);
 
-    // Until the game's views exist, the screen shows a placeholder rather than black.
-    int code = app::run(cl, [] { app::showPlaceholderIfEmpty(); });
+    // The window where a display exists, else headless. Until the game's views exist, an empty stage
+    // shows a placeholder rather than black.
+    int code = app::run(cl, [&cl] {
+        if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
+        app::showPlaceholderIfEmpty();
+    });
+    shutdownServices();
     removeTemporaryFolder();
     return code;
 }

@@ -16,7 +16,7 @@ namespace util = Lumarind::lmUtil;
 
 namespace {
 
-using DevToolsTest = LogCapture;
+using DevToolsTest = LogFixture;
 
 TEST_F(DevToolsTest, ParseEndpoint) {
     struct Case {

@@ -26,7 +26,7 @@ Value settings() {
     return tbl({{"app", tbl({{"name", "hatchwell"}, {"version", 3}})}, {"mods", tbl({{"appcontrol", true}})}});
 }
 
-class RemoteLogTest : public LogCapture {
+class RemoteLogTest : public LogFixture {
 protected:
     std::vector<Value> received;  // decoded messages, in order
     std::vector<std::string> raw;

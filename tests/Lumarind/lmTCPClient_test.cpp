@@ -27,7 +27,7 @@ struct Recorder {
     }
 };
 
-class TCPClientTest : public LogCapture {
+class TCPClientTest : public LogFixture {
 protected:
     // Connects a client to the server and waits until both ends see the connection.
     loopback::Conn connected(loopback::Server& server, const std::shared_ptr<lmTCPClient>& client) {

@@ -10,7 +10,7 @@
 #include "Lumarind/lmLog.h"
 #include "platform/core/engine.h"
 
-class LogCapture : public ::testing::Test {
+class LogFixture : public ::testing::Test {
 protected:
     std::vector<std::string> console;
 

@@ -18,7 +18,7 @@ using qvl1100::qvRemoteAccel;
 
 namespace {
 
-class RemoteAccelTest : public LogCapture {
+class RemoteAccelTest : public LogFixture {
 protected:
     std::vector<std::pair<std::string, int64_t>> reads;  // line, frame it came on
 
