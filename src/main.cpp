@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "main_app.h"
 
 int main(int argc, char** argv) {
     using namespace platform;
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
     }
     if (!cl.headless) log(LOG_INFO, "no window backend yet: running headless");
 
-    int code = app::runHeadless(cl);
+    int code = app::runHeadless(cl, [&cl] {
+        if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
+    });
     removeTemporaryFolder();
     return code;
 }
