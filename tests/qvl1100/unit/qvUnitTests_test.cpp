@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <map>
 
+#include "platform/app/rendering.h"
 #include "platform/core/engine.h"
+#include "platform/render/image_io.h"
 #include "platform/display/display.h"
 #include "qvl1000/ClassRegistry.h"
 #include "qvl1000/qvApplicationShared.h"
@@ -353,6 +357,69 @@ TEST_F(UnitTestsEntryTest, F8OpensTheRunnerWhichShowsGroupedResults) {
     press(view->backButton);
     headless->stepFrames(10);
     EXPECT_EQ(app->getCurrentViewName().value_or(""), "Home");
+}
+
+// The runner as the developer sees it: a screenshot of the headless runner after "run all".
+TEST_F(UnitTestsEntryTest, TheResultsAreOnTheScreen) {
+    qvl1000::services().rng = std::make_shared<FixedRandom>(5);
+    auto app = startWithHome();
+    auto entry = qvUnitTests::startFromEnvironment(app->env, env("on"));
+    ASSERT_TRUE(entry && entry->enter());
+    headless->stepFrames(10);
+    auto view = std::dynamic_pointer_cast<qvUnitTests>(app->getCurrentView());
+    ASSERT_TRUE(view);
+    press(view->runAllButton);
+    headless->stepFrames(30);  // the running badge has faded
+
+    platform::installRenderer();
+    std::string path = std::string(HW_BUILD_DIR) + "/unit_tests_runner.png";
+    std::filesystem::remove(path);
+    std::string err;
+    ASSERT_TRUE(headless->screenshot(path, &err)) << err;
+    platform::testing::captureScreenshot() = nullptr;
+    platform::render::Pixels shot;
+    ASSERT_TRUE(platform::render::readImageFile(path, shot, &err)) << err;
+    ASSERT_EQ(shot.width, 960);
+    ASSERT_EQ(shot.height, 640);
+    // The badges' colours, read just inside the left edge of each badge.
+    auto colourAt = [&](const Node& n) {
+        auto bg = std::static_pointer_cast<platform::Group>(n->badge)->children()[0];
+        auto at = bg->localToContent(-bg->width() / 2 + 4, 0);
+        const uint8_t* px = shot.at(static_cast<int>(at.x), static_cast<int>(at.y));
+        return std::array<int, 3>{px[0], px[1], px[2]};
+    };
+    struct Case {
+        const char* path;
+        std::array<int, 3> rgb;
+    } cases[] = {
+        {"QVL 1100", {0x99, 0, 0}},
+        {"QVL 1100/Sample Test", {0, 0x99, 0}},
+        {"QVL 1100/Sample Test 2", {0x99, 0, 0}},
+        {"QVL 1100/Sample Group", {0x99, 0, 0}},
+        {"QVL 1100/Sample Group/Group Setup", {0, 0x99, 0}},
+        {"QVL 1100/Sample Group/Group Test 1", {0x99, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto rgb = colourAt(view->find(c.path));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgb[static_cast<size_t>(i)], c.rgb[static_cast<size_t>(i)], 12);
+    }
+
+    // A test's details over the list.
+    auto failed = view->find("QVL 1100/Sample Group/Group Test 1");
+    press(buttonIn(view->scroll->sui, "results", failed->rowY));
+    headless->stepFrames(1);
+    platform::installRenderer();
+    std::string detailsPath = std::string(HW_BUILD_DIR) + "/unit_tests_details.png";
+    ASSERT_TRUE(headless->screenshot(detailsPath, &err)) << err;
+    platform::testing::captureScreenshot() = nullptr;
+    ASSERT_TRUE(platform::render::readImageFile(detailsPath, shot, &err)) << err;
+    const uint8_t* panel = shot.at(480 - 384 + 6, 320 + 250);  // inside the panel's lower left corner
+    EXPECT_NEAR(panel[0], 0x27, 12);
+    EXPECT_NEAR(panel[1], 0x45, 12);
+    EXPECT_NEAR(panel[2], 0x86, 12);
+    const uint8_t* shade = shot.at(20, 20);  // the list behind the shade, darkened
+    EXPECT_LT(shade[0], 20);
 }
 
 TEST_F(UnitTestsEntryTest, OnlyADeveloperOpensIt) {
