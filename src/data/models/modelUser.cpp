@@ -1212,7 +1212,7 @@ void modelUser::addCritter(const Value& creature) {
                     Log::debug("USERMODEL: creature of egg {} is in the backyard already", eggId);
                     return;
                 }
-    Value yard = getBackyard(rec["yard"]);
+    Value yard = rec["yard"].isNumber() ? getBackyard(rec["yard"]) : Value();
     if (!yard.isTable()) {
         Log::warn("USERMODEL: creature of egg {} names no yard of the backyard; not added", eggId);
         return;
