@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelStore.h"
 #include "data/models/modelUser.h"
 #include "platform/core/engine.h"
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     engine().reset();
-    data::models::resetLinks();
+    data::models::resetAppSession();
     engine().clock.setWallSeconds(1700000000);
     Value rec = jsonDecode(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!rec.isTable()) return 0;

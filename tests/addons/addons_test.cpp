@@ -15,7 +15,6 @@
 using namespace platform;
 using addons::addonStickerTracker;
 using addons::addonWatch;
-using data::models::links;
 using testdata::kNow;
 
 namespace {
@@ -59,9 +58,9 @@ TEST_F(AddonsTest, TheWatchGetsTheWholeTable) {
     EXPECT_TRUE(sent.back()["eggs"].isTable());
 
     // Nothing during a visit, without a watch or without the native sync.
-    links().session.set("visiting", true);
+    owner->visiting = true;
     EXPECT_FALSE(watch->sync("coins", 1));
-    links().session.set("visiting", Value());
+    owner->visiting = false;
     supported = false;
     EXPECT_FALSE(watch->sync("coins", 1));
     EXPECT_FALSE(watch->isSupported());
@@ -81,7 +80,6 @@ TEST_F(AddonsTest, AddonsAreAppliedUnderTheirKeys) {
     addonWatch::registerAddon();
     addonStickerTracker::registerAddon();
     user->data.set("stickers", tbl({{"normal", tbl({{"egg", 2}, {"cute", 2}, {"dark", 3}})}}));
-    inSession();
     auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
     ASSERT_TRUE(qvl1000::applyAddon(addonWatch::kModulePath, app, tbl()));
     ASSERT_TRUE(qvl1000::applyAddon(addonStickerTracker::kModulePath, app, tbl({{"key", "stk"}})));
@@ -94,6 +92,6 @@ TEST_F(AddonsTest, AddonsAreAppliedUnderTheirKeys) {
     qvl1000::unregisterAddon(addonWatch::kModulePath);
     qvl1000::unregisterAddon(addonStickerTracker::kModulePath);
 
-    links().session.set("user", Value());
+    owner->currentuser = nullptr;
     EXPECT_EQ(addonStickerTracker::create()->unstuck, 0) << "no user yet";
 }

@@ -18,7 +18,7 @@
 
 using namespace platform;
 namespace HE = data::HauntingEvents;
-using data::models::links;
+using data::models::appSession;
 using testdata::EventRecorder;
 using testdata::kNow;
 
@@ -27,7 +27,7 @@ namespace {
 constexpr double kDur = 100, kInitial = 50, kViewed = 1000, kAdopted = 5000, kOffset = 10;
 
 struct HauntingTest : testdata::UserFixture {
-    std::shared_ptr<data::models::modelBase> house;
+    std::shared_ptr<data::models::modelHouse> house;
     std::unique_ptr<EventRecorder> ev;
 
     void SetUp() override {
@@ -37,7 +37,6 @@ struct HauntingTest : testdata::UserFixture {
                                      {"HAUNTING_VIEWED_DELAY", kViewed},
                                      {"HAUNTING_ADOPTED_DELAY", kAdopted},
                                      {"HAUNTING_DELAY_OFFSET", kOffset}}));
-        inSession();
         addHouse("Ab3x_", "standard");
         house = addHouse("hauntedQ1w2e", "haunted");
         user->data.set("houses", arr({"hauntedQ1w2e", "Ab3x_"}));
@@ -57,13 +56,10 @@ struct HauntingTest : testdata::UserFixture {
     size_t count(const char* name) const { return ev->named(name).size(); }
     // As the developer menu's "Start Haunt Event": the start timer goes, a haunting is due in 1 s.
     void startSoon() {
-        if (auto h = links().session["hauntingTimer"].as<TimerRecord>()) engine().timers.cancel(h);
-        links().session.set("hauntingTimer", Value());
+        if (auto h = appSession()["hauntingTimer"].as<TimerRecord>()) engine().timers.cancel(h);
+        appSession().set("hauntingTimer", Value());
         house->data.set("haunting", tbl({{"nextHauntTime", HE::timeNow() + 1}}));
         HE::setupHauntingTimer(house);
-    }
-    void addEgg(const std::string& id) {
-        links().eggs.set(id, Value(data::models::modelBase::create(tbl({{"new", true}, {"_id", id}}))));
     }
 };
 
@@ -78,13 +74,13 @@ TEST_F(HauntingTest, AHouseNeverHauntedStartsOnItsFirstVisit) {
     HE::setupHauntingTimer(house, true);
     EXPECT_EQ(next(), kNow + kInitial + 1);
     EXPECT_TRUE(house->dirty);
-    EXPECT_TRUE(links().session["hauntingTimer"].as<TimerRecord>()->running());
+    EXPECT_TRUE(appSession()["hauntingTimer"].as<TimerRecord>()->running());
 
     advance(kInitial + 1);
     EXPECT_EQ(count(HE::kStartedEvent), 1u);
     EXPECT_TRUE(HE::isHauntingEventActive(house));
-    EXPECT_EQ(links().session["hauntDispatched"], Value(true));
-    EXPECT_EQ(links().session["queuedHauntingPopup"], Value(true));
+    EXPECT_EQ(appSession()["hauntDispatched"], Value(true));
+    EXPECT_EQ(appSession()["queuedHauntingPopup"], Value(true));
     EXPECT_EQ(house->data.path("haunting.presentDuringEvent"), Value(true));
 
     // A second set-up while it runs changes nothing.
@@ -124,7 +120,7 @@ TEST_F(HauntingTest, WithoutAFreeBasketItIsSkipped) {
     HE::setupHauntingTimer(house);
     advance(5);
     EXPECT_EQ(count(HE::kStartedEvent), 0u);
-    EXPECT_TRUE(links().session["queuedHauntingPopup"].isNil());
+    EXPECT_TRUE(appSession()["queuedHauntingPopup"].isNil());
     EXPECT_GT(next(), HE::timeNow() + kViewed) << "the next one is drawn at once";
 }
 
@@ -141,7 +137,7 @@ TEST_F(HauntingTest, EndingByAdoptionOrByLeaving) {
         double delay = adopted ? kAdopted : kViewed;
         EXPECT_GE(next(), now + delay + 1);
         EXPECT_LE(next(), now + delay + kOffset);
-        EXPECT_TRUE(links().session["hauntEndTimer"].isNil());
+        EXPECT_TRUE(appSession()["hauntEndTimer"].isNil());
         advance(1.1);
         // Leaving the adoption ends it as by time a second later; an adoption raises nothing.
         EXPECT_EQ(count(HE::kEndedEvent), adopted ? 0u : 1u);
@@ -153,9 +149,9 @@ TEST_F(HauntingTest, EndingByAdoptionOrByLeaving) {
 
 TEST_F(HauntingTest, SuspendedDuringAHauntingAndBackAfterIt) {
     house->data.set("haunting", tbl({{"nextHauntTime", kNow - kDur - 50}, {"presentDuringEvent", true}}));
-    links().session.set("hauntSuspended", true);
+    appSession().set("hauntSuspended", true);
     HE::setupHauntingTimer(house);
-    EXPECT_TRUE(links().session["hauntSuspended"].isNil());
+    EXPECT_TRUE(appSession()["hauntSuspended"].isNil());
     EXPECT_EQ(count(HE::kEndedEvent), 0u);
     engine().clock.advance(10);
     engine().stepFrame();

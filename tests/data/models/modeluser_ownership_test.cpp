@@ -10,10 +10,11 @@
 #include "data/models/user_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/value/json.h"
+#include "data/HouseData.h"
+#include "data/db/DBTypes.h"
 #include "util/random.h"
 
 using namespace platform;
-using data::models::links;
 using data::models::modelUser;
 using testdata::EventRecorder;
 using testdata::kNow;
@@ -21,13 +22,7 @@ using testdata::kNow;
 namespace {
 
 struct OwnershipTest : testdata::UserFixture {
-    std::vector<Value> analytics;
-    void SetUp() override {
-        UserFixture::SetUp();
-        links().AT = [this](const std::string& name, const Value& fields) {
-            analytics.push_back(tbl({{"name", name}, {"fields", fields}}));
-        };
-    }
+    const std::vector<Value>& analytics() const { return owner->analytics; }
     std::shared_ptr<modelUser> loaded(const Value& rec) {
         auto u = modelUser::create(tbl({{"_id", "R1"}}));
         EXPECT_TRUE(u->loadFromTable(tbl({{"data", rec}})));
@@ -74,19 +69,19 @@ TEST_F(OwnershipTest, HouseTypes) {
     user->setHouseType("standard");
     user->setHouseType("");
     EXPECT_FALSE(user->dirty);
-    EXPECT_TRUE(analytics.empty()) << "no change, no event";
+    EXPECT_TRUE(analytics().empty()) << "no change, no event";
     user->setHouseType("haunted");
     EXPECT_EQ(user->getHouseType(), "haunted");
     EXPECT_TRUE(user->dirty);
-    ASSERT_EQ(analytics.size(), 1u);
-    EXPECT_EQ(analytics[0]["name"].str(), "changehouse");
-    EXPECT_EQ(analytics[0].path("fields.house").str(), "haunted");
+    ASSERT_EQ(analytics().size(), 1u);
+    EXPECT_EQ(analytics()[0]["name"].str(), "changehouse");
+    EXPECT_EQ(analytics()[0].path("fields.house").str(), "haunted");
 
-    links().session.set("visiting", true);
+    owner->visiting = true;
     user->setHouseType("enchanted");
     EXPECT_EQ(user->getHouseType(), "enchanted");
-    EXPECT_EQ(analytics.size(), 1u) << "no analytics while visiting";
-    links().session.set("visiting", Value());
+    EXPECT_EQ(analytics().size(), 1u) << "no analytics while visiting";
+    owner->visiting = false;
 
     auto castle = addHouse("enchantedQw9e_", "enchanted");
     user->setHouse(addHouse("Ab3x_", "standard"));
@@ -250,8 +245,7 @@ TEST_F(OwnershipTest, Creatures) {
 }
 
 TEST_F(OwnershipTest, EggsAndStickers) {
-    auto egg = data::models::modelBase::create(tbl({{"new", true}, {"_id", "Eg1__"}}));
-    links().eggs.set("Eg1__", Value(egg));
+    auto egg = addEgg("Eg1__");
     user->data.set("eggs", arr({"Eg1__", "lost_"}));
     EXPECT_EQ(user->numEggs(), 2u) << "counts ids whose model failed to load";
     auto eggs = user->getEggs();
@@ -314,4 +308,102 @@ TEST_F(OwnershipTest, DamagedRecordsLoadWithDefaults) {
     }
     EXPECT_TRUE(logged("WARN: USERMODEL: inventory repaired: 5 damaged entries dropped, 1 merged"));
     EXPECT_TRUE(logged("WARN: USERMODEL: stored backyard is a number; starting it afresh"));
+}
+
+// ---- Houses: buying one, and the scan before the houses load ----
+
+namespace {
+
+struct HouseScanTest : testdata::UserFixture {
+    Value houseMap;
+    void SetUp() override {
+        UserFixture::SetUp();
+        data::HouseData::reset();
+        houseMap = tbl({{"Ab3x_", tbl({{"_id", "Ab3x_"}, {"housetype", "standard"}})}});
+        user->data.set("houses", arr({"Ab3x_"}));
+    }
+    void TearDown() override {
+        data::HouseData::reset();
+        UserFixture::TearDown();
+    }
+    std::vector<std::string> types() const {
+        std::vector<std::string> out;
+        user->data["houses"].table()->forEach([&](const Value&, const Value& id) {
+            out.push_back(houseMap[id]["housetype"].toString("?"));
+        });
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(HouseScanTest, PremadeHousesComeOnceInFront) {
+    user->preMadeAndPurchasedHouseScan(houseMap);
+    EXPECT_EQ(types(), (std::vector<std::string>{"enchanted", "haunted", "standard"}));
+    EXPECT_TRUE(user->dirty);
+    Value castleId = user->data["houses"][1];
+    ASSERT_TRUE(castleId.isString());
+    EXPECT_EQ(castleId.str().rfind("enchanted", 0), 0u);
+    Value castle = houseMap[castleId];
+    EXPECT_EQ(castle["user_id"].str(), "U1");
+    EXPECT_EQ(castle["state"].str(), "locked");
+    EXPECT_EQ(castle["coinMultiplier"].toNumber(), 1.05);
+
+    user->dirty = false;
+    user->preMadeAndPurchasedHouseScan(houseMap);
+    EXPECT_EQ(user->data["houses"].length(), 3u) << "a second scan adds nothing";
+    EXPECT_FALSE(user->dirty);
+}
+
+TEST_F(HouseScanTest, BoughtHousesAndSeasons) {
+    // An expanded house bought: appended at the end; a haunted one held already: not again.
+    houseMap.set("hauntedQ1w2e", tbl({{"housetype", "haunted"}}));
+    user->data.set("houses", arr({"Ab3x_", "hauntedQ1w2e"}));
+    user->addPurchased("PZ_PID_ExpandedHouse");
+    user->addPurchased("PZ_PID_HauntedHouse");
+    user->addPurchased("PZ_PID_CoinsSmall");
+    // The enchanted castle only in a season that is over.
+    Value premade = data::HouseData::HPREMADE();
+    premade[1].set("from", "2000-01-01T00:00:00Z");
+    premade[1].set("to", "2001-01-01T00:00:00Z");
+    user->preMadeAndPurchasedHouseScan(houseMap);
+    EXPECT_EQ(types(), (std::vector<std::string>{"standard", "haunted", "expanded"}));
+
+    // In season it comes.
+    premade[1].set("to", "2199-01-01T00:00:00Z");
+    user->preMadeAndPurchasedHouseScan(houseMap);
+    EXPECT_EQ(types(), (std::vector<std::string>{"enchanted", "standard", "haunted", "expanded"}));
+
+    // Without a map to put records in nothing is added.
+    user->data.set("houses", arr());
+    user->preMadeAndPurchasedHouseScan(Value());
+    EXPECT_EQ(user->data["houses"].length(), 0u);
+    EXPECT_TRUE(logged("ERROR: USERMODEL: no house map to scan; no house added"));
+}
+
+TEST_F(HouseScanTest, BuyingAHouse) {
+    auto haunted = addHouse("hauntedQ1w2e", "haunted", "locked");
+    auto castle = addHouse("enchantedAb3x_", "enchanted", "locked");
+    castle->data.set("giftInventory", data::HouseData::getType("enchanted").path("create.giftInventory"));
+    user->data.set("houses", arr({"Ab3x_", "hauntedQ1w2e", "enchantedAb3x_"}));
+    EventRecorder ev({"evtHousePurchased"});
+
+    user->giveStoreItem("PZ_PID_HauntedHouse");
+    EXPECT_EQ(haunted->data["state"].str(), "normal");
+    EXPECT_EQ(castle->data["state"].str(), "locked");
+    EXPECT_EQ(ev.events.size(), 1u);
+    EXPECT_EQ(owner->newHousePurchased, 1);
+    user->giveStoreItem("PZ_PID_HauntedHouse");
+    EXPECT_EQ(ev.events.size(), 1u) << "no locked house is sold for it any more";
+
+    // The castle's gift: one of every clothing item but the three excluded.
+    auto db = comps::dbmanager::instance();
+    db->load(Value("store"));
+    db->tables["store"]->data.set("PZ_PID_EnchantedCastle",
+                                  tbl({{"id", "PZ_PID_EnchantedCastle"}, {"type", double(data::db::DBTypes::HOUSE | data::db::DBTypes::STORE)}}));
+    user->giveStoreItem("PZ_PID_EnchantedCastle");
+    EXPECT_EQ(castle->data["state"].str(), "normal");
+    EXPECT_TRUE(castle->data["giftInventory"].isNil());
+    for (const char* id : {"clpartyhat", "clcurlywig", "clstarshades"}) EXPECT_EQ(entry(id)[3].toNumber(), 1) << id;
+    for (const char* id : {"clpumpkinhat", "clbatwings", "clbunnyonsie"}) EXPECT_FALSE(user->hasItem(id)) << id;
 }
