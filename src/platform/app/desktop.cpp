@@ -241,6 +241,7 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
 }
 
 render::Window& Desktop::window() { return *impl_->window; }
+const render::Frame& Desktop::frame() const { return impl_->frame; }
 render::Renderer& Desktop::renderer() { return *impl_->renderer; }
 
 void Desktop::updateFrame() {
@@ -344,6 +345,8 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
         if (cl.seconds >= 0 && engine().clock.platformMs() - startMs >= cl.seconds * 1000) break;
         if (!d->tick()) break;
     }
+    const double ran = (engine().clock.platformMs() - startMs) / 1000;
+    log(LOG_INFO, std::to_string(d->framesRun()) + " frames in " + std::to_string(ran) + " s");
     int code = engine().failed() ? 1 : 0;
     if (!cl.screenshot.empty()) {
         std::string e;
@@ -362,6 +365,8 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
     engine().exit();
     d.reset();
     engine().removePoller("display");
+    // The last SDL user gone: SDL's own connections (D-Bus) close too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return code;
 }
 

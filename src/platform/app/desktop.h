@@ -100,6 +100,8 @@ public:
 
     int64_t framesRun() const { return frames_; }
     bool closed() const { return closed_; }
+    // The frame the window is drawn with now (its drawable size, the screen letterboxed in).
+    const render::Frame& frame() const;
     render::Window& window();
     render::Renderer& renderer();
     DesktopInput& input() { return input_; }

@@ -300,7 +300,9 @@ ImageObjectPtr captureBounds(const Bounds& area, bool saveToLibrary, const Group
 bool writeImage(const Pixels& pixels, const std::string& path, std::string* error) {
     if (pixels.empty()) return fail(error, "nothing to write");
     const bool ok = isJpegName(path) ? writeJpeg(path, pixels, 90) : writePng(path, pixels);
-    return ok ? true : fail(error, "cannot write " + path);
+    if (!ok) return fail(error, "cannot write " + path);
+    pictureFileChanged(path);
+    return true;
 }
 
 bool save(const DisplayObject& object, const std::string& filename, const std::string& baseDir,

@@ -8,6 +8,7 @@
 
 #include "platform/display/content.h"
 #include "platform/display/defaults.h"
+#include "platform/display/display.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
 #include "platform/display/shapes.h"
@@ -112,6 +113,22 @@ bool pictureAlive(uint64_t id) {
     return false;
 }
 
+// Files written since start, newest last, each with its number (a drawer catches up from the
+// last number it saw). Only the latest ones are kept: a drawer that falls further behind forgets
+// everything it holds.
+struct ChangedFiles {
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, std::string>> list;
+    uint64_t next = 1;
+};
+
+ChangedFiles& changedFiles() {
+    static ChangedFiles c;
+    return c;
+}
+
+constexpr size_t kChangedKept = 256;
+
 // A texture and the part of it an object shows.
 struct Source {
     TextureId texture = 0;
@@ -145,6 +162,13 @@ size_t registeredPictureCount() {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.purge();
     return r.byPicture.size();
+}
+
+void pictureFileChanged(const std::string& path) {
+    ChangedFiles& c = changedFiles();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.list.emplace_back(c.next++, path);
+    if (c.list.size() > kChangedKept) c.list.erase(c.list.begin(), c.list.begin() + (c.list.size() - kChangedKept));
 }
 
 Frame screenFrame(TargetId target, int width, int height) {
@@ -189,6 +213,39 @@ struct SceneDrawer::Impl {
         }
     }
 
+    // Paths loaded from files, so that a file written again can be read afresh.
+    std::unordered_map<std::string, TextureId> loaded;
+    uint64_t seenChange = 0;
+
+    ImageInfo load(const std::string& path, double w, double h) {
+        ImageInfo info = renderer.loadImage(path, w, h);
+        if (!info.missing && info.texture) loaded[path] = info.texture;
+        return info;
+    }
+
+    void forgetChangedFiles() {
+        std::vector<std::string> paths;
+        {
+            ChangedFiles& c = changedFiles();
+            std::lock_guard<std::mutex> lock(c.mutex);
+            if (c.next - 1 == seenChange) return;
+            const bool missed = !c.list.empty() && c.list.front().first > seenChange + 1;
+            for (const auto& [n, p] : c.list)
+                if (n > seenChange) paths.push_back(p);
+            seenChange = c.next - 1;
+            if (missed) {
+                paths.clear();
+                for (const auto& [p, t] : loaded) paths.push_back(p);
+            }
+        }
+        for (const std::string& p : paths) {
+            auto it = loaded.find(p);
+            if (it == loaded.end()) continue;
+            renderer.releaseTexture(it->second);  // the renderer forgets the cached image with it
+            loaded.erase(it);
+        }
+    }
+
     TextureId whiteTexture() {
         if (!white) {
             Pixels p = Pixels::make(1, 1);
@@ -216,10 +273,13 @@ struct SceneDrawer::Impl {
             return s;
         }
         std::string path = sheet ? sheet->path : pic.path;
+        // An image fill made from a game value names its file without resolving it.
+        if (!sheet && !pic.file.empty() && path == pic.file)
+            path = display::resolvePath(pic.file, pic.baseDir.empty() ? "resource" : pic.baseDir);
         if (path.empty()) path = sheet ? sheet->file : pic.file;
         if (sheet && frame) {
             // A missing sheet draws each frame's stand-in at the frame's own size.
-            const ImageInfo info = renderer.loadImage(path, frame->width, frame->height);
+            const ImageInfo info = load(path, frame->width, frame->height);
             s.texture = info.texture;
             if (!info.missing && sheet->sheetContentWidth > 0 && sheet->sheetContentHeight > 0) {
                 s.uv = {static_cast<float>(frame->x / sheet->sheetContentWidth),
@@ -229,7 +289,7 @@ struct SceneDrawer::Impl {
             }
             return s;
         }
-        s.texture = renderer.loadImage(path, w, h).texture;
+        s.texture = load(path, w, h).texture;
         return s;
     }
 
@@ -487,7 +547,7 @@ struct SceneDrawer::Impl {
     void maskOf(const DisplayObject& o, Inherited& st) {
         const MaskPtr& mk = o.mask();
         if (!mk || mk->missing || mk->path.empty()) return;
-        const ImageInfo info = renderer.loadImage(mk->path);
+        const ImageInfo info = load(mk->path, 0, 0);
         if (info.missing || !(mk->width > 0) || !(mk->height > 0)) return;
         // Groups carry the mask at their origin, other objects at the middle of their box.
         double cx = 0, cy = 0;
@@ -557,6 +617,7 @@ SceneDrawer::~SceneDrawer() {
 
 void SceneDrawer::append(const DisplayObject& root, DrawList& list, bool drawHiddenRoot) {
     impl_->releaseDeadPictures();
+    impl_->forgetChangedFiles();
     impl_->objects = 0;
     impl_->walk(root, Inherited{}, list, true, drawHiddenRoot);
 }

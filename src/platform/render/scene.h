@@ -66,4 +66,8 @@ std::shared_ptr<const Pixels> registeredPicture(const ImagePaint* picture);
 // How many registered pictures are still held.
 size_t registeredPictureCount();
 
+// A picture file was written (a save the game may show next): drawers read it afresh instead of
+// drawing the texture they kept.
+void pictureFileChanged(const std::string& path);
+
 }  // namespace platform::render

@@ -268,6 +268,27 @@ TEST_F(DesktopWindow, DrawsTheStageAndCapturesThroughTheWindowsRenderer) {
     EXPECT_LT(shown.at(200, 200)[0], 16);
 }
 
+TEST_F(DesktopWindow, AResizedWindowLetterboxesTheSameScreen) {
+    display::newRect(nullptr, 480, 320, 960, 640)->setFillColor(0, 1, 0);
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 640, 320);
+    desktop->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    const render::Frame& f = desktop->frame();
+    ASSERT_EQ(f.width, 640);
+    ASSERT_EQ(f.height, 320);
+    EXPECT_DOUBLE_EQ(display::content().screenPixelWidth(), 480) << "the game's screen keeps its size";
+    render::graphics().scene()->draw(*display::stage(), f);
+    const render::Pixels p = desktop->renderer().readPixels(f, 0, 0, 640, 320);
+    EXPECT_LT(p.at(40, 160)[1], 16) << "a black bar";
+    EXPECT_LT(p.at(600, 160)[1], 16);
+    EXPECT_GT(p.at(320, 160)[1], 240);
+    // A click lands where the picture shows it.
+    const Point c = desktop->input().toContent(80 + 240, 160);
+    EXPECT_DOUBLE_EQ(c.x, 480);
+    EXPECT_DOUBLE_EQ(c.y, 320);
+}
+
 TEST_F(DesktopWindow, MinimisingSuspendsRestoringResumesClosingExits) {
     desktop->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     EXPECT_TRUE(engine().suspended());

@@ -14,6 +14,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL_mesa.so\n"
            "leak:libGLdispatch.so\n"
            "leak:libSDL2-2.0.so\n"
+           "leak:libdbus-1.so\n"
            "leak:libcrypto.so\n"
            "leak:_dlerror_run\n"
            "leak:_dl_exception_create\n"

@@ -123,6 +123,27 @@ TEST_F(SceneTest, CapturesBecomeImagesOverWhatTheyShow) {
     EXPECT_DOUBLE_EQ(part->width(), 100);
 }
 
+TEST_F(SceneTest, APictureSavedAgainIsShownAfresh) {
+    auto g = d::newGroup();
+    auto swatch = d::newRect(g, 50, 50, 100, 100);
+    swatch->setFillColor(1, 0, 0);
+    std::string err;
+    ASSERT_TRUE(save(*g, "avatar.png", "documents", {}, &err)) << err;
+    g->setVisible(false);
+    auto shown = d::newImage(nullptr, "avatar.png", "documents");
+    ASSERT_NE(shown, nullptr);
+    shown->setPosition(500, 300);
+    EXPECT_TRUE(near(shot(), 500, 300, kRed));
+    swatch->setFillColor(0, 0, 1);
+    ASSERT_TRUE(save(*g, "avatar.png", "documents", {}, &err)) << err;
+    EXPECT_TRUE(near(shot(), 500, 300, kBlue));
+
+    // An image fill given as a game value names its file in its folder.
+    auto r = d::newRect(nullptr, 200, 500, 100, 100);
+    ASSERT_TRUE(r->setFill(platform::tbl({{"type", "image"}, {"filename", "avatar.png"}, {"baseDir", "documents"}})));
+    EXPECT_TRUE(near(shot(), 200, 500, kBlue));
+}
+
 TEST_F(SceneTest, SavingToFilesAndThePhotoLibrary) {
     d::newRect(nullptr, 100, 100, 100, 100)->setFillColor(1, 0, 0);
     auto g = d::newGroup();
