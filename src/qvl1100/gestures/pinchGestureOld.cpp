@@ -25,8 +25,39 @@ double num(const Value& event, const char* key) { return event.get(key).toNumber
 
 }  // namespace
 
+void pinchGestureOld::placeRectangle() {
+    // The visible screen, centred on the content centre moved down by half the screen origin's y.
+    const auto& as = AS();
+    platform::Point c = parent->contentToLocal(as.content.centerX, as.content.centerY + as.screen.top / 2);
+    tbg = platform::display::newRect(parent, c.x, c.y, as.screen.width, as.screen.height);
+}
+
+platform::DisplayObjectPtr pinchGestureOld::targetOf(const Value& event) const {
+    auto target = event.get("target").as<platform::DisplayObject>();
+    return target ? target : tbg;
+}
+
+void pinchGestureOld::takePinchFocus(const Value& event) {
+    focus::setFocus(targetOf(event), std::nullopt, Value(shared_from_this()), focusName());
+}
+
+void pinchGestureOld::track(const Value& event) {
+    int64_t id = event.get("id").toInt(0);
+    if (markers()) {
+        platform::Point at = parent->contentToLocal(num(event, "x"), num(event, "y"));
+        auto marker = platform::display::newCircle(parent, at.x, at.y, kMarkerRadius);
+        marker->setStrokeColor(0, 0, 0);
+        marker->setStrokeWidth(4);
+        touchco[id] = marker;
+    }
+    touches.push_back(id);
+    touchid[id] = event;
+    Log::debug(name + ":onDrag() # Added touch! (#{})", static_cast<double>(touches.size()));
+}
+
 void pinchGestureOld::init(const Value& options) {
     gestureBase::init(options);
+    name = focusName();
     debug = opt::isTrue(options, "debug");
     double minD = kDefaultMinD;
     opt::number(options, "minD", minD);
@@ -36,11 +67,8 @@ void pinchGestureOld::init(const Value& options) {
     parent = hostGroup(host);
     if (options.get("fn").isFunction()) fn = options.get("fn");
 
-    // The visible screen, centred on the content centre moved down by half the screen origin's y.
-    const auto& as = AS();
-    platform::Point c = parent->contentToLocal(as.content.centerX, as.content.centerY + as.screen.top / 2);
-    tbg = platform::display::newRect(parent, c.x, c.y, as.screen.width, as.screen.height);
-    tbg->name = "pinchGestureOld";
+    placeRectangle();
+    tbg->name = name;
     tbg->setVisible(false);
     tbg->setHitTestable(true);
 
@@ -50,6 +78,7 @@ void pinchGestureOld::init(const Value& options) {
         auto g = weak.lock();
         return g ? g->onDrag(e) : Value();
     });
+    if (!followsFocusEvents()) return;
     auto& rt = platform::runtime();
     gainedListener_ = rt.addEventListener(focus::EVT_GAINED, [weak](const Value& e) -> Value {
         auto g = weak.lock();
@@ -102,7 +131,7 @@ void pinchGestureOld::clearAll() {
 void pinchGestureOld::clearFocus() {
     if (!hasfocus) return;
     hasfocus = false;
-    focus::clearFocus(Value(shared_from_this()), FOCUS_NAME);
+    focus::clearFocus(Value(shared_from_this()), focusName());
 }
 
 bool pinchGestureOld::markers() const {
@@ -117,8 +146,8 @@ void pinchGestureOld::untrack(int64_t id) {
 }
 
 void pinchGestureOld::measure(double& d2, double& angle) const {
-    const Value& a = touchid.at(touches[0]);
-    const Value& b = touchid.at(touches[1]);
+    const Value& a = tracked(0);
+    const Value& b = tracked(1);
     d2 = getEDist(num(a, "x"), num(a, "y"), num(b, "x"), num(b, "y"), &angle);
 }
 
@@ -147,25 +176,17 @@ Value pinchGestureOld::onDrag(const Value& event) {
                 return {};
             }
         }
-        if (markers()) {
-            platform::Point at = parent->contentToLocal(x, y);
-            auto marker = platform::display::newCircle(parent, at.x, at.y, kMarkerRadius);
-            marker->setStrokeColor(0, 0, 0);
-            marker->setStrokeWidth(4);
-            touchco[id] = marker;
-        }
-        touches.push_back(id);
-        touchid[id] = event;
-        Log::debug("pinchGestureOld:onDrag() # Added touch! (#{})", static_cast<double>(touches.size()));
+        track(event);
         if (touches.size() < 2) return {};
         double d2 = 0, r = 0;
         measure(d2, r);
         startD = d2;
         startR = r;
-        auto target = event.get("target").as<platform::DisplayObject>();
-        focus::setFocus(target ? target : tbg, std::nullopt, Value(keep), FOCUS_NAME);
+        takePinchFocus(event);
         hasfocus = true;
-        report(tbl({{"state", "pinchstart"}, {"dd", 0}, {"drot", 0}, {"rot", r}, {"d", std::sqrt(d2)}, {"percent", 1}}));
+        Value record = tbl({{"state", "pinchstart"}, {"dd", 0}, {"drot", 0}, {"rot", r}, {"d", std::sqrt(d2)}, {"percent", 1}});
+        addStartFields(record);
+        report(record);
         return Value(true);
     }
 
@@ -177,25 +198,28 @@ Value pinchGestureOld::onDrag(const Value& event) {
             m->second->setPosition(at.x, at.y);
         }
         touchid[id] = event;
+        if (touches.size() == 1) return onSingleMove(event) ? Value(true) : Value();
         if (touches.size() != 2 || !startD || !startR) return {};
         double d2 = 0, r = 0;
         measure(d2, r);
         double s = d2 >= *startD ? 1 : -1;
         // Two touches that started on one point have no start distance to compare with.
         double percent = *startD > 0 ? d2 / *startD : 1;
-        report(tbl({{"state", "pinch"},
-                    {"dd", s * std::sqrt(s * (d2 - *startD))},
-                    {"drot", r - *startR},
-                    {"rot", r},
-                    {"d", std::sqrt(d2)},
-                    {"percent", percent}}));
+        Value record = tbl({{"state", "pinch"},
+                            {"dd", s * std::sqrt(s * (d2 - *startD))},
+                            {"drot", r - *startR},
+                            {"rot", r},
+                            {"d", std::sqrt(d2)},
+                            {"percent", percent}});
+        addPinchFields(record);
+        report(record);
         return Value(true);
     }
     if (phase == "ended" || phase == "cancelled") {
         startD.reset();
         removeMarker(id);
         untrack(id);
-        Log::debug("pinchGestureOld:onDrag() # Removing touch point");
+        Log::debug(name + ":onDrag() # Removing touch point");
         if (hasfocus && touches.empty()) {
             clearAll();
             report(tbl({{"state", "pinchdone"}}));

@@ -70,11 +70,30 @@ protected:
     virtual void report(const platform::Value& record);
     bool markers() const;
 
-private:
-    void removeMarker(int64_t id);
+    // What the newer pinch gesture does differently.
+    virtual const char* focusName() const { return FOCUS_NAME; }
+    // Where the rectangle goes and whether the gesture follows the focus events.
+    virtual void placeRectangle();
+    virtual bool followsFocusEvents() const { return true; }
+    // The focus taken when the second touch starts a pinch.
+    virtual void takePinchFocus(const platform::Value& event);
+    // A tracked touch moving while it is the only one; true consumes it.
+    virtual bool onSingleMove(const platform::Value& /*event*/) { return false; }
+    // Fields the newer gesture adds to "pinchstart" and "pinch".
+    virtual void addStartFields(const platform::Value& /*record*/) const {}
+    virtual void addPinchFields(const platform::Value& /*record*/) const {}
+
+    // Tracks a touch (marker and log); untracks one.
+    void track(const platform::Value& event);
     void untrack(int64_t id);
+    void removeMarker(int64_t id);
     // D and r of the two tracked touches.
     void measure(double& d2, double& angle) const;
+    const platform::Value& tracked(size_t i) const { return touchid.at(touches[i]); }
+    // The touched object of an event (the rectangle when the event names none).
+    platform::DisplayObjectPtr targetOf(const platform::Value& event) const;
+
+private:
 
     platform::ListenerId touchListener_ = 0, gainedListener_ = 0, lostListener_ = 0;
 };

@@ -75,6 +75,7 @@ void qvUnitTests::init(const Value& options) {
     if (!maskfile.empty()) {
         so.set("usemask", true);
         so.set("maskfile", maskfile);
+        so.set("masksize", masksize);
     }
     scroll = qvl1000::qvSimpleScroller::create(so);
 

@@ -33,11 +33,13 @@ void qvSimpleScroller::init(const Value& options) {
 
     std::string maskfile;
     if (opt::isTrue(options, "usemask") && opt::string(options, "maskfile", maskfile) && !maskfile.empty()) {
+        double side = kMaskSize;
+        if (opt::number(options, "masksize", side) && !(side > 0)) side = kMaskSize;
         if (auto mask = platform::display::newMask(maskfile)) {
             mask->x = swidth / 2;
             mask->y = sheight / 2;
-            mask->xScale = swidth / kMaskSize;
-            mask->yScale = sheight / kMaskSize;
+            mask->xScale = swidth / side;
+            mask->yScale = sheight / side;
             ui->setMask(mask);
         }
     }

@@ -29,7 +29,7 @@ public:
     static constexpr double kEndSpace = 80;     // room below the content's end at the bottom limit
     static constexpr double kFlingFactor = 20;  // release speed per point of the last movement
     static constexpr double kRestSpeed = 0.01;  // a glide stops within this speed (points/s)
-    static constexpr double kMaskSize = 256;    // the mask picture is read as 256 x 256
+    static constexpr double kMaskSize = 256;    // the mask picture is read as 256 x 256 by default
 
     static std::shared_ptr<qvSimpleScroller> create(const platform::Value& options = {}) {
         return make<qvSimpleScroller>(options);
@@ -48,7 +48,7 @@ public:
     // vy (points per second) is the sprite base's.
 
     // Options: height (default AS.h80 + 20), width (AS.width), debug (draw the touch area),
-    // usemask with maskfile, and the sprite options.
+    // usemask with maskfile (and masksize, the side its picture is read as), and the sprite options.
     void init(const platform::Value& options) override;
 
     // Content back at y 0.

@@ -180,3 +180,26 @@ TEST_F(PngNumbersTest, DestroyRunsOnceAndSaysSo) {
 }
 
 }  // namespace
+
+#include "platform/core/modules.h"
+#include "qvl1000/ClassRegistry.h"
+#include "qvl1000/ui/controls/qvControls.h"
+#include "qvl1000/ui/controls/qvSimpleScroller.h"
+
+namespace {
+
+class ControlModulesTest : public touchfx::TouchWorld {};
+
+TEST_F(ControlModulesTest, ScenesMakeTheControlsByModulePath) {
+    qvl1000::registerControlClasses();
+    qvl1000::registerControlClasses();
+    Value font = platform::modules().create(qvPngFont::kModulePath, tbl({{"chars", arr({"0-9"})}}));
+    ASSERT_TRUE(font.as<qvPngFont>());
+    EXPECT_TRUE(font.as<qvPngFont>()->has("5"));
+    auto numbers = qvl1000::classes().createAs<qvPngNumbers>(qvPngNumbers::kModulePath, tbl({{"font", font}}));
+    ASSERT_TRUE(numbers);
+    EXPECT_TRUE(numbers->setNumber(12, true));
+    EXPECT_TRUE(qvl1000::classes().createAs<qvl1000::qvSimpleScroller>(qvl1000::qvSimpleScroller::kModulePath));
+}
+
+}  // namespace
