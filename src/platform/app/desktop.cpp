@@ -16,6 +16,7 @@
 #include "platform/display/dump.h"
 #include "platform/display/touch.h"
 #include "platform/native/accelerometer.h"
+#include "platform/native/keyboard.h"
 #include "platform/render/capture.h"
 #include "platform/render/scene.h"
 #include "platform/render/window.h"
@@ -140,6 +141,8 @@ bool DesktopInput::key(int32_t sym, uint16_t mod, bool down, bool repeat) {
 }
 
 bool DesktopInput::handle(const SDL_Event& e) {
+    // A focused text field or an open alert takes its keys and the typed text first.
+    if (native::handleSdlEvent(e)) return true;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT || mouseDown_) return false;
@@ -201,7 +204,6 @@ Desktop::~Desktop() {
     render::graphics().detach();
     if (impl_->window) impl_->window->makeCurrent();
     impl_->renderer.reset();
-    if (SDL_IsTextInputActive()) SDL_StopTextInput();
     impl_->window.reset();
 }
 
@@ -233,7 +235,7 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
     int dw = 0, dh = 0;
     w->drawableSize(dw, dh);
     display::content().setScreenSize(dw, dh);
-    SDL_StartTextInput();
+    native::useSdlTextInput();
     d->updateFrame();
     log(LOG_INFO, "window " + std::to_string(dw) + " x " + std::to_string(dh) + " on " + w->videoDriver() + ", " +
                       d->impl_->renderer->rendererName());

@@ -230,8 +230,13 @@ void qv2DLayer::syncDisplay() {
     if (!g) return;
     const auto& kids = g->children();
     const size_t n = entries_.size();
-    bool inOrder = kids.size() >= n;
-    for (size_t i = 0; inOrder && i < n; ++i) inOrder = kids[i] == entries_[i].sp->ui;
+    // In order when the children's groups come in list order, whatever else the group holds.
+    bool inOrder = true;
+    for (size_t i = 0, k = 0; inOrder && i < n; ++i, ++k) {
+        const platform::DisplayObject* want = entries_[i].sp->ui.get();
+        while (k < kids.size() && kids[k].get() != want) ++k;
+        inOrder = k < kids.size();
+    }
     if (inOrder) return;
 
     // Where each child's group is now; those on a longest run already in order stay, the others
