@@ -30,6 +30,4 @@ void Application::onResumeApp() {
     if (auto* n = platform::notifications()) n->cancelAll();
 }
 
-void Application::teardown() { qvl1100::qvApplicationBase::teardown(); }
-
 }  // namespace game

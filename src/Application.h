@@ -31,9 +31,6 @@ public:
     void onSuspendApp() override;
     // Cancels the local notifications.
     void onResumeApp() override;
-
-protected:
-    void teardown() override;
 };
 
 // The published application object (`APP`), when it is the game's.

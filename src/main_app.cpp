@@ -25,12 +25,15 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     Log::init();
     qvl1000::qvAppSize::configLoader() = [] { config::apply(); };
     config::apply();
+    AS().refresh();
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
         {"entry", views::vBoot::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},
+        {"netdebug", false},
+        {"microdebug", false},
     });
     auto app = Application::create(options);
     return app != nullptr;

@@ -126,6 +126,7 @@ void qvApplicationBase::error(const Value& message, const platform::Args& args) 
 }
 
 void qvApplicationBase::gotoView(const std::string& name, Value options, Value transition, bool nohistory) {
+    if (destroyed()) return;  // the view group is gone with the application
     if (name == "NEXT") {
         nextSplash();
         return;

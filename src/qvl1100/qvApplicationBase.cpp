@@ -56,6 +56,7 @@ void qvApplicationBase::init(const Value& options) {
     updaters.clear();
     qvSpriteBase::init(options);
     uui = platform::display::newGroup(group());
+    uui->name = "uui";
 
     // 7: the debug bar in development.
     if (env >= ENV_DEV && !opt::isTrue(options, "hideDebugbar")) createDebugBar();
@@ -97,6 +98,11 @@ void qvApplicationBase::init(const Value& options) {
 
     // 16.
     if (!opt::isTrue(options, "delaybegin")) begin();
+
+    // Made after the platform reported its start (a runner that starts the engine first): the
+    // report was missed, so take it now, or no frame would ever reach the application.
+    auto& engine = platform::engine();
+    if (engine.started() && !engine.exited()) onSystemEvent(tbl({{"name", "system"}, {"type", "applicationStart"}}));
 }
 
 // ---- Entry list ----
@@ -250,7 +256,7 @@ void qvApplicationBase::resumeApp() {
 
 void qvApplicationBase::onSystemEvent(const Value& event) {
     Log::debug("> System event: {}, {}", event.get("name"), event.get("type"));
-    const std::string& type = event.get("type").str();
+    std::string type = event.get("type").str();
     if (type == "applicationStart") {
         registerFrameListener();
         time = platform::engine().clock.platformMs();
@@ -326,6 +332,7 @@ bool viewAvailable(const std::string& path, std::string& err) {
 }  // namespace
 
 void qvApplicationBase::gotoView(const std::string& name, Value options, Value transition, bool nohistory) {
+    if (destroyed()) return;  // the view group is gone with the application
     if (name == "NEXT") {
         nextSplash();
         return;

@@ -9,6 +9,7 @@
 #include "platform/core/system.h"
 #include "platform/crypto/crypto.h"
 #include "platform/value/json.h"
+#include "qvl1100/qvFileOps.h"
 #include "qvl1100/qvSessionManager.h"
 #include "util/iox.h"
 #include "util/random.h"
@@ -100,7 +101,7 @@ std::optional<std::string> findOverride(const std::string& name, const char* ext
         std::string path = platform::pathFor(rel, f);
         if (!iox::access(path)) continue;
         std::string bytes;
-        if (!platform::readFile(path, bytes)) return std::nullopt;
+        if (!qvl1100::fileops::readAll(*qvl1100::qvFileOps::current(), path, bytes, nullptr)) return std::nullopt;
         return bytes;
     }
     return std::nullopt;

@@ -476,10 +476,11 @@ struct World::Impl : public b2ContactListener, public b2DestructionListener {
     static void callAll(const std::vector<std::pair<ListenerId, CollisionListener>>& list,
                         const CollisionEvent& ev, const std::function<bool()>& stillDue) {
         auto snapshot = list;  // listeners may add or remove listeners
-        for (auto& [id, fn] : snapshot) {
+        for (auto& entry : snapshot) {
             if (!stillDue()) return;
+            const ListenerId id = entry.first;
             bool registered = std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == id; });
-            if (registered && fn) fn(ev);
+            if (registered && entry.second) entry.second(ev);
         }
     }
 

@@ -89,10 +89,14 @@ std::string Value::toString(std::string_view fallback) const {
     return std::string(fallback);
 }
 
-const std::string& Value::str() const { return isString() ? std::get<std::string>(v_) : kEmptyString; }
-const TablePtr& Value::table() const { return isTable() ? std::get<TablePtr>(v_) : kNullTable; }
-const FunctionPtr& Value::function() const { return isFunction() ? std::get<FunctionPtr>(v_) : kNullFunction; }
-const ObjectPtr& Value::object() const { return isObject() ? std::get<ObjectPtr>(v_) : kNullObject; }
+const std::string& Value::str() const& { return isString() ? std::get<std::string>(v_) : kEmptyString; }
+std::string Value::str() && { return isString() ? std::move(std::get<std::string>(v_)) : std::string(); }
+const TablePtr& Value::table() const& { return isTable() ? std::get<TablePtr>(v_) : kNullTable; }
+TablePtr Value::table() && { return isTable() ? std::move(std::get<TablePtr>(v_)) : TablePtr(); }
+const FunctionPtr& Value::function() const& { return isFunction() ? std::get<FunctionPtr>(v_) : kNullFunction; }
+FunctionPtr Value::function() && { return isFunction() ? std::move(std::get<FunctionPtr>(v_)) : FunctionPtr(); }
+const ObjectPtr& Value::object() const& { return isObject() ? std::get<ObjectPtr>(v_) : kNullObject; }
+ObjectPtr Value::object() && { return isObject() ? std::move(std::get<ObjectPtr>(v_)) : ObjectPtr(); }
 
 Value Value::get(const Value& key) const {
     if (!isTable()) return {};

@@ -84,10 +84,16 @@ public:
     int64_t toInt(int64_t fallback = 0) const;
     // String of a string or a number (numbers as the game prints them); fallback otherwise.
     std::string toString(std::string_view fallback = "") const;
-    const std::string& str() const;  // the string, or an empty string
-    const TablePtr& table() const;   // the table, or a null pointer
-    const FunctionPtr& function() const;
-    const ObjectPtr& object() const;
+    // The string, or an empty string. On a temporary Value (event.get("type").str()) these give a
+    // copy, so a reference bound to the result never dangles.
+    const std::string& str() const&;
+    std::string str() &&;
+    const TablePtr& table() const&;  // the table, or a null pointer
+    TablePtr table() &&;
+    const FunctionPtr& function() const&;
+    FunctionPtr function() &&;
+    const ObjectPtr& object() const&;
+    ObjectPtr object() &&;
     template <class T> std::shared_ptr<T> as() const { return std::dynamic_pointer_cast<T>(object()); }
 
     // Table conveniences: on a non-table value, reads give nil and writes do nothing.

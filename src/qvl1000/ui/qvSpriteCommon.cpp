@@ -45,6 +45,7 @@ void qvSpriteCommon::init(const Value& options) {
         ui = platform::display::newGroup();
         setOwner(*ui, std::static_pointer_cast<qvClassBase>(shared_from_this()));
     }
+    if (ui->name.empty()) ui->name = typeName();  // tree dumps name the owner
     qvMIXEnableDisable::init(options);
     if (auto parent = options.get("parent").as<platform::Group>()) parent->insert(ui);
     opt::number(options, "x", x);

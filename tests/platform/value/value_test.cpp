@@ -260,3 +260,13 @@ TEST(Value, ConversionsAndPrinting) {
     EXPECT_EQ(fn([](const Args& a) { return Value(a.size()); }).call({1, 2}).toNumber(), 2);
     EXPECT_TRUE(Value(5).call().isNil());
 }
+
+TEST(Value, AccessorsOnATemporaryDoNotDangle) {
+    Value event = tbl({{"type", "applicationSuspend"}, {"t", tbl({{"x", 1}})}});
+    const std::string& type = event.get("type").str();  // binds to a copy kept alive with the reference
+    const TablePtr& t = event.get("t").table();
+    event.set("type", "changed");
+    EXPECT_EQ(type, "applicationSuspend");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get("x").toNumber(), 1);
+}
