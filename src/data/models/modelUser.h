@@ -5,16 +5,58 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "comps/ItemBase.h"
 #include "data/models/modelBase.h"
+#include "platform/core/timer.h"
+
+namespace comps {
+class dbmanager;
+}
 
 namespace data::models {
+
+class modelStore;
+
+// Wallet and inventory
+// --------------------
+// `coins` and `charms` never fall below 0 through these operations. Every coin change raises
+// "evtCoinsUpdated" {numCoins} and, unless noevent, "coinupdate" {coins, delta, source "user",
+// customsrc}; charms alike with "evtCharmsUpdated" {numCharms} and source "bank".
+//
+// InventoryEntry (the record's `inv`): {id, src, count, uses, extra, durability}: src is the item
+// table's short name or none, count > 0 (the entry goes when it reaches 0 or less), uses from 1
+// to the definition's uses (surplus uses roll into the count), extra is carried untouched,
+// durability from the definition. At most one entry per id, in the order made.
+//
+// Rewards: {item, quantity, src} or a bare item text; item is "coins", "charms", "ticket",
+// "lifepotion", a store product id ("PZ_PID_..."), "basket." and a basket number (or anything
+// else for the lowest basket not owned), or an item id. Rewards come from outside the model
+// (mail, gifts, downloaded tables): one with a wrong kind of field or a quantity beyond
+// kMaxRewardQuantity is dropped with a log line.
+//
+// Ownership
+// ---------
+// `purchases`: {iap_id, date}, each product id once. `houses`: house ids in display order;
+// `houseType` the type of the house the player is in. `baskets` / `goldenBaskets`: basket
+// numbers 1 to 6, each once. `backyard`: yards {critters, harvestObject, template}; the first is
+// free, MAX_BACKYARD_EXPANSIONS more can be added; yard n gets a template of n's parity.
+// `eggs`: the ids of the player's eggs.
 
 class modelUser : public modelBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.data.models.modelUser";
     static constexpr int64_t kVersion = 1016;
+    static constexpr int MAX_BACKYARD_EXPANSIONS = 12;
+    static constexpr int kBasketCount = 6;
+    // The largest quantity one reward may carry; larger ones are refused as damaged.
+    static constexpr double kMaxRewardQuantity = 1000000;
+    static constexpr const char* kPhantomEgg = "zariri.egg.phantom";
+    static constexpr const char* kTicketsProduct = "PZ_PID_Tickets";
 
     static std::shared_ptr<modelUser> create(const platform::Value& options = {}) {
         return make<modelUser>(options);
@@ -52,6 +94,118 @@ public:
     void onDataLoaded(const platform::Value& record) override;
     // `updated` becomes now, unless the clock was set back before it.
     void onSave() override;
+
+    // The item database to look definitions up in; the process-wide one when not set.
+    std::shared_ptr<comps::dbmanager> items;
+
+    // ---- Wallet ----
+    double getCoins() const;
+    double getCharms() const;
+    // {coins (the change), noevent, eventArgs {customsrc}}: the new total (0 without a record; a
+    // change that is not a finite number changes nothing).
+    double adjustCoins(const platform::Value& options);
+    // {charms, noevent, eventArgs}: as adjustCoins, without the watch.
+    double adjustCharms(const platform::Value& options);
+    // "coinupdate" {coins = total, source "user", delay}.
+    void showCoins(double delayMs);
+    // Sends {coins = the user's and the current house's coins, charms} to the watch as "coins".
+    void syncCoinsWithWatch();
+
+    // ---- Inventory ----
+    void clearInv();
+    bool hasItem(const std::string& id) const;
+    // raw: the entry itself; else the item database's item (an ItemBase object) for the id in the
+    // entry's table (a loaded one), joined with the entry. nil when the user holds no entry.
+    platform::Value getItem(const std::string& id, bool raw = false) const;
+    // {id, src, count, uses, durability, skipvalidation}: adds count, uses and durability to the
+    // entry's, then updateItem. Results as updateItem.
+    std::pair<platform::Value, bool> adjustItem(const platform::Value& options);
+    // Writes the entry (or makes one from the item's definition): the entry or nil, and whether
+    // the id had no entry before.
+    std::pair<platform::Value, bool> updateItem(const platform::Value& options);
+    // The item database's items of those types joined with `inv` and the store's stock (the flag
+    // has no effect).
+    std::vector<comps::ItemPtr> getInv(const platform::Value& typeNames, bool flag = false,
+                                       const std::shared_ptr<modelStore>& store = nullptr);
+
+    // ---- Unlocks ----
+    void unlockItem(const std::string& id);
+    // options {checkDeliveries}: counts queued deliveries as owned.
+    bool isItemUnlocked(const std::string& id, const platform::Value& options = {});
+
+    // ---- Rewards, store products and packs ----
+    void giveItems(const platform::Value& rewards);
+    void giveStoreItem(const std::string& productId);
+    // A store pack's definition: unlocks it, its `contents.unlock` lists and `contents.eggs`, and
+    // (unless skipInventory) adds `contents.inv` ({table = {{id, count}, ...}}).
+    void awardStorePackItems(const platform::Value& definition, bool skipInventory = false);
+    // A pack granted by a customer item code (same contents), through the session house.
+    void awardPackItems(const platform::Value& pack, bool skipInventory = false);
+
+    // ---- Tickets (the online world's visit tickets) ----
+    // Regenerates tickets up to the maximum, one per B.ticketRegenTime seconds since
+    // nextTicketTime (t: wall-clock seconds, now when not given).
+    void refreshTickets(std::optional<double> t = std::nullopt);
+    void giveTickets(double n);
+
+    // ---- Owned products ----
+    platform::Value getPurchase(const std::string& productId) const;
+    // Records the product (and saves 100 ms later); false when it is already recorded or no id.
+    bool addPurchased(const std::string& productId);
+    bool hasPurchased() const;
+
+    // ---- Houses ----
+    std::string getHouseType() const;
+    void setHouseType(const std::string& type);
+    void setHouse(const std::shared_ptr<modelBase>& house);
+    // The first house of `houses` whose loaded model has the current house type; nullptr when
+    // none has.
+    std::shared_ptr<modelBase> getHouseData() const;
+    void removeHouse(const std::string& houseId);
+
+    // ---- Baskets ----
+    platform::Value getBaskets() const;
+    void unlockBasket(double basket);
+    void lockBasket(double basket);
+    bool isBasketGilded(double basket) const;
+    void gildBasket(double basket);
+
+    // ---- Backyard ----
+    // No argument: the list of yards; a yard number 1..n: that yard; otherwise nil. Without a
+    // record a single placeholder yard.
+    platform::Value getBackyard(const platform::Value& yard = {}) const;
+    void addBackyard();
+    // A creature object (a map with `critter` true and its record under `data`) or a creature
+    // record: added to its `yard` unless a yard already holds its egg id.
+    void addCritter(const platform::Value& creature);
+    void removeCritterByEggId(const std::string& eggId);
+    platform::Value getReleasedCritters() const;
+    void critterReturned(const std::string& eggId);
+
+    // ---- Eggs ----
+    // The egg manager's models of the ids in `eggs`, in order; ids without a model are passed over.
+    std::vector<std::shared_ptr<modelBase>> getEggs() const;
+    size_t numEggs() const;
+
+    // ---- Stickers ----
+    // Number of stickers collected and not yet placed (state 2).
+    size_t numUnstuckStickers() const;
+
+private:
+    std::shared_ptr<comps::dbmanager> itemDb() const;
+    // The record's list (or map) under the key; a missing or damaged one is replaced by a fresh one.
+    platform::Value list(const char* key);
+    platform::Value map(const char* key);
+    platform::Value findEntry(const std::string& id) const;
+    void removeEntry(const platform::Value& entry);
+    // The user the session names (the session's user model), this one when there is none.
+    modelUser& sessionUser();
+    void giveReward(const platform::Value& reward);
+    // The HOUSE product: the first of the egg manager's houses whose price is the product.
+    void giveHouse(const std::string& productId);
+    // Repairs the parts of a loaded record these operations rely on (lists that are no lists,
+    // entries of the wrong kind, negative counts), logging what it mends.
+    void repairRecord(const platform::Value& record);
 };
 
 }  // namespace data::models

@@ -160,7 +160,11 @@ TEST_F(ModelUserTest, LoadingFillsFieldsOfOlderRecords) {
     EXPECT_EQ(d["nextAdTime"].toNumber(), 99);
     EXPECT_EQ(d["addRefFriend"].str(), "kept");
     EXPECT_EQ(d.path("nestara.userName").str(), "pip");
-    EXPECT_TRUE(d["houses"].isNil()) << "other missing fields are not filled";
+    // The lists and maps the operations rely on are filled too, with one line naming them.
+    EXPECT_EQ(d["houses"].length(), 0u);
+    EXPECT_EQ(d["backyard"].length(), 1u) << "the free yard";
+    EXPECT_EQ(d["houseType"].str(), "standard");
+    EXPECT_TRUE(logged("INFO: USERMODEL: stored record lacked inv, unlocked, stickers, purchases, houses"));
 
     // A record without an online-world record (or with a damaged one) gets the default one.
     for (const Value& nestara : {Value(), Value("broken")}) {
