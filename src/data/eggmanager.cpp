@@ -169,7 +169,8 @@ void eggmanager::init(const Value& options) {
         if (!m) return {};
         // An egg or house model that deleted itself left the manager's map: the links follow.
         auto& l = models::links();
-        if (l.eggs.table()->size() != m->eggs.size() || l.houses.table()->size() != m->houses.size()) m->publishLinks();
+        auto count = [](const Value& map) { return map.isTable() ? map.table()->size() : size_t(0); };
+        if (count(l.eggs) != m->eggs.size() || count(l.houses) != m->houses.size()) m->publishLinks();
         m->update(e);
         return {};
     });

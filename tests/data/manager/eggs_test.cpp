@@ -189,6 +189,17 @@ TEST_F(EggsTest, LoadAndUnload) {
     EXPECT_EQ(m->currentuser->data["nestara"]["shareRequired"], Value(true));
 }
 
+TEST_F(EggsTest, EggThatDeletesItselfLeavesTheLinksByTheNextFrame) {
+    auto egg = create(tbl({{"houseid", house}}));
+    ASSERT_TRUE(egg);
+    const std::string id = egg->_id;
+    ASSERT_TRUE(data::models::links().egg(id));
+    egg->delete_();
+    EXPECT_FALSE(m->eggs.count(id));
+    step();
+    EXPECT_FALSE(data::models::links().egg(id));
+}
+
 TEST_F(EggsTest, EggLeavingTheNurseryIsKeptInItsList) {
     auto egg = create(tbl({{"houseid", house}}));
     m->addEggToInactiveList(egg, "died");
