@@ -12,6 +12,8 @@
 
 #include "Lumarind/lmLog.h"
 #include "data/eggmanager.h"
+#include "data/models/modelEgg.h"
+#include "data/models/modelHouse.h"
 #include "data/models/modelLinks.h"
 #include "data/models/modelOwner.h"
 #include "data/models/modelStore.h"

@@ -109,6 +109,7 @@ void Application::onResumeApp() {
 }
 
 void Application::teardown() {
+    isExiting = true;  // storage sources answer at once from here on
     auto& events = platform::runtime();
     if (specialListener_) events.removeEventListener(specialListener_);
     if (rollbackListener_) events.removeEventListener(rollbackListener_);

@@ -21,11 +21,13 @@ Value storedGame() {
         {"version", 1000},
         {"deviceid", "device-0123456789"},
         {"user", tbl({{"_id", "U1"},
-                      {"houses", arr({"hsOne"})},
+                      {"houses", arr({"hsOne", "hsTwo"})},
+                      {"inv", arr({arr({"zzunknown", "food", 2, 1})})},
                       {"eggs", arr({"eggA", "eggB"})},
                       {"coins", 50},
                       {"nestara", tbl({{"email", kSecret}, {"userName", "Secret Name"}})}})},
-        {"houses", tbl({{"hsOne", tbl({{"_id", "hsOne"}, {"housetype", "standard"}, {"user_id", "U1"}})}})},
+        {"houses", tbl({{"hsOne", tbl({{"_id", "hsOne"}, {"housetype", "standard"}, {"user_id", "U1"}})},
+                        {"hsTwo", tbl({{"_id", "hsTwo"}, {"housetype", "castleofdoom"}, {"user_id", "U1"}})}})},
         {"eggs", tbl({{"eggA", tbl({{"_id", "eggA"}, {"eggtype", "normal"}, {"house_id", "hsOne"}})},
                       {"eggB", tbl({{"_id", "eggB"}, {"eggtype", "dragonish"}, {"house_id", "hsOne"}})}})},
         {"store", tbl({{"_id", "S1"}, {"inv", arr()}, {"restockItems", arr()}})},
@@ -48,6 +50,13 @@ TEST_F(RecordsTest, StoredGameLoadsEveryModelItCanAndKeepsTheRest) {
     EXPECT_TRUE(logged("dragonish"));
     EXPECT_EQ(mgr.eggs["eggA"]->data.table(), record()["eggs"]["eggA"].table());
     EXPECT_TRUE(mgr.houses.count("hsOne"));
+    // A house of a type the type table lacks and an item no table defines stay as they are.
+    ASSERT_TRUE(mgr.houses.count("hsTwo"));
+    EXPECT_EQ(record()["houses"]["hsTwo"]["housetype"], Value("castleofdoom"));
+    EXPECT_EQ(mgr.currentuser->data["inv"][1][1], Value("zzunknown"));
+    mgr.saveAll();
+    EXPECT_EQ(readBack()["houses"]["hsTwo"]["housetype"], Value("castleofdoom"));
+    EXPECT_EQ(readBack()["eggs"]["eggB"]["eggtype"], Value("dragonish"));
 }
 
 TEST_F(RecordsTest, WrongShapesLoadWithDefaultsAndALogLine) {
