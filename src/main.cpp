@@ -3,7 +3,11 @@
 #include <string>
 
 #include "platform/app/cli.h"
+#include "platform/app/desktop.h"
 #include "platform/app/headless.h"
+#include "platform/app/placeholder.h"
+#include "platform/app/rendering.h"
+#include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -26,11 +30,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hatchwell: cannot use the documents folder: %s\n", lastFileError().c_str());
         return 1;
     }
-    if (!cl.headless) log(LOG_INFO, "no window backend yet: running headless");
+    installRenderer();
+    ServicesOptions services;
+    services.silentAudio = cl.headless;
+    installServices(services);
 
-    int code = app::runHeadless(cl, [&cl] {
+    // The window where a display exists, else headless. Until the game's views exist, an empty stage
+    // shows a placeholder rather than black.
+    int code = app::run(cl, [&cl] {
         if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
+        app::showPlaceholderIfEmpty();
     });
+    shutdownServices();
     removeTemporaryFolder();
     return code;
 }

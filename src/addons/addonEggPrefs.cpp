@@ -69,7 +69,9 @@ void addonEggPrefs::createPreferencesTimers() {
     auto m = manager_.lock();
     if (!m) return;
     double now = modelEgg::now();
-    for (auto& [id, egg] : m->eggs) {
+    for (auto& entry : m->eggs) {
+        const std::string id = entry.first;
+        const auto& egg = entry.second;
         if (!egg || !egg->getActiveRequest().isTable()) continue;
         double expiry = egg->data.path("request.expiry").toNumber(0);
         if (!std::isfinite(expiry) || expiry == 0) continue;

@@ -1,6 +1,6 @@
 #include "addons/addonStickerTracker.h"
 
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelUser.h"
 #include "qvl1000/addons/qvAddons.h"
 #include "qvl1100/qvApplicationBase.h"
@@ -36,7 +36,7 @@ void addonStickerTracker::registerAddon() {
 
 void addonStickerTracker::init(const Value& options) {
     qvClassBase::init(options);
-    auto user = data::models::links().user();
+    auto user = data::models::sessionUser();
     unstuck = user ? static_cast<double>(user->numUnstuckStickers()) : 0;
 }
 

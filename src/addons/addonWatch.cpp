@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/models/modelBase.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "qvl1000/addons/qvAddons.h"
 #include "qvl1100/qvApplicationBase.h"
 
@@ -47,7 +47,7 @@ void addonWatch::init(const Value& options) {
 bool addonWatch::isSupported() const { return native.watchIsSupported && native.watchIsSupported(); }
 
 bool addonWatch::sync(const std::string& key, const Value& value, double delaySeconds) {
-    if (data::models::links().isVisiting() || !isSupported() || !native.watchSync) return false;
+    if (data::models::isVisiting() || !isSupported() || !native.watchSync) return false;
     if (!synchronizedData.isTable()) synchronizedData = platform::tbl();
     if (!key.empty()) synchronizedData.set(key, value);
     double delay = std::isfinite(delaySeconds) ? delaySeconds : 0;

@@ -5,7 +5,9 @@
 
 #include "Lumarind/lmLog.h"
 #include "data/models/modelBase.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelHouse.h"
+#include "data/models/modelOwner.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelUser.h"
 #include "platform/app/services.h"
 #include "platform/core/engine.h"
@@ -17,7 +19,6 @@
 
 namespace data::HauntingEvents {
 
-using data::models::links;
 using platform::Value;
 
 std::function<void()> showQueuedHauntingPopup;
@@ -32,7 +33,7 @@ double tuning(const char* key, double shipped, double floor) {
     return std::isfinite(d) && d >= floor ? d : shipped;
 }
 
-Value session() { return links().session; }
+Value session() { return data::models::appSession(); }
 
 Value record(const HousePtr& house, bool make) {
     if (!house || !house->data.isTable()) return {};
@@ -78,15 +79,11 @@ double timeNow() {
 double duration() { return tuning("HAUNTING_DURATION", kDuration, 0); }
 
 HousePtr hauntedHouse() {
-    Value houses = links().houses;
-    if (!houses.isTable()) return nullptr;
-    HousePtr found;
-    houses.table()->forEach([&](const Value&, const Value& v) {
-        auto h = v.as<data::models::modelBase>();
-        if (h && h->data.isTable() && h->data["housetype"] == Value("haunted")) found = h;
-        return !found;
-    });
-    return found;
+    auto o = data::models::owner();
+    if (!o) return nullptr;
+    for (const auto& [id, h] : o->houses)
+        if (h && h->data.isTable() && h->data["housetype"] == Value("haunted")) return h;
+    return nullptr;
 }
 
 bool canSetupHauntingEvent() {
@@ -95,9 +92,14 @@ bool canSetupHauntingEvent() {
 }
 
 bool hasFreeBasket() {
-    auto user = links().user();
+    auto o = data::models::owner();
+    auto user = data::models::sessionUser();
     size_t baskets = user ? user->getBaskets().length() : 0;
-    return links().eggCount() < baskets;
+    size_t eggs = 0;
+    if (o)
+        for (const auto& [id, egg] : o->eggs)
+            if (egg) ++eggs;
+    return eggs < baskets;
 }
 
 bool isHauntingEventActive(const HousePtr& house) {
@@ -202,7 +204,7 @@ void endHauntingEvent(const HousePtr& house, bool adopted, bool fromStop) {
 
 void scheduleNotifications() {
     auto house = hauntedHouse();
-    auto user = links().user();
+    auto user = data::models::sessionUser();
     if (!house || house->data["state"] == Value("locked") || !user || user->getHouseType() != "haunted") return;
     Value next = nextTime(record(house, false));
     if (next.isNil() || !hasFreeBasket()) return;

@@ -7,11 +7,13 @@
 #include "Lumarind/lmLog.h"
 #include "qvl1000/ClassRegistry.h"
 #include "qvl1000/addons/qvAddons.h"
+#include "qvl1000/addons/qvFrameworkAddons.h"
 #include "qvl1000/engines/qvUpdaterEngine.h"
 #include "qvl1000/qvApplicationBase.h"
 #include "qvl1000/qvGlobals.h"
 #include "qvl1000/transitions/qvTransitionBase.h"
 #include "qvl1000/ui/debug/qvDebugTextBar.h"
+#include "qvl1000/ui/qv2DLayer.h"
 #include "qvl1000/ui/qvSpriteBase.h"
 #include "qvl1000/ui/qvViewBase.h"
 #include "qvl1100/qvApplicationBase.h"
@@ -81,6 +83,8 @@ void registerFrameworkClasses() {
     addOnce<qvDebugTextBar>(qvDebugTextBar::kModulePath);
     addOnce<qvApplicationBase>(qvApplicationBase::kModulePath);
     addOnce<qvl1100::qvApplicationBase>(qvl1100::qvApplicationBase::kModulePath);
+    registerLayerClasses();
+    registerFrameworkAddons();
 }
 
 }  // namespace qvl1000::appshared

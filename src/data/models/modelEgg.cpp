@@ -267,7 +267,7 @@ bool modelEgg::repairRecord(const Value& record) {
     const Value& def = classDefault();
     def.table()->forEach([&](const Value& k, const Value& d) {
         Value cur = record.get(k);
-        if (cur.isNil()) return;
+        if (cur.isNil() || k.str() == "version") return;
         const std::string key = k.str();
         if (d.isNumber()) {
             if (finite(cur)) return;

@@ -9,13 +9,18 @@
 #include "addons/addonWatch.h"
 #include "comps/dbmanager.h"
 #include "data/HauntingEvents.h"
+#include "data/HouseData.h"
 #include "data/db/DBTypes.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelEgg.h"
+#include "data/models/modelHouse.h"
+#include "data/models/modelOwner.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelStore.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "qvl1100/utils/qvUTable.h"
 #include "util/random.h"
+#include "util/timestamp.h"
 
 namespace data::models {
 
@@ -31,11 +36,6 @@ Value& defaultSlot() {
     return rec;
 }
 
-// A number of the tuning table, or the shipped value.
-double tuning(const char* key, double shipped) {
-    Value v = modelUser::B[key];
-    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : shipped;
-}
 
 void fill(const Value& t, const char* key, const Value& v) {
     if (t.isTable() && t[key].isNil()) t.set(key, v);
@@ -391,7 +391,7 @@ Value modelUser::map(const char* key) {
 }
 
 modelUser& modelUser::sessionUser() {
-    auto u = links().user();
+    auto u = data::models::sessionUser();
     return u ? *u : *this;
 }
 
@@ -590,8 +590,9 @@ void modelUser::showCoins(double delayMs) {
 void modelUser::syncCoinsWithWatch() {
     auto watch = addons::addonWatch::instance();
     if (!watch->isSupported()) return;
-    // A house keeps no coins of its own: the current house adds 0.
-    watch->sync("coins", tbl({{"coins", getCoins()}, {"charms", getCharms()}}));
+    auto house = getHouseData();
+    double houseCoins = house ? house->getCoins() : 0;
+    watch->sync("coins", tbl({{"coins", getCoins() + houseCoins}, {"charms", getCharms()}}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -747,7 +748,7 @@ void modelUser::unlockItem(const std::string& id) {
 bool modelUser::isItemUnlocked(const std::string& id, const Value& options) {
     if (id.empty()) return false;
     if (data.isTable() && data["unlocked"][Value(id)].truthy()) return true;
-    if (id == kPhantomEgg && links().session["singleEggBuyMode"].truthy())
+    if (id == kPhantomEgg && appSession()["singleEggBuyMode"].truthy())
         return HauntingEvents::isHauntingEventActive(sessionUser().getHouseData());
 
     auto db = itemDb();
@@ -875,7 +876,7 @@ void modelUser::giveStoreItem(const std::string& productId) {
     } unload{db, loadedHere};
 
     comps::ItemPtr product;
-    for (const auto& item : getInv("store", true, links().store()))
+    for (const auto& item : getInv("store", true, sessionStore()))
         if (item->id == productId) {
             product = item;
             break;
@@ -1082,21 +1083,22 @@ std::string modelUser::getHouseType() const {
 
 void modelUser::setHouseType(const std::string& type) {
     if (!data.isTable() || type.empty() || type == getHouseType()) return;
-    if (!links().isVisiting()) links().analytics("changehouse", tbl({{"house", type}}));
+    if (!isVisiting()) analytics("changehouse", tbl({{"house", type}}));
     data.set("houseType", type);
     dirty = true;
 }
 
-void modelUser::setHouse(const std::shared_ptr<modelBase>& house) {
+void modelUser::setHouse(const std::shared_ptr<modelHouse>& house) {
     if (!house || !house->data.isTable()) return;
     setHouseType(house->data["housetype"].toString());
 }
 
-std::shared_ptr<modelBase> modelUser::getHouseData() const {
-    if (!data.isTable()) return nullptr;
+std::shared_ptr<modelHouse> modelUser::getHouseData() const {
+    auto o = owner();
+    if (!data.isTable() || !o) return nullptr;
     std::string type = getHouseType();
     for (const Value& id : elements(data["houses"])) {
-        auto house = links().house(id.toString());
+        auto house = o->getHouseById(id.toString());
         if (!house || !house->data.isTable()) continue;
         Value t = house->data["housetype"];
         if ((t.isString() && !t.str().empty() ? t.str() : std::string("standard")) == type) return house;
@@ -1105,6 +1107,15 @@ std::shared_ptr<modelBase> modelUser::getHouseData() const {
 }
 
 void modelUser::giveHouse(const std::string& productId) {
+    if (auto o = owner())
+        for (const auto& [id, house] : o->houses) {
+            if (!house || !house->data.isTable()) continue;
+            auto [def, state] = modelHouse::getHouseData(*house);
+            if (def[Value(state)]["price"] != Value(productId)) continue;
+            house->setOwned(productId);
+            house->checkGiftInventoryItems();
+            return;
+        }
     Log::debug("USERMODEL: no house is bought with {}", productId);
 }
 
@@ -1113,6 +1124,94 @@ void modelUser::removeHouse(const std::string& houseId) {
     Log::debug("Removing house \"{}\" from user house list: house file could not be loaded!", houseId);
     removeFirst(data["houses"], Value(houseId));
     dirty = true;
+}
+
+namespace {
+
+// The product that makes a house of the type the player's: the first state record whose `price`
+// is a product id; "" when the type has none (a free house, or a type the table lacks).
+std::string purchaseProductOf(const std::string& type) {
+    Value entry = HouseData::getType(type);
+    if (!entry.isTable()) return "";
+    std::string found;
+    entry.table()->forEach([&](const Value& state, const Value& rec) {
+        if (state == Value("create") || !rec.isTable()) return true;
+        Value price = rec["price"];
+        if (price.isString() && !price.str().empty()) found = price.str();
+        return found.empty();
+    });
+    return found;
+}
+
+// The type of a listed house: its record's when the map has one, else the one its id names.
+std::string houseTypeOf(const Value& houseMap, const std::string& id) {
+    Value t = houseMap[Value(id)]["housetype"];
+    if (t.isString() && !t.str().empty()) return t.str();
+    return modelHouse::decomposeHouseNameOrID(id).second;
+}
+
+}  // namespace
+
+void modelUser::preMadeAndPurchasedHouseScan(const Value& houseMap) {
+    if (!data.isTable()) return;
+    if (!houseMap.isTable()) {
+        Log::error("USERMODEL: no house map to scan; no house added");
+        return;
+    }
+    Value houses = list("houses");
+    auto listed = [&] {
+        std::vector<std::string> ids;
+        for (const Value& id : elements(houses))
+            if (id.isString()) ids.push_back(id.str());
+        return ids;
+    };
+    bool added = false;
+    auto makeHouse = [&](const std::string& type, bool atEnd) {
+        auto house = modelHouse::create(tbl({{"new", true}, {"user_id", data["_id"]}, {"housetype", type}}));
+        if (!house->data.isTable() || house->_id.empty()) {
+            Log::error("USERMODEL: a house of type \"{}\" could not be made", type);
+            return;
+        }
+        houseMap.set(house->_id, house->data);
+        if (atEnd) houses.table()->append(Value(house->_id));
+        else houses.table()->insert(1, Value(house->_id));
+        Log::debug("USERMODEL: house \"{}\" of type {} added", house->_id, type);
+        house->destroy();
+        added = true;
+    };
+
+    // 1, 2. Houses the player bought and has no house of.
+    std::vector<std::string> bought;
+    for (const Value& p : elements(data["purchases"])) {
+        if (!p.isTable() || !p["iap_id"].isString()) continue;
+        std::string product = p["iap_id"].str();
+        Value entry = HouseData::getHouseForIAPID(product);
+        if (!entry.isTable()) continue;
+        std::string type = HouseData::typeOfEntry(entry);
+        if (type.empty() || std::find(bought.begin(), bought.end(), type) != bought.end()) continue;
+        bool held = false;
+        for (const auto& id : listed())
+            if (purchaseProductOf(houseTypeOf(houseMap, id)) == product) held = true;
+        if (!held) bought.push_back(type);
+    }
+    for (auto it = bought.rbegin(); it != bought.rend(); ++it) makeHouse(*it, *it == "expanded");
+
+    // 3, 4. Premade houses in season that the list lacks.
+    std::vector<std::string> premade;
+    double t = now();
+    for (const Value& e : elements(HouseData::HPREMADE())) {
+        if (!e.isTable() || !e["name"].isString() || e["name"].str().empty()) continue;
+        std::string name = e["name"].str();
+        bool present = false;
+        for (const auto& id : listed())
+            if (id.rfind(name, 0) == 0) present = true;
+        if (present || std::find(premade.begin(), premade.end(), name) != premade.end()) continue;
+        double from = util::makeTimeStamp(e["from"]), to = util::makeTimeStamp(e["to"]);
+        if (from == 0 || to == 0 || (from <= t && t < to)) premade.push_back(name);
+    }
+    for (auto it = premade.rbegin(); it != premade.rend(); ++it) makeHouse(*it, false);
+
+    if (added) dirty = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1212,7 +1311,7 @@ void modelUser::addCritter(const Value& creature) {
                     Log::debug("USERMODEL: creature of egg {} is in the backyard already", eggId);
                     return;
                 }
-    Value yard = getBackyard(rec["yard"]);
+    Value yard = rec["yard"].isNumber() ? getBackyard(rec["yard"]) : Value();
     if (!yard.isTable()) {
         Log::warn("USERMODEL: creature of egg {} names no yard of the backyard; not added", eggId);
         return;
@@ -1263,11 +1362,12 @@ void modelUser::critterReturned(const std::string& eggId) {
 // ---------------------------------------------------------------------------------------------
 // Eggs and stickers
 
-std::vector<std::shared_ptr<modelBase>> modelUser::getEggs() const {
-    std::vector<std::shared_ptr<modelBase>> out;
-    if (!data.isTable()) return out;
+std::vector<std::shared_ptr<modelEgg>> modelUser::getEggs() const {
+    std::vector<std::shared_ptr<modelEgg>> out;
+    auto o = owner();
+    if (!data.isTable() || !o) return out;
     for (const Value& id : elements(data["eggs"]))
-        if (auto egg = links().egg(id.toString())) out.push_back(std::move(egg));
+        if (auto egg = o->getEggById(id.toString())) out.push_back(std::move(egg));
     return out;
 }
 

@@ -20,6 +20,8 @@ class dbmanager;
 
 namespace data::models {
 
+class modelEgg;
+class modelHouse;
 class modelStore;
 
 // Wallet and inventory
@@ -157,11 +159,16 @@ public:
     // ---- Houses ----
     std::string getHouseType() const;
     void setHouseType(const std::string& type);
-    void setHouse(const std::shared_ptr<modelBase>& house);
-    // The first house of `houses` whose loaded model has the current house type; nullptr when
-    // none has.
-    std::shared_ptr<modelBase> getHouseData() const;
+    void setHouse(const std::shared_ptr<modelHouse>& house);
+    // The first house of `houses` whose loaded model (the egg manager's) has the current house
+    // type; nullptr when none has.
+    std::shared_ptr<modelHouse> getHouseData() const;
     void removeHouse(const std::string& houseId);
+    // Before the egg manager loads the user's houses from the session's house map (id -> house
+    // record): a house for every owned house product without one of its type (at the front; an
+    // "expanded" house at the end), then one for every premade type in season that the list
+    // lacks (at the front). New records go into the map.
+    void preMadeAndPurchasedHouseScan(const platform::Value& houseMap);
 
     // ---- Baskets ----
     platform::Value getBaskets() const;
@@ -184,7 +191,7 @@ public:
 
     // ---- Eggs ----
     // The egg manager's models of the ids in `eggs`, in order; ids without a model are passed over.
-    std::vector<std::shared_ptr<modelBase>> getEggs() const;
+    std::vector<std::shared_ptr<modelEgg>> getEggs() const;
     size_t numEggs() const;
 
     // ---- Stickers ----

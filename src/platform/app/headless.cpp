@@ -1,3 +1,5 @@
+#include "platform/native/keyboard.h"
+#include "platform/native/textfield.h"
 #include "platform/app/headless.h"
 
 #include <cmath>
@@ -19,7 +21,8 @@ std::function<void(double, double, double, bool)>& onAccelerometer() {
 }
 
 std::function<bool(const std::string&)>& onTextInput() {
-    static std::function<bool(const std::string&)> f;
+    // Typed text goes to the focused text field, as the keyboard's text does on the desktop.
+    static std::function<bool(const std::string&)> f = [](const std::string& t) { return native::textInput().onText(t); };
     return f;
 }
 
@@ -81,6 +84,15 @@ bool Headless::touch(double x, double y, const std::string& phase, int64_t id) {
 }
 
 bool Headless::key(const std::string& name, const std::string& phase) {
+    // A focused text field or an open alert takes its keys first, as on the desktop.
+    if (phase.empty()) {
+        if (native::handleKey(name, "down")) {
+            native::handleKey(name, "up");
+            return true;
+        }
+    } else if (native::handleKey(name, phase)) {
+        return true;
+    }
     if (phase.empty()) {
         bool down = display::input().key(name, "down");
         bool up = display::input().key(name, "up");

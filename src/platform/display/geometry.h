@@ -71,6 +71,11 @@ struct Affine {
     Bounds mapBox(const Bounds& box) const {
         Bounds out;
         if (box.empty()) return out;
+        if (b == 0 && c == 0) {  // no rotation: two corners are enough
+            double x0 = a * box.xMin + tx, x1 = a * box.xMax + tx;
+            double y0 = d * box.yMin + ty, y1 = d * box.yMax + ty;
+            return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        }
         Point p1 = apply(box.xMin, box.yMin), p2 = apply(box.xMax, box.yMin);
         Point p3 = apply(box.xMax, box.yMax), p4 = apply(box.xMin, box.yMax);
         out.add(p1.x, p1.y);

@@ -7,14 +7,19 @@
 
 namespace platform {
 
-Group::Group() : DisplayObject(0, 0), anchorChildren_(display::defaults().anchorChildren) {}
+Group::Group() : DisplayObject(0, 0), anchorChildren_(display::defaults().anchorChildren) {
+    isGroup_ = true;
+    placesByBounds_ = anchorChildren_;
+}
 
 GroupPtr Group::create() { return GroupPtr(new Group()); }
 
 Group::~Group() {
+    if (!children_.empty()) detail::bumpTransformEpoch();
     for (auto& c : children_) {
         c->parent_ = nullptr;
         c->worldDirty_ = true;
+        c->hitPending_ = false;
     }
 }
 
@@ -60,6 +65,7 @@ bool Group::insert(int index, const DisplayObjectPtr& obj) {
     children_.insert(children_.begin() + (index - 1), obj);
     obj->parent_ = this;
     obj->worldDirty_ = true;
+    detail::bumpTransformEpoch();
     childGeometryChanged();
     return true;
 }
@@ -84,29 +90,96 @@ void Group::detach(DisplayObject* obj) {
     children_.erase(children_.begin() + (i - 1));
     obj->parent_ = nullptr;
     obj->worldDirty_ = true;
+    detail::bumpTransformEpoch();
+    // The hit box must shrink, and no pending entry may outlive the child's membership.
+    for (auto* c : hitChanged_) c->hitPending_ = false;
+    hitChanged_.clear();
+    obj->hitPending_ = false;
     childGeometryChanged();
 }
 
 void Group::setAnchorChildren(bool v) {
     if (v == anchorChildren_) return;
     anchorChildren_ = v;
+    placesByBounds_ = v && !clips();
     offsetInputsChanged();
 }
 
 void Group::offsetInputsChanged() {
     offsetDirty_ = true;
+    detail::bumpTransformEpoch();
     childGeometryChanged();
 }
 
-void Group::childGeometryChanged() {
-    // Every group above may place its children by their bounds.
-    for (Group* g = this; g; g = g->parent_) g->offsetDirty_ = true;
+void Group::childGeometryChanged(DisplayObject* child) {
+    // The bounds of every group above change with it, and any of them may place its children by
+    // their bounds.
+    DisplayObject* c = child;
+    for (Group* g = this; g; c = g, g = g->parent_) {
+        bool marked = g->childBoundsDirty_ && g->parentBoxDirty_ && g->ownBoxDirty_;
+        if (g->placesByBounds_) {
+            g->offsetDirty_ = true;
+            detail::bumpTransformEpoch();
+        }
+        g->childBoundsDirty_ = true;
+        g->parentBoxDirty_ = true;
+        g->ownBoxDirty_ = true;
+        bool listed = true;
+        if (!c) {
+            g->hitBoundsFull_ = true;
+            listed = false;
+        } else if (!c->hitPending_ && !g->hitBoundsFull_) {
+            c->hitPending_ = true;
+            g->hitChanged_.push_back(c);
+            listed = false;
+        }
+        // Marked before and the change already known here: the groups above were marked with it
+        // (their marks clear only through this group's), save the offsets they may place by.
+        if (marked && listed && (g->hitPending_ || !g->parent_ || g->parent_->hitBoundsFull_)) {
+            detail::bumpTransformEpoch();
+            return;
+        }
+    }
 }
 
-Bounds Group::childrenBounds() const {
-    Bounds b;
-    for (const auto& c : children_) b.add(c->boundsInParent());
-    return b;
+const Bounds& Group::hitBounds() const {
+    if (!hitBoundsFull_ && hitGrows_ + hitChanged_.size() > 4 * children_.size() + 16) hitBoundsFull_ = true;
+    if (hitBoundsFull_) {
+        Bounds b;
+        for (const auto& c : children_) b.add(c->hitBoxInParent());
+        hitBounds_ = b;
+        for (auto* c : hitChanged_) c->hitPending_ = false;
+        hitChanged_.clear();
+        hitGrows_ = 0;
+        hitBoundsFull_ = false;
+    } else if (!hitChanged_.empty()) {
+        for (auto* c : hitChanged_) {
+            hitBounds_.add(c->hitBoxInParent());
+            c->hitPending_ = false;
+        }
+        hitGrows_ += hitChanged_.size();
+        hitChanged_.clear();
+    }
+    return hitBounds_;
+}
+
+const Bounds& Group::childrenBounds() const {
+    if (childBoundsDirty_) {
+        Bounds b;
+        for (const auto& c : children_) b.add(c->boundsInParent());
+        childBounds_ = b;
+        childBoundsDirty_ = false;
+    }
+    return childBounds_;
+}
+
+const Affine* Group::childInverse() const {
+    const Affine& m = childTransform();
+    if (childInverseVersion_ != childVersion_) {
+        childInverseOk_ = m.inverse(childInverse_);
+        childInverseVersion_ = childVersion_;
+    }
+    return childInverseOk_ ? &childInverse_ : nullptr;
 }
 
 Point Group::computeChildOffset() const {
@@ -129,6 +202,7 @@ Point Group::childOffset() const {
 }
 
 const Affine& Group::childTransform() const {
+    if (childEpoch_ == detail::transformEpoch) return childWorld_;
     const Affine& w = worldTransform();
     Point o = childOffset();
     if (childSpaceDirty_ || childSeenWorld_ != worldVersion_) {
@@ -137,10 +211,11 @@ const Affine& Group::childTransform() const {
         childSpaceDirty_ = false;
         ++childVersion_;
     }
+    childEpoch_ = detail::transformEpoch;
     return childWorld_;
 }
 
-Bounds Group::localBox() const {
+Bounds Group::computeLocalBox() const {
     Bounds b = childrenBounds();
     if (b.empty()) return b;
     Point o = childOffset();
@@ -173,6 +248,7 @@ Container::Container(double w, double h) {
     width_ = std::max(0.0, w);
     height_ = std::max(0.0, h);
     setAnchorChildren(true);
+    placesByBounds_ = false;  // centred on the own box, whatever the children do
 }
 
 ContainerPtr Container::create(double width, double height) { return ContainerPtr(new Container(width, height)); }

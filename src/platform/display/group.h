@@ -21,7 +21,6 @@ public:
     ~Group() override;
 
     DisplayType type() const override { return DisplayType::Group; }
-    bool isGroup() const override { return true; }
 
     int numChildren() const { return static_cast<int>(children_.size()); }
     // 1-based, as the game counts; null out of range.
@@ -47,7 +46,7 @@ public:
     double height() const override { return localBox().height(); }
     void setWidth(double w) override;
     void setHeight(double h) override;
-    Bounds localBox() const override;
+    Bounds computeLocalBox() const override;
     // The joint content bounds of the children (the origin alone for an empty group).
     Bounds contentBounds() const override;
     // Groups are hit through their children.
@@ -59,15 +58,22 @@ public:
     // space (what the children's placement is relative to).
     Point childOffset() const;
     const Affine& childTransform() const;
+    // Its inverse (cached); null when singular.
+    const Affine* childInverse() const;
+    // Joint bounds of the children in the children's space (cached until one of them changes).
+    const Bounds& childrenBounds() const;
+    // A box holding every child (in the children's space) for hit tests: it grows as children move
+    // and is rebuilt exactly now and then, so moving children cost no full walk each frame.
+    const Bounds& hitBounds() const;
 
 protected:
     Group();
     virtual Point computeChildOffset() const;
-    // Children bounds in the children's space.
-    Bounds childrenBounds() const;
-    void childGeometryChanged();
+    // The box of a child (null: of the children as a whole, or of this group's own frame) changed.
+    void childGeometryChanged(DisplayObject* child = nullptr);
     // Something the children's offset depends on changed (size, anchor, anchorChildren).
     void offsetInputsChanged();
+    bool placesByBounds_ = false;  // the children's offset follows their bounds
 
 private:
     friend class DisplayObject;
@@ -81,6 +87,16 @@ private:
     mutable bool offsetDirty_ = true, childSpaceDirty_ = true;
     mutable uint64_t childSeenWorld_ = ~0ull;
     mutable uint64_t childVersion_ = 0;
+    mutable uint64_t childEpoch_ = 0;
+    mutable Affine childInverse_;
+    mutable uint64_t childInverseVersion_ = ~0ull;
+    mutable bool childInverseOk_ = true;
+    mutable Bounds childBounds_;
+    mutable bool childBoundsDirty_ = true;
+    mutable Bounds hitBounds_;
+    mutable bool hitBoundsFull_ = true;
+    mutable size_t hitGrows_ = 0;
+    mutable std::vector<DisplayObject*> hitChanged_;  // children whose box changed since the last look
 };
 
 // Clips to its width and height; children placed at (0, 0) sit at its centre.
@@ -92,7 +108,7 @@ public:
     double height() const override { return height_; }
     void setWidth(double w) override;
     void setHeight(double h) override;
-    Bounds localBox() const override { return DisplayObject::localBox(); }
+    Bounds computeLocalBox() const override { return DisplayObject::computeLocalBox(); }
     Bounds contentBounds() const override { return DisplayObject::contentBounds(); }
     bool clips() const override { return true; }
 

@@ -58,11 +58,48 @@ Value DisplayObject::userData() {
 void DisplayObject::transformChanged() {
     localDirty_ = true;
     worldDirty_ = true;
-    geometryChanged();
+    detail::bumpTransformEpoch();
+    placementChanged();
+}
+
+void DisplayObject::placementChanged() {
+    // While the box in the parent is stale and the parent's hit box has this change to take in,
+    // every group above is marked already: whatever clears their marks reads this object again
+    // first (which clears these marks).
+    if (parentBoxDirty_ && (!parent_ || hitPending_ || parent_->hitBoundsFull_)) return;
+    parentBoxDirty_ = true;
+    if (parent_) parent_->childGeometryChanged(this);
 }
 
 void DisplayObject::geometryChanged() {
-    if (parent_) parent_->childGeometryChanged();
+    ownBoxDirty_ = true;
+    parentBoxDirty_ = true;
+    if (parent_) parent_->childGeometryChanged(this);
+}
+
+const Bounds& DisplayObject::localBox() const {
+    if (ownBoxDirty_) {
+        ownBox_ = computeLocalBox();
+        ownBoxDirty_ = false;
+    }
+    return ownBox_;
+}
+
+const Bounds& DisplayObject::boundsInParent() const {
+    if (parentBoxDirty_) {
+        parentBox_ = localTransform().mapBox(localBox());
+        parentBoxDirty_ = false;
+    }
+    return parentBox_;
+}
+
+Bounds DisplayObject::hitBoxInParent() const {
+    if (!isGroup_ || static_cast<const Group&>(*this).clips()) return boundsInParent();
+    const auto& g = static_cast<const Group&>(*this);
+    const Bounds& h = g.hitBounds();
+    if (h.empty()) return h;
+    Point o = g.childOffset();
+    return localTransform().mapBox(Bounds::box(h.xMin + o.x, h.yMin + o.y, h.xMax + o.x, h.yMax + o.y));
 }
 
 void DisplayObject::setX(double v) {
@@ -110,13 +147,13 @@ void DisplayObject::setAnchorX(double v) {
     if (!finite(v) || v == anchorX_) return;
     anchorX_ = v;
     geometryChanged();
-    if (isGroup()) static_cast<Group*>(this)->childGeometryChanged();
+    if (isGroup()) static_cast<Group*>(this)->offsetInputsChanged();
 }
 void DisplayObject::setAnchorY(double v) {
     if (!finite(v) || v == anchorY_) return;
     anchorY_ = v;
     geometryChanged();
-    if (isGroup()) static_cast<Group*>(this)->childGeometryChanged();
+    if (isGroup()) static_cast<Group*>(this)->offsetInputsChanged();
 }
 void DisplayObject::setAnchor(double ax, double ay) {
     setAnchorX(ax);
@@ -134,7 +171,7 @@ void DisplayObject::setHeight(double h) {
     geometryChanged();
 }
 
-Bounds DisplayObject::localBox() const {
+Bounds DisplayObject::computeLocalBox() const {
     double w = width(), h = height();
     return Bounds::box(-anchorX_ * w, -anchorY_ * h, (1 - anchorX_) * w, (1 - anchorY_) * h);
 }
@@ -150,6 +187,8 @@ const Affine& DisplayObject::localTransform() const {
 }
 
 const Affine& DisplayObject::worldTransform() const {
+    if (worldEpoch_ == detail::transformEpoch) return world_;
+    worldEpoch_ = detail::transformEpoch;
     if (parent_) {
         const Affine& pw = parent_->childTransform();
         uint64_t pv = parent_->childVersion_;
@@ -157,26 +196,14 @@ const Affine& DisplayObject::worldTransform() const {
             world_ = pw * localTransform();
             seenParentVersion_ = pv;
             worldDirty_ = false;
-            inverseDirty_ = true;
             ++worldVersion_;
         }
     } else if (worldDirty_) {
         world_ = localTransform();
         worldDirty_ = false;
-        inverseDirty_ = true;
         ++worldVersion_;
     }
     return world_;
-}
-
-bool DisplayObject::inverseWorld(Affine& out) const {
-    worldTransform();
-    if (inverseDirty_) {
-        inverseOk_ = world_.inverse(inverse_);
-        inverseDirty_ = false;
-    }
-    out = inverse_;
-    return inverseOk_;
 }
 
 Bounds DisplayObject::contentBounds() const { return worldTransform().mapBox(localBox()); }
@@ -239,12 +266,14 @@ void DisplayObject::baseRemoveSelf() {
     dispatchFinalize();
     if (removed_) return;  // a finalize listener removed it already
     if (parent_) parent_->detach(this);
+    detail::bumpTransformEpoch();
     // The whole subtree, held until every node is marked.
     std::vector<DisplayObjectPtr> all{keep};
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i]->isGroup())
             for (auto& c : static_cast<Group*>(all[i].get())->children_) all.push_back(c);
     for (auto& o : all) {
+        o->hitPending_ = false;
         o->removed_ = true;
         o->listeners_.reset();
         o->onRemoveSelf = nullptr;
@@ -256,6 +285,8 @@ void DisplayObject::baseRemoveSelf() {
                 c->worldDirty_ = true;
             }
             g->children_.clear();
+            g->hitChanged_.clear();
+            g->hitBoundsFull_ = true;
         }
     }
 }
@@ -406,12 +437,17 @@ bool DisplayObject::tweenGet(std::string_view p, double& out) const {
 }
 
 bool DisplayObject::tweenSet(std::string_view p, double v) {
-    if (p == "x") setX(v);
-    else if (p == "y") setY(v);
+    // The properties transitions move most, without string compares.
+    if (p.size() == 1) {
+        if (p[0] == 'x') setX(v);
+        else if (p[0] == 'y') setY(v);
+        else return false;
+        return true;
+    }
+    if (p == "alpha") setAlpha(v);
     else if (p == "xScale") setXScale(v);
     else if (p == "yScale") setYScale(v);
     else if (p == "rotation") setRotation(v);
-    else if (p == "alpha") setAlpha(v);
     else if (p == "width") setWidth(v);
     else if (p == "height") setHeight(v);
     else if (p == "anchorX") setAnchorX(v);

@@ -36,6 +36,13 @@ enum class DisplayType {
 
 const char* displayTypeName(DisplayType t);
 
+namespace detail {
+// Moves on every change that can alter a world transform; a transform validated at the current
+// epoch is known good without walking up the parents.
+inline uint64_t transformEpoch = 1;
+inline void bumpTransformEpoch() { ++transformEpoch; }
+}  // namespace detail
+
 class DisplayObject : public Object, public Tweenable {
 public:
     ~DisplayObject() override;
@@ -44,11 +51,9 @@ public:
 
     virtual DisplayType type() const = 0;
     const char* typeName() const override { return displayTypeName(type()); }
-    virtual bool isGroup() const { return false; }
+    bool isGroup() const { return isGroup_; }
     DisplayObjectPtr self() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
 
-    // A name for logs and tree dumps (the game's own labels); empty by default.
-    std::string name;
     // The game's own fields on this object (a table, made on first use).
     Value userData();
 
@@ -110,7 +115,6 @@ public:
     // Sends "finalize" to the object and then to its descendants, detaches it from its parent,
     // drops its listeners and marks it and its descendants removed. Runs once.
     void baseRemoveSelf();
-    std::function<void(DisplayObject& self)> onRemoveSelf;
     bool isRemoved() const { return removed_; }
 
     // ---- Events on this object ("touch", "tap", "sprite", "finalize", "click", "drag", ...) ----
@@ -160,17 +164,19 @@ public:
     bool tweenSet(std::string_view prop, double value) override;
 
     // ---- Geometry for hit tests, bounds and the renderer ----
-    // The box of the object in its own frame (anchor applied).
-    virtual Bounds localBox() const;
+    // The box of the object in its own frame (anchor applied), cached until it changes.
+    const Bounds& localBox() const;
     // Whether a point of the own frame lies on the object (the box, or the exact shape where the
     // type has one).
     virtual bool hitLocal(double lx, double ly) const { return localBox().contains(lx, ly); }
     const Affine& localTransform() const;
     const Affine& worldTransform() const;
     // Inverse of the world transform; false when it is singular (a zero scale).
-    bool inverseWorld(Affine& out) const;
-    // The object's box mapped into its parent's child space.
-    Bounds boundsInParent() const { return localTransform().mapBox(localBox()); }
+    bool inverseWorld(Affine& out) const { return worldTransform().inverse(out); }
+    // The object's box mapped into its parent's child space (cached until it moves or resizes).
+    const Bounds& boundsInParent() const;
+    // A box in the parent's child space holding everything of this object that can be hit.
+    Bounds hitBoxInParent() const;
 
 protected:
     explicit DisplayObject(double width = 0, double height = 0);
@@ -178,24 +184,41 @@ protected:
     void transformChanged();
     // The box changed (size or anchor): a parent that places children by their bounds must know.
     void geometryChanged();
+    // The box in the own frame; each type with its own geometry computes it here.
+    virtual Bounds computeLocalBox() const;
     virtual void onRemoved() {}
     void dispatchFinalize();
-
-    double width_, height_;
 
 private:
     friend class Group;
     struct Listener;
 
-    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
-    double anchorX_, anchorY_;
+    // Placement data first, in declaration order: what a move, a hit test or a bounds query reads
+    // sits in the first cache lines of the object.
     bool visible_ = true, hitTestable_ = false, removed_ = false, inRemoveHook_ = false;
+    mutable bool localDirty_ = true, worldDirty_ = true;
+    mutable bool parentBoxDirty_ = true, ownBoxDirty_ = true;
+    bool hitPending_ = false;  // listed in the parent's hitChanged_
 
+protected:
+    bool isGroup_ = false;
+
+private:
     Group* parent_ = nullptr;
-    mutable Affine local_, world_, inverse_;
-    mutable bool localDirty_ = true, worldDirty_ = true, inverseDirty_ = true, inverseOk_ = true;
+    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
+
+protected:
+    double width_, height_;
+
+private:
+    double anchorX_, anchorY_;
     mutable uint64_t seenParentVersion_ = ~0ull;
     mutable uint64_t worldVersion_ = 0;
+    mutable uint64_t worldEpoch_ = 0;
+    mutable Affine local_, world_;
+    mutable Bounds ownBox_, parentBox_;
+
+    void placementChanged();
 
     Paint fill_;
     Paint stroke_ = Paint::none();
@@ -207,6 +230,13 @@ private:
     Value userData_;
 
     std::unique_ptr<std::vector<std::shared_ptr<Listener>>> listeners_;
+
+public:
+    // (Declared last: the placement data above is what hit tests and bounds read, kept together.)
+    // A name for logs and tree dumps (the game's own labels); empty by default.
+    std::string name;
+    // Replaces removeSelf for this object (see removeSelf).
+    std::function<void(DisplayObject& self)> onRemoveSelf;
 };
 
 }  // namespace platform

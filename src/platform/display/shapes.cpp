@@ -99,7 +99,7 @@ Bounds LineObject::pointBox() const {
     return b;
 }
 
-Bounds LineObject::localBox() const {
+Bounds LineObject::computeLocalBox() const {
     Bounds b = pointBox();
     double h = strokeWidth() / 2;
     return Bounds::box(b.xMin - h, b.yMin - h, b.xMax + h, b.yMax + h);

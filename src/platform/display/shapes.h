@@ -76,7 +76,7 @@ public:
     void setWidth(double w) override;
     void setHeight(double h) override;
     // The points' box, widened by half the stroke.
-    Bounds localBox() const override;
+    Bounds computeLocalBox() const override;
 
 protected:
     LineObject(double x1, double y1, double x2, double y2);

@@ -28,30 +28,36 @@ bool touchPhaseFromName(std::string_view name, TouchPhase& out) {
 
 namespace {
 
-bool localPoint(const DisplayObject& o, double x, double y, Point& out) {
-    Affine inv;
-    if (!o.inverseWorld(inv)) return false;
-    out = inv.apply(x, y);
-    return true;
-}
-
 bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out) {
     if (!o.isVisible() && !o.isHitTestable()) return false;
-    Point lp;
     if (o.isGroup()) {
         auto& g = static_cast<Group&>(o);
-        if (g.clips() && !(localPoint(g, x, y, lp) && g.localBox().contains(lp.x, lp.y))) return false;
+        bool isStage = g.type() == DisplayType::Stage;
         bool any = false;
-        const auto& kids = g.children();
-        for (size_t i = kids.size(); i-- > 0;)
-            if (visit(*kids[i], x, y, out)) any = true;
-        if (any || (g.type() == DisplayType::Stage)) {
+        if (const Affine* inv = g.childInverse()) {
+            Point cp = inv->apply(x, y);  // in the children's space
+            bool inside = true;
+            if (g.clips()) {
+                Point off = g.childOffset();
+                inside = g.localBox().contains(cp.x + off.x, cp.y + off.y);
+            }
+            // Children are looked at only where their joint bounds are.
+            if (inside && g.hitBounds().contains(cp.x, cp.y)) {
+                const auto& kids = g.children();
+                for (size_t i = kids.size(); i-- > 0;)
+                    if (visit(*kids[i], x, y, out)) any = true;
+            }
+        }
+        if (any || isStage) {
             out.push_back(g.self());
             return true;
         }
         return false;
     }
-    if (!localPoint(o, x, y, lp) || !o.hitLocal(lp.x, lp.y)) return false;
+    Affine inv;
+    if (!o.inverseWorld(inv)) return false;
+    Point lp = inv.apply(x, y);
+    if (!o.hitLocal(lp.x, lp.y)) return false;
     out.push_back(o.self());
     return true;
 }

@@ -58,6 +58,25 @@ vec4 hw_fragment(vec2 uv) {
     return vec4(mix(c.rgb, vec3(hw_luminance(c.rgb)), intensity), c.a);
 })",
                         {param("intensity", {0.5f}, {0}, {1})}));
+    v.push_back(builtin("filter", "brightness", R"(
+vec4 hw_fragment(vec2 uv) {
+    vec4 c = hw_texture(uv) * hw_color;
+    return vec4(clamp(c.rgb + intensity * c.a, 0.0, c.a), c.a);
+})",
+                        {param("intensity", {0}, {-1}, {1})}));
+    v.push_back(builtin("filter", "contrast", R"(
+vec4 hw_fragment(vec2 uv) {
+    vec4 c = hw_texture(uv) * hw_color;
+    vec3 s = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+    return vec4(clamp((s - 0.5) * contrast + 0.5, 0.0, 1.0) * c.a, c.a);
+})",
+                        {param("contrast", {1}, {0}, {4})}));
+    v.push_back(builtin("filter", "saturate", R"(
+vec4 hw_fragment(vec2 uv) {
+    vec4 c = hw_texture(uv) * hw_color;
+    return vec4(clamp(mix(vec3(hw_luminance(c.rgb)), c.rgb, intensity), 0.0, c.a), c.a);
+})",
+                        {param("intensity", {1}, {0}, {8})}));
     v.push_back(builtin("filter", "grayscale", R"(
 vec4 hw_fragment(vec2 uv) {
     vec4 c = hw_texture(uv) * hw_color;

@@ -14,7 +14,7 @@
 #include "platform/value/json.h"
 
 using namespace platform;
-using data::models::links;
+using data::models::appSession;
 using data::models::modelUser;
 using testdata::EventRecorder;
 using testdata::kNow;
@@ -123,10 +123,10 @@ TEST_F(WalletTest, CoinsGoToTheWatch) {
     user->adjustCharms(tbl({{"charms", 1}}));
     EXPECT_EQ(w.sent.size(), 1u) << "charm changes alone are not synced";
 
-    links().session.set("visiting", true);
+    owner->visiting = true;
     user->adjustCoins(tbl({{"coins", 1}}));
     EXPECT_EQ(w.sent.size(), 1u) << "nothing goes to the watch during a visit";
-    links().session.set("visiting", Value());
+    owner->visiting = false;
 
     w.supported = false;
     user->syncCoinsWithWatch();
@@ -312,13 +312,12 @@ TEST_F(WalletTest, Unlocks) {
 }
 
 TEST_F(WalletTest, ThePhantomEggIsUnlockedWhileTheHauntingRuns) {
-    inSession();
     auto house = addHouse("hauntedAb3x_", "haunted");
     user->data.set("houses", arr({"hauntedAb3x_"}));
     user->data.set("houseType", "haunted");
     house->data.set("haunting", tbl({{"nextHauntTime", kNow - 10}}));
     EXPECT_FALSE(user->isItemUnlocked(modelUser::kPhantomEgg)) << "only in single-egg buy mode";
-    links().session.set("singleEggBuyMode", true);
+    appSession().set("singleEggBuyMode", true);
     EXPECT_TRUE(user->isItemUnlocked(modelUser::kPhantomEgg));
     house->data.set("haunting", tbl({{"nextHauntTime", kNow - data::HauntingEvents::kDuration}}));
     EXPECT_FALSE(user->isItemUnlocked(modelUser::kPhantomEgg)) << "the haunting is over";
@@ -514,7 +513,6 @@ TEST_F(WalletTest, StorePacks) {
 }
 
 TEST_F(WalletTest, CodePacksReachTheUserOnce) {
-    inSession();
     addHouse("Ab3x_", "standard");
     addHouse("enchantedQw9e_", "enchanted");
     user->data.set("houses", arr({"Ab3x_", "enchantedQw9e_"}));

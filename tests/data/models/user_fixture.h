@@ -1,6 +1,7 @@
 #pragma once
-// A loaded user with fresh links (no houses, eggs or session yet), a fresh watch service and a
-// recorder of the global events the user raises.
+// A loaded user, the session's user of a test egg manager (modelOwner) that has no houses or eggs
+// yet, a fresh session table and watch service, and a recorder of the global events the user
+// raises.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 #include "comps/dbmanager.h"
 #include "data/data_fixture.h"
 #include "data/models/modelBase.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelEgg.h"
+#include "data/models/modelHouse.h"
+#include "data/models/modelOwner.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelUser.h"
 #include "platform/core/runtime.h"
 #include "qvl1000/qvGlobals.h"
@@ -47,38 +51,72 @@ private:
     std::vector<platform::ListenerId> ids_;
 };
 
+// The egg manager as the models see it: the session's user takes the houses' coin and item changes.
+struct TestOwner : data::models::modelOwner {
+    bool visiting = false;
+    int newHousePurchased = 0;
+    std::vector<platform::Value> analytics;  // {name, fields}
+
+    bool isVisiting() const override { return visiting; }
+    void AT(const std::string& name, const platform::Value& fields) override {
+        analytics.push_back(platform::tbl({{"name", name}, {"fields", fields}}));
+    }
+    void setNewHousePurchased() override { ++newHousePurchased; }
+    std::pair<platform::Value, bool> adjustUserItem(const platform::Value& o) override {
+        auto u = sessionUser();
+        return u ? u->adjustItem(o) : modelOwner::adjustUserItem(o);
+    }
+    std::pair<platform::Value, bool> updateUserItem(const platform::Value& o) override {
+        auto u = sessionUser();
+        return u ? u->updateItem(o) : modelOwner::updateUserItem(o);
+    }
+    double adjustUserCoins(const platform::Value& o) override {
+        auto u = sessionUser();
+        return u ? u->adjustCoins(o) : modelOwner::adjustUserCoins(o);
+    }
+};
+
 struct UserFixture : DataFixture {
     std::shared_ptr<data::models::modelUser> user;
+    std::shared_ptr<TestOwner> owner;
 
     void SetUp() override {
         DataFixture::SetUp();
-        data::models::resetLinks();
+        data::models::resetAppSession();
+        owner = std::make_shared<TestOwner>();
+        data::models::setOwner(owner);
         addons::addonWatch::setInstance(nullptr);
         qvl1000::resetGlobals();
         user = data::models::modelUser::create(platform::tbl({{"ornew", true}, {"_id", "U1"}}));
         ASSERT_TRUE(user->loadFromTable());
         user->dirty = false;
+        owner->currentuser = user;
         lines.clear();
     }
     void TearDown() override {
         user.reset();
-        data::models::resetLinks();
+        owner.reset();
+        data::models::setOwner(nullptr);
+        data::models::resetAppSession();
         addons::addonWatch::setInstance(nullptr);
         qvl1000::resetGlobals();
         DataFixture::TearDown();
     }
 
-    // The user becomes the session's user.
-    void inSession() { data::models::links().session.set("user", platform::Value(user)); }
-
-    // A loaded house model of a type, registered with the egg manager's houses.
-    std::shared_ptr<data::models::modelBase> addHouse(const std::string& id, const std::string& type,
-                                                      const std::string& state = "normal") {
-        auto h = data::models::modelBase::create(platform::tbl({{"new", true}, {"_id", id}}));
+    // A loaded house model of a type (ids of types other than standard begin with the type),
+    // registered with the egg manager's houses.
+    std::shared_ptr<data::models::modelHouse> addHouse(const std::string& id, const std::string& type,
+                                                       const std::string& state = "normal") {
+        auto h = data::models::modelHouse::create(platform::tbl({{"new", true}, {"_id", id}}));
         h->data.set("housetype", type);
         h->data.set("state", state);
-        data::models::links().houses.set(id, platform::Value(h));
+        owner->houses[id] = h;
         return h;
+    }
+    std::shared_ptr<data::models::modelEgg> addEgg(const std::string& id) {
+        auto e = data::models::modelEgg::create(platform::tbl({{"new", true}, {"_id", id}}));
+        owner->eggs[id] = e;
+        return e;
     }
 
     static double coins(const data::models::modelUser& u) { return u.data["coins"].toNumber(); }

@@ -311,3 +311,50 @@ TEST_F(Touch, AListenerMayRemoveObjectsBeneathDuringDelivery) {
     touch(TouchPhase::Began, 100, 100);
     EXPECT_EQ(seenJoined(), "");
 }
+
+TEST_F(Touch, HitTestsFollowEveryKindOfChangeBelowCachedBounds) {
+    auto outer = display::newGroup();
+    outer->setPosition(100, 100);
+    auto inner = display::newGroup(outer);
+    auto a = rect(inner, 0, 0, 10, 10, "a");
+    auto b = rect(inner, 20, 0, 10, 10, "b");
+    auto hitsAt = [](double x, double y) {
+        std::string s;
+        for (const auto& o : display::hitTest(display::stage(), x, y))
+            if (!o->name.empty()) s += o->name;
+        return s;
+    };
+    EXPECT_EQ(hitsAt(100, 100), "a");
+    // Far outside the bounds seen so far.
+    a->setPosition(500, 300);
+    EXPECT_EQ(hitsAt(600, 400), "a");
+    EXPECT_EQ(hitsAt(100, 100), "");
+    // Many moves, past the point where the bounds are rebuilt.
+    for (int i = 0; i < 1000; ++i) a->setX(i);
+    EXPECT_EQ(hitsAt(100 + 999, 400), "a");
+    EXPECT_EQ(hitsAt(600, 400), "");
+    // A new child, a resized one, a moved group.
+    auto c = rect(inner, -300, -50, 10, 10, "c");
+    EXPECT_EQ(hitsAt(-200, 50), "c");
+    b->setWidth(200);
+    EXPECT_EQ(hitsAt(200, 100), "b");
+    outer->setY(0);
+    EXPECT_EQ(hitsAt(200, 0), "b");
+    // Reparented, then removed while listed as changed.
+    auto other = display::newGroup();
+    other->insert(b);
+    EXPECT_EQ(hitsAt(20, 0), "b");
+    c->setX(-290);
+    c->removeSelf();
+    EXPECT_EQ(hitsAt(-190, -50), "");
+    // A group that places its children by their bounds shifts them all when one moves.
+    auto anchored = display::newGroup();
+    anchored->setAnchorChildren(true);
+    anchored->setPosition(700, 500);
+    auto p = rect(anchored, 0, 0, 10, 10, "p");
+    auto q = rect(anchored, 100, 0, 10, 10, "q");
+    EXPECT_EQ(hitsAt(650, 500), "p");
+    q->setX(200);  // children span -5..205 now: p sits at 700 - 105
+    EXPECT_EQ(hitsAt(595, 500), "p");
+    EXPECT_EQ(hitsAt(650, 500), "");
+}

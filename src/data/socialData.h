@@ -1,0 +1,58 @@
+#pragma once
+// What the saved game takes from the online world when the player visits another player's house:
+// the visit result, and the visited player's house snapshot turned back into models the house
+// scenes can show. Both come from outside: every field is checked, and what is missing, of the
+// wrong kind or out of range is left out with a log line (never the record itself).
+//
+// Visit result (the online world's result data): sharedData (the house snapshot), CV (the
+// server's version of the snapshot), UN (user name), EID, AI (avatar icon), H (hearts), B1H to
+// B6H (hearts of the eggs in baskets 1 to 6) and, for a basket with an egg, B<n>EN (its name).
+//
+// House snapshot: {_id, activeHouse (house type number 1 standard, 2 enchanted, 3 haunted),
+// goldenBaskets, houses = {key = {_id, housetype (number)}}, backyard = [{template, critters =
+// [{slot, type, perst, x, y, shiny}]}], eggs = [up to 6 egg entries]}; egg entries carry _id, name,
+// slot, the stats, growthStage, growthLevel, eggtype (number), dirtspots, person (weights by
+// personality number), visuals ([clothing number, x, y, rotation, scale, fixed]) and bodyTextureId.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace data::models {
+class modelEgg;
+class modelHouse;
+}  // namespace data::models
+
+namespace data::socialData {
+
+// The tickle-gift state of a basket that has not been given a tickle gift.
+constexpr int kTickleGiftStateNotGifted = 0;
+
+// Limits of what a snapshot may hold; anything beyond is left out.
+constexpr size_t kMaxHouses = 16;
+constexpr size_t kMaxEggs = 6;
+constexpr size_t kMaxYards = 13;
+constexpr size_t kMaxCrittersPerYard = 6;
+constexpr size_t kMaxTextLength = 64;
+
+// The checked visit result: a new map holding only the fields above with their kinds (texts for
+// UN, EID and the egg names; numbers for CV, AI, H and the hearts, 0 when missing) and sharedData
+// with activeHouse a house type number (1 when it is none). nil when the result is no map or holds
+// no snapshot map.
+platform::Value checkVisitResult(const platform::Value& resultdata);
+
+struct VisitModels {
+    platform::Value goldenBaskets;  // list of basket numbers
+    std::map<std::string, std::shared_ptr<data::models::modelHouse>> houseModels;  // never saved
+    std::map<std::string, std::shared_ptr<data::models::modelEgg>> eggModels;      // never saved
+    platform::Value backyard;       // list of yards {template, critters}
+    std::string activeHouseId;      // the house of the snapshot's active type ("" without one)
+};
+
+// The visited player's houses, eggs and backyard from a snapshot; version is the server's version
+// of it (CV): below 3 the eggs' clothes get the egg manager's pre-1010 shift.
+VisitModels loadFromSnapshot(const platform::Value& snapshot, double version);
+
+}  // namespace data::socialData
