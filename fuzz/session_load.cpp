@@ -14,7 +14,7 @@
 #include "data/eggmanager.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelOwner.h"
 #include "data/models/modelStore.h"
 #include "data/models/modelUser.h"
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkOpen(*m);
     m->saveAll();
     m->destroy();
-    data::models::resetLinks();
+    data::models::resetAppSession();
     data::stats::setEggtimer(nullptr);
     engine().reset();
     return 0;

@@ -5,6 +5,7 @@
 
 #include "Lumarind/lmLog.h"
 #include "data/eggmanager.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelStore.h"
 #include "data/models/modelUser.h"
 #include "platform/app/services.h"
@@ -24,7 +25,7 @@ std::shared_ptr<Application> APP() { return qvl1000::global("APP").as<Applicatio
 void Application::init(const Value& options) {
     Value opts = asRecord(options);
     opts.set("delaybegin", true);
-    session = tbl();
+    session = data::models::appSession();
     // The saved game reports what it found as it opens, so these listen first.
     std::weak_ptr<Application> weak = std::static_pointer_cast<Application>(shared_from_this());
     auto& events = platform::runtime();

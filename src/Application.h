@@ -33,7 +33,7 @@ public:
 
     // The egg manager: the saved game for the whole run.
     std::shared_ptr<data::eggmanager> manager;
-    // The session table (APP.session): user, store, visiting, ...
+    // The session table (APP.session: user, store, visiting, ...), the saved models' appSession().
     platform::Value session;
     // Findings of the saved game's opening, for the title screen.
     bool CorruptedFileDetected = false;  // "ZaririSpecial" with corruptFile

@@ -7,10 +7,9 @@
 
 #include "Lumarind/lmLog.h"
 #include "addons/addonEggPrefs.h"
-#include "data/HouseData.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelStore.h"
 #include "data/models/modelUser.h"
 #include "data/stats/statengine.h"
@@ -21,7 +20,6 @@
 #include "qvl1100/qvSessionManager.h"
 #include "qvl1100/utils/qvUTable.h"
 #include "util/require.h"
-#include "util/timestamp.h"
 
 namespace data {
 
@@ -160,18 +158,12 @@ void eggmanager::init(const Value& options) {
     stores.clear();
     revivableEggs = arr();
     defaultsession = defaultSessionRecord();
-    if (!appsession.isTable()) appsession = tbl();
+    if (!appsession.isTable()) appsession = models::appSession();
     generateRandomID = [] { return systemRandomId(kDeviceIdLength); };
 
     std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());
     frameListener_ = platform::engine().frames.addListener([weak](const Value& e) -> Value {
-        auto m = weak.lock();
-        if (!m) return {};
-        // An egg or house model that deleted itself left the manager's map: the links follow.
-        auto& l = models::links();
-        auto count = [](const Value& map) { return map.isTable() ? map.table()->size() : size_t(0); };
-        if (count(l.eggs) != m->eggs.size() || count(l.houses) != m->houses.size()) m->publishLinks();
-        m->update(e);
+        if (auto m = weak.lock()) m->update(e);
         return {};
     });
     auto& events = platform::runtime();
@@ -190,23 +182,6 @@ void eggmanager::init(const Value& options) {
     auto self = weak.lock();
     models::setOwner(self);
     addons::addonEggPrefs::apply(self);
-    publishLinks();
-}
-
-void eggmanager::publishLinks() {
-    auto& l = models::links();
-    Value h = tbl(), e = tbl();
-    for (const auto& [id, m] : houses)
-        if (m) h.set(id, Value(m));
-    for (const auto& [id, m] : eggs)
-        if (m) e.set(id, Value(m));
-    l.houses = h;
-    l.eggs = e;
-    l.session = appsession;
-    std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());
-    l.AT = [weak](const std::string& name, const Value& fields) {
-        if (auto m = weak.lock()) m->AT(name, fields);
-    };
 }
 
 void eggmanager::teardown() {
@@ -220,10 +195,7 @@ void eggmanager::teardown() {
         data::stats::setEggtimer(nullptr);
     }
     if (eggPrefs) eggPrefs->destroy();
-    if (models::owner().get() == this) {
-        models::setOwner(nullptr);
-        models::resetLinks();
-    }
+    if (models::owner().get() == this) models::setOwner(nullptr);
 }
 
 // ---- Session record and local settings ----
@@ -387,7 +359,6 @@ void eggmanager::syncUserCoinsWithWatch() {
 
 void eggmanager::loadLocalSession(const SessionCallbacks& callbacks) {
     Log::info("Loading local session");
-    publishLinks();
     if (d) {
         if (callbacks.usercallback && isOpen()) callbacks.usercallback();
         return;
@@ -471,7 +442,6 @@ std::shared_ptr<modelUser> eggmanager::createUser(const Value&, const Callback& 
         // again with the premade houses.
         auto made = std::move(houses);
         houses.clear();
-        publishLinks();
         for (auto& [id, h] : made)
             if (h) h->destroy();
     });
@@ -488,7 +458,6 @@ std::shared_ptr<modelHouse> eggmanager::createHouse(const Value& options, const 
     const std::string id = house->_id;
     Log::debug("   New house: {}", id);
     houses[id] = house;
-    publishLinks();
     sessionMap("houses").set(id, house->data);
     if (!userid.empty()) {
         auto it = users.find(userid);
@@ -529,95 +498,9 @@ std::shared_ptr<modelUser> eggmanager::loadUser(const Value& record, const Callb
     return user;
 }
 
-namespace {
-
-// Whether a house type's entry sells the type for that product (a state record priced with it).
-bool typeHasProduct(const std::string& type, const std::string& productId) {
-    Value entry = data::HouseData::getType(type);
-    bool found = false;
-    if (entry.isTable())
-        entry.table()->forEach([&](const Value& k, const Value& state) {
-            if (k != Value("create") && state.isTable() && state["price"] == Value(productId)) found = true;
-            return !found;
-        });
-    return found;
-}
-
-}  // namespace
-
-std::string eggmanager::newHouseRecord(const std::shared_ptr<modelUser>& user, const std::string& type,
-                                       const Value& map) {
-    for (;;) {
-        auto house = modelHouse::create(tbl({{"new", true}, {"user_id", user->_id}, {"housetype", type}}));
-        std::string id = house->_id;
-        bool free = map[id.c_str()].isNil();
-        if (free) map.set(id, house->data);
-        house->destroy();
-        if (free) return id;
-    }
-}
-
-void eggmanager::houseScan(const std::shared_ptr<modelUser>& user, const Value& map) {
-    if (!user || !user->data.isTable() || !map.isTable()) return;
-    Value list = userList(user, "houses");
-    auto typeOfHouse = [&](const Value& id) {
-        std::string sid = idText(id);
-        Value rec = map[sid.c_str()];
-        if (rec.isTable() && rec["housetype"].isString()) return rec["housetype"].str();
-        return modelHouse::decomposeHouseNameOrID(sid).second;
-    };
-    bool added = false;
-    // Owned house types without a house.
-    std::vector<std::string> owned;
-    if (Value purchases = user->data["purchases"]; purchases.isTable())
-        purchases.table()->forEach([&](const Value&, const Value& p) {
-            std::string pid = p["iap_id"].isString() ? p["iap_id"].str() : "";
-            Value entry = pid.empty() ? Value() : data::HouseData::getHouseForIAPID(pid);
-            if (!entry.isTable()) return true;
-            std::string type = data::HouseData::typeOfEntry(entry);
-            bool have = false;
-            list.table()->forEach([&](const Value&, const Value& id) {
-                have = typeHasProduct(typeOfHouse(id), pid);
-                return !have;
-            });
-            if (!type.empty() && !have && std::find(owned.begin(), owned.end(), type) == owned.end())
-                owned.push_back(type);
-            return true;
-        });
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-        std::string id = newHouseRecord(user, *it, map);
-        if (*it == "expanded") list.table()->append(Value(id));
-        else list.table()->insert(1, Value(id));
-        added = true;
-    }
-    // Premade houses in season.
-    std::vector<std::string> premade;
-    const double now = modelBase::now();
-    Value pre = data::HouseData::HPREMADE();
-    if (pre.isTable())
-        pre.table()->forEach([&](const Value&, const Value& e) {
-            std::string name = e["name"].isString() ? e["name"].str() : "";
-            if (name.empty()) return true;
-            bool have = false;
-            list.table()->forEach([&](const Value&, const Value& id) {
-                have = idText(id).rfind(name, 0) == 0;
-                return !have;
-            });
-            if (have) return true;
-            double from = util::makeTimeStamp(e["from"]), to = util::makeTimeStamp(e["to"]);
-            if (from == 0 || to == 0 || (from <= now && now < to)) premade.push_back(name);
-            return true;
-        });
-    for (auto it = premade.rbegin(); it != premade.rend(); ++it) {
-        list.table()->insert(1, Value(newHouseRecord(user, *it, map)));
-        added = true;
-    }
-    if (added) user->dirty = true;
-}
-
 void eggmanager::loadUserHouses(const std::shared_ptr<modelUser>& user, const Callback& callback) {
     Value map = sessionMap("houses");
-    houseScan(user, map);
+    if (user) user->preMadeAndPurchasedHouseScan(map);
     Value list = userList(user, "houses");
     std::vector<Value> ids;
     for (size_t i = 1, n = list.length(); i <= n; ++i) ids.push_back(list[static_cast<int>(i)]);
@@ -675,7 +558,6 @@ std::shared_ptr<modelHouse> eggmanager::loadHouse(const Value& args, const Callb
     }
     Log::debug("   loadHouse: House successfully loaded: {}", sid);
     houses[sid] = house;
-    publishLinks();
     if (!last) {
         if (callback) callback(Value(sid), house, Value());
         return house;
@@ -915,10 +797,7 @@ void eggmanager::createEgg(const Value& options, const Callback& callback) {
         }
         if (!egg->data["request"].isTable()) egg->data.set("request", tbl());
         egg->data["request"].set("lastTime", modelBase::now());
-        if (!options["temporary"].truthy()) {
-            eggs[id] = egg;
-            publishLinks();
-        }
+        if (!options["temporary"].truthy()) eggs[id] = egg;
         Value houseid = egg->data["house_id"];
         if (user && houseid.isString() && !houseid.str().empty()) {
             userList(user, "eggs").table()->append(Value(id));
@@ -952,7 +831,6 @@ void eggmanager::loadEgg(const Value& args, const Callback& callback) {
         auto it = eggs.find(sid);
         if (it != eggs.end() && it->second && it->second != egg) it->second->unwatch();
         eggs[sid] = egg;
-        publishLinks();
     }
     if (callback) callback(Value(sid), egg, Value());
 }
@@ -962,7 +840,6 @@ void eggmanager::unloadEgg(const std::string& id) {
     if (it != eggs.end()) {
         auto egg = it->second;
         eggs.erase(it);
-        publishLinks();
         if (egg) egg->unwatch();
     }
     if (!isVisiting())
@@ -1024,7 +901,6 @@ void eggmanager::clearUserData(const std::function<void()>& callback) {
     for (auto& [id, s] : stores)
         if (s) s->save();
     stores.clear();
-    publishLinks();
 
     deleteModelFiles();
 

@@ -1,7 +1,7 @@
 #pragma once
 // The egg manager (`APP.manager`): owner of the saved game for the whole run.
 //
-// It holds the session file "session.dat" (a qvSessionManager) whose one record, the session record,
+// It is the saved models' owner (modelOwner). It holds the session file "session.dat" (a qvSessionManager) whose one record, the session record,
 // holds every saved record of the game, and the live models built over those records. The models'
 // records are the very maps inside the session record (shared, never copied), so writing the
 // session record writes every model.
@@ -94,8 +94,8 @@ public:
     // Dead eggs that may be brought back {instanceid, eggmodel}; run-time only.
     platform::Value revivableEggs;
 
-    // The application's session table (`APP.session`): user, store, visiting, ... The application
-    // hands its own table over; a fresh one until then.
+    // The application's session table (`APP.session`: user, store, visiting, ...): the models'
+    // appSession() unless another table is handed over.
     platform::Value appsession;
     // A new random id of 32 characters for the installation (the application's generateRandomID).
     // The default draws from the system's random source: the game's own generator starts from the
@@ -184,11 +184,6 @@ public:
     // The application's flag that a house became the player's.
     std::function<void()> newHousePurchased;
 
-    // The models that reach the manager through the model links (modelLinks) see its maps and the
-    // application's session table: republished after every change of the maps (and each frame,
-    // when a model took itself out of a map).
-    void publishLinks();
-
     // The frame, system and view-opened checks; the listeners of init call them.
     virtual void update(const platform::Value& event) {}
     virtual void system(const platform::Value& event) {}
@@ -207,12 +202,6 @@ private:
     // A new model id that names no record of that session map.
     std::string freshId(const char* mapKey) const;
     void deleteModelFiles() const;
-    // Before the user's houses load: a house for each owned house type without one, and the premade
-    // houses in season that the user lacks; their records go into the session's house map.
-    void houseScan(const std::shared_ptr<models::modelUser>& user, const platform::Value& map);
-    // A new house of a type in the map; its id.
-    std::string newHouseRecord(const std::shared_ptr<models::modelUser>& user, const std::string& type,
-                               const platform::Value& map);
 
     platform::ListenerId frameListener_ = 0;
     platform::ListenerId viewListener_ = 0;

@@ -166,7 +166,7 @@ TEST_F(EggsTest, LoadAndUnload) {
                [&](const Value&, const std::shared_ptr<data::models::modelBase>& egg, const Value&) { got = egg; });
     ASSERT_TRUE(got);
     EXPECT_EQ(m->eggs["E1"], got);
-    EXPECT_EQ(data::models::links().egg("E1"), got);
+    EXPECT_EQ(data::models::owner()->getEggById("E1"), got);
 
     bool answered = false;
     m->loadEgg(tbl({{"id", "E2"}}), [&](const Value& id, const std::shared_ptr<data::models::modelBase>& egg,
@@ -184,20 +184,18 @@ TEST_F(EggsTest, LoadAndUnload) {
     m->currentuser->data["nestara"].set("shareRequired", false);
     m->unloadEgg("E1");
     EXPECT_FALSE(m->eggs.count("E1"));
-    EXPECT_FALSE(data::models::links().egg("E1"));
+    EXPECT_FALSE(data::models::owner()->getEggById("E1"));
     EXPECT_TRUE(record()["eggs"]["E1"].isTable());
     EXPECT_EQ(m->currentuser->data["nestara"]["shareRequired"], Value(true));
 }
 
-TEST_F(EggsTest, EggThatDeletesItselfLeavesTheLinksByTheNextFrame) {
+TEST_F(EggsTest, EggThatDeletesItselfLeavesTheMapButNotTheSessionRecord) {
     auto egg = create(tbl({{"houseid", house}}));
     ASSERT_TRUE(egg);
     const std::string id = egg->_id;
-    ASSERT_TRUE(data::models::links().egg(id));
     egg->delete_();
     EXPECT_FALSE(m->eggs.count(id));
-    step();
-    EXPECT_FALSE(data::models::links().egg(id));
+    EXPECT_TRUE(record()["eggs"][id.c_str()].isTable());
 }
 
 TEST_F(EggsTest, EggLeavingTheNurseryIsKeptInItsList) {

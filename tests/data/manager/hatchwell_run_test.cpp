@@ -9,7 +9,7 @@
 #include "Application.h"
 #include "Lumarind/log_capture.h"
 #include "data/eggmanager.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelOwner.h"
 #include "data/models/modelStore.h"
 #include "data/models/modelUser.h"
@@ -59,7 +59,7 @@ protected:
         qvl1000::qvAppSize::configLoader() = nullptr;
         qvl1000::AppSize().forget();
         data::models::setOwner(nullptr);
-        data::models::resetLinks();
+        data::models::resetAppSession();
         data::stats::setEggtimer(nullptr);
     }
     // One headless run of the game as the command line makes it.

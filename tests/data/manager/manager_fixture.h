@@ -16,7 +16,7 @@
 #include "data/HouseData.h"
 #include "data/data_fixture.h"
 #include "data/eggmanager.h"
-#include "data/models/modelLinks.h"
+#include "data/models/modelSession.h"
 #include "data/models/modelOwner.h"
 #include "data/models/modelStore.h"
 #include "data/models/modelUser.h"
@@ -61,7 +61,7 @@ struct ManagerFixture : testdata::DataFixture {
         if (m) m->destroy();
         m.reset();
         data::models::setOwner(nullptr);
-        data::models::resetLinks();
+        data::models::resetAppSession();
         data::stats::setEggtimer(nullptr);
         resetTables();
         platform::resetFolders();

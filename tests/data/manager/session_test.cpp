@@ -5,6 +5,7 @@
 #include "data/manager/manager_fixture.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
+#include "data/models/modelSession.h"
 
 using namespace testmanager;
 using platform::arr;
@@ -59,11 +60,10 @@ TEST_F(SessionTest, ModelRecordsAreTheSessionRecordsOwnMaps) {
     Value back = readBack();
     EXPECT_EQ(back["user"]["coins"], Value(4321));
     EXPECT_EQ(back["houses"][mgr.houses.begin()->first.c_str()]["rot"], Value(33));
-    // The links the models use show the same models and the application's session table.
-    auto& l = data::models::links();
-    EXPECT_EQ(l.houses.table()->size(), mgr.houses.size());
-    EXPECT_EQ(l.session.table(), mgr.appsession.table());
+    // The models reach the manager as their owner, and the application's session table.
     EXPECT_EQ(data::models::owner().get(), m.get());
+    EXPECT_EQ(data::models::appSession().table(), mgr.appsession.table());
+    EXPECT_EQ(data::models::sessionUser(), mgr.currentuser);
 }
 
 TEST_F(SessionTest, ReloadLoadsTheSameGame) {
