@@ -2,12 +2,16 @@
 
 #include "Application.h"
 #include "Lumarind/lmLog.h"
+#include "addons/addonEggtimer.h"
 #include "config.h"
+#include "data/sources/sourceFile.h"
 #include "globals.h"
 #include "platform/app/cli.h"
+#include "platform/core/engine.h"
 #include "qvl1000/ClassRegistry.h"
 #include "qvl1000/utils/qvAppSize.h"
 #include "util/random.h"
+#include "util/require.h"
 #include "views/vBoot.h"
 
 namespace game {
@@ -18,17 +22,27 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    addons::addonEggtimer::registerAddon();
 }
 
 bool startApplication(const platform::app::CommandLine& commandLine) {
     util::installRandom();
     Log::init();
+    // The overlay loader and the ciphers of the saved game (OpenSSL's providers, the RC2 check and
+    // the key settings) come before anything reads a file; without them the game cannot run.
+    std::string why;
+    if (!util::installRequire(&why)) {
+        Log::fatal("{}", why);
+        platform::engine().fail(why);
+        return false;
+    }
     qvl1000::qvAppSize::configLoader() = [] { config::apply(); };
     config::apply();
     AS().refresh();
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
+        {"addons", platform::arr({addons::addonEggtimer::kModulePath})},
         {"entry", views::vBoot::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},
@@ -36,7 +50,13 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"microdebug", false},
     });
     auto app = Application::create(options);
-    return app != nullptr;
+    if (!app) return false;
+    std::weak_ptr<Application> weak = app;
+    data::sources::sourceFile::isExiting = [weak] {
+        auto a = weak.lock();
+        return !a || a->isExiting;
+    };
+    return true;
 }
 
 }  // namespace game

@@ -1,16 +1,21 @@
 // The game starts its application object on the boot view and runs frames until exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "Application.h"
 #include "Lumarind/log_capture.h"
 #include "main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "qvl1000/qvGlobals.h"
+#include "qvl1000/qvServices.h"
 #include "qvl1000/utils/qvAppConsts.h"
 #include "qvl1000/utils/qvAppSize.h"
 #include "util/random.h"
@@ -20,11 +25,21 @@ namespace {
 
 class BootTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
+    // The game opens its saved game at start: a folder of the test's own, never the player's.
+    std::string docs;
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-boot-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        docs = templ;
+        platform::setDataDir(docs);
+    }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
         reset();
         qvl1000::resetServices();
+        platform::resetFolders();
+        std::filesystem::remove_all(docs);
     }
     static void reset() {
         qvl1000::resetGlobals();
@@ -47,7 +62,8 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     EXPECT_TRUE(qvl1000::global("CONST").as<qvl1000::qvAppConsts>());
     EXPECT_EQ(AS().width, 960);  // landscape
     EXPECT_EQ(AS().height, 640);
-    EXPECT_EQ(util::scurr(), 1);  // the game's generator, fresh
+    // The game's generator (the saved game's first ids were drawn from it).
+    EXPECT_TRUE(std::dynamic_pointer_cast<util::Random>(qvl1000::services().rng));
 
     platform::engine().start();
     platform::engine().stepFrames(60);
