@@ -62,6 +62,8 @@ public:
     virtual void syncEggsWithWatch() {}
     // The application's flag that a house became the player's (`APP.newHousePurchased`).
     virtual void setNewHousePurchased() {}
+    // A local setting of the session record (the scrapbook's attention icon).
+    virtual void setLSItem(const std::string& key, const platform::Value& value) {}
     // An analytics event (`APP:AT`); field values are plain values.
     virtual void AT(const std::string& name, const platform::Value& fields) {}
 
