@@ -1,3 +1,6 @@
+#include "qvl1000/ui/buttons/qvButtonBase.h"
+#include "qvl1000/ui/controls/qvControls.h"
+#include "qvl1100/unit/qvUnitTests.h"
 #include "qvl1000/qvApplicationShared.h"
 
 #include <unistd.h>
@@ -85,6 +88,9 @@ void registerFrameworkClasses() {
     addOnce<qvl1100::qvApplicationBase>(qvl1100::qvApplicationBase::kModulePath);
     registerLayerClasses();
     registerFrameworkAddons();
+    registerButtonClasses();
+    registerControlClasses();
+    qvl1100::qvUnitTests::registerModules();
 }
 
 }  // namespace qvl1000::appshared

@@ -34,6 +34,8 @@ bool envSet(const char* name) {
 std::string keyName(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return std::string(1, static_cast<char>('a' + (sym - SDLK_a)));
     if (sym >= SDLK_0 && sym <= SDLK_9) return std::string(1, static_cast<char>('0' + (sym - SDLK_0)));
+    // Function keys open the developer views (f8: the unit-test runner).
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return "f" + std::to_string(1 + (sym - SDLK_F1));
     switch (sym) {
         case SDLK_ESCAPE: return "back";
         case SDLK_LEFT: return "left";
