@@ -137,15 +137,16 @@ TEST_F(DesktopInputTest, CtrlAddsASecondFingerMirroredAroundTheCentre) {
 }
 
 TEST_F(DesktopInputTest, KeysArePassedByTheGamesNames) {
-    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_LEFT, SDLK_w, SDLK_z, SDLK_7, SDLK_SPACE, SDLK_RETURN, SDLK_BACKSPACE}) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_LEFT, SDLK_w, SDLK_z, SDLK_7, SDLK_SPACE, SDLK_RETURN, SDLK_BACKSPACE, SDLK_F8}) {
         EXPECT_TRUE(input.handle(keyEvent(k, true)));
         EXPECT_FALSE(input.handle(keyEvent(k, true, KMOD_NONE, true))) << "repeats are not new presses";
         EXPECT_TRUE(input.handle(keyEvent(k, false)));
     }
-    EXPECT_FALSE(input.handle(keyEvent(SDLK_F5, true)));
+    EXPECT_FALSE(input.handle(keyEvent(SDLK_CAPSLOCK, true)));
     EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up", "left down", "left up", "w down", "w up",
                                               "z down", "z up", "7 down", "7 up", "space down", "space up",
-                                              "enter down", "enter up", "deleteBack down", "deleteBack up"}));
+                                              "enter down", "enter up", "deleteBack down", "deleteBack up", "f8 down",
+                                              "f8 up"}));
 }
 
 TEST_F(DesktopInputTest, ShiftArrowsTiltAndShiftSpaceShakes) {
