@@ -31,13 +31,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     installRenderer();
-    ServicesOptions services;
-    services.silentAudio = cl.headless;
-    installServices(services);
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage
     // shows a placeholder rather than black.
     int code = app::run(cl, [&cl] {
+        // Each runner starts a fresh engine: the services' pollers go on that one.
+        ServicesOptions services;
+        services.silentAudio = cl.headless;
+        installServices(services);
         if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
         app::showPlaceholderIfEmpty();
     });

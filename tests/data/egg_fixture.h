@@ -20,6 +20,7 @@
 #include "data/sicknessData.h"
 #include "data/stats/statengine.h"
 #include "data/stats/stattables.h"
+#include "qvl1000/qvGlobals.h"
 #include "qvl1100/utils/qvUTable.h"
 
 namespace platform {
@@ -98,6 +99,7 @@ struct EggFixture : testdata::DataFixture {
         DataFixture::TearDown();
     }
     static void resetTables() {
+        qvl1000::resetGlobals();
         data::stats::stattables::reset();
         data::HouseData::reset();
         data::sicknessData::reset();

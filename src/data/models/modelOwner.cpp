@@ -114,19 +114,30 @@ void modelOwner::fixPre1010Visuals(const Value& visuals) {
     }
 }
 
-std::pair<Value, bool> modelOwner::adjustUserItem(const Value&) {
+std::pair<Value, bool> modelOwner::adjustUserItem(const Value& options) {
+    if (auto u = sessionUser()) return u->adjustItem(options);
     Log::debug("no user to take an item change");
     return {Value(), false};
 }
 
-std::pair<Value, bool> modelOwner::updateUserItem(const Value&) {
+std::pair<Value, bool> modelOwner::updateUserItem(const Value& options) {
+    if (auto u = sessionUser()) return u->updateItem(options);
     Log::debug("no user to take an item change");
     return {Value(), false};
 }
 
-double modelOwner::adjustUserCoins(const Value&) {
+double modelOwner::adjustUserCoins(const Value& options) {
+    if (auto u = sessionUser()) return u->adjustCoins(options);
     Log::debug("no user to take a coin change");
     return 0;
+}
+
+void modelOwner::showUserCoins(double delayMs) {
+    if (auto u = sessionUser()) u->showCoins(delayMs);
+}
+
+void modelOwner::syncUserCoinsWithWatch() {
+    if (auto u = sessionUser()) u->syncCoinsWithWatch();
 }
 
 }  // namespace data::models

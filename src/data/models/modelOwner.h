@@ -9,8 +9,8 @@
 // runs.
 //
 // The house keeps no wallet or inventory of its own: it passes every coin and item change to the
-// current user through adjustUserItem, updateUserItem and adjustUserCoins, which the manager
-// answers with the user model's operations of the same names.
+// current user through adjustUserItem, updateUserItem and adjustUserCoins, which call the user
+// model's operations of the same names (a subclass may stand in for them).
 
 #include <map>
 #include <memory>
@@ -62,6 +62,8 @@ public:
     virtual void syncEggsWithWatch() {}
     // The application's flag that a house became the player's (`APP.newHousePurchased`).
     virtual void setNewHousePurchased() {}
+    // A local setting of the session record (the scrapbook's attention icon).
+    virtual void setLSItem(const std::string& key, const platform::Value& value) {}
     // An analytics event (`APP:AT`); field values are plain values.
     virtual void AT(const std::string& name, const platform::Value& fields) {}
 
@@ -71,13 +73,14 @@ public:
     // dx - olddx / dy - olddy when the item has them. Changes the list in place.
     virtual void fixPre1010Visuals(const platform::Value& visuals);
 
-    // The session user's wallet and inventory. Without a user they change nothing: no entry and
-    // false, a total of 0.
+    // The session user's wallet and inventory: the user model's adjustItem, updateItem,
+    // adjustCoins, showCoins and syncCoinsWithWatch. Without a user they change nothing: no entry
+    // and false, a total of 0.
     virtual std::pair<platform::Value, bool> adjustUserItem(const platform::Value& options);
     virtual std::pair<platform::Value, bool> updateUserItem(const platform::Value& options);
     virtual double adjustUserCoins(const platform::Value& options);
-    virtual void showUserCoins(double delayMs) {}
-    virtual void syncUserCoinsWithWatch() {}
+    virtual void showUserCoins(double delayMs);
+    virtual void syncUserCoinsWithWatch();
 };
 
 // The published owner, or null.

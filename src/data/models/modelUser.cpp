@@ -529,6 +529,7 @@ void modelUser::repairRecord(const Value& record) {
     filterList(ensureTable(zaru, "delivery", arr()), "deliveries", [](const Value& p) {
         return p.isTable() && p["itemID"].isString() && !p["itemID"].str().empty();
     });
+    repairSocial(record);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -150,6 +150,88 @@ public:
     void refreshTickets(std::optional<double> t = std::nullopt);
     void giveTickets(double n);
 
+    // Spends one visit ticket (t: wall-clock seconds, now when not given); whether one was spent.
+    bool useTicket(std::optional<double> t = std::nullopt);
+    // Gives back the ticket of a visit that failed.
+    void refundTicket();
+
+    // ---- Online world: share flag, friends, invitations, codes ----
+    void setShareRequired(bool flag);
+    bool isShareRequired() const;
+    bool hasNestaraAccount() const;
+    bool isUserInFriendsList(const std::string& userName) const;
+    size_t countAcceptedInvites() const;
+    // friendCode.code, made (generateRandomID "referralCode") and stored when missing.
+    std::string getReferralFriendCode();
+    bool isRedeemedCustomerItemCode(const std::string& code) const;
+    void redeemCustomerItemCode(const std::string& code);
+    // Makes a random text id of a kind (the application's generator); when unset, 8 characters of
+    // record-id letters.
+    static inline std::function<std::string(const std::string& kind)> generateRandomID;
+
+    // ---- Pig-wizard visits ----
+    platform::Value getActivePigWizardEvent() const;
+    // nil name and state clear the active visit.
+    void setActivePigWizardEvent(const platform::Value& name, const platform::Value& state);
+    void setPigWizardEventState(const platform::Value& state);
+    void pushPigWizardEvent(const std::string& name);
+    // The first queued name, removed; nil when the queue is empty.
+    platform::Value popPigWizardEvent();
+
+    // ---- Shop-keeper deliveries and store visits ----
+    // {itemID, db, count, isStoreItem}: appended as a clean copy; a package without a text itemID,
+    // with a count that is no number from 1 to kMaxRewardQuantity or naming an unknown item table
+    // is ignored (logged).
+    void packageItemForDelivery(const platform::Value& package);
+    size_t numPackagesForDelivery() const;
+    platform::Value getPackageForDelivery(const platform::Value& position) const;
+    platform::Value getPackagesForDelivery();
+    void clearPackagesForDelivery();
+    void countPurchasesAtRaVudez(double purchases);
+
+    // ---- Mailbox (the record's `messages`) ----
+    // MailboxMessage {type, subject, sender, viewed, content, items, timestamp, expiry, stickied}
+    // and, by kind, cid (creature letters), egg, multiplayerId, activityFeed, currentUser
+    // (invitations). Stickied messages stand first, then the others, newest first.
+    static constexpr size_t kMaxMessages = 500;        // a full mailbox refuses further messages
+    static constexpr size_t kMaxMessageItems = 50;     // rewards one message may carry
+    static constexpr size_t kMaxMessageText = 16384;   // characters of a subject, sender or body
+    static constexpr size_t kMaxActivityFeed = 1000;   // entries of an invitation's activity feed
+    static constexpr double kCreatureLetterLifetime = 30 * 86400.0;
+    static constexpr double kInvitationLifetime = 86400;
+
+    // Whether a message (from outside or stored) is fit for the mailbox: a known kind with every
+    // field of its kind in the expected form. Missing viewed, items and stickied are filled in;
+    // damaged rewards are dropped from its items. Every refusal is logged.
+    static bool checkMessage(const platform::Value& message);
+
+    // {message}: checked, then inserted (that very record) by the order above; raises
+    // "evtMessageInserted". A message that fails the check, or a full mailbox, inserts nothing.
+    void insertMessage(const platform::Value& args);
+    // Messages from outside (the online world, a peer): each one through insertMessage; how many
+    // were taken.
+    size_t receiveMessages(const platform::Value& list);
+    // {index}: the message at 1..length; nil (error line) for a missing or unusable position.
+    platform::Value getMessage(const platform::Value& args) const;
+    // {message}: the position of that very record; nil when absent.
+    platform::Value findMessage(const platform::Value& args) const;
+    void markMessageViewed(const platform::Value& args);
+    // {index, expired}: expired first raises "evtMultiplayerInviteExpired".
+    void deleteMessage(const platform::Value& args);
+    // An unread message that has not expired.
+    bool hasUnreadMessage() const;
+    void generateNewsMessage(const platform::Value& args);
+    // {egg, username, multiplayerId, activityFeed, currentUser, timeDiff}: an invitation to share
+    // an egg, from the online world; every field is checked.
+    void generateInvitation(const platform::Value& args);
+    void generateTransferMail();
+    void generateReferralIntroMail();
+    void generateGoldenEggReferralMail();
+    // At most one creature letter per call, from a creature away in its homeland.
+    void updateCreatureMessages();
+    // {creature}: an encyclopaedia entry {instanceid, name, personality}.
+    void generateCreatureMessage(const platform::Value& args);
+
     // ---- Owned products ----
     platform::Value getPurchase(const std::string& productId) const;
     // Records the product (and saves 100 ms later); false when it is already recorded or no id.
@@ -197,6 +279,11 @@ public:
     // ---- Stickers ----
     // Number of stickers collected and not yet placed (state 2).
     size_t numUnstuckStickers() const;
+    // {eggtype, personality ("egg" when absent)}: the state 1..3, nil when never set.
+    platform::Value getStickerState(const platform::Value& which) const;
+    // Stores the state (1 found, 2 collected, 3 placed) and raises "evtStickerState"; 2 and 3 also
+    // move the sticker tracker's count and the scrapbook's attention icon.
+    void setStickerState(const platform::Value& which, const platform::Value& state);
 
 private:
     std::shared_ptr<comps::dbmanager> itemDb() const;
@@ -213,6 +300,10 @@ private:
     // Repairs the parts of a loaded record these operations rely on (lists that are no lists,
     // entries of the wrong kind, negative counts), logging what it mends.
     void repairRecord(const platform::Value& record);
+    // The mailbox and the online-world parts of a loaded record.
+    void repairSocial(const platform::Value& record);
+    // Inserts a checked message (the insertion order).
+    void placeMessage(const platform::Value& message);
 };
 
 }  // namespace data::models

@@ -11,6 +11,8 @@
 #include "data/models/modelUser.h"
 #include "data/stats/stattables.h"
 #include "platform/core/engine.h"
+#include "qvl1000/qvGlobals.h"
+#include "qvl1100/qvApplicationBase.h"
 #include "util/random.h"
 
 namespace data::stats {
@@ -392,9 +394,13 @@ void statengine::stepEgg(WatchedEgg& we, double, double nowSeconds) {
 
 void statengine::update(const Value& frameEvent) {
     if (!running || visiting()) return;
+    // With an application running, nothing moves until it shows a view; its frame length counts.
+    auto app = qvl1000::global("APP").as<qvl1100::qvApplicationBase>();
+    if (app && !app->currentView) return;
     double t = num(frameEvent["time"], platform::engine().clock.platformMs());
     double now = modelEgg::now();
-    double fdiff = lastFrameMs_ < 0 ? platform::engine().frames.frameMs() / 1000 : (t - lastFrameMs_) / 1000;
+    double fdiff = app ? app->fdiff
+                       : (lastFrameMs_ < 0 ? platform::engine().frames.frameMs() / 1000 : (t - lastFrameMs_) / 1000);
     lastFrameMs_ = t;
     auto held = eggs;
     for (const auto& we : held) {

@@ -11,6 +11,9 @@
 // "clean" goes to the zone with the highest current value (the first of equal ones), or a random
 // zone when `randomDirtyZones` of `B` is true.
 //
+// While an application object (`APP`) runs, frames move nothing until it shows a view, and each
+// held egg's activeTime grows by the application's frame length.
+//
 // addonEggtimer makes the one engine at start-up and publishes it (eggtimer()).
 
 #include <map>

@@ -219,7 +219,7 @@ struct SceneDrawer::Impl {
 
     ImageInfo load(const std::string& path, double w, double h) {
         ImageInfo info = renderer.loadImage(path, w, h);
-        if (!info.missing && info.texture) loaded[path] = info.texture;
+        if (!info.missing && info.texture) loaded.try_emplace(path, info.texture);
         return info;
     }
 
@@ -257,10 +257,16 @@ struct SceneDrawer::Impl {
 
     // The texture of a picture (a file, a frame of a sheet, or registered pixels); a stand-in of
     // w x h for what cannot be read.
-    Source source(const ImagePaint& pic, const ImageSheet* sheet, const ImageSheet::Frame* frame, double w, double h) {
-        Source s;
+    // Textures found this frame, by the sheet or picture they show (both outlive the walk, so an
+    // address cannot be reused meanwhile). Stand-ins are not kept: their size is the object's.
+    std::unordered_map<const void*, TextureId> frameTextures;
+
+    TextureId texture(const ImagePaint& pic, const ImageSheet* sheet, double w, double h, bool& missing) {
+        missing = false;
+        const void* key = sheet ? static_cast<const void*>(sheet) : static_cast<const void*>(&pic);
+        if (auto it = frameTextures.find(key); it != frameTextures.end()) return it->second;
         PictureEntry reg;
-        if (findPicture(&pic, reg)) {
+        if (!sheet && findPicture(&pic, reg)) {
             auto it = uploaded.find(reg.id);
             if (it == uploaded.end()) {
                 Uploaded u;
@@ -269,19 +275,27 @@ struct SceneDrawer::Impl {
                 u.height = reg.pixels->height;
                 it = uploaded.emplace(reg.id, u).first;
             }
-            s.texture = it->second.texture;
-            return s;
+            frameTextures.emplace(key, it->second.texture);
+            return it->second.texture;
         }
         std::string path = sheet ? sheet->path : pic.path;
         // An image fill made from a game value names its file without resolving it.
         if (!sheet && !pic.file.empty() && path == pic.file)
             path = display::resolvePath(pic.file, pic.baseDir.empty() ? "resource" : pic.baseDir);
         if (path.empty()) path = sheet ? sheet->file : pic.file;
+        const ImageInfo info = load(path, w, h);
+        missing = info.missing;
+        if (!missing) frameTextures.emplace(key, info.texture);
+        return info.texture;
+    }
+
+    Source source(const ImagePaint& pic, const ImageSheet* sheet, const ImageSheet::Frame* frame, double w, double h) {
+        Source s;
+        bool missing = false;
         if (sheet && frame) {
             // A missing sheet draws each frame's stand-in at the frame's own size.
-            const ImageInfo info = load(path, frame->width, frame->height);
-            s.texture = info.texture;
-            if (!info.missing && sheet->sheetContentWidth > 0 && sheet->sheetContentHeight > 0) {
+            s.texture = texture(pic, sheet, frame->width, frame->height, missing);
+            if (!missing && sheet->sheetContentWidth > 0 && sheet->sheetContentHeight > 0) {
                 s.uv = {static_cast<float>(frame->x / sheet->sheetContentWidth),
                         static_cast<float>(frame->y / sheet->sheetContentHeight),
                         static_cast<float>((frame->x + frame->width) / sheet->sheetContentWidth),
@@ -289,7 +303,7 @@ struct SceneDrawer::Impl {
             }
             return s;
         }
-        s.texture = load(path, w, h).texture;
+        s.texture = texture(pic, nullptr, w, h, missing);
         return s;
     }
 
@@ -337,7 +351,7 @@ struct SceneDrawer::Impl {
     }
 
     // An image fill on a mesh: its texture, the mesh's 0..1 coordinates mapped into the frame.
-    void texture(DrawItem& item, const platform::Paint& fill, double w, double h) {
+    void pictureFill(DrawItem& item, const platform::Paint& fill, double w, double h) {
         if (fill.kind != platform::Paint::Kind::Image || !fill.image) return;
         const ImagePaint& pic = *fill.image;
         const ImageSheet* sheet = pic.sheet.get();
@@ -403,7 +417,8 @@ struct SceneDrawer::Impl {
             }
             push(out, std::move(item), o, st, fx);
         }
-        stroke(out, o, m, {local.begin(), local.end()}, true, st);
+        if (o.stroke().kind != platform::Paint::Kind::None && o.strokeWidth() > 0)
+            stroke(out, o, m, {local.begin(), local.end()}, true, st);
     }
 
     void shape(DrawList& out, const DisplayObject& o, const Inherited& st,
@@ -439,7 +454,7 @@ struct SceneDrawer::Impl {
             default: return;
         }
         if (!item.vertices.empty()) {
-            texture(item, fill, box.width(), box.height());
+            pictureFill(item, fill, box.width(), box.height());
             push(out, std::move(item), o, st, fx);
         }
         stroke(out, o, m, outline, true, st);
@@ -618,6 +633,7 @@ SceneDrawer::~SceneDrawer() {
 void SceneDrawer::append(const DisplayObject& root, DrawList& list, bool drawHiddenRoot) {
     impl_->releaseDeadPictures();
     impl_->forgetChangedFiles();
+    impl_->frameTextures.clear();
     impl_->objects = 0;
     impl_->walk(root, Inherited{}, list, true, drawHiddenRoot);
 }

@@ -88,6 +88,7 @@ void qv2DLayer::insertAt(size_t i, Entry e) {
 }
 
 void qv2DLayer::eraseAt(size_t i) {
+    if (passCursor_ >= 0) keptInPass_.push_back(entries_[i].sp);
     entries_.erase(entries_.begin() + static_cast<long>(i));
     if (passCursor_ >= 0 && static_cast<long>(i) < passCursor_) --passCursor_;
 }
@@ -184,21 +185,36 @@ void qv2DLayer::update() {
     if (PE) PE->update();
     if (destroyed()) return;
     if (sort) reorder();
+    // Children taken out while the pass runs are kept alive until it ends (keptInPass_), so the
+    // pass holds them by plain pointers.
     for (passCursor_ = static_cast<long>(entries_.size()) - 1; passCursor_ >= 0; --passCursor_) {
-        const Entry e = entries_[static_cast<size_t>(passCursor_)];
-        if (e.sp->dead || e.sp->destroyed()) {
+        const size_t i = static_cast<size_t>(passCursor_);
+        // The children live all over the heap: ask for the next ones' objects and groups early.
+        if (i >= 4) __builtin_prefetch(entries_[i - 4].sp.get());
+        if (i >= 2 && entries_[i - 2].sp->ui) __builtin_prefetch(entries_[i - 2].sp->ui.get());
+        const Entry& e = entries_[i];
+        qvSpriteCommon* sp = e.sp.get();
+        qv2DLayerItem* item = e.item;
+        if (sp->dead || sp->destroyed()) {
             takeOut(static_cast<size_t>(passCursor_), true);
             continue;
         }
-        e.sp->update();
+        sp->update();
         if (destroyed()) break;
-        if (e.item && e.item->autoshow && !e.sp->destroyed()) {
-            e.item->autoshow = false;
-            e.sp->ui->setVisible(true);
+        if (item && item->autoshow && !sp->destroyed()) {
+            item->autoshow = false;
+            sp->ui->setVisible(true);
         }
     }
     passCursor_ = -1;
+    keptInPass_.clear();
     if (sort && !destroyed()) syncDisplay();
+}
+
+void qv2DLayer::sortNow() {
+    if (destroyed() || !sort) return;
+    reorder();
+    syncDisplay();
 }
 
 void qv2DLayer::reorder() {
@@ -269,8 +285,13 @@ void qv2DLayer::syncDisplay() {
         const auto& obj = entries_[i].sp->ui;
         int target = 1;
         if (i > 0) {
-            const int prev = g->indexOf(entries_[i - 1].sp->ui.get());
-            const int cur = g->indexOf(obj.get());
+            // One walk finds where the child before it and the child itself stand (1-based).
+            const platform::DisplayObject* before = entries_[i - 1].sp->ui.get();
+            int prev = 0, cur = 0;
+            for (size_t k = 0; k < kids.size() && (!prev || !cur); ++k) {
+                if (kids[k].get() == before) prev = static_cast<int>(k) + 1;
+                else if (kids[k] == obj) cur = static_cast<int>(k) + 1;
+            }
             target = prev + 1;
             if (cur != 0 && cur < target) --target;  // taking it out moves the one before down
         }
@@ -426,6 +447,7 @@ void qv2DLayer::onDisabled() {
 void qv2DLayer::teardown() {
     while (!entries_.empty()) {
         Child c = entries_.back().sp;
+        if (passCursor_ >= 0) keptInPass_.push_back(c);  // destroyed from a child's own update
         entries_.pop_back();
         c->destroy();
         c->_layer.reset();

@@ -97,6 +97,9 @@ public:
     void removeByIndex(size_t index, const Child& obj = nullptr);
 
     void update() override;
+    // Steps 3 and 5 now, without stepping anyone: for a caller that moved children and asks where
+    // they stand (a hit test) before the next update. Nothing with sort off.
+    void sortNow();
 
     // An empty hook.
     void hitTest() {}
@@ -158,6 +161,7 @@ private:
 
     std::vector<Entry> entries_;
     long passCursor_ = -1;  // the child step 4 is at; -1 outside it
+    std::vector<Child> keptInPass_;  // taken out during step 4, alive until it ends
     // Reused by syncDisplay.
     std::unordered_map<const platform::DisplayObject*, long> displayIndex_;
     std::vector<long> lisPos_, lisTails_, lisPrev_;

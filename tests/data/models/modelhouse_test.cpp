@@ -351,3 +351,21 @@ TEST_F(ModelHouseTest, ItemsAndUnlocks) {
     h->setRot(45);
     EXPECT_EQ(h->getRot(), 45);
 }
+
+TEST_F(ModelHouseTest, ChangesReachTheUsersWalletAndInventory) {
+    // A plain owner: the house's changes go to the user model itself.
+    auto plain = std::make_shared<data::models::modelOwner>();
+    plain->currentuser = user;
+    data::models::setOwner(plain);
+    auto h = modelHouse::create(tbl({{"new", true}, {"user_id", "U1"}, {"housetype", "enchanted"}}));
+    plain->houses[h->_id] = h;
+    double before = user->getCoins();
+    EXPECT_DOUBLE_EQ(h->adjustCoins(tbl({{"coins", 100}, {"noevent", true}})), 105);
+    EXPECT_DOUBLE_EQ(user->getCoins(), before + 105);
+    h->adjustItem(tbl({{"id", "fdstarfruit"}, {"src", "food"}, {"count", 2}}));
+    EXPECT_EQ(user->getItem("fdstarfruit", true)[3].toNumber(), 2);
+    h->checkGiftInventoryItems();
+    EXPECT_TRUE(user->hasItem("clpartyhat"));
+    EXPECT_FALSE(user->hasItem("clbatwings"));
+    data::models::setOwner(mgr);
+}

@@ -293,6 +293,18 @@ TEST_F(StatEngineTest, DestroyLetsEveryEggGo) {
     EXPECT_EQ(data::stats::eggtimer(), nullptr);
 }
 
+TEST_F(StatEngineTest, NothingMovesBeforeTheFirstView) {
+    auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
+    auto egg = held("E1");
+    engine->adjustPoints(*egg, "mood", 10);
+    step(3);
+    EXPECT_FALSE(we(*egg)->pending.empty());  // no view yet
+    qvl1000::resetGlobals();
+    step();
+    EXPECT_TRUE(we(*egg)->pending.empty());
+    app->destroy();
+}
+
 TEST_F(StatEngineTest, AddonPublishesAndStartsTheEngine) {
     auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
     auto made = addons::addonEggtimer::apply(app, tbl({{"key", "timer2"}}));

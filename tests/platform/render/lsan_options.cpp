@@ -17,6 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLdispatch.so\n"
            "leak:libSDL2-2.0.so\n"
            "leak:libcrypto.so\n"
+           "leak:libdbus-1.so\n"
            "leak:_dlerror_run\n"
            "leak:_dl_exception_create\n"
            "leak:_dl_map_object_deps\n"

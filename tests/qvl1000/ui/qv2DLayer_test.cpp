@@ -416,7 +416,9 @@ TEST_F(LayerTest, HitTestsGoFrontToBack) {
     platform::display::input().touch(TouchPhase::Began, 106, 90, 1);
     platform::display::input().touch(TouchPhase::Ended, 106, 90, 1);
     front->y = 90;
-    layer->update();
+    front->update();  // moved by code between frames: sortNow puts it in its place at once
+    layer->sortNow();
+    EXPECT_EQ(layer->hitTestAt(106, 75), (std::vector<Child>{back, front}));
     platform::display::input().touch(TouchPhase::Began, 106, 75, 2);
     platform::display::input().touch(TouchPhase::Ended, 106, 75, 2);
     EXPECT_EQ(touched, (std::vector<std::string>{"front", "back"}));

@@ -22,10 +22,9 @@ struct FrameCache {
     bool active = false;
     double fdiff = 0;
 };
-FrameCache& frameCache() {
-    static FrameCache c;
-    return c;
-}
+// Read by every particle's step: a plain variable, no guard.
+FrameCache gFrameCache;
+inline FrameCache& frameCache() { return gFrameCache; }
 
 double readFrameSeconds() {
     auto obj = global("APP").object();

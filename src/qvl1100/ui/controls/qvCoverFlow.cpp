@@ -6,6 +6,7 @@
 #include "Lumarind/lmLog.h"
 #include "platform/display/display.h"
 #include "qvl1000/qvOptions.h"
+#include "qvl1000/ui/qv2DLayer.h"
 #include "qvl1000/utils/qvAppSize.h"
 #include "utils/InputFocusManager.h"
 
@@ -47,10 +48,13 @@ void qvCoverFlow::init(const Value& options) {
         if (!obj) return;
         if (auto target = itemui.as<platform::Group>()) {
             target->insert(obj);
+        } else if (auto layer = itemui.as<qvl1000::qv2DLayer>()) {
+            if (item.sprite) layer->insert(item.sprite);
+            else layer->insert(obj);
         } else if (itemui.isTable() && itemui.get("insert").isFunction()) {
             itemui.get("insert").call({itemui, item.value()});
         } else {
-            Log::error("qvCoverFlow: itemui is a {}, not a group to insert items into", itemui.typeName());
+            Log::error("qvCoverFlow: itemui is a {}, not a group or layer to insert items into", itemui.typeName());
         }
     };
     sharewith = options.get("sharewith");

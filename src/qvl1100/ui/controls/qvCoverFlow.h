@@ -71,9 +71,8 @@ public:
     bool updateitems = true;  // kept; the list does not read it
     double k = 0.7, d = 1.1, t = 5;
     platform::Value sharewith;  // a qvTouchSharer object or a function, given every touch first
-    platform::Value itemui;     // where items go (a group; the list's ui by default)
-    // Puts an item's display object into itemui; owners whose itemui is not a group (a 2D layer)
-    // set their own.
+    platform::Value itemui;     // where items go: a group or a 2D layer (the list's ui by default)
+    // Puts an item into itemui; an owner may put its own way in place.
     std::function<void(const Item& item)> insertItem;
 
     // State.
@@ -91,7 +90,8 @@ public:
     std::vector<double> lastx;  // newest first
     platform::RectObjectPtr tmask;
 
-    // Options: snapon (required), snapat, width, height, itemui, xf, xd, yf, yd, sf, sd,
+    // Options: snapon (required), snapat, width, height, itemui (a group, a 2D layer or a record
+    // with an insert function), xf, xd, yf, yd, sf, sd,
     // sharewith, bounce, updateitems, debug and the sprite options.
     void init(const platform::Value& options) override;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/display/display.h"
+#include "qvl1000/ui/qv2DLayer.h"
 #include "qvl1000/ui/controls/touch_fixture.h"
 #include "utils/InputFocusManager.h"
 
@@ -376,6 +377,25 @@ TEST_F(CoverFlowTest, SpritesAreMovedThroughTheirGroup) {
     EXPECT_DOUBLE_EQ(cf->list[0].oy, 250);
     EXPECT_FALSE(cf->addItem(Value("not an item")).truthy());
     EXPECT_EQ(cf->list.size(), 1u);
+}
+
+TEST_F(CoverFlowTest, ItemsGoIntoTheGivenGroupOrLayer) {
+    auto layer = qvl1000::qv2DLayer::create();
+    auto options = gameOptions();
+    options.set("itemui", Value(layer));
+    auto cf = qvCoverFlow::create(options);
+    auto sprite = qvl1100::qvSpriteBase::create();
+    cf->addItem(Value(sprite));
+    EXPECT_EQ(layer->indexOf(sprite.get()), 1u);
+    auto group = platform::display::newGroup();
+    options.set("itemui", Value(group));
+    auto other = qvCoverFlow::create(options);
+    auto rect = platform::display::newRect(nullptr, 0, 0, 5, 5);
+    other->addItem(Value(rect));
+    EXPECT_EQ(rect->parent(), group);
+    options.set("itemui", Value("nowhere"));
+    qvCoverFlow::create(options)->addItem(Value(platform::display::newRect(nullptr, 0, 0, 5, 5)));
+    EXPECT_TRUE(log->has("not a group or layer"));
 }
 
 // The desktop runner's frames and a mouse drag: the list on the application's updaters.
