@@ -332,29 +332,6 @@ void eggmanager::addEggToInactiveList(const std::shared_ptr<modelEgg>& egg, cons
     if (egg->getActiveRequest().isTable() && eggPrefs) eggPrefs->expirePreference(egg);
 }
 
-std::pair<Value, bool> eggmanager::adjustUserItem(const Value& options) {
-    if (auto u = sessionUser()) return u->adjustItem(options);
-    return modelOwner::adjustUserItem(options);
-}
-
-std::pair<Value, bool> eggmanager::updateUserItem(const Value& options) {
-    if (auto u = sessionUser()) return u->updateItem(options);
-    return modelOwner::updateUserItem(options);
-}
-
-double eggmanager::adjustUserCoins(const Value& options) {
-    if (auto u = sessionUser()) return u->adjustCoins(options);
-    return modelOwner::adjustUserCoins(options);
-}
-
-void eggmanager::showUserCoins(double delayMs) {
-    if (auto u = sessionUser()) u->showCoins(delayMs);
-}
-
-void eggmanager::syncUserCoinsWithWatch() {
-    if (auto u = sessionUser()) u->syncCoinsWithWatch();
-}
-
 // ---- Loading ----
 
 void eggmanager::loadLocalSession(const SessionCallbacks& callbacks) {

@@ -115,7 +115,7 @@ public:
     platform::Value getLSItem(const std::string& key, const platform::Value& fallback = {}) const;
     // Stores the value (nil removes the key); nothing before the session is open. Never writes the
     // file by itself. The record's own keys (user, houses, ...) are refused.
-    void setLSItem(const std::string& key, const platform::Value& value);
+    void setLSItem(const std::string& key, const platform::Value& value) override;
 
     // ---- Lookups ----
     const std::map<std::string, std::shared_ptr<models::modelHouse>>& getHouses() const { return houses; }
@@ -175,12 +175,6 @@ public:
     void setNewHousePurchased() override {
         if (newHousePurchased) newHousePurchased();
     }
-    // A house's coin and item changes go to the session user's wallet and inventory.
-    std::pair<platform::Value, bool> adjustUserItem(const platform::Value& options) override;
-    std::pair<platform::Value, bool> updateUserItem(const platform::Value& options) override;
-    double adjustUserCoins(const platform::Value& options) override;
-    void showUserCoins(double delayMs) override;
-    void syncUserCoinsWithWatch() override;
     // The application's flag that a house became the player's.
     std::function<void()> newHousePurchased;
 

@@ -198,6 +198,15 @@ TEST_F(EggsTest, EggThatDeletesItselfLeavesTheMapButNotTheSessionRecord) {
     EXPECT_TRUE(record()["eggs"][id.c_str()].isTable());
 }
 
+TEST_F(EggsTest, EggOfAHouseThatIsNotLoadedHasNoHouse) {
+    auto egg = create(tbl({{"houseid", "houseNotThere"}}));
+    ASSERT_TRUE(egg);
+    EXPECT_FALSE(m->getHouseByEgg(*egg));
+    EXPECT_TRUE(logged("Failed to find a house for egg with house_id houseNotThere"));
+    EXPECT_EQ(m->getHouseByType("standard"), m->houses[house]);
+    EXPECT_FALSE(m->getHouseByType("castleofdoom"));
+}
+
 TEST_F(EggsTest, EggLeavingTheNurseryIsKeptInItsList) {
     auto egg = create(tbl({{"houseid", house}}));
     m->addEggToInactiveList(egg, "died");
