@@ -188,6 +188,14 @@ TEST_F(LayerTest, GroupsMovedByOthersArePutBackAndForeignObjectsStay) {
         if (k != backdrop) own.push_back(k);
     EXPECT_EQ(own, (std::vector<platform::DisplayObjectPtr>{a->ui, b->ui, c->ui}));
     EXPECT_EQ(g->numChildren(), 4);
+
+    // A newcomer goes just in front of the child before it, whatever else the group holds.
+    auto d = sprite(0, 15);
+    layer->add(d);
+    own.clear();
+    for (const auto& k : g->children())
+        if (k != backdrop) own.push_back(k);
+    EXPECT_EQ(own, (std::vector<platform::DisplayObjectPtr>{a->ui, d->ui, b->ui, c->ui}));
 }
 
 // ---- Adding and removing ----
