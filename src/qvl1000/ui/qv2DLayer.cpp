@@ -161,16 +161,16 @@ void qv2DLayer::removeByIndex(size_t index, const Child& obj) {
         Log::error("qv2DLayer:removeByIndex: the object is not the child at {}", static_cast<double>(index));
         return;
     }
-    takeOut(index - 1, true);
+    takeOut(index - 1);
 }
 
-void qv2DLayer::takeOut(size_t i, bool destroyIt) {
+void qv2DLayer::takeOut(size_t i) {
     Child c = entries_[i].sp;
     eraseAt(i);
     if (removeCallback) {
         removeCallback(c);
         c->wasRemoved();
-    } else if (destroyIt) {
+    } else {
         c->destroy();
         c->_layer.reset();
     }
@@ -179,7 +179,8 @@ void qv2DLayer::takeOut(size_t i, bool destroyIt) {
 // ---- The frame ----
 
 void qv2DLayer::update() {
-    if (destroyed() || !enabled) return;
+    // A child that steps its own layer from its step changes nothing.
+    if (destroyed() || !enabled || passCursor_ >= 0) return;
     auto hold = shared_from_this();  // a child may drop the layer's last holder
     qvParticleBase::FrameScope frame;
     if (PE) PE->update();
@@ -196,7 +197,7 @@ void qv2DLayer::update() {
         qvSpriteCommon* sp = e.sp.get();
         qv2DLayerItem* item = e.item;
         if (sp->dead || sp->destroyed()) {
-            takeOut(static_cast<size_t>(passCursor_), true);
+            takeOut(static_cast<size_t>(passCursor_));
             continue;
         }
         sp->update();
@@ -212,7 +213,7 @@ void qv2DLayer::update() {
 }
 
 void qv2DLayer::sortNow() {
-    if (destroyed() || !sort) return;
+    if (destroyed() || !sort || passCursor_ >= 0) return;  // the step orders when it ends
     reorder();
     syncDisplay();
 }

@@ -153,7 +153,8 @@ private:
     size_t placeFor(const Entry& e) const;
     void insertAt(size_t i, Entry e);
     void eraseAt(size_t i);
-    void takeOut(size_t i, bool destroyIt);
+    // Out of the list, to removeCallback or destroyed.
+    void takeOut(size_t i);
     std::vector<Entry> particles() const;
     // Step 3: the children in order.
     void reorder();

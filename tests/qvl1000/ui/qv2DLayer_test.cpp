@@ -312,6 +312,24 @@ TEST_F(LayerTest, ChildrenThatChangeTheLayerDuringItsStepAreEachSteppedOnce) {
     EXPECT_EQ(layer->indexOf(all[2].get()), 0u);
 }
 
+TEST_F(LayerTest, ChildThatStepsOrSortsItsLayerFromItsStepChangesNothing) {
+    auto a = sprite(0, 10), b = sprite(0, 20);
+    layer->add(a);
+    layer->add(b);
+    b->onUpdate = [&](LayerTestSprite&) {
+        a->y = 30;
+        layer->sortNow();
+        layer->update();
+    };
+    layer->update();
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(layer->children(), (std::vector<Child>{a, b})) << "ordered at the next step";
+    b->onUpdate = nullptr;
+    layer->update();
+    EXPECT_EQ(layer->children(), (std::vector<Child>{b, a}));
+}
+
 TEST_F(LayerTest, ChildThatDestroysTheLayerEndsTheStep) {
     auto a = sprite(0, 10), b = sprite(0, 20);
     layer->add(a);
