@@ -136,7 +136,7 @@ void qv2DLayer::add(const Child& sprite) {
     Entry e = makeEntry(sprite);
     const size_t pos = sort ? placeFor(e) : entries_.size();
     insertAt(pos, std::move(e));
-    if (auto g = group()) g->insert(static_cast<int>(pos) + 1, sprite->ui);
+    if (auto g = group()) placeGroup(*g, pos);
     sprite->wasAdded(self);
 }
 
@@ -161,16 +161,16 @@ void qv2DLayer::removeByIndex(size_t index, const Child& obj) {
         Log::error("qv2DLayer:removeByIndex: the object is not the child at {}", static_cast<double>(index));
         return;
     }
-    takeOut(index - 1, true);
+    takeOut(index - 1);
 }
 
-void qv2DLayer::takeOut(size_t i, bool destroyIt) {
+void qv2DLayer::takeOut(size_t i) {
     Child c = entries_[i].sp;
     eraseAt(i);
     if (removeCallback) {
         removeCallback(c);
         c->wasRemoved();
-    } else if (destroyIt) {
+    } else {
         c->destroy();
         c->_layer.reset();
     }
@@ -179,7 +179,8 @@ void qv2DLayer::takeOut(size_t i, bool destroyIt) {
 // ---- The frame ----
 
 void qv2DLayer::update() {
-    if (destroyed() || !enabled) return;
+    // A child that steps its own layer from its step changes nothing.
+    if (destroyed() || !enabled || passCursor_ >= 0) return;
     auto hold = shared_from_this();  // a child may drop the layer's last holder
     qvParticleBase::FrameScope frame;
     if (PE) PE->update();
@@ -196,7 +197,7 @@ void qv2DLayer::update() {
         qvSpriteCommon* sp = e.sp.get();
         qv2DLayerItem* item = e.item;
         if (sp->dead || sp->destroyed()) {
-            takeOut(static_cast<size_t>(passCursor_), true);
+            takeOut(static_cast<size_t>(passCursor_));
             continue;
         }
         sp->update();
@@ -212,7 +213,7 @@ void qv2DLayer::update() {
 }
 
 void qv2DLayer::sortNow() {
-    if (destroyed() || !sort) return;
+    if (destroyed() || !sort || passCursor_ >= 0) return;  // the step orders when it ends
     reorder();
     syncDisplay();
 }
@@ -282,21 +283,27 @@ void qv2DLayer::syncDisplay() {
 
     for (size_t i = 0; i < n; ++i) {
         if (lisKeep_[i]) continue;
-        const auto& obj = entries_[i].sp->ui;
-        int target = 1;
-        if (i > 0) {
-            // One walk finds where the child before it and the child itself stand (1-based).
-            const platform::DisplayObject* before = entries_[i - 1].sp->ui.get();
-            int prev = 0, cur = 0;
-            for (size_t k = 0; k < kids.size() && (!prev || !cur); ++k) {
-                if (kids[k].get() == before) prev = static_cast<int>(k) + 1;
-                else if (kids[k] == obj) cur = static_cast<int>(k) + 1;
-            }
-            target = prev + 1;
-            if (cur != 0 && cur < target) --target;  // taking it out moves the one before down
-        }
-        g->insert(target, obj);
+        placeGroup(*g, i);
     }
+}
+
+void qv2DLayer::placeGroup(platform::Group& g, size_t i) {
+    const auto& obj = entries_[i].sp->ui;
+    if (!obj) return;
+    int target = 1;
+    if (i > 0) {
+        // One walk finds where the child before it and the child itself stand (1-based).
+        const auto& kids = g.children();
+        const platform::DisplayObject* before = entries_[i - 1].sp->ui.get();
+        int prev = 0, cur = 0;
+        for (size_t k = 0; k < kids.size() && (!prev || !cur); ++k) {
+            if (kids[k].get() == before) prev = static_cast<int>(k) + 1;
+            else if (kids[k] == obj) cur = static_cast<int>(k) + 1;
+        }
+        target = prev ? prev + 1 : static_cast<int>(i) + 1;
+        if (prev && cur != 0 && cur < target) --target;  // taking it out moves the one before down
+    }
+    g.insert(target, obj);
 }
 
 // ---- Queries ----

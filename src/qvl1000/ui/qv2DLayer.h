@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display/group.h"
 #include "platform/display/object.h"
 #include "platform/value/value.h"
 #include "qvl1000/ui/qv2DLayerItem.h"
@@ -152,12 +153,16 @@ private:
     size_t placeFor(const Entry& e) const;
     void insertAt(size_t i, Entry e);
     void eraseAt(size_t i);
-    void takeOut(size_t i, bool destroyIt);
+    // Out of the list, to removeCallback or destroyed.
+    void takeOut(size_t i);
     std::vector<Entry> particles() const;
     // Step 3: the children in order.
     void reorder();
     // Step 5: the display order of the groups follows the list.
     void syncDisplay();
+    // Puts the group of child i just in front of the group of the child before it (the first
+    // child's at the back of the layer's group).
+    void placeGroup(platform::Group& g, size_t i);
 
     std::vector<Entry> entries_;
     long passCursor_ = -1;  // the child step 4 is at; -1 outside it

@@ -188,6 +188,14 @@ TEST_F(LayerTest, GroupsMovedByOthersArePutBackAndForeignObjectsStay) {
         if (k != backdrop) own.push_back(k);
     EXPECT_EQ(own, (std::vector<platform::DisplayObjectPtr>{a->ui, b->ui, c->ui}));
     EXPECT_EQ(g->numChildren(), 4);
+
+    // A newcomer goes just in front of the child before it, whatever else the group holds.
+    auto d = sprite(0, 15);
+    layer->add(d);
+    own.clear();
+    for (const auto& k : g->children())
+        if (k != backdrop) own.push_back(k);
+    EXPECT_EQ(own, (std::vector<platform::DisplayObjectPtr>{a->ui, d->ui, b->ui, c->ui}));
 }
 
 // ---- Adding and removing ----
@@ -302,6 +310,24 @@ TEST_F(LayerTest, ChildrenThatChangeTheLayerDuringItsStepAreEachSteppedOnce) {
     EXPECT_TRUE(all[0]->destroyed());
     EXPECT_EQ(layer->indexOf(late.get()), 1u);
     EXPECT_EQ(layer->indexOf(all[2].get()), 0u);
+}
+
+TEST_F(LayerTest, ChildThatStepsOrSortsItsLayerFromItsStepChangesNothing) {
+    auto a = sprite(0, 10), b = sprite(0, 20);
+    layer->add(a);
+    layer->add(b);
+    b->onUpdate = [&](LayerTestSprite&) {
+        a->y = 30;
+        layer->sortNow();
+        layer->update();
+    };
+    layer->update();
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(layer->children(), (std::vector<Child>{a, b})) << "ordered at the next step";
+    b->onUpdate = nullptr;
+    layer->update();
+    EXPECT_EQ(layer->children(), (std::vector<Child>{b, a}));
 }
 
 TEST_F(LayerTest, ChildThatDestroysTheLayerEndsTheStep) {
