@@ -12,12 +12,13 @@ namespace platform {
 
 namespace {
 
+// 64 bytes: a step reads one cache line per track.
 struct Track {
     std::string name;
-    double given = 0;  // the value the caller named
     double start = 0;
-    double end = 0;
+    double end = 0;  // the value the caller named until the start values are read
     double change = 0;
+    int slot = -1;  // the target's fast slot for the name, -1 for the named path
 };
 
 void logLine(const char* fmt, const std::string& arg) {
@@ -30,23 +31,58 @@ void logLine(const char* fmt, const std::string& arg) {
 
 class TransitionRecord {
 public:
-    // Hot fields first: step reads these for every record every frame.
+    // Tracks moved in one call through the target's slots when all of them have one (most
+    // transitions move one to four numbers of a display object).
+    static constexpr size_t kPacked = 4;
+
+    TransitionRecord() = default;
+    TransitionRecord(const TransitionRecord&) = delete;
+    TransitionRecord& operator=(const TransitionRecord&) = delete;
+
+    // Hot fields first: step reads these for every record every frame, and the packed tracks
+    // right after them, so a running record costs the step a couple of cache lines.
     bool done = false;     // ended, cancelled or its target died
     bool paused = false;
     bool fresh = true;     // no start time yet: takes the time of the first step that sees it
     bool started = false;  // delay over, onStart called
     bool isFrom = false;
+    bool packed = false;      // built-in curve and every track slotted: the packed copy below is used
+    uint8_t packedCount = 0;
     EasingRaw raw = nullptr;  // built-in curve, else opts.easingFn
     double t0 = 0;            // platform time at which the current iteration began
     double lastNow = 0;       // time of the last step that saw this record
     double time = 0;
-    int64_t completed = 0;    // iterations finished (finite counts only)
     std::weak_ptr<Tweenable> target;
     Tweenable* rawTarget = nullptr;  // valid while target is not expired
     std::vector<Track> tracks;
+    int packedSlots[kPacked] = {};
+    struct Span {
+        double start, change;
+    } packedSpans[kPacked] = {};
+    int64_t completed = 0;    // iterations finished (finite counts only)
     const void* owner = nullptr;
     TransitionOptions opts;
 
+    // The tracks are final (start values read): look up the target's slots and pack them.
+    void resolveTracks(Tweenable& t) {
+        bool all = raw && tracks.size() <= kPacked;
+        for (Track& tr : tracks) {
+            tr.slot = t.tweenSlot(tr.name);
+            if (tr.slot < 0) all = false;
+        }
+        packed = all;
+        packedCount = 0;
+        if (!all) return;
+        for (const Track& tr : tracks) {
+            packedSlots[packedCount] = tr.slot;
+            packedSpans[packedCount] = {tr.start, tr.change};
+            ++packedCount;
+        }
+    }
+    static void set(Tweenable& t, const Track& tr, double v) {
+        if (tr.slot >= 0) t.tweenSetSlot(tr.slot, v);
+        else t.tweenSet(tr.name, v);
+    }
     double valueAt(const Track& tr, double phase) const {
         return raw ? raw(phase, time, tr.start, tr.change) : opts.easingFn(phase, time, tr.start, tr.change);
     }
@@ -61,17 +97,25 @@ public:
         return v;
     }
     void apply(Tweenable& t, double phase) const {
+        if (packed) {
+            if (packedCount == 0) return;
+            double values[kPacked];
+            for (size_t i = 0; i < packedCount; ++i)
+                values[i] = raw(phase, time, packedSpans[i].start, packedSpans[i].change);
+            t.tweenSetSlots(packedSlots, values, packedCount);
+            return;
+        }
         if (raw) {
-            for (const Track& tr : tracks) t.tweenSet(tr.name, raw(phase, time, tr.start, tr.change));
+            for (const Track& tr : tracks) set(t, tr, raw(phase, time, tr.start, tr.change));
             return;
         }
         for (const Track& tr : tracks) {
             double v = opts.easingFn(phase, time, tr.start, tr.change);
-            if (std::isfinite(v)) t.tweenSet(tr.name, v);
+            if (std::isfinite(v)) set(t, tr, v);
         }
     }
     void applyEnd(Tweenable& t) const {
-        for (const Track& tr : tracks) t.tweenSet(tr.name, endValue(tr));
+        for (const Track& tr : tracks) set(t, tr, endValue(tr));
     }
     bool forever() const { return opts.iterations <= 0; }
 };
@@ -159,7 +203,7 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
         }
         Track tr;
         tr.name = std::move(name);
-        tr.given = value;
+        tr.end = value;
         r.tracks.push_back(std::move(tr));
     }
     if (isFrom) {
@@ -167,12 +211,14 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
         std::erase_if(r.tracks, [&](Track& tr) {
             double now;
             if (!target->tweenGet(tr.name, now)) return true;
+            double given = tr.end;
             tr.end = now;
-            tr.start = r.opts.delta ? now + tr.given : tr.given;
+            tr.start = r.opts.delta ? now + given : given;
             tr.change = tr.end - tr.start;
             return false;
         });
-        for (const Track& tr : r.tracks) target->tweenSet(tr.name, tr.start);
+        r.resolveTracks(*target);
+        for (const Track& tr : r.tracks) TransitionRecord::set(*target, tr, tr.start);
     }
     if (inStep) {
         r.fresh = false;
@@ -219,10 +265,11 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
         if (!r.isFrom) {
             std::erase_if(r.tracks, [&](Track& tr) {
                 if (!target->tweenGet(tr.name, tr.start)) return true;
-                tr.end = r.opts.delta ? tr.start + tr.given : tr.given;
+                tr.end = r.opts.delta ? tr.start + tr.end : tr.end;
                 tr.change = tr.end - tr.start;
                 return false;
             });
+            r.resolveTracks(*target);
         }
         fire(r.opts.onStart, target);
         if (r.done || r.paused) return;
@@ -352,7 +399,24 @@ void Transitions::step(double nowMs) {
     im.stepNow = nowMs;
     // `records` keeps its size during the walk: new transitions wait in `pending`, ended ones are
     // only marked, so every callback may start, cancel or pause anything.
+    // Records and their targets live all over the heap: ask for them a few records ahead, so the
+    // walk does not wait on each in turn.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0, n = im.records.size(); i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* next = reinterpret_cast<const char*>(im.records[i + kAhead].get());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        if (i + kAhead / 2 < n) {
+            const TransitionRecord& next = *im.records[i + kAhead / 2];
+            __builtin_prefetch(next.rawTarget);
+            if (!next.packed && !next.tracks.empty()) {
+                const char* tracks = reinterpret_cast<const char*>(next.tracks.data());
+                __builtin_prefetch(tracks);
+                __builtin_prefetch(tracks + 64);
+            }
+        }
         TransitionRecord& r = *im.records[i];
         if (r.done) continue;
         // The common frame of a running transition, kept in the loop: no callback can run, so the

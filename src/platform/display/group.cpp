@@ -12,7 +12,7 @@ Group::Group() : DisplayObject(0, 0), anchorChildren_(display::defaults().anchor
     placesByBounds_ = anchorChildren_;
 }
 
-GroupPtr Group::create() { return GroupPtr(new Group()); }
+GroupPtr Group::create() { return detail::makeShared<Group>(); }
 
 Group::~Group() {
     if (!children_.empty()) detail::bumpTransformEpoch();
@@ -142,6 +142,31 @@ void Group::childGeometryChanged(DisplayObject* child) {
     }
 }
 
+void Group::childMoved(DisplayObject* c) {
+    // childGeometryChanged's walk, its first two steps written out for groups whose marks are all
+    // set: nothing to mark there but the child's entry in the hit list.
+    if (!allMarked()) {
+        childGeometryChanged(c);
+        return;
+    }
+    if (!c->hitPending_ && !hitBoundsFull_) {
+        c->hitPending_ = true;
+        hitChanged_.push_back(c);
+    } else if (hitPending_ || !parent_ || parent_->hitBoundsFull_) {
+        detail::bumpTransformEpoch();
+        return;
+    }
+    // On from the parent, this group being the child that changed there.
+    Group* p = parent_;
+    if (!p) return;
+    if (p->allMarked() && (hitPending_ || p->hitBoundsFull_) &&
+        (p->hitPending_ || !p->parent_ || p->parent_->hitBoundsFull_)) {
+        detail::bumpTransformEpoch();
+        return;
+    }
+    p->childGeometryChanged(this);
+}
+
 const Bounds& Group::hitBounds() const {
     if (!hitBoundsFull_ && hitGrows_ + hitChanged_.size() > 4 * children_.size() + 16) hitBoundsFull_ = true;
     if (hitBoundsFull_) {
@@ -153,8 +178,12 @@ const Bounds& Group::hitBounds() const {
         hitGrows_ = 0;
         hitBoundsFull_ = false;
     } else if (!hitChanged_.empty()) {
-        for (auto* c : hitChanged_) {
-            hitBounds_.add(c->hitBoxInParent());
+        constexpr size_t kAhead = 4;
+        for (size_t i = 0, n = hitChanged_.size(); i < n; ++i) {
+            if (i + kAhead < n) hitChanged_[i + kAhead]->prefetchPlacement();
+            DisplayObject* c = hitChanged_[i];
+            if (c->isGroup_) hitBounds_.add(c->hitBoxInParent());
+            else hitBounds_.add(c->boundsInParent());
             c->hitPending_ = false;
         }
         hitGrows_ += hitChanged_.size();
@@ -201,8 +230,7 @@ Point Group::childOffset() const {
     return offset_;
 }
 
-const Affine& Group::childTransform() const {
-    if (childEpoch_ == detail::transformEpoch) return childWorld_;
+const Affine& Group::updateChildTransform() const {
     const Affine& w = worldTransform();
     Point o = childOffset();
     if (childSpaceDirty_ || childSeenWorld_ != worldVersion_) {

@@ -57,7 +57,10 @@ public:
     // Offset of the children's space from the group's own frame, and the world transform of that
     // space (what the children's placement is relative to).
     Point childOffset() const;
-    const Affine& childTransform() const;
+    const Affine& childTransform() const {
+        if (childEpoch_ == detail::transformEpoch) return childWorld_;
+        return updateChildTransform();
+    }
     // Its inverse (cached); null when singular.
     const Affine* childInverse() const;
     // Joint bounds of the children in the children's space (cached until one of them changes).
@@ -71,6 +74,9 @@ protected:
     virtual Point computeChildOffset() const;
     // The box of a child (null: of the children as a whole, or of this group's own frame) changed.
     void childGeometryChanged(DisplayObject* child = nullptr);
+    // The same for a child that moved, with the frame-by-frame case of a group whose marks are
+    // all set (the child is listed, the groups above know already) done in a few steps.
+    void childMoved(DisplayObject* child);
     // Something the children's offset depends on changed (size, anchor, anchorChildren).
     void offsetInputsChanged();
     bool placesByBounds_ = false;  // the children's offset follows their bounds
@@ -78,7 +84,10 @@ protected:
 private:
     friend class DisplayObject;
     void detach(DisplayObject* obj);  // without finalize
+    // Every mark childGeometryChanged sets here is set (a group placing by bounds never counts).
+    bool allMarked() const { return childBoundsDirty_ && parentBoxDirty_ && ownBoxDirty_ && !placesByBounds_; }
     bool canInsert(const DisplayObjectPtr& obj) const;
+    const Affine& updateChildTransform() const;
 
     std::vector<DisplayObjectPtr> children_;
     bool anchorChildren_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/display/defaults.h"
 #include "platform/display/group.h"
@@ -68,7 +69,7 @@ void DisplayObject::placementChanged() {
     // first (which clears these marks).
     if (parentBoxDirty_ && (!parent_ || hitPending_ || parent_->hitBoundsFull_)) return;
     parentBoxDirty_ = true;
-    if (parent_) parent_->childGeometryChanged(this);
+    if (parent_) parent_->childMoved(this);
 }
 
 void DisplayObject::geometryChanged() {
@@ -77,20 +78,14 @@ void DisplayObject::geometryChanged() {
     if (parent_) parent_->childGeometryChanged(this);
 }
 
-const Bounds& DisplayObject::localBox() const {
-    if (ownBoxDirty_) {
-        ownBox_ = computeLocalBox();
-        ownBoxDirty_ = false;
-    }
-    return ownBox_;
+void DisplayObject::updateLocalBox() const {
+    ownBox_ = computeLocalBox();
+    ownBoxDirty_ = false;
 }
 
-const Bounds& DisplayObject::boundsInParent() const {
-    if (parentBoxDirty_) {
-        parentBox_ = localTransform().mapBox(localBox());
-        parentBoxDirty_ = false;
-    }
-    return parentBox_;
+void DisplayObject::updateParentBox() const {
+    parentBox_ = localTransform().mapBox(localBox());
+    parentBoxDirty_ = false;
 }
 
 Bounds DisplayObject::hitBoxInParent() const {
@@ -178,16 +173,12 @@ Bounds DisplayObject::computeLocalBox() const {
 
 // ---- Transforms ----
 
-const Affine& DisplayObject::localTransform() const {
-    if (localDirty_) {
-        local_ = Affine::trs(x_, y_, rotation_, xScale_, yScale_);
-        localDirty_ = false;
-    }
-    return local_;
+void DisplayObject::updateLocalTransform() const {
+    local_ = Affine::trs(x_, y_, rotation_, xScale_, yScale_);
+    localDirty_ = false;
 }
 
-const Affine& DisplayObject::worldTransform() const {
-    if (worldEpoch_ == detail::transformEpoch) return world_;
+const Affine& DisplayObject::updateWorldTransform() const {
     worldEpoch_ = detail::transformEpoch;
     if (parent_) {
         const Affine& pw = parent_->childTransform();
@@ -456,6 +447,67 @@ bool DisplayObject::tweenSet(std::string_view p, double v) {
     else if (p.starts_with("mask")) return mask_ && mask_->tweenSet(p, v);
     else return false;
     return true;
+}
+
+namespace {
+enum TweenSlot : int {
+    kSlotX, kSlotY, kSlotXScale, kSlotYScale, kSlotRotation, kSlotAlpha, kSlotWidth, kSlotHeight,
+    kSlotAnchorX, kSlotAnchorY, kSlotStrokeWidth
+};
+}  // namespace
+
+int DisplayObject::tweenSlot(std::string_view p) const {
+    // The mask's names stay on the named path: the mask may be replaced while a transition runs.
+    static constexpr std::pair<std::string_view, int> kSlots[] = {
+        {"x", kSlotX}, {"y", kSlotY}, {"xScale", kSlotXScale}, {"yScale", kSlotYScale},
+        {"rotation", kSlotRotation}, {"alpha", kSlotAlpha}, {"width", kSlotWidth}, {"height", kSlotHeight},
+        {"anchorX", kSlotAnchorX}, {"anchorY", kSlotAnchorY}, {"strokeWidth", kSlotStrokeWidth}};
+    for (const auto& [name, slot] : kSlots)
+        if (p == name) return slot;
+    return -1;
+}
+
+void DisplayObject::tweenSetSlot(int slot, double v) {
+    switch (slot) {
+        case kSlotX: setX(v); break;
+        case kSlotY: setY(v); break;
+        case kSlotXScale: setXScale(v); break;
+        case kSlotYScale: setYScale(v); break;
+        case kSlotRotation: setRotation(v); break;
+        case kSlotAlpha: setAlpha(v); break;
+        case kSlotWidth: setWidth(v); break;
+        case kSlotHeight: setHeight(v); break;
+        case kSlotAnchorX: setAnchorX(v); break;
+        case kSlotAnchorY: setAnchorY(v); break;
+        case kSlotStrokeWidth: setStrokeWidth(v); break;
+        default: break;
+    }
+}
+
+void DisplayObject::tweenSetSlots(const int* slots, const double* values, size_t n) {
+    // Placement values are written as their setters would and marked once; anything else goes
+    // through its setter, after the placement written so far is marked.
+    static constexpr double DisplayObject::*kPlacement[] = {&DisplayObject::x_, &DisplayObject::y_,
+                                                           &DisplayObject::xScale_, &DisplayObject::yScale_,
+                                                           &DisplayObject::rotation_};
+    static_assert(kSlotX == 0 && kSlotY == 1 && kSlotXScale == 2 && kSlotYScale == 3 && kSlotRotation == 4);
+    bool moved = false;
+    for (size_t i = 0; i < n; ++i) {
+        double v = values[i];
+        auto slot = static_cast<unsigned>(slots[i]);
+        if (slot <= kSlotRotation) {
+            double& field = this->*kPlacement[slot];
+            if (finite(v) && v != field) {
+                field = v;
+                moved = true;
+            }
+            continue;
+        }
+        if (moved) transformChanged();
+        moved = false;
+        tweenSetSlot(slots[i], v);
+    }
+    if (moved) transformChanged();
 }
 
 }  // namespace platform

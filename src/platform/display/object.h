@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/runtime.h"
@@ -41,6 +42,16 @@ namespace detail {
 // epoch is known good without walking up the parents.
 inline uint64_t transformEpoch = 1;
 inline void bumpTransformEpoch() { ++transformEpoch; }
+
+// Makes an object of a type whose constructors are protected in one allocation with its reference
+// counts, as make_shared would: the counts a weak reference checks (a transition's "is the target
+// still there") then share a cache line with the object's first fields.
+template <class T> struct Made final : T {
+    template <class... A> explicit Made(A&&... a) : T(std::forward<A>(a)...) {}
+};
+template <class T, class... A> std::shared_ptr<T> makeShared(A&&... a) {
+    return std::make_shared<Made<T>>(std::forward<A>(a)...);
+}
 }  // namespace detail
 
 class DisplayObject : public Object, public Tweenable {
@@ -162,21 +173,46 @@ public:
     // strokeWidth, maskX, maskY, maskScaleX, maskScaleY, maskRotation (and each type's own) ----
     bool tweenGet(std::string_view prop, double& out) const override;
     bool tweenSet(std::string_view prop, double value) override;
+    // The names above but the mask's have slots, which call the same setters; a batch of x, y,
+    // scales and rotation marks the caches once. A subclass adds its own names on the named path
+    // (tweenGet/tweenSet); one that gives a base name another meaning overrides tweenSlot too.
+    int tweenSlot(std::string_view prop) const override;
+    void tweenSetSlot(int slot, double value) override;
+    void tweenSetSlots(const int* slots, const double* values, size_t n) override;
 
     // ---- Geometry for hit tests, bounds and the renderer ----
     // The box of the object in its own frame (anchor applied), cached until it changes.
-    const Bounds& localBox() const;
+    const Bounds& localBox() const {
+        if (ownBoxDirty_) updateLocalBox();
+        return ownBox_;
+    }
     // Whether a point of the own frame lies on the object (the box, or the exact shape where the
     // type has one).
     virtual bool hitLocal(double lx, double ly) const { return localBox().contains(lx, ly); }
-    const Affine& localTransform() const;
-    const Affine& worldTransform() const;
+    const Affine& localTransform() const {
+        if (localDirty_) updateLocalTransform();
+        return local_;
+    }
+    const Affine& worldTransform() const {
+        if (worldEpoch_ == detail::transformEpoch) return world_;
+        return updateWorldTransform();
+    }
     // Inverse of the world transform; false when it is singular (a zero scale).
     bool inverseWorld(Affine& out) const { return worldTransform().inverse(out); }
     // The object's box mapped into its parent's child space (cached until it moves or resizes).
-    const Bounds& boundsInParent() const;
+    const Bounds& boundsInParent() const {
+        if (parentBoxDirty_) updateParentBox();
+        return parentBox_;
+    }
     // A box in the parent's child space holding everything of this object that can be hit.
     Bounds hitBoxInParent() const;
+    // Asks the memory for the fields that moves, bounds and hit tests read: a walk over many
+    // objects calls it a few objects ahead, so it does not wait on each object in turn.
+    void prefetchPlacement() const {
+        const char* p = reinterpret_cast<const char*>(this);
+        const char* end = reinterpret_cast<const char*>(&parentBox_ + 1);
+        for (; p < end; p += 64) __builtin_prefetch(p);
+    }
 
 protected:
     explicit DisplayObject(double width = 0, double height = 0);
@@ -219,6 +255,11 @@ private:
     mutable Bounds ownBox_, parentBox_;
 
     void placementChanged();
+    // The slow halves of the cached reads above.
+    void updateLocalBox() const;
+    void updateLocalTransform() const;
+    const Affine& updateWorldTransform() const;
+    void updateParentBox() const;
 
     Paint fill_;
     Paint stroke_ = Paint::none();

@@ -8,7 +8,7 @@
 namespace platform {
 
 RectObjectPtr RectObject::create(double width, double height) {
-    return RectObjectPtr(new RectObject(std::max(0.0, width), std::max(0.0, height)));
+    return detail::makeShared<RectObject>(std::max(0.0, width), std::max(0.0, height));
 }
 
 // ---- Rounded rectangle ----

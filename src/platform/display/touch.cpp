@@ -28,6 +28,15 @@ bool touchPhaseFromName(std::string_view name, TouchPhase& out) {
 
 namespace {
 
+// Whether a point of a group's children space may hit a child whose box there is b: the child is
+// tested exactly in its own frame only then. The box holds all of a leaf that can be hit; the
+// margin keeps rounding from turning away a point on an edge that the exact test takes.
+bool mayHit(const Bounds& b, Point p) {
+    if (b.empty()) return true;
+    double tol = 1e-9 * (1 + std::fabs(p.x) + std::fabs(p.y) + (b.xMax - b.xMin) + (b.yMax - b.yMin));
+    return p.x >= b.xMin - tol && p.x <= b.xMax + tol && p.y >= b.yMin - tol && p.y <= b.yMax + tol;
+}
+
 bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out) {
     if (!o.isVisible() && !o.isHitTestable()) return false;
     if (o.isGroup()) {
@@ -44,8 +53,11 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
             // Children are looked at only where their joint bounds are.
             if (inside && g.hitBounds().contains(cp.x, cp.y)) {
                 const auto& kids = g.children();
-                for (size_t i = kids.size(); i-- > 0;)
-                    if (visit(*kids[i], x, y, out)) any = true;
+                for (size_t i = kids.size(); i-- > 0;) {
+                    DisplayObject& k = *kids[i];
+                    if (!k.isGroup() && !mayHit(k.boundsInParent(), cp)) continue;
+                    if (visit(k, x, y, out)) any = true;
+                }
             }
         }
         if (any || isStage) {
