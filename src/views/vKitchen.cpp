@@ -29,6 +29,8 @@ int clearFoodTracker(data::models::modelEgg& egg) {
 
 namespace views::careScene {
 
+using platform::Value;
+
 bool uploadSharedEgg(data::models::modelEgg& egg, const std::function<bool(data::models::modelEgg&)>& upload) {
     if (!egg.multiplayerSave || egg.data["isMultiplayer"] != Value(true)) return false;
     if (!upload) {
