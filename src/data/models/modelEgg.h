@@ -17,6 +17,7 @@
 // a log line naming the field (never the record). An egg type without a body keeps its record and
 // is loaded; what needs the body (stat catch-up, predictions, being watched) then does nothing.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,6 +175,96 @@ private:
     double lowestClean() const;
     // Stored values repaired to the kinds of the default; true when anything was wrong.
     bool repairRecord(const platform::Value& record);
+    // ==== Egg rules: care effects, status, report card, shared eggs (modelEgg_*.cpp) ====
+public:
+    // -- Care effects and stat access --
+    // Turns an item's effects into stat changes (an item object's `def` is used). False, with
+    // nothing applied, for a hatch-time item given after the hatch moment.
+    bool applyItem(const platform::Value& item, double multiplier = 1, bool floorAtZero = false, int zone = 0,
+                   bool remove = false, bool silent = false);
+    // "evtEggAttribute" {eggstat, delta}, then the stats engine's adjustPoints (dropped for an egg
+    // it does not hold), then the user's share-required mark.
+    void adjust(const std::string& stat, double delta, bool floorAtZero = false);
+    // Value and step stored directly, for food, mood, energy and jealousy of an unwatched egg.
+    void adjustUnwatched(const std::string& stat, double delta);
+    void set(const std::string& stat, double value, bool direct = false);
+    void resetStats();
+    void tutorialResetGrowth();
+    bool isSweet() const;
+    bool isSweetByName(const std::string& name) const;
+    double distToSweet(const std::string& name) const;
+    bool isAnyStatRed() const;
+    double getMinClean() const;
+    // The tint by food, mood and energy; returns the colour set (r, g, b).
+    std::array<double, 3> applyAttributeColors(const platform::DisplayObjectPtr& object) const;
+    void incrementFood(const std::string& id);
+    void incrementBook(const std::string& id);
+    void incrementGame(const std::string& id);
+    // {book, food, game}: the id with the highest count of each (nil for an empty map).
+    platform::Value getFavorites() const;
+    std::string getLike() const;
+    std::string getDislike() const;
+    void addPastName(const std::string& name);
+    platform::Value getPastNames() const;
+    bool isSickOfFood(const std::string& foodId) const;
+    // Seconds until the current stage's growth is reached; 0 when it already is.
+    double timeToNextGrowthStage() const;
+
+    // -- Status, requests and sickness --
+    // Nothing without a record. A new status is saved at once (forced); "eggStatus" {egg, status}
+    // follows 1 ms later unless silent, also when the status did not change.
+    void setStatus(const std::string& status, bool silent = false, std::optional<double> time = {});
+    void idle(std::optional<double> time = {});
+    void hatchable();
+    void sleep();
+    void setSickness(const std::string& id);
+    void removeSickness(const std::string& medicineId = "");
+    platform::Value getSicknessCure() const;
+    void goPreFeral();
+    void goFeral();
+    void goUnferal();
+    void setSeenFeral();
+    double getFeralChance() const;
+    void die();
+    bool isDead() const;
+    void lock();
+    bool canMakeRequests() const;
+    void makeJealousRequest(double amount, const platform::Value& sibling, const platform::Value& name,
+                            const platform::Value& kind);
+    bool isThrowingTantrum() const;
+    platform::Value getActiveTantrum() const;
+    bool isInTimeout() const;
+    platform::TimerHandle dieTimer;  // the unwatch 1 ms after death
+
+    // -- Report card and hatch reward --
+    void tallyGrades(bool force = false);
+    void incrementCount(const std::string& name);
+    double getCount(const std::string& name) const;
+    platform::Value getNewScores();
+    std::string getNewOverallGrade();
+    // {entry = this player's score entry, reward = the hatch reward}
+    platform::Value getFinalScores();
+    platform::Value getHatchReward(const std::string& grade) const;
+    void setMaxScores();
+    void initializeMultiplayerGrades();
+
+    // -- Shared eggs --
+    bool isCurrentOwner() const;
+    // False (error logged) without an activity id or with an extra that is neither nil nor a list.
+    bool addToActivityFeed(const platform::Value& activityId, const platform::Value& extra = {});
+    bool isShiny() const;
+    void removeUnownedClothes();
+    // A shared-egg record from a peer, checked before use: a copy holding only the fields of a
+    // shared egg that have the right kind; feed entries of unknown activity ids, missing fields or
+    // beyond kMaxFeed are dropped, each with a log line. Nil for a record that is not a map or
+    // whose ids are malformed.
+    static platform::Value validatePeerRecord(const platform::Value& record);
+    static constexpr size_t kMaxFeed = 33;
+    static constexpr size_t kMaxOwners = 2;
+    // The last id of the online world's activity feed ids.
+    static constexpr int kMaxActivityId = 20;
+    // ==== end of egg rules ====
 };
+
 
 }  // namespace data::models

@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers shared by the egg model's rule files (modelEgg_*.cpp); not for other modules.
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace data::models::eggrules {
+
+inline bool finite(const platform::Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
+inline double num(const platform::Value& v, double fallback = 0) { return finite(v) ? v.toNumber() : fallback; }
+
+inline std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The array part of a list, in order (empty for anything else).
+inline std::vector<platform::Value> items(const platform::Value& list) {
+    std::vector<platform::Value> out;
+    size_t n = list.length();
+    if (!list.isTable()) return out;
+    out.reserve(n);
+    for (size_t i = 1; i <= n; ++i) out.push_back(list[static_cast<int>(i)]);
+    return out;
+}
+
+// The value of step `idx` of a stat family (0 outside the list).
+inline double stepVal(const platform::Value& fam, int idx) { return num(fam["steps"][idx]["val"]); }
+
+}  // namespace data::models::eggrules
