@@ -910,6 +910,9 @@ void eggmanager::updateRun() {
 // ---- Saving ----
 
 void eggmanager::saveAll(bool force) {
+    // The session record never receives a visited player's lists.
+    const bool visiting = isVisiting();
+    if (visiting) putVisitListsInPlace(true);
     for (auto& [id, u] : users)
         if (u) u->save(force);
     for (auto& [id, h] : houses)
@@ -920,6 +923,7 @@ void eggmanager::saveAll(bool force) {
         for (auto& [id, s] : stores)
             if (s) s->save(force);
     saveLocalSession();
+    if (visiting) putVisitListsInPlace(false);
 }
 
 void eggmanager::saveLocalSession(const Value& options) {

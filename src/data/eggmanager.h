@@ -179,9 +179,9 @@ public:
     std::function<void()> newHousePurchased;
 
     // The frame, system and view-opened checks; the listeners of init call them.
-    virtual void update(const platform::Value& event) {}
-    virtual void system(const platform::Value& event) {}
-    virtual void tallyGrades(const platform::Value& event) {}
+    virtual void update(const platform::Value& event);
+    virtual void system(const platform::Value& event);
+    virtual void tallyGrades(const platform::Value& event);
 
 protected:
     void teardown() override;
@@ -201,6 +201,56 @@ private:
     platform::ListenerId viewListener_ = 0;
     platform::ListenerId tallySystemListener_ = 0;
     platform::ListenerId systemListener_ = 0;
+
+    // ==== Saving around a visit, frame and resume checks, statistics ====
+    // (eggmanager_saving.cpp, eggmanager_checks.cpp, eggmanager_stats.cpp)
+public:
+    // Visit of another player's house: the checked visit result's snapshot becomes unsaved
+    // models that take the place of the player's own (kept in APP.session.home) until
+    // leaveVisitMode; every save puts the player's own back for its length.
+    void enterVisitMode(const platform::Value& result);
+    void leaveVisitMode();
+
+    // Frame and resume checks of the player's own eggs (none while a visit runs), notices, watch.
+    void checkEggSickness();
+    void scheduleNotifications();
+    void syncEggsWithWatch() override;
+    void fixEggModels();
+    bool checkForHauntingWindow();
+    // The watch record of one egg (now in wall-clock seconds).
+    platform::Value watchRecord(const models::modelEgg& egg, double now) const;
+
+    // What the checks ask of an egg's own status, sickness and report-card rules. Tests and the
+    // egg model's rules replace them; the defaults are in eggmanager_eggrules.cpp.
+    struct EggRules {
+        std::function<void(models::modelEgg&)> goFeral, goPreFeral, die, tallyGrades;
+        std::function<double(const models::modelEgg&)> feralChance;
+        std::function<void(models::modelEgg&, const std::string&)> setSickness;
+        std::function<void(models::modelEgg&)> removeSickness;
+        std::function<bool(const models::modelEgg&)> isCurrentOwner;
+    };
+    EggRules eggRules = defaultEggRules();
+    static EggRules defaultEggRules();
+    // The current view's name and the egg it shows; by default the application's (APP).
+    std::function<std::string()> currentViewName;
+    std::function<std::shared_ptr<models::modelEgg>()> currentViewEgg;
+
+    // Encyclopaedia, revive list and statistics.
+    void critterReleased(const std::string& eggId);
+    void addDeadEggToReviveList(const std::shared_ptr<models::modelEgg>& egg);
+    bool removeBuriedEggFromReviveList(const std::string& eggId);
+    platform::Value compileProfileStatistics() const;
+    void updateCostumedEggList();
+    std::shared_ptr<models::modelEgg> getLongestServingEgg() const;
+    int numHealthyEggs() const;
+    bool hasFeralMultiplayerEggs() const;
+    // The name of the highest weight of a `person` map ("normal" when none is above 0).
+    static std::string dominantPersonality(const platform::Value& person);
+
+private:
+    // Puts the home player's lists and maps (home) or the visited player's (visiting) in place.
+    void putVisitListsInPlace(bool home);
+    std::string viewName() const;
 };
 
 }  // namespace data
