@@ -31,4 +31,20 @@ TEST_F(EggStatusSaveTest, StatusAndLockReachTheSessionFile) {
     egg->destroy();
 }
 
+TEST_F(EggStatusSaveTest, NothingIsWrittenDuringAVisit) {
+    open();
+    Value rec = modelEgg::getCopyOfDefault();
+    rec.set("_id", "E8");
+    rec.set("status", "idle");
+    record()["eggs"].set("E8", rec);
+    auto egg = modelEgg::create(tbl({{"_id", "E8"}}));
+    egg->loadFromTable(tbl({{"data", rec}}));
+    m->saveLocalSession();
+    m->appsession.set("visiting", true);
+    egg->setStatus("sick");
+    EXPECT_EQ(readBack().path("eggs.E8.status").str(), "idle");
+    m->appsession.set("visiting", Value());
+    egg->destroy();
+}
+
 }  // namespace
