@@ -5,6 +5,7 @@
 #include "Lumarind/lmLog.h"
 #include "comps/ItemBase.h"
 #include "comps/dbmanager.h"
+#include "data/eggmanager.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelEgg_rules.h"
 #include "data/models/modelOwner.h"
@@ -24,6 +25,15 @@ constexpr double kStatusEventMs = 1;
 constexpr double kDefaultSleepEnergyTick = 15;
 
 void dispatch(const Value& event) { platform::runtime().dispatchEvent(event); }
+
+// A saved status or lock must survive a crash: the egg's own save only runs its hook, so the
+// session file is written too. Never during a visit, when the maps hold the visited player's
+// records (the next saveAll writes the player's own).
+void persist() {
+    auto mgr = std::dynamic_pointer_cast<data::eggmanager>(owner());
+    if (!mgr || mgr->isVisiting()) return;
+    mgr->saveLocalSession();
+}
 }  // namespace
 
 void modelEgg::setStatus(const std::string& status, bool silent, std::optional<double> time) {
@@ -41,6 +51,7 @@ void modelEgg::setStatus(const std::string& status, bool silent, std::optional<d
         data.set("status", status);
         dirty = true;
         save(true);
+        persist();
     }
     if (!silent) {
         std::weak_ptr<modelEgg> weak = self();
@@ -162,6 +173,7 @@ void modelEgg::lock() {
     dirty = true;
     dispatch(tbl({{"name", "eggStatus"}, {"egg", Value(self())}, {"locked", true}}));
     save();
+    persist();
 }
 
 bool modelEgg::canMakeRequests() const {

@@ -382,4 +382,26 @@ TEST_F(EggRulesTest, SharedEggUploadClearsTheFlagOnlyWhenHandedOver) {
     EXPECT_FALSE(egg->multiplayerSave);
 }
 
+TEST_F(EggRulesTest, WatchAfterAMonthAwayCatchesUpInOneGo) {
+    auto egg = idleEgg();
+    egg->data.set("adopted", kNow);
+    for (const char* k : {"food", "mood", "energy"}) {
+        egg->data.set(k, 50400);
+        egg->data.set(std::string(k) + "step", 1);
+    }
+    setWall(kNow + 30 * kDay);
+    ASSERT_TRUE(egg->watch());
+    for (const char* k : {"food", "mood", "energy"}) {
+        EXPECT_EQ(egg->data[k].toNumber(), 0) << k;
+        EXPECT_EQ(egg->data[(std::string(k) + "step").c_str()].toNumber(), 5) << k;
+        EXPECT_EQ(egg->data[(std::string(k) + "update").c_str()].toNumber(), kNow + 30 * kDay + 60) << k;
+    }
+    // 3 meters x (43200 green + 7200 red x 0.5) = 140400 points; without an overgrowth modifier
+    // the level stops at the first stage's 129600 and the stage counts as completed now.
+    EXPECT_EQ(egg->data["growthLevel"].toNumber(), 129600);
+    EXPECT_EQ(egg->data["readyToGrowTime"].toNumber(), kNow + 30 * kDay);
+    EXPECT_EQ(egg->timeToNextGrowthStage(), 0);
+    egg->unwatch();
+}
+
 }  // namespace
