@@ -1028,14 +1028,6 @@ bool modelEgg::isLocked() const {
     return data["locked"] == Value(true);
 }
 
-void modelEgg::unlock() {
-    if (!loaded || !data.isTable() || data["locked"].isNil()) return;
-    data.set("locked", Value());
-    dirty = true;
-    platform::runtime().dispatchEvent(tbl({{"name", "eggStatus"}, {"egg", Value(self())}, {"locked", false}}));
-    save();
-}
-
 Value modelEgg::getActiveRequest() const {
     Value r = data["request"];
     return r.isTable() && r["name"].truthy() && r["kind"].truthy() ? r : Value();

@@ -176,6 +176,15 @@ void modelEgg::lock() {
     persist();
 }
 
+void modelEgg::unlock() {
+    if (!loaded || !data.isTable() || data["locked"].isNil()) return;
+    data.set("locked", Value());
+    dirty = true;
+    dispatch(tbl({{"name", "eggStatus"}, {"egg", Value(self())}, {"locked", false}}));
+    save();
+    persist();
+}
+
 bool modelEgg::canMakeRequests() const {
     if (!data.isTable()) return false;
     if (isThrowingTantrum() || isInTimeout()) return false;

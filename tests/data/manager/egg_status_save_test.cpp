@@ -28,6 +28,8 @@ TEST_F(EggStatusSaveTest, StatusAndLockReachTheSessionFile) {
     EXPECT_EQ(back.path("eggs.E7.sickness").str(), "eggterror");
     egg->lock();
     EXPECT_EQ(readBack().path("eggs.E7.locked"), Value(true));
+    egg->unlock();
+    EXPECT_TRUE(readBack().path("eggs.E7.locked").isNil()) << "an unlock reaches the file as the lock did";
     egg->destroy();
 }
 
