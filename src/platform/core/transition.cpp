@@ -29,7 +29,8 @@ void logLine(const char* fmt, const std::string& arg) {
 
 }  // namespace
 
-class TransitionRecord {
+// Aligned to a cache line, so the fields below fall on the lines their comments say.
+class alignas(64) TransitionRecord {
 public:
     // Tracks moved in one call through the target's slots when all of them have one (most
     // transitions move one to four numbers of a display object).
@@ -39,42 +40,44 @@ public:
     TransitionRecord(const TransitionRecord&) = delete;
     TransitionRecord& operator=(const TransitionRecord&) = delete;
 
-    // Hot fields first: step reads these for every record every frame, and the packed tracks
-    // right after them, so a running record costs the step a couple of cache lines.
+    // First line: what the step reads for every record every frame.
     bool done = false;     // ended, cancelled or its target died
     bool paused = false;
     bool fresh = true;     // no start time yet: takes the time of the first step that sees it
     bool started = false;  // delay over, onStart called
     bool isFrom = false;
     bool packed = false;      // built-in curve and every track slotted: the packed copy below is used
+    bool hasOnRepeat = false;
     uint8_t packedCount = 0;
-    EasingRaw raw = nullptr;  // built-in curve, else opts.easingFn
+    EasingRaw raw = nullptr;  // built-in curve, else opts->easingFn
     double t0 = 0;            // platform time at which the current iteration began
     double lastNow = 0;       // time of the last step that saw this record
     double time = 0;
     std::weak_ptr<Tweenable> target;
     Tweenable* rawTarget = nullptr;  // valid while target is not expired
+    // Second line: the tracks, by name or (up to two of them) packed.
     std::vector<Track> tracks;
-    int packedSlots[kPacked] = {};
+    int8_t packedSlots[kPacked] = {};
     struct Span {
         double start, change;
     } packedSpans[kPacked] = {};
+    // Read when an iteration ends, or never by the step.
     int64_t completed = 0;    // iterations finished (finite counts only)
+    int64_t iterations = 1;   // from opts
     const void* owner = nullptr;
-    TransitionOptions opts;
-
+    std::unique_ptr<TransitionOptions> opts;
     // The tracks are final (start values read): look up the target's slots and pack them.
     void resolveTracks(Tweenable& t) {
         bool all = raw && tracks.size() <= kPacked;
         for (Track& tr : tracks) {
             tr.slot = t.tweenSlot(tr.name);
-            if (tr.slot < 0) all = false;
+            if (tr.slot < 0 || tr.slot > INT8_MAX) all = false;
         }
         packed = all;
         packedCount = 0;
         if (!all) return;
         for (const Track& tr : tracks) {
-            packedSlots[packedCount] = tr.slot;
+            packedSlots[packedCount] = static_cast<int8_t>(tr.slot);
             packedSpans[packedCount] = {tr.start, tr.change};
             ++packedCount;
         }
@@ -84,12 +87,12 @@ public:
         else t.tweenSet(tr.name, v);
     }
     double valueAt(const Track& tr, double phase) const {
-        return raw ? raw(phase, time, tr.start, tr.change) : opts.easingFn(phase, time, tr.start, tr.change);
+        return raw ? raw(phase, time, tr.start, tr.change) : opts->easingFn(phase, time, tr.start, tr.change);
     }
     double endValue(const Track& tr) const {
         if (raw) return easingEndsAtStart(raw) ? tr.start : tr.end;
         if (time <= 0) return tr.end;
-        double v = opts.easingFn(time, time, tr.start, tr.change);
+        double v = opts->easingFn(time, time, tr.start, tr.change);
         // A caller curve that lands on an end within rounding lands on it exactly.
         double tol = 1e-9 * std::max({1.0, std::fabs(tr.start), std::fabs(tr.end)});
         if (std::fabs(v - tr.end) <= tol) return tr.end;
@@ -100,9 +103,12 @@ public:
         if (packed) {
             if (packedCount == 0) return;
             double values[kPacked];
-            for (size_t i = 0; i < packedCount; ++i)
+            int slots[kPacked];
+            for (size_t i = 0; i < packedCount; ++i) {
                 values[i] = raw(phase, time, packedSpans[i].start, packedSpans[i].change);
-            t.tweenSetSlots(packedSlots, values, packedCount);
+                slots[i] = packedSlots[i];
+            }
+            t.tweenSetSlots(slots, values, packedCount);
             return;
         }
         if (raw) {
@@ -110,14 +116,14 @@ public:
             return;
         }
         for (const Track& tr : tracks) {
-            double v = opts.easingFn(phase, time, tr.start, tr.change);
+            double v = opts->easingFn(phase, time, tr.start, tr.change);
             if (std::isfinite(v)) set(t, tr, v);
         }
     }
     void applyEnd(Tweenable& t) const {
         for (const Track& tr : tracks) set(t, tr, endValue(tr));
     }
-    bool forever() const { return opts.iterations <= 0; }
+    bool forever() const { return iterations <= 0; }
 };
 
 struct Transitions::Impl {
@@ -194,7 +200,9 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
             r.raw = &easing::linear;
         }
     }
-    r.opts = std::move(opts);
+    r.iterations = opts.iterations;
+    r.hasOnRepeat = static_cast<bool>(opts.onRepeat);
+    r.opts = std::make_unique<TransitionOptions>(std::move(opts));
     r.tracks.reserve(props.size());
     for (auto& [name, value] : props) {
         if (!std::isfinite(value)) {
@@ -213,7 +221,7 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
             if (!target->tweenGet(tr.name, now)) return true;
             double given = tr.end;
             tr.end = now;
-            tr.start = r.opts.delta ? now + given : given;
+            tr.start = r.opts->delta ? now + given : given;
             tr.change = tr.end - tr.start;
             return false;
         });
@@ -223,14 +231,14 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
     if (inStep) {
         r.fresh = false;
         r.lastNow = stepNow;
-        r.t0 = stepNow + r.opts.delay;
+        r.t0 = stepNow + r.opts->delay;
         pending.push_back(rec);
     } else {
         if (clock) {
             double now = clock();
             r.fresh = false;
             r.lastNow = now;
-            r.t0 = now + r.opts.delay;
+            r.t0 = now + r.opts->delay;
         }
         records.push_back(rec);
     }
@@ -242,7 +250,7 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
     if (r.fresh) {
         r.fresh = false;
         r.lastNow = nowMs;
-        r.t0 = nowMs + r.opts.delay;
+        r.t0 = nowMs + r.opts->delay;
     }
     double now = std::max(nowMs, r.lastNow);
     if (r.paused) {
@@ -265,39 +273,39 @@ void Transitions::Impl::stepRecord(TransitionRecord& r, double nowMs) {
         if (!r.isFrom) {
             std::erase_if(r.tracks, [&](Track& tr) {
                 if (!target->tweenGet(tr.name, tr.start)) return true;
-                tr.end = r.opts.delta ? tr.start + tr.end : tr.end;
+                tr.end = r.opts->delta ? tr.start + tr.end : tr.end;
                 tr.change = tr.end - tr.start;
                 return false;
             });
             r.resolveTracks(*target);
         }
-        fire(r.opts.onStart, target);
+        fire(r.opts->onStart, target);
         if (r.done || r.paused) return;
     }
     if (r.time <= 0) {
         r.applyEnd(*target);
         markDone(r);
-        fire(r.opts.onComplete, target);
+        fire(r.opts->onComplete, target);
         return;
     }
     if (phase >= r.time) {
         double crossed = std::floor(phase / r.time);
         double remaining = r.forever() ? std::numeric_limits<double>::infinity()
-                                       : static_cast<double>(r.opts.iterations - r.completed);
+                                       : static_cast<double>(r.iterations - r.completed);
         bool last = crossed >= remaining;
         // Iterations passed over before the last one still count as repeats.
         double advance = last ? remaining - 1 : crossed;
-        if (!r.forever()) r.completed = last ? r.opts.iterations - 1 : r.completed + static_cast<int64_t>(advance);
+        if (!r.forever()) r.completed = last ? r.iterations - 1 : r.completed + static_cast<int64_t>(advance);
         r.t0 += advance * r.time;
         int repeats = static_cast<int>(std::min(advance, static_cast<double>(Transitions::kMaxRepeatsPerStep)));
-        for (int i = 0; i < repeats && r.opts.onRepeat; ++i) {
-            fire(r.opts.onRepeat, target);
+        for (int i = 0; i < repeats && r.hasOnRepeat; ++i) {
+            fire(r.opts->onRepeat, target);
             if (r.done || r.paused) return;
         }
         if (last) {
             r.applyEnd(*target);
             markDone(r);
-            fire(r.opts.onComplete, target);
+            fire(r.opts->onComplete, target);
             return;
         }
         phase = std::clamp(now - r.t0, 0.0, r.time);
@@ -310,7 +318,7 @@ void Transitions::Impl::cancelList(const std::vector<TransitionHandle>& list) {
         if (h->done) continue;  // an earlier onCancel may have ended it
         TweenablePtr target = h->target.lock();
         markDone(*h);
-        if (target) fire(h->opts.onCancel, target);
+        if (target) fire(h->opts->onCancel, target);
     }
     maybeCompact();
 }
@@ -320,7 +328,7 @@ void Transitions::Impl::pauseList(const std::vector<TransitionHandle>& list, boo
         if (h->done || h->paused == pause) continue;
         h->paused = pause;
         TweenablePtr target = h->target.lock();
-        if (target) fire(pause ? h->opts.onPause : h->opts.onResume, target);
+        if (target) fire(pause ? h->opts->onPause : h->opts->onResume, target);
     }
 }
 
@@ -344,7 +352,7 @@ void Transitions::cancel(const TransitionHandle& h) {
 
 void Transitions::cancel(const std::string& tag) {
     if (tag.empty()) return;
-    impl_->cancelList(impl_->matching([&](const TransitionRecord& r) { return r.opts.tag == tag; }));
+    impl_->cancelList(impl_->matching([&](const TransitionRecord& r) { return r.opts->tag == tag; }));
 }
 
 void Transitions::cancel(const TweenablePtr& target) {
@@ -362,7 +370,7 @@ void Transitions::pause(const TransitionHandle& h) {
 
 void Transitions::pause(const std::string& tag) {
     if (tag.empty()) return;
-    impl_->pauseList(impl_->matching([&](const TransitionRecord& r) { return r.opts.tag == tag; }), true);
+    impl_->pauseList(impl_->matching([&](const TransitionRecord& r) { return r.opts->tag == tag; }), true);
 }
 
 void Transitions::pause(const TweenablePtr& target) {
@@ -380,7 +388,7 @@ void Transitions::resume(const TransitionHandle& h) {
 
 void Transitions::resume(const std::string& tag) {
     if (tag.empty()) return;
-    impl_->pauseList(impl_->matching([&](const TransitionRecord& r) { return r.opts.tag == tag; }), false);
+    impl_->pauseList(impl_->matching([&](const TransitionRecord& r) { return r.opts->tag == tag; }), false);
 }
 
 void Transitions::resume(const TweenablePtr& target) {
@@ -407,10 +415,14 @@ void Transitions::step(double nowMs) {
             const char* next = reinterpret_cast<const char*>(im.records[i + kAhead].get());
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
         }
         if (i + kAhead / 2 < n) {
             const TransitionRecord& next = *im.records[i + kAhead / 2];
-            __builtin_prefetch(next.rawTarget);
+            // The target's first fields, and the reference counts made in one block with it.
+            const char* t = reinterpret_cast<const char*>(next.rawTarget);
+            __builtin_prefetch(t - 32);
+            __builtin_prefetch(t + 32);
             if (!next.packed && !next.tracks.empty()) {
                 const char* tracks = reinterpret_cast<const char*>(next.tracks.data());
                 __builtin_prefetch(tracks);

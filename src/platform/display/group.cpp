@@ -142,31 +142,6 @@ void Group::childGeometryChanged(DisplayObject* child) {
     }
 }
 
-void Group::childMoved(DisplayObject* c) {
-    // childGeometryChanged's walk, its first two steps written out for groups whose marks are all
-    // set: nothing to mark there but the child's entry in the hit list.
-    if (!allMarked()) {
-        childGeometryChanged(c);
-        return;
-    }
-    if (!c->hitPending_ && !hitBoundsFull_) {
-        c->hitPending_ = true;
-        hitChanged_.push_back(c);
-    } else if (hitPending_ || !parent_ || parent_->hitBoundsFull_) {
-        detail::bumpTransformEpoch();
-        return;
-    }
-    // On from the parent, this group being the child that changed there.
-    Group* p = parent_;
-    if (!p) return;
-    if (p->allMarked() && (hitPending_ || p->hitBoundsFull_) &&
-        (p->hitPending_ || !p->parent_ || p->parent_->hitBoundsFull_)) {
-        detail::bumpTransformEpoch();
-        return;
-    }
-    p->childGeometryChanged(this);
-}
-
 const Bounds& Group::hitBounds() const {
     if (!hitBoundsFull_ && hitGrows_ + hitChanged_.size() > 4 * children_.size() + 16) hitBoundsFull_ = true;
     if (hitBoundsFull_) {
@@ -178,7 +153,7 @@ const Bounds& Group::hitBounds() const {
         hitGrows_ = 0;
         hitBoundsFull_ = false;
     } else if (!hitChanged_.empty()) {
-        constexpr size_t kAhead = 4;
+        constexpr size_t kAhead = 8;
         for (size_t i = 0, n = hitChanged_.size(); i < n; ++i) {
             if (i + kAhead < n) hitChanged_[i + kAhead]->prefetchPlacement();
             DisplayObject* c = hitChanged_[i];

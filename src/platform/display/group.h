@@ -74,9 +74,9 @@ protected:
     virtual Point computeChildOffset() const;
     // The box of a child (null: of the children as a whole, or of this group's own frame) changed.
     void childGeometryChanged(DisplayObject* child = nullptr);
-    // The same for a child that moved, with the frame-by-frame case of a group whose marks are
-    // all set (the child is listed, the groups above know already) done in a few steps.
-    void childMoved(DisplayObject* child);
+    // The same for a child whose placement changed (right after the transform epoch moved), with
+    // the frame-by-frame case of groups whose marks are all set done in a few steps.
+    inline void childMoved(DisplayObject* child);
     // Something the children's offset depends on changed (size, anchor, anchorChildren).
     void offsetInputsChanged();
     bool placesByBounds_ = false;  // the children's offset follows their bounds
@@ -107,6 +107,29 @@ private:
     mutable size_t hitGrows_ = 0;
     mutable std::vector<DisplayObject*> hitChanged_;  // children whose box changed since the last look
 };
+
+inline void Group::childMoved(DisplayObject* c) {
+    // childGeometryChanged's walk, its first two steps written out for groups whose marks are all
+    // set: nothing to mark there but the child's entry in the hit list. (The epoch that walk moves
+    // when it stops has just moved.)
+    if (!allMarked()) {
+        childGeometryChanged(c);
+        return;
+    }
+    if (!c->hitPending_ && !hitBoundsFull_) {
+        c->hitPending_ = true;
+        hitChanged_.push_back(c);
+    } else if (hitPending_ || !parent_ || parent_->hitBoundsFull_) {
+        return;
+    }
+    // On from the parent, this group being the child that changed there.
+    Group* p = parent_;
+    if (!p) return;
+    if (p->allMarked() && (hitPending_ || p->hitBoundsFull_) &&
+        (p->hitPending_ || !p->parent_ || p->parent_->hitBoundsFull_))
+        return;
+    p->childGeometryChanged(this);
+}
 
 // Clips to its width and height; children placed at (0, 0) sit at its centre.
 class Container : public Group {

@@ -491,6 +491,14 @@ void DisplayObject::tweenSetSlots(const int* slots, const double* values, size_t
                                                            &DisplayObject::xScale_, &DisplayObject::yScale_,
                                                            &DisplayObject::rotation_};
     static_assert(kSlotX == 0 && kSlotY == 1 && kSlotXScale == 2 && kSlotYScale == 3 && kSlotRotation == 4);
+    if (n == 2 && slots[0] == kSlotX && slots[1] == kSlotY) {  // the most common move
+        double x = values[0], y = values[1];
+        bool mx = finite(x) && x != x_, my = finite(y) && y != y_;
+        if (mx) x_ = x;
+        if (my) y_ = y;
+        if (mx || my) transformChanged();
+        return;
+    }
     bool moved = false;
     for (size_t i = 0; i < n; ++i) {
         double v = values[i];

@@ -210,7 +210,7 @@ public:
     // objects calls it a few objects ahead, so it does not wait on each object in turn.
     void prefetchPlacement() const {
         const char* p = reinterpret_cast<const char*>(this);
-        const char* end = reinterpret_cast<const char*>(&parentBox_ + 1);
+        const char* end = reinterpret_cast<const char*>(&ownBox_ + 1);
         for (; p < end; p += 64) __builtin_prefetch(p);
     }
 
@@ -230,7 +230,9 @@ private:
     struct Listener;
 
     // Placement data first, in declaration order: what a move, a hit test or a bounds query reads
-    // sits in the first cache lines of the object.
+    // sits in the first cache lines of the object (a move: the flags and x, y; a hit test of a
+    // child that did not move: the flags and the box in the parent), the sizes after it all, as
+    // they are read again only when the box is remade.
     bool visible_ = true, hitTestable_ = false, removed_ = false, inRemoveHook_ = false;
     mutable bool localDirty_ = true, worldDirty_ = true;
     mutable bool parentBoxDirty_ = true, ownBoxDirty_ = true;
@@ -241,18 +243,20 @@ protected:
 
 private:
     Group* parent_ = nullptr;
-    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
+    double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0;
+    mutable Bounds parentBox_;
+    mutable uint64_t worldEpoch_ = 0;
+    mutable uint64_t seenParentVersion_ = ~0ull;
+    mutable uint64_t worldVersion_ = 0;
+    mutable Affine local_, world_;
+    mutable Bounds ownBox_;
+    double alpha_ = 1;
 
 protected:
     double width_, height_;
 
 private:
     double anchorX_, anchorY_;
-    mutable uint64_t seenParentVersion_ = ~0ull;
-    mutable uint64_t worldVersion_ = 0;
-    mutable uint64_t worldEpoch_ = 0;
-    mutable Affine local_, world_;
-    mutable Bounds ownBox_, parentBox_;
 
     void placementChanged();
     // The slow halves of the cached reads above.
