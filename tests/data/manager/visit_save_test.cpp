@@ -2,12 +2,14 @@
 // manager's maps, but every save writes the player's own records, and leaving restores them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "data/manager/manager_fixture.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 using namespace testmanager;
@@ -204,4 +206,21 @@ TEST_F(VisitSaveTest, TheVisitedFriendGetsItsHearts) {
     EXPECT_EQ(friends[2]["D"].toNumber(), 1900000000);
     EXPECT_TRUE(m->currentuser->dirty);
     m->leaveVisitMode();
+}
+
+TEST_F(VisitSaveTest, APlainCopyOnceLeavesTheNextSaveEncrypted) {
+    std::filesystem::remove(doc("session.dattmp"));
+    m->saveLocalSession(tbl({{"filename", "copy.dat"}, {"nocrypt", true}}));
+    std::string plain;
+    ASSERT_TRUE(platform::readFile(doc("copy.dattmp"), plain)) << "written through its shadow file";
+    Value copy = jsonDecode(plain);
+    ASSERT_TRUE(copy.isTable());
+    EXPECT_EQ(ids(copy["user"]["eggs"]), homeEggs);
+    EXPECT_FALSE(exists("session.dattmp"));
+
+    m->saveAll();
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(doc("session.dattmp"), bytes));
+    EXPECT_NE(bytes.substr(0, 1), "{");
+    EXPECT_TRUE(readBack().isTable());
 }
