@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "addons/addonEggPrefs.h"
 #include "data/manager/manager_fixture.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
@@ -223,4 +224,21 @@ TEST_F(VisitSaveTest, APlainCopyOnceLeavesTheNextSaveEncrypted) {
     ASSERT_TRUE(platform::readFile(doc("session.dattmp"), bytes));
     EXPECT_NE(bytes.substr(0, 1), "{");
     EXPECT_TRUE(readBack().isTable());
+}
+
+TEST_F(VisitSaveTest, AnEggThatDiedGoesToItsListAndItsRequestEnds) {
+    auto egg = m->eggs.at(homeEgg);
+    egg->data.set("request", tbl({{"name", "fdapple"}, {"kind", "food"}, {"expiry", 5}}));
+    std::vector<std::string> ended;
+    auto id = platform::runtime().addEventListener(addons::addonEggPrefs::kExpiredEvent, [&](const Value& e) {
+        ended.push_back(e["eggid"].toString());
+        return Value();
+    });
+    m->addEggToInactiveList(egg, "died");
+    platform::runtime().removeEventListener(id);
+    EXPECT_EQ(record()["died"][homeEgg].table(), egg->data.table());
+    EXPECT_TRUE(record()["hatched"][homeEgg].isNil());
+    EXPECT_EQ(ended, std::vector<std::string>{homeEgg});
+    m->addEggToInactiveList(egg, "lost");  // no such list
+    EXPECT_TRUE(record()["lost"].isNil());
 }
