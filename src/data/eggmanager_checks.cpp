@@ -131,8 +131,11 @@ void eggmanager::system(const Value& event) {
 
 void eggmanager::tallyGrades(const Value& event) {
     if (isVisiting()) return;
-    const bool opened = event["name"] == Value("evtViewOpened") && event["view"] == Value("vGame") &&
-                        !event["fromAdoption"].truthy();
+    // `view` names the opened view, or is the view itself (then the current view decides below).
+    Value openedView = event["view"];
+    const bool opened = event["name"] == Value("evtViewOpened") &&
+                        (openedView.isString() ? openedView.str() == "vGame" : !openedView.isNil()) &&
+                        !event["fromAdoption"].truthy() && !openedView["fromAdoption"].truthy();
     const bool resumed = event["name"] == Value("system") && event["type"] == Value("applicationResume");
     if (!(opened || resumed) || viewName() != "vGame") return;
     std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());

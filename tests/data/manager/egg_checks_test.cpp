@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "addons/addonWatch.h"
+#include "comps/dbmanager.h"
+#include "data/db/DBTypes.h"
+#include "data/db/dbTable.h"
 #include "data/manager/manager_fixture.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
@@ -287,4 +290,28 @@ TEST_F(EggChecksTest, TheHauntingWindowNeedsAFreeHauntedHouse) {
     m->houses = noHaunted;
     EXPECT_FALSE(m->checkForHauntingWindow());
     m->houses = all;
+}
+
+TEST_F(EggChecksTest, TheOldClothingFixMovesClothesAndLeavesProps) {
+    auto db = comps::dbmanager::instance();
+    db->load(Value("clothes"));
+    ASSERT_TRUE(db->tables.count("clothes"));
+    using data::db::DBTypes;
+    const uint32_t mask = DBTypes::HAT | DBTypes::HAIR | DBTypes::EYEWEAR | DBTypes::ONSIE | DBTypes::ACC | DBTypes::STICKER;
+    std::string cloth, prop;
+    db->tables["clothes"]->data.table()->forEach([&](const Value& k, const Value& def) {
+        uint32_t t = static_cast<uint32_t>(def["type"].toNumber(0));
+        if (cloth.empty() && (t & mask) && !def["dx"].isNil()) cloth = k.str();
+        if (prop.empty() && !(t & mask)) prop = k.str();
+        return cloth.empty() || prop.empty();
+    });
+    ASSERT_FALSE(cloth.empty());
+    Value visuals = arr({arr({cloth, 10, 20, 0, 2}), arr({"not-an-item", 10, 20, 0, 2})});
+    if (!prop.empty()) visuals.table()->append(arr({prop, 10, 20, 0, 2}));
+    m->fixPre1010Visuals(visuals);
+    EXPECT_EQ(visuals[1][5].toNumber(), 1);
+    EXPECT_EQ(jsonEncode(visuals[2]), R"(["not-an-item",10,20,0,2])");
+    if (!prop.empty()) {
+        EXPECT_EQ(jsonEncode(visuals[3]), "[\"" + prop + "\",10,20,0,2]") << "props are left alone";
+    }
 }

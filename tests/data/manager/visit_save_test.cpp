@@ -2,12 +2,15 @@
 // manager's maps, but every save writes the player's own records, and leaving restores them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include "addons/addonEggPrefs.h"
 #include "data/manager/manager_fixture.h"
 #include "data/models/modelEgg.h"
 #include "data/models/modelHouse.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 using namespace testmanager;
@@ -204,4 +207,38 @@ TEST_F(VisitSaveTest, TheVisitedFriendGetsItsHearts) {
     EXPECT_EQ(friends[2]["D"].toNumber(), 1900000000);
     EXPECT_TRUE(m->currentuser->dirty);
     m->leaveVisitMode();
+}
+
+TEST_F(VisitSaveTest, APlainCopyOnceLeavesTheNextSaveEncrypted) {
+    std::filesystem::remove(doc("session.dattmp"));
+    m->saveLocalSession(tbl({{"filename", "copy.dat"}, {"nocrypt", true}}));
+    std::string plain;
+    ASSERT_TRUE(platform::readFile(doc("copy.dattmp"), plain)) << "written through its shadow file";
+    Value copy = jsonDecode(plain);
+    ASSERT_TRUE(copy.isTable());
+    EXPECT_EQ(ids(copy["user"]["eggs"]), homeEggs);
+    EXPECT_FALSE(exists("session.dattmp"));
+
+    m->saveAll();
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(doc("session.dattmp"), bytes));
+    EXPECT_NE(bytes.substr(0, 1), "{");
+    EXPECT_TRUE(readBack().isTable());
+}
+
+TEST_F(VisitSaveTest, AnEggThatDiedGoesToItsListAndItsRequestEnds) {
+    auto egg = m->eggs.at(homeEgg);
+    egg->data.set("request", tbl({{"name", "fdapple"}, {"kind", "food"}, {"expiry", 5}}));
+    std::vector<std::string> ended;
+    auto id = platform::runtime().addEventListener(addons::addonEggPrefs::kExpiredEvent, [&](const Value& e) {
+        ended.push_back(e["eggid"].toString());
+        return Value();
+    });
+    m->addEggToInactiveList(egg, "died");
+    platform::runtime().removeEventListener(id);
+    EXPECT_EQ(record()["died"][homeEgg].table(), egg->data.table());
+    EXPECT_TRUE(record()["hatched"][homeEgg].isNil());
+    EXPECT_EQ(ended, std::vector<std::string>{homeEgg});
+    m->addEggToInactiveList(egg, "lost");  // no such list
+    EXPECT_TRUE(record()["lost"].isNil());
 }
