@@ -935,7 +935,18 @@ void eggmanager::saveLocalSession(const Value& options) {
     const std::string name = d->filename;
     const bool nocrypt = d->nocrypt;
     const auto keys = d->enckey;
-    if (Value f = options["filename"]; f.isString() && !f.str().empty()) d->filename = f.str();
+    if (Value f = options["filename"]; f.isString() && !f.str().empty()) {
+        // The name may carry a save folder; it never leaves the documents folder.
+        const std::string& n = f.str();
+        const bool escapes = n.front() == '/' || n.find('\\') != std::string::npos || n == ".." ||
+                             n.rfind("../", 0) == 0 || n.find("/../") != std::string::npos ||
+                             (n.size() >= 3 && n.compare(n.size() - 3, 3, "/..") == 0);
+        if (escapes) {
+            Log::error("saveLocalSession: refused a file name outside the documents folder");
+            return;
+        }
+        d->filename = n;
+    }
     if (options["nocrypt"] == Value(true)) d->nocrypt = true;
     if (d->nocrypt) d->enckey.reset();
     if (!d->save()) Log::error("The session could not be saved as {}: ({}) {}", d->filename, d->errc, d->err);

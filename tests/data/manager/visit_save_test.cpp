@@ -242,3 +242,17 @@ TEST_F(VisitSaveTest, AnEggThatDiedGoesToItsListAndItsRequestEnds) {
     m->addEggToInactiveList(egg, "lost");  // no such list
     EXPECT_TRUE(record()["lost"].isNil());
 }
+
+TEST_F(VisitSaveTest, APlainCopyNeverLeavesTheDocumentsFolder) {
+    for (const char* name : {"../out.dat", "/tmp/out.dat", "a/../../out.dat", "..", "a\\..\\out.dat", "a/.."}) {
+        m->saveLocalSession(tbl({{"filename", name}, {"nocrypt", true}}));
+        EXPECT_FALSE(std::filesystem::exists(root + "/out.dattmp")) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/out.dattmp"));
+    // A save folder inside the documents folder is fine, and the next save is the ordinary one.
+    std::filesystem::create_directories(doc("cloud"));
+    m->saveLocalSession(tbl({{"filename", "cloud/session.dat"}, {"nocrypt", true}}));
+    EXPECT_TRUE(exists("cloud/session.dattmp"));
+    m->saveAll();
+    EXPECT_TRUE(readBack().isTable());
+}
