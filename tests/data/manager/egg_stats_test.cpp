@@ -152,7 +152,9 @@ TEST_F(EggStatsTest, LongestServingHealthyAndRunawayEggs) {
     tie->data.set("isMultiplayer", true);
     tie->data.set("currentOwner", "someone");
     EXPECT_FALSE(m->hasFeralMultiplayerEggs()) << "held by another player";
-    tie->data.set("currentOwner", m->currentuser->_id);
+    // The holder is named by the player's online-world user name.
+    m->currentuser->data.path("nestara").set("userName", "Ann");
+    tie->data.set("currentOwner", "Ann");
     EXPECT_TRUE(m->hasFeralMultiplayerEggs());
 
     // During a visit the user's egg list names the visited eggs, which the home map lacks.
