@@ -99,14 +99,18 @@ void Application::onSuspendApp() {
     manager->saveAll();
     if (manager->currentstore) manager->currentstore->cancelRestockTimers();
     // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
-    if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1)
+    if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1) {
         if (auto* n = platform::notifications()) n->cancelAll();
+    } else {
+        manager->scheduleNotifications();
+    }
 }
 
 void Application::onResumeApp() {
     if (auto* n = platform::notifications()) n->cancelAll();
     if (!manager || !session.isTable() || !session["user"].truthy()) return;
     if (manager->currentstore) manager->currentstore->processRestockTimers();
+    manager->checkForHauntingWindow();
 }
 
 void Application::teardown() {
