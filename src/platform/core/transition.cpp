@@ -423,6 +423,7 @@ void Transitions::step(double nowMs) {
             const char* t = reinterpret_cast<const char*>(next.rawTarget);
             __builtin_prefetch(t - 32);
             __builtin_prefetch(t + 32);
+            __builtin_prefetch(t + 48);
             if (!next.packed && !next.tracks.empty()) {
                 const char* tracks = reinterpret_cast<const char*>(next.tracks.data());
                 __builtin_prefetch(tracks);

@@ -45,9 +45,18 @@ struct Affine {
     // of an object placed at (x, y) in its parent.
     static Affine trs(double x, double y, double rotationDeg, double sx, double sy) {
         if (rotationDeg == 0) return {sx, 0, 0, sy, x, y};
-        double r = rotationDeg * (3.14159265358979323846 / 180.0);
-        double cs = std::cos(r), sn = std::sin(r);
+        double cs, sn;
+        rotationCosSin(rotationDeg, cs, sn);
+        return trs(x, y, cs, sn, sx, sy);
+    }
+    // The same from the rotation's cosine and sine.
+    static Affine trs(double x, double y, double cs, double sn, double sx, double sy) {
         return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
+    }
+    static void rotationCosSin(double rotationDeg, double& cs, double& sn) {
+        double r = rotationDeg * (3.14159265358979323846 / 180.0);
+        cs = std::cos(r);
+        sn = std::sin(r);
     }
     Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
     // this * o: apply o first, then this.

@@ -57,7 +57,6 @@ Value DisplayObject::userData() {
 // ---- Placement ----
 
 void DisplayObject::transformChanged() {
-    localDirty_ = true;
     worldDirty_ = true;
     detail::bumpTransformEpoch();
     placementChanged();
@@ -173,9 +172,9 @@ Bounds DisplayObject::computeLocalBox() const {
 
 // ---- Transforms ----
 
-void DisplayObject::updateLocalTransform() const {
-    local_ = Affine::trs(x_, y_, rotation_, xScale_, yScale_);
-    localDirty_ = false;
+void DisplayObject::updateTrig() const {
+    Affine::rotationCosSin(rotation_, cos_, sin_);
+    trigFor_ = rotation_;
 }
 
 const Affine& DisplayObject::updateWorldTransform() const {

@@ -189,9 +189,11 @@ public:
     // Whether a point of the own frame lies on the object (the box, or the exact shape where the
     // type has one).
     virtual bool hitLocal(double lx, double ly) const { return localBox().contains(lx, ly); }
-    const Affine& localTransform() const {
-        if (localDirty_) updateLocalTransform();
-        return local_;
+    // The transform of the object in its parent (the rotation's cosine and sine are kept).
+    Affine localTransform() const {
+        if (rotation_ == 0) return {xScale_, 0, 0, yScale_, x_, y_};
+        if (rotation_ != trigFor_) updateTrig();
+        return Affine::trs(x_, y_, cos_, sin_, xScale_, yScale_);
     }
     const Affine& worldTransform() const {
         if (worldEpoch_ == detail::transformEpoch) return world_;
@@ -234,7 +236,7 @@ private:
     // child that did not move: the flags and the box in the parent), the sizes after it all, as
     // they are read again only when the box is remade.
     bool visible_ = true, hitTestable_ = false, removed_ = false, inRemoveHook_ = false;
-    mutable bool localDirty_ = true, worldDirty_ = true;
+    mutable bool worldDirty_ = true;
     mutable bool parentBoxDirty_ = true, ownBoxDirty_ = true;
     bool hitPending_ = false;  // listed in the parent's hitChanged_
 
@@ -248,7 +250,8 @@ private:
     mutable uint64_t worldEpoch_ = 0;
     mutable uint64_t seenParentVersion_ = ~0ull;
     mutable uint64_t worldVersion_ = 0;
-    mutable Affine local_, world_;
+    mutable double trigFor_ = 0, cos_ = 1, sin_ = 0;  // of the rotation trigFor_
+    mutable Affine world_;
     mutable Bounds ownBox_;
     double alpha_ = 1;
 
@@ -261,7 +264,7 @@ private:
     void placementChanged();
     // The slow halves of the cached reads above.
     void updateLocalBox() const;
-    void updateLocalTransform() const;
+    void updateTrig() const;
     const Affine& updateWorldTransform() const;
     void updateParentBox() const;
 
