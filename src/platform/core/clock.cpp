@@ -234,8 +234,8 @@ bool formatTime(std::string_view pattern, double seconds, bool utc, std::string&
             result.push_back(pattern[i]);
             continue;
         }
-        char spec[3] = {'%', pattern[++i], '\0'};
-        size_t n = std::strftime(buf, sizeof buf, spec, &tm);
+        char directive[3] = {'%', pattern[++i], '\0'};
+        size_t n = std::strftime(buf, sizeof buf, directive, &tm);
         result.append(buf, n);
     }
     out = std::move(result);

@@ -10,9 +10,9 @@ namespace platform {
 namespace {
 
 // Appends one printf conversion, whatever its width (a "%900d" is not cut short).
-template <class T> void appendf(std::string& out, const std::string& spec, T value) {
+template <class T> void appendf(std::string& out, const std::string& directive, T value) {
     char buf[128];
-    int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    int n = std::snprintf(buf, sizeof buf, directive.c_str(), value);
     if (n <= 0) return;
     if (static_cast<size_t>(n) < sizeof buf) {
         out.append(buf, static_cast<size_t>(n));  // by length: "%c" of 0 is a NUL byte
@@ -20,7 +20,7 @@ template <class T> void appendf(std::string& out, const std::string& spec, T val
     }
     size_t at = out.size();
     out.resize(at + static_cast<size_t>(n) + 1);
-    std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.c_str(), value);
+    std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, directive.c_str(), value);
     out.resize(at + static_cast<size_t>(n));
 }
 
@@ -52,12 +52,12 @@ std::string format(std::string_view fmt, const Args& args) {
         }
         // %[flags][width][.precision]conversion
         size_t j = i + 1;
-        std::string spec = "%";
-        while (j < fmt.size() && std::string_view("-+ #0").find(fmt[j]) != std::string_view::npos) spec += fmt[j++];
-        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])) && spec.size() < 8) spec += fmt[j++];
+        std::string directive = "%";
+        while (j < fmt.size() && std::string_view("-+ #0").find(fmt[j]) != std::string_view::npos) directive += fmt[j++];
+        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])) && directive.size() < 8) directive += fmt[j++];
         if (j < fmt.size() && fmt[j] == '.') {
-            spec += fmt[j++];
-            while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])) && spec.size() < 12) spec += fmt[j++];
+            directive += fmt[j++];
+            while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])) && directive.size() < 12) directive += fmt[j++];
         }
         if (j >= fmt.size()) {  // dangling '%': print as it stands
             out.append(fmt.substr(i));
@@ -66,22 +66,22 @@ std::string format(std::string_view fmt, const Args& args) {
         char conv = fmt[j];
         switch (conv) {
             case 'd': case 'i':
-                appendf(out, spec + "lld", integerOf(next()));
+                appendf(out, directive + "lld", integerOf(next()));
                 break;
             case 'u': case 'x': case 'X': case 'o':
-                appendf(out, spec + "ll" + conv, static_cast<unsigned long long>(integerOf(next())));
+                appendf(out, directive + "ll" + conv, static_cast<unsigned long long>(integerOf(next())));
                 break;
             case 'c':
-                appendf(out, spec + "c", static_cast<int>(integerOf(next()) & 0xff));
+                appendf(out, directive + "c", static_cast<int>(integerOf(next()) & 0xff));
                 break;
             case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-                appendf(out, spec + conv, next().toNumber(0));
+                appendf(out, directive + conv, next().toNumber(0));
                 break;
             case 's': {
                 Value v = next();
                 std::string s = v.isString() || v.isNumber() ? v.toString() : v.describe(0);
-                if (spec == "%") out += s;
-                else appendf(out, spec + "s", s.c_str());  // width and precision count bytes, as in C
+                if (directive == "%") out += s;
+                else appendf(out, directive + "s", s.c_str());  // width and precision count bytes, as in C
                 break;
             }
             case 'q': {
