@@ -101,17 +101,21 @@ public:
         return v;
     }
     void apply(Tweenable& t, double phase) const {
-        if (packed) {
-            if (packedCount == 0) return;
-            double values[kPacked];
-            int slots[kPacked];
-            for (size_t i = 0; i < packedCount; ++i) {
-                values[i] = raw(phase, time, packedSpans[i].start, packedSpans[i].change);
-                slots[i] = packedSlots[i];
-            }
-            t.tweenSetSlots(slots, values, packedCount);
+        if (!packed) {
+            applyTracks(t, phase);
             return;
         }
+        if (packedCount == 0) return;
+        double values[kPacked];
+        int slots[kPacked];
+        for (size_t i = 0; i < packedCount; ++i) {
+            values[i] = raw(phase, time, packedSpans[i].start, packedSpans[i].change);
+            slots[i] = packedSlots[i];
+        }
+        t.tweenSetSlots(slots, values, packedCount);
+    }
+    // Track by track, through the slot or the name (a caller curve's non-finite values skipped).
+    void applyTracks(Tweenable& t, double phase) const {
         if (raw) {
             for (const Track& tr : tracks) set(t, tr, raw(phase, time, tr.start, tr.change));
             return;
@@ -437,17 +441,17 @@ void Transitions::step(double nowMs) {
         // stepRecord would wrap it.
         if (r.started && !r.paused && nowMs >= r.lastNow && !r.target.expired()) {
             double phase = nowMs - r.t0;
-            if (phase < r.time) {
-                r.lastNow = nowMs;
-                r.apply(*r.rawTarget, phase);
-                continue;
-            }
-            if (r.quietLoop) {
+            if (phase >= r.time) {
+                if (!r.quietLoop) {
+                    im.stepRecord(r, nowMs);
+                    continue;
+                }
                 r.t0 += std::floor(phase / r.time) * r.time;
-                r.lastNow = nowMs;
-                r.apply(*r.rawTarget, std::clamp(nowMs - r.t0, 0.0, r.time));
-                continue;
+                phase = std::clamp(nowMs - r.t0, 0.0, r.time);
             }
+            r.lastNow = nowMs;
+            r.apply(*r.rawTarget, phase);
+            continue;
         }
         im.stepRecord(r, nowMs);
     }
