@@ -55,7 +55,7 @@ public:
     double time = 0;
     std::weak_ptr<Tweenable> target;
     Tweenable* rawTarget = nullptr;  // valid while target is not expired
-    // Second line: the tracks, by name or (up to two of them) packed.
+    // Second line: the tracks by name, and the packed copy (the first two of it).
     std::vector<Track> tracks;
     int8_t packedSlots[kPacked] = {};
     struct Span {
@@ -67,6 +67,7 @@ public:
     bool isFrom = false;
     const void* owner = nullptr;
     std::unique_ptr<TransitionOptions> opts;
+
     // The tracks are final (start values read): look up the target's slots and pack them.
     void resolveTracks(Tweenable& t) {
         bool all = raw && tracks.size() <= kPacked;
@@ -143,6 +144,10 @@ struct Transitions::Impl {
     void markDone(TransitionRecord& r) {
         if (r.done) return;
         r.done = true;
+        // An ended record no longer names its target: a handle kept by the game doesn't hold the
+        // target's memory (made in one block with its reference counts).
+        r.target.reset();
+        r.rawTarget = nullptr;
         --live;
         ++dead;
     }
