@@ -45,9 +45,9 @@ public:
     bool paused = false;
     bool fresh = true;     // no start time yet: takes the time of the first step that sees it
     bool started = false;  // delay over, onStart called
-    bool isFrom = false;
     bool packed = false;      // built-in curve and every track slotted: the packed copy below is used
     bool hasOnRepeat = false;
+    bool quietLoop = false;   // endless, time > 0, no onRepeat: wraps without any callback
     uint8_t packedCount = 0;
     EasingRaw raw = nullptr;  // built-in curve, else opts->easingFn
     double t0 = 0;            // platform time at which the current iteration began
@@ -55,7 +55,7 @@ public:
     double time = 0;
     std::weak_ptr<Tweenable> target;
     Tweenable* rawTarget = nullptr;  // valid while target is not expired
-    // Second line: the tracks, by name or (up to two of them) packed.
+    // Second line: the tracks by name, and the packed copy (the first two of it).
     std::vector<Track> tracks;
     int8_t packedSlots[kPacked] = {};
     struct Span {
@@ -64,8 +64,10 @@ public:
     // Read when an iteration ends, or never by the step.
     int64_t completed = 0;    // iterations finished (finite counts only)
     int64_t iterations = 1;   // from opts
+    bool isFrom = false;
     const void* owner = nullptr;
     std::unique_ptr<TransitionOptions> opts;
+
     // The tracks are final (start values read): look up the target's slots and pack them.
     void resolveTracks(Tweenable& t) {
         bool all = raw && tracks.size() <= kPacked;
@@ -100,17 +102,21 @@ public:
         return v;
     }
     void apply(Tweenable& t, double phase) const {
-        if (packed) {
-            if (packedCount == 0) return;
-            double values[kPacked];
-            int slots[kPacked];
-            for (size_t i = 0; i < packedCount; ++i) {
-                values[i] = raw(phase, time, packedSpans[i].start, packedSpans[i].change);
-                slots[i] = packedSlots[i];
-            }
-            t.tweenSetSlots(slots, values, packedCount);
+        if (!packed) {
+            applyTracks(t, phase);
             return;
         }
+        if (packedCount == 0) return;
+        double values[kPacked];
+        int slots[kPacked];
+        for (size_t i = 0; i < packedCount; ++i) {
+            values[i] = raw(phase, time, packedSpans[i].start, packedSpans[i].change);
+            slots[i] = packedSlots[i];
+        }
+        t.tweenSetSlots(slots, values, packedCount);
+    }
+    // Track by track, through the slot or the name (a caller curve's non-finite values skipped).
+    void applyTracks(Tweenable& t, double phase) const {
         if (raw) {
             for (const Track& tr : tracks) set(t, tr, raw(phase, time, tr.start, tr.change));
             return;
@@ -138,6 +144,10 @@ struct Transitions::Impl {
     void markDone(TransitionRecord& r) {
         if (r.done) return;
         r.done = true;
+        // An ended record no longer names its target: a handle kept by the game doesn't hold the
+        // target's memory (made in one block with its reference counts).
+        r.target.reset();
+        r.rawTarget = nullptr;
         --live;
         ++dead;
     }
@@ -202,6 +212,7 @@ TransitionHandle Transitions::Impl::start(const TweenablePtr& target, TweenProps
     }
     r.iterations = opts.iterations;
     r.hasOnRepeat = static_cast<bool>(opts.onRepeat);
+    r.quietLoop = r.iterations <= 0 && !r.hasOnRepeat && r.time > 0;
     r.opts = std::make_unique<TransitionOptions>(std::move(opts));
     r.tracks.reserve(props.size());
     for (auto& [name, value] : props) {
@@ -408,22 +419,20 @@ void Transitions::step(double nowMs) {
     // `records` keeps its size during the walk: new transitions wait in `pending`, ended ones are
     // only marked, so every callback may start, cancel or pause anything.
     // Records and their targets live all over the heap: ask for them a few records ahead, so the
-    // walk does not wait on each in turn.
+    // walk does not wait on each in turn. Only lines every running record needs: its first two,
+    // and the target's first fields (a display object's reference counts, flags and x, y).
     constexpr size_t kAhead = 16;
     for (size_t i = 0, n = im.records.size(); i < n; ++i) {
         if (i + kAhead < n) {
             const char* next = reinterpret_cast<const char*>(im.records[i + kAhead].get());
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
-            __builtin_prefetch(next + 128);
         }
         if (i + kAhead / 2 < n) {
             const TransitionRecord& next = *im.records[i + kAhead / 2];
-            // The target's first fields, and the reference counts made in one block with it.
             const char* t = reinterpret_cast<const char*>(next.rawTarget);
             __builtin_prefetch(t - 32);
-            __builtin_prefetch(t + 32);
-            __builtin_prefetch(t + 48);
+            __builtin_prefetch(t + 47);
             if (!next.packed && !next.tracks.empty()) {
                 const char* tracks = reinterpret_cast<const char*>(next.tracks.data());
                 __builtin_prefetch(tracks);
@@ -433,10 +442,20 @@ void Transitions::step(double nowMs) {
         TransitionRecord& r = *im.records[i];
         if (r.done) continue;
         // The common frame of a running transition, kept in the loop: no callback can run, so the
-        // live target needs no lock.
-        if (r.started && !r.paused && nowMs >= r.lastNow && nowMs - r.t0 < r.time && !r.target.expired()) {
+        // live target needs no lock. An endless loop without onRepeat wraps here too, as
+        // stepRecord would wrap it.
+        if (r.started && !r.paused && nowMs >= r.lastNow && !r.target.expired()) {
+            double phase = nowMs - r.t0;
+            if (phase >= r.time) {
+                if (!r.quietLoop) {
+                    im.stepRecord(r, nowMs);
+                    continue;
+                }
+                r.t0 += std::floor(phase / r.time) * r.time;
+                phase = std::clamp(nowMs - r.t0, 0.0, r.time);
+            }
             r.lastNow = nowMs;
-            r.apply(*r.rawTarget, nowMs - r.t0);
+            r.apply(*r.rawTarget, phase);
             continue;
         }
         im.stepRecord(r, nowMs);

@@ -254,7 +254,7 @@ Container::Container(double w, double h) {
     placesByBounds_ = false;  // centred on the own box, whatever the children do
 }
 
-ContainerPtr Container::create(double width, double height) { return ContainerPtr(new Container(width, height)); }
+ContainerPtr Container::create(double width, double height) { return detail::makeShared<Container>(width, height); }
 
 void Container::setWidth(double w) {
     DisplayObject::setWidth(w);
@@ -274,7 +274,7 @@ Point Container::computeChildOffset() const {
 // ---- Stage ----
 
 StagePtr Stage::create() {
-    auto s = StagePtr(new Stage());
+    auto s = detail::makeShared<Stage>();
     s->setAnchorChildren(false);
     return s;
 }

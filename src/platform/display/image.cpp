@@ -110,7 +110,7 @@ ImageObject::ImageObject(std::shared_ptr<const ImagePaint> picture, double width
 
 ImageObjectPtr ImageObject::create(std::shared_ptr<const ImagePaint> picture, double width, double height) {
     if (!picture) return nullptr;
-    return ImageObjectPtr(new ImageObject(std::move(picture), std::max(0.0, width), std::max(0.0, height)));
+    return detail::makeShared<ImageObject>(std::move(picture), std::max(0.0, width), std::max(0.0, height));
 }
 
 Bounds ImageObject::drawnBox() const {

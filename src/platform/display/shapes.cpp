@@ -14,8 +14,8 @@ RectObjectPtr RectObject::create(double width, double height) {
 // ---- Rounded rectangle ----
 
 RoundedRectObjectPtr RoundedRectObject::create(double width, double height, double cornerRadius) {
-    return RoundedRectObjectPtr(
-        new RoundedRectObject(std::max(0.0, width), std::max(0.0, height), std::max(0.0, cornerRadius)));
+    return detail::makeShared<RoundedRectObject>(std::max(0.0, width), std::max(0.0, height),
+                                                 std::max(0.0, cornerRadius));
 }
 
 void RoundedRectObject::setCornerRadius(double r) {
@@ -40,7 +40,7 @@ bool RoundedRectObject::tweenSet(std::string_view prop, double value) {
 
 // ---- Circle ----
 
-CircleObjectPtr CircleObject::create(double radius) { return CircleObjectPtr(new CircleObject(std::max(0.0, radius))); }
+CircleObjectPtr CircleObject::create(double radius) { return detail::makeShared<CircleObject>(std::max(0.0, radius)); }
 
 void CircleObject::setRadius(double r) {
     if (!std::isfinite(r)) return;
@@ -82,7 +82,7 @@ LineObject::LineObject(double x1, double y1, double x2, double y2) : originX_(x1
 }
 
 LineObjectPtr LineObject::create(double x1, double y1, double x2, double y2) {
-    auto l = LineObjectPtr(new LineObject(x1, y1, x2, y2));
+    auto l = detail::makeShared<LineObject>(x1, y1, x2, y2);
     l->setPosition(x1, y1);
     return l;
 }
@@ -130,7 +130,7 @@ PolygonObjectPtr PolygonObject::create(const std::vector<double>& vertices) {
     double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
     std::vector<Point> pts;
     for (size_t i = 0; i < vertices.size(); i += 2) pts.push_back({vertices[i] - cx, vertices[i + 1] - cy});
-    return PolygonObjectPtr(new PolygonObject(std::move(pts), b.width(), b.height()));
+    return detail::makeShared<PolygonObject>(std::move(pts), b.width(), b.height());
 }
 
 std::vector<Point> PolygonObject::localVertices() const {

@@ -105,7 +105,7 @@ SpriteObjectPtr SpriteObject::create(ImageSheetPtr sheet, std::vector<SpriteSequ
             if (f < 1 || f > sh->numFrames())
                 return fail("sequence \"" + s.name + "\": frame " + std::to_string(f) + " is not in its sheet");
     }
-    return SpriteObjectPtr(new SpriteObject(std::move(sheet), std::move(sequences)));
+    return detail::makeShared<SpriteObject>(std::move(sheet), std::move(sequences));
 }
 
 const ImageSheetPtr& SpriteObject::currentSheet() const { return seq().sheet ? seq().sheet : sheet_; }

@@ -22,7 +22,7 @@ TextObject::TextObject(const TextOptions& o)
       boxWidth_(std::max(0.0, o.width)), boxHeight_(std::max(0.0, o.height)) {}
 
 TextObjectPtr TextObject::create(const TextOptions& options) {
-    auto t = TextObjectPtr(new TextObject(options));
+    auto t = detail::makeShared<TextObject>(options);
     t->setPosition(options.x, options.y);
     return t;
 }
@@ -101,7 +101,7 @@ bool TextObject::tweenSet(std::string_view prop, double value) {
 // ---- Embossed ----
 
 EmbossedTextPtr EmbossedText::create(const TextOptions& options) {
-    auto t = EmbossedTextPtr(new EmbossedText(options));
+    auto t = detail::makeShared<EmbossedText>(options);
     t->setPosition(options.x, options.y);
     return t;
 }

@@ -28,9 +28,10 @@ bool touchPhaseFromName(std::string_view name, TouchPhase& out) {
 
 namespace {
 
-// Whether a point of a group's children space may hit a child whose box there is b: the child is
-// tested exactly in its own frame only then. The box holds all of a leaf that can be hit; the
-// margin keeps rounding from turning away a point on an edge that the exact test takes.
+// Whether a point of a group's children space may hit what lies in the box b there (a child, or
+// all of them): only then is it tested exactly, in its own frame. The box holds everything that
+// can be hit; the margin keeps rounding (the box and the point reach this space by other routes
+// than the exact test's) from turning away a point on an edge that the exact test takes.
 bool mayHit(const Bounds& b, Point p) {
     if (b.empty()) return true;
     double tol = 1e-9 * (1 + std::fabs(p.x) + std::fabs(p.y) + (b.xMax - b.xMin) + (b.yMax - b.yMin));
@@ -50,8 +51,8 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
                 Point off = g.childOffset();
                 inside = g.localBox().contains(cp.x + off.x, cp.y + off.y);
             }
-            // Children are looked at only where their joint bounds are.
-            if (inside && g.hitBounds().contains(cp.x, cp.y)) {
+            // Children are looked at only where their joint bounds are (with the same margin).
+            if (inside && mayHit(g.hitBounds(), cp)) {
                 const auto& kids = g.children();
                 for (size_t i = kids.size(); i-- > 0;) {
                     DisplayObject& k = *kids[i];

@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/transition.h"
 #include "platform/core/value_tweenable.h"
@@ -460,6 +462,115 @@ TEST_F(TransitionsTest, CallerCurvesAndZeroTime) {
     tr.step(130);
     EXPECT_EQ(b->x(), 7);
     EXPECT_EQ(cb.complete, 1);
+}
+
+namespace {
+
+// A target that gives slots to some of its names (slot numbers from the table, -1 for the rest)
+// and logs how every write arrives: "s3=5" through a slot, "n:x=5" by name, "|" between the
+// calls of one batch and the next.
+struct SlotProbe : Probe {
+    std::map<std::string, int, std::less<>> slotOf;
+    std::vector<std::string> log;
+    SlotProbe(std::map<std::string, double, std::less<>> init, std::map<std::string, int, std::less<>> slots)
+        : Probe(std::move(init)), slotOf(std::move(slots)) {}
+    std::string nameOf(int slot) const {
+        for (const auto& [n, s] : slotOf)
+            if (s == slot) return n;
+        return "?";
+    }
+    int tweenSlot(std::string_view prop) const override {
+        auto it = slotOf.find(prop);
+        return it == slotOf.end() ? -1 : it->second;
+    }
+    void tweenSetSlot(int slot, double v) override {
+        log.push_back("s" + std::to_string(slot) + "=" + std::to_string(static_cast<int>(v)));
+        p[nameOf(slot)] = v;
+    }
+    void tweenSetSlots(const int* slots, const double* values, size_t n) override {
+        log.push_back("|");
+        Tweenable::tweenSetSlots(slots, values, n);
+    }
+    bool tweenSet(std::string_view prop, double v) override {
+        log.push_back("n:" + std::string(prop) + "=" + std::to_string(static_cast<int>(v)));
+        return Probe::tweenSet(prop, v);
+    }
+    std::string joined() const {
+        std::string s;
+        for (const auto& l : log) s += l + " ";
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(TransitionsTest, SlotsCarryTheSameWritesAsNames) {
+    struct Case {
+        const char* what;
+        std::map<std::string, int, std::less<>> slots;
+        TweenProps props;
+        bool callerCurve;
+        std::string firstStep;  // what the step at half time writes, in order
+    } cases[] = {
+        {"all slotted: one batch in track order", {{"x", 0}, {"y", 1}}, {{"y", 20}, {"x", 10}}, false,
+         "| s1=10 s0=5 "},
+        {"mixed: slot or name, track by track", {{"y", 1}}, {{"x", 10}, {"y", 20}, {"z", 30}}, false,
+         "n:x=5 s1=10 n:z=15 "},
+        {"a caller curve goes track by track", {{"x", 0}, {"y", 1}}, {{"x", 10}, {"y", 20}}, true,
+         "s0=5 s1=10 "},
+        {"more tracks than one batch holds", {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}},
+         {{"a", 2}, {"b", 4}, {"c", 6}, {"d", 8}, {"e", 10}}, false, "s0=1 s1=2 s2=3 s3=4 s4=5 "},
+        {"a slot number too big to pack", {{"x", 1000}}, {{"x", 10}}, false, "s1000=5 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transitions t;
+        auto p = std::make_shared<SlotProbe>(
+            std::map<std::string, double, std::less<>>{{"x", 0}, {"y", 0}, {"z", 0}, {"a", 0}, {"b", 0},
+                                                       {"c", 0}, {"d", 0}, {"e", 0}},
+            c.slots);
+        auto o = opts(100);
+        if (c.callerCurve) o.easingFn = [](double et, double d, double b0, double ch) { return b0 + ch * et / d; };
+        t.to(p, c.props, o);
+        t.step(0);
+        p->log.clear();
+        t.step(50);
+        EXPECT_EQ(p->joined(), c.firstStep);
+        t.step(100);
+        for (const auto& [name, value] : c.props) EXPECT_EQ(p->p.at(name), value) << name;
+    }
+
+    // A from() shows its start values through the slots too.
+    auto p = std::make_shared<SlotProbe>(std::map<std::string, double, std::less<>>{{"x", 4}, {"y", 0}},
+                                         std::map<std::string, int, std::less<>>{{"x", 0}});
+    tr.from(p, {{"x", 40}, {"y", 8}}, opts(100));
+    EXPECT_EQ(p->joined(), "s0=40 n:y=8 ");
+    EXPECT_EQ(p->x(), 40);
+    tr.step(0);
+    tr.step(100);
+    EXPECT_EQ(p->x(), 4);
+    EXPECT_EQ(p->y(), 0);
+}
+
+TEST_F(TransitionsTest, EndlessLoopsWrapTheSameWithAndWithoutRepeatCallbacks) {
+    // Without onRepeat an endless loop wraps in the step's own fast path; with it, through the
+    // callbacks' path: every frame, a stalled one included, must read the same.
+    auto quiet = std::make_shared<Probe>();
+    auto loud = std::make_shared<Probe>();
+    int repeats = 0;
+    auto o = opts(70, 0, "inOutQuad");
+    o.iterations = 0;
+    tr.to(quiet, {{"x", 100}, {"y", -30}}, o);
+    o.onRepeat = [&](const TweenablePtr&) { ++repeats; };
+    tr.to(loud, {{"x", 100}, {"y", -30}}, o);
+    double now = 0;
+    for (int i = 0; i < 300; ++i) {
+        now += i == 150 ? 12345.5 : 16.0 + (i % 7);
+        tr.step(now);
+        ASSERT_EQ(quiet->x(), loud->x()) << "frame " << i;
+        ASSERT_EQ(quiet->y(), loud->y()) << "frame " << i;
+    }
+    EXPECT_GT(repeats, 60);
 }
 
 TEST(ValueTweenable, ReadsThroughTheLookupRecordAndWritesItsOwnTable) {
