@@ -218,7 +218,7 @@ public:
 
 protected:
     explicit DisplayObject(double width = 0, double height = 0);
-    // Placement changed: the local matrix and everything below it.
+    // Placement changed: the world matrix and everything below it.
     void transformChanged();
     // The box changed (size or anchor): a parent that places children by their bounds must know.
     void geometryChanged();
