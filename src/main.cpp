@@ -11,7 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
-#include "main_app.h"
+#include "game/main_app.h"
 
 int main(int argc, char** argv) {
     using namespace platform;

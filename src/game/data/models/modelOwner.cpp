@@ -1,0 +1,143 @@
+#include "game/data/models/modelOwner.h"
+
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/comps/clothslotspots.h"
+#include "game/comps/dbmanager.h"
+#include "game/data/db/DBTypes.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelUser.h"
+
+namespace data::models {
+
+using platform::Value;
+
+namespace {
+
+std::shared_ptr<modelOwner>& ownerSlot() {
+    static std::shared_ptr<modelOwner> o;
+    return o;
+}
+
+double finiteOr(const Value& v, double fallback) {
+    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback;
+}
+
+}  // namespace
+
+std::shared_ptr<modelOwner> owner() { return ownerSlot(); }
+void setOwner(std::shared_ptr<modelOwner> o) { ownerSlot() = std::move(o); }
+
+Value tuningValue(const char* key) { return modelUser::B[key]; }
+
+double tuning(const char* key, double fallback) { return finiteOr(modelUser::B[key], fallback); }
+
+std::string currentUserName() {
+    auto o = owner();
+    auto u = o ? o->sessionUser() : nullptr;
+    if (!u) return "";
+    Value name = u->data.path("nestara.userName");
+    return name.isString() ? name.str() : "";
+}
+
+Value listAt(const Value& list, int pos) {
+    if (!list.isTable()) return {};
+    Value v = list.get(Value(pos));
+    if (v.isNil()) v = list.get(Value(std::to_string(pos)));
+    return v;
+}
+
+std::shared_ptr<modelEgg> modelOwner::getEggById(const std::string& id) const {
+    auto it = eggs.find(id);
+    return it == eggs.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<modelHouse> modelOwner::getHouseById(const std::string& id) const {
+    auto it = houses.find(id);
+    return it == houses.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<modelHouse> modelOwner::getHouseByEgg(const modelEgg& egg) const {
+    Value id = egg.data["house_id"];
+    if (!id.isString() || id.str().empty()) {
+        Log::debug("getHouseByEgg failed because the egg or egg id was missing");
+        return nullptr;
+    }
+    auto h = getHouseById(id.str());
+    if (!h) Log::debug("Failed to find a house for egg with house_id {}", id);
+    return h;
+}
+
+std::shared_ptr<modelHouse> modelOwner::sessionHouse() const {
+    auto u = sessionUser();
+    if (!u || !u->data.isTable()) return nullptr;
+    Value type = u->data["houseType"];
+    std::string want = type.isString() && !type.str().empty() ? type.str() : "standard";
+    Value list = u->data["houses"];
+    if (!list.isTable()) return nullptr;
+    size_t n = list.length();
+    for (size_t i = 1; i <= n; ++i) {
+        Value id = list[static_cast<int>(i)];
+        if (!id.isString()) continue;
+        auto h = getHouseById(id.str());
+        if (h && h->data.isTable() && h->data["housetype"] == Value(want)) return h;
+    }
+    return nullptr;
+}
+
+void modelOwner::fixPre1010Visuals(const Value& visuals) {
+    if (!visuals.isTable()) return;
+    using data::db::DBTypes;
+    const uint32_t mask = DBTypes::HAT | DBTypes::HAIR | DBTypes::EYEWEAR | DBTypes::ONSIE | DBTypes::ACC |
+                          DBTypes::STICKER;
+    auto db = comps::dbmanager::instance();
+    size_t n = visuals.length();
+    for (size_t i = 1; i <= n; ++i) {
+        Value e = visuals[static_cast<int>(i)];
+        Value id = listAt(e, 1);
+        if (!id.isString()) continue;
+        auto item = db->getById(id.str(), "clothes");
+        if (!item || !(item->type() & mask)) continue;
+        const Value& def = item->def;
+        Value slots = def["slots"];
+        Value first = slots.isTable() ? slots[1] : slots;
+        Value spot = first.isString() ? comps::clothslotspots::getMSlot(first.str()) : Value();
+        e.set(5, 1);
+        double x = finiteOr(listAt(e, 2), 0) - finiteOr(def["dx"], 0) - finiteOr(spot["fx"], 0);
+        if (def["olddx"].isNumber()) x += finiteOr(def["dx"], 0) - finiteOr(def["olddx"], 0);
+        double y = finiteOr(listAt(e, 3), 0) - finiteOr(def["dy"], 0) - finiteOr(spot["fy"], 0);
+        if (def["olddy"].isNumber()) y += finiteOr(def["dy"], 0) - finiteOr(def["olddy"], 0);
+        e.set(2, x);
+        e.set(3, y);
+    }
+}
+
+std::pair<Value, bool> modelOwner::adjustUserItem(const Value& options) {
+    if (auto u = sessionUser()) return u->adjustItem(options);
+    Log::debug("no user to take an item change");
+    return {Value(), false};
+}
+
+std::pair<Value, bool> modelOwner::updateUserItem(const Value& options) {
+    if (auto u = sessionUser()) return u->updateItem(options);
+    Log::debug("no user to take an item change");
+    return {Value(), false};
+}
+
+double modelOwner::adjustUserCoins(const Value& options) {
+    if (auto u = sessionUser()) return u->adjustCoins(options);
+    Log::debug("no user to take a coin change");
+    return 0;
+}
+
+void modelOwner::showUserCoins(double delayMs) {
+    if (auto u = sessionUser()) u->showCoins(delayMs);
+}
+
+void modelOwner::syncUserCoinsWithWatch() {
+    if (auto u = sessionUser()) u->syncCoinsWithWatch();
+}
+
+}  // namespace data::models

@@ -1,0 +1,62 @@
+#include "game/main_app.h"
+
+#include "game/Application.h"
+#include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonEggtimer.h"
+#include "game/config.h"
+#include "game/data/sources/sourceFile.h"
+#include "game/globals.h"
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/util/random.h"
+#include "game/util/require.h"
+#include "game/views/vBoot.h"
+
+namespace game {
+
+using platform::Value;
+
+void registerGameClasses() {
+    auto& reg = qvl1000::classes();
+    if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
+    if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    addons::addonEggtimer::registerAddon();
+}
+
+bool startApplication(const platform::app::CommandLine& commandLine) {
+    util::installRandom();
+    Log::init();
+    // The overlay loader and the ciphers of the saved game (OpenSSL's providers, the RC2 check and
+    // the key settings) come before anything reads a file; without them the game cannot run.
+    std::string why;
+    if (!util::installRequire(&why)) {
+        Log::fatal("{}", why);
+        platform::engine().fail(why);
+        return false;
+    }
+    qvl1000::qvAppSize::configLoader() = [] { config::apply(); };
+    config::apply();
+    AS().refresh();
+    registerGameClasses();
+    Value options = platform::tbl({
+        {"globals", globals::startupGlobals()},
+        {"addons", platform::arr({addons::addonEggtimer::kModulePath})},
+        {"entry", views::vBoot::kModulePath},
+        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"hideDebugbar", true},
+        {"netdebug", false},
+        {"microdebug", false},
+    });
+    auto app = Application::create(options);
+    if (!app) return false;
+    std::weak_ptr<Application> weak = app;
+    data::sources::sourceFile::isExiting = [weak] {
+        auto a = weak.lock();
+        return !a || a->isExiting;
+    };
+    return true;
+}
+
+}  // namespace game

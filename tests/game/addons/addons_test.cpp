@@ -1,0 +1,97 @@
+// The companion-watch service and the sticker tracker's count.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/addons/addonStickerTracker.h"
+#include "game/addons/addonWatch.h"
+#include "game/data/models/user_fixture.h"
+#include "platform/core/engine.h"
+#include "framework/qvl1000/addons/qvAddons.h"
+#include "framework/qvl1100/qvApplicationBase.h"
+
+using namespace platform;
+using addons::addonStickerTracker;
+using addons::addonWatch;
+using testdata::kNow;
+
+namespace {
+
+struct AddonsTest : testdata::UserFixture {
+    std::vector<Value> sent;
+    std::shared_ptr<addonWatch> watch;
+    bool supported = true;
+    void SetUp() override {
+        UserFixture::SetUp();
+        watch = addonWatch::create();
+        watch->native.watchIsSupported = [this] { return supported; };
+        watch->native.watchSync = [this](const Value& d) { sent.push_back(d); };
+    }
+    void TearDown() override {
+        addonStickerTracker::setInstance(nullptr);
+        UserFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(AddonsTest, TheWatchGetsTheWholeTable) {
+    EXPECT_TRUE(watch->isSupported());
+    EXPECT_TRUE(watch->sync("coins", tbl({{"coins", 5}})));
+    EXPECT_TRUE(watch->sync("careCosts", tbl({{"food", 2}}), 1));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].path("coins.coins").toNumber(), 5) << "the whole table each time";
+    EXPECT_EQ(sent[1].path("careCosts.food").toNumber(), 2);
+    EXPECT_EQ(sent[0]["timestamp"].toNumber(), kNow);
+    EXPECT_EQ(sent[1]["timestamp"].toNumber(), kNow + 1) << "now plus the delay";
+    sent[1].set("coins", Value());
+    EXPECT_TRUE(watch->synchronizedData["coins"].isTable()) << "the native side gets a copy";
+
+    // Collected but not sent while delayed; sent whole afterwards.
+    watch->delaySync = true;
+    EXPECT_FALSE(watch->sync("eggs", tbl({{"Eg1__", tbl()}})));
+    EXPECT_EQ(sent.size(), 2u);
+    watch->delaySync = false;
+    EXPECT_TRUE(watch->sync());
+    EXPECT_TRUE(sent.back()["eggs"].isTable());
+
+    // Nothing during a visit, without a watch or without the native sync.
+    owner->visiting = true;
+    EXPECT_FALSE(watch->sync("coins", 1));
+    owner->visiting = false;
+    supported = false;
+    EXPECT_FALSE(watch->sync("coins", 1));
+    EXPECT_FALSE(watch->isSupported());
+    EXPECT_EQ(watch->synchronizedData.path("coins.coins").toNumber(), 5);
+    supported = true;
+    watch->native.watchSync = nullptr;
+    EXPECT_FALSE(watch->sync("coins", 1));
+    EXPECT_EQ(sent.size(), 3u);
+
+    // The desktop has no watch.
+    auto plain = addonWatch::create();
+    EXPECT_FALSE(plain->isSupported());
+    EXPECT_FALSE(plain->sync("coins", 1));
+}
+
+TEST_F(AddonsTest, AddonsAreAppliedUnderTheirKeys) {
+    addonWatch::registerAddon();
+    addonStickerTracker::registerAddon();
+    user->data.set("stickers", tbl({{"normal", tbl({{"egg", 2}, {"cute", 2}, {"dark", 3}})}}));
+    auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
+    ASSERT_TRUE(qvl1000::applyAddon(addonWatch::kModulePath, app, tbl()));
+    ASSERT_TRUE(qvl1000::applyAddon(addonStickerTracker::kModulePath, app, tbl({{"key", "stk"}})));
+    EXPECT_EQ(app->addons["watch"].as<addonWatch>(), addonWatch::instance());
+    auto tracker = app->addons["stk"].as<addonStickerTracker>();
+    ASSERT_TRUE(tracker);
+    EXPECT_EQ(tracker, addonStickerTracker::instance());
+    EXPECT_EQ(tracker->unstuck, 2) << "counted from the user's sticker states";
+    app->destroy();
+    qvl1000::unregisterAddon(addonWatch::kModulePath);
+    qvl1000::unregisterAddon(addonStickerTracker::kModulePath);
+
+    owner->currentuser = nullptr;
+    EXPECT_EQ(addonStickerTracker::create()->unstuck, 0) << "no user yet";
+}

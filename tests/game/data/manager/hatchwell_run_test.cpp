@@ -1,0 +1,185 @@
+// hatchwell opens the saved game at start: the first run on an empty data folder leaves a valid
+// session file behind, the second run loads it; suspend and exit save.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/Application.h"
+#include "framework/Lumarind/log_capture.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelStore.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/stats/statengine.h"
+#include "game/main_app.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/util/require.h"
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+class HatchwellRunTest : public ::testing::Test {
+protected:
+    std::string root;
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-run-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+        platform::setDataDir(root);
+    }
+    void TearDown() override {
+        if (auto app = game::APP()) app->destroy();
+        qvl1100::qvSessionManager::simulateCipherFailure(std::nullopt);
+        reset();
+        util::uninstallRequire();
+        platform::resetFolders();
+        std::filesystem::remove_all(root);
+    }
+    static void reset() {
+        qvl1000::resetGlobals();
+        qvl1000::resetServices();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+        data::models::setOwner(nullptr);
+        data::models::resetAppSession();
+        data::stats::setEggtimer(nullptr);
+    }
+    // One headless run of the game as the command line makes it.
+    int run(int frames, const std::string& script = "") {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        cl.dataDir = root;
+        cl.frames = frames;
+        if (!script.empty()) {
+            cl.script = root + "/script.json";
+            EXPECT_TRUE(platform::writeFile(cl.script, script));
+        }
+        if (auto app = game::APP()) app->destroy();
+        reset();
+        return platform::app::runHeadless(cl, [&cl] {
+            if (!game::startApplication(cl)) platform::engine().fail("hatchwell: the application could not be started");
+        });
+    }
+    Value readBack() const {
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        auto r = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        return r->readfile("session.dat", platform::Folder::Documents);
+    }
+    bool has(const std::string& name) const { return std::filesystem::exists(root + "/" + name); }
+    std::string bytes(const std::string& name) const {
+        std::string out;
+        platform::readFile(root + "/" + name, out);
+        return out;
+    }
+    LogCapture log;
+};
+
+TEST_F(HatchwellRunTest, FirstRunCreatesTheSessionAndTheSecondLoadsIt) {
+    ASSERT_EQ(run(30), 0);
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->manager);
+    EXPECT_TRUE(app->isExiting);
+    ASSERT_TRUE(has("session.dat"));
+    EXPECT_FALSE(has("session.dattmp"));  // the exit settled the last save as the file
+    std::string f4 = bytes("session.dat");
+    EXPECT_EQ(f4.substr(0, 18), qvl1100::qvSessionManager::r2d2(qvl1100::qvSessionManager::HEADER));
+    EXPECT_EQ(f4.substr(18, 3), "150");
+    Value first = readBack();
+    ASSERT_TRUE(first.isTable());
+    ASSERT_TRUE(first["user"].isTable());
+    ASSERT_TRUE(first["store"].isTable());
+    EXPECT_EQ(first["deviceid"].str().size(), 32u);
+    EXPECT_EQ(first["egg_contentupdate.md5"], Value(game::Application::kContentVersion));
+    EXPECT_EQ(first["houses"].table()->size(), first["user"]["houses"].length());
+    const std::string userId = first["user"]["_id"].str();
+
+    ASSERT_EQ(run(30), 0);
+    app = game::APP();
+    ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    EXPECT_EQ(app->manager->currentuser->_id, userId);
+    EXPECT_EQ(app->session["user"].as<data::models::modelUser>(), app->manager->currentuser);
+    EXPECT_EQ(app->session["store"].as<data::models::modelStore>(), app->manager->currentstore);
+    EXPECT_FALSE(app->CorruptedFileDetected);
+    EXPECT_FALSE(app->RollbackFileDetected);
+    Value second = readBack();
+    EXPECT_EQ(second["deviceid"], first["deviceid"]);
+    EXPECT_EQ(second["user"]["_id"], Value(userId));
+    EXPECT_EQ(second["houses"].table()->size(), first["houses"].table()->size());
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");  // the first view followed the load
+}
+
+TEST_F(HatchwellRunTest, SuspendSavesTheGame) {
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    platform::testing::Headless h;
+    h.start();
+    ASSERT_TRUE(game::startApplication(cl));
+    h.stepFrames(5);
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->manager);
+    std::filesystem::remove(root + "/session.dattmp");
+    app->manager->setLSItem("probe", 5);
+    h.system("suspend");
+    EXPECT_TRUE(has("session.dattmp"));
+    EXPECT_EQ(readBack()["probe"], Value(5));
+    h.system("resume");
+    h.system("exit");
+    EXPECT_TRUE(app->manager->destroyed());
+}
+
+TEST_F(HatchwellRunTest, DamagedSessionIsReportedToTheApplication) {
+    ASSERT_TRUE(platform::writeFile(root + "/session.dat", "cgS0PnC2xnZjVBocWO150 not a session at all"));
+    ASSERT_EQ(run(5), 0);
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(app->CorruptedFileDetected);
+    bool kept = false;
+    for (auto& e : std::filesystem::directory_iterator(root))
+        kept |= e.path().filename().string().rfind("session.dat.damaged-", 0) == 0;
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(readBack()["user"].isTable());
+}
+
+TEST_F(HatchwellRunTest, WithoutTheCiphersTheGameStopsAndTouchesNoFile) {
+    qvl1100::qvSessionManager::simulateCipherFailure("the legacy provider is missing");
+    EXPECT_EQ(run(5), 1);
+    EXPECT_TRUE(platform::engine().failed());
+    EXPECT_TRUE(log.has("legacy provider"));
+    EXPECT_FALSE(has("session.dat"));
+    EXPECT_FALSE(has("session.dattmp"));
+}
+
+// The real executable, when the build made it.
+TEST_F(HatchwellRunTest, RealExecutableLeavesAValidSession) {
+    const std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
+    if (!std::filesystem::exists(exe)) GTEST_SKIP() << "hatchwell is not built";
+    const std::string cmd = exe + " --headless --data-dir " + root + " --frames 30 > " + root + "/out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << bytes("out.txt");
+    EXPECT_TRUE(has("session.dat"));
+    Value first = readBack();
+    ASSERT_TRUE(first["user"].isTable());
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << bytes("out.txt");
+    Value second = readBack();
+    EXPECT_EQ(second["deviceid"], first["deviceid"]);
+    EXPECT_EQ(second["user"]["_id"], first["user"]["_id"]);
+}
+
+}  // namespace

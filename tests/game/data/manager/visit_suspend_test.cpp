@@ -1,0 +1,159 @@
+// The game suspended in the middle of a visit: the session file gets the player's own records,
+// the visit goes on after the resume, and the next start loads the player's own eggs only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/stats/statengine.h"
+#include "game/main_app.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/util/require.h"
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+const char* kSuspendVisitResult = R"({
+  "CV": 5, "UN": "Rowan", "H": 3,
+  "sharedData": {
+    "_id": "OTHER", "activeHouse": 2, "goldenBaskets": [3],
+    "houses": {"Ab3x_": {"_id": "Ab3x_", "housetype": 2}},
+    "eggs": [{"_id": "Eg1__", "name": "Visitor", "slot": 3, "eggtype": 1}],
+    "backyard": []
+  }
+})";
+
+std::vector<std::string> suspendIds(const Value& list) {
+    std::vector<std::string> out;
+    for (size_t i = 1; list.isTable() && i <= list.length(); ++i) out.push_back(list[static_cast<int>(i)].toString());
+    return out;
+}
+
+class VisitSuspendRunTest : public ::testing::Test {
+protected:
+    std::string root;
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-visitsuspend-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+        platform::setDataDir(root);
+    }
+    void TearDown() override {
+        if (auto app = game::APP()) app->destroy();
+        reset();
+        util::uninstallRequire();
+        platform::resetFolders();
+        std::filesystem::remove_all(root);
+    }
+    static void reset() {
+        qvl1000::resetGlobals();
+        qvl1000::resetServices();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+        data::models::setOwner(nullptr);
+        data::models::resetAppSession();
+        data::stats::setEggtimer(nullptr);
+    }
+    Value readBack() const {
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        auto r = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        return r->readfile("session.dat", platform::Folder::Documents);
+    }
+};
+
+}  // namespace
+
+TEST_F(VisitSuspendRunTest, SuspendInAVisitSavesTheHomeRecordsAndTheReloadShowsThem) {
+    std::string homeEgg;
+    std::vector<std::string> homeEggs, homeHouses;
+    {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        platform::testing::Headless h;
+        h.start();
+        ASSERT_TRUE(game::startApplication(cl));
+        h.stepFrames(5);
+        auto app = game::APP();
+        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+        auto& m = *app->manager;
+        std::string house;
+        for (auto& [id, hm] : m.houses)
+            if (hm->data["housetype"] == Value("standard")) house = id;
+        ASSERT_FALSE(house.empty());
+        m.createEgg(tbl({{"houseid", house}, {"basketid", 1}, {"name", "Home"}}),
+                    [&](const Value& id, const std::shared_ptr<data::models::modelBase>&, const Value&) {
+                        homeEgg = id.toString();
+                    });
+        ASSERT_FALSE(homeEgg.empty());
+        homeEggs = suspendIds(m.currentuser->data["eggs"]);
+        homeHouses = suspendIds(m.currentuser->data["houses"]);
+
+        m.enterVisitMode(platform::jsonDecode(kSuspendVisitResult));
+        ASSERT_TRUE(app->isVisiting());
+        std::filesystem::remove(root + "/session.dattmp");
+        h.system("suspend");
+        Value saved = readBack();
+        ASSERT_TRUE(saved.isTable());
+        EXPECT_EQ(suspendIds(saved["user"]["eggs"]), homeEggs);
+        EXPECT_EQ(suspendIds(saved["user"]["houses"]), homeHouses);
+        EXPECT_EQ(saved["user"]["houseType"], Value("standard"));
+        EXPECT_TRUE(saved["eggs"][homeEgg].isTable());
+        EXPECT_TRUE(saved["eggs"]["Eg1__"].isNil());
+        EXPECT_TRUE(saved["houses"]["Ab3x_"].isNil());
+
+        h.system("resume");
+        // The visit goes on after the save.
+        EXPECT_TRUE(m.isVisiting());
+        EXPECT_EQ(suspendIds(m.currentuser->data["eggs"]), std::vector<std::string>{"Eg1__"});
+        EXPECT_EQ(m.currentuser->getHouseType(), "enchanted");
+        h.system("exit");  // leaving in the visit saves again, with the home records
+    }
+    Value atExit = readBack();
+    EXPECT_EQ(suspendIds(atExit["user"]["eggs"]), homeEggs);
+    EXPECT_TRUE(atExit["eggs"]["Eg1__"].isNil());
+
+    if (auto app = game::APP()) app->destroy();
+    reset();
+    platform::setDataDir(root);
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    platform::testing::Headless h;
+    h.start();
+    ASSERT_TRUE(game::startApplication(cl));
+    h.stepFrames(5);
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    EXPECT_FALSE(app->isVisiting());
+    std::set<std::string> loaded;
+    for (auto& [id, e] : app->manager->eggs) loaded.insert(id);
+    EXPECT_EQ(loaded, (std::set<std::string>{homeEgg}));
+    EXPECT_EQ(suspendIds(app->manager->currentuser->data["eggs"]), homeEggs);
+    EXPECT_EQ(suspendIds(app->manager->currentuser->data["houses"]), homeHouses);
+    EXPECT_EQ(app->manager->currentuser->getHouseType(), "standard");
+    h.system("exit");
+}

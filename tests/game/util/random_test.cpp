@@ -1,0 +1,98 @@
+#include "game/util/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/qvl1000/utils/qvMath.h"
+#include "framework/qvl1100/utils/qvUTable.h"
+#include "platform/core/engine.h"
+
+using util::installRandom;
+using util::randomseed;
+using util::scurr;
+
+namespace {
+
+struct GameRandom : ::testing::Test {
+    void SetUp() override { installRandom(); }
+    void TearDown() override { qvl1000::resetServices(); }
+};
+
+// Worked from the generator's formula: s = (s * 1103515245) mod 2^31 with the product in doubles,
+// s = (s + 12345) mod 2^31, x = floor(s / 65536) mod 32768, u = (x mod 32767) / 32767.
+// From draw 2 on the rounded product differs from exact integer arithmetic (377401575).
+struct Draw {
+    double state;
+    int x;
+};
+const Draw kFromOne[] = {
+    {1103527590, 16838}, {377401657, 5758},   {956760953, 14599},  {1403095225, 21409},
+    {193316153, 2949},   {757237625, 11554},  {1032895673, 15760}, {1077340473, 16438},
+};
+
+TEST_F(GameRandom, ExactSequenceFromStateOne) {
+    EXPECT_EQ(scurr(), 1);
+    for (const auto& d : kFromOne) {
+        EXPECT_DOUBLE_EQ(util::random(), d.x / 32767.0);
+        EXPECT_EQ(scurr(), d.state);
+    }
+}
+
+TEST_F(GameRandom, BoundedFormsUseOneDrawEach) {
+    struct Case {
+        double n1, n2;  // one bound when n2 is nan
+        double expect;
+    } cases[] = {
+        {6, NAN, 4},   // floor(6 * 0.51387) + 1
+        {10, 20, 11},  // floor(0.17573 * 11) + 10
+        {0, NAN, 1},   // one bound of 0 gives 1
+        {-3, -1, -2},  // floor(0.65337 * 3) - 3
+        {1, NAN, 1},
+    };
+    for (const auto& c : cases) {
+        double got = std::isnan(c.n2) ? util::random(c.n1) : util::random(c.n1, c.n2);
+        EXPECT_EQ(got, c.expect) << c.n1 << " " << c.n2;
+    }
+    EXPECT_EQ(scurr(), 193316153);
+}
+
+TEST_F(GameRandom, SeedAndRestore) {
+    randomseed(42.5);  // a fraction is kept in the state
+    EXPECT_DOUBLE_EQ(util::random(), 27500 / 32767.0);
+    EXPECT_EQ(scurr(), 1802253649.5);
+    double saved = scurr();
+    EXPECT_DOUBLE_EQ(util::random(), 9178 / 32767.0);
+    randomseed(saved);
+    EXPECT_DOUBLE_EQ(util::random(), 9178 / 32767.0);
+
+    randomseed(-7);  // the modulo takes the sign of 2^31
+    EXPECT_DOUBLE_EQ(util::random(), 13204 / 32767.0);
+    EXPECT_EQ(scurr(), 865340222);
+}
+
+TEST_F(GameRandom, UStaysBelowOne) {
+    // x = 32767 maps to 0: u never reaches 1.
+    for (int i = 0; i < 5000; ++i) {
+        double u = util::random();
+        ASSERT_GE(u, 0);
+        ASSERT_LT(u, 1);
+    }
+}
+
+// The framework draws through the process-wide generator, so its helpers follow the game's sequence.
+TEST_F(GameRandom, FrameworkHelpersDrawFromTheGameGenerator) {
+    EXPECT_EQ(qvl1000::qvMath::makeRID(), "8l3Ff");
+    EXPECT_EQ(scurr(), 193316153.0);  // five draws on
+
+    platform::engine().clock.setWallSeconds(1000.7);
+    qvl1000::services().cpuMilliseconds = [] { return 12.5; };
+    installRandom();
+    platform::Value list = platform::arr({10, 20, 30, 40, 50});
+    qvl1100::qvUTable::shuffle(list);
+    EXPECT_TRUE(qvl1100::qvUTable::compare_table(list, platform::arr({50, 40, 30, 10, 20})));
+    EXPECT_EQ(scurr(), 607623481.0);
+    platform::engine().reset();
+}
+
+}  // namespace

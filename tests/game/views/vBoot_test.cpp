@@ -1,0 +1,112 @@
+// The game starts its application object on the boot view and runs frames until exit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/Application.h"
+#include "framework/Lumarind/log_capture.h"
+#include "game/main_app.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/content.h"
+#include "platform/display/display.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/util/random.h"
+#include "game/views/vBoot.h"
+
+namespace {
+
+class BootTest : public ::testing::Test {
+protected:
+    // The game opens its saved game at start: a folder of the test's own, never the player's.
+    std::string docs;
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-boot-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        docs = templ;
+        platform::setDataDir(docs);
+    }
+    void TearDown() override {
+        if (auto app = game::APP()) app->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        std::filesystem::remove_all(docs);
+    }
+    static void reset() {
+        qvl1000::resetGlobals();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+    }
+    LogCapture log;
+};
+
+TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
+    platform::app::CommandLine cl;
+    ASSERT_TRUE(game::startApplication(cl));
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(log.has("Log initialized at level"));
+    EXPECT_EQ(qvl1000::global("AS").object(), qvl1000::AppSizePtr());
+    EXPECT_TRUE(qvl1000::global("CONST").as<qvl1000::qvAppConsts>());
+    EXPECT_EQ(AS().width, 960);  // landscape
+    EXPECT_EQ(AS().height, 640);
+    // The game's generator (the saved game's first ids were drawn from it).
+    EXPECT_TRUE(std::dynamic_pointer_cast<util::Random>(qvl1000::services().rng));
+
+    platform::engine().start();
+    platform::engine().stepFrames(60);
+    ASSERT_TRUE(app->currentView);
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->view, app->currentView);
+    EXPECT_EQ(app->currentView->viewState, "ON");
+    EXPECT_EQ(app->history.size(), 1u);
+    auto boot = std::dynamic_pointer_cast<game::views::vBoot>(app->currentView);
+    ASSERT_TRUE(boot && boot->background);
+    EXPECT_EQ(boot->background->width(), 960);
+    EXPECT_NEAR(app->gtime, 2000, 1e-6);
+    EXPECT_FALSE(platform::engine().failed());
+
+    int suspends = 0;
+    platform::runtime().addEventListener("evtSuspend", [&](const platform::Value&) {
+        ++suspends;
+        return platform::Value();
+    });
+    platform::engine().suspend();
+    platform::engine().resume();
+    EXPECT_EQ(suspends, 1);
+    platform::runtime().dispatchEvent(platform::display::content().orientationEvent());
+    EXPECT_EQ(app->orientation, "landscapeRight");
+
+    platform::engine().exit();
+    EXPECT_TRUE(app->isExiting);
+    EXPECT_TRUE(boot->destroyed());
+}
+
+TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.frames = 60;
+    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
+    EXPECT_EQ(code, 0);
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->view, app->currentView);
+    EXPECT_NEAR(app->gtime, 2000, 1e-6);
+    EXPECT_TRUE(app->isExiting);  // the run's exit took it down
+    EXPECT_TRUE(app->ui->isRemoved());
+}
+
+}  // namespace
