@@ -51,6 +51,28 @@ VoidHook& hideLoadHook() {
     return h;
 }
 
+bool askView(const std::shared_ptr<data::models::modelEgg>& egg) {
+    auto a = app();
+    if (!a || !a->currentView) return false;
+    auto* delayer = dynamic_cast<RequestExpiryDelayer*>(a->currentView.get());
+    return delayer && delayer->delayRequestExpiry(egg);
+}
+
+void appGotoView(const std::string& name, const Value& options) {
+    if (auto a = app()) a->gotoView(name, options);
+    else Log::info("APP: no application to go to view \"{}\"", name);
+}
+
+DelayHook& delayRequestExpiryHook() {
+    static DelayHook h = askView;
+    return h;
+}
+
+GotoViewHook& gotoViewHook() {
+    static GotoViewHook h = appGotoView;
+    return h;
+}
+
 bool& timeTravelling() {
     static bool b = false;
     return b;
@@ -69,8 +91,7 @@ void hideLoad() {
 }
 
 void gotoView(const std::string& name, const Value& options) {
-    if (auto a = app()) a->gotoView(name, options);
-    else Log::info("APP: no application to go to view \"{}\"", name);
+    if (auto& h = gotoViewHook()) h(name, options);
 }
 
 std::string currentViewName() {
@@ -79,16 +100,16 @@ std::string currentViewName() {
 }
 
 bool delayRequestExpiry(const std::shared_ptr<data::models::modelEgg>& egg) {
-    auto a = app();
-    if (!a || !a->currentView) return false;
-    auto* delayer = dynamic_cast<RequestExpiryDelayer*>(a->currentView.get());
-    return delayer && delayer->delayRequestExpiry(egg);
+    auto& h = delayRequestExpiryHook();
+    return h && h(egg);
 }
 
 void resetHooks() {
     timeTravelHook() = defaultTimeTravel;
     openDialogHook() = [](const std::string& name, const Value&) { Log::info("APP: dialog \"{}\" is not built yet", name); };
     hideLoadHook() = [] {};
+    delayRequestExpiryHook() = askView;
+    gotoViewHook() = appGotoView;
     timeTravelling() = false;
 }
 

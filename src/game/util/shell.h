@@ -37,10 +37,14 @@ public:
 using TimeTravelHook = std::function<void(bool)>;
 using OpenDialogHook = std::function<void(const std::string&, const platform::Value&)>;
 using VoidHook = std::function<void()>;
+using DelayHook = std::function<bool(const std::shared_ptr<data::models::modelEgg>&)>;
 
 TimeTravelHook& timeTravelHook();
 OpenDialogHook& openDialogHook();
 VoidHook& hideLoadHook();
+DelayHook& delayRequestExpiryHook();
+using GotoViewHook = std::function<void(const std::string&, const platform::Value&)>;
+GotoViewHook& gotoViewHook();
 
 void timeTravel(bool flag);
 void openDialog(const std::string& name, const platform::Value& options = {});

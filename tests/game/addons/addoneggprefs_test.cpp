@@ -47,13 +47,18 @@ TEST_F(EggPrefsTest, InstalledOnTheManager) {
     prefs = second;
 }
 
-TEST_F(EggPrefsTest, StaleRequestsEnd) {
+TEST_F(EggPrefsTest, TheCheckLeavesPendingRequestsToTheirTimers) {
+    // A pending request ends by its timer (which asks the care scene) or when the timers are
+    // rebuilt, never by the per-update check: the care scene may be holding it back.
     auto due = newEgg("A");
     auto later = newEgg("B");
-    auto none = newEgg("C");
     ask(due, "fdapple", kNow - 1);
     ask(later, "fdpear", kNow + 100);
+    user->data.path("sess").set("tutAll", "done");
     prefs->updateCheckRequests();
+    EXPECT_TRUE(expired.empty());
+    EXPECT_TRUE(due->getActiveRequest().isTable());
+    prefs->createPreferencesTimers();
     ASSERT_EQ(expired.size(), 1u);
     EXPECT_EQ(expired[0]["eggid"].str(), "A");
     EXPECT_EQ(expired[0]["name"].str(), "fdapple");
@@ -61,19 +66,9 @@ TEST_F(EggPrefsTest, StaleRequestsEnd) {
     EXPECT_TRUE(due->getActiveRequest().isNil());
     EXPECT_EQ(due->data.path("request.expiry").toNumber(), 0);
     EXPECT_TRUE(later->getActiveRequest().isTable());
+    EXPECT_EQ(prefs->timers.count("B"), 1u);
     ASSERT_EQ(mgr->analytics.size(), 1u);
     EXPECT_EQ(mgr->analytics[0].second["result"].str(), "expired");
-    // Paused or visiting: nothing.
-    setWall(kNow + 200);
-    prefs->paused = true;
-    prefs->updateCheckRequests();
-    prefs->paused = false;
-    mgr->visiting = true;
-    prefs->updateCheckRequests();
-    EXPECT_EQ(expired.size(), 1u);
-    mgr->visiting = false;
-    prefs->updateCheckRequests();
-    EXPECT_EQ(expired.size(), 2u);
 }
 
 TEST_F(EggPrefsTest, TimersFromStoredExpiries) {
