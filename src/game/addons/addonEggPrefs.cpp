@@ -282,21 +282,33 @@ void addonEggPrefs::createPreferencesTimers() {
         const double reqExpiry = rec.path("request.expiry").toNumber(0);
         const double tanExpiry = rec.path("tantrum.expiry").toNumber(0);
         const double outExpiry = rec.path("timeout.expiry").toNumber(0);
+        // The egg's one slot goes to its request, else its tantrum, else its time-out. A record
+        // that fell due while the game was away ends at once and frees the slot for the next, so
+        // a resume ends everything overdue instead of leaving it to the next resume.
+        bool held = false;
         if (std::isfinite(reqExpiry) && reqExpiry != 0) {
-            if (reqExpiry <= now) {
-                if (!util::shell::delayRequestExpiry(egg)) expirePreference(egg, now, false);
-            } else {
+            held = true;
+            if (reqExpiry > now) {
                 startTimer(egg, reqExpiry - now, [](addonEggPrefs& self, const EggPtr& e) {
                     self.expirePreference(e, modelEgg::now(), false);
                 });
+            } else if (!util::shell::delayRequestExpiry(egg)) {
+                expirePreference(egg, now, false);
+                held = false;
             }
-        } else if (std::isfinite(tanExpiry) && tanExpiry != 0) {
-            if (tanExpiry <= now) expireTantrum(egg, false);
-            else
+        }
+        if (!held && std::isfinite(tanExpiry) && tanExpiry != 0) {
+            held = true;
+            if (tanExpiry > now) {
                 startTimer(egg, tanExpiry - now, [](addonEggPrefs& self, const EggPtr& e) { self.expireTantrum(e, false); });
-        } else if (std::isfinite(outExpiry) && outExpiry != 0) {
-            if (outExpiry <= now) expireTimeout(egg);
-            else startTimer(egg, outExpiry - now, [](addonEggPrefs& self, const EggPtr& e) { self.expireTimeout(e); });
+            } else {
+                expireTantrum(egg, false);
+                held = false;
+            }
+        }
+        if (!held && std::isfinite(outExpiry) && outExpiry != 0) {
+            if (outExpiry > now) startTimer(egg, outExpiry - now, [](addonEggPrefs& self, const EggPtr& e) { self.expireTimeout(e); });
+            else expireTimeout(egg);
         }
     }
 }

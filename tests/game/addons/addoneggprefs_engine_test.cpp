@@ -248,13 +248,23 @@ TEST_F(RequestEngineTest, RebuiltTimersServeOneRecordPerEggInOrder) {
     sulk->data["tantrum"].set("expiry", kNow - 1);
     auto corner = idle("C");
     corner->data["timeout"].set("expiry", kNow + 7200);
+    // Away long enough for the request and the tantrum: both end, the time-out gets the slot.
+    auto away = idle("D");
+    away->data["request"].set("name", "fdtangelo");
+    away->data["request"].set("kind", "food");
+    away->data["request"].set("expiry", kNow - 100);
+    away->data["tantrum"].set("name", "brawl");
+    away->data["tantrum"].set("expiry", kNow - 50);
+    away->data["timeout"].set("expiry", kNow + 60);
     prefs->pauseRequests();
     prefs->pauseRequests();
     prefs->createPreferencesTimers();
     EXPECT_TRUE(both->isThrowingTantrum()) << "its request is served first; the tantrum waits";
     EXPECT_FALSE(sulk->isThrowingTantrum());
     EXPECT_EQ(sulk->data["tantrum"]["count"].toNumber(), 1);
-    EXPECT_EQ(prefs->timers.count("A") + prefs->timers.count("C"), 2u);
+    EXPECT_TRUE(away->getActiveRequest().isNil());
+    EXPECT_FALSE(away->isThrowingTantrum());
+    EXPECT_EQ(prefs->timers.count("A") + prefs->timers.count("C") + prefs->timers.count("D"), 3u);
     EXPECT_EQ(prefs->timers.count("B"), 0u);
     prefs->resumeRequests();
     EXPECT_FALSE(prefs->paused) << "one resume undoes any number of pauses";

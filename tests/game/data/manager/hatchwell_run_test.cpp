@@ -9,6 +9,7 @@
 #include "game/Application.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelStore.h"
