@@ -374,3 +374,18 @@ TEST_F(RequestEngineTest, ATantrumSoursEveryOtherEggAndEndsCounted) {
     gone->data.set("isReferral", true);
     EXPECT_FALSE(prefs->selectTantrum(alone));
 }
+
+TEST_F(RequestEngineTest, NoOptionLeftGivesNoChoice) {
+    auto egg = idle("A");
+    Value meters = arr({tbl({{"stat", "food"}, {"value", 0}, {"percent", 0}, {"sweet", false}})});
+    data::models::modelUser::B = tbl({{"EGGPREF_GREEN_LOW_METER_WEIGHT", 0}, {"EGGPREF_GREEN_MINIGAME_WEIGHT", 0},
+                                      {"EGGPREF_GREEN_BOOK_WEIGHT", 0}, {"EGGPREF_GREEN_CLOTHING_WEIGHT", 0}});
+    EXPECT_TRUE(prefs->getEggRequest(egg, meters, "greenMeters").isNil()) << "every weight 0";
+    // A forced option that is not kept (books without a loaded books table) gives none either.
+    data::models::modelUser::B = tbl({{"EGGPREF_REQUEST_KIND_FORCE", "books"}});
+    EXPECT_TRUE(prefs->getEggRequest(egg, meters, "greenMeters").isNil());
+    data::models::modelUser::B = tbl({{"EGGPREF_REQUEST_KIND_FORCE", "minigame"}});
+    EXPECT_EQ(prefs->getEggRequest(egg, meters, "greenMeters")["category"].str(), "minigame");
+    EXPECT_TRUE(prefs->getEggRequest(egg, meters, "no such table").isNil());
+    data::models::modelUser::B = Value();
+}

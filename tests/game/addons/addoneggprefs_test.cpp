@@ -5,6 +5,7 @@
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/egg_fixture.h"
+#include "platform/core/modules.h"
 
 using namespace platform;
 using addons::addonEggPrefs;
@@ -88,4 +89,29 @@ TEST_F(EggPrefsTest, TimersFromStoredExpiries) {
     prefs->expirePreference(egg, 0, true);
     ASSERT_EQ(expired.size(), 2u);
     EXPECT_EQ(expired[1]["dismissed"], Value(true));
+}
+
+// Until the tuning table is loaded at start-up the engine falls back to its shipped values; they
+// must be the ones the balancing table ships.
+TEST_F(EggPrefsTest, ShippedTuningMatchesTheBalancingTable) {
+    std::string err;
+    Value b = platform::modules().require("data.balancing", &err)["data"];
+    ASSERT_TRUE(b.isTable()) << err;
+    int known = 0;
+    b.table()->forEach([&](const Value& k, const Value& v) {
+        Value shipped = addons::eggprefTuning(k.str());
+        if (shipped.isNil()) return;
+        ++known;
+        if (shipped.isNumber()) {
+            EXPECT_EQ(shipped.toNumber(), v.toNumber()) << k.str();
+        } else {
+            EXPECT_EQ(shipped.truthy(), v.truthy()) << k.str();
+            EXPECT_EQ(shipped.toString(""), v.toString("")) << k.str();
+        }
+    });
+    EXPECT_GT(known, 90);
+    for (const char* k : {"EGGPREF_REQUEST_DURATION", "MP_ACTIVITY_FERAL", "MP_ACTIVITY_UNFERAL", "EGGPREF_TANTRUM_DURATION"})
+        EXPECT_FALSE(b[k].isNil()) << k;
+    EXPECT_EQ(b["MP_ACTIVITY_FERAL"].toNumber(), 10);
+    EXPECT_EQ(b["MP_ACTIVITY_UNFERAL"].toNumber(), 11);
 }
