@@ -120,7 +120,7 @@ void eggmanager::update(const Value&) {
         }
     }
     auto user = sessionUser();
-    if (eggPrefs && user && user->data.isTable() && user->data["tutAll"] == Value("done") &&
+    if (eggPrefs && user && user->data.isTable() && user->data.path("sess.tutAll") == Value("done") &&
         (view == "vGame" || view == "vNursery"))
         eggPrefs->updateCheckRequests();
 }
