@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/addons/addonEggPrefs.h"
+#include "game/data/RiskyRequestData.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/egg_fixture.h"
 #include "game/util/shell.h"
 #include "game/util/weighted.h"
@@ -44,6 +47,7 @@ struct RequestEngineTest : eggtest::EggFixture {
         if (prefs) prefs->destroy();
         prefs.reset();
         util::shell::resetHooks();
+        data::models::resetAppSession();
         EggFixture::TearDown();
     }
     std::shared_ptr<modelEgg> idle(const std::string& id, bool watched = false) {
@@ -388,4 +392,39 @@ TEST_F(RequestEngineTest, NoOptionLeftGivesNoChoice) {
     EXPECT_EQ(prefs->getEggRequest(egg, meters, "greenMeters")["category"].str(), "minigame");
     EXPECT_TRUE(prefs->getEggRequest(egg, meters, "no such table").isNil());
     data::models::modelUser::B = Value();
+}
+
+TEST_F(RequestEngineTest, FoodLikesSplitTheThirteenCategories) {
+    for (int i = 0; i < 20; ++i) {
+        Value p = addonEggPrefs::generateRandomPreferences();
+        std::set<std::string> all;
+        size_t n[3] = {0, 0, 0};
+        int g = 0;
+        for (const char* group : {"like", "dislike", "indifferent"}) {
+            p[group].table()->forEach([&](const Value& k, const Value&) {
+                all.insert(k.str());
+                ++n[g];
+            });
+            ++g;
+        }
+        EXPECT_EQ(n[0], 1u);
+        EXPECT_EQ(n[1], 1u);
+        EXPECT_EQ(n[2], 11u);
+        EXPECT_EQ(all.size(), 13u) << "no category in two groups";
+    }
+}
+
+TEST_F(RequestEngineTest, DeveloperRequestsActOnTheSessionEgg) {
+    prefs->forceRiskyRequestNow();
+    EXPECT_TRUE(logged("ERROR: No session egg available for risky request"));
+    auto egg = idle("A");
+    egg->data.set("jealousTantrumLevel", 1000);
+    data::models::appSession().set("egg", Value(egg));
+    prefs->forceJealousRequestNow();
+    EXPECT_EQ(egg->data["request"]["kind"].str(), "riskyrequest");
+    EXPECT_EQ(egg->data["request"]["trigger"].str(), "jealousy");
+    EXPECT_EQ(data::RiskyRequestData::levelOf(egg->data["request"]["name"].str()), "high");
+    EXPECT_EQ(egg->data["jealousy"].toNumber(), 1100);
+    prefs->forceRiskyRequestNow();
+    EXPECT_TRUE(logged("ERROR: Egg already has an active request"));
 }
