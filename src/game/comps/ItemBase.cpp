@@ -259,22 +259,21 @@ void ItemBase::adjustStock(double delta) {
     adjustStock(*store, delta);
 }
 
-void ItemBase::adjustStock(data::models::modelStore& store, double delta) {
-    if (!std::isfinite(delta) || id.empty()) return;
+std::pair<Value, bool> ItemBase::adjustStock(data::models::modelStore& store, double delta) {
+    if (!std::isfinite(delta) || id.empty()) return {Value(), false};
+    std::pair<Value, bool> result;
     if (!storeData.isTable()) {
-        auto [entry, made] = store.adjustItem(stockOptions(delta));
-        (void)made;
-        storeData = entry.isTable() ? entry : Value();
+        result = store.adjustItem(stockOptions(delta));
     } else {
         double level = std::max(0.0, finiteAt(storeData, 3) + delta);
         storeData.set(3, level);
-        auto [entry, made] = store.updateItem(stockOptions(level));
-        (void)made;
-        // The store drops the entry at full stock.
-        if (!entry.isTable()) storeData = Value();
+        result = store.updateItem(stockOptions(level));
     }
+    // The store keeps an entry only below full stock.
+    storeData = result.first.isTable() ? result.first : Value();
     if (storeData.isTable() && def["stock"].isNumber() && finiteAt(storeData, 3) == def["stock"].toNumber())
         storeData = Value();
+    return result;
 }
 
 platform::DisplayObjectPtr ItemBase::getIcon(const platform::GroupPtr& parent, bool large,

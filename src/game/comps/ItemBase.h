@@ -86,11 +86,12 @@ public:
     // starts at the definition's durability.
     void adjustDurability(double delta);
 
-    // Stock changes through the session store (or the given one).
+    // Stock changes through the session store (or the given one; results as the store's
+    // adjustItem / updateItem).
     void incStock() { adjustStock(1); }
     void decStock() { adjustStock(-1); }
     void adjustStock(double delta);
-    void adjustStock(data::models::modelStore& store, double delta);
+    std::pair<platform::Value, bool> adjustStock(data::models::modelStore& store, double delta);
 
     // The item's picture, put into backGroup (definitions with imgb), frontGroup (with imgf) or
     // parent; null without a definition.
