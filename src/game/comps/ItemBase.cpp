@@ -181,6 +181,11 @@ void ItemBase::adjustCount(double delta, std::optional<double> uses, const std::
     }
     if (id.empty()) return;
     Value house = houseTypeValue(houseType);
+    // A binding the user's inventory dropped or replaced meanwhile is stale: work on what it holds now.
+    if (auto u = data::models::sessionUser(); u && data.isTable()) {
+        Value now = u->getItem(id, true);
+        if (now != data) data = now.isTable() ? now : Value();
+    }
     if (!data.isTable()) {
         if (delta <= 0) return;
         double u = uses ? *uses : (positive(def["uses"]) > 0 ? positive(def["uses"]) : 1);
@@ -262,6 +267,8 @@ void ItemBase::adjustStock(double delta) {
 std::pair<Value, bool> ItemBase::adjustStock(data::models::modelStore& store, double delta) {
     if (!std::isfinite(delta) || id.empty()) return {Value(), false};
     std::pair<Value, bool> result;
+    // A binding the store dropped or replaced meanwhile is stale: work on what the store holds now.
+    if (Value now = store.getItem(id, true); now != storeData) storeData = now.isTable() ? now : Value();
     if (!storeData.isTable()) {
         result = store.adjustItem(stockOptions(delta));
     } else {

@@ -542,6 +542,10 @@ TEST_F(ModelEggTest, DeletingTakesTheEggOutOfItsHouse) {
 
 TEST_F(ModelEggTest, VisualFixRunsOnce) {
     comps::dbmanager::instance()->load(Value("clothes"));
+    // The slot spots are still named; this hat sits in the named slot "head".
+    Value hat = comps::dbmanager::instance()->tables["clothes"]->get("htpartyhat");
+    hat.set("slots", "head");
+    hat.set("dy", -40);
     Value rec = storedRecord("E1");
     rec.set("version", 1009);
     rec.set("visuals", arr({arr({"htpartyhat", 10, 20, 0, 0.5, false}), arr({"notclothes", 1, 2, 0, 0.5, false})}));

@@ -1,3 +1,4 @@
+#include "game/data/db/dbTable.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,11 +193,18 @@ TEST_F(ModelHouseTest, GiftIsGrantedOnce) {
     // One of every clothing item but the three excluded ones.
     std::vector<std::string> ids = mgr->itemIds();
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<std::string>{"hrcurlywig", "htpartyhat", "stsparklesticker", "eystarshades"}));
+    std::vector<std::string> want;
+    auto clothes = data::db::dbTable::load("clothes");
+    clothes->data.table()->forEach([&](const Value& id, const Value&) {
+        if (id != Value("htpumpkinhat") && id != Value("acbatwings") && id != Value("onbunnyonsie"))
+            want.push_back(id.str());
+    });
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(ids, want);
     for (const auto& c : mgr->itemCalls) {
         EXPECT_EQ(c["src"].str(), "clothes");
         EXPECT_EQ(c["count"].toNumber(), 1);
-        EXPECT_EQ(c["uses"].toNumber(), 1);
+        EXPECT_TRUE(c["uses"].isNil()) << "clothes have no uses of their own";
         EXPECT_EQ(c["housetype"].str(), "enchanted");
     }
     EXPECT_TRUE(h->data["giftInventory"].isNil());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/data/HauntingEvents.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/user_fixture.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 using namespace platform;
@@ -21,7 +23,25 @@ using testdata::kNow;
 
 namespace {
 
-struct WalletTest : testdata::UserFixture {};
+// Products the shipped store does not sell (coin packs, packs, a ticket upgrade, a stocked egg)
+// arrive as downloaded store data, as they would on a device.
+constexpr const char* kDownloadedProducts = R"({"version": 2, "data": {"PZ_PID_CoinsSmall": {"id": "PZ_PID_CoinsSmall", "type": 18874368, "charms": 5, "coins": 500}, "PZ_PID_CoinsLarge": {"id": "PZ_PID_CoinsLarge", "type": 18874368, "charms": 20, "coins": 2500}, "PZ_PID_TicketUpgrade": {"id": "PZ_PID_TicketUpgrade", "type": 136314880, "charms": 15, "ticketCount": 10}, "PZ_PID_LifePotion": {"id": "PZ_PID_LifePotion", "type": 69206016, "charms": 8}, "PZ_PID_EggPhantom": {"id": "PZ_PID_EggPhantom", "type": 6291456, "charms": 25, "stock": 3, "restock": 3600, "contents": {"eggs": ["zariri.egg.phantom"]}}, "PZ_PID_HalloweenPack": {"id": "PZ_PID_HalloweenPack", "type": 270532608, "charms": 40, "contents": {"inv": {"food": [["fdgrapes", 3]], "hygene": [["clpinkrose", 1]]}, "unlock": {"clothes": ["htpumpkinhat", "acbatwings"]}, "eggs": []}}}})";
+
+struct WalletTest : testdata::UserFixture {
+    std::string root;
+    void SetUp() override {
+        UserFixture::SetUp();
+        root = std::filesystem::temp_directory_path() / ("hw-wallet-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root + "/data");
+        platform::setDataDir(root);
+        ASSERT_TRUE(platform::writeFile(root + "/data/db_store.json", kDownloadedProducts));
+    }
+    void TearDown() override {
+        platform::resetFolders();
+        std::filesystem::remove_all(root);
+        UserFixture::TearDown();
+    }
+};
 
 // A watch whose native side records what it was handed.
 struct RecordingWatch {
@@ -146,7 +166,7 @@ TEST_F(WalletTest, NewEntriesTakeTheirDefinition) {
         {tbl({{"id", "fdwatermelon"}, {"src", "food"}, {"count", 2}, {"uses", 0}}), {"fdwatermelon", "food", 2, 3, Value(), Value()}, false},
         // no table named: the one that defines it is kept
         {tbl({{"id", "fdwatermelon"}, {"count", 1}}), {"fdwatermelon", "food", 1, 3, Value(), Value()}, false},
-        {tbl({{"id", "clsockstick"}, {"src", "hygene"}, {"count", 1}}), {"clsockstick", "hygene", 1, 1, Value(), 25}, false},
+        {tbl({{"id", "clsockstick"}, {"src", "hygene"}, {"count", 1}}), {"clsockstick", "hygene", 1, 1, Value(), 20700}, false},
         {tbl({{"id", "clsockstick"}, {"count", 1}, {"uses", 1}, {"durability", 7}}), {"clsockstick", "hygene", 1, 1, Value(), 7}, false},
         {tbl({{"id", "nosuchthing"}, {"src", "food"}, {"count", 1}}), {}, true},
         {tbl({{"id", "fdwatermelon"}, {"src", "toys"}, {"count", 1}}), {}, true},
@@ -208,21 +228,21 @@ TEST_F(WalletTest, AdjustingAnEntry) {
     user->updateItem(tbl({{"id", "clsockstick"}, {"count", 1}}));
     entry("clsockstick").set(5, "kept");
     user->adjustItem(tbl({{"id", "clsockstick"}, {"durability", -5}}));
-    EXPECT_EQ(entry("clsockstick")[6].toNumber(), 20);
+    EXPECT_EQ(entry("clsockstick")[6].toNumber(), 20695);
     EXPECT_EQ(entry("clsockstick")[5].str(), "kept");
 
     // A count of 0 or less removes the entry.
     for (double count : {0.0, -2.0}) {
-        user->updateItem(tbl({{"id", "tyrattle"}, {"count", 2}}));
-        ASSERT_TRUE(user->hasItem("tyrattle"));
-        auto [gone, made] = user->updateItem(tbl({{"id", "tyrattle"}, {"count", count}}));
+        user->updateItem(tbl({{"id", "cleraser"}, {"count", 2}}));
+        ASSERT_TRUE(user->hasItem("cleraser"));
+        auto [gone, made] = user->updateItem(tbl({{"id", "cleraser"}, {"count", count}}));
         EXPECT_TRUE(gone.isNil());
         EXPECT_FALSE(made);
-        EXPECT_FALSE(user->hasItem("tyrattle"));
+        EXPECT_FALSE(user->hasItem("cleraser"));
     }
-    user->updateItem(tbl({{"id", "tyrattle"}, {"count", 1}}));
-    user->adjustItem(tbl({{"id", "tyrattle"}, {"count", -1}}));
-    EXPECT_FALSE(user->hasItem("tyrattle")) << "using up the last one";
+    user->updateItem(tbl({{"id", "cleraser"}, {"count", 1}}));
+    user->adjustItem(tbl({{"id", "cleraser"}, {"count", -1}}));
+    EXPECT_FALSE(user->hasItem("cleraser")) << "using up the last one";
 
     // One entry per id, in the order made.
     auto ids = [&] {
@@ -230,9 +250,9 @@ TEST_F(WalletTest, AdjustingAnEntry) {
         user->data["inv"].table()->forEach([&](const Value&, const Value& e) { out.push_back(e[1].str()); });
         return out;
     };
-    user->updateItem(tbl({{"id", "tyrattle"}, {"count", 1}}));
+    user->updateItem(tbl({{"id", "cleraser"}, {"count", 1}}));
     user->updateItem(tbl({{"id", "fdwatermelon"}, {"count", 9}}));
-    EXPECT_EQ(ids(), (std::vector<std::string>{"fdwatermelon", "clsockstick", "tyrattle"}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"fdwatermelon", "clsockstick", "cleraser"}));
 }
 
 TEST_F(WalletTest, ReadingTheInventory) {
@@ -447,13 +467,13 @@ TEST_F(WalletTest, StoreProductsByType) {
     EXPECT_EQ(user->data["backyard"].length(), yards + 1);
 
     user->giveStoreItem("PZ_PID_Tickets");
-    EXPECT_EQ(nestara("tickets").toNumber(), 10);
+    EXPECT_EQ(nestara("tickets").toNumber(), 15) << "five to start with and ten bought";
     user->giveStoreItem("PZ_PID_LifePotion");
     EXPECT_EQ(user->data["lifePotions"].toNumber(), 1) << "other potions change nothing here";
 
     user->giveStoreItem("PZ_PID_TicketUpgrade");
     EXPECT_EQ(nestara("maximumTickets").toNumber(), 10);
-    EXPECT_EQ(nestara("tickets").toNumber(), 10);
+    EXPECT_EQ(nestara("tickets").toNumber(), 15) << "the upgrade never takes tickets away";
     user->data["nestara"].set("tickets", 2);
     user->giveStoreItem("PZ_PID_TicketUpgrade");
     EXPECT_EQ(nestara("tickets").toNumber(), 2) << "the upgrade is in place already";
