@@ -270,23 +270,22 @@ coinDisplay& coinDisplay::showBank(std::optional<bool> autoHide) {
     return *this;
 }
 
+bool coinDisplay::markHidden(bool house) {
+    bool& vis = house ? housevis : bankvis;
+    bool was = vis;
+    vis = false;
+    (house ? houseautohide : bankautohide) = true;  // re-armed for the next update
+    (house ? houseautohidetime : bankautohidetime).reset();
+    return was;
+}
+
 coinDisplay& coinDisplay::hideHouse() {
-    if (housevis) {
-        housevis = false;
-        houseautohide = true;
-        houseautohidetime.reset();
-        layout();
-    }
+    if (housevis && markHidden(true)) layout();
     return *this;
 }
 
 coinDisplay& coinDisplay::hideBank() {
-    if (bankvis) {
-        bankvis = false;
-        bankautohide = true;
-        bankautohidetime.reset();
-        layout();
-    }
+    if (bankvis && markHidden(false)) layout();
     return *this;
 }
 
@@ -323,16 +322,8 @@ void coinDisplay::hide(std::function<void()> callback, const Value& options) {
         return;
     }
     bool onlyhouse = options["onlyhouse"].truthy(), onlybank = options["onlybank"].truthy();
-    if (!onlybank) {
-        housevis = false;
-        houseautohide = true;
-        houseautohidetime.reset();
-    }
-    if (!onlyhouse) {
-        bankvis = false;
-        bankautohide = true;
-        bankautohidetime.reset();
-    }
+    if (!onlybank) markHidden(true);
+    if (!onlyhouse) markHidden(false);
     layout();
     if (callback) timers().performWithDelay(1, [callback](const Value&) { callback(); });
 }

@@ -119,6 +119,8 @@ private:
     void countStep(Panel& p);
     void retarget(Panel& p, double total);
     void armAutoHide(bool house, bool flag);
+    // Marks a panel not shown with auto-hide re-armed; whether it was shown.
+    bool markHidden(bool house);
     void playCoinSound();
     platform::ListenerId coinListener_ = 0, sizeListener_ = 0, replayListener_ = 0;
     platform::TimerHandle eventTimer_;
