@@ -492,6 +492,7 @@ void coinDisplay::layout() {
         o.time = 100;
         p->slide = tweens().to(p->g, {{"x", x}}, o);
     }
+    moveShareSheet();
     // One show or hide event per 100 ms; the last layout decides which.
     if (eventFiredThisFrame) return;
     eventFiredThisFrame = true;
@@ -503,6 +504,24 @@ void coinDisplay::layout() {
         bool shown = std::min(me->housec.targetX, me->bankc.targetX) < me->hidex;
         platform::runtime().dispatchEvent(tbl({{"name", shown ? "evtCoinDisplayShow" : "evtCoinDisplayHide"}}));
     });
+}
+
+void coinDisplay::moveShareSheet() {
+    if (!sharesheet || !sharebutton) return;
+    double y;
+    if (!housevis && !bankvis) {
+        auto parent = sharesheet->parent();
+        y = -(parent ? parent->y() : 0);  // up to the top edge of the screen
+    } else {
+        double lowest = -1e18;
+        for (auto [p, vis] : {std::pair{&housec, housevis}, std::pair{&bankc, bankvis}})
+            if (vis) lowest = std::max(lowest, p->g->contentBounds().yMax);
+        y = sharesheet->y() + lowest - sharebutton->contentBounds().yMin + tuning("edgeBuffer", 5, -100, 100);
+    }
+    if (shareSlide_) tweens().cancel(shareSlide_);
+    platform::TransitionOptions o;
+    o.time = 100;
+    shareSlide_ = tweens().to(sharesheet, {{"y", y}}, o);
 }
 
 bool coinDisplay::touch(const Value& event) {
@@ -537,6 +556,7 @@ void coinDisplay::teardown() {
     if (replayListener_) events.removeEventListener(replayListener_);
     coinListener_ = sizeListener_ = replayListener_ = 0;
     if (eventTimer_) timers().cancel(eventTimer_);
+    if (shareSlide_) tweens().cancel(shareSlide_);
     for (Panel* p : {&housec, &bankc}) {
         if (p->countTimer) timers().cancel(p->countTimer);
         if (p->gainTimer) timers().cancel(p->gainTimer);

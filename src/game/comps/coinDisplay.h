@@ -75,6 +75,10 @@ public:
     double ts0 = 0, ts1 = 3, ts2 = 67, ts3 = 131;
     double bgw = 0;
     bool eventFiredThisFrame = false;
+    // The share button (`APP.sharesheet`) the panels push down, when the game has one: its group,
+    // which the wallet moves, and the button image whose top it keeps under the lowest panel.
+    platform::GroupPtr sharesheet;
+    platform::DisplayObjectPtr sharebutton;
 
     void init(const platform::Value& options) override;
     void recreate();
@@ -124,6 +128,8 @@ private:
     void playCoinSound();
     platform::ListenerId coinListener_ = 0, sizeListener_ = 0, replayListener_ = 0;
     platform::TimerHandle eventTimer_;
+    platform::TransitionHandle shareSlide_;
+    void moveShareSheet();
     std::weak_ptr<coinDisplay> weakSelf() { return std::static_pointer_cast<coinDisplay>(shared_from_this()); }
 };
 

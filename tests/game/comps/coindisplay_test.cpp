@@ -207,3 +207,18 @@ TEST_F(WalletDisplayTest, LabelsAndButtons) {
     EXPECT_EQ(wallet->housec.g->x(), 245);
     EXPECT_EQ(wallet->bankc.g->y(), 67);
 }
+
+TEST_F(WalletDisplayTest, TheShareButtonStaysUnderTheWallet) {
+    auto holder = display::newGroup();
+    holder->setY(20);
+    wallet->sharesheet = display::newGroup(holder);
+    auto button = display::newRect(wallet->sharesheet, 900, 30, 40, 40);  // top at 10 + 20
+    wallet->sharebutton = button;
+    wallet->showHouse(false).showBank(false);
+    run(5);
+    double lowest = wallet->bankc.g->contentBounds().yMax;
+    EXPECT_NEAR(button->contentBounds().yMin, lowest + 5, 1e-6) << "just under the charm panel";
+    wallet->hide();
+    run(5);
+    EXPECT_NEAR(wallet->sharesheet->y(), -20, 1e-6) << "back to the top edge";
+}
