@@ -1,7 +1,7 @@
 #include "game/comps/fontNumbers.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "platform/core/modules.h"
+#include "game/data/sheets.h"
 #include "platform/display/display.h"
 
 namespace comps {
@@ -15,19 +15,7 @@ NumberFont::NumberFont(std::string framesModule, std::vector<std::string> textur
     for (auto& t : textures) variants_.push_back({std::move(t), nullptr, nullptr});
 }
 
-Value NumberFont::frames() {
-    // A bare frame list, or a sheet table whose frames (or getSheet) give it.
-    std::string err;
-    Value m = platform::modules().require(module_, &err);
-    if (m["frames"].isTable()) return m;
-    if (m["getSheet"].isFunction()) {
-        Value list = m["getSheet"].call();
-        return list["frames"].isTable() ? list : platform::tbl({{"frames", list}});
-    }
-    if (m.isTable() && m.length() > 0) return platform::tbl({{"frames", m}});
-    Log::error("fonts: no frames in \"{}\": {}", module_, err.empty() ? std::string("no frame list") : err);
-    return {};
-}
+Value NumberFont::frames() { return data::sheets::getSheet(module_); }
 
 platform::ImageSheetPtr NumberFont::cache(bool dim) {
     Variant& v = variants_[dim && variants_.size() > 1 ? 1 : 0];
