@@ -222,3 +222,25 @@ TEST_F(WalletDisplayTest, TheShareButtonStaysUnderTheWallet) {
     run(5);
     EXPECT_NEAR(wallet->sharesheet->y(), -20, 1e-6) << "back to the top edge";
 }
+
+TEST_F(WalletDisplayTest, ADelayThatIsNoNumberWaitsTheDefault) {
+    user->adjustCharms(tbl({{"charms", 0}}));  // the first update of the charm panel
+    runtime().dispatchEvent(tbl({{"name", "coinupdate"}, {"charms", 60}, {"delta", 10}, {"delay", "abc"}}));
+    run(7);  // 233 ms
+    EXPECT_EQ(wallet->bankc.label->text(), "50");
+    run(2);  // 300 ms
+    EXPECT_EQ(wallet->bankc.label->text(), "60");
+}
+
+TEST_F(WalletDisplayTest, ATapInTheNurseryShowsOrHidesBoth) {
+    data::models::appSession().set("nurseryWallet", true);
+    auto tap = [&] { return wallet->touch(tbl({{"name", "touch"}, {"phase", "ended"}})); };
+    EXPECT_TRUE(tap()) << "takes the touch";
+    EXPECT_TRUE(wallet->housevis && wallet->bankvis);
+    EXPECT_EQ(wallet->houseautohide, false) << "held while the nursery shows them";
+    tap();
+    EXPECT_FALSE(wallet->housevis || wallet->bankvis);
+    data::models::appSession().set("nurseryWallet", false);
+    EXPECT_TRUE(tap());
+    EXPECT_FALSE(wallet->housevis) << "outside the nursery a tap changes nothing";
+}
