@@ -5,6 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/comps/eggload.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
@@ -67,6 +68,32 @@ void Application::init(const Value& options) {
     manager->loadLocalSession(callbacks);
 }
 
+void Application::update() {
+    if (eggload) eggload->update();
+}
+
+void Application::showLoad(const std::string& text, bool fast, std::function<void()> callback) {
+    if (!eggload) eggload = comps::eggload::create(tbl({{"dev", env >= ENV_DEV}}));
+    std::string shown = text;
+    if (!nextEggLoadText.empty()) {
+        shown = nextEggLoadText;
+        nextEggLoadText.clear();
+    }
+    eggload->setText(shown);
+    eggload->startLoading(fast, shown, std::move(callback));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtLoadingStarted"}}));
+}
+
+void Application::hideLoad(std::function<void()> callback, double delayMs) {
+    if (!eggload) {
+        if (callback) callback();
+        return;
+    }
+    eggload->endLoading(delayMs, std::move(callback));
+}
+
+bool Application::isLoading() const { return eggload && eggload->getLoading(); }
+
 void Application::onSpecialEvent(const Value& event) {
     Log::debug("APP: Received SPECIAL EVENT");
     if (event["detectedFileVersion"] == Value(140)) Version140Award = true;
@@ -122,6 +149,8 @@ void Application::teardown() {
     if (specialListener_) events.removeEventListener(specialListener_);
     if (rollbackListener_) events.removeEventListener(rollbackListener_);
     specialListener_ = rollbackListener_ = 0;
+    if (eggload) eggload->destroy();
+    eggload = nullptr;
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {

@@ -7,6 +7,7 @@
 // at suspend and at exit. The audio, the trackers and the navigation rules of the shell join it as
 // they are built.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@
 
 namespace data {
 class eggmanager;
+}
+namespace comps {
+class eggload;
 }
 
 namespace game {
@@ -44,8 +48,21 @@ public:
     // Sets the options' delaybegin (no view at start-up), runs the base's init, then opens the
     // saved game; the user callback begins the entry list.
     void init(const platform::Value& options) override;
-    // Each frame after the current view (the loading overlay, when there is one).
-    void update() override {}
+    // Each frame after the current view: the loading overlay, when there is one.
+    void update() override;
+
+    // The loading overlay (`APP.eggload`), made on first use; `nextEggLoadText`, when set, is shown
+    // by the next showLoad instead of its own text (once). showLoad covers the screen (at once and
+    // invisibly when fast) and calls back once covered, then sends "evtLoadingStarted"; hideLoad
+    // uncovers it (after delay ms) and calls back once hidden.
+    std::shared_ptr<comps::eggload> eggload;
+    std::string nextEggLoadText;
+    void showLoad(const std::string& text, bool fast, std::function<void()> callback = nullptr);
+    void showLoad(std::function<void()> callback = nullptr) { showLoad("", false, std::move(callback)); }
+    void showLoad(bool fast, std::function<void()> callback) { showLoad("", fast, std::move(callback)); }
+    void hideLoad(std::function<void()> callback = nullptr, double delayMs = 0);
+    // While true the back key is ignored.
+    bool isLoading() const;
     // Refreshes the screen metrics.
     void onOrientation(const platform::Value& event) override;
     void startApp() override {}

@@ -2,6 +2,7 @@
 
 #include "game/Application.h"
 #include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonCoinDisplay.h"
 #include "game/addons/addonEggtimer.h"
 #include "game/config.h"
 #include "game/data/sources/sourceFile.h"
@@ -23,6 +24,7 @@ void registerGameClasses() {
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
     addons::addonEggtimer::registerAddon();
+    addons::addonCoinDisplay::registerAddon();
 }
 
 bool startApplication(const platform::app::CommandLine& commandLine) {
@@ -42,7 +44,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
-        {"addons", platform::arr({addons::addonEggtimer::kModulePath})},
+        {"addons", platform::arr({addons::addonEggtimer::kModulePath, addons::addonCoinDisplay::kModulePath})},
         {"entry", views::vBoot::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},

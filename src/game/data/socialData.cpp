@@ -80,7 +80,14 @@ std::string clothingForIndex(double index) {
     if (loadedHere) db->load(std::vector<std::string>{"clothes"});
     std::string found;
     auto t = db->tables.find("clothes");
-    if (t != db->tables.end() && t->second->data.isTable())
+    // The clothes lookup maps each index to its id; a definition whose index is not in it (a
+    // downloaded record the table was not prepared with) is still found by its field.
+    if (t != db->tables.end() && t->second->lookup.get(Value(index)).isString()) {
+        found = t->second->lookup.get(Value(index)).str();
+        Value def = t->second->get(found);
+        if (!def.isTable() || def["index"] != Value(index)) found.clear();
+    }
+    if (found.empty() && t != db->tables.end() && t->second->data.isTable())
         t->second->data.table()->forEach([&](const Value& k, const Value& def) {
             if (k.isString() && def.isTable() && def["index"] == Value(index)) found = k.str();
             return found.empty();

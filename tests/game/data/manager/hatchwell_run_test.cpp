@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/Application.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/eggload.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -235,3 +237,54 @@ TEST_F(HatchwellRunTest, RealExecutableLeavesAValidSession) {
 }
 
 }  // namespace
+
+TEST_F(HatchwellRunTest, WalletAndLoadingOverlayOfTheRun) {
+    ASSERT_EQ(run(5), 0);
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    // The wallet is made at start-up, disabled, both panels out of sight, above the views.
+    auto wallet = comps::coind();
+    ASSERT_TRUE(wallet);
+    EXPECT_EQ(app->addons["coind"], Value(wallet));
+    EXPECT_FALSE(wallet->enabled);
+    EXPECT_EQ(wallet->housec.g->x(), 400);
+    EXPECT_EQ(wallet->bankc.g->x(), 400);
+    auto stage = platform::display::stage();
+    int appAt = 0, walletAt = 0;
+    for (int i = 1; i <= stage->numChildren(); ++i) {
+        if (stage->child(i) == app->group()) appAt = i;
+        if (stage->child(i) == wallet->group()) walletAt = i;
+    }
+    EXPECT_GT(walletAt, appAt);
+
+    // showLoad: the one-shot text once, the callback when covered on the 13th frame, then the event.
+    // The run is over: frames are stepped by hand, as the frame event would.
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k) app->frameStep(app->time + 1000.0 / 30);
+    };
+    int covered = 0, started = 0;
+    auto id = platform::runtime().addEventListener("evtLoadingStarted", [&](const Value&) {
+        ++started;
+        return Value();
+    });
+    app->nextEggLoadText = "Hatching";
+    app->showLoad("Mine", false, [&] { ++covered; });
+    ASSERT_TRUE(app->eggload);
+    EXPECT_EQ(app->eggload->text->text(), "Hatching");
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(app->isLoading());
+    frames(12);
+    EXPECT_EQ(covered, 0);
+    frames(1);
+    EXPECT_EQ(covered, 1);
+    int hidden = 0;
+    app->hideLoad([&] { ++hidden; });
+    frames(7);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(app->eggload->group()->isVisible());
+    app->showLoad("Mine", true, nullptr);
+    EXPECT_EQ(app->eggload->text->text(), "Mine") << "the one-shot text was used up";
+    app->hideLoad();
+    EXPECT_FALSE(app->isLoading());
+    platform::runtime().removeEventListener(id);
+}
