@@ -1,0 +1,246 @@
+#include "game/addons/addonDisplayEffects.h"
+
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "platform/core/engine.h"
+
+namespace addons {
+
+using platform::Value;
+
+int addonDisplayEffects::IDCOUNTER = 1;
+
+namespace {
+platform::TweenablePtr tweenable(const platform::DisplayObjectPtr& o) { return std::static_pointer_cast<platform::Tweenable>(o); }
+}  // namespace
+
+void addonDisplayEffects::init(const Value& options) {
+    if (initd) return;
+    initd = true;
+    auto parent = options["parent"].as<platform::Group>();
+    ui = platform::display::newGroup(parent);
+    active.clear();
+    if (auto app = qvl1100::APP())
+        app->addUpdater(std::dynamic_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
+}
+
+int addonDisplayEffects::indexOf(const EffectPtr& record, int hint) const {
+    if (hint >= 1 && hint <= static_cast<int>(active.size()) && active[hint - 1] == record) return hint;
+    for (size_t i = 0; i < active.size(); ++i)
+        if (active[i] == record) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+EffectPtr addonDisplayEffects::AddToActive(const Value& options, EffectPtr record) {
+    if (!record) return nullptr;
+    Value objv = options["object"];
+    platform::DisplayObjectPtr obj;
+    if (!objv.isNil()) {
+        obj = objv.as<platform::DisplayObject>();
+        if (!obj) {
+            Log::error("Invalid display object");
+            return nullptr;
+        }
+        record->object = obj;
+        record->hasObject = true;
+        record->x = obj->x();
+        record->y = obj->y();
+        record->xScale = obj->xScale();
+        record->yScale = obj->yScale();
+        record->alpha = obj->alpha();
+        std::weak_ptr<addonDisplayEffects> weakSelf =
+            std::static_pointer_cast<addonDisplayEffects>(shared_from_this());
+        std::weak_ptr<EffectRecord> weakRecord = record;
+        record->finalizeListener = obj->addEventListener("finalize", [weakSelf, weakRecord](const Value& e) -> Value {
+            auto self = weakSelf.lock();
+            auto rec = weakRecord.lock();
+            if (self && rec && !self->destroyed()) self->FinalizeListener(e, rec);
+            return {};
+        });
+    }
+    record->group = options["group"].toString();
+    record->subgroup = options["subgroup"].toString();
+    record->parentGroup = options["parentGroup"].as<platform::Group>();
+    record->norestore = options["norestore"] == Value(true);
+    record->uid = IDCOUNTER;
+    if (!record->effectGroup) record->effectGroup = ui;
+    if (record->parentGroup && record->parentGroup != record->effectGroup) record->parentGroup->insert(record->effectGroup);
+    if (record->effectGroup) record->effectGroup->toFront();
+    active.push_back(record);
+    ++IDCOUNTER;
+    return record;
+}
+
+void addonDisplayEffects::Cancel(const EffectPtr& record, int position) {
+    if (!record) return;
+    auto obj = record->object.lock();
+    if (obj && !record->norestore) {
+        platform::engine().transitions.cancel(tweenable(obj));
+        if (obj->fillEffect()) obj->setFillEffect(platform::FillEffectPtr());
+        obj->setPosition(record->x, record->y);
+        obj->setScale(record->xScale, record->yScale);
+        obj->setAlpha(record->alpha);
+    }
+    if (record->image) {
+        platform::engine().transitions.cancel(tweenable(record->image));
+        record->image->setFillEffect(platform::FillEffectPtr());
+        record->image->removeSelf();
+        record->image.reset();
+    }
+    if (record->effectGroup && record->effectGroup != ui) {
+        record->effectGroup->removeSelf();
+        record->effectGroup.reset();
+    }
+    auto subs = std::move(record->subEffects);
+    record->subEffects.clear();
+    for (int id : subs) CancelID(id);
+    int at = indexOf(record, position);
+    if (at) active.erase(active.begin() + (at - 1));
+}
+
+std::pair<EffectPtr, int> addonDisplayEffects::GetEffect(int id) const {
+    for (size_t i = 0; i < active.size(); ++i)
+        if (active[i]->uid == id) return {active[i], static_cast<int>(i) + 1};
+    return {nullptr, 0};
+}
+
+std::pair<EffectPtr, int> addonDisplayEffects::GetGroup(const std::string& group, const std::string& subgroup) const {
+    for (size_t i = active.size(); i-- > 0;) {
+        const auto& r = active[i];
+        if (r->group == group && (subgroup.empty() || r->subgroup == subgroup)) return {r, static_cast<int>(i) + 1};
+    }
+    return {nullptr, 0};
+}
+
+std::pair<EffectPtr, int> addonDisplayEffects::CancelEffectWithName(const std::string& name) const {
+    for (size_t i = active.size(); i-- > 0;)
+        if (active[i]->effect == name) return {active[i], static_cast<int>(i) + 1};
+    return {nullptr, 0};
+}
+
+void addonDisplayEffects::CancelID(int id) {
+    auto [rec, at] = GetEffect(id);
+    if (rec) Cancel(rec, at);
+}
+
+void addonDisplayEffects::CancelGroup(const std::string& group, const std::string& subgroup) {
+    auto [rec, at] = GetGroup(group, subgroup);
+    if (rec) Cancel(rec, at);
+}
+
+void addonDisplayEffects::CancelEffects(const std::string& name) {
+    auto [rec, at] = CancelEffectWithName(name);
+    if (rec) Cancel(rec, at);
+}
+
+void addonDisplayEffects::CancelAll() {
+    while (!active.empty()) Cancel(active.back(), static_cast<int>(active.size()));
+}
+
+void addonDisplayEffects::FinalizeListener(const Value&, const EffectPtr& record) { Cancel(record); }
+
+void addonDisplayEffects::updateEffect(EffectRecord& record, double seconds) {
+    if (record.step) record.step(record, seconds);
+}
+
+void addonDisplayEffects::update() {
+    if (destroyed() || active.empty()) return;
+    double seconds = frameSeconds ? frameSeconds() : 0;
+    if (!frameSeconds)
+        if (auto app = qvl1100::APP()) seconds = app->fdiff;
+    // The records of this pass: ones added meanwhile wait for the next frame, ones cancelled
+    // meanwhile are skipped.
+    std::vector<EffectPtr> pass = active;
+    size_t at = active.size();
+    for (size_t i = pass.size(); i-- > 0;) {
+        const EffectPtr& rec = pass[i];
+        int pos = at >= 1 && at <= active.size() && active[at - 1] == rec ? static_cast<int>(at) : indexOf(rec, 0);
+        if (!pos) continue;
+        updateEffect(*rec, seconds);
+        if (rec->dead) Cancel(rec, indexOf(rec, pos));
+        at = static_cast<size_t>(pos) - 1;
+    }
+}
+
+// ---- Makers ----
+
+void addonDisplayEffects::startPulseHalf(const EffectPtr& record, bool growing) {
+    auto obj = record->object.lock();
+    if (!obj) return;
+    double sx = growing ? record->xScale * record->pulseX : record->xScale;
+    double sy = growing ? record->yScale * record->pulseY : record->yScale;
+    platform::TransitionOptions opts;
+    opts.time = record->pulseTime / 2;
+    opts.easing = "inOutQuad";
+    std::weak_ptr<EffectRecord> weak = record;
+    std::weak_ptr<addonDisplayEffects> self = std::static_pointer_cast<addonDisplayEffects>(shared_from_this());
+    opts.onComplete = [weak, self, growing](const platform::TweenablePtr&) {
+        auto rec = weak.lock();
+        auto engine = self.lock();
+        if (!rec || !engine || engine->destroyed() || rec->dead) return;
+        if (!engine->indexOf(rec, 0)) return;  // cancelled
+        if (growing) {
+            engine->startPulseHalf(rec, false);
+            return;
+        }
+        rec->pulsecount += 1;
+        if (rec->numpulses && rec->pulsecount >= *rec->numpulses) {
+            rec->dead = true;
+            return;
+        }
+        engine->startPulseHalf(rec, true);
+    };
+    platform::engine().transitions.to(tweenable(obj), {{"xScale", sx}, {"yScale", sy}}, std::move(opts));
+}
+
+std::optional<int> addonDisplayEffects::pulse(const Value& options) {
+    Value opts = options.isTable() ? options : platform::tbl();
+    if (opts["object"].isNil()) return std::nullopt;
+    auto rec = std::make_shared<EffectRecord>();
+    rec->effect = "pulse";
+    rec->pulseX = opts["xScale"].toNumber(2);
+    rec->pulseY = opts["yScale"].toNumber(2);
+    rec->pulseTime = opts["time"].toNumber(300);
+    if (opts["numpulses"].isNumber()) rec->numpulses = static_cast<int>(opts["numpulses"].toNumber());
+    if (!AddToActive(opts, rec)) return std::nullopt;
+    rec->pulsecount = 0;
+    startPulseHalf(rec, true);
+    return rec->uid;
+}
+
+std::optional<int> addonDisplayEffects::hover(const Value& options) {
+    Value opts = options.isTable() ? options : platform::tbl();
+    if (opts["object"].isNil()) return std::nullopt;
+    auto rec = std::make_shared<EffectRecord>();
+    rec->effect = "hover";
+    rec->amplitude = opts["amplitude"].toNumber(10);
+    rec->frequency = opts["frequency"].toNumber(4);
+    rec->time = 0;
+    rec->step = [](EffectRecord& r, double seconds) {
+        r.time += seconds;
+        if (auto obj = r.object.lock()) obj->setY(r.y + r.amplitude * std::sin(r.time * r.frequency));
+    };
+    if (!AddToActive(opts, rec)) return std::nullopt;
+    return rec->uid;
+}
+
+void addonDisplayEffects::teardown() {
+    if (auto app = qvl1100::APP())
+        app->removeUpdater(std::dynamic_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
+    CancelAll();
+    if (ui) ui->removeSelf();
+    ui.reset();
+}
+
+std::shared_ptr<addonDisplayEffects> applyDisplayEffects(const std::shared_ptr<qvl1000::qvClassBase>& app,
+                                                         const Value& options) {
+    auto engine = addonDisplayEffects::create(options);
+    std::string key = options["key"].isString() ? options["key"].str() : addonDisplayEffects::kDefaultKey;
+    qvl1000::setAppField(app, key, Value(engine));
+    return engine;
+}
+
+}  // namespace addons
