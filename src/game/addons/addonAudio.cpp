@@ -19,6 +19,11 @@ addonAudio::addonAudio(platform::audio::Audio* audio, SettingFn setting, std::st
     audio_->reserveChannels(kReserved);
 }
 
+std::shared_ptr<addonAudio>& addonAudio::service() {
+    static std::shared_ptr<addonAudio> s;
+    return s;
+}
+
 double addonAudio::setting(const char* key) const {
     Value v = setting_ ? setting_(key) : Value();
     double n = v.toNumber(1);

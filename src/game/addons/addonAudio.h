@@ -47,6 +47,9 @@ public:
     // service that plays nothing and answers 0.
     addonAudio(platform::audio::Audio* audio, SettingFn setting, std::string audioExt);
 
+    // The game's service (APP.audio), which the application sets; null before.
+    static std::shared_ptr<addonAudio>& service();
+
     int totalChannels = 0;
     // Development builds warn of plays of sounds never loaded.
     bool development = false;
