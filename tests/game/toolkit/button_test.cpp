@@ -1,0 +1,169 @@
+// The game's buttons: how a touch ends, the lockout, the input focus and the rest scale.
+#include "framework/utils/InputFocusManager.h"
+#include "game/util/transitions.h"
+#include "game/widgets/button.h"
+#include "platform/core/runtime.h"
+#include "toolkit_fixture.h"
+
+using platform::tbl;
+using platform::display::TouchPhase;
+using platform::Value;
+namespace focus = utils::InputFocusManager;
+
+namespace {
+
+// One button of either maker at (100, 100), 80 x 40, counting its releases and the game's event.
+struct Pressable {
+    std::function<std::string()> state;
+    platform::DisplayObjectPtr object;
+    std::shared_ptr<void> keep;
+};
+
+struct ButtonTest : ToolkitFixture {
+    int releases = 0, pressedEvents = 0;
+    platform::ListenerId listener = 0;
+    void SetUp() override {
+        ToolkitFixture::SetUp();
+        listener = platform::runtime().addEventListener(widgets::Button::EVT_PRESSED, [this](const Value&) -> Value {
+            ++pressedEvents;
+            return {};
+        });
+    }
+    void TearDown() override {
+        platform::runtime().removeEventListener(listener);
+        ToolkitFixture::TearDown();
+    }
+    Value onRelease() {
+        return Value(platform::NativeFunction([this](const platform::Args&) {
+            ++releases;
+            return Value();
+        }));
+    }
+    Pressable make(bool made) {
+        Pressable p;
+        if (!made) {
+            auto b = widgets::Button::create(tbl({{"x", 100},
+                                                  {"y", 100},
+                                                  {"width", 80},
+                                                  {"height", 40},
+                                                  {"shape", "rect"},
+                                                  {"sound", "none"},
+                                                  {"onRelease", onRelease()}}));
+            p.object = b;
+            p.state = [b] { return b->state; };
+            p.keep = b;
+            return p;
+        }
+        auto g = platform::display::newGroup();
+        auto face = platform::display::newRect(g, 0, 0, 80, 40);
+        g->setPosition(100, 100);
+        auto b = widgets::MakeButton(g, tbl({{"sound", "none"}, {"onRelease", onRelease()}}));
+        p.object = g;
+        p.state = [b] { return b->state; };
+        p.keep = b;
+        return p;
+    }
+    static void touch(TouchPhase phase, double x, double y) { platform::display::input().touch(phase, x, y, 1); }
+};
+
+struct Ending {
+    const char* what;
+    TouchPhase phase;
+    double x, y;
+    bool acts;
+};
+
+TEST_F(ButtonTest, HowATouchEndsDecidesWhetherTheButtonActs) {
+    const Ending endings[] = {
+        {"lifted on the button", TouchPhase::Ended, 100, 100, true},
+        {"lifted off the button", TouchPhase::Ended, 400, 400, true},
+        {"cancelled by the system", TouchPhase::Cancelled, 100, 100, false},
+    };
+    for (bool made : {false, true}) {
+        for (const auto& e : endings) {
+            SCOPED_TRACE(std::string(made ? "MakeButton, " : "new, ") + e.what);
+            releases = pressedEvents = 0;
+            auto b = make(made);
+            touch(TouchPhase::Began, 100, 100);
+            EXPECT_EQ(b.state(), "over");
+            EXPECT_EQ(focus::getFocus(), b.object) << "the one input focus while held";
+            advance(40);
+            EXPECT_LT(b.object->xScale(), 1) << "pressed in";
+            touch(e.phase, e.x, e.y);
+            EXPECT_EQ(b.state(), "idle");
+            EXPECT_FALSE(focus::getFocus());
+            EXPECT_EQ(releases, e.acts ? 1 : 0);
+            EXPECT_EQ(pressedEvents, e.acts ? 1 : 0);
+            advance(500);
+            EXPECT_DOUBLE_EQ(b.object->xScale(), 1) << "back at the rest scale";
+            // A cancelled press leaves no lockout; an action locks for BUTTON_DELAY_TIME.
+            touch(TouchPhase::Began, 100, 100);
+            touch(TouchPhase::Ended, 100, 100);
+            EXPECT_EQ(releases, e.acts ? 2 : 1);
+            b.object->removeSelf();
+            focus::reset();
+            advance(400);
+        }
+    }
+}
+
+TEST_F(ButtonTest, ALockedButtonIgnoresPressesUntilTheDelayHasPassed) {
+    auto b = make(false);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    ASSERT_EQ(releases, 1);
+    advance(100);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(releases, 1) << "within BUTTON_DELAY_TIME";
+    advance(300);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(releases, 2);
+}
+
+TEST(StockTweens, TheReleaseCurveSpringsPastAndEndsExactlyAtOne) {
+    namespace tr = util::transitions;
+    struct Sample {
+        double p, v;
+    };
+    for (auto s : {Sample{0, 0}, Sample{0.1, 1.7663}, Sample{0.1658, 1.9967}, Sample{0.2, 1.9523}, Sample{0.3, 1.5302},
+                   Sample{0.5, 0.8125}, Sample{0.8, 1.0317}, Sample{1, 1}, Sample{1.5, 1}, Sample{-1, 0}})
+        EXPECT_NEAR(tr::overshoot(s.p), s.v, 5e-5) << "p = " << s.p;
+    EXPECT_EQ(tr::overshoot(1), 1.0);
+}
+
+struct StockTweenTest : ToolkitFixture {};
+
+TEST_F(StockTweenTest, ReleaseAndPopEndExactlyAtRest) {
+    namespace tr = util::transitions;
+    auto o = platform::display::newRect(nullptr, 50, 60, 20, 20);
+    o->userData().set("xScaleDefault", 0.7);
+    o->userData().set("yScaleDefault", 0.7);
+    o->setScale(0.63, 0.63);
+    tr::buttonRelease(o);
+    advance(400.0 / 6);
+    EXPECT_GT(o->xScale(), 0.7) << "past the rest scale early on";
+    advance(400);
+    EXPECT_EQ(o->xScale(), 0.7);
+    EXPECT_EQ(o->yScale(), 0.7);
+
+    bool done = false;
+    tr::itemPurchased(o, [&](const platform::DisplayObjectPtr&) { done = true; }, tbl({{"tranScaleGroup", true}}));
+    advance(200);
+    EXPECT_GT(o->xScale(), 0.7);
+    advance(300);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(o->xScale(), 0.7);
+    EXPECT_EQ(o->x(), 50);
+    EXPECT_EQ(o->y(), 60);
+
+    auto g = platform::display::newGroup();
+    tr::buttonPress(g);
+    advance(100);
+    tr::buttonCancel(g);
+    advance(200);
+    EXPECT_EQ(g->xScale(), 1) << "no rest scale recorded: back to 1";
+}
+
+}  // namespace
