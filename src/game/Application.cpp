@@ -13,6 +13,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
+#include "game/addons/addonCoinDisplay.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonNestara.h"
@@ -166,7 +167,7 @@ void Application::init(const Value& options) {
     step("addonTutorial");
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
-    applyProvided("addons.addonCoinDisplay", self);
+    coind = addons::addonCoinDisplay::apply(self);
     step("addonCoinDisplay");
     // The platform achievements service exists on iOS only.
     step("addonGameCenter");
@@ -609,6 +610,7 @@ void Application::teardown() {
     if (displayeffects) displayeffects->destroy();
     if (reftracker) reftracker->destroy();
     if (tutorial) tutorial->destroy();
+    if (coind && coind->ui) coind->ui->removeSelf();
     if (tracking) addons::addonObjectTracking::resetInstance();
     if (addons::addonAudio::service() == audio) addons::addonAudio::service().reset();
     qvl1100::qvApplicationBase::teardown();

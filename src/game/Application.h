@@ -31,6 +31,7 @@ class addonVideoAds;
 class addonHolidayEvents;
 class addonTutorial;
 class addonDisplayEffects;
+class addonCoinDisplay;
 class addonReferenceTracker;
 class addonObjectTracking;
 class addonProfiler;
@@ -82,6 +83,7 @@ public:
     std::shared_ptr<addons::addonTutorial> tutorial;
     platform::GroupPtr shelfGroup;
     std::shared_ptr<addons::addonDisplayEffects> displayeffects;
+    std::shared_ptr<addons::addonCoinDisplay> coind;  // the wallet display
     std::shared_ptr<addons::addonReferenceTracker> reftracker;
     std::shared_ptr<comps::dbmanager> items;
     std::shared_ptr<util::matLibrary> matLibrary;

@@ -2,6 +2,7 @@
 #include "framework/utils/InputFocusManager.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
+#include "game/widgets/switch.h"
 #include "platform/core/runtime.h"
 #include "toolkit_fixture.h"
 
@@ -164,6 +165,35 @@ TEST_F(StockTweenTest, ReleaseAndPopEndExactlyAtRest) {
     tr::buttonCancel(g);
     advance(200);
     EXPECT_EQ(g->xScale(), 1) << "no rest scale recorded: back to 1";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, ACheckBoxShowsItsNewStateFromThePressAndTurnsOnce) {
+    int released = 0;
+    auto sw = widgets::Switch::create(tbl({{"x", 300}, {"y", 300}, {"width", 40}, {"height", 40},
+                                           {"onRelease", Value(platform::NativeFunction([&](const platform::Args&) {
+                                                ++released;
+                                                return Value();
+                                            }))}}));
+    ASSERT_TRUE(sw);
+    EXPECT_FALSE(sw->isOn());
+    touch(TouchPhase::Began, 300, 300);
+    EXPECT_TRUE(sw->isOn()) << "from the moment of the press";
+    EXPECT_EQ(focus::getFocus(), sw);
+    touch(TouchPhase::Ended, 300, 300);
+    EXPECT_TRUE(sw->isOn());
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(pressedEvents, 1);
+    EXPECT_FALSE(focus::getFocus());
+
+    sw->setEnabled(false);
+    touch(TouchPhase::Began, 300, 300);
+    touch(TouchPhase::Ended, 300, 300);
+    EXPECT_TRUE(sw->isOn()) << "a game-disabled switch keeps its state";
+    EXPECT_EQ(released, 1);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelUser.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDisplayEffects.h"
@@ -48,6 +50,8 @@ protected:
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
         platform::shutdownServices();
+        platform::resetSystemInfo();
+        data::models::modelUser::B = platform::Value();
         reset();
         qvl1000::resetServices();
         platform::resetFolders();
@@ -174,6 +178,66 @@ TEST_F(AppInitTest, ShelfGroupStaysInFrontAndTheCatcherDispatchesTouches) {
     platform::display::input().touch(platform::display::TouchPhase::Began, 480, 320, 7);
     platform::display::input().touch(platform::display::TouchPhase::Ended, 480, 320, 7);
     EXPECT_EQ(touches, 1);
+}
+
+TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
+    run("2026-01-01T12:00:00");
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    double newYear = platform::engine().clock.wallSeconds();
+    // The tuning table as the start-up loads it.
+    data::models::modelUser::B = platform::modules().require("data.balancing")["data"];
+    ASSERT_TRUE(data::models::modelUser::B["COUNTRY_CODE_SETTINGS"].isTable());
+    // Southern countries show the art of the opposite half of the year.
+    EXPECT_EQ(game::Application::houseMonthFor("AU", newYear), "m07");
+    EXPECT_EQ(game::Application::houseMonthFor("FR", newYear), "m01");
+    EXPECT_EQ(game::Application::houseMonthFor("", newYear), "m01") << "no country: the DEFAULT entry";
+    for (auto [month, season] : {std::pair{"m07", "summer"}, {"m12", "winter"}, {"m02", "winter"}, {"m03", "spring"},
+                                 {"m11", "fall"}}) {
+        app->session.set("houseMonth", month);
+        EXPECT_EQ(app->getSeason(), season) << month;
+    }
+
+    struct Lead {
+        double seconds;
+        const char* text;
+    };
+    for (auto l : {Lead{3725, "1 hours 2 minutes 5 seconds"}, Lead{90, "1 minutes 30 seconds"},
+                   Lead{3600, "1 hours 0 minutes 0 seconds"}, Lead{5, "5 seconds"}, Lead{90061, "1 days 1 hours 1 minutes 1 seconds"}})
+        EXPECT_EQ(game::Application::remainingTimeText(l.seconds), l.text);
+
+    platform::setLocale("en_GB");
+    double march4 = newYear + 62 * 86400;
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}})), "04/03/26");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}, {"stripZeros", true}, {"separator", "."}})), "4.3.26");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}, {"noYear", true}})), "04/03");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}, {"yearDigits", 4}})), "04/03/2026");
+    platform::setLocale("en_US");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}})), "03/04/26");
+
+    auto user = app->manager->currentuser;
+    user->data.set("nestara", platform::tbl({{"userName", "Al"}}));
+    std::string referral = app->generateReferralUniqueName();
+    ASSERT_EQ(referral.size(), 18u);
+    EXPECT_EQ(referral.substr(0, 13), "al_egg_share_");
+    EXPECT_EQ(referral.find_first_not_of("0123456789", 13), std::string::npos);
+    user->data.set("nestara", platform::tbl({{"userName", "AVeryLongPlayerName"}}));
+    EXPECT_EQ(app->generateReferralUniqueName(), "averylongplayername_") << "already 18: no digits";
+
+    // A clock set back 3 s behind the last save locks the game until the lead has run out.
+    user->data.set("updated", newYear + 3);
+    app->timeTravel(false);
+    ASSERT_TRUE(app->timeLockPopup && app->timeLockBody && app->timeLockOk);
+    EXPECT_TRUE(app->timeTraveling);
+    EXPECT_NE(app->timeLockBody->text().find("3 seconds"), std::string::npos) << app->timeLockBody->text();
+    EXPECT_FALSE(app->timeLockOk->isEnabled());
+    platform::engine().stepFrames(31);
+    EXPECT_NE(app->timeLockBody->text().find("2 seconds"), std::string::npos);
+    EXPECT_FALSE(app->timeLockOk->isEnabled());
+    platform::engine().stepFrames(61);
+    EXPECT_NE(app->timeLockBody->text().find("0 seconds"), std::string::npos);
+    EXPECT_TRUE(app->timeLockOk->isEnabled());
+    EXPECT_FALSE(app->timeTraveling);
 }
 
 }  // namespace
