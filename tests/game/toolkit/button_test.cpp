@@ -1,4 +1,7 @@
 // The game's buttons: how a touch ends, the lockout, the input focus and the rest scale.
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
@@ -194,6 +197,52 @@ TEST_F(ButtonTest, ACheckBoxShowsItsNewStateFromThePressAndTurnsOnce) {
     touch(TouchPhase::Ended, 300, 300);
     EXPECT_TRUE(sw->isOn()) << "a game-disabled switch keeps its state";
     EXPECT_EQ(released, 1);
+}
+
+}  // namespace
+
+
+namespace {
+
+struct CountingPinch : widgets::PinchSwitch {
+    bool on = true;
+    int offs = 0, ons = 0;
+    bool disable() override {
+        bool was = on;
+        on = false;
+        ++offs;
+        return was;
+    }
+    void enable() override {
+        on = true;
+        ++ons;
+    }
+};
+
+struct PinchView : qvl1000::qvViewBase, widgets::GestureView {
+    CountingPinch zoom;
+    widgets::PinchSwitch* pinchZoom() override { return &zoom; }
+};
+
+TEST_F(ButtonTest, PinchIsOffWhileAButtonIsHeld) {
+    auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
+    if (!qvl1100::APP()) qvl1000::setGlobal("APP", Value(app));
+    auto view = std::make_shared<PinchView>();
+    app->currentView = view;
+    for (bool made : {false, true}) {
+        SCOPED_TRACE(made ? "MakeButton" : "new");
+        auto b = make(made);
+        touch(TouchPhase::Began, 100, 100);
+        EXPECT_FALSE(view->zoom.on) << "switched off while held";
+        touch(TouchPhase::Moved, 110, 100);
+        EXPECT_FALSE(view->zoom.on);
+        touch(TouchPhase::Ended, 110, 100);
+        EXPECT_TRUE(view->zoom.on) << "back on at the release";
+        b.object->removeSelf();
+        advance(400);
+    }
+    app->currentView.reset();
+    app->destroy();
 }
 
 }  // namespace
