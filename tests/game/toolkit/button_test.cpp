@@ -246,3 +246,88 @@ TEST_F(ButtonTest, PinchIsOffWhileAButtonIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ButtonData, PressSoundsAndColourScales) {
+    struct SoundCase {
+        Value options;
+        const char* sound;
+    };
+    const SoundCase sounds[] = {
+        {tbl(), "uibeep"},
+        {tbl({{"defaultFile", "art/global_assets/buttons/btn_coin.png"}}), "purchase_confirmation_coins"},
+        {tbl({{"defaultFile", "art/global_assets/buttons/btn_coin.png"}, {"sound", "none"}}), "none"},
+        {tbl({{"defaultFile", "btn_coin.png"}}), "uibeep"},  // no folder: no base name
+    };
+    for (const auto& c : sounds) EXPECT_EQ(widgets::pressSound(c.options), c.sound) << c.options.describe();
+
+    struct ColourCase {
+        Value in;
+        std::vector<double> out;
+    };
+    const ColourCase colours[] = {
+        {platform::arr({255, 128, 0}), {1, 128.0 / 255, 0}},
+        {platform::arr({1, 1, 2}), {1.0 / 255, 1.0 / 255, 2.0 / 255}},
+        {platform::arr({1, 1, 1.9}), {1, 1, 1.9}},
+        {platform::arr({0, 0, 0, 0.5}), {0, 0, 0, 0.5}},
+    };
+    for (const auto& c : colours) {
+        widgets::normaliseColor(c.in);
+        for (size_t i = 0; i < c.out.size(); ++i) EXPECT_DOUBLE_EQ(c.in[static_cast<int>(i + 1)].toNumber(), c.out[i]);
+    }
+}
+
+TEST_F(ButtonTest, DeadzonesOfTheLightMakers) {
+    // MakeButton: a drag of the deadzone along one axis lets go.
+    auto g = platform::display::newGroup();
+    platform::display::newRect(g, 0, 0, 80, 40);
+    g->setPosition(100, 100);
+    auto made = widgets::MakeButton(g, tbl({{"sound", "none"}, {"deadzone", 20}, {"onRelease", onRelease()}}));
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 120, 100);
+    touch(TouchPhase::Ended, 120, 100);
+    EXPECT_EQ(releases, 0);
+    EXPECT_EQ(made->state, "idle");
+    g->removeSelf();
+
+    // MakeSimpleButton: 20 points keep it armed, 21 disarm it.
+    for (auto [drag, acts] : {std::pair{20.0, true}, {21.0, false}}) {
+        releases = 0;
+        auto face = platform::display::newRect(nullptr, 300, 300, 80, 40);
+        auto simple = widgets::MakeSimpleButton(face, tbl({{"sound", "none"}, {"deadzone", 20}, {"onRelease", onRelease()}}));
+        touch(TouchPhase::Began, 300, 300);
+        touch(TouchPhase::Moved, 300 + drag, 300);
+        touch(TouchPhase::Ended, 300 + drag, 300);
+        EXPECT_EQ(releases, acts ? 1 : 0) << "drag " << drag;
+        face->removeSelf();
+    }
+}
+
+TEST_F(ButtonTest, TriggerForceCancelAndRapidPress) {
+    int cancels = 0;
+    auto b = widgets::Button::create(tbl({{"x", 100}, {"y", 100}, {"width", 80}, {"height", 40}, {"shape", "rect"},
+                                          {"sound", "none"}, {"rapidPress", true}, {"onRelease", onRelease()},
+                                          {"onCancel", Value(platform::NativeFunction([&](const platform::Args&) {
+                                               ++cancels;
+                                               return Value();
+                                           }))}}));
+    b->trigger();
+    EXPECT_EQ(releases, 0) << "not at once";
+    advance(40);
+    EXPECT_EQ(releases, 1);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(releases, 2) << "rapidPress: no lockout";
+
+    b->touch(tbl({{"name", "touch"}, {"phase", "forcecancelled"}, {"x", 100}, {"y", 100}}));
+    EXPECT_EQ(cancels, 1) << "even when idle";
+    touch(TouchPhase::Began, 100, 100);
+    b->touch(tbl({{"name", "touch"}, {"phase", "forcecancelled"}, {"x", 100}, {"y", 100}}));
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(releases, 2) << "a force-cancelled press never releases";
+    EXPECT_FALSE(focus::getFocus());
+}
+
+}  // namespace

@@ -64,6 +64,11 @@ TEST_F(ReferenceTrackerTest, ReleasesByCategoryAndKeepsTheRest) {
     EXPECT_EQ(rt->tracked[0]->name, "global");
     rt->clearCategories(Value("GLOBAL"));
     EXPECT_EQ(rt->totalTracked(), 1u) << "not a category set: nothing released";
+    rt->clearCategories(Value());
+    EXPECT_EQ(rt->totalTracked(), 1u) << "clearing nothing releases none";
+    EXPECT_TRUE(image(cat::GAME, "global")) << "another category set: tracked twice";
+    rt->keepCategories(Value());
+    EXPECT_EQ(rt->totalTracked(), 0u) << "keeping nothing releases every reference";
     EXPECT_FALSE(rt->createReference(addonReferenceTracker::TTYPE_IMAGE, 0, tbl({{"filename", "x.png"}}), "none"));
 }
 
