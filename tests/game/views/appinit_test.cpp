@@ -175,6 +175,15 @@ TEST_F(AppInitTest, ShelfGroupStaysInFrontAndTheCatcherDispatchesTouches) {
     ASSERT_GT(parent->numChildren(), 0);
     EXPECT_EQ(parent->children().back().get(), app->shelfGroup.get())
         << "brought to the front every frame";
+    // The effects engine runs as an updater of the application, on its frame time.
+    auto hovering = platform::display::newRect(nullptr, 100, 200, 10, 10);
+    auto id = app->displayeffects->hover(platform::tbl({{"object", platform::Value(hovering)}}));
+    ASSERT_TRUE(id);
+    platform::engine().stepFrames(5);
+    EXPECT_NE(hovering->y(), 200);
+    hovering->removeSelf();
+    EXPECT_FALSE(app->displayeffects->GetEffect(*id).first);
+
     platform::display::input().touch(platform::display::TouchPhase::Began, 480, 320, 7);
     platform::display::input().touch(platform::display::TouchPhase::Ended, 480, 320, 7);
     EXPECT_EQ(touches, 1);
