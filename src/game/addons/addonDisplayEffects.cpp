@@ -1,10 +1,12 @@
 #include "game/addons/addonDisplayEffects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "platform/core/easing.h"
 #include "platform/core/engine.h"
 
 namespace addons {
@@ -167,33 +169,35 @@ void addonDisplayEffects::update() {
 
 // ---- Makers ----
 
-void addonDisplayEffects::startPulseHalf(const EffectPtr& record, bool growing) {
+void addonDisplayEffects::startPulse(const EffectPtr& record) {
     auto obj = record->object.lock();
     if (!obj) return;
-    double sx = growing ? record->xScale * record->pulseX : record->xScale;
-    double sy = growing ? record->yScale * record->pulseY : record->yScale;
+    // One looping tween per pulse: up to the factor and back, each half in-out quadratic, so the
+    // platform steps it in place instead of a new tween every half.
     platform::TransitionOptions opts;
-    opts.time = record->pulseTime / 2;
-    opts.easing = "inOutQuad";
-    std::weak_ptr<EffectRecord> weak = record;
-    std::weak_ptr<addonDisplayEffects> self = std::static_pointer_cast<addonDisplayEffects>(shared_from_this());
-    opts.onComplete = [weak, self, growing](const platform::TweenablePtr&) {
-        auto rec = weak.lock();
-        auto engine = self.lock();
-        if (!rec || !engine || engine->destroyed() || rec->dead) return;
-        if (!engine->indexOf(rec, 0)) return;  // cancelled
-        if (growing) {
-            engine->startPulseHalf(rec, false);
-            return;
-        }
-        rec->pulsecount += 1;
-        if (rec->numpulses && rec->pulsecount >= *rec->numpulses) {
-            rec->dead = true;
-            return;
-        }
-        engine->startPulseHalf(rec, true);
+    opts.time = record->pulseTime;
+    opts.easingFn = [](double t, double d, double b, double c) {
+        double half = d / 2;
+        if (half <= 0) return b;
+        return t < half ? platform::easing::inOutQuad(t, half, b, c) : platform::easing::inOutQuad(t - half, half, b + c, -c);
     };
-    platform::engine().transitions.to(tweenable(obj), {{"xScale", sx}, {"yScale", sy}}, std::move(opts));
+    opts.iterations = record->numpulses ? std::max(1, *record->numpulses) : 0;
+    if (record->numpulses) {
+        std::weak_ptr<EffectRecord> weak = record;
+        opts.onRepeat = [weak](const platform::TweenablePtr&) {
+            if (auto rec = weak.lock()) rec->pulsecount += 1;
+        };
+        opts.onComplete = [weak](const platform::TweenablePtr&) {
+            // Ended by the frame pass that follows.
+            if (auto rec = weak.lock()) {
+                rec->pulsecount += 1;
+                rec->dead = true;
+            }
+        };
+    }
+    platform::engine().transitions.to(tweenable(obj),
+                                      {{"xScale", record->xScale * record->pulseX}, {"yScale", record->yScale * record->pulseY}},
+                                      std::move(opts));
 }
 
 std::optional<int> addonDisplayEffects::pulse(const Value& options) {
@@ -207,7 +211,7 @@ std::optional<int> addonDisplayEffects::pulse(const Value& options) {
     if (opts["numpulses"].isNumber()) rec->numpulses = static_cast<int>(opts["numpulses"].toNumber());
     if (!AddToActive(opts, rec)) return std::nullopt;
     rec->pulsecount = 0;
-    startPulseHalf(rec, true);
+    startPulse(rec);
     return rec->uid;
 }
 

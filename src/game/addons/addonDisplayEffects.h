@@ -103,7 +103,7 @@ protected:
     void teardown() override;
 
 private:
-    void startPulseHalf(const EffectPtr& record, bool growing);
+    void startPulse(const EffectPtr& record);
     int indexOf(const EffectPtr& record, int hint) const;
 };
 
