@@ -68,6 +68,7 @@ EffectPtr addonDisplayEffects::AddToActive(const Value& options, EffectPtr recor
     record->parentGroup = options["parentGroup"].as<platform::Group>();
     record->norestore = options["norestore"] == Value(true);
     record->uid = IDCOUNTER;
+    record->pass = passCounter_;
     if (!record->effectGroup) record->effectGroup = ui;
     if (record->parentGroup && record->parentGroup != record->effectGroup) record->parentGroup->insert(record->effectGroup);
     if (record->effectGroup) record->effectGroup->toFront();
@@ -153,17 +154,25 @@ void addonDisplayEffects::update() {
     double seconds = frameSeconds ? frameSeconds() : 0;
     if (!frameSeconds)
         if (auto app = qvl1100::APP()) seconds = app->fdiff;
-    // The records of this pass: ones added meanwhile wait for the next frame, ones cancelled
-    // meanwhile are skipped.
-    std::vector<EffectPtr> pass = active;
-    size_t at = active.size();
-    for (size_t i = pass.size(); i-- > 0;) {
-        const EffectPtr& rec = pass[i];
-        int pos = at >= 1 && at <= active.size() && active[at - 1] == rec ? static_cast<int>(at) : indexOf(rec, 0);
-        if (!pos) continue;
-        updateEffect(*rec, seconds);
-        if (rec->dead) Cancel(rec, indexOf(rec, pos));
-        at = static_cast<size_t>(pos) - 1;
+    // Newest to oldest over the list in place. Cancelling only moves records down the list, so the
+    // walk downward still meets every record it has not stepped; the stamp skips the ones it has,
+    // and the ones registered during this pass (they wait for the next frame).
+    const uint64_t pass = ++passCounter_;
+    for (size_t i = active.size(); i-- > 0;) {
+        if (i >= active.size()) {
+            i = active.size();
+            continue;
+        }
+        EffectRecord* rec = active[i].get();
+        if (rec->pass >= pass) continue;
+        rec->pass = pass;
+        if (rec->step) {
+            EffectPtr keep = active[i];  // its step may cancel it
+            updateEffect(*rec, seconds);
+            if (rec->dead) Cancel(keep, static_cast<int>(i) + 1);
+        } else if (rec->dead) {
+            Cancel(EffectPtr(active[i]), static_cast<int>(i) + 1);
+        }
     }
 }
 

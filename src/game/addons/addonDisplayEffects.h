@@ -9,6 +9,7 @@
 //
 // Makers built so far: pulse and hover; the rest of the catalogue joins them on the same record.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,7 @@ struct EffectRecord {
     std::vector<int> subEffects;
     bool dead = false;
     platform::ListenerId finalizeListener = 0;
+    uint64_t pass = 0;  // the last frame pass that stepped it (or that was running at its registration)
 
     // pulse
     std::optional<int> numpulses;
@@ -104,6 +106,7 @@ protected:
 
 private:
     void startPulse(const EffectPtr& record);
+    uint64_t passCounter_ = 0;
     int indexOf(const EffectPtr& record, int hint) const;
 };
 
