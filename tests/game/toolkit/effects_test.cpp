@@ -151,10 +151,14 @@ TEST_F(EffectsTest, APassAdvancesEveryListedRecordOnceEvenWhenOneCancelsAnother)
     int steps[3] = {0, 0, 0};
     a->step = [&](addons::EffectRecord&, double) { ++steps[0]; };
     b->step = [&](addons::EffectRecord&, double) { ++steps[1]; };
-    // The newest ends the middle one while the pass runs.
+    auto d = std::make_shared<addons::EffectRecord>();
+    int laterSteps = 0;
+    d->step = [&](addons::EffectRecord&, double) { ++laterSteps; };
+    // The newest ends the middle one and starts another while the pass runs.
     c->step = [&](addons::EffectRecord& r, double) {
         ++steps[2];
         fx->CancelID(b->uid);
+        fx->AddToActive(tbl(), d);
         r.dead = true;
     };
     for (auto& r : {a, b, c}) fx->AddToActive(tbl(), r);
@@ -162,8 +166,13 @@ TEST_F(EffectsTest, APassAdvancesEveryListedRecordOnceEvenWhenOneCancelsAnother)
     EXPECT_EQ(steps[0], 1);
     EXPECT_EQ(steps[1], 0);
     EXPECT_EQ(steps[2], 1);
-    ASSERT_EQ(fx->active.size(), 1u);
+    EXPECT_EQ(laterSteps, 0) << "registered during the pass: waits for the next frame";
+    ASSERT_EQ(fx->active.size(), 2u);
     EXPECT_EQ(fx->active[0], a);
+    EXPECT_EQ(fx->active[1], d);
+    fx->update();
+    EXPECT_EQ(steps[0], 2);
+    EXPECT_EQ(laterSteps, 1);
 }
 
 }  // namespace
