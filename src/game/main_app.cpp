@@ -44,7 +44,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
-        {"addons", platform::arr({addons::addonEggtimer::kModulePath, addons::addonCoinDisplay::kModulePath})},
+        {"addons", platform::arr({addons::addonEggtimer::kModulePath})},
         {"entry", views::vBoot::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},

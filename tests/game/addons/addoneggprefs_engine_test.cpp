@@ -191,8 +191,9 @@ TEST_F(RequestEngineTest, FulfilmentRewardsByKind) {
         double stackAfter;  // dismissStack from 3
     };
     const Case cases[] = {
-        {"food by its coins", "fdtangelo", "food", nullptr, nullptr, 15 * 30, 2},
-        {"clothes by their charms", "clpumpkinhat", "clothes", nullptr, nullptr, 10 * 200, 2},
+        {"food by its price", "fdtangelo", "food", nullptr, nullptr, 5 * 30, 2},
+        {"clothes by their charms", "htpumpkinhat", "clothes", nullptr, nullptr, 10 * 200, 2},
+        {"clothes by their coins", "htpartyhat", "clothes", nullptr, nullptr, 150 * 10, 2},
         {"an item no table holds", "nothingatall", "books", nullptr, nullptr, 0, 2},
         {"tickling", "tickle", "microgame", nullptr, nullptr, 1500, 2},
         {"a minigame", "eggbalance", "minigame", nullptr, nullptr, 2400, 2},
@@ -339,8 +340,9 @@ TEST_F(RequestEngineTest, JealousyGainsReachEverySiblingAndLeaveWatchedOnesWatch
     prefs->updateEggJealousy(served);
     EXPECT_TRUE(engine->has(*watched)) << "a scene's egg stays under watch";
     EXPECT_FALSE(engine->has(*crossing));
-    EXPECT_EQ(watched->data["jealousy"].toNumber(), 120);
-    EXPECT_EQ(crossing->data["jealousy"].toNumber(), 1420);
+    // 120 for a request's item plus the tangelo's weight of 10
+    EXPECT_EQ(watched->data["jealousy"].toNumber(), 130);
+    EXPECT_EQ(crossing->data["jealousy"].toNumber(), 1430);
     EXPECT_EQ(near->data["jealousy"].toNumber(), 1440) << "a gain stops at the first step";
     EXPECT_EQ(count("evtEggJealousyL3:egg"), 1u) << "only the crossing is told";
     EXPECT_EQ(watched->data["jealousRequestItem"]["name"].str(), "fdtangelo");
@@ -349,7 +351,7 @@ TEST_F(RequestEngineTest, JealousyGainsReachEverySiblingAndLeaveWatchedOnesWatch
     prefs->activatePreference(crossing, choice("fdtangelo", "food", "jealousy"));
     runtime().dispatchEvent(tbl({{"name", "evtEggRequestFulfilled"}, {"eggid", "C"}}));
     EXPECT_EQ(near->data["jealousy"].toNumber(), 1440);
-    EXPECT_EQ(watched->data["jealousy"].toNumber(), 120);
+    EXPECT_EQ(watched->data["jealousy"].toNumber(), 130);
 }
 
 TEST_F(RequestEngineTest, ATantrumSoursEveryOtherEggAndEndsCounted) {
