@@ -39,8 +39,9 @@ std::optional<Value> findDataOverride(const std::string& name) {
     std::string rel = platform::Modules::dataFileName(name);
     if (rel.empty()) return std::nullopt;
     std::string stem = rel.substr(0, rel.size() - 5);
-    for (platform::Folder folder : {platform::Folder::Documents, platform::Folder::Resources}) {
-        for (const char* ext : {".pzd", ".json"}) {
+    // The overlay loader's order: an encrypted file anywhere before a plain one, documents first.
+    for (const char* ext : {".pzd", ".json"}) {
+        for (platform::Folder folder : {platform::Folder::Documents, platform::Folder::Resources}) {
             std::string path = platform::pathFor(stem + ext, folder);
             if (path.empty() || !iox::access(path)) continue;
             std::string bytes;

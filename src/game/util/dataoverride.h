@@ -3,9 +3,9 @@
 // egg-icon table): downloaded data under a name is merged into a table in place.
 //
 // An override is a data table of the overlay: a file named by the override name with its dots as
-// folders ("data.props.food01" -> data/props/food01.pzd, then .json), in the documents folder first,
-// then in the resources, holding {version, data}. A file that is not of that form (a frame table
-// that happens to lie at the same path) is no override. Files are looked up on every call, so a
+// folders ("data.props.food01" -> data/props/food01.pzd, then .json; each in the documents folder
+// first, then in the resources, as the overlay loader looks), holding {version, data}. A file that
+// is not of that form (a frame table that happens to lie at the same path) is no override. Files are looked up on every call, so a
 // newer download is seen the next time a table is built.
 
 #include <optional>
