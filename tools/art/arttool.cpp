@@ -502,6 +502,18 @@ int run(int argc, char** argv) {
     cairo_surface_destroy(a1);
     cairo_surface_destroy(a2);
     writeAtomically(base + ".json", tableJson(shape, b.frames, W, H));
+    // Some readers load an atlas's pictures as files of their own, named after the frames, beside
+    // the atlas: whole cells, untrimmed, at both resolutions.
+    if (m.value("files", false)) {
+        std::string folder = fs::path(base).parent_path().string();
+        for (auto& f : b.frames) {
+            if (!f.named) continue;
+            if (f.name.empty() || f.name.find('/') != std::string::npos || f.name.find("..") != std::string::npos)
+                die(manifestPath + ": frame name \"" + f.name + "\" cannot name a file");
+            writePng(f.px1, folder + "/" + f.name + ".png");
+            writePng(f.px2, folder + "/" + f.name + "@2x.png");
+        }
+    }
     for (auto& f : b.frames) {
         cairo_surface_destroy(f.px1);
         cairo_surface_destroy(f.px2);

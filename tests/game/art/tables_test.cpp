@@ -408,4 +408,27 @@ TEST_F(TablesTest, EveryTableFitsItsImage) {
     EXPECT_GT(tables, 0);
 }
 
+// The wardrobe's and the meters' pictures are also loaded as files named after their frames:
+// whole cells, the same as the atlas's.
+TEST_F(TablesTest, PicturesAlsoGivenAsFiles) {
+    std::string root = platform::pathFor("", platform::Folder::Resources);
+    for (const char* table : {"art/menus/wardrobe/wardrobe", "art/menus/meters/meters"}) {
+        Value t = art::loadTable(table);
+        ASSERT_TRUE(t.isTable()) << table;
+        std::string folder = root + "/" + std::string(table).substr(0, std::string(table).rfind('/'));
+        Value list = frames(t);
+        t.get("frameIndex").table()->forEach([&](const Value& name, const Value& n) {
+            Value f = list[static_cast<int>(n.toInt())];
+            bool trimmed = f.get("sourceWidth").isNumber();
+            int w = static_cast<int>((trimmed ? f.get("sourceWidth") : f.get("width")).toInt());
+            int h = static_cast<int>((trimmed ? f.get("sourceHeight") : f.get("height")).toInt());
+            auto one = pngSize(folder + "/" + name.str() + ".png");
+            auto two = pngSize(folder + "/" + name.str() + "@2x.png");
+            ASSERT_TRUE(one && two) << table << " " << name.str();
+            EXPECT_EQ(*one, std::make_pair(w, h)) << name.str();
+            EXPECT_EQ(*two, std::make_pair(2 * w, 2 * h)) << name.str();
+        });
+    }
+}
+
 }  // namespace
