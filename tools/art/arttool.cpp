@@ -6,7 +6,8 @@
 //
 // MANIFEST is ART_DIR/tables/<path>.json and describes the table art/<path> (docs/art.md has the
 // form). The outputs are ASSETS_DIR/art/<path>.json, .png and @2x.png; files are written under a
-// temporary name and renamed, so a reader never sees half an image.
+// temporary name and renamed, so a reader never sees half an image. A manifest under
+// ART_DIR/images/ describes a plain picture: only the two images are written.
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -427,9 +428,18 @@ int run(int argc, char** argv) {
     }
     if (manifestPath.empty() || src.empty() || out.empty())
         die("usage: arttool MANIFEST --src ART_DIR --out ASSETS_DIR [--depfile FILE]");
-    fs::path rel = fs::relative(fs::absolute(manifestPath), fs::absolute(src) / "tables");
-    if (rel.empty() || rel.string().rfind("..", 0) == 0 || rel.extension() != ".json")
-        die(manifestPath + ": manifests lie under " + src + "/tables and end in .json");
+    // Tables under tables/; plain pictures (no table: masks, a logo) under images/.
+    fs::path rel;
+    bool pictureOnly = false;
+    for (const char* kind : {"tables", "images"}) {
+        fs::path r = fs::relative(fs::absolute(manifestPath), fs::absolute(src) / kind);
+        if (!r.empty() && r.string().rfind("..", 0) != 0 && r.extension() == ".json") {
+            rel = r;
+            pictureOnly = std::string(kind) == "images";
+            break;
+        }
+    }
+    if (rel.empty()) die(manifestPath + ": manifests lie under " + src + "/tables or /images and end in .json");
     std::string table = "art/" + rel.replace_extension("").string();
 
     Builder b;
@@ -501,7 +511,7 @@ int run(int argc, char** argv) {
     writePng(a2, base + "@2x.png");
     cairo_surface_destroy(a1);
     cairo_surface_destroy(a2);
-    writeAtomically(base + ".json", tableJson(shape, b.frames, W, H));
+    if (!pictureOnly) writeAtomically(base + ".json", tableJson(shape, b.frames, W, H));
     // Some readers load an atlas's pictures as files of their own, named after the frames, beside
     // the atlas: whole cells, untrimmed, at both resolutions.
     if (m.value("files", false)) {
@@ -520,7 +530,7 @@ int run(int argc, char** argv) {
     }
     if (!depfile.empty()) {
         std::ostringstream d;
-        d << depEscape(fs::absolute(base + ".json").lexically_normal().string()) << ":";
+        d << depEscape(fs::absolute(base + (pictureOnly ? ".png" : ".json")).lexically_normal().string()) << ":";
         for (auto& f : b.ex.files) d << " \\\n  " << depEscape(fs::absolute(f).lexically_normal().string());
         d << "\n";
         writeAtomically(depfile, d.str());

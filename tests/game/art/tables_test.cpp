@@ -431,4 +431,27 @@ TEST_F(TablesTest, PicturesAlsoGivenAsFiles) {
     }
 }
 
+// Plain pictures beside the atlases: the story's first page is shown 512 x 325, and the dim digits
+// take the yellow digits' rectangles, so both images are of one size.
+TEST_F(TablesTest, PlainPictures) {
+    std::string root = platform::pathFor("", platform::Folder::Resources) + "/art/";
+    auto yellow = pngSize(root + "global_assets/fonts/currency_yellow.png");
+    struct Case {
+        const char* file;
+        std::optional<std::pair<int, int>> size;
+    } cases[] = {
+        {"splash/logo", std::make_pair(512, 325)},
+        {"global_assets/fonts/currency_yellow_dim", yellow},
+        {"menus/loading/progress_meter_mask_dd", std::make_pair(512, 32)},
+        {"global_assets/buttons/btn_switch_mask", std::make_pair(260, 140)},
+    };
+    for (auto& c : cases) {
+        auto one = pngSize(root + c.file + ".png");
+        auto two = pngSize(root + c.file + "@2x.png");
+        ASSERT_TRUE(one && two && c.size) << c.file;
+        EXPECT_EQ(*one, *c.size) << c.file;
+        EXPECT_EQ(*two, std::make_pair(2 * c.size->first, 2 * c.size->second)) << c.file;
+    }
+}
+
 }  // namespace
