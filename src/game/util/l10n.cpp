@@ -45,6 +45,10 @@ bool loadFile(const std::string& lang, const std::string& path) {
         Log::error("L10N: the text table \"{}\" is not a JSON map (at byte {}: {})", path, err.position, err.message);
         return false;
     }
+    // The shipped tables are {"version": 1, "data": {"data": {KEY: text}}}; a plain map of key to
+    // text is taken as it is.
+    if (table["version"].isNumber() && table["data"].isTable() && table["data"]["data"].isTable())
+        table = table["data"]["data"];
     setTable(lang, table);
     return true;
 }

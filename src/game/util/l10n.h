@@ -1,6 +1,7 @@
 #pragma once
-// Text lookup by key in the current language. Text tables are JSON maps of key to text,
-// assets/data/l10n/<language>.json.
+// Text lookup by key in the current language. Text tables are assets/data/l10n/<language>.json,
+// shipped as {"version": 1, "data": {"data": {KEY: text}}}; a plain JSON map of key to text is read
+// as well.
 
 #include <string>
 #include <string_view>

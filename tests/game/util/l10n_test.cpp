@@ -48,7 +48,14 @@ TEST_F(Texts, LoadsJsonTables) {
     EXPECT_FALSE(util::l10n::loadFile("en", path));
     EXPECT_FALSE(util::l10n::loadFile("en", path + ".missing"));
     EXPECT_EQ(L("TITLE"), "Hatchwell");  // a bad file leaves the table as it was
+    // The shipped form wraps the map.
+    std::ofstream(path) << R"({"version": 1, "data": {"data": {"TITLE": "Hatchwell!"}}})";
+    EXPECT_TRUE(util::l10n::loadFile("en", path));
+    EXPECT_EQ(L("TITLE"), "Hatchwell!");
     std::remove(path.c_str());
+    // And the shipped English table has text for its keys.
+    ASSERT_TRUE(util::l10n::load("en"));
+    EXPECT_EQ(L("eggLockedTitle").rfind("eggLockedTitle", 0), std::string::npos);
 }
 
 }  // namespace
