@@ -11,6 +11,7 @@
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "platform/display/dump.h"
+#include "platform/render/log.h"
 #include "platform/value/json.h"
 
 namespace platform::testing {
@@ -396,6 +397,12 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
             code = code ? code : 1;
         }
     }
+    // How far the game's own art has come: every picture still drawn as a labelled stand-in.
+    std::vector<std::string> standIns = render::standInsDrawn();
+    std::string names;
+    for (const auto& n : standIns) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hatchwell: %zu stand-ins drawn%s%s\n", standIns.size(), names.empty() ? "" : ": ",
+                 names.c_str());
     engine().exit();
     return code;
 }
