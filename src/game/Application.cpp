@@ -41,6 +41,7 @@ void Application::init(const Value& options) {
     qvl1100::qvApplicationBase::init(opts);
 
     manager = data::eggmanager::create();
+    manager->backgroundSaves = true;  // the frame only takes the record's text
     manager->appsession = session;
     manager->generateRandomID = [weak] {
         auto app = weak.lock();
@@ -56,6 +57,7 @@ void Application::init(const Value& options) {
         auto& m = *app->manager;
         app->session.set("user", Value(m.currentuser));
         if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", kContentVersion);
+        m.checkForHauntingWindow();
         app->applyVolumes();
         app->begin(10);
     };
@@ -97,6 +99,8 @@ void Application::onSuspendApp() {
     platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
     if (!manager || !session.isTable() || !session["user"].truthy()) return;
     manager->saveAll();
+    // The system may end a suspended program at any moment: the save must be on disk first.
+    manager->waitForSaves();
     if (manager->currentstore) manager->currentstore->cancelRestockTimers();
     // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
     if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1) {
@@ -123,6 +127,7 @@ void Application::teardown() {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {
             manager->saveAll();
+            manager->waitForSaves();
             manager->settleSessionFile();
         }
         manager->destroy();

@@ -76,11 +76,11 @@ TEST_F(Tree, ReorderChildrenPutsTheListedInTheirPlacesAndRefusesBadLists) {
     DisplayObject *a = objs[0].get(), *b = objs[1].get(), *c = objs[2].get();
     const Case cases[] = {
         {"all reversed", {d.get(), c, b, a}, true, "dcba"},
-        {"a subset swaps in its own places", {b, d.get()}, true, "dacb"},  // from "dcba": b and d swap
-        {"empty list", {}, true, "dacb"},
-        {"listed twice", {a, a}, false, "dacb"},
-        {"not a child", {a, other.get()}, false, "dacb"},
-        {"null", {a, nullptr}, false, "dacb"},
+        {"a subset swaps in its own places", {b, d.get()}, true, "bcda"},  // from "dcba": b and d swap
+        {"empty list", {}, true, "bcda"},
+        {"listed twice", {a, a}, false, "bcda"},
+        {"not a child", {a, other.get()}, false, "bcda"},
+        {"null", {a, nullptr}, false, "bcda"},
         {"after a refusal the marks are clear", {a, b, c, d.get()}, true, "abcd"},
     };
     for (const auto& k : cases) {
