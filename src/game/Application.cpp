@@ -97,7 +97,10 @@ void Application::onOrientation(const Value& event) {
 
 void Application::onSuspendApp() {
     platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
-    if (!manager || !session.isTable() || !session["user"].truthy()) return;
+    if (!manager || !session.isTable() || !session["user"].truthy()) {
+        if (manager) manager->waitForSaves();  // the default record of a first start, say
+        return;
+    }
     manager->saveAll();
     // The system may end a suspended program at any moment: the save must be on disk first.
     manager->waitForSaves();
