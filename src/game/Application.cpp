@@ -132,6 +132,7 @@ void Application::init(const Value& options) {
 
     // 9. The egg manager and the audio service.
     manager = data::eggmanager::create();
+    manager->backgroundSaves = true;  // the frame only takes the record's text
     manager->appsession = session;
     manager->generateRandomID = [weak] {
         auto app = weak.lock();
@@ -601,9 +602,14 @@ void Application::onOrientation(const Value& event) {
 
 void Application::onSuspendApp() {
     platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
-    if (!manager || !session.isTable() || !session["user"].truthy()) return;
+    if (!manager || !session.isTable() || !session["user"].truthy()) {
+        if (manager) manager->waitForSaves();  // the default record of a first start, say
+        return;
+    }
     if (manager->eggPrefs) manager->eggPrefs->cancelPreferencesTimers();
     manager->saveAll();
+    // The system may end a suspended program at any moment: the save must be on disk first.
+    manager->waitForSaves();
     if (manager->currentstore) manager->currentstore->cancelRestockTimers();
     // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
     if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1) {
@@ -636,6 +642,7 @@ void Application::teardown() {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {
             manager->saveAll();
+            manager->waitForSaves();
             manager->settleSessionFile();
         }
         manager->destroy();

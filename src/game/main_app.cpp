@@ -10,6 +10,8 @@
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/addons/qvAOGravity.h"
+#include "framework/qvl1000/addons/qvAOParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
@@ -18,6 +20,10 @@
 namespace game {
 
 using platform::Value;
+
+namespace {
+constexpr double kGravity = 600;
+}  // namespace
 
 void registerGameClasses() {
     auto& reg = qvl1000::classes();
@@ -44,7 +50,9 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
-        {"addons", platform::arr({addons::addonEggtimer::kModulePath})},
+        // Particles fall at the game's gravity; the application keeps a particle engine of its own.
+        {"addons", platform::arr({qvl1000::qvAOGravity::kModulePath, platform::tbl({{"gravity", kGravity}}),
+                                  qvl1000::qvAOParticleEngine::kModulePath, addons::addonEggtimer::kModulePath})},
         {"entry", views::vBoot::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},

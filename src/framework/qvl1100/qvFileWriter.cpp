@@ -8,6 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "platform/value/json.h"
 #include "platform/core/engine.h"
+#include "framework/qvl1100/qvSaveWriter.h"
 
 namespace qvl1100 {
 
@@ -91,6 +92,7 @@ bool qvFileWriter::writetodisk(const std::string& text, const std::string& name,
 }
 
 bool qvFileWriter::keepAside(const std::string& name, Folder folder) {
+    qvSaveWriter::shared().wait();  // a write in progress may be renaming in the same folder
     std::string path = platform::pathFor(name, folder);
     if (path.empty()) return false;
     std::string aside = path + ".damaged-" + stamp();
@@ -105,6 +107,8 @@ bool qvFileWriter::keepAside(const std::string& name, Folder folder) {
 }
 
 Value qvFileWriter::readfile(const std::string& name, Folder folder) {
+    // A read finds what the saves handed to the save writer left, never a half-done write.
+    qvSaveWriter::shared().wait();
     // Each read judges its own steps: an error left from an earlier call must not make a valid
     // shadow look damaged.
     err.clear();

@@ -87,6 +87,7 @@ public:
 protected:
     void setError(int code, std::string text);
     void teardown() override {}
+    const std::shared_ptr<qvFileOps>& fileOpsPtr() const { return ops_; }
 
 private:
     std::shared_ptr<qvFileOps> ops_ = qvFileOps::current();

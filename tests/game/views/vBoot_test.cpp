@@ -14,6 +14,7 @@
 #include "platform/core/modules.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
@@ -64,6 +65,9 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     EXPECT_EQ(AS().height, 640);
     // The game's generator (the saved game's first ids were drawn from it).
     EXPECT_TRUE(std::dynamic_pointer_cast<util::Random>(qvl1000::services().rng));
+    // Particles fall at the game's gravity, and the application has its own particle engine.
+    EXPECT_EQ(qvl1000::appField(app, "gravity"), platform::Value(600));
+    EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
 
     platform::engine().start();
     platform::engine().stepFrames(60);
