@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/app/headless.h"
+#include "platform/app/signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -58,11 +60,34 @@ bool desktopAvailable(std::string* why) {
         if (why) *why = "neither $DISPLAY nor $WAYLAND_DISPLAY is set";
         return false;
     }
+    // With only $DISPLAY set, X11 it is: SDL would otherwise try Wayland (and complain) and then an
+    // off-screen driver.
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    auto quitSdl = [] {
+        // The last SDL user gone: SDL's own connections (D-Bus) close too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("SDL video does not start: ") + SDL_GetError();
+        const char* display = std::getenv("DISPLAY");
+        if (why)
+            *why = std::string("no display server answers") +
+                   (display && *display ? std::string(" at DISPLAY=") + display : std::string()) + " (" + SDL_GetError() +
+                   ")";
+        quitSdl();
         return false;
     }
+    // Without a server behind $DISPLAY, SDL may still start on an off-screen driver: a window
+    // nobody sees, running until killed. Only a driver that was asked for counts then.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!envSet("SDL_VIDEODRIVER") && driver != "x11" && driver != "wayland") {
+        quitSdl();
+        const char* display = std::getenv("DISPLAY");
+        if (why)
+            *why = std::string("no display server answers at ") +
+                   (display && *display ? std::string("DISPLAY=") + display : std::string("$WAYLAND_DISPLAY"));
+        return false;
+    }
     return true;
 }
 
@@ -330,9 +355,18 @@ bool Desktop::tick() {
 int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, const DesktopOptions& options) {
     engine().reset();
     display::reset();
+    clearWriteResults();
     engine().clock.setVirtual(false);
     display::attachToEngine();
     if (!cl.startTime.empty()) engine().clock.setWallSeconds(cl.startSeconds);
+    for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
+        std::string why;
+        if (!out->empty() && !checkOutputPath(*out, &why)) {
+            std::fprintf(stderr, "hatchwell: %s\n", why.c_str());
+            engine().removePoller("display");
+            return 2;
+        }
+    }
     std::string why;
     std::unique_ptr<Desktop> d = Desktop::open(options, &why);
     if (!d) {
@@ -347,11 +381,20 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
     for (;;) {
         if (cl.frames >= 0 && d->framesRun() >= cl.frames) break;
         if (cl.seconds >= 0 && engine().clock.platformMs() - startMs >= cl.seconds * 1000) break;
+        if (stopRequested()) {
+            // As closing the window: the game saves on exit.
+            log(LOG_INFO, std::string("stopping on ") + (stopSignal() == SIGINT ? "SIGINT" : "SIGTERM") + "; saving");
+            break;
+        }
         if (!d->tick()) break;
     }
     const double ran = (engine().clock.platformMs() - startMs) / 1000;
-    log(LOG_INFO, std::to_string(d->framesRun()) + " frames in " + std::to_string(ran) + " s");
+    log(LOG_DEBUG, std::to_string(d->framesRun()) + " frames in " + std::to_string(ran) + " s");
     int code = engine().failed() ? 1 : 0;
+    if (engine().failed() && cl.frames < 0 && cl.seconds < 0) {
+        // A player started the window: say why it closes where they look.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hatchwell", engine().failure().c_str(), nullptr);
+    }
     if (!cl.screenshot.empty()) {
         std::string e;
         if (!render::writeScreenshot(cl.screenshot, &e)) {
@@ -367,6 +410,7 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
         }
     }
     engine().exit();
+    if (int failed = reportFailedSaves(); failed && code == 0) code = failed;
     d.reset();
     engine().removePoller("display");
     // The last SDL user gone: SDL's own connections (D-Bus) close too.

@@ -331,8 +331,13 @@ bool saveScreenshot(std::string* path, std::string* error) {
 
 bool writeScreenshot(const std::string& path, std::string* error) {
     if (path.empty()) return fail(error, "no file name");
+    // The content area at one pixel a unit (960 x 640), whatever the window's size: screenshots of
+    // runs compare with each other.
+    const display::Content& c = display::content();
     Pixels p;
-    if (!captureScreenPixels(p, error)) return false;
+    if (!drawInto(*display::stage(), Bounds::box(0, 0, c.contentWidth(), c.contentHeight()), 1.0, {}, false, true, p,
+                  error))
+        return false;
     return writeImage(p, path, error);
 }
 
