@@ -297,6 +297,7 @@ void Desktop::handleEvent(const SDL_Event& e) {
         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         if (!closed_) {
             closed_ = true;
+            if (beforeExit) beforeExit();
             engine().exit();  // the game saves on exit
         }
         return;
@@ -377,6 +378,28 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
     engine().start();
     display::content().sendStartOrientation();
     if (startGame) startGame();
+    // The screenshot and the tree show the screen as the run ends: before the application exits,
+    // which closing the window does at once.
+    int outputs = -1;
+    auto writeOutputs = [&] {
+        if (outputs >= 0) return;
+        outputs = 0;
+        if (!cl.screenshot.empty()) {
+            std::string e;
+            if (!render::writeScreenshot(cl.screenshot, &e)) {
+                std::fprintf(stderr, "hatchwell: screenshot: %s\n", e.c_str());
+                outputs = 1;
+            }
+        }
+        if (!cl.dumpTree.empty()) {
+            std::string e;
+            if (!writeFile(cl.dumpTree, display::treeJson() + "\n", &e)) {
+                std::fprintf(stderr, "hatchwell: cannot write the tree to %s: %s\n", cl.dumpTree.c_str(), e.c_str());
+                outputs = 1;
+            }
+        }
+    };
+    d->beforeExit = writeOutputs;
     const double startMs = engine().clock.platformMs();
     for (;;) {
         if (cl.frames >= 0 && d->framesRun() >= cl.frames) break;
@@ -395,20 +418,9 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
         // A player started the window: say why it closes where they look.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hatchwell", engine().failure().c_str(), nullptr);
     }
-    if (!cl.screenshot.empty()) {
-        std::string e;
-        if (!render::writeScreenshot(cl.screenshot, &e)) {
-            std::fprintf(stderr, "hatchwell: screenshot: %s\n", e.c_str());
-            code = 1;
-        }
-    }
-    if (!cl.dumpTree.empty()) {
-        std::string e;
-        if (!writeFile(cl.dumpTree, display::treeJson() + "\n", &e)) {
-            std::fprintf(stderr, "hatchwell: cannot write the tree to %s: %s\n", cl.dumpTree.c_str(), e.c_str());
-            code = code ? code : 1;
-        }
-    }
+    writeOutputs();
+    d->beforeExit = nullptr;
+    if (outputs && code == 0) code = outputs;
     engine().exit();
     if (int failed = reportFailedSaves(); failed && code == 0) code = failed;
     d.reset();

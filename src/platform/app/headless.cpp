@@ -400,7 +400,7 @@ bool runningHeadless() { return gHeadlessRun; }
 bool checkOutputPath(const std::string& path, std::string* why) {
     const std::string folder = folderOf(path);
     if (!isDirectory(folder)) {
-        if (why) *why = "cannot write " + path + ": the folder " + folder + " does not exist";
+        if (why) *why = "cannot write " + path + ": its folder does not exist";
         return false;
     }
     if (isDirectory(path)) {
