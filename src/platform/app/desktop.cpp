@@ -37,7 +37,11 @@ std::string keyName(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return std::string(1, static_cast<char>('a' + (sym - SDLK_a)));
     if (sym >= SDLK_0 && sym <= SDLK_9) return std::string(1, static_cast<char>('0' + (sym - SDLK_0)));
     // Function keys open the developer views (f8: the unit-test runner).
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) return "f" + std::to_string(1 + (sym - SDLK_F1));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        std::string name = "f";  // appended, not "f" + ...: GCC 12 warns falsely (-Wrestrict) on that
+        name += std::to_string(1 + (sym - SDLK_F1));
+        return name;
+    }
     switch (sym) {
         case SDLK_ESCAPE: return "back";
         case SDLK_LEFT: return "left";

@@ -430,7 +430,8 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     if (!cl.script.empty()) {
         std::string script, e;
         if (!readFile(cl.script, script, &e)) {
-            std::fprintf(stderr, "hatchwell: cannot read the script %s: %s\n", cl.script.c_str(), e.c_str());
+            // The file error names the path already.
+            std::fprintf(stderr, "hatchwell: cannot read the script %s\n", e.c_str());
             return 2;
         }
         // A bad script stops the run before anything happens.

@@ -51,9 +51,13 @@ TEST_F(HatchwellCli, RefusedFlagsAndScriptsNameTheirFaultAndRunNothing) {
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_FALSE(std::filesystem::exists(data + "/session.dat")) << "nothing ran";
     }
-    // The script's relative path is named with the script's folder.
+    // Each message names its path once: the script's relative output with the script's folder.
     Result r = run({"--headless", "--data-dir", data, "--script", path("nowhere.json")});
     EXPECT_EQ(count(r.err, root + "/missing"), 1u) << r.err;
+    r = run({"--headless", "--data-dir", data, "--script", path("none.json")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(count(r.err, path("none.json")), 1u) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
 }
 
 TEST_F(HatchwellCli, ResultsOnStdoutLogsOnStderr) {
