@@ -420,7 +420,8 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
     int code = engine().failed() ? 1 : 0;
     if (engine().failed() && cl.frames < 0 && cl.seconds < 0) {
         // A player started the window: say why it closes where they look.
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hatchwell", engine().failure().c_str(), nullptr);
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hatchwell", engine().failure().c_str(), nullptr) != 0)
+            log(LOG_WARN, std::string("no alert: ") + SDL_GetError());
     }
     writeOutputs();
     d->beforeExit = nullptr;
