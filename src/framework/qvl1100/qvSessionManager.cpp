@@ -194,7 +194,8 @@ void qvSessionManager::waitForWrites() { qvSaveWriter::shared().wait(); }
 
 Value qvSessionManager::load() {
     data = readfile(filename, Folder::Documents);
-    if (!data.isTable() && ornew && errc != ERR_CIPHER && errc != ERR_USAGE) {
+    // A file that is there but cannot be read is no damaged file: nothing replaces it.
+    if (!data.isTable() && ornew && errc != ERR_CIPHER && errc != ERR_USAGE && !unreadable()) {
         const int readErrc = errc;
         const std::string readErr = err;
         std::string path = platform::pathFor(filename, Folder::Documents);

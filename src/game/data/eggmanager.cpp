@@ -360,6 +360,13 @@ void eggmanager::loadLocalSession(const SessionCallbacks& callbacks) {
                                                {"key", enckey->key},
                                                {"background", backgroundSaves}}));
     Value rec = session();
+    if (!rec.isTable() && d->unreadable()) {
+        // The bytes are there but could not be read: no new game may start over them. The file is
+        // left as it is and the game stops, saying where and why.
+        platform::engine().fail("cannot read the saved game " + d->unreadablePath + ": " + d->unreadableReason +
+                                " (the file is left as it is; fix it and start again)");
+        return;
+    }
     if (!rec.isTable()) {
         // The cipher cannot run here (the session manager has stopped the game) or the keys were
         // refused: nothing was read or written, and no model may be made over nothing.

@@ -100,7 +100,8 @@ void eggmanager::update(const Value&) {
             if (now >= rec["feralNotif"].toNumber()) {
                 Log::debug("{} is going feral due to notification timestamp!", name);
                 turn = true;
-                rec.set("feralNotif", 0);
+                // Absent, as by default: the catch-up ends at the earlier of now and this time.
+                rec.set("feralNotif", Value());
             }
         } else if (now - rec["feralupdate"].toNumber(0) >= rate) {
             const double feral = eggRules.feralChance ? eggRules.feralChance(*egg) : 0;
@@ -120,6 +121,7 @@ void eggmanager::update(const Value&) {
         }
     }
     auto user = sessionUser();
+    // The tutorial flag is a session flag of the user, as the stats engine and the report card read it.
     if (eggPrefs && user && user->data.isTable() && user->data.path("sess.tutAll") == Value("done") &&
         (view == "vGame" || view == "vNursery"))
         eggPrefs->updateCheckRequests();

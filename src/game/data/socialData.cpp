@@ -128,7 +128,12 @@ Value checkVisitResult(const Value& resultdata) {
     out.set("UN", text(resultdata["UN"]));
     out.set("EID", text(resultdata["EID"]));
     for (int b = 1; b <= 6; ++b) {
-        std::string h = "B" + std::to_string(b) + "H", en = "B" + std::to_string(b) + "EN";
+        // Appended, not "B" + ...: GCC 12 warns falsely (-Wrestrict) on that.
+        std::string h = "B", en = "B";
+        h += std::to_string(b);
+        h += "H";
+        en += std::to_string(b);
+        en += "EN";
         num(h.c_str());
         Value name = resultdata[en.c_str()];
         if (!name.isNil()) out.set(en, text(name, "???"));

@@ -117,9 +117,15 @@ TEST_F(FaultTest, ALoadCutWhilePromotingTheShadowLosesNothing) {
             (f == Fault::Fail ? fs->failAt : fs->stopAt) = k;
             auto m = manager(true);
             if (f == Fault::Fail) {
-                // A shadow that cannot be read this time leaves the file's record for now.
-                int g = static_cast<int>(m->data["generation"].toNumber(-1));
-                EXPECT_TRUE(g == 1 || g == 2) << "found generation " << g << " " << m->err;
+                if (m->unreadable()) {
+                    // A file that is there but cannot be read this time: nothing loads, and no
+                    // default (nor the older file) takes the place of the newest record.
+                    EXPECT_FALSE(m->data.isTable());
+                    EXPECT_FALSE(m->unreadablePath.empty());
+                } else {
+                    int g = static_cast<int>(m->data["generation"].toNumber(-1));
+                    EXPECT_TRUE(g == 1 || g == 2) << "found generation " << g << " " << m->err;
+                }
             } else {
                 fs->crash(f == Fault::StopLose);
             }

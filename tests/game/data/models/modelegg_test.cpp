@@ -250,6 +250,21 @@ TEST_F(ModelEggTest, DamagedFieldsTakeDefaults) {
     EXPECT_TRUE(logged("field \"person\""));
 }
 
+TEST_F(ModelEggTest, AFeralNoticeOfZeroLoadsAsNone) {
+    // Earlier saves wrote 0 for a cleared notice; a catch-up would end at time 0.
+    for (double stored : {0.0, kNow + 60}) {
+        Value rec = storedRecord("E1");
+        rec.set("feralNotif", stored);
+        auto egg = loadEgg("E1", rec);
+        if (stored == 0) {
+            EXPECT_TRUE(egg->data["feralNotif"].isNil());
+            EXPECT_TRUE(egg->dirty);
+        } else {
+            EXPECT_EQ(egg->data["feralNotif"].toNumber(), stored);
+        }
+    }
+}
+
 TEST_F(ModelEggTest, VisualEntriesSurviveAJsonRoundTrip) {
     Value rec = storedRecord("E1");
     Value worn = arr({"htpartyhat", 1, 2, 0, 1});
