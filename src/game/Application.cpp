@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/config.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
@@ -55,7 +56,7 @@ void Application::init(const Value& options) {
         if (!app || !app->manager) return;
         auto& m = *app->manager;
         app->session.set("user", Value(m.currentuser));
-        if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", kContentVersion);
+        if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", config::contentVersion());
         app->applyVolumes();
         app->begin(10);
     };
