@@ -109,7 +109,8 @@ DataTableResult loadDataTable(const std::string& moduleName, const std::string& 
             Log::error("{}: the downloaded table {} does not read; ignored", mirror, file);
             continue;
         }
-        if (!over->get("version").isNumber() || !over->get("data").isTable()) {
+        const Value data = over->get("data");
+        if (!over->get("version").isNumber() || !data.isTable() || data.length() > 0) {
             Log::error("{}: the downloaded table {} is not a record of version and data; ignored", mirror, file);
             continue;
         }

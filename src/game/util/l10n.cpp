@@ -70,7 +70,7 @@ std::shared_ptr<qvLocalizer> qvLocalizer::create(const Value& options) {
 }
 
 void qvLocalizer::setTables(const std::string& code, const Value& texts, const Value& images) {
-    given_[code] = {texts.isTable() ? texts : Value(Table::make()), images.isTable() ? images : Value(Table::make())};
+    given_[code] = {texts.isTable() ? texts : Value(Table::make()), images.isTable() ? images : Value()};
 }
 
 Value qvLocalizer::textTable(const std::string& code) const {
@@ -81,7 +81,7 @@ Value qvLocalizer::textTable(const std::string& code) const {
 }
 
 Value qvLocalizer::imageTable(const std::string& code) const {
-    if (auto it = given_.find(code); it != given_.end()) return it->second.second;
+    if (auto it = given_.find(code); it != given_.end() && it->second.second.isTable()) return it->second.second;
     DataTableResult r = loadDataTable(replaceAll(fileprefix, "l10n", "l10g") + code, "data.l10g." + code);
     Value images = r.data.get("data");
     return images.isTable() ? images : Value();
@@ -254,7 +254,7 @@ std::shared_ptr<qvLocalizer> ensure() {
 
 void setTable(const std::string& lang, const Value& table) {
     auto l = ensure();
-    l->setTables(lang, table);
+    l->setTables(lang, table, platform::tbl({}));
     if (!l->loaded || l->language == lang) l->load(lang);
 }
 

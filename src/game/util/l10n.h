@@ -47,7 +47,8 @@ public:
     std::string N(const platform::Value& value) const;
     platform::Value G(const platform::Value& id) const;
 
-    // Tables given in code for a language (tests and tools): used instead of the files.
+    // Tables given in code for a language (tests and tools): used instead of the files (the image
+    // table still from the files when none is given).
     void setTables(const std::string& code, const platform::Value& texts, const platform::Value& images = {});
 
 private:
