@@ -22,7 +22,10 @@ public:
     // The display group (children: the sizing rectangle, then one group per piece, each holding
     // the shadow copy, the eight outline copies and the main text, bottom to top). Null once the
     // group has been removed.
-    platform::GroupPtr group() const { return group_.lock(); }
+    platform::GroupPtr group() const {
+        auto g = group_.lock();
+        return g && !g->isRemoved() ? g : nullptr;
+    }
     // The kept options every rebuild uses (colours normalised, x and y removed).
     platform::Value args;
     // The current text and font size; change them to have the text rebuilt on the next frame.
