@@ -3,9 +3,11 @@
 
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/util/displayHelpers.h"
+#include "game/util/l10n.h"
 #include "game/util/textBox.h"
 #include "game/util/textHelpers.h"
 #include "platform/display/display.h"
+#include "platform/text/fonts.h"
 
 using platform::Value;
 namespace tb = util::textBox;
@@ -106,6 +108,34 @@ TEST_F(RichText, PerCharacterModeKeepsPunctuationWithItsNeighbours) {
     // Japanese wraps by character on the platform's CJK faces.
     auto wrapped = make("\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F", platform::tbl({{"width", 70}}));
     EXPECT_GT(lineOf(*wrapped, 8), 1);
+}
+
+// A Japanese table loaded through the localiser selects the per-character mode at the next layout,
+// and its text draws from a CJK face of the platform (no missing-glyph boxes), wrapping by character.
+TEST(RichTextJapanese, ALoadedJapaneseTableLaysOutByCharacterOnCjkFaces) {
+    platform::display::reset();
+    util::l10n::reset();
+    util::l10n::setTable("ja", platform::tbl({{"GREETING", "\u304a\u306f\u3088\u3046\u3001\u305f\u307e\u3054\u3061\u3083\u3093\u3002"}}));
+    util::l10n::setLanguage("ja");
+    tb::setPerCharacterMode(std::nullopt);
+    EXPECT_TRUE(tb::perCharacterMode());
+    const std::string text = L("GREETING");
+    ASSERT_NE(text, "GREETING");
+    auto ft = tb::createFormattedText(platform::tbl({{"text", text}, {"font", "Andes"}, {"fontSize", 20}, {"width", 90}}));
+    // Twelve characters, two of them closing marks joined to the one before: ten pieces.
+    EXPECT_EQ(ft->pieceCount(), 10);
+    auto g = ft->group();
+    auto last = std::dynamic_pointer_cast<platform::Group>(g->child(g->numChildren()));
+    EXPECT_GT(last->userData()["line"].toNumber(), 1);
+    const auto font = platform::text::resolveFont("Andes");
+    for (uint32_t cp : {0x304Au, 0x305Fu, 0x3002u}) {
+        auto glyph = platform::text::glyphFor(font, cp);
+        EXPECT_GE(glyph.face, 0) << cp;
+        EXPECT_NE(glyph.glyph, 0u) << cp;
+    }
+    tb::setPerCharacterMode(std::nullopt);
+    util::l10n::reset();
+    platform::display::reset();
 }
 
 TEST(TruncatedText, CutsBetweenWholeCharacters) {
