@@ -5,6 +5,13 @@
 #include <filesystem>
 
 #include "game/Application.h"
+#include "game/addons/addonserverconfig.h"
+#include "game/config.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/stats/statengine.h"
+#include "game/util/l10n.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/main_app.h"
 #include "platform/app/cli.h"
@@ -20,6 +27,8 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
+
+using platform::Value;
 
 namespace {
 
@@ -92,6 +101,42 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     platform::engine().exit();
     EXPECT_TRUE(app->isExiting);
     EXPECT_TRUE(boot->destroyed());
+}
+
+// The chain publishes its options and applies the five addons; a downloaded tuning override is in
+// B before the saved game is made, so a new player's first house gets its coins.
+TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
+    std::filesystem::create_directories(docs + "/data");
+    ASSERT_TRUE(platform::writeFile(docs + "/data/balancing.json", R"({"version": 9, "data": {"startHouseCoins": 500}})"));
+    platform::app::CommandLine cl;
+    ASSERT_TRUE(game::startApplication(cl));
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    const Value B = qvl1000::global("B");
+    EXPECT_EQ(B["startHouseCoins"], Value(500));
+    EXPECT_EQ(B["startUserCharms"], Value(0));  // the rest as shipped
+    EXPECT_EQ(B["stopBGAlpha"], Value(0.706));
+    EXPECT_TRUE(qvl1000::global("REMOTE").as<addons::addonserverconfig>());
+    EXPECT_TRUE(qvl1000::global("SD").isTable());
+    EXPECT_TRUE(qvl1000::global("HouseData").isTable());
+    auto l10n = qvl1000::appField(app, "l10n").as<util::qvLocalizer>();
+    ASSERT_TRUE(l10n);
+    EXPECT_TRUE(l10n->loaded);
+    EXPECT_EQ(util::localizer(), l10n);
+    EXPECT_EQ(qvl1000::appField(app, "gravity"), Value(600));
+    EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
+    EXPECT_TRUE(qvl1000::appField(app, "_dg")["dialogs"].isTable());
+    EXPECT_TRUE(data::stats::eggtimer());
+    // The content version is the build's digest of the shipped content.
+    const std::string cv = game::config::contentVersion();
+    EXPECT_EQ(cv.size(), 32u);
+    EXPECT_EQ(cv.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    platform::engine().start();
+    platform::engine().stepFrames(30);
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    ASSERT_TRUE(app->manager && app->manager->currentuser);
+    EXPECT_EQ(app->manager->currentuser->getCoins(), 500);
 }
 
 TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
