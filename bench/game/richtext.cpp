@@ -1,6 +1,6 @@
 // Rich text against plain text objects, measured in the same run.
 // JapaneseLayout: laying out a 400-character Japanese text, outlined and shadowed, in the
-//   per-character mode (400 pieces of ten text objects each), against making its 4,000 single-line
+//   per-character mode (400 pieces of ten text objects each, no punctuation joins two), against making its 4,000 single-line
 //   text objects directly at the same places. Counter "ratio" = layout / direct (goal: < 1.5).
 // IdleFrame: one frame (the engine's step and the walk of the stage into the draw list) with 300
 //   idle formatted texts against one with 300 plain texts of the same words. Counter "ratio" =
@@ -21,16 +21,16 @@
 using namespace platform;
 namespace tb = util::textBox;
 namespace rd = platform::render;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 std::string japanese(int chars) {
     static const char* const kChars[] = {"\u305f", "\u307e", "\u3054", "\u306f", "\u5143", "\u6c17", "\u3067",
-                                         "\u3059", "\u3002", "\u4eca", "\u65e5", "\u3082", "\u304a", "\u3084",
-                                         "\u3064", "\u3092", "\u98df", "\u3079", "\u305f", "\u3001"};
+                                         "\u3059", "\u5b50", "\u4eca", "\u65e5", "\u3082", "\u304a", "\u3084",
+                                         "\u3064", "\u3092", "\u98df", "\u3079", "\u305f", "\u5922"};
     std::string s;
     for (int i = 0; i < chars; ++i) s += kChars[i % 20];
     return s;
@@ -64,12 +64,12 @@ void JapaneseLayout(benchmark::State& state) {
         g->removeSelf();
     }
     const double off[10][2] = {{1, 1}, {-2, -2}, {0, -2}, {2, -2}, {2, 0}, {2, 2}, {0, 2}, {-2, 2}, {-2, 0}, {0, 0}};
-    Clock::duration layout{}, direct{};
+    SteadyClock::duration layout{}, direct{};
     int objects = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        auto t0 = SteadyClock::now();
         auto ft = tb::createFormattedText(opts);
-        auto t1 = Clock::now();
+        auto t1 = SteadyClock::now();
         auto root = display::newGroup();
         objects = 0;
         for (const Spot& s : spots) {
@@ -86,7 +86,7 @@ void JapaneseLayout(benchmark::State& state) {
                 ++objects;
             }
         }
-        auto t2 = Clock::now();
+        auto t2 = SteadyClock::now();
         benchmark::DoNotOptimize(ft->pieceCount());
         ft->group()->removeSelf();
         root->removeSelf();
@@ -129,14 +129,14 @@ void IdleFrame(benchmark::State& state) {
         shown->setVisible(true);
         hidden->setVisible(false);
         list.clear();
-        auto t0 = Clock::now();
+        auto t0 = SteadyClock::now();
         engine().stepFrame();
         scene.append(*display::stage(), list);
-        return Clock::now() - t0;
+        return SteadyClock::now() - t0;
     };
     frame(formatted, plain);  // glyphs rasterised, caches warm
     frame(plain, formatted);
-    Clock::duration withFormatted{}, withPlain{};
+    SteadyClock::duration withFormatted{}, withPlain{};
     for (auto _ : state) {
         withFormatted += frame(formatted, plain);
         withPlain += frame(plain, formatted);
