@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonFonts.h"
 #include "game/config.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
@@ -40,6 +41,7 @@ void Application::init(const Value& options) {
         return {};
     });
     qvl1100::qvApplicationBase::init(opts);
+    addons::addonFonts::apply(std::static_pointer_cast<qvl1000::qvClassBase>(shared_from_this()));  // APP.fonts, with the desktop's check of the faces
 
     manager = data::eggmanager::create();
     manager->appsession = session;

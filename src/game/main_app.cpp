@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/util/displayHelpers.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
@@ -74,6 +75,8 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"netdebug", false},
         {"microdebug", false},
     });
+    // Every group the game makes from here on destroys the game objects drawn into it.
+    util::displayHelpers::installWrappedGroups();
     auto app = Application::create(options);
     if (!app) return false;
     std::weak_ptr<Application> weak = app;

@@ -37,10 +37,11 @@ Value fontsRecord(bool android) {
     return r;
 }
 
-std::vector<std::string> checkFaces() {
+std::vector<std::string> checkFaces(FontFileFn fileOf) {
+    if (!fileOf) fileOf = platform::text::fontFile;
     std::vector<std::string> lines;
     for (const Face& f : kFaces) {
-        if (platform::text::fontFile(f.name).find(f.file) != std::string::npos) continue;
+        if (fileOf(f.name).find(f.file) != std::string::npos) continue;
         lines.push_back(std::string("Unable to load font '") + f.role + "' (" + f.family +
                         "): install the Debian package " + f.package + "; the system font stands in");
     }

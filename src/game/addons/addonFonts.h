@@ -26,8 +26,10 @@ constexpr const char* kDefaultKey = "fonts";
 
 // The fonts record of a platform.
 platform::Value fontsRecord(bool android);
-// The desktop check: the error lines it logged (one per missing face).
-std::vector<std::string> checkFaces();
+// The desktop check: the error lines it logged (one per missing face). fileOf gives the file a
+// font name resolves to (the platform's font table when null; tests give their own).
+using FontFileFn = std::string (*)(const std::string& name);
+std::vector<std::string> checkFaces(FontFileFn fileOf = nullptr);
 // Makes the record (checking the faces off Android), stores it and returns it.
 platform::Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const platform::Value& options = {});
 // The record of the published application object (nil without one).

@@ -10,6 +10,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/statengine.h"
+#include "game/util/displayHelpers.h"
 #include "game/util/l10n.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/Lumarind/log_capture.h"
@@ -127,6 +128,8 @@ TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
     EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
     EXPECT_TRUE(qvl1000::appField(app, "_dg")["dialogs"].isTable());
     EXPECT_TRUE(data::stats::eggtimer());
+    EXPECT_EQ(qvl1000::appField(app, "fonts")["Andes"], Value("Andes"));
+    EXPECT_TRUE(util::displayHelpers::wrappedGroupsInstalled());
     // The content version is the build's digest of the shipped content.
     const std::string cv = game::config::contentVersion();
     EXPECT_EQ(cv.size(), 32u);
