@@ -3,11 +3,13 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvGlobals.h"
+#include "game/addons/addonserverconfig.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/data2json.h"
 #include "game/util/datatable.h"
+#include <filesystem>
 #include <sstream>
 #include <algorithm>
 #include "game/util/random.h"
@@ -165,6 +167,36 @@ TEST(GameGenerator, PublishedSequenceFromStateOne) {
     for (double& v : bytes) v = util::random(0, 255);
     EXPECT_EQ(std::vector<double>(bytes, bytes + 5), (std::vector<double>{131, 44, 114, 167, 23}));
     qvl1000::resetServices();
+}
+
+using WebServiceAddress = utiltest::UtilFixture;
+
+// REMOTE takes the build's address only when every part of it is usable; anything else leaves the
+// game offline rather than sending requests somewhere unexpected.
+TEST_F(WebServiceAddress, OnlyAUsableAddressIsTaken) {
+    struct Case {
+        const char* file;  // nullptr: no settings file
+        const char* base;
+    };
+    const Case cases[] = {
+        {R"({"scheme": "https", "host": "api.hatchwell.example", "port": 443, "path": "/v1/"})", "https://api.hatchwell.example/v1/"},
+        {R"({"scheme": "http", "host": "localhost", "port": 8080, "path": "/v1"})", "http://localhost:8080/v1/"},
+        {R"({"host": "api.hatchwell.example"})", "https://api.hatchwell.example/"},
+        {R"({"scheme": "file", "host": "api.hatchwell.example"})", ""},
+        {R"({"host": "evil.example/../x"})", ""},
+        {R"({"host": "a.example", "port": 70000})", ""},
+        {R"({"host": "a.example", "path": "v1"})", ""},
+        {"not json", ""},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(res + "/config");
+        if (c.file) putFile(res, "config/server.json", c.file);
+        auto remote = addons::addonserverconfig::create();
+        EXPECT_EQ(remote->baseUrl(), c.base) << (c.file ? c.file : "(none)");
+    }
+    putFile(res, "config/server.json", R"({"host": "api.hatchwell.example", "path": "/v1/"})");
+    EXPECT_EQ(addons::addonserverconfig::create()->url("/users/42"), "https://api.hatchwell.example/v1/users/42");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/Application.h"
+#include "game/addons/addonDialog.h"
 #include "game/addons/addonserverconfig.h"
 #include "game/config.h"
 #include "game/data/eggmanager.h"
@@ -140,6 +141,42 @@ TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
     EXPECT_EQ(app->getCurrentViewName(), "vBoot");
     ASSERT_TRUE(app->manager && app->manager->currentuser);
     EXPECT_EQ(app->manager->currentuser->getCoins(), 500);
+}
+
+// The dialog record in its first form: closing an open dialog destroys it once, says so and opens
+// the first one waiting.
+TEST_F(BootTest, ClosingADialogOpensTheNextInTheQueue) {
+    platform::app::CommandLine cl;
+    ASSERT_TRUE(game::startApplication(cl));
+    Value dg = addons::addonDialog::dialogRecord();
+    ASSERT_TRUE(dg["dialogs"].isTable());
+    std::vector<std::string> seen;
+    auto dialog = [&](const char* id) {
+        std::string name = id;
+        return platform::tbl({{"id", id},
+                              {"destroy", platform::fn([&seen, name](const platform::Args&) {
+                                   seen.push_back("destroy " + name);
+                                   return Value();
+                               })},
+                              {"open", platform::fn([&seen, name](const platform::Args&) {
+                                   seen.push_back("open " + name);
+                                   return Value();
+                               })}});
+    };
+    dg["dialogs"].table()->append(dialog("first"));
+    dg["queue"].table()->append(dialog("second"));
+    int closed = 0;
+    platform::runtime().addEventListener(addons::addonDialog::kClosedEvent, [&](const Value& e) {
+        closed += e["dialog"]["id"] == Value("first");
+        return Value();
+    });
+    EXPECT_TRUE(addons::addonDialog::closeDialog(Value("first")));
+    EXPECT_FALSE(addons::addonDialog::closeDialog(Value("first")));  // only once
+    EXPECT_EQ(seen, (std::vector<std::string>{"destroy first", "open second"}));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(dg["dialogs"].length(), 1u);
+    EXPECT_EQ(dg["dialogs"][1]["id"], Value("second"));
+    EXPECT_EQ(dg["queue"].length(), 0u);
 }
 
 TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
