@@ -99,6 +99,56 @@ TEST_F(RichText, RebuildsOnTheNextFrameAndKeepsItsColour) {
     EXPECT_EQ(ft->group(), nullptr);
 }
 
+TEST_F(RichText, AlignmentAndColourScales) {
+    struct Case {
+        const char* align;
+        double firstLeft;  // < 1e9: the first piece's left edge; else the last piece's right edge is 150
+    };
+    for (const Case& c : {Case{"left", -150}, Case{"right", 1e9}, Case{"center", 0}}) {
+        auto ft = make("ab cd", platform::tbl({{"width", 300}, {"align", c.align}}));
+        auto g = ft->group();
+        ASSERT_EQ(g->numChildren(), 3) << c.align;
+        auto first = g->child(2), last = g->child(3);
+        const double lineWidth = last->x() + last->width() - first->x();
+        if (std::string(c.align) == "right") EXPECT_NEAR(last->x() + last->width(), 150, 1e-6);
+        else if (std::string(c.align) == "center") EXPECT_NEAR(first->x(), -lineWidth / 2, 1e-6);
+        else EXPECT_NEAR(first->x(), c.firstLeft, 1e-6);
+    }
+    struct Colour {
+        std::vector<double> given, want;
+    };
+    const Colour colours[] = {{{255, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 0, 0}}, {{0, 0, 200}, {0, 0, 200.0 / 255}},
+                              {{0, 2, 0, 255}, {0, 2.0 / 255, 0, 1}}};
+    for (const Colour& c : colours) {
+        Value given = platform::Value(platform::Table::make());
+        for (double x : c.given) given.table()->append(x);
+        auto ft = make("x", platform::tbl({{"fontColor", given}, {"strokeColor", given}}));
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_DOUBLE_EQ(ft->args["fontColor"][static_cast<int>(i + 1)].toNumber(), c.want[i]);
+            EXPECT_DOUBLE_EQ(ft->args["strokeColor"][static_cast<int>(i + 1)].toNumber(), c.want[i]);
+        }
+        EXPECT_EQ(given[1], Value(c.given[0]));  // the caller's record is not changed
+    }
+}
+
+TEST_F(RichText, TextWithShadowSitsOverItsShadow) {
+    auto parent = platform::display::newGroup(nullptr);
+    auto r = tb::createTextWithShadow(platform::tbl({{"obj", Value(parent)},
+                                                     {"text", "Pip"},
+                                                     {"x", 10},
+                                                     {"y", 20},
+                                                     {"font", "Andes"},
+                                                     {"fontSize", 20},
+                                                     {"color", platform::arr({1, 1, 0})}}));
+    ASSERT_TRUE(r.txt && r.shadow);
+    EXPECT_EQ(parent->numChildren(), 2);
+    EXPECT_EQ(parent->child(1), r.shadow);  // drawn first, below
+    EXPECT_EQ(r.shadow->x() - r.txt->x(), 2);
+    EXPECT_EQ(r.shadow->y() - r.txt->y(), 2);
+    EXPECT_DOUBLE_EQ(r.txt->fill().color.g, 1);
+    EXPECT_DOUBLE_EQ(r.shadow->fill().color.g, 0);
+}
+
 TEST_F(RichText, PerCharacterModeKeepsPunctuationWithItsNeighbours) {
     tb::setPerCharacterMode(true);
     auto ft = make("ABC12\u3053\u3093\u3002\u300C\u306B");
