@@ -18,6 +18,8 @@
 #include "game/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
@@ -177,6 +179,27 @@ TEST_F(BootTest, ClosingADialogOpensTheNextInTheQueue) {
     EXPECT_EQ(dg["dialogs"].length(), 1u);
     EXPECT_EQ(dg["dialogs"][1]["id"], Value("second"));
     EXPECT_EQ(dg["queue"].length(), 0u);
+}
+
+// With other audio playing at launch the game's sounds mix with it; with none the mix stays.
+TEST_F(BootTest, OtherAudioAtLaunchMakesTheMixAmbient) {
+    for (bool other : {true, false}) {
+        if (auto app = game::APP()) app->destroy();
+        reset();
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
+        auto* audio = platform::gameAudio();
+        ASSERT_TRUE(audio);
+        audio->setMixMode(platform::audio::MixMode::Solo);
+        audio->setOtherAudioPlaying(other);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        EXPECT_EQ(audio->mixMode(), other ? platform::audio::MixMode::Ambient : platform::audio::MixMode::Solo) << other;
+        audio->setOtherAudioPlaying(false);
+        if (auto app = game::APP()) app->destroy();
+        platform::shutdownServices();
+    }
 }
 
 TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
