@@ -69,6 +69,11 @@ std::shared_ptr<qvLocalizer> qvLocalizer::create(const Value& options) {
     return l;
 }
 
+std::function<std::string(std::string_view)> qvLocalizer::getGlobalFn() const {
+    auto self = std::static_pointer_cast<const qvLocalizer>(shared_from_this());
+    return [self](std::string_view key) { return self->L(key); };
+}
+
 void qvLocalizer::setTables(const std::string& code, const Value& texts, const Value& images) {
     given_[code] = {texts.isTable() ? texts : Value(Table::make()), images.isTable() ? images : Value()};
 }

@@ -12,6 +12,7 @@
 // true, which the localisation addon makes at start-up). Before a language is loaded L gives the
 // key back and N short texts unchanged, each with the not-initialised error line.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     std::string L(std::string_view key) const;
     std::string N(const platform::Value& value) const;
     platform::Value G(const platform::Value& id) const;
+    // A function of one key giving this localiser's L of it (it keeps the localiser alive).
+    std::function<std::string(std::string_view)> getGlobalFn() const;
 
     // Tables given in code for a language (tests and tools): used instead of the files (the image
     // table still from the files when none is given).

@@ -48,6 +48,8 @@ TEST_F(Localiser, LoadsALanguageAndFallsBackToEnglishOnlyForWholeTables) {
     EXPECT_EQ(L("BYE"), "BYE");
     EXPECT_EQ(log.lines.back(), "WARN: L10N: cannot find token \"BYE\" in lang [de].");
     EXPECT_EQ(G("gidInventoryFlagNew"), Value());  // nor for one image
+    auto lookup = l->getGlobalFn();
+    EXPECT_EQ(lookup("HELLO"), "Hallo");
 
     struct Case {
         std::optional<std::string> code;
