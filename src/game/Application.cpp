@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonFonts.h"
 #include "game/config.h"
 #include "game/data/eggmanager.h"
@@ -99,6 +100,7 @@ void Application::onOrientation(const Value& event) {
 void Application::onSuspendApp() {
     platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
     if (!manager || !session.isTable() || !session["user"].truthy()) return;
+    if (manager->eggPrefs) manager->eggPrefs->cancelPreferencesTimers();
     manager->saveAll();
     if (manager->currentstore) manager->currentstore->cancelRestockTimers();
     // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
@@ -113,6 +115,7 @@ void Application::onResumeApp() {
     if (auto* n = platform::notifications()) n->cancelAll();
     if (!manager || !session.isTable() || !session["user"].truthy()) return;
     if (manager->currentstore) manager->currentstore->processRestockTimers();
+    if (manager->eggPrefs) manager->eggPrefs->createPreferencesTimers();
     manager->checkForHauntingWindow();
 }
 

@@ -265,6 +265,11 @@ void setTable(const std::string& lang, const Value& table) {
 
 void setLanguage(const std::string& lang) { ensure()->load(lang); }
 
+bool load(const std::string& lang) {
+    auto l = ensure();
+    return l->load(lang) && l->language == lang;
+}
+
 const std::string& language() {
     static const std::string none;
     return slot() ? slot()->language : none;

@@ -84,6 +84,8 @@ namespace l10n {
 void setTable(const std::string& language, const platform::Value& table);
 // Loads a language (through the tables, given or shipped).
 void setLanguage(const std::string& language);
+// The same; true only when the language's own tables loaded (not the English fallback).
+bool load(const std::string& language);
 const std::string& language();
 bool initialized();
 // Forgets the published localiser (tests).

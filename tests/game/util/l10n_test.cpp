@@ -199,6 +199,18 @@ TEST_F(Localiser, PushTextsInEveryLanguage) {
     }
 }
 
+// The shipped English table has the project's text for its keys, and only a language's own table
+// counts as loading it.
+TEST_F(Localiser, TheShippedEnglishTable) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    util::l10n::reset();
+    ASSERT_TRUE(util::l10n::load("en"));
+    for (const char* key : {"eggLockedTitle", "Loading", "splash_open", "ACHIEVEMENT_EVENT_INTRO_01"})
+        EXPECT_NE(L(key), key);
+    EXPECT_FALSE(util::l10n::load("../../etc/passwd"));
+    EXPECT_EQ(util::l10n::language(), "en");
+}
+
 TEST_F(Localiser, TheShippedImageTables) {
     platform::setResourceDir(HW_SOURCE_ASSETS);
     const char* codes[] = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonWatch.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/db/DBTypes.h"
@@ -313,5 +314,28 @@ TEST_F(EggChecksTest, TheOldClothingFixMovesClothesAndLeavesProps) {
     EXPECT_EQ(jsonEncode(visuals[2]), R"(["not-an-item",10,20,0,2])");
     if (!prop.empty()) {
         EXPECT_EQ(jsonEncode(visuals[3]), "[\"" + prop + "\",10,20,0,2]") << "props are left alone";
+    }
+}
+
+TEST_F(EggChecksTest, RequestsAreCheckedAfterTheTutorialInTheCareSceneAndTheNursery) {
+    ASSERT_TRUE(m->eggPrefs);
+    auto e = egg("Asker", 1, {{"status", "idle"}});
+    auto ask = [&] { e->data.set("jealousRequestItem", tbl({{"sibling", "x"}, {"name", "fdtangelo"}, {"kind", "food"}})); };
+    ask();
+    auto user = m->sessionUser();
+    ASSERT_TRUE(user);
+    view = "vNursery";
+    frame();
+    EXPECT_TRUE(e->getActiveRequest().isNil()) << "the tutorial is not done";
+    user->sess("tutAll", "done");
+    view = "vBackyard";
+    frame();
+    EXPECT_TRUE(e->getActiveRequest().isNil()) << "not in the care scene or the nursery";
+    for (const char* v : {"vNursery", "vGame"}) {
+        view = v;
+        frame();
+        EXPECT_EQ(e->data["request"]["trigger"].str(), "jealousy") << v;
+        m->eggPrefs->expirePreference(e);
+        ask();
     }
 }

@@ -10,6 +10,7 @@
 #include "game/Application.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelStore.h"
@@ -144,6 +145,57 @@ TEST_F(HatchwellRunTest, SuspendSavesTheGame) {
     h.system("resume");
     h.system("exit");
     EXPECT_TRUE(app->manager->destroyed());
+}
+
+// The request timers are cancelled on suspend and rebuilt on resume from the saved wall-clock
+// expiries: two hours away end the request (due in 10 minutes) and the tantrum (due in an hour),
+// and leave the time-out (due in 3 days) running.
+TEST_F(HatchwellRunTest, TimeAwayEndsWhatFellDueAndKeepsTheRest) {
+    std::string eggId;
+    {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        cl.dataDir = root;
+        platform::testing::Headless h;
+        h.start();
+        ASSERT_TRUE(game::startApplication(cl));
+        h.stepFrames(5);
+        auto app = game::APP();
+        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+        auto user = app->manager->currentuser;
+        ASSERT_GT(user->data["houses"].length(), 0u);
+        app->manager->createEgg(tbl({{"eggtype", "normal"}, {"houseid", user->data["houses"][1]}}),
+                                [&](const Value& id, const std::shared_ptr<data::models::modelBase>&, const Value&) {
+                                    eggId = id.toString("");
+                                });
+        ASSERT_FALSE(eggId.empty());
+        auto egg = app->manager->getEggById(eggId);
+        ASSERT_TRUE(egg);
+        const double now = platform::engine().clock.wallSeconds();
+        egg->data.set("status", "idle");
+        egg->data["request"].set("name", "fdtangelo");
+        egg->data["request"].set("kind", "food");
+        egg->data["request"].set("expiry", now + 600);
+        egg->data.set("tantrum", tbl({{"name", "brawl"}, {"ready", true}, {"expiry", now + 3600}}));
+        egg->data.set("timeout", tbl({{"expiry", now + 3 * 86400}}));
+        egg->dirty = true;
+        app->manager->saveAll(true);
+        h.system("exit");
+    }
+    Value before = readBack()["eggs"][eggId.c_str()];
+    ASSERT_TRUE(before.isTable());
+    const double timeoutAt = before["timeout"]["expiry"].toNumber();
+    ASSERT_GT(before["request"]["expiry"].toNumber(), 0);
+
+    ASSERT_EQ(run(60, R"([{"wait": 200}, {"system": "suspend"}, {"advance-clock": 7200}, {"system": "resume"}, {"wait": 200}])"), 0);
+    Value after = readBack()["eggs"][eggId.c_str()];
+    ASSERT_TRUE(after.isTable());
+    EXPECT_EQ(after["request"]["expiry"].toNumber(-1), 0);
+    EXPECT_TRUE(after["request"]["name"].isNil());
+    EXPECT_EQ(after["tantrum"]["expiry"].toNumber(-1), 0);
+    EXPECT_TRUE(after["tantrum"]["name"].isNil());
+    EXPECT_EQ(after["tantrum"]["count"].toNumber(), 1);
+    EXPECT_EQ(after["timeout"]["expiry"].toNumber(), timeoutAt);
 }
 
 TEST_F(HatchwellRunTest, DamagedSessionIsReportedToTheApplication) {
