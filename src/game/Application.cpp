@@ -31,6 +31,8 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/eggload.h"
+#include "game/addons/addonFonts.h"
+#include "game/config.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
@@ -63,11 +65,6 @@ std::shared_ptr<Application> APP() { return qvl1000::global("APP").as<Applicatio
 namespace {
 
 std::shared_ptr<qvl1000::qvAppConsts> flags() { return qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); }
-
-// An addon another part of the game provides: applied when it is there, named when it is not.
-void applyProvided(const char* path, const std::shared_ptr<qvl1000::qvClassBase>& app) {
-    if (!qvl1000::applyAddon(path, app, tbl())) Log::warn("{} is not in this build yet", path);
-}
 
 }  // namespace
 
@@ -158,7 +155,7 @@ void Application::init(const Value& options) {
     addons::addonSoundPreloader::apply(*audio, sndPreload);
     if (platform::isSimulator()) addons::addonSoundPreloader::simulatorCheck();
     step("addonSoundPreloader");
-    applyProvided("addons.addonFonts", self);
+    addons::addonFonts::apply(self);  // APP.fonts, with the desktop's check of the faces
     step("addonFonts");
     nestara = std::make_shared<addons::addonNestara>();
     step("addonNestara");
@@ -273,7 +270,7 @@ void Application::onUserLoaded() {
     auto& m = *manager;
     step("user");
     session.set("user", Value(m.currentuser));
-    if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", kContentVersion);
+    if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", config::contentVersion());
     if (nestara) nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"));
     m.checkForHauntingWindow();
     applyVolumes();

@@ -62,8 +62,6 @@ class Application : public qvl1100::qvApplicationBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.Application";
     static constexpr const char* SUSPEND_EVENT = "evtSuspend";
-    // The content version of this build, stored as "egg_contentupdate.md5" when none is stored.
-    static constexpr const char* kContentVersion = "hatchwell-content-1";
 
     static std::shared_ptr<Application> create(const platform::Value& options = {}) {
         return make<Application>(options);

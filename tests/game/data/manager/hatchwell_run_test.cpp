@@ -1,5 +1,6 @@
 // hatchwell opens the saved game at start: the first run on an empty data folder leaves a valid
 // session file behind, the second run loads it; suspend and exit save.
+#include "game/config.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,7 +111,7 @@ TEST_F(HatchwellRunTest, FirstRunCreatesTheSessionAndTheSecondLoadsIt) {
     ASSERT_TRUE(first["user"].isTable());
     ASSERT_TRUE(first["store"].isTable());
     EXPECT_EQ(first["deviceid"].str().size(), 32u);
-    EXPECT_EQ(first["egg_contentupdate.md5"], Value(game::Application::kContentVersion));
+    EXPECT_EQ(first["egg_contentupdate.md5"], Value(game::config::contentVersion()));
     EXPECT_EQ(first["houses"].table()->size(), first["user"]["houses"].length());
     const std::string userId = first["user"]["_id"].str();
 
