@@ -78,7 +78,8 @@ void Application::init(const Value& options) {
     // 1. The build line.
     double envOption = options["env"].toNumber(ENV_LIVE);
     std::string line = std::string(buildLine(envOption)) + kVersion;
-    std::printf("%s\n", line.c_str());
+    // A log line, not output: stdout carries only what a run was asked for.
+    Log::debug("{}", line);
     initSteps.push_back(line);
 
     // 2. The base's initialisation, without a first view.

@@ -516,7 +516,7 @@ void coinDisplay::moveShareSheet() {
         double lowest = -1e18;
         for (auto [p, vis] : {std::pair{&housec, housevis}, std::pair{&bankc, bankvis}})
             if (vis) lowest = std::max(lowest, p->g->contentBounds().yMax);
-        y = sharesheet->y() + lowest - sharebutton->contentBounds().yMin + tuning("edgeBuffer", 5, -100, 100);
+        y = sharesheet->y() + lowest - sharebutton->contentBounds().yMin + tuning("edgeBuffer", 8, -100, 100);
     }
     if (shareSlide_) tweens().cancel(shareSlide_);
     platform::TransitionOptions o;

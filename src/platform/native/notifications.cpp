@@ -81,6 +81,8 @@ bool LocalNotifications::cancel(int64_t id) {
 
 int LocalNotifications::cancelAll() {
     int n = static_cast<int>(items_.size());
+    // Nothing pending, nothing written: a start that clears the list leaves the data folder alone.
+    if (n == 0) return 0;
     items_.clear();
     save();
     return n;

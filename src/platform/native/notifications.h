@@ -52,7 +52,7 @@ public:
     // at once.
     int64_t schedule(double secondsFromNow, const NotificationOptions& options);
     bool cancel(int64_t id);
-    int cancelAll();
+    int cancelAll();  // how many were pending; with none, the file is left as it is
     std::vector<Notification> pending() const;  // by due time
 
     // Removes, shows and delivers every notification due at nowSeconds, in due order; returns them.

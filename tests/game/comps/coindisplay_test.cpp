@@ -217,7 +217,7 @@ TEST_F(WalletDisplayTest, TheShareButtonStaysUnderTheWallet) {
     wallet->showHouse(false).showBank(false);
     run(5);
     double lowest = wallet->bankc.g->contentBounds().yMax;
-    EXPECT_NEAR(button->contentBounds().yMin, lowest + 5, 1e-6) << "just under the charm panel";
+    EXPECT_NEAR(button->contentBounds().yMin, lowest + 8, 1e-6) << "just under the charm panel, B.edgeBuffer below";
     wallet->hide();
     run(5);
     EXPECT_NEAR(wallet->sharesheet->y(), -20, 1e-6) << "back to the top edge";

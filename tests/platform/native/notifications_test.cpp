@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,11 @@ TEST_F(NotificationsTest, CancelAll) {
     EXPECT_EQ(n->cancelAll(), 2);
     EXPECT_TRUE(open()->pending().empty());
     EXPECT_TRUE(n->poll(1e12).empty());
+
+    // With nothing pending a clear writes nothing: a start on a save it cannot read adds no file.
+    std::filesystem::remove(file);
+    EXPECT_EQ(open()->cancelAll(), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(NotificationsTest, BadTimes) {

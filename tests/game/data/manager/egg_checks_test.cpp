@@ -159,16 +159,18 @@ TEST_F(EggChecksTest, TheCatchUpAfterAClearedNoticeRunsToNow) {
 
 TEST_F(EggChecksTest, TheRequestCheckRunsOnceTheTutorialIsDone) {
     auto prefs = addons::addonEggPrefs::apply(m);
-    int expired = 0;
-    listeners.push_back(platform::runtime().addEventListener(addons::addonEggPrefs::kExpiredEvent, [&](const Value&) {
-        ++expired;
+    // The check makes the requests; one that is running ends by its own timer. So an egg that has
+    // not asked for a month asks as soon as the check runs.
+    int asked = 0;
+    listeners.push_back(platform::runtime().addEventListener(addons::addonEggPrefs::kActivatedEvent, [&](const Value&) {
+        ++asked;
         return Value();
     }));
     struct Case {
         const char* view;
         bool sessionDone;  // sess.tutAll
         bool topLevel;     // a top-level tutAll of the user record, which is not the flag
-        bool expires;
+        bool asks;
     } cases[] = {
         {"vNursery", true, false, true},
         {"vGame", true, false, true},
@@ -179,18 +181,18 @@ TEST_F(EggChecksTest, TheRequestCheckRunsOnceTheTutorialIsDone) {
     ASSERT_TRUE(user);
     int n = 0;
     for (const auto& c : cases) {
-        expired = 0;
+        asked = 0;
+        prefs->lastRequestTime.reset();  // each case starts with the pacing clear
         view = c.view;
         if (c.sessionDone) user->sess("tutAll", "done");
         else user->clearSess("tutAll");
         user->data.set("tutAll", c.topLevel ? Value("done") : Value());
         auto e = egg(("Asker" + std::to_string(++n)).c_str(), 1);
-        Value r = e->data["request"];
-        r.set("name", "fdapple");
-        r.set("kind", "food");
-        r.set("expiry", kChecksNow - 1);
+        ASSERT_FALSE(e->data["request"]["name"].truthy());
+        e->data["request"].set("lastTime", kChecksNow - 30 * 24 * kHour);  // long overdue to ask
         frame();
-        EXPECT_EQ(expired > 0, c.expires) << c.view << " " << c.sessionDone;
+        EXPECT_EQ(asked > 0, c.asks) << c.view << " " << c.sessionDone;
+        prefs->expirePreference(e, kChecksNow, false);
         m->eggs.erase(e->_id);
     }
     prefs->destroy();
