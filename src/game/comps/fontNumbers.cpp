@@ -1,21 +1,26 @@
 #include "game/comps/fontNumbers.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/sheets.h"
+#include "game/art/sheets.h"
 #include "platform/display/display.h"
 
 namespace comps {
 
 using platform::Value;
 
-NumberFont::NumberFont(std::string framesModule, std::vector<std::string> textures, std::string characters,
-                       double spacing, bool centred, std::map<char, double> dy)
-    : module_(std::move(framesModule)), chars_(std::move(characters)), spacing_(spacing), centred_(centred),
-      dy_(std::move(dy)) {
+NumberFont::NumberFont(std::string framesTable, std::vector<std::string> textures, std::string characters,
+                       double spacing, bool centred, std::map<char, double> dy, platform::Value ownFrames)
+    : table_(std::move(framesTable)), chars_(std::move(characters)), spacing_(spacing), centred_(centred),
+      dy_(std::move(dy)), ownFrames_(std::move(ownFrames)) {
     for (auto& t : textures) variants_.push_back({std::move(t), nullptr, nullptr});
 }
 
-Value NumberFont::frames() { return data::sheets::getSheet(module_); }
+Value NumberFont::frames() {
+    if (ownFrames_.isTable()) return platform::tbl({{"frames", ownFrames_}});
+    Value options = art::sheetOptions(art::loadTable(table_));
+    if (!options.isTable()) Log::error("number font: no sprite-sheet table {}", table_);
+    return options;
+}
 
 platform::ImageSheetPtr NumberFont::cache(bool dim) {
     Variant& v = variants_[dim && variants_.size() > 1 ? 1 : 0];
@@ -90,15 +95,26 @@ platform::GroupPtr NumberFont::getNumber(const Value& value, bool dim, const pla
 std::string NumberFont::text(const Value& value) { return value.toString(); }
 
 NumberFont& fontGreenNumbers() {
-    static NumberFont f("art.global_assets.fonts.currency_green", {"art/global_assets/fonts/currency_green.png"},
+    static NumberFont f("art/global_assets/fonts/currency_green", {"art/global_assets/fonts/currency_green.png"},
                         "0123456789,-.+", 1, false, {{',', 10}, {'.', 10}});
     return f;
 }
 
 NumberFont& fontYellowNumbers() {
-    static NumberFont f("art.global_assets.fonts.currency_yellow",
+    // The yellow font carries its own rectangles, in frame order "0" to "9", ",", "-", "."; both
+    // pictures are drawn to them.
+    static const int rects[13][3] = {{2, 2, 36},   {114, 2, 29}, {40, 134, 35}, {2, 68, 36},  {77, 134, 35},
+                                     {78, 2, 34},  {2, 134, 36}, {78, 68, 34},  {40, 2, 36},  {40, 68, 36},
+                                     {172, 2, 19}, {145, 2, 25}, {193, 2, 19}};
+    static NumberFont f("art/global_assets/fonts/currency_yellow",
                         {"art/global_assets/fonts/currency_yellow.png", "art/global_assets/fonts/currency_yellow_dim.png"},
-                        "0123456789,-.", -2, true);
+                        "0123456789,-.", -2, true, {}, [] {
+                            Value list = platform::arr();
+                            for (const auto& r : rects)
+                                list.table()->append(
+                                    platform::tbl({{"x", r[0]}, {"y", r[1]}, {"width", r[2]}, {"height", 64}}));
+                            return list;
+                        }());
     return f;
 }
 

@@ -31,9 +31,10 @@ public:
         platform::ImageObjectPtr holder;
     };
 
-    // The characters, in frame order from frame 1.
-    NumberFont(std::string framesModule, std::vector<std::string> textures, std::string characters,
-               double spacing, bool centred, std::map<char, double> dy = {});
+    // The characters, in frame order from frame 1. The frames are the sprite-sheet table at
+    // framesTable ("art/global_assets/fonts/currency_green"), or ownFrames when given (a frame list).
+    NumberFont(std::string framesTable, std::vector<std::string> textures, std::string characters,
+               double spacing, bool centred, std::map<char, double> dy = {}, platform::Value ownFrames = {});
 
     // The sheet of a variant (0 plain, 1 dimmed), made on first use.
     platform::ImageSheetPtr cache(bool dim = false);
@@ -54,12 +55,13 @@ public:
     static std::string text(const platform::Value& value);
 
 private:
-    std::string module_;
+    std::string table_;
     std::string chars_;
     double spacing_;
     bool centred_;
     std::map<char, double> dy_;
     std::vector<Variant> variants_;
+    platform::Value ownFrames_;
     platform::Value frames();
 };
 

@@ -102,11 +102,17 @@ TEST_F(TablesTest, FixedFrameRecords) {
     ASSERT_EQ(poof.length(), 10u);
     for (int n = 1; n <= 10; ++n)
         expectRecord(poof[n], {256 * ((n - 1) % 4), 256 * ((n - 1) / 4), 256, 256, {}}, "poof " + std::to_string(n));
+    // The yellow digits lie where the yellow number font cuts them (its own rectangles, 64 high):
+    // the font is the picture's only reader.
     Value yellow = frames(art::loadTable("art/global_assets/fonts/currency_yellow"));
     ASSERT_EQ(yellow.length(), 13u);
-    for (int n = 1; n <= 13; ++n)
-        expectRecord(yellow[n], {1 + 65 * ((n - 1) % 3), 1 + 65 * ((n - 1) / 3), 64, 64, {}},
-                     "yellow digit " + std::to_string(n));
+    const int yellowRects[13][3] = {{2, 2, 36},  {114, 2, 29}, {40, 134, 35}, {2, 68, 36},   {77, 134, 35},
+                                    {78, 2, 34}, {2, 134, 36}, {78, 68, 34},  {40, 2, 36},   {40, 68, 36},
+                                    {172, 2, 19}, {145, 2, 25}, {193, 2, 19}};
+    for (int n = 1; n <= 13; ++n) {
+        const int* r = yellowRects[n - 1];
+        expectRecord(yellow[n], {r[0], r[1], r[2], 64, {}}, "yellow digit " + std::to_string(n));
+    }
     Value bubbles = art::getSheet(art::loadTable("art/menus/meters/vfx_bubbles"));
     EXPECT_EQ(bubbles.get("sheetContentWidth").toInt(), 128);
     EXPECT_EQ(bubbles.get("sheetContentHeight").toInt(), 128);
@@ -231,6 +237,10 @@ TEST_F(TablesTest, ShapesAndNamesInFrameOrder) {
         Shape shape;
         std::vector<std::string> names;  // for a bare list: only the count matters
     } cases[] = {
+        {"books/scrapbook/statbook", Atlas,
+         {"btn_content_table", "btn_page_turn", "egg_unknown", "favorite_book", "favorite_food", "favorite_game",
+          "frame_avatar", "frame_me", "frame_multi_player", "frame_personality", "frame_single_player", "frame_stats",
+          "frame_title"}},
         {"global_assets/animation/vfx_candle_flames1", Sized, seq("flame_large_", 1, 3, 1)},
         {"global_assets/animation/vfx_candle_flames2", Sized, seq("flame_small_", 1, 3, 1)},
         {"global_assets/animation/vfx_poof", Sized, seq("vfx_poof", 0, 9)},
@@ -341,6 +351,10 @@ TEST_F(TablesTest, NameLookups) {
         {"art/menus/shelf/shelfmenu", "google_play_on", 28},
         {"art/menus/shelf/shelfmenu", "", std::nullopt},
         {"art/global_assets/tutorial/tutorial", "no_such_frame", std::nullopt},
+        {"art/books/scrapbook/statbook", "frame_me", 8},
+        {"art/books/scrapbook/statbook", "egg_unknown", 3},
+        {"art/store/store", "maneggquin_large", 4},
+        {"art/store/store", "icon_coin_price", 2},
         {"art/global_assets/fonts/currency_green", "0", std::nullopt},  // a bare list has no names
     };
     for (const Case& c : cases) {
@@ -455,3 +469,17 @@ TEST_F(TablesTest, PlainPictures) {
 }
 
 }  // namespace
+
+// The shop-keeper's frames are a data table (its picture is "art/iap/spritesheet_zaru.png"): eight
+// untrimmed 230 x 272 frames read row by row from columns at x 33, 262, 493 and rows at y 32, 304, 576.
+TEST_F(TablesTest, TheShopKeeperFramesAreABareDataList) {
+    Value t = art::loadTable("data/mrpeegframes");
+    ASSERT_TRUE(t.isTable());
+    ASSERT_EQ(t.length(), 8u);
+    for (int n = 1; n <= 8; ++n)
+        expectRecord(t[n], {std::vector<int>{33, 262, 493}[(n - 1) % 3], std::vector<int>{32, 304, 576}[(n - 1) / 3],
+                            230, 272, {}},
+                     "shop-keeper frame " + std::to_string(n));
+    Value options = art::sheetOptions(t);
+    EXPECT_EQ(options.get("frames").length(), 8u);
+}
