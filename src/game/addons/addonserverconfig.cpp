@@ -49,7 +49,12 @@ std::shared_ptr<addonserverconfig> addonserverconfig::create() {
 std::string addonserverconfig::baseUrl() const {
     if (host.empty()) return "";
     bool standard = (scheme == "https" && port == 443) || (scheme == "http" && port == 80);
-    return scheme + "://" + host + (standard ? "" : ":" + std::to_string(port)) + path;
+    std::string url = scheme + "://" + host;
+    if (!standard) {
+        url += ':';
+        url += std::to_string(port);
+    }
+    return url + path;
 }
 
 std::string addonserverconfig::url(const std::string& service) const {

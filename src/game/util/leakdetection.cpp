@@ -24,7 +24,12 @@ void say(std::vector<std::string>& lines, std::string line) {
     lines.push_back(std::move(line));
 }
 
-std::string signedGrouped(long long n) { return n < 0 ? "-" + groupThousands(-n) : groupThousands(n); }
+std::string signedGrouped(long long n) {
+    if (n >= 0) return groupThousands(n);
+    std::string s(1, '-');
+    s += groupThousands(-n);
+    return s;
+}
 
 std::string padLeft(const std::string& s, size_t w) { return s.size() >= w ? s : std::string(w - s.size(), ' ') + s; }
 

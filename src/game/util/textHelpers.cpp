@@ -39,11 +39,14 @@ std::string comma_value(const platform::Value& value) {
     std::string s = value.isNumber() ? Lumarind::lmUtil::numberText(value.toNumber()) : value.toString();
     size_t start = !s.empty() && s[0] == '-' ? 1 : 0, end = start;
     while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
-    for (size_t i = end; i > start + 3;) {
-        i -= 3;
-        s.insert(i, ",");
+    // Built anew rather than inserted into: GCC 12 at -O2 warns falsely (-Wrestrict) on the insert.
+    std::string out = s.substr(0, start);
+    for (size_t i = start; i < end; ++i) {
+        if (i > start && (end - i) % 3 == 0) out += ',';
+        out += s[i];
     }
-    return s;
+    out.append(s, end, std::string::npos);
+    return out;
 }
 
 double round(double value, int places) {
@@ -60,7 +63,8 @@ std::string format_num(double value, int decimals, const std::string& prefix, co
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.*f", decimals, std::min(fraction, 1 - 1 / p));
         std::string f = buf;
-        s += "." + f.substr(f.find('.') + 1);
+        s += '.';
+        s += f.substr(f.find('.') + 1);
     }
     s = prefix + s;
     if (value < 0) s = neg == "()" ? "(" + s + ")" : neg + s;

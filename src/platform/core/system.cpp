@@ -104,8 +104,11 @@ bool parseLocale(const std::string& text, std::string& identifier, std::string& 
     language = lower(lang);
     country = upper(terr);
     identifier = language;
-    if (!script.empty()) identifier += "_" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])))) +
-                                       lower(script.substr(1));
+    if (!script.empty()) {
+        identifier += '_';
+        identifier += static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])));
+        identifier += lower(script.substr(1));
+    }
     if (!country.empty()) identifier += "_" + country;
     return true;
 }
