@@ -286,7 +286,10 @@ Value calculateMinMaxRanges() {
     const std::pair<const char*, const char*> stats[] = {{"food", "CARE_METER_FOOD_UPPER_LIMIT"},
                                                          {"mood", "CARE_METER_MOOD_UPPER_LIMIT"},
                                                          {"energy", "CARE_METER_ENERGY_UPPER_LIMIT"}};
-    for (const auto& [stat, capKey] : stats) {
+    for (const auto& entry : stats) {
+        // Named copies: Clang 14 lets no lambda use a structured binding.
+        const char* stat = entry.first;
+        const char* capKey = entry.second;
         double lo = 99999, hi = 0;
         body().table()->forEach([&](const Value&, const Value& b) {
             double m = b[stat]["max"].toNumber(0);
