@@ -218,6 +218,9 @@ def clothes():
             f = math.sqrt(max(room, 1) / area)
             for e in free:
                 e["cell"] = [max(34, int(e["cell"][0] * f)), max(33, int(e["cell"][1] * f))]
+        if sheet == "acc03":
+            for e in frames[5:8]:
+                e["cell"] = [73, 53]
         m = {"shape": shape, "svg": "svg/props/wear.svg", "image": [512, 512], "trim": False, "frames": frames}
         write("%s/%s.json" % (FOLDER[fam], sheet), m)
 
