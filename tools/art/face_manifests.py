@@ -42,9 +42,6 @@ HIGHLIGHTS = {"circuit": (128, True), "coral": (256, False), "ember": (128, Fals
               "galaxy": (256, True), "pixie": (128, True), "rainbow": (256, False), "sugar": (256, True),
               "sundae": (None, False), "normal": (128, False), "sprout": (128, False), "shadow": (128, False),
               "golden": (256, False)}
-IRIS = {"normal": "#7a4e2d", "sprout": "#3f9a4e", "ember": "#e0561a", "coral": "#f0546a", "shadow": "#6a4a9c",
-        "golden": "#c97a12", "galaxy": "#7b5cf0", "sugar": "#ff5aa8", "sundae": "#8b5a3c", "fossil": "#8a6a45",
-        "circuit": "#2a7fa8", "rainbow": "#4d96ff", "pixie": "#e659b8"}
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "tables")
 
@@ -90,7 +87,7 @@ def eyes():
     for t in CURRENT:
         side, trim = EYE_CELL[t]
         m = {"shape": "atlas" if t == "ember" else "bare", "svg": "svg/face/eye.svg", "cell": [side, side],
-             "trim": trim, "vars": dict(lid_vars(t), iris=IRIS[t]), "frames": eye_frames(t, 16, t == "ember")}
+             "trim": trim, "vars": lid_vars(t), "frames": eye_frames(t, 16, t == "ember")}
         fr = m["frames"]
         if t == "ember":
             m["vars"]["dy"] = 6

@@ -469,4 +469,49 @@ TEST_F(PropSheetsTest, EveryItemRowFindsItsPicture) {
     EXPECT_GT(rows, 0);
 }
 
+// Downloaded overrides change the shipped prop sheets as they change any prop table: a moved
+// frame keeps its size, a frame past the end is added, and a name map gives a bare list names.
+TEST_F(PropSheetsTest, DownloadedOverridesChangeTheShippedSheets) {
+    namespace fs = std::filesystem;
+    char templ[] = "/tmp/hw-propsheets-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    std::string docs = templ;
+    platform::setDataDir(docs);
+    platform::testing::Headless h;
+    ASSERT_TRUE(platform::makeDir(docs + "/data/props"));
+    Value food = frames(load("food01"));
+    Value third = food[3];
+    ASSERT_TRUE(platform::writeFile(docs + "/data/props/food01.json",
+                                    R"({"version":2,"data":{"3":{"x":1,"y":1},"44":{"x":0,"y":0,"width":9,"height":9}}})"));
+    ASSERT_TRUE(platform::writeFile(docs + "/data/props/iNormal_lookup.json", R"({"version":2,"data":{"iNormal":10}})"));
+    auto item = [](const std::string& sheet, const std::string& id, uint32_t type, int img) {
+        Value d(platform::Table::make());
+        d.set("sheet", Value(sheet));
+        d.set("id", Value(id));
+        d.set("type", Value(static_cast<double>(type)));
+        d.set("img", Value(img));
+        return d;
+    };
+    using data::db::DBTypes;
+    auto bacon = comps::propitem::create(item("food01", "fdbaconbites", DBTypes::FOOD, 3));
+    ASSERT_TRUE(bacon);
+    EXPECT_EQ(bacon->frameIndex(), 3);
+    EXPECT_EQ(bacon->sheet()->numFrames(), 44) << "frame 44 added";
+    const auto& moved = bacon->sheet()->frames.at(2);
+    EXPECT_EQ(moved.x, 1);
+    EXPECT_EQ(moved.y, 1);
+    EXPECT_EQ(moved.width, num(third, "width")) << "the moved frame keeps its size";
+    EXPECT_EQ(moved.height, num(third, "height"));
+    // The eye item finds the frame its id now names; without the map it shows its img.
+    auto eye = comps::propitem::create(item("iNormal", "iNormal", DBTypes::CLOTHES | DBTypes::EYES, 1));
+    ASSERT_TRUE(eye);
+    EXPECT_EQ(eye->frameIndex(), 10);
+    EXPECT_EQ(eye->sheet()->file, "art/props/eyes/iNormal.png");
+    comps::propitem::destroy(bacon);
+    comps::propitem::destroy(eye);
+    platform::resetFolders();
+    std::error_code ec;
+    fs::remove_all(docs, ec);
+}
+
 }  // namespace
