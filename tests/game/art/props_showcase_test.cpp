@@ -63,16 +63,16 @@ TEST(PropShowcase, EveryEggTypeWithAFaceAndTheProps) {
     auto eggs = art::newSheet("art/iap/iapeggs");
     ASSERT_TRUE(eggs);
     auto eggTable = art::loadTable("art/iap/iapeggs");
-    for (int i = 0; i < 13; ++i) {
+    // One egg with its face: the sclera, pupil and glint under the open eyes' outline and lids.
+    auto egg = [&](int i, double x, double y, double size, int eye, int mouth) {
         std::string t = types[i];
         std::string T = std::string(1, static_cast<char>(t[0] - 32)) + t.substr(1);
-        double size = 118, x = 50 + (i % 7) * 130, y = 80 + (i / 7) * 150;
         auto body = platform::display::newImage(b.group, eggs, *art::getFrameIndex(eggTable, t));
         ASSERT_TRUE(body) << t;
         body->setPosition(x, y);
         double k = size / std::max(body->width(), body->height());
         body->setScale(k, k);
-        bool open = eyes[i] <= 2 || eyes[i] >= 8;
+        bool open = eye <= 2 || eye >= 8;
         double cell = (t == "coral" || t == "golden") ? 256 : 128;
         double e = 0.36 * size / cell;
         std::string h = (t == "normal" || t == "sprout" || t == "shadow" || t == "golden") ? "hNormal" : "h" + T;
@@ -89,11 +89,16 @@ TEST(PropShowcase, EveryEggTypeWithAFaceAndTheProps) {
                 // Glints are drawn at the scale of their own cell.
                 bool big = h == "hCoral" || h == "hGalaxy" || h == "hRainbow" || h == "hSugar";
                 double g = 0.36 * size / (big ? 256 : 128);
-                b.put("eyes", h, eyes[i] == 13 ? 3 : 1, ex, ey, g, g);
+                b.put("eyes", h, eye == 13 ? 3 : 1, ex, ey, g, g);
             }
-            b.put("eyes", "i" + T, eyes[i], ex, ey, side * e, e);
+            b.put("eyes", "i" + T, eye, ex, ey, side * e, e);
         }
-        b.put("mouth", "m" + T, mouths[i], x, y + 0.24 * size, 0.3 * size / 128, 0.3 * size / 128);
+        b.put("mouth", "m" + T, mouth, x, y + 0.24 * size, 0.3 * size / 128, 0.3 * size / 128);
+    };
+    for (int i = 0; i < 13; ++i) {
+        egg(i, 50 + (i % 7) * 130, 80 + (i / 7) * 150, 118, eyes[i], mouths[i]);
+        // The same egg young and small, in the next mood.
+        egg(i, 40 + i * 70, 320, 56, eyes[(i + 1) % 13], mouths[(i + 1) % 13]);
     }
     // Clothes, items and stickers, one row each.
     struct P {
