@@ -54,14 +54,19 @@ WEAR = [
     ("sprinkleglasses", 44), ("ladybugglasses", 45), ("mask", 46), ("masquerade", 46), ("daisy", 47),
     ("rose", 47), ("corsage", 47), ("fascinator", 47), ("earrings", 47), ("pearl", 48), ("dogtags", 48),
     ("broach", 48), ("pendant", 48), ("neckerchief", 49), ("scarf", 49), ("bandana", 49), ("headphones", 50),
-    ("wand", 51), ("parasol", 52), ("fan", 52), ("belt", 53), ("fannypack", 53), ("cape", 54), ("peacock", 55),
+    ("wand", 51), ("parasol", 52), ("fannypack", 53), ("fan", 52), ("belt", 53), ("cape", 54), ("peacock", 55),
     ("guitar", 56), ("microphone", 57), ("drumsticks", 57), ("neckbolts", 58), ("headband", 49),
     ("spacesuit", 66), ("pumpkin", 67), ("overalls", 65), ("robe", 64), ("toga", 64), ("karategi", 64),
     ("stole", 49), ("kigu", 63), ("onesie", 63), ("chick", 63), ("brainy", 63), ("jacket", 62), ("anorak", 62),
     ("windbreaker", 62), ("labcoat", 62), ("tux", 62), ("flannel", 62), ("hoodie", 63), ("jumper", 60),
     ("dress", 61), ("starlet", 61), ("frock", 61), ("senshi", 61), ("marie", 61), ("sherrif", 62), ("outlaw", 62),
-    ("tee", 60), ("tshirt", 60), ("shirt", 60), ("tiedye", 60),
+    ("tee", 60), ("tshirt", 60), ("shirt", 60), ("tiedye", 60), ("osterquil", 64),
+    ("marie", 24), ("waves", 24), ("mermaid", 24), ("longgoth", 24), ("sailor", 24), ("rocker", 25),
+    ("frankeggbride", 23), ("madscientist", 25), ("azquirel", 27), ("stole", 64),
 ]
+# The kinds each family draws: a word of another family's kind ("moto" of a jacket) is passed over.
+FAMILY_KINDS = {"hats": range(1, 20), "hair": range(20, 40), "acc": range(40, 60), "onsie": range(60, 80),
+                "onesie": range(60, 80)}
 GLOSS = {1: (36, 30), 2: (36, 40), 3: (34, 40), 4: (40, 44), 5: (46, 50), 6: (44, 52), 7: (24, 60), 9: (30, 40),
          10: (30, 52), 12: (34, 50), 14: (26, 34), 20: (30, 26), 21: (30, 28), 22: (42, 30), 23: (40, 20),
          24: (30, 24), 25: (30, 34), 27: (28, 28), 28: (30, 30), 29: (30, 40), 40: (18, 36), 42: (20, 44),
@@ -74,7 +79,7 @@ KIND_CELL = {"hat": (120, 104), "hair": (128, 120), "acc": (112, 100), "glasses"
 
 def wear_kind(name, family):
     for word, k in WEAR:
-        if word in name:
+        if word in name and k in FAMILY_KINDS[family]:
             return k
     return {"hats": 3, "hair": 20, "acc": 48, "onsie": 60, "onesie": 60}[family]
 
