@@ -330,11 +330,17 @@ TEST_F(PropSheetsTest, ClothingItemAndStickerFixedRecords) {
         EXPECT_EQ(trimmed(acc03[n]), !rose) << "acc03 frame " << n;
         EXPECT_EQ(cellW(acc03[n]) * 1000 + cellH(acc03[n]), rose ? 73053 : 375348) << "acc03 frame " << n;
     }
-    // Every other clothing frame is its own cell.
+    // Every other clothing frame is its own cell; stored sizes stay within 34..375 x 33..320.
     for (const Named& c : kClothes) {
-        if (std::string(c.sheet) == "acc03") continue;
         Value l = frames(load(c.sheet));
-        for (size_t n = 1; n <= l.length(); ++n) EXPECT_FALSE(trimmed(l[static_cast<int>(n)])) << c.sheet << " " << n;
+        for (size_t n = 1; n <= l.length(); ++n) {
+            Value f = l[static_cast<int>(n)];
+            if (std::string(c.sheet) != "acc03") {
+                EXPECT_FALSE(trimmed(f)) << c.sheet << " " << n;
+            }
+            EXPECT_TRUE(num(f, "width") >= 34 && num(f, "width") <= 375) << c.sheet << " " << n;
+            EXPECT_TRUE(num(f, "height") >= 33 && num(f, "height") <= 320) << c.sheet << " " << n;
+        }
     }
     // Geometric stickers: each shape at its place in its 128 x 128 cell, whatever its colour.
     struct Place {
