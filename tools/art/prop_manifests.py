@@ -207,7 +207,7 @@ def clothes():
             if sheet == "acc03" and n in (1, 2, 9, 10, 11):
                 # Trimmed in the common cell of the eight: drawn in its middle, trimmed to the picture.
                 # Drawn small in the middle of the cell; the flat eyewear a little larger.
-                e.update(cell=[375, 348], trim=True, vars=dict(e["vars"], wzoom=0.3 if n >= 10 else 0.26))
+                e.update(cell=[375, 348], trim=True, vars=dict(e["vars"], wzoom=0.33 if n >= 10 else 0.26))
             if sheet == "acc03" and n == 5:
                 e["vars"].update(wzoom=0.66, woy=-12)
             if sheet == "acc03" and n in (3, 4):
