@@ -187,7 +187,13 @@ def look(name, k):
     v = {"k": k, "c": c, "d": d, "a": a}
     if k in GLOSS:
         v.update(gloss=1, gx=GLOSS[k][0], gy=GLOSS[k][1])
+    if k in FLAT:
+        v["wh"] = FLAT[k]
     return v
+
+
+# Height in the 100 box that the flat kinds need, so they fill their wide cells.
+FLAT = {8: 45, 26: 45, 40: 60, 44: 45, 45: 45, 46: 45, 49: 70, 53: 45, 58: 35, 59: 50}
 
 
 def clothes():
