@@ -8,6 +8,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
+#include "game/popups/backKey.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/runtime.h"
@@ -37,6 +38,11 @@ void Application::init(const Value& options) {
         auto app = weak.lock();
         if (app && e["corruptFile"].truthy()) app->RollbackFileDetected = true;
         return {};
+    });
+    // The back key goes to the modal layer first: a popup, else the top dialog.
+    backListener_ = events.addEventListener("key", [](const Value& e) -> Value {
+        if (e.get("keyName").str() != "back" || e.get("phase").str() != "down") return {};
+        return popups::handleBackKey() ? Value(true) : Value();
     });
     qvl1100::qvApplicationBase::init(opts);
 
@@ -118,7 +124,9 @@ void Application::teardown() {
     auto& events = platform::runtime();
     if (specialListener_) events.removeEventListener(specialListener_);
     if (rollbackListener_) events.removeEventListener(rollbackListener_);
-    specialListener_ = rollbackListener_ = 0;
+    if (backListener_) events.removeEventListener(backListener_);
+    specialListener_ = rollbackListener_ = backListener_ = 0;
+    galleryEntry = nullptr;
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {

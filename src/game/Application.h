@@ -57,6 +57,8 @@ public:
     // A new random text id: 32 characters without a kind.
     std::string generateRandomID(const std::string& kind = "") const;
     bool isVisiting() const { return session["visiting"].truthy(); }
+    // The developer gallery's entry (development only; null otherwise).
+    std::shared_ptr<platform::Object> galleryEntry;
 
 protected:
     // Saves the game, destroys the egg manager, then the base's teardown.
@@ -68,6 +70,7 @@ private:
     void applyVolumes();
     platform::ListenerId specialListener_ = 0;
     platform::ListenerId rollbackListener_ = 0;
+    platform::ListenerId backListener_ = 0;
 };
 
 // The published application object (`APP`), when it is the game's.

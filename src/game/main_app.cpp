@@ -2,6 +2,7 @@
 
 #include "game/Application.h"
 #include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonDialog.h"
 #include "game/addons/addonEggtimer.h"
 #include "game/config.h"
 #include "game/data/sources/sourceFile.h"
@@ -10,9 +11,11 @@
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
 
 namespace game {
 
@@ -22,6 +25,7 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    addons::addonDialog::registerAddon();
     addons::addonEggtimer::registerAddon();
 }
 
@@ -39,18 +43,21 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     qvl1000::qvAppSize::configLoader() = [] { config::apply(); };
     config::apply();
     AS().refresh();
+    // The texts exist before anything (the popup templates among them) looks one up.
+    if (!util::l10n::initialized()) util::l10n::load(util::l10n::language());
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
-        {"addons", platform::arr({addons::addonEggtimer::kModulePath})},
+        {"addons", platform::arr({addons::addonDialog::kModulePath, addons::addonEggtimer::kModulePath})},
         {"entry", views::vBoot::kModulePath},
-        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
     });
     auto app = Application::create(options);
     if (!app) return false;
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();

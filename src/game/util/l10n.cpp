@@ -45,6 +45,11 @@ bool loadFile(const std::string& lang, const std::string& path) {
         Log::error("L10N: the text table \"{}\" is not a JSON map (at byte {}: {})", path, err.position, err.message);
         return false;
     }
+    // The shared text files are {"version": 1, "data": {"data": {KEY: text}}}; a bare map works too.
+    if (table.get("version").isNumber() && table.get("data").isTable()) {
+        table = table.get("data");
+        if (table.get("data").isTable()) table = table.get("data");
+    }
     setTable(lang, table);
     return true;
 }
