@@ -61,6 +61,8 @@ Value sampleArguments(const std::string& name) {
         a.set("body2", text("VALENTINE_GIFT_BODY_02"));
         a.set("body3", text("VALENTINE_GIFT_BODY_03"));
         a.set("body4", tbl({{"text", platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(25)})}}));
+        // The template's own face and icon are "art/missing.png", which has no picture yet.
+        a.set("background", tbl({{"filename", "art/global_assets/popup/popup_landscape_large.png"}}));
         a.set("icon", tbl({{"filename", "art/missing.png"}}));
     } else if (name == "OkCancelTwoBodies") {
         a.set("body1", text("galleryBody"));
@@ -73,7 +75,9 @@ Value sampleArguments(const std::string& name) {
         a.set("nobg", true);
         a.set("closeOnOutsideTap", false);
     } else if (name == "SmallNext") {
+        // The tutorial shows it without a scrim and without an icon.
         a.set("nobg", true);
+        a.set("icon", Value());
     }
     return a;
 }
