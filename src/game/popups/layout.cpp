@@ -410,8 +410,26 @@ struct Builder {
     // ---- Anchors ----
     std::set<const DisplayObject*> positioned, underWay;
 
+    // Children of a loop of "between" anchors whose upper (or left) target was still being placed:
+    // they are placed after it, in the order they were put off, so such a loop stacks in list order.
+    std::vector<DisplayObjectPtr> putOff;
+
+    bool unplaced(const DisplayObjectPtr& t) const { return !positioned.count(t.get()); }
+
+    // The first two targets of a "between" anchor that exist, in list order.
+    std::vector<DisplayObjectPtr> betweenTargets(const Value& a) const {
+        std::vector<DisplayObjectPtr> out;
+        Value objects = a["objects"];
+        if (a["alignment"].toString("") != "between" || !objects.isTable()) return out;
+        for (size_t i = 1; i <= objects.length() && out.size() < 2; ++i)
+            if (auto t = child(*group, objects[static_cast<int>(i)].toString(""))) out.push_back(t);
+        return out;
+    }
+
+    bool isPutOff(const DisplayObjectPtr& d) const { return std::find(putOff.begin(), putOff.end(), d) != putOff.end(); }
+
     bool position(const DisplayObjectPtr& d) {
-        if (positioned.count(d.get()) || underWay.count(d.get())) return true;
+        if (positioned.count(d.get()) || underWay.count(d.get()) || isPutOff(d)) return true;
         underWay.insert(d.get());
         Value args = argsOf(*d);
         for (const char* axis : {"anchorX", "anchorY"}) {
@@ -425,6 +443,19 @@ struct Builder {
             }
         }
         for (const char* axis : {"anchorX", "anchorY"}) {
+            auto two = betweenTargets(args[axis]);
+            if (two.size() == 2 && unplaced(two[0])) {
+                underWay.erase(d.get());
+                putOff.push_back(d);
+                return true;
+            }
+        }
+        return settle(d);
+    }
+
+    bool settle(const DisplayObjectPtr& d) {
+        Value args = argsOf(*d);
+        for (const char* axis : {"anchorX", "anchorY"}) {
             Value a = args[axis];
             if (a.isTable() && !anchor(d, a, axis[6] == 'X')) return false;
         }
@@ -433,8 +464,19 @@ struct Builder {
         return true;
     }
 
+    bool settlePutOff() {
+        // Last put off first: the one nearest the placed end of the loop.
+        while (!putOff.empty()) {
+            auto d = putOff.back();
+            putOff.pop_back();
+            if (!positioned.count(d.get()) && !settle(d)) return false;
+        }
+        return true;
+    }
+
     bool anchor(const DisplayObjectPtr& d, const Value& a, bool horizontal) {
         std::vector<Bounds> targets;
+        std::vector<bool> pendingSecond;  // per target found: not placed yet
         Value objects = a["objects"];
         if (objects.isTable()) {
             for (size_t i = 1; i <= objects.length(); ++i) {
@@ -445,6 +487,7 @@ struct Builder {
                     continue;
                 }
                 targets.push_back(layoutBox(*t));
+                pendingSecond.push_back(t != d && unplaced(t));
             }
         }
         std::string alignment = a["alignment"].toString("");
@@ -476,6 +519,14 @@ struct Builder {
                 else if (horizontal && by == "right") target = tc + w / 2;
             } else if (alignment == "between") {
                 if (targets.size() < 2) return fail("'between' alignment requires two targets");
+                if (!pendingSecond.empty() && pendingSecond[1]) {
+                    // The lower target waits for this child (a loop): stand just after the upper one.
+                    target = place(edge(targets[0], false), -1);
+                    target += a["offset"].toNumber(0);
+                    if (horizontal) d->translate(target - c, 0);
+                    else d->translate(0, target - c);
+                    return true;
+                }
                 Bounds A = targets[0], B = targets[1];
                 double ac = (edge(A, true) + edge(A, false)) / 2, bc = (edge(B, true) + edge(B, false)) / 2;
                 if (bc < ac) std::swap(A, B);
@@ -494,6 +545,7 @@ struct Builder {
         std::vector<DisplayObjectPtr> kids(group->children().begin(), group->children().end());
         for (const auto& k : kids)
             if (!argsOf(*k).isNil() && !position(k)) return false;
+        if (!settlePutOff()) return false;
         // Centre the content on the origin.
         Bounds all;
         for (const auto& k : group->children()) all.add(layoutBox(*k));
@@ -532,7 +584,7 @@ bool buildLayout(const GroupPtr& group, const Value& description, std::string* e
         return false;
     }
     group->userData().set("args", description);
-    Builder b{group, error, {}, {}, false, {}, {}};
+    Builder b{group, error, {}, {}, false, {}, {}, {}};
     std::vector<std::pair<Value, Value>> aside;
     for (const auto& [key, value] : description.table()->entries()) {
         if (!isChild(value)) continue;

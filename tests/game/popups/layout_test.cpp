@@ -171,3 +171,31 @@ TEST_F(PopupTest, ANestedGroupIsCentredBeforeItIsAnchored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter's paragraphs anchor each other in a loop of "between" anchors: they stack in list order
+// from the title down, each after the one above it.
+TEST_F(PopupTest, ALoopOfBetweenAnchorsStacksInListOrder) {
+    auto para = [](const char* above, const char* below, double offset) {
+        return tbl({{"type", "rect"}, {"width", 100}, {"height", 20},
+                    {"anchorY", tbl({{"objects", arr({above, below})}, {"alignment", "between"}, {"offset", offset}})}});
+    };
+    Value desc = tbl({{"title", tbl({{"type", "rect"}, {"width", 300}, {"height", 40}, {"y", -200}})},
+                      {"p1", para("title", "p2", 0)},
+                      {"p2", para("p1", "p3", 30)},
+                      {"p3", para("p2", "p4", 30)},
+                      {"p4", para("p3", "foot", 0)},
+                      {"foot", tbl({{"type", "rect"}, {"width", 300}, {"height", 40}, {"y", 200}})}});
+    auto g = platform::display::newGroup();
+    std::string error;
+    ASSERT_TRUE(popups::buildLayout(g, desc, &error)) << error;
+    auto y = [&](const char* n) { return popups::child(*g, n)->y(); };
+    EXPECT_DOUBLE_EQ(y("p1") - y("title"), 30) << "just under the title";
+    EXPECT_DOUBLE_EQ(y("p2") - y("p1"), 50);
+    EXPECT_DOUBLE_EQ(y("p3") - y("p2"), 50);
+    EXPECT_GT(y("p4"), y("p3"));
+    EXPECT_LT(y("p4"), y("foot"));
+}
+
+}  // namespace
