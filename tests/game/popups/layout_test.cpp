@@ -1,5 +1,9 @@
 // The build of layout descriptions: anchors on both axes, "between", chains and cycles, centring,
 // clamping, the drawing order by layer, and the build errors.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/files.h"
 #include "popup_fixture.h"
 
 using namespace popuptest;
@@ -196,6 +200,65 @@ TEST_F(PopupTest, ALoopOfBetweenAnchorsStacksInListOrder) {
     EXPECT_DOUBLE_EQ(y("p3") - y("p2"), 50);
     EXPECT_GT(y("p4"), y("p3"));
     EXPECT_LT(y("p4"), y("foot"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each of the thirteen types builds from a small description, and the group's fields reach it.
+TEST_F(PopupTest, EveryChildTypeBuilds) {
+    Value desc = tbl({
+        {"button", tbl({{"type", "button"}, {"default", "art/global_assets/buttons/btn_ok.png"}, {"text", "Go"}})},
+        {"image", tbl({{"type", "image"}, {"filename", "art/global_assets/icon/icon_charm.png"}, {"width", 55}})},
+        {"empty", tbl({{"type", "image"}})},
+        {"rect", tbl({{"type", "rect"}, {"width", 10}, {"height", 10}, {"fillColor", arr({1, 0, 0})}})},
+        {"scrim", tbl({{"type", "scrim"}, {"width", 10}, {"height", 10}})},
+        {"reward", tbl({{"type", "reward"}, {"item", "coins"}, {"quantity", 3}, {"background", false}})},
+        {"ribbon", tbl({{"type", "ribbon"}, {"text", "Title"}})},
+        {"rounded", tbl({{"type", "roundedRect"}, {"width", 10}, {"height", 10}, {"radius", 3}})},
+        {"sprite", tbl({{"type", "sprite"}})},
+        {"switch", tbl({{"type", "switch"}, {"text", "opt"}})},
+        {"text", tbl({{"type", "text"}, {"text", "hello"}, {"fontSize", 20}})},
+        {"digits", tbl({{"type", "imageText"}, {"text", "1,250"}})},
+        {"group", tbl({{"type", "group"}, {"inner", tbl({{"type", "rect"}, {"width", 4}, {"height", 4}})}})},
+        {"polygon", tbl({{"type", "polygon"}})},
+    });
+    auto g = platform::display::newGroup();
+    std::string error;
+    ASSERT_TRUE(popups::buildLayout(g, desc, &error)) << error;
+    for (const char* n : {"button", "image", "empty", "rect", "scrim", "reward", "ribbon", "rounded", "sprite", "switch",
+                          "text", "digits", "group", "polygon"}) {
+        auto d = popups::child(*g, n);
+        ASSERT_TRUE(d) << n;
+        EXPECT_EQ(popups::argsOf(*d)["type"].isString(), true) << n;
+    }
+    EXPECT_DOUBLE_EQ(popups::layoutBox(*popups::child(*g, "image")).width(), 55) << "fit to the width given";
+    EXPECT_DOUBLE_EQ(popups::layoutBox(*popups::child(*g, "empty")).width(), 0);
+    EXPECT_TRUE(popups::child(*g, "scrim")->isHitTestable());
+    auto& inner = static_cast<platform::Group&>(*popups::child(*g, "group"));
+    EXPECT_TRUE(popups::child(inner, "inner"));
+    // A digit text with a letter fails in the digit font and stops the build.
+    auto bad = platform::display::newGroup();
+    EXPECT_FALSE(popups::buildLayout(bad, tbl({{"d", tbl({{"type", "imageText"}, {"text", "12a"}})}}), &error));
+    EXPECT_TRUE(log.has("Not a valid character for this font!"));
+}
+
+TEST_F(PopupTest, AnUnreadableTemplateFileLeavesTheCatalogueEmptyAndNothingInTheLayer) {
+    char dir[] = "/tmp/hw-popups-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string root = dir;
+    std::filesystem::create_directories(root + "/data/popups");
+    std::ofstream(root + "/data/popups/templates.json") << "{\"version\": 1, \"data\": {\"Ok\": ";
+    platform::setResourceDir(root);
+    popups::templates::reset();
+    EXPECT_TRUE(popups::templates::names().empty());
+    EXPECT_TRUE(log.has("popups: cannot read"));
+    EXPECT_FALSE(popups::openTemplate("Ok"));
+    EXPECT_EQ(layerSize(), 0u);
+    EXPECT_EQ(queueSize(), 0u);
+    platform::resetFolders();
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -59,6 +60,7 @@ protected:
         platform::engine().reset();
         platform::modules().reset();
         qvl1000::AppSize().forget();
+        platform::resetFolders();
     }
 
     // Runs whole frames covering at least ms of the virtual clock.
