@@ -18,6 +18,10 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/addons/addonDialog.h"
+#include "game/addons/addonEggtimer.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
 
@@ -48,6 +52,9 @@ protected:
         platform::modules().reset();
         qvl1000::qvAppSize::configLoader() = nullptr;
         qvl1000::AppSize().forget();
+        addons::addonDialog::reset();
+        popups::resetEngine();
+        util::l10n::reset();
     }
     LogCapture log;
 };
@@ -64,6 +71,14 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     EXPECT_EQ(AS().height, 640);
     // The game's generator (the saved game's first ids were drawn from it).
     EXPECT_TRUE(std::dynamic_pointer_cast<util::Random>(qvl1000::services().rng));
+    // The dialog stack is applied first, then the stat engine; the texts are loaded.
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : app->addons.table()->entries()) keys.push_back(k.toString(""));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], addons::addonDialog::kDefaultKey);
+    EXPECT_EQ(keys[1], addons::addonEggtimer::kDefaultKey);
+    EXPECT_EQ(app->addons["_dg"].object(), addons::addonDialog::registry());
+    EXPECT_TRUE(util::l10n::initialized());
 
     platform::engine().start();
     platform::engine().stepFrames(60);
