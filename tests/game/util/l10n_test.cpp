@@ -48,7 +48,17 @@ TEST_F(Texts, LoadsJsonTables) {
     EXPECT_FALSE(util::l10n::loadFile("en", path));
     EXPECT_FALSE(util::l10n::loadFile("en", path + ".missing"));
     EXPECT_EQ(L("TITLE"), "Hatchwell");  // a bad file leaves the table as it was
+    // The shared form of the project's text files.
+    std::ofstream(path) << R"({"version": 1, "data": {"data": {"TITLE": "Shared"}}})";
+    EXPECT_TRUE(util::l10n::loadFile("en", path));
+    EXPECT_EQ(L("TITLE"), "Shared");
     std::remove(path.c_str());
+}
+
+TEST_F(Texts, TheGamesEnglishTableLoads) {
+    LogCapture log;
+    ASSERT_TRUE(util::l10n::load("en"));
+    EXPECT_EQ(L("PACKAGE_ERROR_NETWORK_TITLE"), "No Connection");
 }
 
 }  // namespace
