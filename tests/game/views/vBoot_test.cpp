@@ -24,6 +24,8 @@
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
+#include "game/comps/dialogBase.h"
 
 namespace {
 
@@ -122,6 +124,59 @@ TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
     EXPECT_NEAR(app->gtime, 2000, 1e-6);
     EXPECT_TRUE(app->isExiting);  // the run's exit took it down
     EXPECT_TRUE(app->ui->isRemoved());
+}
+
+}  // namespace
+
+namespace {
+
+// From start, in development with HW_GALLERY on: F9 enters the gallery, a row opens its popup, the
+// back key presses its cancel, and a popup asked for under a dialog opens once the dialog closed.
+TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
+    setenv("HW_ENV", "dev", 1);
+    setenv("HW_GALLERY", "on", 1);
+    platform::app::CommandLine cl;
+    bool started = game::startApplication(cl);
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
+    ASSERT_TRUE(started);
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->galleryEntry);
+    auto& input = platform::display::input();
+    auto tapRow = [&](size_t i) {
+        auto c = game::views::vDevGallery::rowCentre(i);
+        input.touch(platform::display::TouchPhase::Began, c.x, c.y);
+        input.touch(platform::display::TouchPhase::Ended, c.x, c.y);
+        platform::engine().stepFrames(30);
+    };
+    platform::engine().start();
+    platform::engine().stepFrames(30);
+    input.key("f9", "down");
+    platform::engine().stepFrames(30);
+    ASSERT_EQ(app->getCurrentViewName(), "vDevGallery");
+
+    tapRow(1);  // OkCancel
+    auto popup = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->button("cancel") && popup->button("ok"));
+    EXPECT_TRUE(popup->enabled);
+    input.key("back", "down");
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(popup->destroyed);
+
+    auto rows = game::views::vDevGallery::rows();
+    size_t under = rows.size() - 1;
+    ASSERT_EQ(rows[under].name, "Ok under dialog");
+    tapRow(under);
+    auto dialog = addons::addonDialog::topDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(popups::queueLayer()->numChildren(), 1u);
+    input.key("back", "down");  // the dialog's only button
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(dialog->destroyed());
+    auto waited = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(waited->args["title"]["text"].str(), L("galleryWaitingTitle"));
 }
 
 }  // namespace
