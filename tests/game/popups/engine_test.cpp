@@ -211,3 +211,41 @@ TEST_F(PopupTest, RecreateOnAnOpenPopupReplacesChildrenByNameAndKeepsTheBackdrop
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopupTest, ASlidingPanelHearsItsFirstOutsideTouchOnly) {
+    int scene = 0, outside = 0, finished = 0;
+    Value finishArg = Value(true);
+    auto under = platform::display::newRect(platform::display::stage(), 480, 320, 960, 640);
+    under->setHitTestable(true);
+    under->addEventListener("touch", [&](const Value& e) -> Value {
+        if (e["phase"].str() == "began") ++scene;
+        return true;
+    });
+    Value panel = tbl({{"background", tbl({{"type", "rect"}, {"width", 300}, {"height", 600}})}});
+    auto p = popups::create(panel, tbl({{"slideTransition", true}, {"x", -200},
+                                        {"onFinishOpen", platform::fn([&](const platform::Args& a) -> Value {
+                                             ++finished;
+                                             finishArg = a.empty() ? Value() : a[0];
+                                             return {};
+                                         })}}));
+    ASSERT_TRUE(p);
+    p->onOutTouch = platform::fn([&](const platform::Args&) -> Value {
+        ++outside;
+        return {};
+    });
+    EXPECT_TRUE(p->openTransitionRef);
+    settle();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(finishArg.isNil()) << "a sliding panel finishes opening with nothing";
+    EXPECT_DOUBLE_EQ(p->x(), popups::kit::tuning("invWidth") / 2);
+    tap(800, 320);
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(scene, 0) << "the first outside touch is consumed";
+    tap(800, 320);
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(scene, 1) << "later ones pass to the scene";
+}
+
+}  // namespace
