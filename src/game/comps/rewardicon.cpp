@@ -51,6 +51,28 @@ void rewardicon::init(const Value& options) {
         icon = holder;
     }
     icon->setPosition(0, 0);
+    // A reward not yet earned shows in grey.
+    if (options["desaturate"].truthy()) {
+        if (icon->isGroup()) {
+            for (const auto& c : static_cast<platform::Group&>(*icon).children()) c->setFillEffect("filter.grayscale");
+        } else {
+            icon->setFillEffect("filter.grayscale");
+        }
+    }
+    // A challenge reward carries a trophy mark at its upper right (a labelled stand-in for now).
+    if (options["challenge"].truthy()) {
+        auto mark = platform::display::newGroup(g);
+        mark->name = "challenge";
+        auto disc = platform::display::newCircle(mark, 0, 0, 20);
+        disc->setFillColor(0.93, 0.72, 0.2);
+        disc->setStrokeColor(0.55, 0.4, 0.1);
+        disc->setStrokeWidth(2);
+        auto label = platform::display::newText(mark, "T", 0, 0, popups::kit::fontAndesExtraBold(), 22);
+        label->setFillColor(0.4, 0.26, 0.05);
+        double w = icon->width() * icon->xScale(), h = icon->height() * icon->yScale();
+        mark->setPosition(w / 2 - 10, -h / 2 + 10);
+        challengeMark = mark;
+    }
     if (quantity > 1 && std::isfinite(quantity)) {
         quantityText = fontYellowNumbers::getNumber(platform::numberToString(std::floor(quantity)));
         if (quantityText) {

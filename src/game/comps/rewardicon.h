@@ -3,7 +3,7 @@
 // basket or an item) on its backing, with the quantity in the yellow digits when above one.
 //
 // Options: parent, item, quantity, background (false: no backing), bgPath (another backing),
-// challenge, desaturate, and the sprite options. Until the item pictures exist, an egg type, a
+// challenge (a trophy mark), desaturate (grey picture), and the sprite options. Until the item pictures exist, an egg type, a
 // basket or an item shows a labelled stand-in of the item's name.
 
 #include <memory>
@@ -30,6 +30,7 @@ public:
     platform::ImageObjectPtr bg;       // the backing, unless background is false
     platform::DisplayObjectPtr icon;   // the picture
     platform::GroupPtr quantityText;   // the yellow digits, when the quantity is above one
+    platform::GroupPtr challengeMark;  // the trophy mark of a challenge reward
 
     void init(const platform::Value& options) override;
     // The picture file of an item id ("" for items without one yet).

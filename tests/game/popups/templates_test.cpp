@@ -1,6 +1,7 @@
 // The message templates as data: every one builds, none changes, the rows and bodies stand where
 // the library's anchors put them, and the hooks the data names do their work.
 #include "game/comps/Banner.h"
+#include "game/comps/rewardicon.h"
 #include "platform/value/json.h"
 #include "popup_fixture.h"
 
@@ -93,6 +94,30 @@ TEST_F(PopupTest, BannerFitsItsTextAndStaysEmptyWithoutOne) {
     auto empty = comps::Banner::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))}, {"text", ""}}));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->group()->numChildren(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupTest, RewardIconsShowBackingCountGreyAndTrophy) {
+    auto parent = platform::display::newGroup();
+    Value p = Value(std::static_pointer_cast<platform::Object>(parent));
+    auto plain = comps::rewardicon::create(tbl({{"parent", p}, {"item", "coins"}, {"quantity", 1}}));
+    ASSERT_TRUE(plain && plain->bg && plain->icon);
+    EXPECT_DOUBLE_EQ(plain->bg->xScale(), 0.5);
+    EXPECT_FALSE(plain->quantityText) << "a single reward shows no count";
+    EXPECT_FALSE(plain->icon->fillEffect());
+    EXPECT_FALSE(plain->challengeMark);
+
+    auto marked = comps::rewardicon::create(tbl({{"parent", p}, {"item", "itm_unknown"}, {"quantity", 12},
+                                                 {"background", false}, {"desaturate", true}, {"challenge", true}}));
+    ASSERT_TRUE(marked && marked->icon);
+    EXPECT_FALSE(marked->bg);
+    EXPECT_TRUE(marked->quantityText);
+    EXPECT_TRUE(marked->challengeMark);
+    ASSERT_TRUE(marked->icon->isGroup()) << "an item without a picture is a labelled stand-in";
+    for (const auto& c : static_cast<platform::Group&>(*marked->icon).children()) EXPECT_TRUE(c->fillEffect());
 }
 
 }  // namespace
