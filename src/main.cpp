@@ -2,16 +2,36 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/Lumarind/lmLog.h"
 #include "platform/app/cli.h"
 #include "platform/app/desktop.h"
 #include "platform/app/headless.h"
 #include "platform/app/placeholder.h"
 #include "platform/app/rendering.h"
 #include "platform/app/services.h"
+#include "platform/app/signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "game/main_app.h"
+
+#ifndef HW_VERSION
+#define HW_VERSION "0"
+#endif
+
+// Sanitizer builds: libdbus (opened by SDL's video) keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+namespace {
+
+// The logger's start-up lines, shown only when it logs at debug level.
+bool isBanner(const std::string& line) {
+    return line == "::: lmLog started..." || line.rfind("Log initialized at level: ", 0) == 0 ||
+           line.rfind("AppSize: ", 0) == 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace platform;
@@ -25,11 +45,22 @@ int main(int argc, char** argv) {
         std::fputs(app::usageText().c_str(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::printf("hatchwell %s\n", HW_VERSION);
+        return 0;
+    }
+    // Log lines go to stderr; stdout is left to results (--help, --version).
+    Log::setConsole([](const std::string& line) {
+        if (isBanner(line) && Log::debugLevel < Log::LEVEL_DEBUG) return;
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    });
     if (!cl.dataDir.empty()) setDataDir(cl.dataDir);
     if (folderPath(Folder::Documents).empty()) {
         std::fprintf(stderr, "hatchwell: cannot use the documents folder: %s\n", lastFileError().c_str());
         return 1;
     }
+    app::installStopSignals();
     installRenderer();
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage
@@ -37,7 +68,8 @@ int main(int argc, char** argv) {
     int code = app::run(cl, [&cl] {
         // Each runner starts a fresh engine: the services' pollers go on that one.
         ServicesOptions services;
-        services.silentAudio = cl.headless;
+        services.silentAudio = cl.headless || app::runningHeadless();
+        if (!cl.headless && services.silentAudio) log(LOG_INFO, "audio: silent (no window)");
         installServices(services);
         if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
         app::showPlaceholderIfEmpty();

@@ -2,7 +2,7 @@
 // stepped and drawn by a 2D layer, against a plain loop doing the same arithmetic on a flat array,
 // interleaved in one run. "Drawn" means the display objects are updated; no renderer runs.
 // Counters: ratio (layer / flat arithmetic), ratio_with_display (layer / flat arithmetic that also
-// writes the same number of display objects). Arg: the layer's sort flag.
+// writes the same number of display objects; goal with sort on: <= 3). Arg: the layer's sort flag.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -3,6 +3,9 @@
 // of the same text, measured in the same run. The ratios are the counters that matter:
 //   save_over_raw_write   whole save (JSON, digest, cipher, durable write) / raw write+fsync
 //   load_over_plain_parse whole load (read, decipher, digest, JSON) / plain JSON parse
+//   frame_over_json       the frame thread's share of a save handed to the save writer (the
+//                         record's text and the hand-over) / the JSON encoding alone (goal <= 1.5)
+//   load_over_decipher_digest  whole load / decipher + digest of the same bytes (goal <= 1.5)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -117,7 +120,10 @@ struct World {
         crypto::loadProviders();
         setDataDir(dir);
         m = qvSessionManager::create(tbl({{"enckey", benchKeys().toValue()}, {"noload", true}}));
+        bg = qvSessionManager::create(tbl({{"enckey", benchKeys().toValue()}, {"noload", true}, {"background", true}}));
+        bg->filename = "background.dat";
     }
+    std::shared_ptr<qvSessionManager> bg;
 };
 
 void report(benchmark::State& state, const char* name, double totalMs) {
@@ -127,7 +133,7 @@ void report(benchmark::State& state, const char* name, double totalMs) {
 void BM_SessionSave(benchmark::State& state) {
     World w;
     const std::string key = benchKeys().current->key;
-    double json = 0, digest = 0, cipher = 0, write = 0, save = 0, raw = 0;
+    double json = 0, digest = 0, cipher = 0, write = 0, save = 0, raw = 0, frame = 0;
     size_t bytes = 0;
     for (auto _ : state) {
         auto t = Clock::now();
@@ -148,6 +154,12 @@ void BM_SessionSave(benchmark::State& state) {
         if (!w.m->save(w.record)) state.SkipWithError("save failed");
         save += since(t);
 
+        t = Clock::now();
+        if (!w.bg->save(w.record)) state.SkipWithError("background save failed");
+        frame += since(t);
+        qvSessionManager::waitForWrites();  // the writer's work is not the frame's
+        if (w.bg->errc != 0) state.SkipWithError("background write failed");
+
         std::string same(enc.size() + 53, 'x');
         t = Clock::now();
         rawWriteFsync(w.dir + "/raw.bin", same);
@@ -162,7 +174,9 @@ void BM_SessionSave(benchmark::State& state) {
     report(state, "save_ms", save);
     report(state, "raw_write_fsync_ms", raw);
     state.counters["file_bytes"] = static_cast<double>(bytes);
+    report(state, "frame_share_ms", frame);
     state.counters["save_over_raw_write"] = raw > 0 ? save / raw : 0;
+    state.counters["frame_over_json"] = json > 0 ? frame / json : 0;
 }
 BENCHMARK(BM_SessionSave)->Unit(benchmark::kMillisecond);
 
@@ -175,7 +189,7 @@ void BM_SessionLoad(benchmark::State& state) {
     // The file itself, so no load has a shadow to promote.
     writeFile(w.dir + "/session.dat", stored);
     removeFile(w.dir + "/session.dattmp");
-    double read = 0, decipher = 0, digest = 0, parse = 0, load = 0, plainParse = 0;
+    double read = 0, decipher = 0, digest = 0, parse = 0, load = 0, plainParse = 0, refParse = 0;
     for (auto _ : state) {
         auto t = Clock::now();
         std::string bytes;
@@ -202,6 +216,13 @@ void BM_SessionLoad(benchmark::State& state) {
         jsonDecode(text, p);
         plainParse += since(t);
         benchmark::DoNotOptimize(p);
+
+        // The reader the game had before (nlohmann-json's events), for the figure before.
+        t = Clock::now();
+        Value q;
+        jsonDecodeReference(text, q);
+        refParse += since(t);
+        benchmark::DoNotOptimize(q);
     }
     report(state, "read_ms", read);
     report(state, "decipher_ms", decipher);
@@ -210,6 +231,10 @@ void BM_SessionLoad(benchmark::State& state) {
     report(state, "load_ms", load);
     report(state, "plain_parse_ms", plainParse);
     state.counters["load_over_plain_parse"] = plainParse > 0 ? load / plainParse : 0;
+    state.counters["load_over_decipher_digest"] = decipher + digest > 0 ? load / (decipher + digest) : 0;
+    // The same load with the earlier reader in place of today's: its parse time for the current one.
+    state.counters["load_before_over_decipher_digest"] =
+        decipher + digest > 0 ? (load - parse + refParse) / (decipher + digest) : 0;
 }
 BENCHMARK(BM_SessionLoad)->Unit(benchmark::kMillisecond);
 

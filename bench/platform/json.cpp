@@ -1,10 +1,17 @@
 // Decoding a ~1 MB game-like JSON document into Value, against nlohmann::json::parse of the same
 // text in the same run. Counter "ratio" = Value decode / nlohmann parse (goal: <= 1.5).
+// Encoding the decoded tree, against the writer the game had before (kept here as the baseline:
+// printf for numbers, a set of open tables, a walk through the table's visitor). Counter
+// "speedup" = the earlier writer's time / jsonEncode's time (goal: >= 4).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 
 #include "platform/value/json.h"
 
@@ -63,5 +70,155 @@ void BM_JsonDecode(benchmark::State& state) {
     state.counters["doc_kb"] = static_cast<double>(doc.size()) / 1024;
 }
 BENCHMARK(BM_JsonDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The earlier writer, as it was, for the baseline ----
+namespace before {
+
+size_t utf8Length(const std::string& s, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = at(i);
+    size_t n;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        else if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        else if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return n;
+}
+
+void number(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    char buf[40];
+    if (d == std::floor(d) && std::fabs(d) < 1e17) {
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+        if (d == 0 && std::signbit(d)) std::snprintf(buf, sizeof buf, "0");
+    } else {
+        for (int prec = 15; prec <= 17; ++prec) {
+            std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+            if (std::strtod(buf, nullptr) == d) break;
+        }
+    }
+    out += buf;
+}
+
+void string(std::string& out, const std::string& s) {
+    out += '"';
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            size_t n = utf8Length(s, i);
+            if (n == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(s, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void encode(std::string& out, const Value& v, std::unordered_set<const Table*>& active) {
+    switch (v.kind()) {
+        case ValueKind::Nil:
+        case ValueKind::Function:
+        case ValueKind::Object: out += "null"; return;
+        case ValueKind::Boolean: out += v.toBool() ? "true" : "false"; return;
+        case ValueKind::Number: number(out, v.toNumber()); return;
+        case ValueKind::String: string(out, v.str()); return;
+        case ValueKind::Table: break;
+    }
+    const Table& t = *v.table();
+    if (!active.insert(&t).second) {
+        out += "null";
+        return;
+    }
+    if (t.keyedSize() == 0) {
+        out += '[';
+        size_t n = t.arraySize();
+        for (size_t i = 1; i <= n; ++i) {
+            if (i > 1) out += ',';
+            encode(out, t.get(static_cast<int64_t>(i)), active);
+        }
+        out += ']';
+    } else {
+        out += '{';
+        bool first = true;
+        t.forEach([&](const Value& k, const Value& val) {
+            if (!first) out += ',';
+            first = false;
+            string(out, k.isString() ? k.str() : k.toString(k.describe(0)));
+            out += ':';
+            encode(out, val, active);
+        });
+        out += '}';
+    }
+    active.erase(&t);
+}
+
+std::string jsonEncode(const Value& v) {
+    std::string out;
+    std::unordered_set<const Table*> active;
+    encode(out, v, active);
+    return out;
+}
+
+}  // namespace before
+
+void BM_JsonEncode(benchmark::State& state) {
+    static const std::string doc = makeDocument(1 << 20);
+    static const Value tree = jsonDecode(doc);
+    using Clock = std::chrono::steady_clock;
+    double tNew = 0, tOld = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto a = Clock::now();
+        std::string now = jsonEncode(tree);
+        auto b = Clock::now();
+        std::string old = before::jsonEncode(tree);
+        auto c = Clock::now();
+        if (now != old) state.SkipWithError("the writers disagree");
+        bytes = now.size();
+        double dn = std::chrono::duration<double>(b - a).count();
+        tNew += dn;
+        tOld += std::chrono::duration<double>(c - b).count();
+        state.SetIterationTime(dn);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["speedup"] = tNew > 0 ? tOld / tNew : 0;
+}
+BENCHMARK(BM_JsonEncode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,7 +65,7 @@ void egg(const Value& rec, FuzzOwner& o) {
     e->getPersonality();
     e->getHighestPersonality();
     e->getLocalGradeTable();
-    e->hasVisual("clpartyhat");
+    e->hasVisual("htpartyhat");
     double t = modelEgg::now();
     for (const char* s : {"food", "mood", "energy", "jealousy", "clean1", "clean4"})
         e->calculateStat({s, std::nullopt, t + 3600, false});

@@ -1,4 +1,5 @@
-// Decodes any bytes; whatever decodes must encode to text that decodes again to the same encoding.
+// Decodes any bytes; whatever decodes must encode to text that decodes again to the same encoding,
+// and the reader's own pass must take and build exactly what the reference reader does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     platform::Value v;
     platform::JsonError err;
+    {
+        platform::Value ref;
+        platform::JsonError refErr;
+        bool okRef = platform::jsonDecodeReference(text, ref, &refErr);
+        bool ok = platform::jsonDecode(text, v, &err);
+        if (ok != okRef || (ok && platform::jsonEncode(v) != platform::jsonEncode(ref))) {
+            std::fprintf(stderr, "the readers disagree: own %d, reference %d\n", ok, okRef);
+            std::abort();
+        }
+    }
     if (!platform::jsonDecode(text, v, &err)) {
         if (err.position > size || err.message.empty()) {
             std::fprintf(stderr, "bad error report: position %zu of %zu, '%s'\n", err.position, size, err.message.c_str());

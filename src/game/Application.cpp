@@ -1,20 +1,60 @@
 #include "game/Application.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/addons/qvAddons.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonCloudsave.h"
+#include "game/addons/addonCoinDisplay.h"
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonHolidayEvents.h"
+#include "game/addons/addonNestara.h"
+#include "game/addons/addonObjectTracking.h"
+#include "game/addons/addonProfiler.h"
+#include "game/addons/addonProgression.h"
+#include "game/addons/addonReferenceTracker.h"
+#include "game/addons/addonSoundPreloader.h"
+#include "game/addons/addonStickerTracker.h"
+#include "game/addons/addonTutorial.h"
+#include "game/addons/addonVideoAds.h"
+#include "game/addons/addonWatch.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/sharesheet.h"
+#include "game/addons/addonEggPrefs.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/eggload.h"
+#include "game/addons/addonFonts.h"
+#include "game/config.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/backKey.h"
+#include "game/util/data2json.h"
+#include "game/util/l10n.h"
+#include "game/util/random.h"
+#include "game/util/replays.h"
+#include "game/util/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
 #include "platform/core/runtime.h"
+#include "platform/core/system.h"
+#include "platform/display/textobject.h"
+#include "platform/native/alert.h"
+#include "platform/native/device.h"
 #include "platform/native/notifications.h"
-#include "framework/qvl1000/qvGlobals.h"
-#include "framework/qvl1000/utils/qvAppSize.h"
+#include "platform/native/textfield.h"
 
 namespace game {
 
@@ -23,13 +63,32 @@ using platform::Value;
 
 std::shared_ptr<Application> APP() { return qvl1000::global("APP").as<Application>(); }
 
+namespace {
+
+std::shared_ptr<qvl1000::qvAppConsts> flags() { return qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); }
+
+}  // namespace
+
+const char* Application::buildLine(double env) {
+    if (env >= ENV_DEV) return "DEV BUILD v";
+    if (env >= ENV_STAGING) return "STAGING BUILD v";
+    return "LIVE BUILD v";
+}
+
 void Application::init(const Value& options) {
+    // 1. The build line.
+    double envOption = options["env"].toNumber(ENV_LIVE);
+    std::string line = std::string(buildLine(envOption)) + kVersion;
+    std::printf("%s\n", line.c_str());
+    initSteps.push_back(line);
+
+    // 2. The base's initialisation, without a first view.
     Value opts = asRecord(options);
     opts.set("delaybegin", true);
     session = data::models::appSession();
-    // The saved game reports what it found as it opens, so these listen first.
     std::weak_ptr<Application> weak = std::static_pointer_cast<Application>(shared_from_this());
     auto& events = platform::runtime();
+    // The saved game reports what it found as it opens, so these listen before anything opens it.
     specialListener_ = events.addEventListener(data::eggmanager::kSpecialEvent, [weak](const Value& e) -> Value {
         if (auto app = weak.lock()) app->onSpecialEvent(e);
         return {};
@@ -39,14 +98,42 @@ void Application::init(const Value& options) {
         if (app && e["corruptFile"].truthy()) app->RollbackFileDetected = true;
         return {};
     });
-    // The back key goes to the modal layer first: a popup, else the top dialog.
-    backListener_ = events.addEventListener("key", [](const Value& e) -> Value {
+    qvl1100::qvApplicationBase::init(opts);
+    step("base");
+
+    // 3. SD and HouseData are native modules here: callers reach them directly.
+    // 4. The session record (the saved models share it).
+    step("session");
+
+    // 5. Error events and the back key. The back key goes to the modal layer first: a popup, else the top dialog.
+    errorListener_ = events.addEventListener("pzError", [](const Value& e) -> Value {
+        Log::error("pzError: {}", e.describe());
+        return {};
+    });
+    keyListener_ = events.addEventListener("key", [](const Value& e) -> Value {
         if (e.get("keyName").str() != "back" || e.get("phase").str() != "down") return {};
         return popups::handleBackKey() ? Value(true) : Value();
     });
-    qvl1100::qvApplicationBase::init(opts);
+    step("listeners");
 
+    // 6. No notification survives a start; the badge is cleared.
+    if (auto* n = platform::notifications()) n->cancelAll();
+    platform::native::device().setBadge(0);
+    step("notifications");
+
+    // 7. The simulator writes the JSON mirrors of the data tables.
+    if (platform::isSimulator()) {
+        for (const auto& [source, mirror] : simulatorMirrors()) util::data2json(Value(source), mirror);
+        step("mirrors");
+    }
+
+    // 8. Android's immersive mode.
+    auto consts = flags();
+    if (consts && consts->ANDROID) platform::native::device().setImmersive(true);
+
+    // 9. The egg manager and the audio service.
     manager = data::eggmanager::create();
+    manager->backgroundSaves = true;  // the frame only takes the record's text
     manager->appsession = session;
     manager->generateRandomID = [weak] {
         auto app = weak.lock();
@@ -55,22 +142,201 @@ void Application::init(const Value& options) {
     manager->newHousePurchased = [weak] {
         if (auto app = weak.lock()) app->newHousePurchased = true;
     };
+    audio = std::make_shared<addons::addonAudio>(
+        platform::gameAudio(),
+        [weak](const std::string& key) -> Value {
+            auto app = weak.lock();
+            return app && app->manager ? app->manager->getLSItem(key) : Value();
+        },
+        consts ? consts->AUDIOEXT : std::string(".ogg"));
+    audio->development = env >= ENV_DEV;
+    addons::addonAudio::service() = audio;
+    step("manager");
+    step("audio");
+
+    // 10. The addons, in this order.
+    auto self = std::static_pointer_cast<qvl1000::qvClassBase>(shared_from_this());
+    addons::addonSoundPreloader::apply(*audio, sndPreload);
+    if (platform::isSimulator()) addons::addonSoundPreloader::simulatorCheck();
+    step("addonSoundPreloader");
+    addons::addonFonts::apply(self);  // APP.fonts, with the desktop's check of the faces
+    step("addonFonts");
+    nestara = std::make_shared<addons::addonNestara>();
+    step("addonNestara");
+    videoAds = std::make_shared<addons::addonVideoAds>();
+    step("addonVideoAds");
+    holidays = std::make_shared<addons::addonHolidayEvents>();
+    step("addonHolidayEvents");
+    tutorial = addons::addonTutorial::create();
+    shelfGroup = tutorial->shelfGroup;
+    step("addonTutorial");
+    displayeffects = addons::applyDisplayEffects(self);
+    step("addonDisplayEffects");
+    coind = addons::addonCoinDisplay::apply(self);
+    step("addonCoinDisplay");
+    // The platform achievements service exists on iOS only.
+    step("addonGameCenter");
+    reftracker = addons::applyReferenceTracker(self);
+    step("addonReferenceTracker");
+
+    // 11. Native text fields go through newTextField.
+    step("textfields");
+
+    // 12. The game's generator from the wall clock.
+    util::randomseed(std::floor(platform::engine().clock.wallSeconds()));
+    step("randomseed");
+
+    // 13. The item database.
+    items = comps::dbmanager::create();
+    step("items");
+
+    // 14. The native library, or its stub.
+    matLibrary = util::loadNativeLibrary();
+    if (!matLibrary) {
+        Log::warn("plugin.library failed to load; loading stub instead");
+        matLibrary = util::loadStubLibrary();
+    }
+    if (matLibrary) {
+        matLibrary->init([](const std::string& name, const std::string& message) {
+            platform::native::showAlert(name, message, platform::arr({"OK"}));
+        });
+        qvl1000::setGlobal("matLibrary", Value(std::static_pointer_cast<platform::Object>(matLibrary)));
+        _qvNestara = [weak](const Value& result, const Value& listener) {
+            if (auto app = weak.lock(); app && app->nestara) app->nestara->handleNestaraResult(result, listener);
+        };
+        nestara->socialSetCallback(_qvNestara);
+        nestara->socialActionSetClientVersion(kVersion);
+        if (videoAds) {
+            _qvAdService = [weak](const Value& result, const Value& listener) {
+                if (auto app = weak.lock(); app && app->videoAds) app->videoAds->handleAdServiceResult(result, listener);
+            };
+            videoAds->adServiceSetCallback(_qvAdService);
+        }
+    } else {
+        Log::error("Failed to load the plugin.library");
+    }
+    step("matLibrary");
+
+    // 15. Analytics: on iOS with a key from the configuration, and on Android.
+    _anstarted = false;
+    Value key = options["akeyAWS"];
+    if (matLibrary && consts && ((consts->IOS && key.isString()) || consts->ANDROID)) {
+        matLibrary->initializeAnalytics(key.toString());
+        _anstarted = true;
+    }
+    step("analytics");
+
+    // 16. The analytics event table.
+    std::string err;
+    Value table = platform::modules().require("data.analyticevents", &err);
+    AE = table.isTable() && table["data"].isTable() ? table["data"] : tbl();
+    step("AE");
+
+    // 17.
+    friendListener_ = events.addEventListener("evtFriendAdded", [weak](const Value& e) -> Value {
+        if (auto app = weak.lock()) app->onFriendAdded(e);
+        return {};
+    });
+    step("evtFriendAdded");
+
+    // 18. The session load; the user callback begins the entry.
     data::eggmanager::SessionCallbacks callbacks;
     callbacks.usercallback = [weak] {
-        auto app = weak.lock();
-        if (!app || !app->manager) return;
-        auto& m = *app->manager;
-        app->session.set("user", Value(m.currentuser));
-        if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", kContentVersion);
-        app->applyVolumes();
-        app->begin(10);
+        if (auto app = weak.lock()) app->onUserLoaded();
     };
     callbacks.storecallback = [weak] {
         auto app = weak.lock();
         if (app && app->manager) app->session.set("store", Value(app->manager->currentstore));
     };
+    step("loadLocalSession");
     manager->loadLocalSession(callbacks);
+
+    // 19, 20.
+    microdebug = options["microdebug"] == Value(true);
+    netdebug = options["netdebug"] == Value(true);
+    systemNotificationsEnabled = false;
+    step("debug");
+
+    // 21.
+    cloudsave = std::make_shared<addons::addonCloudsave>();
+    step("addonCloudsave");
+
+    // 22. The month whose art the houses show.
+    session.set("houseMonth", houseMonthFor(platform::localeCountry(), platform::engine().clock.wallSeconds()));
+    step("houseMonth");
+
+    // 23. The asset downloader exists on the phones only.
+    step("assets");
 }
+
+void Application::onUserLoaded() {
+    if (!manager) return;
+    auto& m = *manager;
+    step("user");
+    session.set("user", Value(m.currentuser));
+    if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", config::contentVersion());
+    if (nestara) nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"));
+    m.checkForHauntingWindow();
+    applyVolumes();
+    step("volumes");
+    if (m.currentuser) {
+        achievements = std::make_shared<addons::addonAchievementTracker>();
+        stickers = addons::addonStickerTracker::create();
+        addons::addonStickerTracker::setInstance(stickers);
+        pigwizards = std::make_shared<addons::addonPigWizards>();
+        Value settings = data::models::tuningValue("COUNTRY_CODE_SETTINGS");
+        Value entry = settings[platform::localeCountry().c_str()];
+        if (!entry.isTable()) entry = settings["DEFAULT"];
+        enveffects = std::make_shared<addons::addonEnvironmentalEffects>(entry["ALT_SEASONS"].truthy());
+        push = std::make_shared<util::push>();
+        // replays publishes the tutorial objects layer the share button lives on.
+        replays = util::replays::create(tutorial ? tutorial->layer : nullptr);
+        sharesheet = comps::sharesheet::create(tbl({{"parent", qvl1000::global("Tutorial")}}));
+        watch = addons::addonWatch::instance();
+        tracking = addons::addonObjectTracking::instance();
+        profiler = std::make_shared<addons::addonProfiler>();
+        step("userServices");
+    }
+    if (videoAds) {
+        auto consts = flags();
+        bool amazon = false;
+        if (consts && consts->ANDROID) {
+            for (const auto& s : platform::native::device().appStores()) amazon = amazon || s == "amazon";
+        }
+        videoAds->adServiceInitialize(tbl({{"UID", m.getLSItem("deviceid")}, {"SID", amazon ? "amazon" : "google"}}),
+                                      [](int code) {
+                                          Log::debug("Ad services initialization completed with resultcode: {}", code);
+                                      });
+    }
+    step("begin");
+    begin(10);
+}
+
+void Application::update() {
+    if (eggload) eggload->update();
+}
+
+void Application::showLoad(const std::string& text, bool fast, std::function<void()> callback) {
+    if (!eggload) eggload = comps::eggload::create(tbl({{"dev", env >= ENV_DEV}}));
+    std::string shown = text;
+    if (!nextEggLoadText.empty()) {
+        shown = nextEggLoadText;
+        nextEggLoadText.clear();
+    }
+    eggload->setText(shown);
+    eggload->startLoading(fast, shown, std::move(callback));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtLoadingStarted"}}));
+}
+
+void Application::hideLoad(std::function<void()> callback, double delayMs) {
+    if (!eggload) {
+        if (callback) callback();
+        return;
+    }
+    eggload->endLoading(delayMs, std::move(callback));
+}
+
+bool Application::isLoading() const { return eggload && eggload->getLoading(); }
 
 void Application::onSpecialEvent(const Value& event) {
     Log::debug("APP: Received SPECIAL EVENT");
@@ -79,15 +345,251 @@ void Application::onSpecialEvent(const Value& event) {
 }
 
 void Application::applyVolumes() {
-    auto* audio = platform::gameAudio();
     if (!audio || !manager) return;
     auto volume = [&](const char* key) {
         double v = manager->getLSItem(key, 1).toNumber(1);
         return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0;
     };
-    double music = volume("music"), sfx = volume("sfx");
-    int n = audio->totalChannels();
-    for (int ch = 1; ch <= n; ++ch) audio->setVolume(ch, ch <= 8 ? music : sfx);
+    audio->setVolumes(volume("music"), 1, addons::addonAudio::kMusicLast);
+    audio->setVolumes(volume("sfx"), addons::addonAudio::kGlobalFirst, audio->totalChannels);
+}
+
+// ---- Analytics ----
+
+void Application::AT(const std::string& event, const Value& data) {
+    Value name = AE.isTable() ? AE[event.c_str()] : Value();
+    if (!name.isString()) {
+        Log::debug("Analytic event key {} is missing from the analytics event table", event);
+        return;
+    }
+    Log::debug("***** Analytic event logged: {}", event);
+    Value record = data.isTable() ? Value(data.table()->shallowCopy()) : tbl();
+    std::string sent = (env >= ENV_STAGING ? "debug_" : "") + name.str();
+    if (manager) record.set("deviceID", manager->getLSItem("deviceid"));
+    if (auto user = manager ? manager->currentuser : nullptr; user && user->data.isTable())
+        record.set("matDeviceID", user->data["matDeviceID"]);
+    bool plain = true;
+    record.table()->forEach([&](const Value&, const Value& v) {
+        if (v.isTable() || v.isFunction() || v.isObject()) plain = false;
+    });
+    if (!plain) {
+        // A programming error; the event is dropped rather than the game stopped.
+        Log::error("Tables not allowed in analytics data ({})", event);
+        return;
+    }
+    if (_anstarted && matLibrary) matLibrary->logEvent(sent, record);
+}
+
+void Application::onFriendAdded(const Value& event) {
+    Value source = event["source"];
+    if (source.isNil()) {
+        std::string mode = session["visitMode"].toString();
+        static const std::pair<const char*, const char*> modes[] = {{"friend", "friends"},   {"topuser", "top players"},
+                                                                   {"topegg", "top eggs"},   {"random", "random"},
+                                                                   {"referral", "referral"}, {"trickortreat", "trickortreat"}};
+        source = "unknown";
+        for (const auto& [m, s] : modes)
+            if (mode == m) source = s;
+        if (source == Value("unknown") && platform::isSimulator()) Log::error("Unknown friend source");
+    }
+    AT("friendadded", tbl({{"friendUsername", event["username"]}, {"source", source}}));
+}
+
+// ---- Native text fields ----
+
+std::shared_ptr<platform::native::TextField> Application::newTextField(double x, double y, double width, double height,
+                                                                       const platform::GroupPtr& parent) {
+    auto field = platform::native::newTextField(x, y, width, height, parent);
+    if (!field) return field;
+    field->userData().set("autocorrectionType", "UITextAutocorrectionTypeNo");
+    std::erase_if(textFields_, [](const auto& w) { return w.expired() || w.lock()->isRemoved(); });
+    textFields_.push_back(field);
+    return field;
+}
+
+void Application::hideNativeFields() {
+    for (const auto& w : textFields_)
+        if (auto f = w.lock(); f && !f->isRemoved()) f->setVisible(false);
+}
+
+void Application::showNativeFields() {
+    for (const auto& w : textFields_)
+        if (auto f = w.lock(); f && !f->isRemoved()) f->setVisible(true);
+}
+
+size_t Application::nativeFieldCount() const {
+    return std::count_if(textFields_.begin(), textFields_.end(),
+                         [](const auto& w) { return !w.expired() && !w.lock()->isRemoved(); });
+}
+
+// ---- Small operations ----
+
+std::string Application::houseMonthFor(const std::string& country, double seconds) {
+    Value settings = data::models::tuningValue("COUNTRY_CODE_SETTINGS");
+    Value entry = settings.isTable() ? settings[country.c_str()] : Value();
+    if (!entry.isTable()) entry = settings["DEFAULT"];
+    if (entry["ALT_SEASONS"].truthy()) seconds += 15724800;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "m%02d", platform::localDate(seconds).month);
+    return buf;
+}
+
+std::string Application::getSeason() const {
+    std::string hm = session["houseMonth"].toString();
+    int month = hm.size() >= 2 ? std::atoi(hm.c_str() + 1) : 0;
+    static const char* names[] = {"winter", "spring", "summer", "fall"};
+    return names[(month % 12) / 3];
+}
+
+std::string Application::getLocalizedDate(const Value& options) const {
+    double ts = options["timestamp"].toNumber(platform::engine().clock.wallSeconds());
+    std::string sep = options["separator"].isString() ? options["separator"].str() : "/";
+    bool strip = options["stripZeros"] == Value(true), noYear = options["noYear"] == Value(true);
+    int digits = static_cast<int>(std::clamp(options["yearDigits"].toNumber(2), 0.0, 4.0));
+    // The locale's date form: month first in the United States and a few others, else day first.
+    std::string country = platform::localeCountry();
+    bool monthFirst = country == "US" || country == "PH" || country == "CA" || country == "FM";
+    auto d = platform::localDate(ts);
+    auto field = [&](int n) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, strip ? "%d" : "%02d", n);
+        return std::string(buf);
+    };
+    std::string out = monthFirst ? field(d.month) + sep + field(d.day) : field(d.day) + sep + field(d.month);
+    if (!noYear) {
+        char year[8];
+        std::snprintf(year, sizeof year, "%04d", d.year);
+        out += sep + std::string(year).substr(4 - static_cast<size_t>(digits));
+    }
+    return out;
+}
+
+std::string Application::generateReferralUniqueName() const {
+    std::string name = data::models::currentUserName();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    name += name.size() <= 5 ? "_egg_share_" : name.size() <= 12 ? "_egg_" : "_";
+    while (name.size() < 18) name += static_cast<char>('0' + static_cast<int>(util::random(0, 9)));
+    return name;
+}
+
+std::string Application::remainingTimeText(double seconds) {
+    auto s = static_cast<long long>(std::max(0.0, std::floor(seconds)));
+    long long parts[4] = {s / 86400, (s % 86400) / 3600, (s % 3600) / 60, s % 60};
+    static const char* units[4] = {"days", "hours", "minutes", "seconds"};
+    std::string out;
+    bool started = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!started && parts[i] == 0 && i < 3) continue;
+        started = true;
+        if (!out.empty()) out += " ";
+        out += std::to_string(parts[i]) + " " + L(units[i]);
+    }
+    return out;
+}
+
+void Application::timeTravel(bool force) {
+    auto user = manager ? manager->currentuser : nullptr;
+    if (!user || !user->data.isTable()) return;
+    double lead = user->data["updated"].toNumber(0) - platform::engine().clock.wallSeconds();
+    if (!(lead > 0)) return;
+    if (force) {
+        timeTraveling = true;
+        session.set("qvNestaraListener", Value(platform::NativeFunction([](const platform::Args&) { return Value(); })));
+        session.set("qvNestaraListenerQueued", Value());
+        Log::debug("multiplayer timers: none running");
+        if (getCurrentViewName() != std::optional<std::string>("vTitle")) gotoView("com.vantorel.zariri.views.vTitle");
+        return;
+    }
+    // The lock popup: it cannot be closed by a tap outside; OK stays off until the lead ran out.
+    if (timeLockPopup) timeLockPopup->removeSelf();
+    if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
+    timeLockPopup = platform::display::newGroup();
+    double w = AS().width, h = AS().height;
+    auto shade = platform::display::newRect(timeLockPopup, w / 2, h / 2, w, h);
+    shade->setFillColor(0, 0, 0, 0.6);
+    shade->addEventListener("touch", [](const Value&) -> Value { return true; });
+    auto panel = platform::display::newRoundedRect(timeLockPopup, w / 2, h / 2, 560, 320, 24);
+    panel->setFillColor(1, 0.97, 0.88, 1);
+    platform::TextOptions title;
+    title.text = L("eggLockedTitle");
+    title.x = w / 2;
+    title.y = h / 2 - 110;
+    title.fontSize = 32;
+    title.align = "center";
+    platform::display::newText(timeLockPopup, title)->setFillColor(0.35, 0.2, 0.1, 1);
+    platform::TextOptions body;
+    body.x = w / 2;
+    body.y = h / 2 - 10;
+    body.width = 500;
+    body.fontSize = 22;
+    body.align = "center";
+    timeLockBody = platform::display::newText(timeLockPopup, body);
+    timeLockBody->setFillColor(0.35, 0.2, 0.1, 1);
+    auto remaining = std::make_shared<double>(std::ceil(lead));
+    auto write = [this, remaining] {
+        if (timeLockBody) timeLockBody->setText(L("eggLockedDesc") + "\n\n" + remainingTimeText(*remaining));
+    };
+    write();
+    std::weak_ptr<platform::Group> weakPopup = timeLockPopup;
+    timeLockOk = platform::widgets::Button::create(
+        tbl({{"parent", Value(timeLockPopup)}, {"x", w / 2}, {"y", h / 2 + 110}, {"width", 180}, {"height", 56},
+             {"label", L("OK")}, {"fontSize", 26}, {"onRelease", Value(platform::NativeFunction([weakPopup](const platform::Args&) {
+                  if (auto p = weakPopup.lock()) p->removeSelf();
+                  return Value();
+              }))}}));
+    timeLockOk->setEnabled(false);
+    double dark = data::models::tuning("BUTTON_PRESS_DARKENING", 0.75);
+    timeLockOk->setFillColor(dark, dark, dark, 1);
+    timeTraveling = true;
+    std::weak_ptr<Application> weak = std::static_pointer_cast<Application>(shared_from_this());
+    timeLockTimer_ = platform::engine().timers.performWithDelay(
+        1000,
+        [weak, remaining, write](const Value&) {
+            auto app = weak.lock();
+            if (!app) return;
+            *remaining -= 1;
+            write();
+            if (*remaining <= 0) {
+                app->timeTraveling = false;
+                if (app->timeLockOk) {
+                    app->timeLockOk->setFillColor(1, 1, 1, 1);
+                    app->timeLockOk->setEnabled(true);
+                }
+            }
+        },
+        static_cast<int64_t>(*remaining));
+}
+
+std::vector<std::pair<std::string, std::string>> Application::simulatorMirrors() {
+    std::vector<std::pair<std::string, std::string>> out = {
+        {"data.stats.bodies", "data.eggs"}, {"data.critters.critterData", "data.critters"}, {"data.db.db_store", "data.store"}};
+    auto folder = [&](const std::string& dir, const std::string& prefix, const std::string& mirrorPrefix, bool skipPush) {
+        std::vector<platform::DirEntry> entries;
+        std::string path = platform::pathFor(dir, platform::Folder::Resources);
+        if (path.empty() || !platform::listDir(path, entries)) return;
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        for (const auto& e : entries) {
+            if (e.name == ".DS_Store" || e.name.size() <= 4) continue;
+            if (!prefix.empty() && e.name.rfind(prefix, 0) != 0) continue;
+            if (skipPush && e.name.find("pushNotifications") != std::string::npos) continue;
+            // A file's module name is its name less its last four characters.
+            std::string module = e.name.substr(0, e.name.size() - 4);
+            if (e.name.size() > 5 && e.name.compare(e.name.size() - 5, 5, ".json") == 0)
+                module = e.name.substr(0, e.name.size() - 5);
+            std::string source = "data." + [&] {
+                std::string d = dir.substr(5);
+                std::replace(d.begin(), d.end(), '/', '.');
+                return d;
+            }() + "." + module;
+            out.emplace_back(source, mirrorPrefix + module);
+        }
+    };
+    folder("data/db", "db_", "data.", false);
+    folder("data/props", "", "data.props.", false);
+    folder("data/critters", "", "data.critters.", false);
+    folder("data/l10n", "", "data.l10n.", true);
+    folder("data/l10g", "", "data.l10g.", true);
+    return out;
 }
 
 std::string Application::generateRandomID(const std::string&) const {
@@ -101,8 +603,14 @@ void Application::onOrientation(const Value& event) {
 
 void Application::onSuspendApp() {
     platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
-    if (!manager || !session.isTable() || !session["user"].truthy()) return;
+    if (!manager || !session.isTable() || !session["user"].truthy()) {
+        if (manager) manager->waitForSaves();  // the default record of a first start, say
+        return;
+    }
+    if (manager->eggPrefs) manager->eggPrefs->cancelPreferencesTimers();
     manager->saveAll();
+    // The system may end a suspended program at any moment: the save must be on disk first.
+    manager->waitForSaves();
     if (manager->currentstore) manager->currentstore->cancelRestockTimers();
     // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
     if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1) {
@@ -114,27 +622,38 @@ void Application::onSuspendApp() {
 
 void Application::onResumeApp() {
     if (auto* n = platform::notifications()) n->cancelAll();
+    if (audio && !sndPreload.empty()) addons::addonSoundPreloader::retry(*audio, sndPreload);
     if (!manager || !session.isTable() || !session["user"].truthy()) return;
     if (manager->currentstore) manager->currentstore->processRestockTimers();
+    if (manager->eggPrefs) manager->eggPrefs->createPreferencesTimers();
     manager->checkForHauntingWindow();
 }
 
 void Application::teardown() {
     isExiting = true;  // storage sources answer at once from here on
     auto& events = platform::runtime();
-    if (specialListener_) events.removeEventListener(specialListener_);
-    if (rollbackListener_) events.removeEventListener(rollbackListener_);
-    if (backListener_) events.removeEventListener(backListener_);
-    specialListener_ = rollbackListener_ = backListener_ = 0;
+    for (auto* id : {&specialListener_, &rollbackListener_, &errorListener_, &keyListener_, &friendListener_}) {
+        if (*id) events.removeEventListener(*id);
+        *id = 0;
+    }
+    if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
+    if (eggload) eggload->destroy();
+    eggload = nullptr;
     galleryEntry = nullptr;
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {
             manager->saveAll();
+            manager->waitForSaves();
             manager->settleSessionFile();
         }
         manager->destroy();
     }
+    if (displayeffects) displayeffects->destroy();
+    if (reftracker) reftracker->destroy();
+    if (tutorial) tutorial->destroy();
+    if (tracking) addons::addonObjectTracking::resetInstance();
+    if (addons::addonAudio::service() == audio) addons::addonAudio::service().reset();
     qvl1100::qvApplicationBase::teardown();
 }
 

@@ -2,19 +2,58 @@
 // The game's application class on the qvl1100 application base: the hooks the base calls each
 // frame and at suspend, resume, orientation and exit, and the saved game.
 //
-// Start-up: init opens the saved game (the egg manager `manager`, APP.manager, and its
-// loadLocalSession); once the user is loaded the first view follows 10 ms later. The game is saved
-// at suspend and at exit. The audio, the trackers and the navigation rules of the shell join it as
-// they are built.
+// Start-up (init) builds the game's services in a fixed order (docs/application.md lists it):
+// the build line, the base's initialisation, the listeners, the egg manager and the audio service,
+// the addons (sound preloader ... reference tracker), the random seed from the wall clock, the
+// item database, the native library (or its stub) and analytics, then the session load. Once the
+// user is loaded, the channel volumes, the user's services (badges, stickers, pig wizards,
+// weather, push, replays, share button, watch, tracking, profiler) follow, and the first view
+// 10 ms later. The game is saved at suspend and at exit.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/core/timer.h"
+#include "platform/display/display.h"
+#include "platform/widgets/button.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 
 namespace data {
 class eggmanager;
+}
+namespace addons {
+class addonAudio;
+class addonNestara;
+class addonVideoAds;
+class addonHolidayEvents;
+class addonTutorial;
+class addonDisplayEffects;
+class addonReferenceTracker;
+class addonObjectTracking;
+class addonProfiler;
+class addonCloudsave;
+class addonAchievementTracker;
+class addonStickerTracker;
+class addonPigWizards;
+class addonEnvironmentalEffects;
+class addonWatch;
+}
+namespace comps {
+class eggload;
+class coinDisplay;
+class dbmanager;
+class sharesheet;
+}
+namespace util {
+class matLibrary;
+class replays;
+class push;
+}
+namespace platform::native {
+class TextField;
 }
 
 namespace game {
@@ -23,16 +62,50 @@ class Application : public qvl1100::qvApplicationBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.Application";
     static constexpr const char* SUSPEND_EVENT = "evtSuspend";
-    // The content version of this build, stored as "egg_contentupdate.md5" when none is stored.
-    static constexpr const char* kContentVersion = "hatchwell-content-1";
 
     static std::shared_ptr<Application> create(const platform::Value& options = {}) {
         return make<Application>(options);
     }
     const char* typeName() const override { return "Application"; }
 
+    // The build's version and the start of its build line.
+    static constexpr const char* kVersion = "12556";
+    static const char* buildLine(double env);
+
     // The egg manager: the saved game for the whole run.
     std::shared_ptr<data::eggmanager> manager;
+    std::shared_ptr<addons::addonAudio> audio;
+    std::vector<std::string> sndPreload;  // interface sounds that did not load
+    std::shared_ptr<addons::addonNestara> nestara;
+    std::shared_ptr<addons::addonVideoAds> videoAds;
+    std::shared_ptr<addons::addonHolidayEvents> holidays;
+    std::shared_ptr<addons::addonTutorial> tutorial;
+    platform::GroupPtr shelfGroup;
+    std::shared_ptr<addons::addonDisplayEffects> displayeffects;
+    std::shared_ptr<comps::coinDisplay> coind;  // the wallet display
+    std::shared_ptr<addons::addonReferenceTracker> reftracker;
+    std::shared_ptr<comps::dbmanager> items;
+    std::shared_ptr<util::matLibrary> matLibrary;
+    std::function<void(const platform::Value&, const platform::Value&)> _qvNestara, _qvAdService;
+    bool _anstarted = false;
+    platform::Value AE;  // the game's event key to the analytics event name
+    // Set once the user is loaded.
+    std::shared_ptr<addons::addonAchievementTracker> achievements;
+    std::shared_ptr<addons::addonStickerTracker> stickers;
+    std::shared_ptr<addons::addonPigWizards> pigwizards;
+    std::shared_ptr<addons::addonEnvironmentalEffects> enveffects;
+    std::shared_ptr<util::push> push;
+    std::shared_ptr<util::replays> replays;
+    std::shared_ptr<comps::sharesheet> sharesheet;
+    std::shared_ptr<addons::addonWatch> watch;
+    std::shared_ptr<addons::addonObjectTracking> tracking;
+    std::shared_ptr<addons::addonProfiler> profiler;
+    std::shared_ptr<addons::addonCloudsave> cloudsave;
+    bool microdebug = false, netdebug = false;
+    bool systemNotificationsEnabled = false;
+    bool timeTraveling = false;
+    // What init did, in order (the build line, then one name per step).
+    std::vector<std::string> initSteps;
     // The session table (APP.session: user, store, visiting, ...), the saved models' appSession().
     platform::Value session;
     // Findings of the saved game's opening, for the title screen.
@@ -44,8 +117,21 @@ public:
     // Sets the options' delaybegin (no view at start-up), runs the base's init, then opens the
     // saved game; the user callback begins the entry list.
     void init(const platform::Value& options) override;
-    // Each frame after the current view (the loading overlay, when there is one).
-    void update() override {}
+    // Each frame after the current view: the loading overlay, when there is one.
+    void update() override;
+
+    // The loading overlay (`APP.eggload`), made on first use; `nextEggLoadText`, when set, is shown
+    // by the next showLoad instead of its own text (once). showLoad covers the screen (at once and
+    // invisibly when fast) and calls back once covered, then sends "evtLoadingStarted"; hideLoad
+    // uncovers it (after delay ms) and calls back once hidden.
+    std::shared_ptr<comps::eggload> eggload;
+    std::string nextEggLoadText;
+    void showLoad(const std::string& text, bool fast, std::function<void()> callback = nullptr);
+    void showLoad(std::function<void()> callback = nullptr) { showLoad("", false, std::move(callback)); }
+    void showLoad(bool fast, std::function<void()> callback) { showLoad("", fast, std::move(callback)); }
+    void hideLoad(std::function<void()> callback = nullptr, double delayMs = 0);
+    // While true the back key is ignored.
+    bool isLoading() const;
     // Refreshes the screen metrics.
     void onOrientation(const platform::Value& event) override;
     void startApp() override {}
@@ -53,6 +139,35 @@ public:
     void onSuspendApp() override;
     // Cancels the local notifications and re-arms the restock timers.
     void onResumeApp() override;
+
+    // Analytics: sends the event key's name with the record (plain values only) through the
+    // native library once analytics started; an unknown key is logged and dropped.
+    void AT(const std::string& event, const platform::Value& data = {});
+    // Native text fields made through here are listed while they are on the display and have
+    // autocorrection off; hide and show switch all of them (the dialogs cover the screen).
+    std::shared_ptr<platform::native::TextField> newTextField(double x, double y, double width, double height,
+                                                              const platform::GroupPtr& parent = nullptr);
+    void hideNativeFields();
+    void showNativeFields();
+    size_t nativeFieldCount() const;
+
+    // The guard against a clock set back behind the last save (see docs/application.md).
+    void timeTravel(bool force = false);
+    // The lock popup's remaining time: "1 hours 2 minutes 5 seconds" from the first unit not 0.
+    static std::string remainingTimeText(double seconds);
+    // The lock popup while it shows (its body and OK button), null otherwise.
+    platform::GroupPtr timeLockPopup;
+    platform::TextObjectPtr timeLockBody;
+    std::shared_ptr<platform::widgets::Button> timeLockOk;
+    // The season of the house month: "winter", "spring", "summer" or "fall".
+    std::string getSeason() const;
+    // {timestamp, separator "/", stripZeros, noYear, yearDigits 2}.
+    std::string getLocalizedDate(const platform::Value& options) const;
+    std::string generateReferralUniqueName() const;
+    // "m" and two digits of the month the houses show, for a country and a time.
+    static std::string houseMonthFor(const std::string& country, double seconds);
+    // The data mirrors the simulator writes: {source module, mirror name}.
+    static std::vector<std::pair<std::string, std::string>> simulatorMirrors();
 
     // A new random text id: 32 characters without a kind.
     std::string generateRandomID(const std::string& kind = "") const;
@@ -66,11 +181,16 @@ protected:
 
 private:
     void onSpecialEvent(const platform::Value& event);
+    void onFriendAdded(const platform::Value& event);
     // The local settings "music" and "sfx" as channel volumes.
     void applyVolumes();
+    void onUserLoaded();
+    void step(const std::string& name) { initSteps.push_back(name); }
     platform::ListenerId specialListener_ = 0;
     platform::ListenerId rollbackListener_ = 0;
-    platform::ListenerId backListener_ = 0;
+    platform::ListenerId errorListener_ = 0, keyListener_ = 0, friendListener_ = 0;
+    std::vector<std::weak_ptr<platform::native::TextField>> textFields_;
+    platform::TimerHandle timeLockTimer_;
 };
 
 // The published application object (`APP`), when it is the game's.

@@ -1,6 +1,8 @@
 #pragma once
-// The globals the start-up options publish (`CONST`, `AS`); the others (`B`, `HouseData`, ...)
-// join them as their parts come.
+// The globals the start-up options publish, built in this order: `CONST` (platform flags), `AS`
+// (screen metrics), `REMOTE` (the web-service address), `B` (the tuning table, loaded here with
+// its downloaded override), `SD` and `HouseData` (empty records the application object replaces).
+// The logger (`Log`) and the bitwise helper (`platform::Bits`) are C++ names reached directly.
 
 #include "platform/value/value.h"
 

@@ -2,16 +2,26 @@
 
 #include "game/Application.h"
 #include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggtimer.h"
+#include "game/addons/addonFonts.h"
+#include "game/addons/addonL10N.h"
+#include "framework/qvl1000/addons/qvAOGravity.h"
+#include "framework/qvl1000/addons/qvAOParticleEngine.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio.h"
+#include "game/util/require.h"
 #include "game/config.h"
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/addons/qvAOGravity.h"
+#include "framework/qvl1000/addons/qvAOParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/util/l10n.h"
+#include "game/util/displayHelpers.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
@@ -25,11 +35,28 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
-    addons::addonDialog::registerAddon();
     addons::addonEggtimer::registerAddon();
+    addons::addonCoinDisplay::registerAddon();
+    addons::addonL10N::registerAddon();
+    addons::addonDialog::registerAddon();
+    addons::addonFonts::registerAddon();
+}
+
+platform::Value startupAddons() {
+    using platform::tbl;
+    return platform::arr({addons::addonL10N::kModulePath,
+                          tbl({{"global", true}, {"prefix", std::string(util::kGameNamespace) + ".data.l10n."}}),
+                          qvl1000::qvAOGravity::kModulePath, tbl({{"gravity", 600}}),
+                          qvl1000::qvAOParticleEngine::kModulePath,
+                          addons::addonDialog::kModulePath,
+                          addons::addonEggtimer::kModulePath});
 }
 
 bool startApplication(const platform::app::CommandLine& commandLine) {
+    // With other audio playing the game's sounds mix with it.
+    if (auto* audio = platform::gameAudio(); audio && audio->isOtherAudioPlaying())
+        audio->setMixMode(platform::audio::MixMode::Ambient);
+    // The game's generator first: every draw from here on, the options' too, comes from it.
     util::installRandom();
     Log::init();
     // The overlay loader and the ciphers of the saved game (OpenSSL's providers, the RC2 check and
@@ -43,18 +70,18 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     qvl1000::qvAppSize::configLoader() = [] { config::apply(); };
     config::apply();
     AS().refresh();
-    // The texts exist before anything (the popup templates among them) looks one up.
-    if (!util::l10n::initialized()) util::l10n::load(util::l10n::language());
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
-        {"addons", platform::arr({addons::addonDialog::kModulePath, addons::addonEggtimer::kModulePath})},
+        {"addons", startupAddons()},
         {"entry", views::vBoot::kModulePath},
         {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
     });
+    // Every group the game makes from here on destroys the game objects drawn into it.
+    util::displayHelpers::installWrappedGroups();
     auto app = Application::create(options);
     if (!app) return false;
     app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);

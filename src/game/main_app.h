@@ -1,18 +1,24 @@
 #pragma once
 // Start-up of the game, called by main before the engine starts.
 
+#include "platform/value/value.h"
+
 namespace platform::app {
 struct CommandLine;
 }
 
 namespace game {
 
-// The game's random generator and the logger first (before anything draws or logs), then the
-// content configuration, the game's classes and the application object `APP` with its entry
-// view. False when the application object could not be made.
+// The start-up chain: the audio mix, the game's random generator (before anything draws), the
+// logger, the overlay loader, the content configuration, the game's classes, the options (CONST,
+// AS, REMOTE, B with its downloaded override, SD, HouseData) and the application object `APP`,
+// whose base applies the addon list. False when the application object could not be made.
 bool startApplication(const platform::app::CommandLine& commandLine);
 
-// Registers the game's classes under their module paths (idempotent).
+// Registers the game's classes and addons under their module paths (idempotent).
 void registerGameClasses();
+// The start-up addon list, in order: the localiser (first, so L, N, G and the widened formatting
+// exist before anything else), gravity 600, the particle engine, the dialog record, the egg timer.
+platform::Value startupAddons();
 
 }  // namespace game

@@ -75,6 +75,7 @@ bool lmTCPClient::connect(const std::string& address, int port, bool force, std:
     o.connectTimeoutMs = options_.timeout;
     o.keepAlive = true;
     o.maxLineBytes = options_.maxLineBytes > 0 ? options_.maxLineBytes : 1;
+    o.maxLinesPerStep = 1;  // one line from the server per frame; the rest waits in the buffer
     o.autoStep = false;  // stepped by our own frame step
     o.clock = [] { return platform::engine().clock.platformMs(); };
     std::weak_ptr<lmTCPClient> weak = weak_from_this();

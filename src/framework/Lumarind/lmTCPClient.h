@@ -7,7 +7,7 @@
 // which the previous chunk has gone out, the whole pending text becomes the next chunk, so many
 // lines queued in one frame leave together, in order.
 //
-// Lines from the server reach readCallback whole, as text (invalid UTF-8 bytes become U+FFFD). A
+// Lines from the server reach readCallback whole, one per frame, as text (invalid UTF-8 bytes become U+FFFD). A
 // line longer than maxLineBytes, or one cut off by the server going away, is dropped; the first
 // dropped long line of a connection is logged. The server going away, refusing or never answering
 // ends in STATE_OFF with lasterror set and one INFO line; the game goes on.

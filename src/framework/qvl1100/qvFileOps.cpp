@@ -1,5 +1,9 @@
 #include "framework/qvl1100/qvFileOps.h"
 
+#include <cstring>
+
+#include "platform/core/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,7 +124,21 @@ bool renameDurable(qvFileOps& ops, const std::string& from, const std::string& t
     return ops.fsyncDir(dirOf(to), err);
 }
 
+namespace {
+bool writeAtomicSteps(qvFileOps& ops, const std::string& path, const std::string& data, int* err);
+}  // namespace
+
 bool writeAtomic(qvFileOps& ops, const std::string& path, const std::string& data, int* err) {
+    int e = 0;
+    const bool ok = writeAtomicSteps(ops, path, data, &e);
+    // The run reports at exit a file whose last save did not reach the disk.
+    platform::noteWriteResult(path, ok, ok ? std::string() : std::string(e ? std::strerror(e) : "unknown error"));
+    if (err) *err = e;
+    return ok;
+}
+
+namespace {
+bool writeAtomicSteps(qvFileOps& ops, const std::string& path, const std::string& data, int* err) {
     const std::string temp = path + ".new";
     int fd = ops.open(temp, true, err);
     if (fd < 0) return false;
@@ -150,6 +168,7 @@ bool writeAtomic(qvFileOps& ops, const std::string& path, const std::string& dat
     }
     return ops.fsyncDir(dirOf(path), err);
 }
+}  // namespace
 
 }  // namespace fileops
 

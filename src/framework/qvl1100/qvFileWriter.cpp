@@ -8,6 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "platform/value/json.h"
 #include "platform/core/engine.h"
+#include "framework/qvl1100/qvSaveWriter.h"
 
 namespace qvl1100 {
 
@@ -64,6 +65,11 @@ std::optional<std::string> qvFileWriter::readfromdisk(const std::string& name, F
     if (!fileops::readAll(*ops_, path, content, &e)) {
         setError(ERR_OPEN, TEXT_OPEN);
         Log::warn("Unable to open file: {}", reason(e));
+        // Anything but a missing file means the bytes are there and were not judged.
+        if (e != ENOENT && ops_->exists(path)) {
+            unreadablePath = path;
+            unreadableReason = reason(e);
+        }
         return std::nullopt;
     }
     if (content.empty()) {
@@ -91,6 +97,7 @@ bool qvFileWriter::writetodisk(const std::string& text, const std::string& name,
 }
 
 bool qvFileWriter::keepAside(const std::string& name, Folder folder) {
+    qvSaveWriter::shared().wait();  // a write in progress may be renaming in the same folder
     std::string path = platform::pathFor(name, folder);
     if (path.empty()) return false;
     std::string aside = path + ".damaged-" + stamp();
@@ -105,12 +112,16 @@ bool qvFileWriter::keepAside(const std::string& name, Folder folder) {
 }
 
 Value qvFileWriter::readfile(const std::string& name, Folder folder) {
+    // A read finds what the saves handed to the save writer left, never a half-done write.
+    qvSaveWriter::shared().wait();
     // Each read judges its own steps: an error left from an earlier call must not make a valid
     // shadow look damaged.
     err.clear();
     errc = 0;
     terr.clear();
     terrc = 0;
+    unreadablePath.clear();
+    unreadableReason.clear();
 
     const std::string shadow = name + "tmp";
     if (platform::pathFor(name, folder).empty()) {
@@ -131,10 +142,14 @@ Value qvFileWriter::readfile(const std::string& name, Folder folder) {
         } else if (errc == 0) {
             setError(ERR_CORRUPT, TEXT_CORRUPT);
         }
-        if (errc == ERR_OPEN) {
-            // The shadow is there but could not be read this time: it may well be the newest
-            // record, so it stays where it is and the file stands in for it.
-            Log::debug("  TMP file unreadable, using the file : {}", shadow);
+        if (unreadable()) {
+            // The shadow is there but could not be read: it may well be the newest record. It stays
+            // where it is, and the older file must not stand in for it (the next save would
+            // replace the shadow), so the read stops here.
+            Log::debug("  TMP file unreadable : {}", shadow);
+            return {};
+        } else if (errc == ERR_OPEN) {
+            Log::debug("  TMP file gone, using the file : {}", shadow);
         } else if (record.isTable() && errc == 0) {
             Log::debug("  read TMP file successfully : {}", shadow);
             int e = 0;

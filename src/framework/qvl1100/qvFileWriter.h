@@ -83,10 +83,17 @@ public:
     int errc = 0;
     std::string terr;
     int terrc = 0;
+    // Set with ERR_OPEN when the file (or its shadow) is there but could not be read (permissions,
+    // a folder in its place, an I/O error): the path and the system's reason. Such a file is not
+    // damaged and is left as it is; it is never replaced by a default. Empty otherwise.
+    std::string unreadablePath;
+    std::string unreadableReason;
+    bool unreadable() const { return errc == ERR_OPEN && !unreadablePath.empty(); }
 
 protected:
     void setError(int code, std::string text);
     void teardown() override {}
+    const std::shared_ptr<qvFileOps>& fileOpsPtr() const { return ops_; }
 
 private:
     std::shared_ptr<qvFileOps> ops_ = qvFileOps::current();

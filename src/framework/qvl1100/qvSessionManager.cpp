@@ -5,6 +5,7 @@
 #include "platform/crypto/crypto.h"
 #include "platform/value/json.h"
 #include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1100/qvSaveWriter.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 
 namespace qvl1100 {
@@ -39,6 +40,19 @@ bool validJson(const std::string& text) {
 std::optional<std::string> decipher(crypto::Cipher c, const std::string& keyText, std::string_view data) {
     std::string out;
     if (!crypto::decrypt(c, keyText, data, out) || out.empty()) return std::nullopt;
+    return out;
+}
+
+// F4: header, version, digest, cipher text. Uses nothing but its arguments, so the save writer
+// runs it off the frame thread.
+std::optional<std::string> sealF4(const std::string& key, int version, const std::string& text, std::string* why) {
+    std::string cipher;
+    if (!crypto::encrypt(crypto::Cipher::Rc2_64_Cbc, key, text, cipher, why)) return std::nullopt;
+    std::string out = qvSessionManager::r2d2(qvSessionManager::HEADER);
+    out.reserve(kCipherAt + cipher.size());
+    out += std::to_string(version);
+    out += qvSessionManager::r2d2(crypto::hmacMd5Hex(key, text));
+    out += cipher;
     return out;
 }
 
@@ -100,6 +114,7 @@ void qvSessionManager::init(const Value& options) {
     key = options.get("key").isString() ? options.get("key").str() : std::string();
     nocrypt = options.get("nocrypt") == Value(true);
     ornew = options.get("ornew") == Value(true);
+    background = options.get("background") == Value(true);
     Value ks = options.get("enckey");
     if (!ks.isNil()) {
         enckey = qvKeySet::fromValue(ks);
@@ -142,12 +157,45 @@ bool qvSessionManager::save(const Value& record) {
         }
         asidePending_ = false;
     }
+    if (background) return saveInBackground();
     return writefile(data, filename, Folder::Documents);
 }
 
+bool qvSessionManager::saveInBackground() {
+    std::string text = prewrite(data);  // the snapshot: later changes to the record don't reach it
+    if (text.empty()) return true;
+    const std::string shadow = filename + "tmp";
+    std::string path = platform::pathFor(shadow, Folder::Documents);
+    if (path.empty()) return writetodisk(text, shadow, Folder::Documents);  // reports the missing path
+    qvSaveWriter::Seal seal;
+    if (!nocrypt) {
+        if (!enckey || !enckey->current) {
+            setError(ERR_USAGE, "qvSessionManager: no key set to encrypt with");
+            Log::error("{}", err);
+            return false;
+        }
+        if (!cipherGuard()) return false;
+        seal = [key = enckey->current->key, v = version](const std::string& t, std::string* why) {
+            return sealF4(key, v, t, why);
+        };
+    }
+    std::weak_ptr<qvSessionManager> weak = std::static_pointer_cast<qvSessionManager>(shared_from_this());
+    qvSaveWriter::shared().submit(fileOpsPtr(), std::move(path), std::move(text), std::move(seal),
+                                  [weak, shadow](bool ok, const std::string& why) {
+                                      auto m = weak.lock();
+                                      if (ok || !m) return;
+                                      m->setError(ERR_WRITE, TEXT_WRITE + why);
+                                      Log::error("qvSessionManager: {} could not be written: ({}) {}", shadow, m->errc, m->err);
+                                  });
+    return true;
+}
+
+void qvSessionManager::waitForWrites() { qvSaveWriter::shared().wait(); }
+
 Value qvSessionManager::load() {
     data = readfile(filename, Folder::Documents);
-    if (!data.isTable() && ornew && errc != ERR_CIPHER && errc != ERR_USAGE) {
+    // A file that is there but cannot be read is no damaged file: nothing replaces it.
+    if (!data.isTable() && ornew && errc != ERR_CIPHER && errc != ERR_USAGE && !unreadable()) {
         const int readErrc = errc;
         const std::string readErr = err;
         std::string path = platform::pathFor(filename, Folder::Documents);
@@ -182,17 +230,12 @@ std::optional<std::string> qvSessionManager::encrypt(const std::string& text) {
         return std::nullopt;
     }
     if (!cipherGuard()) return std::nullopt;
-    const std::string& k = enckey->current->key;
-    std::string cipher, why;
-    if (!crypto::encrypt(crypto::Cipher::Rc2_64_Cbc, k, text, cipher, &why)) {
+    std::string why;
+    std::optional<std::string> out = sealF4(enckey->current->key, version, text, &why);
+    if (!out) {
         setError(ERR_CIPHER, "Unable to run the file cipher: " + why);
         Log::fatal("qvSessionManager : ({}) {}", errc, err);
-        return std::nullopt;
     }
-    std::string out = r2d2(HEADER);
-    out += std::to_string(version);
-    out += r2d2(crypto::hmacMd5Hex(k, text));
-    out += cipher;
     return out;
 }
 

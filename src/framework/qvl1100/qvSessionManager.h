@@ -30,15 +30,19 @@ public:
 
     const char* typeName() const override { return "qvSessionManager"; }
 
-    // Options: key (text), enckey (key set list), nocrypt, ornew, noload (flags), default (map).
+    // Options: key (text), enckey (key set list), nocrypt, ornew, noload, background (flags), default (map).
     static std::shared_ptr<qvSessionManager> create(const platform::Value& options = {}) {
         return make<qvSessionManager>(options);
     }
 
     void init(const platform::Value& options) override;
 
-    // A given record becomes `data`; `data` is written to the shadow file.
+    // A given record becomes `data`; `data` is written to the shadow file. With `background` the
+    // frame only takes the record's text: the shared save writer ciphers and writes it, and a failed
+    // write sets err / errc (1001) later, on the frame thread (waitForWrites reports at once).
     bool save(const platform::Value& record = {});
+    // Blocks until the writes handed to the save writer are done and their results reported.
+    static void waitForWrites();
     // Reads the file into `data` (and returns it).
     platform::Value load();
     void clearError();
@@ -76,6 +80,7 @@ public:
     std::string key;
     std::optional<qvKeySet> enckey;
     std::optional<int> detectedFileVersion;
+    bool background = false;
 
 protected:
     virtual platform::Value classDefault() const;
@@ -86,6 +91,7 @@ protected:
 private:
     const std::string& derivedKey() const;
     bool cipherGuard();
+    bool saveInBackground();
     bool asidePending_ = false;
 };
 

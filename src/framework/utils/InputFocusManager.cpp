@@ -41,6 +41,7 @@ struct Record {
     std::string name;
     WeakValue owner;
     bool multitouch = false;
+    uint64_t changes = 0;  // every take and release counts one
 };
 
 Record& record() {
@@ -73,6 +74,7 @@ void setFocus(const DisplayObjectPtr& target, std::optional<int64_t> touchId, co
         return;
     }
     Record& r = record();
+    ++r.changes;
     r.target = target;
     r.id = touchId;
     r.name = std::string(label);
@@ -86,15 +88,16 @@ void setFocus(const DisplayObjectPtr& target, std::optional<int64_t> touchId, co
 
 void clearFocus(const Value&, std::string_view) {
     Record& r = record();
-    // What is released, read before the record is forgotten; the record is free again before
-    // the listeners run, so one of them may take the focus at once.
     Value e = event(EVT_LOST, r.target.lock(), r.id, r.name, r.owner.get());
+    // The listeners can still read who held the focus. One that takes the focus meanwhile keeps it.
+    const uint64_t mine = ++r.changes;
+    platform::runtime().dispatchEvent(e);
+    if (r.changes != mine) return;
     r.target.reset();
     r.id.reset();
     r.name.clear();
     r.owner.hold(Value());
     platform::display::input().setFocus(nullptr);
-    platform::runtime().dispatchEvent(e);
 }
 
 void enableMultitouch(bool on) {

@@ -3,8 +3,9 @@
 // program (buttons, scrollers, the cover flow, gestures and the game's draggable controls).
 //
 // setFocus records the holder, announces "evtGainedInputFocus" and points the platform's touch
-// focus at the target; clearFocus announces "evtLostInputFocus" with what it releases and frees the
-// platform's focus. Neither checks who holds the focus: the last caller wins, and any caller may
+// focus at the target; clearFocus announces "evtLostInputFocus" with what it releases (its
+// listeners still see that holder), then forgets it and frees the platform's focus, unless a
+// listener took the focus meanwhile: that one stands. Neither checks who holds the focus: the last caller wins, and any caller may
 // release. Both events carry {target, targetid, targetname, targetowner}.
 //
 // Convention of the callers: a control that starts a press or a drag calls

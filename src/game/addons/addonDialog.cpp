@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAddons.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/dialogBase.h"
 #include "game/popups/base.h"
@@ -67,6 +68,7 @@ std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app
         if (!base->addons.isTable()) base->addons = Value(platform::Table::make());
         base->addons.set(r->key, Value(std::static_pointer_cast<platform::Object>(r)));
     }
+    qvl1000::setAppField(app, r->key, Value(std::static_pointer_cast<platform::Object>(r)));
     slot() = r;
     comps::registerDialogClasses();
     return r;
@@ -118,9 +120,9 @@ Opened queueDialog(const Value& what, const Value& optionsIn) {
     return {d, d->id};
 }
 
-void closeDialog(const Value& which, bool noNext) {
+bool closeDialog(const Value& which, bool noNext) {
     auto& r = reg();
-    if (r.dialogs.empty()) return;
+    if (r.dialogs.empty()) return false;
     int64_t id;
     if (auto d = which.as<comps::dialogBase>()) id = d->id;
     else if (which.isNumber()) id = which.toInt();
@@ -140,6 +142,7 @@ void closeDialog(const Value& which, bool noNext) {
     dispatch(popups::kClosedEvent);
     if (!noNext) openQueuedDialog();
     if (r.dialogs.empty()) popups::kit::showNativeFields();
+    return !closing.empty();
 }
 
 void closeAllDialogs(std::optional<int64_t> kept) {

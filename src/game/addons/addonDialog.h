@@ -10,7 +10,7 @@
 // queued one. Closing destroys the dialog at once.
 //
 // Start-up applies the addon (before addonEggtimer): registerAddon() in the game's classes, and
-// kModulePath in the addons list.
+// kModulePath in the addons list. The registry is also the application's field `_dg` (APP._dg).
 
 #include <cstdint>
 #include <memory>
@@ -61,8 +61,8 @@ Opened openDialog(const platform::Value& what, const platform::Value& options);
 Opened openDialog(const platform::Value& options = {});
 Opened queueDialog(const platform::Value& what, const platform::Value& options);
 Opened queueDialog(const platform::Value& options = {});
-// which: a dialog id, a dialog object, or nil for the top dialog.
-void closeDialog(const platform::Value& which = {}, bool noNext = false);
+// which: a dialog id, a dialog object, or nil for the top dialog. True when it closed one.
+bool closeDialog(const platform::Value& which = {}, bool noNext = false);
 void closeAllDialogs(std::optional<int64_t> kept = std::nullopt);
 void enableDialogs(bool flag);
 void openQueuedDialog();

@@ -1,16 +1,25 @@
 #pragma once
 // The item object: one item definition joined with the player's inventory entry and the store's
-// stock entry for it.
+// stock entry for it. The entries are the models' own lists, so every change made here is a change
+// of the saved game (written with the next save of the session).
 //
 // Inventory entry (the user's `inv`): {id, src, count, uses, extra, durability}.
 // Stock entry (the store's `inv`): {id, src, stock, extra}; no entry means full stock.
+//
+// Counts go through the session house (APP:sessionHouse(), which hands them to the user model) and
+// stock through the session store (APP.session.store); counts, durability and stock never go below 0.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/display/group.h"
+#include "platform/display/image.h"
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+#include "framework/qvl1100/ui/qvSpriteBase.h"
 
 namespace data::models {
 class modelStore;
@@ -20,7 +29,8 @@ namespace comps {
 
 class ItemBase : public qvl1000::qvClassBase {
 public:
-    // options: id, def (the definition), src (the short name of its item table).
+    // options: def (the definition), data (an inventory entry), store (a stock entry), id and src
+    // (the short name of its item table) when the definition does not carry them.
     static std::shared_ptr<ItemBase> create(const platform::Value& options = {}) {
         return make<ItemBase>(options);
     }
@@ -36,6 +46,7 @@ public:
 
     uint32_t type() const;
     bool isType(uint32_t bits) const;
+    bool isNew() const { return false; }
 
     // Whether the inventory entry exists with a count above 0.
     bool owns() const;
@@ -45,19 +56,76 @@ public:
     void setData(const platform::Value& entry);
     void setStoreData(const platform::Value& entry);
 
+    // From the inventory entry; 0 without one.
+    double getCount() const;
+    double getUse() const;
+    double getDurability() const;
+    // The definition's durability; none when it has none.
+    std::optional<double> getMaxDurability() const;
+    // The stock entry's stock, else the definition's `stock`, else -1 (unlimited).
+    double getStock() const;
+    // The definition's `stock`, 0 when it has none.
+    double getMaxStock() const;
+
     // Stock: limited when the definition has a positive `stock`.
     bool limitedStock() const;
-    // Units left: the stock entry's, else the full stock; infinity when unlimited.
+    // Units left as a number to compare: infinity when unlimited.
     double stock() const;
-    // Takes units out (negative change) or puts them back through the store model; re-joins the
-    // store's entry afterwards. Results as the store's adjustItem / updateItem.
-    std::pair<platform::Value, bool> adjustStock(data::models::modelStore& store, double change);
-    std::pair<platform::Value, bool> updateStock(data::models::modelStore& store, double level);
+
+    // Count changes through the session house; the house type "standard" counts as none.
+    void incCount(const std::string& houseType = "");
+    void decCount();
+    // Adds delta to the count (a new entry for a positive delta when none is bound; uses: the given
+    // ones, else the definition's, else 1); a count reaching 0 removes the entry and unbinds it.
+    void adjustCount(double delta, std::optional<double> uses = std::nullopt, const std::string& houseType = "");
+    // One use of the current unit; the last one takes a unit off the count.
+    void decUse();
+    // One use more; uses beyond the item's own roll into the count.
+    void incUse();
+    // Wear of the current unit (negative delta); a worn-out unit is taken off the count and the next
+    // starts at the definition's durability.
+    void adjustDurability(double delta);
+
+    // Stock changes through the session store (or the given one; results as the store's
+    // adjustItem / updateItem).
+    void incStock() { adjustStock(1); }
+    void decStock() { adjustStock(-1); }
+    void adjustStock(double delta);
+    std::pair<platform::Value, bool> adjustStock(data::models::modelStore& store, double delta);
+
+    // The item's picture, put into backGroup (definitions with imgb), frontGroup (with imgf) or
+    // parent; null without a definition.
+    platform::DisplayObjectPtr getIcon(const platform::GroupPtr& parent, bool large = false,
+                                       const platform::GroupPtr& backGroup = nullptr,
+                                       const platform::GroupPtr& frontGroup = nullptr) const;
 
 private:
+    platform::Value defSrc() const;
     platform::Value stockOptions(double stock) const;
 };
 
 using ItemPtr = std::shared_ptr<ItemBase>;
+
+// The hold ring of the item shelves: up to eight segments around its centre.
+class itemtimer : public qvl1100::qvSpriteBase {
+public:
+    static constexpr const char* kSegment = "art/menus/holdind.png";
+    static constexpr int kSegments = 8;
+
+    static std::shared_ptr<itemtimer> create(const platform::Value& options = {}) {
+        return make<itemtimer>(options);
+    }
+    const char* typeName() const override { return "itemtimer"; }
+
+    std::string name = "itemtimer";
+    std::vector<platform::GroupPtr> imgs;
+
+    // True when the ring is full (nothing added); else one more segment and false.
+    bool add();
+    void clear();
+
+protected:
+    void teardown() override;
+};
 
 }  // namespace comps

@@ -18,28 +18,43 @@ std::shared_ptr<dbmanager>& slot() {
     return db;
 }
 
-// id -> entry of a list of entries whose first position is the id (the first entry of an id wins).
-std::unordered_map<std::string, Value> byId(const Value& list) {
+// id -> entry of a list of entries whose first position is the id; the first entry of an id wins,
+// or the last with `last`.
+std::unordered_map<std::string, Value> byId(const Value& list, bool last = false) {
     std::unordered_map<std::string, Value> out;
     if (!list.isTable()) return out;
     list.table()->forEach([&](const Value&, const Value& e) {
-        if (e.isTable() && e[1].isString()) out.emplace(e[1].str(), e);
+        if (!e.isTable() || !e[1].isString()) return;
+        if (last) out[e[1].str()] = e;
+        else out.emplace(e[1].str(), e);
     });
     return out;
 }
 
+// Names without a module: known to the database, never loaded.
+bool hasModule(const std::string& name) { return name != "crafting" && name != "furnishings"; }
+
 }  // namespace
 
 const std::vector<std::string>& dbmanager::tableNames() {
-    static const std::vector<std::string> names = {"food",     "books",   "sleep",    "toys",
-                                                   "hygene",   "medicine", "clothes", "tutorial",
-                                                   "merchandise", "spells", "store"};
+    static const std::vector<std::string> names = {"food",     "books",    "sleep",       "toys",   "hygene",
+                                                   "medicine", "clothes",  "tutorial",    "crafting",
+                                                   "furnishings", "merchandise", "spells", "store"};
     return names;
 }
 
 bool dbmanager::knownTable(const std::string& name) {
     const auto& n = tableNames();
     return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+std::string dbmanager::loadItemDatabaseForItem(const std::string& id) {
+    const std::string p = id.substr(0, 2);
+    if (p == "fd") return "food";
+    if (p == "cl") return "hygene";
+    if (p == "ac" || p == "ey" || p == "hr" || p == "ht" || p == "on" || p == "st") return "clothes";
+    if (p == "bk") return "books";
+    return "medicine";
 }
 
 std::shared_ptr<dbmanager> dbmanager::instance() {
@@ -65,11 +80,19 @@ void dbmanager::load(const std::vector<std::string>& names, bool replace) {
     if (replace) unloadAll();
     for (const auto& n : names) {
         if (!knownTable(n) || isLoaded(n)) continue;
+        if (!hasModule(n)) {
+            Log::error("Database module {} not found!", data::db::dbTable::modulePath(n));
+            continue;
+        }
         if (auto t = dbTable::load(n)) tables[n] = std::move(t);
     }
 }
 
 void dbmanager::unload(const std::string& name) {
+    if (name.empty()) {
+        unloadAll();
+        return;
+    }
     auto it = tables.find(name);
     if (it == tables.end()) return;
     auto t = std::move(it->second);
@@ -83,43 +106,129 @@ void dbmanager::unloadAll() {
     for (auto& [n, t] : all) t->destroy();
 }
 
-ItemPtr dbmanager::getById(const std::string& id, const std::string& table) const {
-    auto it = tables.find(table);
-    if (it == tables.end()) {
-        Log::info("DBMANAGER: table \"{}\" is not loaded (looking for \"{}\")", table, id);
-        return nullptr;
+size_t dbmanager::numItemsInDatabase(const std::string& name) const {
+    auto it = tables.find(name);
+    return it == tables.end() ? 0 : it->second->size();
+}
+
+Value dbmanager::getRecord(const std::string& id, const std::string& table) const {
+    if (!table.empty()) {
+        auto it = tables.find(table);
+        if (it == tables.end()) {
+            const char* stars = "************";
+            Log::info("{}", stars);
+            Log::info("{}", stars);
+            Log::info("dbmanager:getById({},{},{}): not enough data loaded to finish query!", id, table, false);
+            Log::info("{}", stars);
+            Log::info("{}", stars);
+            return {};
+        }
+        return it->second->get(id);
     }
-    Value def = it->second->get(id);
-    if (def.isNil()) return nullptr;
-    return ItemBase::create(platform::tbl({{"id", id}, {"def", def}, {"src", table}}));
+    for (const auto& n : tableNames()) {
+        auto it = tables.find(n);
+        if (it == tables.end()) continue;
+        Value def = it->second->get(id);
+        if (!def.isNil()) return def;
+    }
+    return {};
+}
+
+ItemPtr dbmanager::getById(const std::string& id, const std::string& table) const {
+    if (!table.empty()) {
+        Value def = getRecord(id, table);
+        return def.isNil() ? nullptr : ItemBase::create(platform::tbl({{"id", id}, {"def", def}, {"src", table}}));
+    }
+    for (const auto& n : tableNames()) {
+        auto it = tables.find(n);
+        if (it == tables.end()) continue;
+        if (auto item = it->second->getById(id)) return item;
+    }
+    return nullptr;
+}
+
+std::vector<ItemPtr> dbmanager::getItems(const Value& entries, const std::string& table) const {
+    std::vector<ItemPtr> out;
+    if (!entries.isTable()) return out;
+    size_t n = entries.length();
+    for (size_t i = 1; i <= n; ++i) {
+        Value e = entries[static_cast<int>(i)];
+        Value id = e.isTable() ? e[1] : Value();
+        if (!id.isString()) continue;
+        if (auto item = getById(id.str(), table)) out.push_back(std::move(item));
+    }
+    return out;
+}
+
+std::vector<Value> dbmanager::getRecordsByType(uint32_t mask) const {
+    std::vector<Value> out;
+    for (const auto& n : tableNames())
+        if (auto it = tables.find(n); it != tables.end()) it->second->getByType(mask, out);
+    return out;
+}
+
+std::vector<ItemPtr> dbmanager::getByType(uint32_t mask) const {
+    std::vector<ItemPtr> out;
+    for (const auto& n : tableNames())
+        if (auto it = tables.find(n); it != tables.end()) it->second->getByType(mask, out);
+    return out;
+}
+
+std::vector<std::string> dbmanager::getTypeNames(uint32_t mask) {
+    std::vector<std::string> out;
+    for (const auto& [bit, name] : data::db::DBTypes::VALUENAMES())
+        if (mask & bit) out.push_back(name);
+    return out;
+}
+
+std::string dbmanager::getTypeNamesText(uint32_t mask) {
+    std::string out;
+    for (const auto& n : getTypeNames(mask)) out += n + ", ";
+    return out;
 }
 
 dbmanager::Lookup dbmanager::loadDatabaseForId(const std::string& id, const std::string& table) {
     Lookup out;
-    std::vector<std::string> order;
+    if (!table.empty() && !knownTable(table)) return out;
+    auto found = [&](const std::string& n) {
+        auto it = tables.find(n);
+        if (it == tables.end()) return false;
+        Value def = it->second->get(id);
+        if (def.isNil()) return false;
+        out.table = n;
+        out.def = def;
+        return true;
+    };
+    // 1. What is loaded already.
     if (!table.empty()) {
-        if (!knownTable(table)) return out;
-        order.push_back(table);
+        if (found(table)) return out;
     } else {
         for (const auto& n : tableNames())
-            if (isLoaded(n)) order.push_back(n);
-        for (const auto& n : tableNames())
-            if (!isLoaded(n)) order.push_back(n);
+            if (found(n)) return out;
     }
+    // 2-5. The candidates in turn; with a named table only it can answer, so only it is tried.
+    std::vector<std::string> order;
+    if (!table.empty()) {
+        order.push_back(table);
+    } else {
+        order = {loadItemDatabaseForItem(id), "medicine", "tutorial"};
+        // Items whose id does not name their table (spells, sleep drinks, store products) are
+        // still found: the remaining tables follow.
+        for (const auto& n : tableNames()) order.push_back(n);
+    }
+    std::vector<std::string> tried;
     for (const auto& n : order) {
-        bool wasLoaded = isLoaded(n);
-        if (!wasLoaded) load(std::vector<std::string>{n});
-        auto it = tables.find(n);
-        if (it == tables.end()) continue;
-        Value def = it->second->get(id);
-        if (!def.isNil()) {
-            out.table = n;
-            out.def = def;
-            if (!wasLoaded) out.loaded = n;
+        if (std::find(tried.begin(), tried.end(), n) != tried.end() || !hasModule(n)) continue;
+        tried.push_back(n);
+        if (isLoaded(n)) continue;  // looked at in step 1
+        load(std::vector<std::string>{n});
+        if (found(n)) {
+            out.loaded = n;
             return out;
         }
-        if (!wasLoaded) unload(n);
+        unload(n);
     }
+    Log::error("Unable to load item {}", id);
     return out;
 }
 
@@ -128,18 +237,15 @@ std::vector<ItemPtr> dbmanager::getByNames(const Value& typeNames, const Value& 
     uint32_t mask = data::db::DBTypes::mask(typeNames);
     if (mask == 0) return out;
     auto invById = byId(inv);
-    auto stockById = byId(stock);
+    auto stockById = byId(stock, true);
     for (const auto& n : tableNames()) {
         auto it = tables.find(n);
-        if (it == tables.end() || !it->second->data.isTable()) continue;
-        it->second->data.table()->forEach([&](const Value& k, const Value& def) {
-            if (!k.isString() || !def.isTable()) return;
-            if ((data::db::DBTypes::of(def["type"]) & mask) == 0) return;
-            auto item = ItemBase::create(platform::tbl({{"id", k}, {"def", def}, {"src", n}}));
-            if (auto e = invById.find(k.str()); e != invById.end()) item->setData(e->second);
-            if (auto e = stockById.find(k.str()); e != stockById.end()) item->setStoreData(e->second);
-            out.push_back(std::move(item));
-        });
+        if (it == tables.end()) continue;
+        it->second->getByType(mask, out);
+    }
+    for (const auto& item : out) {
+        if (auto e = invById.find(item->id); e != invById.end()) item->setData(e->second);
+        if (auto e = stockById.find(item->id); e != stockById.end()) item->setStoreData(e->second);
     }
     return out;
 }

@@ -185,6 +185,7 @@ void eggmanager::init(const Value& options) {
 }
 
 void eggmanager::teardown() {
+    waitForSaves();
     if (frameListener_) platform::engine().frames.removeListener(frameListener_);
     auto& events = platform::runtime();
     for (platform::ListenerId id : {viewListener_, tallySystemListener_, systemListener_})
@@ -356,8 +357,16 @@ void eggmanager::loadLocalSession(const SessionCallbacks& callbacks) {
     d = qvl1100::qvSessionManager::create(tbl({{"ornew", true},
                                                {"default", defaultsession},
                                                {"enckey", enckey->toValue()},
-                                               {"key", enckey->key}}));
+                                               {"key", enckey->key},
+                                               {"background", backgroundSaves}}));
     Value rec = session();
+    if (!rec.isTable() && d->unreadable()) {
+        // The bytes are there but could not be read: no new game may start over them. The file is
+        // left as it is and the game stops, saying where and why.
+        platform::engine().fail("cannot read the saved game " + d->unreadablePath + ": " + d->unreadableReason +
+                                " (the file is left as it is; fix it and start again)");
+        return;
+    }
     if (!rec.isTable()) {
         // The cipher cannot run here (the session manager has stopped the game) or the keys were
         // refused: nothing was read or written, and no model may be made over nothing.
@@ -926,9 +935,25 @@ void eggmanager::saveAll(bool force) {
     if (visiting) putVisitListsInPlace(false);
 }
 
+void eggmanager::requestSessionWrite() {
+    if (!d || !isOpen() || isVisiting()) return;
+    std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());
+    writeRequested_ = true;
+    platform::engine().atFrameEnd("eggmanager.sessionWrite", [weak] {
+        auto m = weak.lock();
+        // A save since the request (saveAll at a suspend) wrote it already; a visit begun since
+        // holds the visited player's maps, and the next saveAll writes the player's own.
+        if (!m || !m->writeRequested_ || m->isVisiting()) return;
+        m->saveLocalSession();
+    });
+}
+
+void eggmanager::waitForSaves() { qvl1100::qvSessionManager::waitForWrites(); }
+
 void eggmanager::saveLocalSession(const Value& options) {
     if (!d || !isOpen()) return;
     if (!options.isTable()) {
+        writeRequested_ = false;
         if (!d->save()) Log::error("The session could not be saved: ({}) {}", d->errc, d->err);
         return;
     }

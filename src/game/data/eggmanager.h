@@ -160,6 +160,13 @@ public:
     // Writes the session record; options {filename, nocrypt} write once under another name or as
     // plain JSON. Nothing before the session is open.
     void saveLocalSession(const platform::Value& options = {});
+    // Asks for one write of the session record at the end of this frame, however many are asked for
+    // in it; nothing while a visit runs (the maps hold the visited player's records).
+    void requestSessionWrite();
+    // Blocks until the session writes handed to the save writer are on disk (suspend, exit).
+    void waitForSaves();
+    // With it set before the session opens, the session file is written off the frame thread.
+    bool backgroundSaves = false;
     // At exit: the last save (in the shadow file) is read back and, being valid, becomes the
     // session file itself, so a clean exit leaves "session.dat" in place.
     void settleSessionFile();
@@ -198,6 +205,7 @@ private:
     void deleteModelFiles() const;
 
     platform::ListenerId frameListener_ = 0;
+    bool writeRequested_ = false;  // a session write asked for at the end of this frame
     platform::ListenerId viewListener_ = 0;
     platform::ListenerId tallySystemListener_ = 0;
     platform::ListenerId systemListener_ = 0;

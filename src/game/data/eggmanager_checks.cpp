@@ -100,7 +100,8 @@ void eggmanager::update(const Value&) {
             if (now >= rec["feralNotif"].toNumber()) {
                 Log::debug("{} is going feral due to notification timestamp!", name);
                 turn = true;
-                rec.set("feralNotif", 0);
+                // Absent, as by default: the catch-up ends at the earlier of now and this time.
+                rec.set("feralNotif", Value());
             }
         } else if (now - rec["feralupdate"].toNumber(0) >= rate) {
             const double feral = eggRules.feralChance ? eggRules.feralChance(*egg) : 0;
@@ -120,7 +121,8 @@ void eggmanager::update(const Value&) {
         }
     }
     auto user = sessionUser();
-    if (eggPrefs && user && user->data.isTable() && user->data["tutAll"] == Value("done") &&
+    // The tutorial flag is a session flag of the user, as the stats engine and the report card read it.
+    if (eggPrefs && user && user->data.isTable() && user->data.path("sess.tutAll") == Value("done") &&
         (view == "vGame" || view == "vNursery"))
         eggPrefs->updateCheckRequests();
 }
@@ -174,23 +176,8 @@ void eggmanager::checkEggSickness() {
             falling.push_back(egg);
     }
     if (falling.empty()) return;
-    if (running.empty()) {
-        Value table = sicknessData::data();
-        double total = 0;
-        for (size_t i = 1; i <= table.length(); ++i) total += std::max(0.0, table[static_cast<int>(i)]["weight"].toNumber(0));
-        if (total < 1) return;
-        double k = util::random(1, std::floor(total));
-        for (size_t i = 1; i <= table.length(); ++i) {
-            Value e = table[static_cast<int>(i)];
-            double w = std::max(0.0, e["weight"].toNumber(0));
-            if (k <= w) {
-                running = e["id"].toString();
-                break;
-            }
-            k -= w;
-        }
-        if (running.empty()) return;
-    }
+    if (running.empty()) running = sicknessData::drawSickness();
+    if (running.empty()) return;
     std::string lower = running;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (auto& egg : falling) {

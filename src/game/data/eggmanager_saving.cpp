@@ -157,7 +157,10 @@ void eggmanager::enterVisitMode(const Value& resultdata) {
     for (auto& [id, egg] : visited.eggModels) {
         if (!egg || !egg->data.isTable()) continue;
         std::string name = egg->data["name"].toString();
-        Value full = result["B" + egg->data["slot"].toString() + "EN"];
+        std::string key = "B";  // appended, not "B" + ...: GCC 12 warns falsely (-Wrestrict) on that
+        key += egg->data["slot"].toString();
+        key += "EN";
+        Value full = result[key];
         if (full.isString() && full.str() != name && full.str().rfind(name, 0) == 0) {
             egg->data.set("name", full);
             name = full.str();

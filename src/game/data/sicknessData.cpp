@@ -1,9 +1,13 @@
 #include "game/data/sicknessData.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/Lumarind/lmLog.h"
 #include "platform/core/modules.h"
+#include "game/util/l10n.h"
+#include "game/util/random.h"
+#include "game/util/weighted.h"
 
 namespace data::sicknessData {
 
@@ -44,6 +48,21 @@ const Loaded& loaded() {
             Log::warn("sicknessData: entry {} left out: it needs a text id, a duration and a weight of 0 or more", i);
             continue;
         }
+        for (const char* k : {"name", "desc"}) {
+            Value key = r[k];
+            if (!key.isString()) continue;
+            r.set(std::string(k) + "Key", key);
+            r.set(k, L(key.str()));
+        }
+        Value parts = r["particles"];
+        for (size_t p = 1; parts.isTable() && p <= parts.length(); ++p) {
+            Value part = parts[static_cast<int>(p)];
+            Value c = part["count"];
+            if (c.isTable() && c[1].isNumber() && c[2].isNumber() && c[1].toNumber() <= c[2].toNumber())
+                part.set("count", util::random(std::floor(c[1].toNumber()), std::floor(c[2].toNumber())));
+            else if (!c.isNil() && !c.isNumber())
+                part.set("count", 1);
+        }
         l.list.table()->append(r);
     }
     return l;
@@ -65,6 +84,14 @@ Value getData(std::string_view id) {
         return true;
     });
     return found;
+}
+
+std::string drawSickness() {
+    Value table = data();
+    std::vector<double> weights;
+    for (size_t i = 1; i <= table.length(); ++i) weights.push_back(table[static_cast<int>(i)]["weight"].toNumber(0));
+    auto pick = util::weightedDraw(weights);
+    return pick ? table[static_cast<int>(*pick + 1)]["id"].toString("") : "";
 }
 
 std::string sicknessTexturePath() { return loaded().texturePath; }

@@ -80,7 +80,14 @@ std::string clothingForIndex(double index) {
     if (loadedHere) db->load(std::vector<std::string>{"clothes"});
     std::string found;
     auto t = db->tables.find("clothes");
-    if (t != db->tables.end() && t->second->data.isTable())
+    // The clothes lookup maps each index to its id; a definition whose index is not in it (a
+    // downloaded record the table was not prepared with) is still found by its field.
+    if (t != db->tables.end() && t->second->lookup.get(Value(index)).isString()) {
+        found = t->second->lookup.get(Value(index)).str();
+        Value def = t->second->get(found);
+        if (!def.isTable() || def["index"] != Value(index)) found.clear();
+    }
+    if (found.empty() && t != db->tables.end() && t->second->data.isTable())
         t->second->data.table()->forEach([&](const Value& k, const Value& def) {
             if (k.isString() && def.isTable() && def["index"] == Value(index)) found = k.str();
             return found.empty();
@@ -121,7 +128,12 @@ Value checkVisitResult(const Value& resultdata) {
     out.set("UN", text(resultdata["UN"]));
     out.set("EID", text(resultdata["EID"]));
     for (int b = 1; b <= 6; ++b) {
-        std::string h = "B" + std::to_string(b) + "H", en = "B" + std::to_string(b) + "EN";
+        // Appended, not "B" + ...: GCC 12 warns falsely (-Wrestrict) on that.
+        std::string h = "B", en = "B";
+        h += std::to_string(b);
+        h += "H";
+        en += std::to_string(b);
+        en += "EN";
         num(h.c_str());
         Value name = resultdata[en.c_str()];
         if (!name.isNil()) out.set(en, text(name, "???"));

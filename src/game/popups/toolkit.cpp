@@ -5,6 +5,8 @@
 #include <map>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonFonts.h"
 #include "game/data/models/modelOwner.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
@@ -18,9 +20,16 @@ namespace popups::kit {
 
 using platform::Value;
 
-const char* fontAndes() { return "Andes"; }
-const char* fontAndesExtraBold() { return "AndesExtraBold"; }
-const char* fontBangoPro() { return "BangoPro"; }
+namespace {
+std::string fontRole(const char* role) {
+    Value name = addons::addonFonts::fonts()[role];
+    return name.isString() ? name.str() : role;
+}
+}  // namespace
+
+std::string fontAndes() { return fontRole("Andes"); }
+std::string fontAndesExtraBold() { return fontRole("AndesExtraBold"); }
+std::string fontBangoPro() { return fontRole("BangoPro"); }
 
 namespace {
 
@@ -54,8 +63,14 @@ double tuning(const char* key) { return data::models::tuning(key, tuningFallback
 
 void playSound(const std::string& name) {
     playedNames().push_back(name);
+    if (name.empty() || name == "none") return;
+    if (auto& service = addons::addonAudio::service()) {
+        service->play(name);
+        return;
+    }
+    // Without the application's audio service (tests of the engine alone) the platform plays it.
     auto* audio = platform::gameAudio();
-    if (!audio || name.empty() || name == "none") return;
+    if (!audio) return;
     static std::map<std::string, platform::audio::SoundPtr> cache;
     auto& sound = cache[name];
     if (!sound) {

@@ -17,17 +17,17 @@
 
 namespace popups::kit {
 
-// ---- Fonts of the application's font set ----
-const char* fontAndes();
-const char* fontAndesExtraBold();
-const char* fontBangoPro();
+// ---- Fonts: the family names of the application's font roles (APP.fonts) ----
+std::string fontAndes();
+std::string fontAndesExtraBold();
+std::string fontBangoPro();
 
 // ---- Tuning values of `B`, with the project's fallbacks when the table lacks them ----
 double tuning(const char* key);
 // The keys above with their fallbacks (for the docs and tests).
 double tuningFallback(const char* key);
 
-// ---- Sounds: "sound/" + name + ".ogg"; a missing sound plays silence (logged once) ----
+// ---- Sounds: through the application's audio service (APP.audio) ----
 void playSound(const std::string& name);
 // Names played, oldest first (tests); cleared by clearPlayed.
 const std::vector<std::string>& played();

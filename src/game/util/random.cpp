@@ -33,3 +33,15 @@ void randomseed(double seed) { qvl1000::rng().randomseed(seed); }
 double scurr() { return qvl1000::rng().scurr(); }
 
 }  // namespace util
+
+#include "platform/core/random.h"
+
+namespace util {
+
+double original_random() { return platform::platformRandom(); }
+double original_random(double n) { return static_cast<double>(platform::platformRandom(static_cast<int64_t>(n))); }
+double original_random(double a, double b) {
+    return static_cast<double>(platform::platformRandom(static_cast<int64_t>(a), static_cast<int64_t>(b)));
+}
+
+}  // namespace util

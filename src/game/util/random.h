@@ -33,3 +33,12 @@ void randomseed(double seed);
 double scurr();
 
 }  // namespace util
+
+namespace util {
+
+// The platform's own generator, untouched by randomseed: u in [0, 1); 1 to n; a to b.
+double original_random();
+double original_random(double n);
+double original_random(double a, double b);
+
+}  // namespace util

@@ -249,6 +249,14 @@ std::optional<std::string> writeEncryptedOverride(const Value& value, const std:
            len + cipher;
 }
 
+std::optional<Value> findOverrideData(const std::string& name) {
+    if (!platform::Modules::validPath(name)) return std::nullopt;
+    if (auto bytes = findOverride(name, "pzd"))
+        if (auto v = readEncryptedOverride(*bytes, name)) return v;
+    if (auto bytes = findOverride(name, "json")) return readJsonOverride(*bytes);
+    return std::nullopt;
+}
+
 Value require(const std::string& name, std::string* error) {
     platform::Modules& m = platform::modules();
     if (!platform::Modules::validPath(name)) {

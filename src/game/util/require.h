@@ -72,6 +72,9 @@ platform::Value _applyData(const platform::Value& target, const platform::Value&
 // The override readers, on the file's bytes (none for anything that is not a valid override).
 std::optional<platform::Value> readEncryptedOverride(std::string_view bytes, const std::string& moduleName);
 std::optional<platform::Value> readJsonOverride(std::string_view bytes);
+// The override of a module name as a value, without loading or merging anything: ".pzd" then
+// ".json", each in the documents folder and then the resources. None when there is no readable one.
+std::optional<platform::Value> findOverrideData(const std::string& name);
 // Writes an encrypted override of a value for a module (the tool side: the game never writes them).
 std::optional<std::string> writeEncryptedOverride(const platform::Value& value, const std::string& moduleName);
 

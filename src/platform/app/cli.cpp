@@ -52,8 +52,10 @@ struct Option {
 
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
-        {"--help", nullptr, "show this help and exit",
+        {"--help", nullptr, "show this help and exit (also -h)",
          [](CommandLine& c, const std::string&, std::string*) { return c.help = true; }},
+        {"--version", nullptr, "show the version and exit",
+         [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }},
         {"--headless", nullptr, "run without a window, on the virtual clock",
          [](CommandLine& c, const std::string&, std::string*) { return c.headless = true; }},
         {"--data-dir", "DIR", "keep documents in DIR and caches in DIR/caches",
@@ -71,12 +73,23 @@ const std::vector<Option>& options() {
                  if (err) *err = "--frames needs a whole number of frames, not '" + v + "'";
                  return false;
              }
+             if (c.frames > kMaxRunFrames) {
+                 if (err) *err = "--frames is at most " + std::to_string(kMaxRunFrames) +
+                                 " (a week at 30 a second); to move the wall clock further, use the script step "
+                                 "{\"advance-clock\": seconds}";
+                 return false;
+             }
              return true;
          }},
         {"--seconds", "S", "run S seconds of virtual time, then exit",
          [](CommandLine& c, const std::string& v, std::string* err) {
              if (!parseSeconds(v, c.seconds)) {
                  if (err) *err = "--seconds needs a number of seconds, not '" + v + "'";
+                 return false;
+             }
+             if (c.seconds > kMaxRunSeconds) {
+                 if (err) *err = "--seconds is at most 604800 (a week); to move the wall clock further, use the script "
+                                 "step {\"advance-clock\": seconds}";
                  return false;
              }
              return true;
@@ -114,6 +127,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 inlineValue = true;
             }
         }
+        if (a == "-h") a = "--help";
         const Option* opt = nullptr;
         for (const auto& o : options())
             if (a == o.name) opt = &o;

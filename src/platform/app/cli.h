@@ -8,7 +8,8 @@
 namespace platform::app {
 
 struct CommandLine {
-    bool help = false;
+    bool help = false;     // --help, -h
+    bool version = false;  // --version
     bool headless = false;
     std::string dataDir;   // --data-dir DIR: documents in DIR, caches in DIR/caches
     int64_t frames = -1;   // --frames N; -1 = not given
@@ -30,5 +31,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* err);
 
 std::string usageText();
+
+// Limits of a run's length: a day of virtual time takes seconds of real time, so a week is plenty;
+// the wall clock moves further with the script step "advance-clock".
+inline constexpr double kMaxRunSeconds = 7 * 86400;
+inline constexpr int64_t kMaxRunFrames = static_cast<int64_t>(kMaxRunSeconds) * 30;
 
 }  // namespace platform::app

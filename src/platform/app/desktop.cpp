@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/app/headless.h"
+#include "platform/app/signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -35,7 +37,11 @@ std::string keyName(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return std::string(1, static_cast<char>('a' + (sym - SDLK_a)));
     if (sym >= SDLK_0 && sym <= SDLK_9) return std::string(1, static_cast<char>('0' + (sym - SDLK_0)));
     // Function keys open the developer views (f8: the unit-test runner).
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) return "f" + std::to_string(1 + (sym - SDLK_F1));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        std::string name = "f";  // appended, not "f" + ...: GCC 12 warns falsely (-Wrestrict) on that
+        name += std::to_string(1 + (sym - SDLK_F1));
+        return name;
+    }
     switch (sym) {
         case SDLK_ESCAPE: return "back";
         case SDLK_LEFT: return "left";
@@ -58,11 +64,34 @@ bool desktopAvailable(std::string* why) {
         if (why) *why = "neither $DISPLAY nor $WAYLAND_DISPLAY is set";
         return false;
     }
+    // With only $DISPLAY set, X11 it is: SDL would otherwise try Wayland (and complain) and then an
+    // off-screen driver.
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    auto quitSdl = [] {
+        // The last SDL user gone: SDL's own connections (D-Bus) close too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("SDL video does not start: ") + SDL_GetError();
+        const char* display = std::getenv("DISPLAY");
+        if (why)
+            *why = std::string("no display server answers") +
+                   (display && *display ? std::string(" at DISPLAY=") + display : std::string()) + " (" + SDL_GetError() +
+                   ")";
+        quitSdl();
         return false;
     }
+    // Without a server behind $DISPLAY, SDL may still start on an off-screen driver: a window
+    // nobody sees, running until killed. Only a driver that was asked for counts then.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!envSet("SDL_VIDEODRIVER") && driver != "x11" && driver != "wayland") {
+        quitSdl();
+        const char* display = std::getenv("DISPLAY");
+        if (why)
+            *why = std::string("no display server answers at ") +
+                   (display && *display ? std::string("DISPLAY=") + display : std::string("$WAYLAND_DISPLAY"));
+        return false;
+    }
     return true;
 }
 
@@ -272,6 +301,7 @@ void Desktop::handleEvent(const SDL_Event& e) {
         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         if (!closed_) {
             closed_ = true;
+            if (beforeExit) beforeExit();
             engine().exit();  // the game saves on exit
         }
         return;
@@ -330,9 +360,18 @@ bool Desktop::tick() {
 int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, const DesktopOptions& options) {
     engine().reset();
     display::reset();
+    clearWriteResults();
     engine().clock.setVirtual(false);
     display::attachToEngine();
     if (!cl.startTime.empty()) engine().clock.setWallSeconds(cl.startSeconds);
+    for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
+        std::string why;
+        if (!out->empty() && !checkOutputPath(*out, &why)) {
+            std::fprintf(stderr, "hatchwell: %s\n", why.c_str());
+            engine().removePoller("display");
+            return 2;
+        }
+    }
     std::string why;
     std::unique_ptr<Desktop> d = Desktop::open(options, &why);
     if (!d) {
@@ -343,30 +382,52 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
     engine().start();
     display::content().sendStartOrientation();
     if (startGame) startGame();
+    // The screenshot and the tree show the screen as the run ends: before the application exits,
+    // which closing the window does at once.
+    int outputs = -1;
+    auto writeOutputs = [&] {
+        if (outputs >= 0) return;
+        outputs = 0;
+        if (!cl.screenshot.empty()) {
+            std::string e;
+            if (!render::writeScreenshot(cl.screenshot, &e)) {
+                std::fprintf(stderr, "hatchwell: screenshot: %s\n", e.c_str());
+                outputs = 1;
+            }
+        }
+        if (!cl.dumpTree.empty()) {
+            std::string e;
+            if (!writeFile(cl.dumpTree, display::treeJson() + "\n", &e)) {
+                std::fprintf(stderr, "hatchwell: cannot write the tree to %s: %s\n", cl.dumpTree.c_str(), e.c_str());
+                outputs = 1;
+            }
+        }
+    };
+    d->beforeExit = writeOutputs;
     const double startMs = engine().clock.platformMs();
     for (;;) {
         if (cl.frames >= 0 && d->framesRun() >= cl.frames) break;
         if (cl.seconds >= 0 && engine().clock.platformMs() - startMs >= cl.seconds * 1000) break;
+        if (stopRequested()) {
+            // As closing the window: the game saves on exit.
+            log(LOG_INFO, std::string("stopping on ") + (stopSignal() == SIGINT ? "SIGINT" : "SIGTERM") + "; saving");
+            break;
+        }
         if (!d->tick()) break;
     }
     const double ran = (engine().clock.platformMs() - startMs) / 1000;
-    log(LOG_INFO, std::to_string(d->framesRun()) + " frames in " + std::to_string(ran) + " s");
+    log(LOG_DEBUG, std::to_string(d->framesRun()) + " frames in " + std::to_string(ran) + " s");
     int code = engine().failed() ? 1 : 0;
-    if (!cl.screenshot.empty()) {
-        std::string e;
-        if (!render::writeScreenshot(cl.screenshot, &e)) {
-            std::fprintf(stderr, "hatchwell: screenshot: %s\n", e.c_str());
-            code = 1;
-        }
+    if (engine().failed() && cl.frames < 0 && cl.seconds < 0) {
+        // A player started the window: say why it closes where they look.
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hatchwell", engine().failure().c_str(), nullptr) != 0)
+            log(LOG_WARN, std::string("no alert: ") + SDL_GetError());
     }
-    if (!cl.dumpTree.empty()) {
-        std::string e;
-        if (!writeFile(cl.dumpTree, display::treeJson() + "\n", &e)) {
-            std::fprintf(stderr, "hatchwell: cannot write the tree to %s: %s\n", cl.dumpTree.c_str(), e.c_str());
-            code = code ? code : 1;
-        }
-    }
+    writeOutputs();
+    d->beforeExit = nullptr;
+    if (outputs && code == 0) code = outputs;
     engine().exit();
+    if (int failed = reportFailedSaves(); failed && code == 0) code = failed;
     d.reset();
     engine().removePoller("display");
     // The last SDL user gone: SDL's own connections (D-Bus) close too.

@@ -106,6 +106,9 @@ public:
     render::Renderer& renderer();
     DesktopInput& input() { return input_; }
 
+    // Runs when the window is closed, before the application exits (its screen is still there).
+    std::function<void()> beforeExit;
+
 private:
     Desktop();
     void updateFrame();

@@ -3,7 +3,10 @@
 #include "platform/app/headless.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+
+#include "platform/app/signals.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -11,6 +14,7 @@
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "platform/display/dump.h"
+#include "platform/render/log.h"
 #include "platform/value/json.h"
 
 namespace platform::testing {
@@ -49,14 +53,20 @@ void Headless::start() {
     display::content().sendStartOrientation();
 }
 
-void Headless::stepFrames(int64_t n) { engine().stepFrames(n); }
+void Headless::stepFrames(int64_t n) {
+    // A stop asked for from outside (a signal) ends the run after the current frame.
+    for (int64_t i = 0; i < n && !app::stopRequested(); ++i) engine().stepFrame();
+}
 
 void Headless::advance(double ms) {
     if (!(ms > 0) || !std::isfinite(ms)) return;
     Clock& c = engine().clock;
     double target = c.platformMs() + ms;
     double frame = engine().frames.frameMs();
-    while (c.platformMs() + frame <= target + 1e-6) engine().stepFrame();
+    while (c.platformMs() + frame <= target + 1e-6) {
+        if (app::stopRequested()) return;
+        engine().stepFrame();
+    }
     if (c.platformMs() < target) c.setPlatformMs(target);
 }
 
@@ -170,6 +180,12 @@ bool Headless::screenshot(const std::string& path, std::string* err) const {
 
 namespace {
 
+// Sane ranges of script values: beyond them a step would spin for ever or store nonsense.
+constexpr double kMaxWaitMs = 86400000;             // a day of virtual time
+constexpr double kMaxClockMove = 100 * 31557600.0;  // 100 years of 365.25 days
+constexpr double kMaxTouchId = 1000000;
+constexpr double kMaxTilt = 16;
+
 const char* const kActions[] = {"wait", "touch", "key", "text", "tilt", "shake", "system", "advance-clock",
                                 "screenshot", "dump-tree"};
 
@@ -229,15 +245,22 @@ std::string checkStep(const Value& step, std::string* why) {
     if (action == "wait") {
         if (!v.isNumber() || !std::isfinite(v.toNumber()) || v.toNumber() < 0)
             return fail("\"wait\" needs a number of milliseconds (0 or more)");
+        if (v.toNumber() > kMaxWaitMs)
+            return fail("\"wait\" is at most 86400000 ms (a day of virtual time); move the wall clock with "
+                        "\"advance-clock\" instead");
     } else if (action == "touch") {
         if (!numbers(v, 2)) return fail("\"touch\" needs [x, y]");
+        const double w = display::content().contentWidth(), h = display::content().contentHeight();
+        if (v[1].toNumber() < -w || v[1].toNumber() > 2 * w || v[2].toNumber() < -h || v[2].toNumber() > 2 * h)
+            return fail("\"touch\" point is far outside the content area (0..960, 0..640)");
         Value phase = step["phase"];
         display::TouchPhase p;
         if (phase.isNil()) return fail("missing \"phase\" (\"began\", \"moved\" or \"ended\")");
         if (!phase.isString() || !display::touchPhaseFromName(phase.str(), p))
             return fail("\"phase\" must be \"began\", \"moved\", \"ended\" or \"cancelled\"");
         Value id = step["id"];
-        if (!id.isNil() && (!id.isInteger() || id.toNumber() < 0)) return fail("\"id\" must be a whole number");
+        if (!id.isNil() && (!id.isInteger() || id.toNumber() < 0 || id.toNumber() > kMaxTouchId))
+            return fail("\"id\" must be a whole number from 0 to 1000000");
     } else if (action == "key") {
         if (!v.isString() || v.str().empty()) return fail("\"key\" needs a key name");
         Value phase = step["phase"];
@@ -247,6 +270,8 @@ std::string checkStep(const Value& step, std::string* why) {
         if (!v.isString()) return fail("\"text\" needs a string");
     } else if (action == "tilt") {
         if (!numbers(v, 3)) return fail("\"tilt\" needs [x, y, z]");
+        for (int i = 1; i <= 3; ++i)
+            if (std::fabs(v[i].toNumber()) > kMaxTilt) return fail("\"tilt\" values are in g, from -16 to 16");
     } else if (action == "shake") {
         if (!v.isBool()) return fail("\"shake\" needs true");
     } else if (action == "system") {
@@ -254,6 +279,8 @@ std::string checkStep(const Value& step, std::string* why) {
             return fail("\"system\" must be \"suspend\", \"resume\" or \"exit\"");
     } else if (action == "advance-clock") {
         if (!v.isNumber() || !std::isfinite(v.toNumber())) return fail("\"advance-clock\" needs a number of seconds");
+        if (std::fabs(v.toNumber()) > kMaxClockMove)
+            return fail("\"advance-clock\" moves the clock by at most 100 years (3155760000 s) either way");
     } else if (action == "screenshot" || action == "dump-tree") {
         if (!v.isString() || v.str().empty()) return fail("\"" + action + "\" needs a file name");
     }
@@ -268,16 +295,27 @@ std::string stepName(size_t index, const Value& step) {
 
 }  // namespace
 
-bool Headless::checkScript(const Value& steps, std::string* err) {
+std::string Headless::resolveIn(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty() || path.front() == '/') return path;
+    return folder + "/" + path;
+}
+
+bool Headless::checkScript(const Value& steps, std::string* err, const std::string& folder) {
     if (!isList(steps)) {
         if (err) *err = "the script must be a JSON list of steps";
         return false;
     }
     size_t n = steps.table()->arraySize();
-    for (size_t i = 1; i <= n; ++i) {
+    for (size_t i = 1; i <= n && !app::stopRequested(); ++i) {
         Value step = steps[static_cast<int>(i)];
         std::string why;
-        if (checkStep(step, &why).empty()) {
+        std::string action = checkStep(step, &why);
+        if (action.empty()) {
+            if (err) *err = stepName(i, step) + ": " + why;
+            return false;
+        }
+        if (!folder.empty() && (action == "screenshot" || action == "dump-tree") &&
+            !app::checkOutputPath(resolveIn(folder, step[action.c_str()].str()), &why)) {
             if (err) *err = stepName(i, step) + ": " + why;
             return false;
         }
@@ -292,7 +330,7 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
         return false;
     }
     size_t n = steps.table()->arraySize();
-    for (size_t i = 1; i <= n; ++i) {
+    for (size_t i = 1; i <= n && !app::stopRequested(); ++i) {
         Value step = steps[static_cast<int>(i)];
         std::string why;
         std::string action = checkStep(step, &why);
@@ -315,13 +353,13 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
         } else if (action == "advance-clock") {
             advanceWallClock(v.toNumber());
         } else if (action == "screenshot") {
-            if (!screenshot(v.str(), &e)) {
+            if (!screenshot(resolveIn(scriptFolder_, v.str()), &e)) {
                 if (err) *err = stepName(i, step) + ": " + e;
                 if (fault) *fault = captureScreenshot() ? 1 : 2;
                 return false;
             }
         } else if (action == "dump-tree") {
-            if (!dumpTree(v.str(), &e)) {
+            if (!dumpTree(resolveIn(scriptFolder_, v.str()), &e)) {
                 if (err) *err = stepName(i, step) + ": " + e;
                 if (fault) *fault = 1;
                 return false;
@@ -346,14 +384,55 @@ bool Headless::runScriptText(const std::string& json, std::string* err, int* fau
 
 namespace platform::app {
 
+namespace {
+
+bool gHeadlessRun = false;
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool runningHeadless() { return gHeadlessRun; }
+
+bool checkOutputPath(const std::string& path, std::string* why) {
+    const std::string folder = folderOf(path);
+    if (!isDirectory(folder)) {
+        if (why) *why = "cannot write " + path + ": its folder does not exist";
+        return false;
+    }
+    if (isDirectory(path)) {
+        if (why) *why = "cannot write " + path + ": it is a folder";
+        return false;
+    }
+    return true;
+}
+
 int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     testing::Headless h;
+    clearWriteResults();
+    gHeadlessRun = true;
+    struct Reset {
+        ~Reset() { gHeadlessRun = false; }
+    } reset;
     if (!cl.startTime.empty()) h.setWallClock(cl.startSeconds);
+    // Outputs are checked before anything runs, so a long run never ends in a write that cannot be.
+    for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
+        std::string why;
+        if (!out->empty() && !checkOutputPath(*out, &why)) {
+            std::fprintf(stderr, "hatchwell: %s\n", why.c_str());
+            return 2;
+        }
+    }
     Value steps;
     if (!cl.script.empty()) {
         std::string script, e;
         if (!readFile(cl.script, script, &e)) {
-            std::fprintf(stderr, "hatchwell: cannot read the script %s: %s\n", cl.script.c_str(), e.c_str());
+            // The file error names the path already.
+            std::fprintf(stderr, "hatchwell: cannot read the script %s\n", e.c_str());
             return 2;
         }
         // A bad script stops the run before anything happens.
@@ -363,41 +442,67 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
                          je.message.c_str());
             return 2;
         }
-        if (!testing::Headless::checkScript(steps, &e)) {
+        if (!testing::Headless::checkScript(steps, &e, folderOf(cl.script))) {
             std::fprintf(stderr, "hatchwell: script %s: %s\n", cl.script.c_str(), e.c_str());
             return 2;
         }
+        h.setScriptFolder(folderOf(cl.script));
     }
     h.start();
     if (startGame) startGame();
+    const double startMs = h.nowMs();
+    int code = 0;
     if (!cl.script.empty()) {
         std::string e;
         int fault = 0;
         if (!h.runScript(steps, &e, &fault)) {
             std::fprintf(stderr, "hatchwell: script %s: %s\n", cl.script.c_str(), e.c_str());
-            engine().exit();
-            return fault ? fault : 1;
+            code = fault ? fault : 1;
         }
     }
-    if (cl.frames >= 0) h.stepFrames(cl.frames);
-    else if (cl.seconds >= 0) h.advance(cl.seconds * 1000);
-    int code = engine().failed() ? 1 : 0;
-    if (!cl.screenshot.empty()) {
+    const bool scriptFailed = code != 0;
+    if (!scriptFailed) {
+        if (cl.frames >= 0) h.stepFrames(cl.frames);
+        else if (cl.seconds >= 0) h.advance(cl.seconds * 1000);
+        // Neither given: the frames the script ran, or one, so the screen has been drawn once.
+        else if (h.nowMs() == startMs) h.stepFrames(1);
+    }
+    if (app::stopRequested())
+        log(LOG_INFO, std::string("stopping on ") + (stopSignal() == SIGINT ? "SIGINT" : "SIGTERM") + "; saving");
+    if (code == 0 && engine().failed()) code = 1;
+    if (!scriptFailed && !cl.screenshot.empty()) {
         std::string e;
         if (!h.screenshot(cl.screenshot, &e)) {
             std::fprintf(stderr, "hatchwell: %s\n", e.c_str());
             code = testing::captureScreenshot() ? 1 : 2;
         }
     }
-    if (!cl.dumpTree.empty()) {
+    if (!scriptFailed && !cl.dumpTree.empty()) {
         std::string e;
         if (!h.dumpTree(cl.dumpTree, &e)) {
             std::fprintf(stderr, "hatchwell: %s\n", e.c_str());
             code = code ? code : 1;
         }
     }
+    // How far the game's own art has come: every picture still drawn as a labelled stand-in.
+    std::vector<std::string> standIns = render::standInsDrawn();
+    std::string names;
+    for (const auto& n : standIns) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hatchwell: %zu stand-ins drawn%s%s\n", standIns.size(), names.empty() ? "" : ": ",
+                 names.c_str());
+    // The game saves on exit; a save that did not reach the disk fails the run.
     engine().exit();
+    if (int failed = reportFailedSaves(); failed && code == 0) code = failed;
     return code;
+}
+
+int reportFailedSaves() {
+    const auto failures = failedWrites();
+    if (failures.empty()) return 0;
+    for (const auto& f : failures)
+        std::fprintf(stderr, "hatchwell: the game could not be saved: cannot write %s: %s\n", f.path.c_str(),
+                     f.reason.c_str());
+    return 1;
 }
 
 }  // namespace platform::app

@@ -67,10 +67,16 @@ public:
     // a step that fails while running. *fault says which: 2 = bad script, 1 = a run failure.
     bool runScript(const Value& steps, std::string* err, int* fault = nullptr);
     bool runScriptText(const std::string& json, std::string* err, int* fault = nullptr);
-    // Only the checks.
-    static bool checkScript(const Value& steps, std::string* err);
+    // Only the checks; with a folder, the output files of screenshot and dump-tree steps are taken
+    // relative to it and their folders must exist.
+    static bool checkScript(const Value& steps, std::string* err, const std::string& folder = "");
+    // Relative file names of script steps are taken from this folder (the script's own); empty:
+    // from the current folder.
+    void setScriptFolder(std::string folder) { scriptFolder_ = std::move(folder); }
+    static std::string resolveIn(const std::string& folder, const std::string& path);
 
 private:
+    std::string scriptFolder_;
     double lastTilt_[3] = {0, 0, 0};
     double lastReadingMs_ = -1;
 };
@@ -83,5 +89,15 @@ namespace platform::app {
 // tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to
 // stderr; returns the exit code (0, 1 for a failure while running, 2 for bad input).
 int runHeadless(const CommandLine& cl, const std::function<void()>& startGame = {});
+
+// Whether a file can be written at path: its folder exists and the path is no folder. False with
+// a one-line reason naming the path.
+bool checkOutputPath(const std::string& path, std::string* why);
+
+// Says on stderr which saved files' last write failed (once each); 1 when any did, else 0.
+int reportFailedSaves();
+
+// The run in progress is headless (set by the runners), so the services choose silent audio.
+bool runningHeadless();
 
 }  // namespace platform::app

@@ -151,8 +151,10 @@ public:
     int totalChannels() const { return static_cast<int>(channels_.size()); }
     ChannelCounts counts() const;
 
-    // Other applications' audio does not exist for us on a desktop.
-    bool isOtherAudioPlaying() const { return false; }
+    // Whether another application is playing audio: never on a desktop; tests stand in for a
+    // device that reports it.
+    bool isOtherAudioPlaying() const { return otherAudio_; }
+    void setOtherAudioPlaying(bool on) { otherAudio_ = on; }
     void setMixMode(MixMode m) { mixMode_ = m; }
     MixMode mixMode() const { return mixMode_; }
 
@@ -194,6 +196,7 @@ private:
     double master_ = 1;
     double now_ = 0;
     MixMode mixMode_ = MixMode::Solo;
+    bool otherAudio_ = false;
     std::vector<std::string> loggedMissing_;
     struct Pending {
         CompletionFn fn;

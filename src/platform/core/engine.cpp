@@ -50,6 +50,24 @@ void Engine::stepFrame() {
     transitions.step(now);
     if (suspended_ || !running()) return;
     frames.dispatch(now);
+    if (suspended_ || !running()) return;
+    auto tasks = std::move(frameEnd_);
+    frameEnd_.clear();
+    for (auto& [name, fn] : tasks) {
+        fn();
+        if (suspended_ || !running()) return;
+    }
+}
+
+void Engine::atFrameEnd(const std::string& name, std::function<void()> fn) {
+    if (!fn || hasFrameEndTask(name)) return;
+    frameEnd_.emplace_back(name, std::move(fn));
+}
+
+bool Engine::hasFrameEndTask(const std::string& name) const {
+    for (const auto& t : frameEnd_)
+        if (t.first == name) return true;
+    return false;
 }
 
 void Engine::stepFrames(int64_t n) {
@@ -121,6 +139,7 @@ void Engine::reset() {
     events.clear();
     for (auto& p : pollers_) p->removed = true;
     pollers_.clear();
+    frameEnd_.clear();
     frameBase_ = 0;
     framesFromBase_ = 0;
     frameBaseFps_ = 0;

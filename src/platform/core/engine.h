@@ -5,13 +5,15 @@
 //   2. the registered pollers (HTTP, sockets, audio, notifications), in the order added;
 //   3. timers.step(now);
 //   4. transitions.step(now);
-//   5. the "enterFrame" event: the frame driver's listeners, then the runtime's.
+//   5. the "enterFrame" event: the frame driver's listeners, then the runtime's;
+//   6. the frame-end tasks (atFrameEnd), in the order asked.
 // While suspended (or after exit or a fatal error) a frame only keeps the clock.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -60,6 +62,12 @@ struct Engine {
     bool removePoller(const std::string& name);
     bool hasPoller(const std::string& name) const;
 
+    // Runs fn once at the end of this frame (asked outside a frame: of the next one that runs).
+    // A second task of the same name before it ran is dropped, so work asked for many times in a
+    // frame is done once. Tasks asked for while the tasks run wait for the next frame.
+    void atFrameEnd(const std::string& name, std::function<void()> fn);
+    bool hasFrameEndTask(const std::string& name) const;
+
     // A fresh engine for tests: virtual clock at 0 (the wall clock runs with it from the system
     // time), no timers, transitions, frame or runtime listeners, pollers; not started.
     void reset();
@@ -73,6 +81,7 @@ private:
     void dispatchSystem(const char* type);
     void wire();
     std::vector<std::shared_ptr<Poller>> pollers_;
+    std::vector<std::pair<std::string, std::function<void()>>> frameEnd_;
     // Virtual frames land on exact multiples of the frame length from this base, so 30 frames
     // at 30 fps are exactly 1000 ms.
     double frameBase_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/core/files.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -352,5 +355,41 @@ bool isDirectory(const std::string& path) { return dirExists(path); }
 bool isReadable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 const std::string& lastFileError() { return lastError(); }
+
+namespace {
+struct WriteResults {
+    std::mutex lock;
+    std::vector<WriteFailure> failed;
+};
+WriteResults& writeResults() {
+    static WriteResults r;
+    return r;
+}
+}  // namespace
+
+void noteWriteResult(const std::string& path, bool ok, const std::string& reason) {
+    auto& r = writeResults();
+    std::lock_guard<std::mutex> hold(r.lock);
+    auto it = std::find_if(r.failed.begin(), r.failed.end(), [&](const WriteFailure& f) { return f.path == path; });
+    if (ok) {
+        if (it != r.failed.end()) r.failed.erase(it);
+    } else if (it != r.failed.end()) {
+        it->reason = reason;
+    } else {
+        r.failed.push_back({path, reason});
+    }
+}
+
+std::vector<WriteFailure> failedWrites() {
+    auto& r = writeResults();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.failed;
+}
+
+void clearWriteResults() {
+    auto& r = writeResults();
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.failed.clear();
+}
 
 }  // namespace platform

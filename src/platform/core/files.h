@@ -56,4 +56,15 @@ bool isReadable(const std::string& path);
 
 const std::string& lastFileError();
 
+// The outcome of the last durable write of each saved file, noted by the writer (from any thread),
+// so a run can tell at exit that the game's last save did not reach the disk.
+struct WriteFailure {
+    std::string path;
+    std::string reason;
+};
+void noteWriteResult(const std::string& path, bool ok, const std::string& reason = {});
+// The files whose last write failed, in the order they first failed.
+std::vector<WriteFailure> failedWrites();
+void clearWriteResults();
+
 }  // namespace platform

@@ -84,10 +84,15 @@ bool parseLocale(const std::string& text, std::string& identifier, std::string& 
     std::string t = text;
     if (auto at = t.find('@'); at != std::string::npos) t.resize(at);
     if (auto dot = t.find('.'); dot != std::string::npos) t.resize(dot);
-    std::string lang = t, terr;
+    std::string lang = t, terr, script;
     if (auto sep = t.find_first_of("_-"); sep != std::string::npos) {
         lang = t.substr(0, sep);
         terr = t.substr(sep + 1);
+    }
+    // A script between language and territory ("zh_Hant_TW", "zh-Hans"): four letters.
+    if (terr.size() >= 4 && allAlpha(terr.substr(0, 4), 4, 4) && (terr.size() == 4 || terr[4] == '_' || terr[4] == '-')) {
+        script = terr.substr(0, 4);
+        terr = terr.size() > 5 ? terr.substr(5) : "";
     }
     if (!allAlpha(lang, 2, 3)) return false;
     if (!terr.empty() && !allAlpha(terr, 2, 3)) {
@@ -98,7 +103,10 @@ bool parseLocale(const std::string& text, std::string& identifier, std::string& 
     }
     language = lower(lang);
     country = upper(terr);
-    identifier = country.empty() ? language : language + "_" + country;
+    identifier = language;
+    if (!script.empty()) identifier += "_" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])))) +
+                                       lower(script.substr(1));
+    if (!country.empty()) identifier += "_" + country;
     return true;
 }
 

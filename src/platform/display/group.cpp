@@ -34,6 +34,37 @@ int Group::indexOf(const DisplayObject* obj) const {
     return 0;
 }
 
+bool Group::reorderChildren(const std::vector<DisplayObject*>& order) {
+    constexpr uint32_t kNone = ~0u;
+    const size_t m = order.size();
+    if (m > children_.size()) return false;
+    for (size_t j = 0; j < m; ++j) {
+        DisplayObject* o = order[j];
+        if (!o || o->parent_ != this || o->orderSlot_ != kNone) {
+            for (size_t k = 0; k < j; ++k) order[k]->orderSlot_ = kNone;
+            return false;
+        }
+        o->orderSlot_ = static_cast<uint32_t>(j);
+    }
+    // The listed children leave their slots into a pool by the place asked for, then fill the
+    // same slots in pool order. Moves only: no reference counts change.
+    std::vector<DisplayObjectPtr> pool(m);
+    std::vector<size_t> slots;
+    slots.reserve(m);
+    for (size_t k = 0; k < children_.size(); ++k) {
+        DisplayObject* c = children_[k].get();
+        if (c->orderSlot_ == kNone) continue;
+        slots.push_back(k);
+        pool[c->orderSlot_] = std::move(children_[k]);
+    }
+    for (size_t j = 0; j < m; ++j) {
+        pool[j]->orderSlot_ = kNone;
+        children_[slots[j]] = std::move(pool[j]);
+    }
+    // Order decides only drawing and which child a touch meets first: no box or transform changes.
+    return true;
+}
+
 bool Group::canInsert(const DisplayObjectPtr& obj) const {
     if (!obj) return false;
     if (isRemoved() || obj->isRemoved()) {

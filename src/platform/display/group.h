@@ -35,6 +35,11 @@ public:
     bool remove(const DisplayObjectPtr& obj);
     // 1-based index of a child, 0 when it is not one.
     int indexOf(const DisplayObject* obj) const;
+    // Puts the listed children in the listed order (back to front) in one step, in the places the
+    // listed ones hold now; children not listed keep their places. Linear in the number of
+    // children, for callers that keep many children ordered each frame. False, and nothing
+    // changes, when an entry is null, not a child of this group, or listed twice.
+    bool reorderChildren(const std::vector<DisplayObject*>& order);
 
     // When true the children are shifted so that the anchor point of their joint bounds is the
     // group's origin; when false (default for groups) children are placed from the origin.

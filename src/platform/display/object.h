@@ -244,6 +244,7 @@ protected:
     bool isGroup_ = false;
 
 private:
+    uint32_t orderSlot_ = ~0u;  // scratch of Group::reorderChildren: the place asked for
     Group* parent_ = nullptr;
     double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0;
     mutable Bounds parentBox_;

@@ -331,8 +331,15 @@ bool saveScreenshot(std::string* path, std::string* error) {
 
 bool writeScreenshot(const std::string& path, std::string* error) {
     if (path.empty()) return fail(error, "no file name");
+    // The content area at one pixel a unit (960 x 640), whatever the window's size: screenshots of
+    // runs compare with each other.
+    const display::Content& c = display::content();
+    const platform::Color& bg = display::defaults().background;
     Pixels p;
-    if (!captureScreenPixels(p, error)) return false;
+    if (!drawInto(*display::stage(), Bounds::box(0, 0, c.contentWidth(), c.contentHeight()), 1.0,
+                  Color{static_cast<float>(bg.r), static_cast<float>(bg.g), static_cast<float>(bg.b), 1}, false, false,
+                  p, error))
+        return false;
     return writeImage(p, path, error);
 }
 

@@ -73,7 +73,8 @@ bool save(const DisplayObject& object, const std::string& filename, const std::s
           const CaptureOptions& options = {}, std::string* error = nullptr);
 // "screenshot.jpg" in the temporary folder: the screen at screen resolution. Its path in *path.
 bool saveScreenshot(std::string* path = nullptr, std::string* error = nullptr);
-// The screen into a file anywhere (the command line's --screenshot and the scripts' step).
+// The content area (960 x 640 at one pixel a unit, whatever the window size) into a file anywhere
+// (the command line's --screenshot and the scripts' step).
 bool writeScreenshot(const std::string& path, std::string* error = nullptr);
 
 // The photo library: on the desktop, "hatchwell" inside the user's Pictures folder

@@ -19,4 +19,20 @@ bool logOnce(const std::string& key, const std::string& message) {
     return true;
 }
 
+namespace {
+std::mutex standInMutex;
+std::vector<std::string> standIns;
+std::unordered_set<std::string> standInSet;
+}  // namespace
+
+void noteStandIn(const std::string& path) {
+    std::lock_guard<std::mutex> lock(standInMutex);
+    if (standInSet.insert(path).second) standIns.push_back(path);
+}
+
+std::vector<std::string> standInsDrawn() {
+    std::lock_guard<std::mutex> lock(standInMutex);
+    return standIns;
+}
+
 }  // namespace platform::render

@@ -410,7 +410,8 @@ Program* Renderer::Impl::program(const EffectInstance* effect, int maskCount) {
     if (!effect || effect->name.empty()) {
         Program*& cached = basePrograms[static_cast<size_t>(maskCount)];
         if (!cached) {
-            const std::string key = "|" + std::to_string(maskCount);
+            std::string key = "|";  // appended: GCC 12 warns falsely (-Wrestrict) on "|" + ...
+            key += std::to_string(maskCount);
             auto it = programs.find(key);
             if (it == programs.end()) build(nullptr, maskCount, key, nullptr);
             Program& p = programs[key];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/core/files.h"
 #include "platform/render/log.h"
 #include "platform/render/renderer_impl.h"
 #include "platform/text/fonts.h"
@@ -113,6 +114,10 @@ ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double 
         }
     }
     logOnce("image:" + path, "image '" + path + "' is missing: " + why + "; drawing a stand-in");
+    // Named as the game names it: inside the resources, relative to them.
+    std::string root = pathFor("x", Folder::Resources);
+    root.pop_back();
+    noteStandIn(!root.empty() && path.rfind(root, 0) == 0 ? path.substr(root.size()) : path);
     return im.standIn(path, wantWidth > 0 ? wantWidth : 100, wantHeight > 0 ? wantHeight : 100);
 }
 

@@ -1,10 +1,32 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
 
 #include "platform/render/log.h"
 
 namespace platform::render {
+
+namespace {
+
+// Mesa unloads its DRI driver when the window's EGL display ends, before the process does; what
+// the driver's own data still pointed at then looks leaked to the leak checker of the sanitizer
+// builds. Kept loaded until exit (as it would be anyway, near enough), it does not.
+void keepGlDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.substr(name.size() - 7) == "_dri.so")
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -58,6 +80,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     im.context = SDL_GL_CreateContext(im.window);
     if (!im.context) return fail(std::string("OpenGL ES 2 context: ") + SDL_GetError());
     if (!w->makeCurrent()) return fail(std::string("SDL_GL_MakeCurrent: ") + SDL_GetError());
+    keepGlDriversLoaded();
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         logLine(std::string("no vsync: ") + SDL_GetError());
     return w;

@@ -32,6 +32,9 @@ struct JsonError {
 bool jsonDecode(std::string_view text, Value& out, JsonError* err = nullptr);
 // Convenience: nil on failure.
 Value jsonDecode(std::string_view text);
+// The reference reader, slower, with the same rules: jsonDecode falls back to it for whatever its
+// own pass does not take, so faults are judged and placed by one reader. For tests and fuzzing.
+bool jsonDecodeReference(std::string_view text, Value& out, JsonError* err = nullptr);
 
 // Compact one-line output, or indented (two spaces a level) when indent is true.
 std::string jsonEncode(const Value& v, bool indent = false);

@@ -198,6 +198,11 @@ public:
     }
     std::vector<std::pair<Value, Value>> entries() const;
     std::vector<Value> keys() const;
+    // The parts as stored, for readers that walk many tables (the JSON writer): the array part
+    // with nil in its holes, and the keyed part in insertion order with nil values where entries
+    // were removed. Valid until the table changes.
+    const std::vector<Value>& arrayPart() const { return arr_; }
+    const std::vector<std::pair<Value, Value>>& keyedPart() const { return hash_; }
 
     // A new table with the same entries (shallow); deep copies nested tables, keeping shared ones shared.
     TablePtr shallowCopy() const;

@@ -20,11 +20,12 @@ struct FaultTest : storagetest::DocsFixture {
         qvl1100::qvFileOps::setCurrent(fs);
         Log::setConsole([](const std::string&) {});
     }
-    std::shared_ptr<qvSessionManager> manager(bool load) {
+    std::shared_ptr<qvSessionManager> manager(bool load, bool background = false) {
         return qvSessionManager::create(tbl({{"enckey", testKeys().toValue()},
                                              {"key", testKeys().key},
                                              {"ornew", true},
-                                             {"noload", !load}}));
+                                             {"noload", !load},
+                                             {"background", background}}));
     }
     static Value record(int generation) {
         Value eggs = Table::make();
@@ -67,21 +68,28 @@ const char* faultName(Fault f) {
 }
 
 TEST_F(FaultTest, ASaveCutAtAnyStepLeavesTheOldOrTheNewRecord) {
+    // On the frame thread, or handed to the save writer (its result reported once it is done).
+    for (bool background : {false, true})
     for (size_t maxWrite : {size_t(-1), size_t(97)}) {  // one write, or many partial ones
+        auto save = [&](const std::shared_ptr<qvSessionManager>& m) {
+            bool ok = m->save(record(2));
+            qvSessionManager::waitForWrites();
+            return ok && m->errc == 0;
+        };
         long total = countSteps(false, [&] {
             fs->maxWrite = maxWrite;
-            ASSERT_TRUE(manager(false)->save(record(2)));
+            ASSERT_TRUE(save(manager(false, background)));
         });
         ASSERT_GE(total, 6);
         for (Fault f : {Fault::Fail, Fault::StopKeep, Fault::StopLose}) {
             for (long k = 0; k < total; ++k) {
                 SCOPED_TRACE(std::string("step ") + std::to_string(k) + " " + faultName(f) +
-                             (maxWrite == size_t(-1) ? "" : ", partial writes"));
+                             (maxWrite == size_t(-1) ? "" : ", partial writes") + (background ? ", in the background" : ""));
                 start(false);
                 fs->maxWrite = maxWrite;
                 (f == Fault::Fail ? fs->failAt : fs->stopAt) = k;
-                auto m = manager(false);
-                bool ok = m->save(record(2));
+                auto m = manager(false, background);
+                bool ok = save(m);
                 if (f == Fault::Fail) {
                     EXPECT_FALSE(ok);
                     EXPECT_EQ(m->errc, 1001);
@@ -109,9 +117,15 @@ TEST_F(FaultTest, ALoadCutWhilePromotingTheShadowLosesNothing) {
             (f == Fault::Fail ? fs->failAt : fs->stopAt) = k;
             auto m = manager(true);
             if (f == Fault::Fail) {
-                // A shadow that cannot be read this time leaves the file's record for now.
-                int g = static_cast<int>(m->data["generation"].toNumber(-1));
-                EXPECT_TRUE(g == 1 || g == 2) << "found generation " << g << " " << m->err;
+                if (m->unreadable()) {
+                    // A file that is there but cannot be read this time: nothing loads, and no
+                    // default (nor the older file) takes the place of the newest record.
+                    EXPECT_FALSE(m->data.isTable());
+                    EXPECT_FALSE(m->unreadablePath.empty());
+                } else {
+                    int g = static_cast<int>(m->data["generation"].toNumber(-1));
+                    EXPECT_TRUE(g == 1 || g == 2) << "found generation " << g << " " << m->err;
+                }
             } else {
                 fs->crash(f == Fault::StopLose);
             }

@@ -198,7 +198,9 @@ TEST_P(PrevTest, HistoryRules) {
         EXPECT_TRUE(built().empty()) << c.name;
         EXPECT_EQ(current()->name, "B");
     }
-    if (*c.line) EXPECT_TRUE(log->has(c.line)) << c.name;
+    if (*c.line) {
+        EXPECT_TRUE(log->has(c.line)) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -199,17 +199,27 @@ TEST_F(SessionTest, EmptyFileCountsAsDamaged) {
     EXPECT_EQ(named("session.dat.damaged-").size(), 1u);
 }
 
-TEST_F(SessionTest, AFileThatCannotBeOpenedIsKeptAsideToo) {
+TEST_F(SessionTest, AFileThatIsThereButCannotBeOpenedIsLeftAsItIs) {
+    // Not damaged: its bytes were never read. Nothing is set aside and no default replaces it.
     auto fs = std::make_shared<testfs::MemFs>();
     qvl1100::qvFileOps::setCurrent(fs);
     fs->put(path("session.dat"), "precious");
     fs->failOpenPath = path("session.dat");
     auto m = open({{"ornew", true}});
     EXPECT_EQ(m->errc, 1000);
-    bool kept = false;
-    for (auto& p : fs->paths())
-        if (p.find("session.dat.damaged-") != std::string::npos) kept = fs->content(p) == "precious";
-    EXPECT_TRUE(kept);
+    EXPECT_TRUE(m->unreadable());
+    EXPECT_EQ(m->unreadablePath, path("session.dat"));
+    EXPECT_EQ(m->unreadableReason, "Permission denied");
+    EXPECT_FALSE(m->data.isTable());
+    EXPECT_EQ(fs->content(path("session.dat")), "precious");
+    for (auto& p : fs->paths()) EXPECT_EQ(p.find("damaged"), std::string::npos) << p;
+    EXPECT_FALSE(fs->has(path("session.dattmp")));
+    // A file that is simply missing is a first start: the default is written.
+    fs->failOpenPath.clear();
+    fs->remove(path("session.dat"), nullptr);
+    auto fresh = open({{"ornew", true}});
+    EXPECT_FALSE(fresh->unreadable());
+    EXPECT_EQ(fresh->data["version"].toNumber(), 1000);
 }
 
 TEST_F(SessionTest, ADamagedShadowIsARollbackToTheFile) {

@@ -151,21 +151,34 @@ TEST_F(FocusTest, AGoneHolderNoLongerBlocksTheFocus) {
     EXPECT_TRUE(IFM::getFocusOwner().isNil());
 }
 
-TEST_F(FocusTest, ALostListenerMayTakeTheFocusAtOnce) {
+// While "evtLostInputFocus" runs the released holder is still known; a listener that takes the
+// focus then keeps it, and the platform follows it.
+TEST_F(FocusTest, TheLostEventSeesTheHolderAndALostListenerMayTakeTheFocus) {
     auto a = display::newRect(nullptr, 100, 100, 50, 50);
     auto b = display::newRect(nullptr, 300, 100, 50, 50);
-    bool taken = false;
+    bool take = false;
+    std::vector<std::string> seen;
     runtime().addEventListener(IFM::EVT_LOST, [&](const Value&) {
-        if (!taken) {
-            taken = true;
+        seen.push_back(IFM::getFocusName() + (IFM::getFocus() == a ? " on a" : ""));
+        if (take) {
+            take = false;
             IFM::setFocus(b, std::nullopt, Value("b"), "B");
         }
         return Value();
     });
     IFM::setFocus(a, std::nullopt, Value("a"), "A");
     IFM::clearFocus();
+    EXPECT_EQ(seen, std::vector<std::string>{"A on a"});
+    EXPECT_TRUE(IFM::canGetFocus()) << "forgotten once the listeners ran";
+    EXPECT_EQ(display::input().focus(1), nullptr);
+
+    IFM::setFocus(a, std::nullopt, Value("a"), "A");
+    take = true;
+    IFM::clearFocus();
     EXPECT_EQ(IFM::getFocus(), b);
+    EXPECT_EQ(IFM::getFocusName(), "B");
     EXPECT_EQ(display::input().focus(1), b);
+    EXPECT_EQ(seen.back(), "A on a");
 }
 
 TEST_F(FocusTest, MultitouchSwitchReachesThePlatform) {

@@ -5,6 +5,7 @@
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/egg_fixture.h"
+#include "platform/core/modules.h"
 
 using namespace platform;
 using addons::addonEggPrefs;
@@ -47,13 +48,18 @@ TEST_F(EggPrefsTest, InstalledOnTheManager) {
     prefs = second;
 }
 
-TEST_F(EggPrefsTest, StaleRequestsEnd) {
+TEST_F(EggPrefsTest, TheCheckLeavesPendingRequestsToTheirTimers) {
+    // A pending request ends by its timer (which asks the care scene) or when the timers are
+    // rebuilt, never by the per-update check: the care scene may be holding it back.
     auto due = newEgg("A");
     auto later = newEgg("B");
-    auto none = newEgg("C");
     ask(due, "fdapple", kNow - 1);
     ask(later, "fdpear", kNow + 100);
+    user->data.path("sess").set("tutAll", "done");
     prefs->updateCheckRequests();
+    EXPECT_TRUE(expired.empty());
+    EXPECT_TRUE(due->getActiveRequest().isTable());
+    prefs->createPreferencesTimers();
     ASSERT_EQ(expired.size(), 1u);
     EXPECT_EQ(expired[0]["eggid"].str(), "A");
     EXPECT_EQ(expired[0]["name"].str(), "fdapple");
@@ -61,19 +67,9 @@ TEST_F(EggPrefsTest, StaleRequestsEnd) {
     EXPECT_TRUE(due->getActiveRequest().isNil());
     EXPECT_EQ(due->data.path("request.expiry").toNumber(), 0);
     EXPECT_TRUE(later->getActiveRequest().isTable());
+    EXPECT_EQ(prefs->timers.count("B"), 1u);
     ASSERT_EQ(mgr->analytics.size(), 1u);
     EXPECT_EQ(mgr->analytics[0].second["result"].str(), "expired");
-    // Paused or visiting: nothing.
-    setWall(kNow + 200);
-    prefs->paused = true;
-    prefs->updateCheckRequests();
-    prefs->paused = false;
-    mgr->visiting = true;
-    prefs->updateCheckRequests();
-    EXPECT_EQ(expired.size(), 1u);
-    mgr->visiting = false;
-    prefs->updateCheckRequests();
-    EXPECT_EQ(expired.size(), 2u);
 }
 
 TEST_F(EggPrefsTest, TimersFromStoredExpiries) {
@@ -93,4 +89,29 @@ TEST_F(EggPrefsTest, TimersFromStoredExpiries) {
     prefs->expirePreference(egg, 0, true);
     ASSERT_EQ(expired.size(), 2u);
     EXPECT_EQ(expired[1]["dismissed"], Value(true));
+}
+
+// Until the tuning table is loaded at start-up the engine falls back to its shipped values; they
+// must be the ones the balancing table ships.
+TEST_F(EggPrefsTest, ShippedTuningMatchesTheBalancingTable) {
+    std::string err;
+    Value b = platform::modules().require("data.balancing", &err)["data"];
+    ASSERT_TRUE(b.isTable()) << err;
+    int known = 0;
+    b.table()->forEach([&](const Value& k, const Value& v) {
+        Value shipped = addons::eggprefTuning(k.str());
+        if (shipped.isNil()) return;
+        ++known;
+        if (shipped.isNumber()) {
+            EXPECT_EQ(shipped.toNumber(), v.toNumber()) << k.str();
+        } else {
+            EXPECT_EQ(shipped.truthy(), v.truthy()) << k.str();
+            EXPECT_EQ(shipped.toString(""), v.toString("")) << k.str();
+        }
+    });
+    EXPECT_GT(known, 90);
+    for (const char* k : {"EGGPREF_REQUEST_DURATION", "MP_ACTIVITY_FERAL", "MP_ACTIVITY_UNFERAL", "EGGPREF_TANTRUM_DURATION"})
+        EXPECT_FALSE(b[k].isNil()) << k;
+    EXPECT_EQ(b["MP_ACTIVITY_FERAL"].toNumber(), 10);
+    EXPECT_EQ(b["MP_ACTIVITY_UNFERAL"].toNumber(), 11);
 }

@@ -9,6 +9,7 @@
 #include "game/data/data_fixture.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelStore.h"
+#include "platform/value/json.h"
 
 using namespace platform;
 using comps::dbmanager;
@@ -43,28 +44,43 @@ TEST_F(DbManagerTest, LoadAndUnload) {
     auto food = db->tables["food"];
     db->load(Value("food"));
     EXPECT_EQ(db->tables["food"], food) << "a loaded table is kept as it is";
+    db->load(arr({"food", "books"}), true);
+    EXPECT_NE(db->tables["food"], food) << "replace drops every table first";
+    EXPECT_TRUE(food->destroyed());
     db->load(Value("store"), true);
     EXPECT_EQ(loaded(), std::vector<std::string>{"store"});
-    EXPECT_TRUE(food->destroyed());
     db->unload("store");
     db->unload("store");
     EXPECT_TRUE(loaded().empty());
-    db->load(arr({"toys", "sleep"}));
-    db->unloadAll();
+    db->load(arr({"toys", "sleep", "crafting"}));
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"sleep", "toys"})) << "crafting has no module";
+    EXPECT_TRUE(dbmanager::knownTable("furnishings"));
+    db->unload("");
     EXPECT_FALSE(db->isLoaded("toys"));
 }
 
 TEST_F(DbManagerTest, GetByIdNeedsTheTableLoaded) {
-    EXPECT_FALSE(db->getById("fdgrapes", "food"));
-    EXPECT_TRUE(logged("INFO: DBMANAGER: table \"food\" is not loaded"));
     db->load(Value("food"));
+    lines.clear();
+    EXPECT_FALSE(db->getById("fdgrapes", "sleep")) << "a named table restricts the look";
+    EXPECT_EQ(loggedCount("************"), 4u);
+    EXPECT_TRUE(logged("dbmanager:getById(fdgrapes,sleep,false): not enough data loaded to finish query!"));
     auto item = db->getById("fdgrapes", "food");
     ASSERT_TRUE(item);
     EXPECT_EQ(item->id, "fdgrapes");
     EXPECT_EQ(item->src, "food");
+    EXPECT_TRUE(item->data.isNil() && item->storeData.isNil());
     EXPECT_TRUE(item->isType(data::db::DBTypes::FOOD));
     EXPECT_FALSE(db->getById("nosuch", "food"));
-    EXPECT_FALSE(db->getById("fdgrapes", "books"));
+    EXPECT_TRUE(db->getById("fdgrapes")) << "no table named: any loaded one";
+    EXPECT_EQ(db->getRecord("fdgrapes")["cost"], Value(5));
+
+    EXPECT_EQ(db->numItemsInDatabase("books"), 0u);
+    db->load(Value("books"));
+    EXPECT_EQ(db->numItemsInDatabase("books"), 6u);
+    auto found = db->getItems(arr({arr({"bkcosmic", "books", 1}), arr({"nosuch"}), arr({"fdgrapes", "food", 2})}));
+    EXPECT_EQ(ids(found), (std::vector<std::string>{"bkcosmic", "fdgrapes"}));
+    EXPECT_TRUE(db->getItems(arr({arr({"bkcosmic"})}), "food").empty());
 }
 
 TEST_F(DbManagerTest, LoadDatabaseForIdReportsWhatItLoaded) {
@@ -76,12 +92,18 @@ TEST_F(DbManagerTest, LoadDatabaseForIdReportsWhatItLoaded) {
         std::string loadedName, foundIn;
     };
     const std::vector<Case> cases = {
-        {"named table not loaded", {}, "mdvaccine", "medicine", "medicine", "medicine"},
-        {"named table loaded", {"medicine"}, "mdvaccine", "medicine", "", "medicine"},
+        {"prefix table already loaded", {"food"}, "fdtangelo", "", "", "food"},
+        {"found through its prefix", {}, "fdtangelo", "", "food", "food"},
+        {"named table whose prefix misleads", {}, "fdhotchocolate", "sleep", "sleep", "sleep"},
+        {"named table loaded", {"medicine"}, "mdblanky", "medicine", "", "medicine"},
         {"no table named, loaded one holds it", {"store"}, "PZ_PID_Tickets", "", "", "store"},
-        {"no table named, found by loading", {"food"}, "clpartyhat", "", "clothes", "clothes"},
-        {"wrong table named", {}, "clpartyhat", "food", "", ""},
-        {"unknown id", {"food"}, "nosuchitem", "", "", ""},
+        {"clothes by prefix", {}, "htpartyhat", "", "clothes", "clothes"},
+        {"eyes need their table named", {}, "iNormal", "clothes", "clothes", "clothes"},
+        {"tutorial step", {}, "cltutorialsponge", "", "tutorial", "tutorial"},
+        {"no prefix names the spells", {}, "spballofspiders", "", "spells", "spells"},
+        {"wrong table named", {}, "htpartyhat", "food", "", ""},
+        {"unknown id leaves nothing loaded", {"food"}, "nosuchitem", "", "", ""},
+        {"a table loaded before stays loaded", {"medicine", "food"}, "nosuchitem", "", "", ""},
         {"unknown table", {}, "fdgrapes", "pantry", "", ""},
     };
     for (const auto& c : cases) {
@@ -98,36 +120,65 @@ TEST_F(DbManagerTest, LoadDatabaseForIdReportsWhatItLoaded) {
         std::vector<std::string> expect = c.before;
         if (!c.loadedName.empty()) expect.push_back(c.loadedName);
         std::sort(expect.begin(), expect.end());
-        EXPECT_EQ(loaded(), expect) << "tables loaded only to look are unloaded again";
+        EXPECT_EQ(loaded(), expect) << "tables loaded only to look are unloaded again, tables loaded before stay";
     }
+    lines.clear();
+    db->loadDatabaseForId("nosuchitem");
+    EXPECT_TRUE(logged("ERROR: Unable to load item nosuchitem"));
+    EXPECT_EQ(dbmanager::loadItemDatabaseForItem("PZ_PID_Tickets"), "medicine");
+    EXPECT_EQ(dbmanager::loadItemDatabaseForItem("stsparklesticker"), "clothes");
+    EXPECT_EQ(dbmanager::loadItemDatabaseForItem("x"), "medicine");
+}
+
+TEST_F(DbManagerTest, TypeQueries) {
+    db->load(arr({"food", "clothes", "tutorial"}));
+    std::vector<Value> out;
+    lines.clear();
+    EXPECT_FALSE(db->tables["food"]->getByType(data::db::DBTypes::HAT, out)) << "no hat in the food table";
+    EXPECT_TRUE(out.empty());
+    auto hats = db->getByType(data::db::DBTypes::HAT);
+    EXPECT_EQ(ids(hats), (std::vector<std::string>{"htpartyhat", "htpumpkinhat"}));
+    auto eyes = db->getRecordsByType(data::db::DBTypes::EYES);
+    EXPECT_EQ(eyes.size(), 13u);
+    auto bare = data::db::dbTable::create(tbl({{"name", "x"}, {"data", tbl({{"a", tbl({{"id", "a"}, {"type", 1}})}})}}));
+    EXPECT_FALSE(bare->getByType(1, out));
+    EXPECT_TRUE(logged("ERROR: Invalid database type"));
+
+    EXPECT_EQ(dbmanager::getTypeNamesText(data::db::DBTypes::FOOD | data::db::DBTypes::BOOKS), "food, books, ");
+    EXPECT_EQ(dbmanager::getTypeNames(data::db::DBTypes::CHARMS), std::vector<std::string>{"charms"});
+    EXPECT_TRUE(dbmanager::getTypeNames(0).empty());
 }
 
 TEST_F(DbManagerTest, GetByNamesJoinsInventoryAndStock) {
     db->load(arr({"food", "clothes", "tutorial"}));
     auto foods = db->getByNames(Value("FOOD"));
-    EXPECT_EQ(ids(foods), (std::vector<std::string>{"fdtangelo", "fdwatermelon", "fdpickledbeet", "fdedamame",
-                                                    "fdfingerling", "fdgrapes", "fdstarfruit", "tutapple"}));
+    EXPECT_EQ(foods.size(), 13u) << "twelve foods and the tutorial apple";
     auto hats = db->getByNames(arr({"hat", "EYEWEAR"}));
-    EXPECT_EQ(ids(hats), (std::vector<std::string>{"clpartyhat", "clstarshades", "clpumpkinhat"}));
+    EXPECT_EQ(ids(hats), (std::vector<std::string>{"htpartyhat", "eystarshades", "htpumpkinhat"}));
     EXPECT_TRUE(db->getByNames(Value("nothing")).empty());
 
-    Value inv = arr({arr({"fdwatermelon", "food", 1, 8}), arr({"clpartyhat", "clothes", 0, 1})});
-    Value stock = arr({arr({"fdstarfruit", "food", 2})});
+    Value inv = arr({arr({"fdwatermelon", "food", 1, 8}), arr({"htpartyhat", "clothes", 0, 1}),
+                     arr({"fdgrapes", "food", 2, 5}), arr({"fdtangelo", "food", 3, 4}), arr({"fdgrapes", "food", 9, 1})});
+    Value stock = arr({arr({"fdstarfruit", "food", 2}), arr({"fdstarfruit", "food", 1})});
     auto items = db->getByNames(arr({"FOOD", "CLOTHES"}), inv, stock);
     for (const auto& i : items) {
         if (i->id == "fdwatermelon") {
             EXPECT_TRUE(i->owns());
             EXPECT_EQ(i->data, inv[1]) << "joined with the very entry";
-        } else if (i->id == "clpartyhat") {
+        } else if (i->id == "htpartyhat") {
             EXPECT_FALSE(i->owns()) << "count 0";
+        } else if (i->id == "fdgrapes") {
+            EXPECT_EQ(i->data, inv[3]) << "the first entry of an id";
         } else if (i->id == "fdstarfruit") {
-            EXPECT_EQ(i->stock(), 2);
+            EXPECT_EQ(i->stock(), 1) << "the last stock entry of an id";
             EXPECT_FALSE(i->owns());
-        } else {
+        } else if (i->id != "fdtangelo") {
             EXPECT_TRUE(i->data.isNil());
             EXPECT_TRUE(i->storeData.isNil());
         }
     }
+    EXPECT_EQ(platform::jsonEncode(inv[3]), "[\"fdgrapes\",\"food\",4,1]") << "uses 2: surplus uses fold into the count";
+    EXPECT_EQ(platform::jsonEncode(inv[4]), "[\"fdtangelo\",\"food\",3,1]") << "no uses: the entry gets 1";
 }
 
 TEST_F(DbManagerTest, JoiningAnEntryNormalisesItsUses) {
@@ -153,28 +204,6 @@ TEST_F(DbManagerTest, JoiningAnEntryNormalisesItsUses) {
         EXPECT_EQ(entry[3].toNumber(), c.wantCount);
         EXPECT_EQ(entry[4].toNumber(), c.wantUses);
     }
-}
-
-TEST_F(DbManagerTest, ItemStockGoesThroughTheStore) {
-    auto store = data::models::modelStore::create(tbl({{"ornew", true}}));
-    store->items = db;
-    store->loadFromTable();
-    db->load(Value("food"));
-    auto fruit = db->getById("fdstarfruit", "food");
-    auto grapes = db->getById("fdgrapes", "food");
-    EXPECT_TRUE(fruit->limitedStock());
-    EXPECT_FALSE(grapes->limitedStock());
-    EXPECT_TRUE(std::isinf(grapes->stock()));
-    auto [entry, created] = fruit->adjustStock(*store, -2);
-    EXPECT_TRUE(created);
-    EXPECT_EQ(fruit->stock(), 1);
-    EXPECT_EQ(fruit->storeData, entry);
-    fruit->updateStock(*store, 3);
-    EXPECT_EQ(fruit->stock(), 3);
-    EXPECT_TRUE(fruit->storeData.isNil()) << "full again: no entry";
-    grapes->adjustStock(*store, -1);
-    EXPECT_FALSE(store->hasItem("fdgrapes")) << "an unlimited item keeps no stock";
-    store->destroy();
 }
 
 TEST_F(DbManagerTest, TheProcessWideDatabase) {

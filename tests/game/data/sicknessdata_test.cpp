@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/data/egg_fixture.h"
+#include "game/util/l10n.h"
 #include "platform/core/modules.h"
 
 using namespace platform;
@@ -52,4 +53,27 @@ TEST_F(SicknessDataTest, BadEntriesAreLeftOut) {
     EXPECT_EQ(sd::data().length(), 1u);
     EXPECT_TRUE(sd::getData("ok").isTable());
     EXPECT_TRUE(sd::getData("neg").isNil());
+}
+
+TEST_F(SicknessDataTest, TextsAndTheColdsParticleCountAreFixedWhenTheTableLoads) {
+    ASSERT_TRUE(util::l10n::load("en"));
+    util::l10n::setLanguage("en");
+    sd::reset();
+    Value cold = sd::getData("cold");
+    EXPECT_EQ(cold["nameKey"].str(), "SICKNESS_EGGCOLD");
+    EXPECT_EQ(cold["name"].str(), "Egg Cold");
+    EXPECT_EQ(cold["descKey"].str(), "SICKNESS_DESC_EGGCOLD");
+    Value count = cold["particles"][1]["count"];
+    ASSERT_TRUE(count.isNumber());
+    EXPECT_GE(count.toNumber(), 3);
+    EXPECT_LE(count.toNumber(), 5);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(sd::getData("cold")["particles"][1]["count"], count);
+    // The draw of a sickness never lands on a weight of 0.
+    for (int i = 0; i < 200; ++i) {
+        const std::string s = sd::drawSickness();
+        EXPECT_NE(s, "cutepoisoning");
+        EXPECT_NE(s, "fakingit");
+        EXPECT_FALSE(s.empty());
+    }
+    util::l10n::reset();
 }

@@ -29,7 +29,7 @@ const char* kSnapshot = R"({
     {"_id": "Eg1__", "name": "Pip", "slot": 2, "clean1": 100, "clean2": -5, "food": 2000, "mood": "lots", "energy": 300,
      "jealousy": 4, "hp": 9000, "status": "dead", "growthStage": 2, "growthLevel": 50, "eggtype": 2,
      "dirtspots": [{"id": 3, "x": 10, "y": 20, "rotation": 45, "tier": 2}, {"id": 1}],
-     "person": [0.5, 0.25, 0, 0, 0.25, 0], "visuals": [[7, 1, 2, 0, 1.5, true], [99, 0, 0, 0, 1]], "bodyTextureId": 2.7},
+     "person": [0.5, 0.25, 0, 0, 0.25, 0], "visuals": [[1001, 1, 2, 0, 1.5, true], [99, 0, 0, 0, 1]], "bodyTextureId": 2.7},
     {},
     {"_id": "Eg2__", "slot": 4, "eggtype": 1, "growthStage": 99},
     {"_id": "Eg3__", "slot": 7, "eggtype": 1},
@@ -80,10 +80,6 @@ TEST_F(SocialDataTest, TheVisitResultIsChecked) {
 }
 
 TEST_F(SocialDataTest, ASnapshotBecomesHousesEggsAndABackyard) {
-    auto db = comps::dbmanager::instance();
-    db->load(Value("clothes"));
-    db->tables["clothes"]->data["clpartyhat"].set("index", 7);
-
     auto m = SD::loadFromSnapshot(jsonDecode(kSnapshot), 5);
     EXPECT_EQ(jsonEncode(m.goldenBaskets), "[2,5]");
 
@@ -123,7 +119,7 @@ TEST_F(SocialDataTest, ASnapshotBecomesHousesEggsAndABackyard) {
     EXPECT_EQ(d.path("person.normal").toNumber(), 0.5);
     EXPECT_EQ(d.path("person.cute").toNumber(), 0.25);
     EXPECT_EQ(d.path("person.pretty").toNumber(), 0.25);
-    EXPECT_EQ(jsonEncode(d["visuals"]), R"([["clpartyhat",1,2,0,1.5,true]])") << "unknown clothing numbers are dropped";
+    EXPECT_EQ(jsonEncode(d["visuals"]), R"([["htpartyhat",1,2,0,1.5,true]])") << "unknown clothing numbers are dropped";
     auto plain = m.eggModels.at("Eg2__");
     EXPECT_EQ(plain->data["name"].str(), "???");
     EXPECT_EQ(plain->data["growthStage"].toNumber(), 1);

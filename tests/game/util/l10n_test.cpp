@@ -1,74 +1,241 @@
+// The localiser: loading with its fallbacks, lookups, number grouping, images, the formatting with
+// ordered placeholders, the choice of language from the device, and the push texts.
 #include "game/util/l10n.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 
 #include "framework/Lumarind/log_capture.h"
+#include "game/data/l10n/pushNotifications.h"
+#include "platform/core/system.h"
+#include "platform/value/json.h"
+#include "utilfixture.h"
 
-using namespace platform;
+using platform::Value;
 
 namespace {
 
-struct Texts : ::testing::Test {
-    void TearDown() override { util::l10n::reset(); }
+struct Localiser : utiltest::UtilFixture {
+    void SetUp() override {
+        UtilFixture::SetUp();
+        putFile(res, "data/l10n/en.json",
+                R"({"version": 1, "data": {"data": {"HELLO": "Hello", "BYE": "Bye", "TWICE": "first", "TWICE": "later"}}})");
+        putFile(res, "data/l10n/de.json", R"({"version": 1, "data": {"data": {"HELLO": "Hallo", "thousandsMark": "."}}})");
+        putFile(res, "data/l10g/en.json", R"({"version": 1, "data": {"data": {"gidInventoryFlagNew": "art/flag_en.png"}}})");
+        putFile(res, "data/l10g/de.json", R"({"version": 1, "data": {"data": {}}})");
+    }
+    void TearDown() override {
+        util::l10n::reset();
+        util::setOrderedPlaceholders(false);
+        data::l10n::pushNotifications::reset();
+        UtilFixture::TearDown();
+    }
+    std::shared_ptr<util::qvLocalizer> make(const char* lang = nullptr) {
+        Value o = platform::tbl({{"prefix", "data.l10n."}, {"global", true}});
+        if (lang) o.set("lang", lang);
+        return util::qvLocalizer::create(o);
+    }
 };
 
-TEST_F(Texts, BeforeLoadingItRefusesAndGivesTheKey) {
+TEST_F(Localiser, LoadsALanguageAndFallsBackToEnglishOnlyForWholeTables) {
     LogCapture log;
+    auto l = make("de");
+    ASSERT_TRUE(l && l->loaded);
+    EXPECT_EQ(l->language, "de");
+    EXPECT_EQ(L("HELLO"), "Hallo");
+    // No fallback to English for one key.
+    EXPECT_EQ(L("BYE"), "BYE");
+    EXPECT_EQ(log.lines.back(), "WARN: L10N: cannot find token \"BYE\" in lang [de].");
+    EXPECT_EQ(G("gidInventoryFlagNew"), Value());  // nor for one image
+    auto lookup = l->getGlobalFn();
+    EXPECT_EQ(lookup("HELLO"), "Hallo");
+
+    struct Case {
+        std::optional<std::string> code;
+        const char* line;
+    };
+    const Case cases[] = {{"fr", "Language not found: fr  - defaulting to english"},
+                          {std::nullopt, "Language not found: _MISSING_LANG_  - defaulting to english"},
+                          {"../../etc/passwd", "Language not found: ../../etc/passwd  - defaulting to english"}};
+    for (const Case& c : cases) {
+        log.lines.clear();
+        EXPECT_TRUE(l->load(c.code));
+        EXPECT_EQ(l->language, "en");
+        EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), c.line), log.lines.end()) << c.line;
+        EXPECT_EQ(log.lines.back(), "L10N: loaded language \"en\"");
+    }
+    EXPECT_EQ(L("TWICE"), "later");  // a key named twice keeps the later text
+}
+
+TEST_F(Localiser, WithoutEnglishItStaysUnloaded) {
+    std::filesystem::remove(res + "/data/l10n/en.json");
+    LogCapture log;
+    auto l = make("fr");
+    EXPECT_FALSE(l->loaded);
+    EXPECT_EQ(log.lines.back(), "ERROR: Could not find language file: \"data.l10n.en\"!");
     EXPECT_EQ(L("HELLO"), "HELLO");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"ERROR: L10N: Cannot access l10n until it is initialized!"}));
+    EXPECT_EQ(N(123), "123");       // short texts work unloaded
+    EXPECT_EQ(N(1234), "1234");     // longer ones report
+    EXPECT_EQ(log.lines.back(), "ERROR: L10N: Cannot access l10n until it is initialized!");
+    EXPECT_EQ(util::qvLocalizer::create(platform::tbl({})), nullptr);
 }
 
-TEST_F(Texts, LooksUpTheCurrentLanguage) {
-    LogCapture log;
-    util::l10n::setTable("en", tbl({{"HELLO", "Hello"}, {"N", 3}}));
-    util::l10n::setTable("fr", tbl({{"HELLO", "Bonjour"}}));
-    EXPECT_EQ(L("HELLO"), "Hello");
-    EXPECT_EQ(L("N"), "3");
-    util::l10n::setLanguage("fr");
-    EXPECT_EQ(L("HELLO"), "Bonjour");
-    EXPECT_TRUE(log.lines.empty());
-
-    EXPECT_EQ(L("FDCAT_FRUIT"), "FDCAT_FRUIT");
-    util::l10n::setLanguage("de");  // no table at all
-    EXPECT_EQ(L("HELLO"), "HELLO");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"WARN: L10N: cannot find token \"FDCAT_FRUIT\" [fr]",
-                                                   "WARN: L10N: cannot find token \"HELLO\" [de]"}));
+TEST_F(Localiser, AnOverrideLaysItsTextsOverTheShippedOnes) {
+    putFile(docs, "data/l10n/en.json", R"({"version": 2, "data": {"data": {"HELLO": "Howdy", "NEW": "Fresh", "BYE": 5}}})");
+    make("en");
+    EXPECT_EQ(L("HELLO"), "Howdy");
+    EXPECT_EQ(L("NEW"), "Fresh");
+    EXPECT_EQ(L("BYE"), "Bye");  // a number is no text: the shipped one stays
 }
 
-TEST_F(Texts, LoadsJsonTables) {
-    LogCapture log;
-    std::string path = ::testing::TempDir() + "l10n_en.json";
-    std::ofstream(path) << R"({"TITLE": "Hatchwell"})";
-    EXPECT_TRUE(util::l10n::loadFile("en", path));
-    EXPECT_EQ(L("TITLE"), "Hatchwell");
-    std::ofstream(path) << "[1,";
-    EXPECT_FALSE(util::l10n::loadFile("en", path));
-    EXPECT_FALSE(util::l10n::loadFile("en", path + ".missing"));
-    EXPECT_EQ(L("TITLE"), "Hatchwell");  // a bad file leaves the table as it was
-    // The shared form of the project's text files.
-    std::ofstream(path) << R"({"version": 1, "data": {"data": {"TITLE": "Shared"}}})";
-    EXPECT_TRUE(util::l10n::loadFile("en", path));
-    EXPECT_EQ(L("TITLE"), "Shared");
-    std::remove(path.c_str());
+TEST_F(Localiser, NumbersGroupTheirDigits) {
+    auto l = make("en");
+    const std::pair<Value, const char*> cases[] = {
+        {999, "999"}, {1000, "1,000"}, {-1000, "-1,000"}, {-100, "-100"}, {2147483647, "2,147,483,647"},
+        {0.12345, "0.12,345"}, {"12345 of 15724800", "12,345 of 15,724,800"}};
+    for (const auto& [v, want] : cases) EXPECT_EQ(N(v), want) << v.toString();
+    l->load("de");
+    EXPECT_EQ(N(2147483647), "2.147.483.647");
 }
 
-TEST_F(Texts, TheGamesEnglishTableLoads) {
+TEST_F(Localiser, ImagePaths) {
+    make("en");
+    EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/flag_en.png"));
+    EXPECT_EQ(G("art/already/a/path.png"), Value("art/already/a/path.png"));
+    EXPECT_EQ(G("gidNothing"), Value());
     LogCapture log;
+    EXPECT_EQ(G(Value()), Value());
+    EXPECT_EQ(log.lines.back(), "ERROR: Invalid graphics ID");
+}
+
+TEST(Formatting, OrderedPlaceholders) {
+    util::setOrderedPlaceholders(true);
+    LogCapture log;
+    struct Case {
+        const char* fmt;
+        const char* want;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"|2| and |1|", "b and a", false}, {"\\|1|", "|1|", false},    {"|3|", "|3|", false},
+        {"%s and |1|", "a and a", true},   {"|1| %s", "a a", false},   {"|0|x", "|0|x", false},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        EXPECT_EQ(util::formatv(c.fmt, "a", "b"), c.want) << c.fmt;
+        EXPECT_EQ(!log.lines.empty(), c.warns) << c.fmt;
+    }
+    // A text put in place of a placeholder is never read as a conversion.
+    EXPECT_EQ(util::formatv("Hi |1|!", "50%s"), "Hi 50%s!");
+    EXPECT_EQ(util::formatv("|1| and |2|", "%d%%", 7), "%d%% and 7");
+    util::setOrderedPlaceholders(false);
+    EXPECT_EQ(util::formatv("|1| %s", "a"), "|1| a");
+}
+
+TEST(DeviceLanguage, ChosenThroughThePlatformsLocale) {
+    struct Case {
+        const char* locale;
+        const char* preferred;
+        bool android;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"pt_BR", "pt-BR", false, "pt"},     {"nb_NO", "nb-NO", true, "nb"},       {"no", "no", true, "no"},
+        {"zh_TW", "zh-TW", true, "zh_Hant"}, {"zh_Hant_CN", "zh", true, "zh_Hans"}, {"en_US", "zh-Hans-GB", false, "zh_Hans"},
+        {"zh_SG", "zh", true, "zh"},         {"zh", "zh-HK", false, "zh_Hant"},    {"de_AT", "de-AT", true, "de"},
+    };
+    for (const Case& c : cases) {
+        platform::resetSystemInfo();
+        ASSERT_TRUE(platform::setLocale(c.locale)) << c.locale;
+        platform::setPreferredLanguage(c.preferred);
+        EXPECT_EQ(util::deviceLanguage(c.android), c.want) << c.locale << " / " << c.preferred;
+    }
+    platform::resetSystemInfo();
+}
+
+TEST_F(Localiser, ADeviceLanguageWithoutATableLoadsEnglish) {
+    putFile(res, "data/l10g/nb.json", R"({"version": 1, "data": {"data": {}}})");
+    auto l = make();
+    for (const char* code : {"no", "zh", "zh_SG"}) {
+        l->load(std::string(code));
+        EXPECT_EQ(l->language, "en") << code;
+    }
+}
+
+TEST_F(Localiser, PushTextsInEveryLanguage) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    util::setOrderedPlaceholders(true);
+    Value t = data::l10n::pushNotifications::table();
+    ASSERT_EQ(t.table()->size(), 19u);
+    EXPECT_EQ(t["NOTIF_MULTIPLAYER_INVITE"]["en"], Value("%s wants to adopt an Egg with you!  Accept the invitation?"));
+    auto count = [](const std::string& s) {
+        size_t n = 0;
+        for (size_t p = s.find("%s"); p != std::string::npos; p = s.find("%s", p + 2)) ++n;
+        return n;
+    };
+    t.table()->forEach([&](const Value& key, const Value& texts) {
+        EXPECT_EQ(texts.table()->size(), 11u) << key.str();
+        const size_t want = count(texts["en"].str());
+        texts.table()->forEach([&](const Value& code, const Value& text) {
+            EXPECT_EQ(count(text.str()), want) << key.str() << " " << code.str();
+        });
+    });
+
+    Value list = platform::arr({"NOTIF_MULTIPLAYER_TAKE", "Sam", "Pip"});
+    Value filled = data::l10n::pushNotifications::getText(list);
+    EXPECT_EQ(filled["en"], Value("Sam took Pip home for a visit!"));
+    EXPECT_EQ(filled.table()->size(), 11u);
+    EXPECT_EQ(list, list);
+    EXPECT_EQ(list.length(), 2u);
+    EXPECT_EQ(list[1], Value("Sam"));
+    // A name that looks like a conversion shows as typed.
+    EXPECT_EQ(data::l10n::pushNotifications::getText(platform::arr({"NOTIF_EGG_SICK", "50%s"}))["de"], Value("50%s ist krank!"));
+    EXPECT_EQ(data::l10n::pushNotifications::getText("NOTIF_TITLE_FOOD"), t["NOTIF_TITLE_FOOD"]);  // the table's own map
+    for (Value missing : {Value("NOPE"), platform::arr({"NOPE", "x"})}) {
+        Value r = data::l10n::pushNotifications::getText(missing);
+        EXPECT_EQ(r.table()->size(), 1u);
+        EXPECT_EQ(r["en"], Value("NOPE"));
+    }
+}
+
+// The shipped English table has the project's text for its keys, and only a language's own table
+// counts as loading it.
+TEST_F(Localiser, TheShippedEnglishTable) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    util::l10n::reset();
     ASSERT_TRUE(util::l10n::load("en"));
-    EXPECT_EQ(L("PACKAGE_ERROR_NETWORK_TITLE"), "No Connection");
+    for (const char* key : {"eggLockedTitle", "Loading", "splash_open", "ACHIEVEMENT_EVENT_INTRO_01"})
+        EXPECT_NE(L(key), key);
+    EXPECT_FALSE(util::l10n::load("../../etc/passwd"));
+    EXPECT_EQ(util::l10n::language(), "en");
 }
 
-}  // namespace
-
-namespace {
-
-TEST_F(Texts, LanguageNamesNeverLeaveTheResources) {
-    LogCapture log;
-    EXPECT_FALSE(util::l10n::load("../../etc/passwd"));
-    EXPECT_FALSE(util::l10n::initialized());
+TEST_F(Localiser, TheShippedImageTables) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    const char* codes[] = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+    auto l = make();
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        l->setTables(code, platform::tbl({}));  // image tables only: every language has one
+        ASSERT_TRUE(l->load(std::string(code)));
+        EXPECT_EQ(l->language, code);
+        const std::string c = code;
+        EXPECT_EQ(G("TITLE_2048"), Value("art/minigames/2048/title_2048_" + c + ".png"));
+        EXPECT_EQ(G("TITLE_RORARIZARIZ"), Value("art/minigames/rorarizariz/title_codebreaker_" + c + ".png"));
+        const bool flag = c == "en" || c == "de" || c == "es" || c == "pt";
+        EXPECT_EQ(G("gidInventoryFlagNew").isNil(), !flag);
+        EXPECT_EQ(G("gidEula").isNil(), c != "en");
+        EXPECT_EQ(l->gdb.table()->size(), flag ? (c == "en" ? 11u : 9u) : 6u);
+    }
+    l->load(std::string("es"));
+    EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/menus/inventory/flags_new_sp.png"));
+    EXPECT_EQ(G("TICKLE_REWARD_POSSIBLE_GIFTS"), Value("art/menus/social/PossibleGiftsESP.png"));
+    // The shipped English texts load; the other languages have no text table yet.
+    auto en = make();
+    EXPECT_TRUE(en->load(std::string("ja")));
+    EXPECT_EQ(en->language, "en");
+    EXPECT_EQ(L("Loading"), "Loading...");
 }
 
 }  // namespace

@@ -1,19 +1,32 @@
 // The game starts its application object on the boot view and runs frames until exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/addons/addonserverconfig.h"
+#include "game/config.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/stats/statengine.h"
+#include "game/util/displayHelpers.h"
+#include "game/util/l10n.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
@@ -26,6 +39,8 @@
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
 #include "game/comps/dialogBase.h"
+
+using platform::Value;
 
 namespace {
 
@@ -73,14 +88,17 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     EXPECT_EQ(AS().height, 640);
     // The game's generator (the saved game's first ids were drawn from it).
     EXPECT_TRUE(std::dynamic_pointer_cast<util::Random>(qvl1000::services().rng));
-    // The dialog stack is applied first, then the stat engine; the texts are loaded.
+    // The dialog stack is applied before the stat engine; the texts are loaded.
     std::vector<std::string> keys;
     for (const auto& [k, v] : app->addons.table()->entries()) keys.push_back(k.toString(""));
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0], addons::addonDialog::kDefaultKey);
-    EXPECT_EQ(keys[1], addons::addonEggtimer::kDefaultKey);
+    auto at = [&](const std::string& k) { return std::find(keys.begin(), keys.end(), k) - keys.begin(); };
+    ASSERT_LT(at(addons::addonDialog::kDefaultKey), at(addons::addonEggtimer::kDefaultKey));
+    ASSERT_LT(at(addons::addonEggtimer::kDefaultKey), static_cast<long>(keys.size()));
     EXPECT_EQ(app->addons["_dg"].object(), addons::addonDialog::registry());
     EXPECT_TRUE(util::l10n::initialized());
+    // Particles fall at the game's gravity, and the application has its own particle engine.
+    EXPECT_EQ(qvl1000::appField(app, "gravity"), platform::Value(600));
+    EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
 
     platform::engine().start();
     platform::engine().stepFrames(60);
@@ -109,6 +127,92 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     platform::engine().exit();
     EXPECT_TRUE(app->isExiting);
     EXPECT_TRUE(boot->destroyed());
+}
+
+// The chain publishes its options and applies the five addons; a downloaded tuning override is in
+// B before the saved game is made, so a new player's first house gets its coins.
+TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
+    std::filesystem::create_directories(docs + "/data");
+    ASSERT_TRUE(platform::writeFile(docs + "/data/balancing.json", R"({"version": 9, "data": {"startHouseCoins": 500}})"));
+    platform::app::CommandLine cl;
+    ASSERT_TRUE(game::startApplication(cl));
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    const Value B = qvl1000::global("B");
+    EXPECT_EQ(B["startHouseCoins"], Value(500));
+    EXPECT_EQ(B["startUserCharms"], Value(0));  // the rest as shipped
+    EXPECT_EQ(B["stopBGAlpha"], Value(0.706));
+    EXPECT_TRUE(qvl1000::global("REMOTE").as<addons::addonserverconfig>());
+    EXPECT_TRUE(qvl1000::global("SD").isTable());
+    EXPECT_TRUE(qvl1000::global("HouseData").isTable());
+    auto l10n = qvl1000::appField(app, "l10n").as<util::qvLocalizer>();
+    ASSERT_TRUE(l10n);
+    EXPECT_TRUE(l10n->loaded);
+    EXPECT_EQ(util::localizer(), l10n);
+    EXPECT_EQ(qvl1000::appField(app, "gravity"), Value(600));
+    EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
+    EXPECT_EQ(qvl1000::appField(app, "_dg").object(), addons::addonDialog::registry());
+    EXPECT_TRUE(data::stats::eggtimer());
+    EXPECT_EQ(qvl1000::appField(app, "fonts")["Andes"], Value("Andes"));
+    EXPECT_TRUE(util::displayHelpers::wrappedGroupsInstalled());
+    // The content version is the build's digest of the shipped content.
+    const std::string cv = game::config::contentVersion();
+    EXPECT_EQ(cv.size(), 32u);
+    EXPECT_EQ(cv.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    platform::engine().start();
+    platform::engine().stepFrames(30);
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    ASSERT_TRUE(app->manager && app->manager->currentuser);
+    EXPECT_EQ(app->manager->currentuser->getCoins(), 500);
+}
+
+// The dialog stack start-up applies: it is APP._dg; closing an open dialog destroys it once, says so
+// and opens the first one waiting.
+TEST_F(BootTest, ClosingADialogOpensTheNextInTheQueue) {
+    platform::app::CommandLine cl;
+    ASSERT_TRUE(game::startApplication(cl));
+    auto r = addons::addonDialog::registry();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(qvl1000::appField(game::APP(), "_dg").object(), r);
+    auto first = addons::addonDialog::openDialog(platform::tbl({{"title", "first"}}));
+    auto second = addons::addonDialog::queueDialog(platform::tbl({{"title", "second"}}));
+    ASSERT_TRUE(first.dialog && second.dialog);
+    EXPECT_FALSE(second.dialog->ui->isVisible());
+    int closed = 0;
+    platform::runtime().addEventListener(popups::kClosedEvent, [&](const Value&) {
+        ++closed;
+        return Value();
+    });
+    EXPECT_TRUE(addons::addonDialog::closeDialog(Value(first.id)));
+    EXPECT_FALSE(addons::addonDialog::closeDialog(Value(first.id)));  // only once
+    EXPECT_TRUE(first.dialog->destroyed());
+    EXPECT_EQ(r->dialogs, (std::vector<addons::addonDialog::DialogPtr>{second.dialog}));
+    EXPECT_TRUE(r->queue.empty());
+    EXPECT_TRUE(second.dialog->ui->isVisible());
+    EXPECT_FALSE(second.dialog->destroyed());
+    EXPECT_EQ(closed, 2);  // a close of what is not open still says so, as the stack always has
+}
+
+// With other audio playing at launch the game's sounds mix with it; with none the mix stays.
+TEST_F(BootTest, OtherAudioAtLaunchMakesTheMixAmbient) {
+    for (bool other : {true, false}) {
+        if (auto app = game::APP()) app->destroy();
+        reset();
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
+        auto* audio = platform::gameAudio();
+        ASSERT_TRUE(audio);
+        audio->setMixMode(platform::audio::MixMode::Solo);
+        audio->setOtherAudioPlaying(other);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        EXPECT_EQ(audio->mixMode(), other ? platform::audio::MixMode::Ambient : platform::audio::MixMode::Solo) << other;
+        audio->setOtherAudioPlaying(false);
+        if (auto app = game::APP()) app->destroy();
+        platform::shutdownServices();
+    }
 }
 
 TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {

@@ -194,6 +194,15 @@ TEST_F(Runner, BadScriptsNameTheStepAndRunNothing) {
         {"[{\"shake\": 1}]", "\"shake\" needs true"},
         {"[{\"system\": \"reboot\"}]", "\"system\" must be"},
         {"[{\"advance-clock\": \"1h\"}]", "needs a number of seconds"},
+        // Values beyond a sane range would spin for ever or be stored in the saved game.
+        {"[{\"wait\": 1e300}]", "\"wait\" is at most 86400000 ms"},
+        {"[{\"wait\": 86400001}]", "\"wait\" is at most 86400000 ms"},
+        {"[{\"advance-clock\": 1e300}]", "at most 100 years"},
+        {"[{\"advance-clock\": -3155760001}]", "at most 100 years"},
+        {"[{\"touch\": [1e9, 10], \"phase\": \"began\"}]", "far outside the content area"},
+        {"[{\"touch\": [10, -700], \"phase\": \"began\"}]", "far outside the content area"},
+        {"[{\"touch\": [10, 10], \"phase\": \"began\", \"id\": 1e12}]", "\"id\" must be a whole number"},
+        {"[{\"tilt\": [0, 1e9, 0]}]", "from -16 to 16"},
         {"[{\"screenshot\": \"\"}]", "needs a file name"},
         {"[5]", "step 1 5: a step is a record"},
         {"[{\"wait\": 1}", "not JSON"},
@@ -264,6 +273,24 @@ TEST_F(Runner, CommandLineRunWithScriptFramesAndDump) {
     EXPECT_EQ(tree["children"][2]["text"].str(), "hello");
 }
 
+TEST_F(Runner, ScriptFilesAreRelativeToTheScriptAndOneFrameRunsAtLeast) {
+    std::filesystem::create_directories(dir / "scripts");
+    ASSERT_TRUE(writeFile(file("scripts/s.json"), R"([{"dump-tree": "tree.json"}])"));
+    app::CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(app::parseCommandLine({"--headless", "--script", file("scripts/s.json")}, cl, &err)) << err;
+    int frames = 0;
+    EXPECT_EQ(app::runHeadless(cl, [&] {
+                  engine().frames.addListener([&](const Value&) {
+                      ++frames;
+                      return Value();
+                  });
+              }),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "scripts" / "tree.json"));
+    EXPECT_EQ(frames, 1);  // neither --frames nor --seconds, and a script that waits for nothing
+}
+
 TEST_F(Runner, CommandLineExitCodes) {
     ASSERT_TRUE(writeFile(file("bad.json"), R"([{"wait": 1}, {"key": 7}])"));
     struct Case {
@@ -274,8 +301,12 @@ TEST_F(Runner, CommandLineExitCodes) {
         {{"--headless", "--script", "bad.json"}, 2},
         {{"--headless", "--script", "missing.json"}, 2},
         {{"--headless", "--screenshot", "shot.png"}, 2},
-        {{"--headless", "--dump-tree", "no/such/dir/t.json"}, 1},
+        // A missing folder is bad input, refused before the run.
+        {{"--headless", "--dump-tree", "no/such/dir/t.json"}, 2},
+        {{"--headless", "--screenshot", "no/such/dir/s.png"}, 2},
+        {{"--headless", "--script", "writes_nowhere.json"}, 2},
     };
+    ASSERT_TRUE(writeFile(file("writes_nowhere.json"), R"([{"wait": 1}, {"dump-tree": "missing/t.json"}])"));
     for (auto c : cases) {
         SCOPED_TRACE(c.args.back());
         for (auto& a : c.args)
@@ -310,13 +341,22 @@ TEST(CommandLine, RunnerFlags) {
         {{"--start-time", "2026-06-01T24:00:00"}, "--start-time needs"},
         {{"--script"}, "needs a value"},
         {{"--dump-tree", ""}, "needs a file name"},
+        // A day of virtual time takes seconds: a week is the most a run may last.
+        {{"--seconds", "1e9"}, "--seconds is at most 604800 (a week); to move the wall clock further, use the script "
+                               "step {\"advance-clock\": seconds}"},
+        {{"--frames", "1000000000000"}, "--frames is at most 18144000"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.args[0]);
         EXPECT_FALSE(app::parseCommandLine(c.args, cl, &err));
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
-    for (const char* flag : {"--headless", "--data-dir DIR", "--frames N", "--seconds S", "--start-time ISO",
+    EXPECT_TRUE(app::parseCommandLine({"--seconds", "604800"}, cl, &err)) << err;
+    ASSERT_TRUE(app::parseCommandLine({"-h"}, cl, &err));
+    EXPECT_TRUE(cl.help);
+    ASSERT_TRUE(app::parseCommandLine({"--version"}, cl, &err));
+    EXPECT_TRUE(cl.version);
+    for (const char* flag : {"--version", "--headless", "--data-dir DIR", "--frames N", "--seconds S", "--start-time ISO",
                              "--script FILE", "--screenshot FILE", "--dump-tree FILE"})
         EXPECT_NE(app::usageText().find(flag), std::string::npos) << flag;
 }

@@ -79,12 +79,12 @@ TEST_F(Screenshots, CommandLineScreenshotIsALandscapePngOfTheTree) {
     EXPECT_TRUE(is(p, 400, 300, 0, 0, 0));
 }
 
-TEST_F(Screenshots, TheConfiguredPixelSizeAndTheScriptStep) {
+TEST_F(Screenshots, AnyScreenSizeGivesTheContentAndTheScriptStep) {
     ASSERT_TRUE(writeFile(file("s.json"), "[{\"screenshot\": \"" + file("early.png") +
                                               "\"}, {\"wait\": 100}, {\"touch\": [100, 100], \"phase\": \"began\"},"
                                               " {\"screenshot\": \"" + file("late.jpg") + "\"}]"));
     const int code = app::runHeadless(line({"--headless", "--script", file("s.json")}), [] {
-        display::content().setScreenSize(480, 320);  // half the content size
+        display::content().setScreenSize(480, 320);  // half the content size: the shot is still 960 x 640
         auto r = display::newRect(nullptr, 100, 100, 100, 100);
         r->setFillColor(1, 0, 0);
         r->addEventListener("touch", [rect = r.get()](const Value&) {
@@ -94,18 +94,22 @@ TEST_F(Screenshots, TheConfiguredPixelSizeAndTheScriptStep) {
     });
     ASSERT_EQ(code, 0);
     const render::Pixels early = png(file("early.png"));
-    EXPECT_EQ(early.width, 480);
-    EXPECT_EQ(early.height, 320);
-    EXPECT_TRUE(is(early, 50, 50, 255, 0, 0));
+    EXPECT_EQ(early.width, 960);
+    EXPECT_EQ(early.height, 640);
+    EXPECT_TRUE(is(early, 100, 100, 255, 0, 0));
+    EXPECT_TRUE(is(early, 200, 200, 0, 0, 0));
     const render::Pixels late = png(file("late.jpg"));
-    EXPECT_EQ(late.width, 480);
-    EXPECT_TRUE(is(late, 50, 50, 0, 255, 0, 24)) << "the touch turned it green";
+    EXPECT_EQ(late.width, 960);
+    EXPECT_TRUE(is(late, 100, 100, 0, 255, 0, 24)) << "the touch turned it green";
 }
 
-TEST_F(Screenshots, AnUnwritableFileFailsTheRun) {
-    const int code =
-        app::runHeadless(line({"--headless", "--frames", "1", "--screenshot", file("no/such/dir/shot.png")}), scene);
-    EXPECT_EQ(code, 1);
+TEST_F(Screenshots, AFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    int started = 0;
+    for (const std::string& path : {file("no/such/dir/shot.png"), file("")}) {
+        const int code = app::runHeadless(line({"--headless", "--frames", "1", "--screenshot", path}), [&] { ++started; });
+        EXPECT_EQ(code, 2) << path;
+    }
+    EXPECT_EQ(started, 0);
 }
 
 TEST_F(Screenshots, ThePlaceholderScreenIsNotBlank) {

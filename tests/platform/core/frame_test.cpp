@@ -156,3 +156,34 @@ TEST_F(EngineFixture, ClockJumpsRebaseFrames) {
     e.stepFrame();
     EXPECT_DOUBLE_EQ(e.clock.platformMs(), 1000.0 / 30 + 500 + 1000.0 / 30);
 }
+
+// Work asked for several times in a frame runs once, after everything else in that frame.
+TEST_F(EngineFixture, FrameEndTasksRunOnceAfterTheFrame) {
+    std::vector<std::string> order;
+    e.frames.addListener([&](const Value&) {
+        order.push_back("frame");
+        for (int i = 0; i < 3; ++i) e.atFrameEnd("save", [&] { order.push_back("save"); });
+        e.atFrameEnd("other", [&] {
+            order.push_back("other");
+            e.atFrameEnd("save", [&] { order.push_back("late save"); });  // asked for while they run
+        });
+        return Value();
+    });
+    e.stepFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "save", "other"}));
+    order.clear();
+    e.stepFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "late save", "other"}));
+
+    // Asked for outside a frame: at the end of the next frame that runs, not during a suspension.
+    e.reset();
+    int runs = 0;
+    e.atFrameEnd("save", [&] { ++runs; });
+    e.start();
+    e.suspend();
+    e.stepFrame();
+    EXPECT_EQ(runs, 0);
+    e.resume();
+    e.stepFrame();
+    EXPECT_EQ(runs, 1);
+}

@@ -62,6 +62,35 @@ TEST_F(Tree, InsertAtIndexAndReorder) {
     }
 }
 
+TEST_F(Tree, ReorderChildrenPutsTheListedInTheirPlacesAndRefusesBadLists) {
+    std::vector<DisplayObjectPtr> objs;
+    auto g = abc(objs);
+    auto d = rect(g, 0, 0, 10, 10, "d");
+    auto other = rect(nullptr, 0, 0, 10, 10, "x");
+    struct Case {
+        const char* name;
+        std::vector<DisplayObject*> list;
+        bool ok;
+        const char* after;
+    };
+    DisplayObject *a = objs[0].get(), *b = objs[1].get(), *c = objs[2].get();
+    const Case cases[] = {
+        {"all reversed", {d.get(), c, b, a}, true, "dcba"},
+        {"a subset swaps in its own places", {b, d.get()}, true, "bcda"},  // from "dcba": b and d swap
+        {"empty list", {}, true, "bcda"},
+        {"listed twice", {a, a}, false, "bcda"},
+        {"not a child", {a, other.get()}, false, "bcda"},
+        {"null", {a, nullptr}, false, "bcda"},
+        {"after a refusal the marks are clear", {a, b, c, d.get()}, true, "abcd"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(g->reorderChildren(k.list), k.ok) << k.name;
+        EXPECT_EQ(order(g), k.after) << k.name;
+    }
+    for (const auto& o : objs) EXPECT_EQ(o->parent(), g);
+    EXPECT_EQ(objs[0]->index(), 1);
+}
+
 TEST_F(Tree, InsertMovesBetweenGroupsAndBehindEverything) {
     std::vector<DisplayObjectPtr> objs;
     auto g = abc(objs);

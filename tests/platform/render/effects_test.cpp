@@ -308,6 +308,7 @@ TEST_F(RenderTest, TextWrapsAlignsAndTakesItsStyle) {
             red += p.at(x, y)[1] > 128 && x >= 60;
         }
     EXPECT_EQ(red, 0) << "clipped at x = 60";
+    EXPECT_GT(green, 0) << "drawn left of the clip";
     // Right-aligned and not wrapped ("ab ab ab" fits in 120 at size 20): ink ends at the box's right.
     list.clear();
     t.style = DrawItem{};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/value/json.h"
@@ -92,7 +95,7 @@ TEST(Json, EncodeRules) {
         {Value(1e17), "1e+17"},
         {Value(0.1 + 0.2), "0.30000000000000004"},
         {Value(1.0 / 3), "0.3333333333333333"},
-        {Value(5e-324), "4.94065645841247e-324"},
+        {Value(5e-324), "5e-324"},  // the shortest digits that read back
         {Value(std::string("a\x01\x7f\b\f\r")), "\"a\\u0001\x7f\\b\\f\\r\""},
         // Bytes that aren't UTF-8 (a lone continuation, a cut sequence, an overlong, a surrogate).
         {Value(std::string("\xc3\xa9|\x80|\xe2\x82|\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80")),
@@ -155,4 +158,62 @@ TEST(Json, ErrorsGivePositionAndReason) {
     }
     Value v;
     EXPECT_TRUE(jsonDecode(deepOk, v));
+}
+
+// The reader's own pass and the reference reader agree on what they take and what they build.
+TEST(Json, OwnPassAndReferenceReaderAgree) {
+    const char* inputs[] = {
+        "{\"a\":[1,2,{\"b\":null,\"c\":[null,null,3]}],\"d\":\"x\\u00e9\\ud83d\\ude00\"}",
+        "[0,-0,1e-400,1E+2,-12.5e-3,123456789012345678901234567890]",
+        "[1.7976931348623157e308,4.9e-324,2.2250738585072014e-308]",
+        "\xef\xbb\xbf{\"bom\":1}",
+        "[\"\\ud800\"]", "[\"\\udc00\"]", "[\"\\ud800\\u0041\"]", "[\"\\x\"]", "[\"\\u12\"]",
+        "[01]", "[-]", "[1.]", "[1e]", "[.5]", "[+1]", "[1,]", "{\"a\"}", "{\"a\":}", "{,}", "{\"a\":1,}",
+        "[tru]", "[truex]", "nulll", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"",
+        "\"a\x7f\"", "\"\t\"", "[1]\x00", " \n\r\t[ ] \n", "\"\\u0000\"", "{\"a\":1,\"a\":null}", "{\"a\":null,\"a\":1}",
+        "[[[[[[[[[[]]]]]]]]]]", "[1e400]", "[-1e400]", "{\"k\":\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"}",
+    };
+    for (const char* in : inputs) {
+        std::string text(in);
+        if (text == "[1]") text.push_back('\0');
+        Value fast, ref;
+        JsonError e1, e2;
+        bool okFast = jsonDecode(text, fast, &e1), okRef = jsonDecodeReference(text, ref, &e2);
+        EXPECT_EQ(okFast, okRef) << in;
+        if (okFast && okRef) {
+            EXPECT_EQ(jsonEncode(fast), jsonEncode(ref)) << in;
+        } else {
+            EXPECT_EQ(e1.position, e2.position) << in;
+            EXPECT_EQ(e1.message, e2.message) << in;
+        }
+    }
+}
+
+// Numbers are written in the shortest digits that read back, laid out as printf's %g would.
+TEST(Json, NumbersReadBackExactly) {
+    uint64_t s = 88172645463325252ull;
+    auto next = [&] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    int differFromPrintf = 0;
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = next();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d)) continue;
+        if (i % 2) d = static_cast<double>(static_cast<int64_t>(next() % 2000000) - 1000000) / 1024;  // game-like
+        std::string out = jsonEncode(Value(d));
+        EXPECT_EQ(jsonDecode(out).toNumber(), d) << out;
+        if (d == std::floor(d) && std::fabs(d) < 1e17) continue;
+        char buf[40];
+        for (int prec = 15; prec <= 17; ++prec) {
+            std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+            if (std::strtod(buf, nullptr) == d) break;
+        }
+        if (out != buf) ++differFromPrintf;
+    }
+    EXPECT_LT(differFromPrintf, 20) << "only where a shorter form reads back (subnormals, edges of binades)";
 }

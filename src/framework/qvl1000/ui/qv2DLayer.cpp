@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "framework/Lumarind/lmLog.h"
@@ -137,6 +138,12 @@ void qv2DLayer::add(const Child& sprite) {
     const size_t pos = sort ? placeFor(e) : entries_.size();
     insertAt(pos, std::move(e));
     if (auto g = group()) placeGroup(*g, pos);
+    if (sort) {
+        // Whoever looks next (the list, a hit test, the drawing) sees the order a whole sort by
+        // the children's current values gives. Inside an update the step orders when it ends.
+        if (updating_) pendingSort_ = true;
+        else sortNow();
+    }
     sprite->wasAdded(self);
 }
 
@@ -183,8 +190,15 @@ void qv2DLayer::update() {
     if (destroyed() || !enabled || passCursor_ >= 0) return;
     auto hold = shared_from_this();  // a child may drop the layer's last holder
     qvParticleBase::FrameScope frame;
+    struct Updating {
+        bool& flag;
+        explicit Updating(bool& f) : flag(f) { flag = true; }
+        ~Updating() { flag = false; }
+    } updating(updating_);
     if (PE) PE->update();
     if (destroyed()) return;
+    // The sort of this step places whatever the emitters added.
+    pendingSort_ = false;
     if (sort) reorder();
     // Children taken out while the pass runs are kept alive until it ends (keptInPass_), so the
     // pass holds them by plain pointers.
@@ -209,7 +223,12 @@ void qv2DLayer::update() {
     }
     passCursor_ = -1;
     keptInPass_.clear();
-    if (sort && !destroyed()) syncDisplay();
+    if (sort && !destroyed()) {
+        // Sprites added by a child's step are placed by a whole sort of the values now.
+        if (pendingSort_) reorder();
+        syncDisplay();
+    }
+    pendingSort_ = false;
 }
 
 void qv2DLayer::sortNow() {
@@ -221,23 +240,78 @@ void qv2DLayer::sortNow() {
 void qv2DLayer::reorder() {
     const size_t n = entries_.size();
     if (n < 2) return;
-    if (!ysort)
-        for (auto& e : entries_) e.y = sortKey(e.sp->y);
+    if (ysort) {
+        reorderBy();
+        return;
+    }
+    bool sorted = true;
+    for (size_t i = 0; i < n; ++i) {
+        Entry& e = entries_[i];
+        e.y = sortKey(e.sp->y);
+        if (i && sorted) sorted = !less(e, entries_[i - 1]);
+    }
+    if (sorted) return;
+    // The order is worked out on small keys and the list moved once. The old place breaks ties,
+    // so equal children keep their order (two sprite libraries may give one nid twice).
+    keys_.resize(n);
+    for (size_t i = 0; i < n; ++i) keys_[i] = SortKey{yBits(entries_[i].y), entries_[i].nid, static_cast<uint32_t>(i)};
+    // Insertion for the children that moved a few places (most of them, frame to frame); those
+    // that went far (a wrap, a teleport) are set aside, sorted and merged back in. Linear while
+    // few go far, n log n at worst.
+    constexpr size_t kNear = 32;
+    aside_.clear();
+    size_t w = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const SortKey k = keys_[j];
+        if (w > kNear && keyLess(k, keys_[w - 1 - kNear])) {
+            aside_.push_back(k);
+            continue;
+        }
+        size_t i = w;
+        while (i > 0 && keyLess(k, keys_[i - 1])) {
+            keys_[i] = keys_[i - 1];
+            --i;
+        }
+        keys_[i] = k;
+        ++w;
+    }
+    if (!aside_.empty()) {
+        std::sort(aside_.begin(), aside_.end(), keyLess);
+        keysTmp_.resize(n);
+        std::merge(keys_.begin(), keys_.begin() + static_cast<long>(w), aside_.begin(), aside_.end(),
+                   keysTmp_.begin(), keyLess);
+        keys_.swap(keysTmp_);
+    }
+    moved_.clear();
+    moved_.reserve(n);
+    for (auto& e : entries_) moved_.push_back(std::move(e));
+    for (size_t i = 0; i < n; ++i) entries_[i] = std::move(moved_[keys_[i].at]);
+    moved_.clear();
+}
+
+bool qv2DLayer::keyLess(const SortKey& a, const SortKey& b) {
+    if (a.bits != b.bits) return a.bits < b.bits;
+    if (a.nid != b.nid) return a.nid < b.nid;
+    return a.at < b.at;
+}
+
+uint64_t qv2DLayer::yBits(double y) {
+    // The bits of a double, turned so that their order as whole numbers is the numbers' order.
+    uint64_t b;
+    y += 0.0;  // -0 is 0
+    std::memcpy(&b, &y, sizeof b);
+    return (b >> 63) ? ~b : b ^ (uint64_t(1) << 63);
+}
+
+void qv2DLayer::reorderBy() {
+    const size_t n = entries_.size();
     auto cmp = [this](const Entry& a, const Entry& b) { return less(a, b); };
-    // Insertion by binary search: a frame in which few moved costs little more than the reads.
-    const size_t budget = 8 * n + 64;
-    size_t work = 0;
+    // Insertion by binary search. A caller's ordering may be inconsistent, and the library's
+    // sorts may then run out of the list: this pass never does.
     for (size_t j = 1; j < n; ++j) {
         if (!less(entries_[j], entries_[j - 1])) continue;
         auto first = entries_.begin();
         auto at = std::upper_bound(first, first + static_cast<long>(j) - 1, entries_[j], cmp);
-        work += static_cast<size_t>(first + static_cast<long>(j) - at);
-        // A caller's ordering may be inconsistent, and the library's sorts may then run out of
-        // the list: only the default ordering, a strict weak one, gives up for a whole sort.
-        if (!ysort && work > budget) {
-            std::stable_sort(entries_.begin(), entries_.end(), cmp);
-            return;
-        }
         std::rotate(at, first + static_cast<long>(j), first + static_cast<long>(j) + 1);
     }
 }
@@ -256,35 +330,19 @@ void qv2DLayer::syncDisplay() {
     }
     if (inOrder) return;
 
-    // Where each child's group is now; those on a longest run already in order stay, the others
-    // move, each one right behind the child before it in the list.
-    displayIndex_.clear();
-    displayIndex_.reserve(kids.size());
-    for (size_t k = 0; k < kids.size(); ++k) displayIndex_[kids[k].get()] = static_cast<long>(k);
-    lisPos_.assign(n, -1);
+    // One reorder of the group's children, in the places they hold now; a group that its owner
+    // took elsewhere comes back first.
+    order_.clear();
+    order_.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        auto it = displayIndex_.find(entries_[i].sp->ui.get());
-        if (it != displayIndex_.end()) lisPos_[i] = it->second;
+        const auto& ui = entries_[i].sp->ui;
+        if (!ui) continue;
+        if (ui->parentRaw() != g.get()) g->insert(ui);
+        order_.push_back(ui.get());
     }
-    lisTails_.clear();         // entry index ending the best run of each length
-    lisPrev_.assign(n, -1);
-    for (size_t i = 0; i < n; ++i) {
-        const long p = lisPos_[i];
-        if (p < 0) continue;
-        auto it = std::lower_bound(lisTails_.begin(), lisTails_.end(), p,
-                                   [this](long entry, long pos) { return lisPos_[static_cast<size_t>(entry)] < pos; });
-        if (it != lisTails_.begin()) lisPrev_[i] = *(it - 1);
-        if (it == lisTails_.end()) lisTails_.push_back(static_cast<long>(i));
-        else *it = static_cast<long>(i);
-    }
-    lisKeep_.assign(n, 0);
-    for (long i = lisTails_.empty() ? -1 : lisTails_.back(); i >= 0; i = lisPrev_[static_cast<size_t>(i)])
-        lisKeep_[static_cast<size_t>(i)] = 1;
-
-    for (size_t i = 0; i < n; ++i) {
-        if (lisKeep_[i]) continue;
-        placeGroup(*g, i);
-    }
+    if (g->reorderChildren(order_)) return;
+    // Two children sharing one group: placed one by one.
+    for (size_t i = 0; i < n; ++i) placeGroup(*g, i);
 }
 
 void qv2DLayer::placeGroup(platform::Group& g, size_t i) {

@@ -15,14 +15,14 @@
 //
 // Keeping the order is incremental: each child's y is compared with the one it was sorted by;
 // an insertion pass moves only the children that went past a neighbour (a binary search finds
-// where each one goes), and the display groups are moved only where their order differs from the
-// list (those outside a longest run already in order). A frame in which nothing moved costs a
-// read of every y and a walk of the group. Where disorder is large (most children jumping far)
-// the list is sorted whole. A sortfn ordering is used as given, even an inconsistent one: the
-// insertion pass never leaves the list.
+// where each one goes), and the display groups follow the list in one reorder of the layer's
+// group (linear). A frame in which nothing moved costs a read of every y and a walk of the group.
+// Where disorder is large (most children jumping far) the list is sorted whole. A sortfn ordering
+// is used as given, even an inconsistent one: the insertion pass never leaves the list.
 //
-// add places a sprite by the order as of the last sort (a binary search); sprites that moved
-// since are put right at the next update. Hit tests (hitTestAt) go front to back, as touches do.
+// With sort on, add leaves the list and the groups in the order a whole sort by the children's
+// current values gives (inside update, when the step ends). Hit tests (hitTestAt) go front to
+// back, as touches do.
 
 #include <cstdint>
 #include <functional>
@@ -156,8 +156,9 @@ private:
     // Out of the list, to removeCallback or destroyed.
     void takeOut(size_t i);
     std::vector<Entry> particles() const;
-    // Step 3: the children in order.
+    // Step 3: the children in order (reorderBy: by a caller's ordering).
     void reorder();
+    void reorderBy();
     // Step 5: the display order of the groups follows the list.
     void syncDisplay();
     // Puts the group of child i just in front of the group of the child before it (the first
@@ -167,10 +168,18 @@ private:
     std::vector<Entry> entries_;
     long passCursor_ = -1;  // the child step 4 is at; -1 outside it
     std::vector<Child> keptInPass_;  // taken out during step 4, alive until it ends
-    // Reused by syncDisplay.
-    std::unordered_map<const platform::DisplayObject*, long> displayIndex_;
-    std::vector<long> lisPos_, lisTails_, lisPrev_;
-    std::vector<char> lisKeep_;
+    bool updating_ = false;     // inside update
+    bool pendingSort_ = false;  // a sprite came in during the step: a whole sort when it ends
+    std::vector<platform::DisplayObject*> order_;  // reused by syncDisplay
+    struct SortKey {
+        uint64_t bits;  // of y, in the order of y
+        int64_t nid;
+        uint32_t at;  // place before the sort
+    };
+    static bool keyLess(const SortKey& a, const SortKey& b);
+    static uint64_t yBits(double y);
+    std::vector<SortKey> keys_, keysTmp_, aside_;  // reused by reorder
+    std::vector<Entry> moved_;
 };
 
 // Registers the layer, the particle kinds, the emitter and the engine under their module paths.

@@ -61,7 +61,7 @@ void pinchGesture::removeTouch(const Value& event) {
     if (!touchid.count(id)) return;
     removeMarker(id);
     untrack(id);
-    Log::debug("pinchGesture:onDrag() # Removing touch point");
+    Log::debug("# Removing touch point");
 }
 
 void pinchGesture::giveFocus(const platform::DisplayObjectPtr& obj) {

@@ -36,6 +36,7 @@ protected:
     bool onSingleMove(const platform::Value& event) override;
     void addStartFields(const platform::Value& record) const override;
     void addPinchFields(const platform::Value& record) const override;
+    std::string debugPrefix() const override { return ""; }
 };
 
 }  // namespace qvl1100

@@ -52,7 +52,7 @@ void pinchGestureOld::track(const Value& event) {
     }
     touches.push_back(id);
     touchid[id] = event;
-    Log::debug(name + ":onDrag() # Added touch! (#{})", static_cast<double>(touches.size()));
+    Log::debug(debugPrefix() + "# Added touch! (#{})", static_cast<double>(touches.size()));
 }
 
 void pinchGestureOld::init(const Value& options) {
@@ -119,6 +119,7 @@ void pinchGestureOld::resetTouches() {
     startD.reset();
     startR.reset();
     hasfocus = false;
+    pinched = false;
 }
 
 void pinchGestureOld::clearAll() {
@@ -184,6 +185,7 @@ Value pinchGestureOld::onDrag(const Value& event) {
         startR = r;
         takePinchFocus(event);
         hasfocus = true;
+        pinched = true;
         Value record = tbl({{"state", "pinchstart"}, {"dd", 0}, {"drot", 0}, {"rot", r}, {"d", std::sqrt(d2)}, {"percent", 1}});
         addStartFields(record);
         report(record);
@@ -219,9 +221,13 @@ Value pinchGestureOld::onDrag(const Value& event) {
         startD.reset();
         removeMarker(id);
         untrack(id);
-        Log::debug(name + ":onDrag() # Removing touch point");
+        Log::debug(debugPrefix() + "# Removing touch point");
         if (hasfocus && touches.empty()) {
+            // A one-finger drag also holds the focus (the newer gesture): it is let go, but no
+            // pinch ended.
+            const bool wasPinch = pinched;
             clearAll();
+            if (!wasPinch) return {};
             report(tbl({{"state", "pinchdone"}}));
             return Value(true);
         }

@@ -47,6 +47,8 @@ public:
     platform::RectObjectPtr tbg;
     platform::Value fn;  // called with each report record
     bool hasfocus = false;
+    // A pinch took the focus since the last touch was let go: only then does "pinchdone" follow.
+    bool pinched = false;
     std::optional<double> startD, startR;
 
     // Options: fn, minD (points), leftMin, host, debug.
@@ -82,6 +84,8 @@ protected:
     // Fields the newer gesture adds to "pinchstart" and "pinch".
     virtual void addStartFields(const platform::Value& /*record*/) const {}
     virtual void addPinchFields(const platform::Value& /*record*/) const {}
+    // What the debug lines of a tracked and an untracked touch begin with.
+    virtual std::string debugPrefix() const { return name + ":onDrag() "; }
 
     // Tracks a touch (marker and log); untracks one.
     void track(const platform::Value& event);

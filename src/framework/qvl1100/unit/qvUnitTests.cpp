@@ -420,7 +420,7 @@ void qvUnitTests::makeDetails() {
     auto shade = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
     shade->setFillColor(0, 0, 0, 160.0 / 255.0);
     shade->addEventListener("touch", [](const Value&) { return Value(true); });  // swallows every touch
-    double pw = as.width * 0.8, ph = as.height * 0.8;
+    double pw = as.screen.width * 0.8, ph = as.screen.height * 0.8;  // of the visible screen
     double left = as.content.centerX - pw / 2, top = as.content.centerY - ph / 2;
     auto panel = platform::display::newRect(g, as.content.centerX, as.content.centerY, pw, ph);
     panel->setFillColor(colorOf(PANEL_COLOR));

@@ -1,6 +1,7 @@
 #include "game/data/db/DBTypes.h"
 
 #include <array>
+#include <cmath>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -65,8 +66,67 @@ uint32_t DBTypes::mask(const platform::Value& names) {
     return m;
 }
 
+bool DBTypes::validType(const platform::Value& type) {
+    if (!type.isNumber()) return false;
+    double d = type.toNumber();
+    return std::isfinite(d) && d >= 0 && d <= static_cast<double>(ALL) && std::floor(d) == d;
+}
+
 uint32_t DBTypes::of(const platform::Value& type) {
-    return type.isNumber() ? platform::Bits::u32(type.toNumber()) : 0;
+    return validType(type) ? platform::Bits::u32(type.toNumber()) : 0;
+}
+
+const std::vector<std::pair<uint32_t, std::string>>& DBTypes::VALUENAMES() {
+    static const std::vector<std::pair<uint32_t, std::string>> names = [] {
+        std::vector<std::pair<uint32_t, std::string>> out;
+        for (const auto& [n, b] : kNames) {
+            std::string lower(n);
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out.emplace_back(b, lower);
+        }
+        return out;
+    }();
+    return names;
+}
+
+const std::map<std::string, uint32_t>& DBTypes::NAMEVALUES() {
+    static const std::map<std::string, uint32_t> values = [] {
+        std::map<std::string, uint32_t> out;
+        for (const auto& [b, n] : VALUENAMES()) out.emplace(n, b);
+        return out;
+    }();
+    return values;
+}
+
+std::string DBTypes::nameOf(uint32_t bit) {
+    for (const auto& [b, n] : VALUENAMES())
+        if (b == bit) return n;
+    return "";
+}
+
+std::string DBTypes::ValuesToNames(uint32_t mask) {
+    std::string out;
+    for (const auto& [b, n] : VALUENAMES())
+        if (mask & b) out += " " + n;
+    return out;
+}
+
+uint32_t DBTypes::NamesToValue(std::string_view text) {
+    uint32_t m = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        size_t j = i;
+        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+        if (j > i) {
+            std::string word(text.substr(i, j - i));
+            for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto it = NAMEVALUES().find(word);
+            if (it != NAMEVALUES().end()) m |= it->second;
+        }
+        i = j;
+    }
+    return m;
 }
 
 }  // namespace data::db

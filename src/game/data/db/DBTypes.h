@@ -3,6 +3,10 @@
 // 2 to the power n). Bit 30 is unused; CHARMS is bit 31, so types are read as unsigned 32-bit values.
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "platform/value/value.h"
@@ -41,13 +45,33 @@ struct DBTypes {
     static constexpr uint32_t PACKS = 1u << 28;
     static constexpr uint32_t PROMO = 1u << 29;
     static constexpr uint32_t CHARMS = 1u << 31;
+    // Every bit, the reserved bit 30 included.
+    static constexpr uint32_t ALL = 0xFFFFFFFFu;
+    // The kinds a shelf icon can be dragged onto an egg.
+    static constexpr uint32_t DRAGGABLE = FOOD | HYGENE | MEDICINE | BOOKS | SPELLS;
+
+    // The lower-case name of each bit's value (VALUENAMES) and the value of each lower-case name
+    // (NAMEVALUES), in bit order.
+    static const std::vector<std::pair<uint32_t, std::string>>& VALUENAMES();
+    static const std::map<std::string, uint32_t>& NAMEVALUES();
+    // The lower-case name of one bit; "" for 0, bit 30 or several bits.
+    static std::string nameOf(uint32_t bit);
+
+    // A blank and the lower-case name for every bit of the mask, in bit order (" food books");
+    // "" for 0.
+    static std::string ValuesToNames(uint32_t mask);
+    // The OR of the values of the words of a text (split at white space, any case); unknown words
+    // add nothing.
+    static uint32_t NamesToValue(std::string_view text);
 
     // The bit of a type name in any case ("FOOD", "store"); 0 for a name that is no type.
     static uint32_t bit(std::string_view name);
     // The OR of the bits of a type name or a list of names; unknown names add nothing.
     static uint32_t mask(const platform::Value& names);
-    // A definition's `type` as bits (0 when it is not a number).
+    // A definition's `type` as bits (0 when it is not a whole number from 0 to ALL).
     static uint32_t of(const platform::Value& type);
+    // Whether a value can be a `type`: a whole number from 0 to ALL.
+    static bool validType(const platform::Value& type);
 };
 
 }  // namespace data::db

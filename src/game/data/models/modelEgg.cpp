@@ -324,6 +324,11 @@ bool modelEgg::repairRecord(const Value& record) {
             note(k, "was not a time");
         }
     }
+    // Earlier versions cleared a passed feral notice to 0, which ends every catch-up at 1970.
+    if (record["feralNotif"].isNumber() && record["feralNotif"].toNumber() == 0) {
+        record.set("feralNotif", Value());
+        repaired = true;
+    }
     if (!record["locked"].isNil() && !record["locked"].isBool()) {
         record.set("locked", Value());
         note("locked", "was not a flag");

@@ -27,12 +27,9 @@ constexpr double kDefaultSleepEnergyTick = 15;
 void dispatch(const Value& event) { platform::runtime().dispatchEvent(event); }
 
 // A saved status or lock must survive a crash: the egg's own save only runs its hook, so the
-// session file is written too. Never during a visit, when the maps hold the visited player's
-// records (the next saveAll writes the player's own).
+// session file is written too, once at the end of the frame however many changes it saw.
 void persist() {
-    auto mgr = std::dynamic_pointer_cast<data::eggmanager>(owner());
-    if (!mgr || mgr->isVisiting()) return;
-    mgr->saveLocalSession();
+    if (auto mgr = std::dynamic_pointer_cast<data::eggmanager>(owner())) mgr->requestSessionWrite();
 }
 }  // namespace
 

@@ -412,8 +412,15 @@ void modelUser::repairRecord(const Value& record) {
     {
         std::vector<Value> kept;
         std::unordered_map<std::string, Value> byId;
-        size_t dropped = 0, merged = 0;
-        for (const Value& e : elements(inv)) {
+        size_t dropped = 0, merged = 0, reshaped = 0;
+        for (Value e : elements(inv)) {
+            // An entry with a hole (no extra, a durability) is written as a map of position texts.
+            if (e.isTable() && e[1].isNil() && !e["1"].isNil()) {
+                Value positions = arr();
+                for (int i = 1; i <= 6; ++i) positions.table()->set(i, e[std::to_string(i)]);
+                e = positions;
+                ++reshaped;
+            }
             if (!e.isTable() || !e[1].isString() || e[1].str().empty()) {
                 ++dropped;
                 continue;
@@ -440,7 +447,7 @@ void modelUser::repairRecord(const Value& record) {
             byId.emplace(e[1].str(), e);
             kept.push_back(e);
         }
-        if (dropped || merged || kept.size() != inv.table()->arraySize()) {
+        if (dropped || merged || reshaped || kept.size() != inv.table()->arraySize()) {
             if (dropped || merged)
                 Log::warn("USERMODEL: inventory repaired: {} damaged entries dropped, {} merged", dropped, merged);
             rewrite(inv, kept);

@@ -435,7 +435,7 @@ void modelUser::generateCreatureMessage(const Value& args) {
     auto i = static_cast<size_t>(util::random(static_cast<double>(n)));
     i = std::clamp<size_t>(i, 1, n);
     Value items(lists[static_cast<int>(i)].table()->deepCopy());
-    char number[8];
+    char number[24];  // room for any size_t
     std::snprintf(number, sizeof number, "%02zu", i);
     std::string key = "HOMELAND_MAIL_" + upper(personality) + "_" + number;
     Value sender = creature["name"];

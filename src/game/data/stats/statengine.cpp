@@ -14,6 +14,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/util/random.h"
+#include "game/util/shell.h"
 
 namespace data::stats {
 
@@ -81,6 +82,17 @@ void statengine::start() {
         if (auto self = weak.lock()) self->update(e);
         return {};
     });
+    auto& events = platform::runtime();
+    if (!growListener_)
+        growListener_ = events.addEventListener("forcegrow", [weak](const Value& e) -> Value {
+            if (auto self = weak.lock()) self->forcegrow(e);
+            return {};
+        });
+    if (!hatchListener_)
+        hatchListener_ = events.addEventListener("forcehatch", [weak](const Value& e) -> Value {
+            if (auto self = weak.lock()) self->forcehatch(e);
+            return {};
+        });
 }
 
 void statengine::stop() {
@@ -93,8 +105,10 @@ void statengine::stop() {
 void statengine::teardown() {
     removeAll();
     stop();
-    if (systemListener_) platform::runtime().removeEventListener(systemListener_);
-    systemListener_ = 0;
+    for (platform::ListenerId id : {systemListener_, growListener_, hatchListener_})
+        if (id) platform::runtime().removeEventListener(id);
+    systemListener_ = growListener_ = hatchListener_ = 0;
+    tweens_.clear();
     if (engineSlot().get() == this) engineSlot().reset();
 }
 
@@ -276,13 +290,73 @@ void statengine::updateStep(WatchedEgg& we, const std::string& stat, const std::
         we.stats.set(stepKey, std::clamp(c, 1, L));
         return;
     }
+    transfer(we, body, old, pend, c, n);
+    // The transfer may have reached this very stat (a step naming its own stat); take it again.
+    it = we.pending.find(stat);
+    if (it == we.pending.end()) return;
+    pend = it->second;
     if (n != c) we.stats.set(stepKey, std::clamp(n, 1, L));
     double stored = std::clamp(pend, 0.0, num(body["max"]));
     we.pending.erase(it);
     we.stats.set(stat, stored);
+    if (stat == "jealousy") {
+        double spoiled = num(body["steps"][3]["val"]);
+        if (old < spoiled && stored >= spoiled && body["steps"].length() >= 3)
+            we.model->addToActivityFeed(tuning("MP_ACTIVITY_SPOILED", 13));
+    }
     if (stored != old)
         platform::runtime().dispatchEvent(tbl({{"name", "evtAchAttributeChange"}, {"egg", Value(we.model)}, {"attr", stat}}));
     we.model->dirty = true;
+}
+
+void statengine::transfer(WatchedEgg& we, const Value& body, double old, double pend, int c, int n) {
+    const int baseidx = static_cast<int>(num(body["baseidx"]));
+    if (n == baseidx) return;
+    const double base = num(body["base"]), maxv = num(body["max"]);
+    const bool rising = pend > old && pend > base;
+    const bool falling = !(pend > old) && pend < base;
+    if (!rising && !falling) return;
+    Value steps = body["steps"];
+    const int L = static_cast<int>(steps.length());
+    auto val = [&](int k) { return num(steps[std::clamp(k, 1, L)]["val"]); };
+    auto field = [&](int k, const char* f) { return num(steps[std::clamp(k, 1, L)][f]); };
+    auto depth = [&](double v, int k) {
+        if (rising) return v > maxv ? v - maxv : v - val(k);
+        return v < 0 ? -v : val(k) - v;
+    };
+    auto span = [&](int k) {
+        if (rising) return k > 1 ? val(k - 1) - val(k) : 0.0;
+        return k < L ? val(k) - val(k + 1) : 0.0;
+    };
+    auto per = [](double d, double size) { return size > 0 ? std::floor(d / size) : 0.0; };
+    auto ratio = [](double d, double size) { return size > 0 ? d / size : 0.0; };
+    auto give = [&](int k, double units, double hunits) {
+        Value att = steps[std::clamp(k, 1, L)]["att"];
+        double amount = units * field(k, "ate");
+        if (att.isString() && !att.str().empty() && att.str() != "none" && amount != 0)
+            applyPoints(we, att.str(), amount, false);
+        double hp = hunits * field(k, "hpe");
+        if (field(k, "hps") != 0 && hp != 0) applyPoints(we, "hp", hp, false);
+    };
+    if (n != c) {
+        const bool beyond = rising ? (c > 1 && c < baseidx) : c > baseidx;
+        if (beyond) {
+            double d = depth(old, c);
+            give(c, ratio(span(c), field(c, "ats")) - per(d, field(c, "ats")),
+                 ratio(span(c), field(c, "hps")) - per(d, field(c, "hps")));
+        }
+        int lo = std::min(c, n) + 1, hi = std::max(c, n) - 1;
+        for (int k = lo; k <= hi; ++k) {
+            if (rising ? k >= baseidx : k <= baseidx) continue;
+            give(k, ratio(span(k), field(k, "ats")), ratio(span(k), field(k, "hps")));
+        }
+        double d = depth(pend, n);
+        give(n, per(d, field(n, "ats")), per(d, field(n, "hps")));
+    } else {
+        double dn = depth(pend, c), dold = depth(old, c);
+        give(c, per(dn, field(c, "ats")) - per(dold, field(c, "ats")),
+             per(dn, field(c, "hps")) - per(dold, field(c, "hps")));
+    }
 }
 
 void statengine::decayStat(WatchedEgg& we, const std::string& stat) {
@@ -393,7 +467,9 @@ void statengine::stepEgg(WatchedEgg& we, double, double nowSeconds) {
 }
 
 void statengine::update(const Value& frameEvent) {
-    if (!running || visiting()) return;
+    if (!running) return;
+    stepTweens(num(frameEvent["time"], platform::engine().clock.platformMs()));
+    if (visiting()) return;
     // With an application running, nothing moves until it shows a view; its frame length counts.
     auto app = qvl1000::global("APP").as<qvl1100::qvApplicationBase>();
     if (app && !app->currentView) return;
@@ -417,8 +493,130 @@ void statengine::update(const Value& frameEvent) {
 
 void statengine::onSystem(const Value& event) {
     if (event["type"] != Value("applicationResume")) return;
+    util::shell::timeTravel(true);
     auto held = eggs;
     for (const auto& we : held) calcUpdate(*we);
+}
+
+// ---- Forced growth and hatch ----
+
+std::shared_ptr<WatchedEgg> statengine::findById(const std::string& id) const {
+    if (id.empty()) return nullptr;
+    for (const auto& we : eggs)
+        if (we->model && we->model->_id == id) return we;
+    return nullptr;
+}
+
+void statengine::tweenGrowth(const std::shared_ptr<WatchedEgg>& we, double to, std::function<void()> done) {
+    GrowthTween t;
+    t.egg = we;
+    t.from = num(we->stats["growthLevel"]);
+    t.to = to;
+    t.done = std::move(done);
+    tweens_.push_back(std::move(t));
+}
+
+void statengine::stepTweens(double frameMs) {
+    if (tweens_.empty()) return;
+    std::vector<std::function<void()>> finished;
+    for (auto it = tweens_.begin(); it != tweens_.end();) {
+        auto we = it->egg.lock();
+        if (!we) {
+            it = tweens_.erase(it);
+            continue;
+        }
+        if (it->startMs < 0) it->startMs = frameMs;
+        double f = std::clamp((frameMs - it->startMs) / it->durationMs, 0.0, 1.0);
+        we->stats.set("growthLevel", it->from + (it->to - it->from) * f);
+        if (f >= 1) {
+            finished.push_back(std::move(it->done));
+            it = tweens_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& done : finished)
+        if (done) done();
+}
+
+void statengine::loopGrow(int stage, const std::shared_ptr<WatchedEgg>& we, bool instahatch) {
+    if (!we || !we->model) return;
+    Value stages = we->bodydata["stages"];
+    const int count = static_cast<int>(stages.length());
+    if (count == 0) return;
+    std::weak_ptr<statengine> weakSelf = std::static_pointer_cast<statengine>(shared_from_this());
+    std::weak_ptr<WatchedEgg> weakEgg = we;
+    if (stage < count) {
+        double growth = num(stages[std::max(stage, 1)]["growth"]);
+        tweenGrowth(we, growth, [weakSelf, weakEgg, stage, growth, instahatch] {
+            auto self = weakSelf.lock();
+            auto egg = weakEgg.lock();
+            if (!self || !egg) return;
+            egg->stats.set("growthLevel", std::max(0.0, num(egg->stats["growthLevel"]) - growth));
+            int next = static_cast<int>(num(egg->stats["growthStage"], 1)) + 1;
+            egg->stats.set("growthStage", next);
+            egg->model->dirty = true;
+            if (num(egg->stats["growthLevel"]) >= num(egg->bodydata["stages"][next]["growth"]))
+                platform::runtime().dispatchEvent(tbl({{"name", "evtEggGrowthStageCompleted"}, {"eggid", egg->model->_id}}));
+            self->loopGrow(stage + 1, egg, instahatch);
+        });
+        return;
+    }
+    tweenGrowth(we, num(stages[count]["growth"]), [weakEgg, instahatch] {
+        auto egg = weakEgg.lock();
+        if (!egg) return;
+        egg->model->dirty = true;
+        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(egg->model)}, {"fromHouse", false}, {"instahatch", instahatch}}));
+    });
+}
+
+void statengine::forcehatch(const Value& event) {
+    auto we = findById(event["id"].toString(""));
+    if (!we) return;
+    double now = modelEgg::now();
+    we->stats.set("originalcreated", we->stats["created"]);
+    we->stats.set("created", now - num(we->bodydata["hatchtime"]));
+    we->model->dirty = true;
+    bool instahatch = event["instahatch"].truthy();
+    if (!event["skipGrow"].truthy()) {
+        util::shell::hideLoad();
+        loopGrow(static_cast<int>(num(we->stats["growthStage"], 1)), we, instahatch);
+    } else {
+        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(we->model)}, {"fromHouse", false}, {"instahatch", instahatch}}));
+    }
+}
+
+void statengine::forcegrow(const Value& event) {
+    auto we = findById(event["id"].toString(""));
+    if (!we) return;
+    Value st = we->stats;
+    double now = modelEgg::now();
+    int stage = static_cast<int>(num(st["growthStage"], 1));
+    double active = num(st["activeTime"]);
+    double inGame = active - num(st["lastGrowthActiveTime"]);
+    double since = st["lastGrowthTime"].truthy() ? num(st["lastGrowthTime"]) : num(st["created"]);
+    double ready = st["readyToGrowTime"].truthy() ? now - num(st["readyToGrowTime"]) : 0;
+    auto o = owner();
+    auto user = o ? o->sessionUser() : nullptr;
+    double numEggs = user ? static_cast<double>(user->data["eggs"].length()) : 0;
+    if (o)
+        o->AT("growegg", tbl({{"stage", stage},
+                              {"timeInGame", inGame},
+                              {"timeOutOfGame", now - since - inGame},
+                              {"timeReadyToGrow", ready},
+                              {"numEggsInHouse", numEggs}}));
+    Value stages = we->bodydata["stages"];
+    double level = std::max(0.0, num(st["growthLevel"]) - num(stages[stage]["growth"]));
+    st.set("growthLevel", level);
+    st.set("growthStage", stage + 1);
+    if (level >= num(stages[stage + 1]["growth"]) && stages[stage + 1].isTable())
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggGrowthStageCompleted"}, {"eggid", we->model->_id}}));
+    st.set("lastGrowthTime", now);
+    st.set("lastGrowthActiveTime", active);
+    st.set("readyToGrowTime", Value());
+    if (st["isMultiplayer"].truthy()) we->model->addToActivityFeed(tuning("MP_ACTIVITY_GREW", 8));
+    we->model->dirty = true;
+    util::shell::openDialog("dialogGrow", tbl({{"egg", Value(we->model)}, {"fromHouse", false}}));
 }
 
 }  // namespace data::stats

@@ -14,8 +14,18 @@
 // While an application object (`APP`) runs, frames move nothing until it shows a view, and each
 // held egg's activeTime grows by the application's frame length.
 //
+// A commit that moves a value through bands outside the sweet band passes points to the stat its
+// steps name (`att`, `ate` per `ats`) and to health (`hpe` per `hps`); a jealousy commit that
+// lifts jealousy into the third step adds the "spoiled" entry to the egg's activity feed.
+//
+// "forcegrow" {id} grows a watched egg into its next stage at once (growth beyond the stage carries
+// over) and opens the grow dialog; "forcehatch" {id, skipGrow, instahatch} makes the hatch time run
+// out and, unless skipGrow, fills the remaining stages one second each (`loopGrow`) before the
+// hatch dialog opens. On resume the application's timeTravel(true) runs before the catch-up.
+//
 // addonEggtimer makes the one engine at start-up and publishes it (eggtimer()).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,12 +116,34 @@ public:
     // The resume catch-up, on the platform's "system" event "applicationResume".
     void onSystem(const platform::Value& event);
 
+    // Forced growth and hatch (the runtime events of the grow and hatch buttons).
+    void forcegrow(const platform::Value& event);
+    void forcehatch(const platform::Value& event);
+    // Fills stage s (1000 ms each) and moves on, until the last stage is full; then the hatch dialog.
+    void loopGrow(int stage, const std::shared_ptr<WatchedEgg>& we, bool instahatch);
+    // The watched egg with that id, or null.
+    std::shared_ptr<WatchedEgg> findById(const std::string& id) const;
+    // Growth tweens still running.
+    size_t tweensRunning() const { return tweens_.size(); }
+
 protected:
     // removeAll, stop, and the system listener goes.
     void teardown() override;
 
 private:
+    struct GrowthTween {
+        std::weak_ptr<WatchedEgg> egg;
+        double from = 0, to = 0, startMs = -1, durationMs = 1000;
+        std::function<void()> done;
+    };
     double current(const WatchedEgg& we, const std::string& stat) const;
+    // The points a committed move from old (band c) to pend (band n) passes on.
+    void transfer(WatchedEgg& we, const platform::Value& body, double old, double pend, int c, int n);
+    void tweenGrowth(const std::shared_ptr<WatchedEgg>& we, double to, std::function<void()> done);
+    void stepTweens(double frameMs);
+    std::vector<GrowthTween> tweens_;
+    platform::ListenerId growListener_ = 0;
+    platform::ListenerId hatchListener_ = 0;
     platform::ListenerId frameListener_ = 0;
     platform::ListenerId systemListener_ = 0;
     double lastFrameMs_ = -1;

@@ -136,6 +136,44 @@ TEST_F(LayerTest, IncrementalOrderMatchesAFullSortThroughEveryKindOfMove) {
     }
 }
 
+// Children moved by code between frames: the next add leaves the list, the hit tests and the
+// groups in the order a whole sort of the values now gives, whether it comes from outside the
+// step, from an emitter or from a child's own step.
+TEST_F(LayerTest, AddOrdersEveryQueryByTheChildrensCurrentValues) {
+    auto fullSort = [&] {
+        auto expected = layer->children();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Child& a, const Child& b) { return qv2DLayer::defaultOrder(*a, *b); });
+        return expected;
+    };
+    auto a = sprite(100, 10), b = sprite(100, 20), c = sprite(100, 30);
+    for (const auto& s : {a, b, c}) layer->add(s);
+    layer->update();
+    a->y = 40;  // now in front of everyone
+    c->y = 5;   // now behind everyone
+    a->update();
+    c->update();
+    auto d = sprite(100, 25);
+    layer->add(d);
+    EXPECT_EQ(layer->children(), (std::vector<Child>{c, b, d, a}));
+    EXPECT_EQ(layer->children(), fullSort());
+    EXPECT_TRUE(displayFollowsList());
+    EXPECT_EQ(layer->hitTestAt(105, 3), (std::vector<Child>{a, d, b, c}));
+    EXPECT_EQ(layer->indexOf(a.get()), 4u);
+
+    // A sprite added by a child's step: placed once the step ends.
+    auto e = sprite(100, 1);
+    b->onUpdate = [&](LayerTestSprite& self) {
+        if (!e->_layer.lock()) layer->add(e);
+        self.y = 50;  // moves in its own step
+    };
+    layer->update();
+    EXPECT_EQ(layer->children(), fullSort());
+    EXPECT_EQ(layer->children().front(), e);
+    EXPECT_EQ(layer->children().back(), b);
+    EXPECT_TRUE(displayFollowsList());
+}
+
 TEST_F(LayerTest, OrderingOfTheCallersOwn) {
     // Deepest in front first: the reverse of the default.
     layer = qv2DLayer::create(tbl({{"sortfn", platform::fn([](const Args& a) {

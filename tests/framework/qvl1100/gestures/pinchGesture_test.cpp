@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/Lumarind/lmLog.h"
 #include "platform/display/display.h"
 #include "framework/qvl1000/ui/controls/touch_fixture.h"
 #include "framework/utils/InputFocusManager.h"
@@ -44,6 +45,38 @@ TEST_F(NewPinchTest, CarriesTheFingersXAndBindsTheFocusToTheSecondTouch) {
     EXPECT_DOUBLE_EQ(reports.back().get("touch2x").toNumber(), 590);
     EXPECT_DOUBLE_EQ(reports.back().get("touch1x").toNumber(), 410);
     EXPECT_DOUBLE_EQ(reports.back().get("percent").toNumber(), 4);
+}
+
+TEST_F(NewPinchTest, AOneFingerDragReportsNothingAndLetsTheFocusGo) {
+    std::vector<std::string> lines;
+    Log::setConsole([&](const std::string& l) { lines.push_back(l); });
+    Log::debugLevel = Log::LEVEL_DEBUG;
+    auto g = make();
+    touch(400, 300, "began", 1);
+    touch(420, 300, "moved", 1);
+    EXPECT_EQ(focus::getFocusName(), "pinchGesture");
+    EXPECT_FALSE(touch(430, 300, "ended", 1));
+    EXPECT_TRUE(reports.empty()) << reports[0].get("state").str();
+    EXPECT_FALSE(focus::getFocus());
+
+    // A real pinch still ends with one "pinchdone", when the last finger lifts.
+    touch(400, 300, "began", 1);
+    touch(500, 300, "began", 2);
+    touch(520, 300, "moved", 2);
+    touch(520, 300, "ended", 2);
+    EXPECT_EQ(reports.back().get("state").str(), "pinch");
+    EXPECT_TRUE(touch(400, 300, "ended", 1));
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports.back().get("state").str(), "pinchdone");
+
+    auto has = [&](const std::string& want) {
+        for (const auto& l : lines)
+            if (l == want) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("DEBUG: # Added touch! (#2)"));
+    EXPECT_TRUE(has("DEBUG: # Removing touch point"));
+    Log::reset();
 }
 
 TEST_F(NewPinchTest, IgnoresFocusTakenByOthersAndOnlyFlagsOnEnable) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonWatch.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/db/DBTypes.h"
@@ -13,6 +14,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/sicknessData.h"
+#include "game/data/stats/statengine.h"
 #include "platform/app/services.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -72,8 +74,8 @@ struct EggChecksTest : ManagerFixture {
         EXPECT_TRUE(made);
         // Quiet clocks unless a case sets them.
         made->data.set("feralupdate", kChecksNow);
-        made->data.set("feralNotif", 0);
-        made->data.set("sicknessNotif", 0);
+        made->data.set("feralNotif", Value());
+        made->data.set("sicknessNotif", Value());
         for (auto& [k, v] : fields) made->data.set(k, v);
         return made;
     }
@@ -123,7 +125,7 @@ TEST_F(EggChecksTest, ADueFeralNoticeTurnsTheEgg) {
         if (c.expect) {
             EXPECT_TRUE(called(std::string(c.expect) + " Runner"));
         }
-        EXPECT_EQ(e->data["feralNotif"].toNumber(), 0) << "cleared also when it does not turn";
+        EXPECT_TRUE(e->data["feralNotif"].isNil()) << "cleared also when it does not turn";
         m->eggs.erase(e->_id);
     }
     // Not yet due: nothing.
@@ -131,6 +133,67 @@ TEST_F(EggChecksTest, ADueFeralNoticeTurnsTheEgg) {
     frame();
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(later->data["feralNotif"].toNumber(), kChecksNow + 60);
+}
+
+TEST_F(EggChecksTest, TheCatchUpAfterAClearedNoticeRunsToNow) {
+    auto engine = data::stats::statengine::create();
+    data::stats::setEggtimer(engine);
+    engine->start();
+    view = "vGame";
+    auto e = egg("Pre", 1, {{"status", "idle"}, {"feralNotif", kChecksNow - 1}});
+    e->data.set("adopted", kChecksNow - kHour);
+    ASSERT_TRUE(engine->add(e));
+    frame();
+    ASSERT_TRUE(called("preFeral Pre"));
+    EXPECT_TRUE(e->data["feralNotif"].isNil());
+
+    // Two hours later the game resumes: the needs catch up to now, not to the notice's old time.
+    const double before = e->data["moodupdate"].toNumber();
+    const double mood = e->data["mood"].toNumber();
+    platform::engine().clock.setWallSeconds(kChecksNow + 2 * kHour);
+    engine->onSystem(tbl({{"name", "system"}, {"type", "applicationResume"}}));
+    EXPECT_GT(e->data["moodupdate"].toNumber(), kChecksNow + kHour) << "from " << before;
+    EXPECT_LT(e->data["mood"].toNumber(), mood);
+    engine->destroy();
+}
+
+TEST_F(EggChecksTest, TheRequestCheckRunsOnceTheTutorialIsDone) {
+    auto prefs = addons::addonEggPrefs::apply(m);
+    int expired = 0;
+    listeners.push_back(platform::runtime().addEventListener(addons::addonEggPrefs::kExpiredEvent, [&](const Value&) {
+        ++expired;
+        return Value();
+    }));
+    struct Case {
+        const char* view;
+        bool sessionDone;  // sess.tutAll
+        bool topLevel;     // a top-level tutAll of the user record, which is not the flag
+        bool expires;
+    } cases[] = {
+        {"vNursery", true, false, true},
+        {"vGame", true, false, true},
+        {"vNursery", false, true, false},
+        {"vNeighbourhood", true, false, false},
+    };
+    auto user = m->sessionUser();
+    ASSERT_TRUE(user);
+    int n = 0;
+    for (const auto& c : cases) {
+        expired = 0;
+        view = c.view;
+        if (c.sessionDone) user->sess("tutAll", "done");
+        else user->clearSess("tutAll");
+        user->data.set("tutAll", c.topLevel ? Value("done") : Value());
+        auto e = egg(("Asker" + std::to_string(++n)).c_str(), 1);
+        Value r = e->data["request"];
+        r.set("name", "fdapple");
+        r.set("kind", "food");
+        r.set("expiry", kChecksNow - 1);
+        frame();
+        EXPECT_EQ(expired > 0, c.expires) << c.view << " " << c.sessionDone;
+        m->eggs.erase(e->_id);
+    }
+    prefs->destroy();
 }
 
 TEST_F(EggChecksTest, TheFeralCheckRunsOncePerRateAndSomeEggsNeverTurn) {
@@ -313,5 +376,28 @@ TEST_F(EggChecksTest, TheOldClothingFixMovesClothesAndLeavesProps) {
     EXPECT_EQ(jsonEncode(visuals[2]), R"(["not-an-item",10,20,0,2])");
     if (!prop.empty()) {
         EXPECT_EQ(jsonEncode(visuals[3]), "[\"" + prop + "\",10,20,0,2]") << "props are left alone";
+    }
+}
+
+TEST_F(EggChecksTest, RequestsAreCheckedAfterTheTutorialInTheCareSceneAndTheNursery) {
+    ASSERT_TRUE(m->eggPrefs);
+    auto e = egg("Asker", 1, {{"status", "idle"}});
+    auto ask = [&] { e->data.set("jealousRequestItem", tbl({{"sibling", "x"}, {"name", "fdtangelo"}, {"kind", "food"}})); };
+    ask();
+    auto user = m->sessionUser();
+    ASSERT_TRUE(user);
+    view = "vNursery";
+    frame();
+    EXPECT_TRUE(e->getActiveRequest().isNil()) << "the tutorial is not done";
+    user->sess("tutAll", "done");
+    view = "vBackyard";
+    frame();
+    EXPECT_TRUE(e->getActiveRequest().isNil()) << "not in the care scene or the nursery";
+    for (const char* v : {"vNursery", "vGame"}) {
+        view = v;
+        frame();
+        EXPECT_EQ(e->data["request"]["trigger"].str(), "jealousy") << v;
+        m->eggPrefs->expirePreference(e);
+        ask();
     }
 }

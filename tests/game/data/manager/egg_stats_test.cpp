@@ -1,5 +1,6 @@
 // What the manager answers about the player's eggs: encyclopaedia marks, the revive list, the
 // profile statistics, the costumed eggs, the longest-serving egg, healthy and runaway shared eggs.
+#include "game/comps/dbmanager.h"
 #include <gtest/gtest.h>
 
 #include "game/data/manager/manager_fixture.h"
@@ -120,9 +121,15 @@ TEST_F(EggStatsTest, ProfileStatistics) {
 }
 
 TEST_F(EggStatsTest, CostumedEggs) {
+    // The costume pack comes with downloaded store data; the shipped table has none.
+    auto db = comps::dbmanager::instance();
+    db->load(Value("store"));
+    db->tables["store"]->data.set("PZ_PID_HalloweenPack",
+                                  tbl({{"id", "PZ_PID_HalloweenPack"}, {"type", 270532608}, {"charms", 40},
+                                       {"contents", tbl({{"unlock", tbl({{"clothes", arr({"htpumpkinhat", "acbatwings"})}})}})}}));
     auto visual = [](const char* id) { return arr({id, 0, 0, 0, 1}); };
     auto two = egg("Two", {{"visuals", arr({visual("clx"), visual("cly")})}});
-    auto three = egg("Three", {{"visuals", arr({visual("clpumpkinhat"), visual("clx"), visual("cly")})}});
+    auto three = egg("Three", {{"visuals", arr({visual("htpumpkinhat"), visual("clx"), visual("cly")})}});
     auto four = egg("Four", {{"visuals", arr({visual("a"), visual("b"), visual("c"), visual("d")})}});
     m->updateCostumedEggList();
     Value list = m->appsession["costumedEggs"];

@@ -1,52 +1,119 @@
-// A status change of an egg reaches the session file at once, as its forced save promises.
+// A status change of an egg reaches the session file at the end of its frame, as its forced save
+// promises; the changes of one frame make one write.
 #include <gtest/gtest.h>
 
 #include "game/data/manager/manager_fixture.h"
 #include "game/data/models/modelEgg.h"
+#include "platform/core/engine.h"
 
 using namespace platform;
 using data::models::modelEgg;
 
 namespace {
 
-struct EggStatusSaveTest : testmanager::ManagerFixture {};
+// The system's file operations, counting the shadow files put in place.
+struct CountingOps : qvl1100::qvFileOps {
+    std::shared_ptr<qvFileOps> sys = qvFileOps::system();
+    int shadows = 0;
+    int open(const std::string& p, bool w, int* e) override { return sys->open(p, w, e); }
+    long write(int fd, const char* d, size_t n, int* e) override { return sys->write(fd, d, n, e); }
+    long read(int fd, char* b, size_t n, int* e) override { return sys->read(fd, b, n, e); }
+    bool fsync(int fd, int* e) override { return sys->fsync(fd, e); }
+    bool close(int fd, int* e) override { return sys->close(fd, e); }
+    bool rename(const std::string& f, const std::string& t, int* e) override {
+        if (t.size() >= 14 && t.compare(t.size() - 14, 14, "session.dattmp") == 0) ++shadows;
+        return sys->rename(f, t, e);
+    }
+    bool remove(const std::string& p, int* e) override { return sys->remove(p, e); }
+    bool fsyncDir(const std::string& d, int* e) override { return sys->fsyncDir(d, e); }
+    bool exists(const std::string& p) override { return sys->exists(p); }
+};
 
-TEST_F(EggStatusSaveTest, StatusAndLockReachTheSessionFile) {
+struct EggStatusSaveTest : testmanager::ManagerFixture {
+    std::shared_ptr<CountingOps> ops = std::make_shared<CountingOps>();
+    void SetUp() override {
+        ManagerFixture::SetUp();
+        qvl1100::qvFileOps::setCurrent(ops);
+    }
+    void TearDown() override {
+        qvl1100::qvFileOps::setCurrent(nullptr);
+        ManagerFixture::TearDown();
+    }
+    std::shared_ptr<modelEgg> egg(const char* id) {
+        Value rec = modelEgg::getCopyOfDefault();
+        rec.set("_id", id);
+        rec.set("status", "idle");
+        record()["eggs"].set(id, rec);
+        auto e = modelEgg::create(tbl({{"_id", id}}));
+        e->loadFromTable(tbl({{"data", rec}}));
+        return e;
+    }
+    static void endFrame() { platform::engine().stepFrame(); }
+};
+
+TEST_F(EggStatusSaveTest, StatusAndLockReachTheSessionFileAtTheEndOfTheFrame) {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "written off the frame thread" : "written on the frame thread");
+        make().backgroundSaves = background;
+        data::eggmanager::SessionCallbacks cb;
+        m->loadLocalSession(cb);
+        ASSERT_TRUE(record()["eggs"].isTable());
+        auto e = egg("E7");
+        m->saveLocalSession();
+        setWall(testdata::kNow + 2 * 86400);
+        e->setSickness("eggterror");
+        EXPECT_EQ(readBack().path("eggs.E7.status").str(), "idle") << "written before the frame ended";
+        endFrame();
+        Value back = readBack();
+        ASSERT_TRUE(back.isTable());
+        EXPECT_EQ(back.path("eggs.E7.status").str(), "sick");
+        EXPECT_EQ(back.path("eggs.E7.sickness").str(), "eggterror");
+        e->lock();
+        endFrame();
+        EXPECT_EQ(readBack().path("eggs.E7.locked"), Value(true));
+        e->unlock();
+        endFrame();
+        EXPECT_TRUE(readBack().path("eggs.E7.locked").isNil()) << "an unlock reaches the file as the lock did";
+        e->destroy();
+    }
+}
+
+TEST_F(EggStatusSaveTest, ChangesOfOneFrameMakeOneWrite) {
     open();
-    Value rec = modelEgg::getCopyOfDefault();
-    rec.set("_id", "E7");
-    rec.set("status", "idle");
-    ASSERT_TRUE(record()["eggs"].isTable());
-    record()["eggs"].set("E7", rec);
-    auto egg = modelEgg::create(tbl({{"_id", "E7"}}));
-    egg->loadFromTable(tbl({{"data", rec}}));
-    setWall(testdata::kNow + 2 * 86400);
-    egg->setSickness("eggterror");
+    auto e = egg("E9");
+    e->setSickness("eggterror");
+    m->saveLocalSession();
+    endFrame();
+    const int before = ops->shadows;
+    e->goFeral();  // the sickness ends and the status changes: two saves asked for
+    e->lock();
+    endFrame();
+    EXPECT_EQ(ops->shadows, before + 1);
     Value back = readBack();
-    ASSERT_TRUE(back.isTable());
-    EXPECT_EQ(back.path("eggs.E7.status").str(), "sick");
-    EXPECT_EQ(back.path("eggs.E7.sickness").str(), "eggterror");
-    egg->lock();
-    EXPECT_EQ(readBack().path("eggs.E7.locked"), Value(true));
-    egg->unlock();
-    EXPECT_TRUE(readBack().path("eggs.E7.locked").isNil()) << "an unlock reaches the file as the lock did";
-    egg->destroy();
+    EXPECT_EQ(back.path("eggs.E9.status").str(), "feral");
+    EXPECT_EQ(back.path("eggs.E9.locked"), Value(true));
+    endFrame();
+    EXPECT_EQ(ops->shadows, before + 1) << "a frame with no change writes nothing";
+    e->destroy();
 }
 
 TEST_F(EggStatusSaveTest, NothingIsWrittenDuringAVisit) {
     open();
-    Value rec = modelEgg::getCopyOfDefault();
-    rec.set("_id", "E8");
-    rec.set("status", "idle");
-    record()["eggs"].set("E8", rec);
-    auto egg = modelEgg::create(tbl({{"_id", "E8"}}));
-    egg->loadFromTable(tbl({{"data", rec}}));
+    auto e = egg("E8");
     m->saveLocalSession();
     m->appsession.set("visiting", true);
-    egg->setStatus("sick");
+    e->setStatus("sick");
+    endFrame();
     EXPECT_EQ(readBack().path("eggs.E8.status").str(), "idle");
     m->appsession.set("visiting", Value());
-    egg->destroy();
+
+    // Asked for at home, but a visit began before the frame ended.
+    e->setStatus("hatchable");
+    m->appsession.set("visiting", true);
+    endFrame();
+    EXPECT_EQ(readBack().path("eggs.E8.status").str(), "idle");
+    m->appsession.set("visiting", Value());
+    e->destroy();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // hatchwell opens the saved game at start: the first run on an empty data folder leaves a valid
 // session file behind, the second run loads it; suspend and exit save.
+#include "game/config.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,8 +8,11 @@
 #include <string>
 
 #include "game/Application.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/eggload.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelStore.h"
@@ -107,7 +111,7 @@ TEST_F(HatchwellRunTest, FirstRunCreatesTheSessionAndTheSecondLoadsIt) {
     ASSERT_TRUE(first["user"].isTable());
     ASSERT_TRUE(first["store"].isTable());
     EXPECT_EQ(first["deviceid"].str().size(), 32u);
-    EXPECT_EQ(first["egg_contentupdate.md5"], Value(game::Application::kContentVersion));
+    EXPECT_EQ(first["egg_contentupdate.md5"], Value(game::config::contentVersion()));
     EXPECT_EQ(first["houses"].table()->size(), first["user"]["houses"].length());
     const std::string userId = first["user"]["_id"].str();
 
@@ -143,6 +147,57 @@ TEST_F(HatchwellRunTest, SuspendSavesTheGame) {
     h.system("resume");
     h.system("exit");
     EXPECT_TRUE(app->manager->destroyed());
+}
+
+// The request timers are cancelled on suspend and rebuilt on resume from the saved wall-clock
+// expiries: two hours away end the request (due in 10 minutes) and the tantrum (due in an hour),
+// and leave the time-out (due in 3 days) running.
+TEST_F(HatchwellRunTest, TimeAwayEndsWhatFellDueAndKeepsTheRest) {
+    std::string eggId;
+    {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        cl.dataDir = root;
+        platform::testing::Headless h;
+        h.start();
+        ASSERT_TRUE(game::startApplication(cl));
+        h.stepFrames(5);
+        auto app = game::APP();
+        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+        auto user = app->manager->currentuser;
+        ASSERT_GT(user->data["houses"].length(), 0u);
+        app->manager->createEgg(tbl({{"eggtype", "normal"}, {"houseid", user->data["houses"][1]}}),
+                                [&](const Value& id, const std::shared_ptr<data::models::modelBase>&, const Value&) {
+                                    eggId = id.toString("");
+                                });
+        ASSERT_FALSE(eggId.empty());
+        auto egg = app->manager->getEggById(eggId);
+        ASSERT_TRUE(egg);
+        const double now = platform::engine().clock.wallSeconds();
+        egg->data.set("status", "idle");
+        egg->data["request"].set("name", "fdtangelo");
+        egg->data["request"].set("kind", "food");
+        egg->data["request"].set("expiry", now + 600);
+        egg->data.set("tantrum", tbl({{"name", "brawl"}, {"ready", true}, {"expiry", now + 3600}}));
+        egg->data.set("timeout", tbl({{"expiry", now + 3 * 86400}}));
+        egg->dirty = true;
+        app->manager->saveAll(true);
+        h.system("exit");
+    }
+    Value before = readBack()["eggs"][eggId.c_str()];
+    ASSERT_TRUE(before.isTable());
+    const double timeoutAt = before["timeout"]["expiry"].toNumber();
+    ASSERT_GT(before["request"]["expiry"].toNumber(), 0);
+
+    ASSERT_EQ(run(60, R"([{"wait": 200}, {"system": "suspend"}, {"advance-clock": 7200}, {"system": "resume"}, {"wait": 200}])"), 0);
+    Value after = readBack()["eggs"][eggId.c_str()];
+    ASSERT_TRUE(after.isTable());
+    EXPECT_EQ(after["request"]["expiry"].toNumber(-1), 0);
+    EXPECT_TRUE(after["request"]["name"].isNil());
+    EXPECT_EQ(after["tantrum"]["expiry"].toNumber(-1), 0);
+    EXPECT_TRUE(after["tantrum"]["name"].isNil());
+    EXPECT_EQ(after["tantrum"]["count"].toNumber(), 1);
+    EXPECT_EQ(after["timeout"]["expiry"].toNumber(), timeoutAt);
 }
 
 TEST_F(HatchwellRunTest, DamagedSessionIsReportedToTheApplication) {
@@ -183,3 +238,54 @@ TEST_F(HatchwellRunTest, RealExecutableLeavesAValidSession) {
 }
 
 }  // namespace
+
+TEST_F(HatchwellRunTest, WalletAndLoadingOverlayOfTheRun) {
+    ASSERT_EQ(run(5), 0);
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    // The wallet is made at start-up, disabled, both panels out of sight, above the views.
+    auto wallet = comps::coind();
+    ASSERT_TRUE(wallet);
+    EXPECT_EQ(app->addons["coind"], Value(wallet));
+    EXPECT_FALSE(wallet->enabled);
+    EXPECT_EQ(wallet->housec.g->x(), 400);
+    EXPECT_EQ(wallet->bankc.g->x(), 400);
+    auto stage = platform::display::stage();
+    int appAt = 0, walletAt = 0;
+    for (int i = 1; i <= stage->numChildren(); ++i) {
+        if (stage->child(i) == app->group()) appAt = i;
+        if (stage->child(i) == wallet->group()) walletAt = i;
+    }
+    EXPECT_GT(walletAt, appAt);
+
+    // showLoad: the one-shot text once, the callback when covered on the 13th frame, then the event.
+    // The run is over: frames are stepped by hand, as the frame event would.
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k) app->frameStep(app->time + 1000.0 / 30);
+    };
+    int covered = 0, started = 0;
+    auto id = platform::runtime().addEventListener("evtLoadingStarted", [&](const Value&) {
+        ++started;
+        return Value();
+    });
+    app->nextEggLoadText = "Hatching";
+    app->showLoad("Mine", false, [&] { ++covered; });
+    ASSERT_TRUE(app->eggload);
+    EXPECT_EQ(app->eggload->text->text(), "Hatching");
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(app->isLoading());
+    frames(12);
+    EXPECT_EQ(covered, 0);
+    frames(1);
+    EXPECT_EQ(covered, 1);
+    int hidden = 0;
+    app->hideLoad([&] { ++hidden; });
+    frames(7);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(app->eggload->group()->isVisible());
+    app->showLoad("Mine", true, nullptr);
+    EXPECT_EQ(app->eggload->text->text(), "Mine") << "the one-shot text was used up";
+    app->hideLoad();
+    EXPECT_FALSE(app->isLoading());
+    platform::runtime().removeEventListener(id);
+}

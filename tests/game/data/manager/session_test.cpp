@@ -6,6 +6,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
+#include "platform/core/engine.h"
 
 using namespace testmanager;
 using platform::arr;
@@ -187,6 +188,32 @@ TEST_F(SessionTest, DamagedFilesReportOnceAndNeverLoseTheGoodRecord) {
         EXPECT_EQ(damagedCopy, std::string(c.file) == "bad" || std::string(c.file) == "empty" ||
                                    std::string(c.shadow) == "bad");
     }
+}
+
+TEST_F(SessionTest, AFileThatCannotBeReadIsNoDamagedFile) {
+    // A folder in the place of the file or of its shadow: the bytes (if any) were never read, so
+    // nothing is set aside, no new game is written over them, and the game stops saying where and why.
+    for (const char* blocked : {"session.dat", "session.dattmp"}) {
+        SCOPED_TRACE(blocked);
+        std::filesystem::remove_all(root + "/docs");
+        findings.clear();
+        platform::engine().reset();
+        writeSession(tbl({{"version", 1000}, {"deviceid", "file"}}));
+        std::filesystem::remove(doc(blocked));
+        std::filesystem::create_directory(doc(blocked));
+        const auto before = docs();
+        open();
+        EXPECT_TRUE(platform::engine().failed());
+        EXPECT_NE(platform::engine().failure().find("cannot read the saved game " + doc(blocked) + ": Is a directory"),
+                  std::string::npos)
+            << platform::engine().failure();
+        EXPECT_EQ(docs(), before);
+        EXPECT_TRUE(std::filesystem::is_directory(doc(blocked)));
+        EXPECT_TRUE(findings.empty());
+        EXPECT_FALSE(m->currentuser);
+        EXPECT_TRUE(order.empty());
+    }
+    platform::engine().reset();
 }
 
 TEST_F(SessionTest, HatchedAndDeadEggsStayRecordsAndTheEncyclopaediaIsRebuilt) {

@@ -1,11 +1,14 @@
 // The game suspended in the middle of a visit: the session file gets the player's own records,
-// the visit goes on after the resume, and the next start loads the player's own eggs only.
+// the visit goes on after the resume, and the next start loads the player's own eggs only. A
+// suspend waits for the save on disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "game/Application.h"
 #include "game/data/eggmanager.h"
@@ -26,6 +29,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvFileOps.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/util/require.h"
 
@@ -43,6 +47,23 @@ const char* kSuspendVisitResult = R"({
     "backyard": []
   }
 })";
+
+// The system's file operations on a slow disk: every flush takes a while.
+struct SlowDisk : qvl1100::qvFileOps {
+    std::shared_ptr<qvFileOps> sys = qvFileOps::system();
+    int open(const std::string& p, bool w, int* e) override { return sys->open(p, w, e); }
+    long write(int fd, const char* d, size_t n, int* e) override { return sys->write(fd, d, n, e); }
+    long read(int fd, char* b, size_t n, int* e) override { return sys->read(fd, b, n, e); }
+    bool fsync(int fd, int* e) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return sys->fsync(fd, e);
+    }
+    bool close(int fd, int* e) override { return sys->close(fd, e); }
+    bool rename(const std::string& f, const std::string& t, int* e) override { return sys->rename(f, t, e); }
+    bool remove(const std::string& p, int* e) override { return sys->remove(p, e); }
+    bool fsyncDir(const std::string& d, int* e) override { return sys->fsyncDir(d, e); }
+    bool exists(const std::string& p) override { return sys->exists(p); }
+};
 
 std::vector<std::string> suspendIds(const Value& list) {
     std::vector<std::string> out;
@@ -79,6 +100,16 @@ protected:
         data::models::resetAppSession();
         data::stats::setEggtimer(nullptr);
     }
+    // Starts the game headless and runs its first frames: the application, once it has its user.
+    static std::shared_ptr<game::Application> startGame(platform::testing::Headless& h) {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        h.start();
+        if (!game::startApplication(cl)) return nullptr;
+        h.stepFrames(5);
+        auto app = game::APP();
+        return app && app->manager && app->manager->currentuser ? app : nullptr;
+    }
     Value readBack() const {
         auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
         auto r = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
@@ -92,14 +123,9 @@ TEST_F(VisitSuspendRunTest, SuspendInAVisitSavesTheHomeRecordsAndTheReloadShowsT
     std::string homeEgg;
     std::vector<std::string> homeEggs, homeHouses;
     {
-        platform::app::CommandLine cl;
-        cl.headless = true;
         platform::testing::Headless h;
-        h.start();
-        ASSERT_TRUE(game::startApplication(cl));
-        h.stepFrames(5);
-        auto app = game::APP();
-        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+        auto app = startGame(h);
+        ASSERT_TRUE(app);
         auto& m = *app->manager;
         std::string house;
         for (auto& [id, hm] : m.houses)
@@ -140,14 +166,9 @@ TEST_F(VisitSuspendRunTest, SuspendInAVisitSavesTheHomeRecordsAndTheReloadShowsT
     if (auto app = game::APP()) app->destroy();
     reset();
     platform::setDataDir(root);
-    platform::app::CommandLine cl;
-    cl.headless = true;
     platform::testing::Headless h;
-    h.start();
-    ASSERT_TRUE(game::startApplication(cl));
-    h.stepFrames(5);
-    auto app = game::APP();
-    ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    auto app = startGame(h);
+    ASSERT_TRUE(app);
     EXPECT_FALSE(app->isVisiting());
     std::set<std::string> loaded;
     for (auto& [id, e] : app->manager->eggs) loaded.insert(id);
@@ -156,4 +177,34 @@ TEST_F(VisitSuspendRunTest, SuspendInAVisitSavesTheHomeRecordsAndTheReloadShowsT
     EXPECT_EQ(suspendIds(app->manager->currentuser->data["houses"]), homeHouses);
     EXPECT_EQ(app->manager->currentuser->getHouseType(), "standard");
     h.system("exit");
+}
+
+// The session file is written off the frame thread; a suspend returns only once the last write is
+// on disk, since the system may end a suspended program at any moment.
+TEST_F(VisitSuspendRunTest, ASuspendReturnsOnceTheSaveIsOnDisk) {
+    qvl1100::qvFileOps::setCurrent(std::make_shared<SlowDisk>());
+    struct Restore {
+        ~Restore() { qvl1100::qvFileOps::setCurrent(nullptr); }
+    } restore;
+    // A file's record, read straight from the disk (no wait for the writer).
+    auto onDisk = [this](const std::string& name) {
+        std::string bytes;
+        if (!platform::readFile(root + "/" + name, bytes)) return Value();
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        auto r = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        auto plain = r->decrypt(bytes, true);
+        return plain ? platform::jsonDecode(*plain) : Value();
+    };
+    platform::testing::Headless h;
+    auto app = startGame(h);
+    ASSERT_TRUE(app);
+    app->manager->setLSItem("suspendProbe", 7);
+    h.system("suspend");
+    EXPECT_EQ(onDisk("session.dattmp")["suspendProbe"], Value(7));
+    h.system("resume");
+    app->manager->setLSItem("suspendProbe", 8);
+    h.system("exit");
+    // The exit waits too, and settles the last save as the session file itself.
+    EXPECT_TRUE(onDisk("session.dattmp").isNil());
+    EXPECT_EQ(onDisk("session.dat")["suspendProbe"], Value(8));
 }

@@ -250,17 +250,32 @@ TEST_F(ModelEggTest, DamagedFieldsTakeDefaults) {
     EXPECT_TRUE(logged("field \"person\""));
 }
 
+TEST_F(ModelEggTest, AFeralNoticeOfZeroLoadsAsNone) {
+    // Earlier saves wrote 0 for a cleared notice; a catch-up would end at time 0.
+    for (double stored : {0.0, kNow + 60}) {
+        Value rec = storedRecord("E1");
+        rec.set("feralNotif", stored);
+        auto egg = loadEgg("E1", rec);
+        if (stored == 0) {
+            EXPECT_TRUE(egg->data["feralNotif"].isNil());
+            EXPECT_TRUE(egg->dirty);
+        } else {
+            EXPECT_EQ(egg->data["feralNotif"].toNumber(), stored);
+        }
+    }
+}
+
 TEST_F(ModelEggTest, VisualEntriesSurviveAJsonRoundTrip) {
     Value rec = storedRecord("E1");
-    Value worn = arr({"clpartyhat", 1, 2, 0, 1});
+    Value worn = arr({"htpartyhat", 1, 2, 0, 1});
     worn.set(7, "friend");
     worn.set(8, "haunted");
-    rec.set("visuals", arr({worn, arr({"clcurlywig", 3, 4, 0, 1, true}), arr({5, 6})}));
+    rec.set("visuals", arr({worn, arr({"hrcurlywig", 3, 4, 0, 1, true}), arr({5, 6})}));
     Value back = jsonDecode(jsonEncode(rec));
     auto egg = loadEgg("E1", back);
     Value v = egg->data["visuals"];
     ASSERT_EQ(v.length(), 2u);  // the entry without an item id is left out
-    EXPECT_EQ(v[1][1].str(), "clpartyhat");
+    EXPECT_EQ(v[1][1].str(), "htpartyhat");
     EXPECT_EQ(v[1][6], Value(false));
     EXPECT_EQ(v[1][7].str(), "friend");
     EXPECT_EQ(v[1][8].str(), "haunted");
@@ -315,14 +330,14 @@ TEST_F(ModelEggTest, SavingStampsUnlessLocked) {
 TEST_F(ModelEggTest, ClothesGoBackToTheHouse) {
     auto house = newHouse();
     Value rec = storedRecord("E1");
-    Value mine = arr({"clpartyhat", 0, 0, 0, 1, false, "me", "enchanted"});
-    Value theirs = arr({"clcurlywig", 0, 0, 0, 1, false, "friend"});
-    Value nobody = arr({"clstarshades", 0, 0, 0, 1});
-    Value stays = arr({"clbatwings", 0, 0, 0, 1, true});
+    Value mine = arr({"htpartyhat", 0, 0, 0, 1, false, "me", "enchanted"});
+    Value theirs = arr({"hrcurlywig", 0, 0, 0, 1, false, "friend"});
+    Value nobody = arr({"eystarshades", 0, 0, 0, 1});
+    Value stays = arr({"acbatwings", 0, 0, 0, 1, true});
     rec.set("visuals", arr({mine, theirs, nobody, stays}));
     auto egg = loadEgg("E1", rec);
     egg->putClothingBackToInv();
-    EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"clpartyhat", "clstarshades"}));
+    EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"htpartyhat", "eystarshades"}));
     EXPECT_EQ(mgr->itemCalls[0]["src"].str(), "clothes");
     EXPECT_EQ(mgr->itemCalls[0]["count"].toNumber(), 1);
     EXPECT_EQ(mgr->itemCalls[0]["housetype"].str(), "enchanted");
@@ -330,23 +345,23 @@ TEST_F(ModelEggTest, ClothesGoBackToTheHouse) {
 
     // removeAllClothing stops at the first entry that stays.
     mgr->itemCalls.clear();
-    egg->data.set("visuals", arr({arr({"clpartyhat", 0, 0, 0, 1, false}), stays, arr({"clcurlywig", 0, 0, 0, 1, false})}));
+    egg->data.set("visuals", arr({arr({"htpartyhat", 0, 0, 0, 1, false}), stays, arr({"hrcurlywig", 0, 0, 0, 1, false})}));
     egg->removeAllClothing();
-    EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"clpartyhat"}));
-    EXPECT_EQ(visualIds(*egg), (std::vector<std::string>{"clbatwings", "clcurlywig"}));
+    EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"htpartyhat"}));
+    EXPECT_EQ(visualIds(*egg), (std::vector<std::string>{"acbatwings", "hrcurlywig"}));
     // Only stay-marked entries: nothing returns.
     mgr->itemCalls.clear();
     egg->data.set("visuals", arr({stays}));
     egg->removeAllClothing();
     EXPECT_TRUE(mgr->itemCalls.empty());
-    EXPECT_TRUE(egg->hasVisual("clbatwings"));
-    EXPECT_FALSE(egg->hasVisual("clpartyhat"));
+    EXPECT_TRUE(egg->hasVisual("acbatwings"));
+    EXPECT_FALSE(egg->hasVisual("htpartyhat"));
     EXPECT_FALSE(egg->hasVisual(""));
 }
 
 TEST_F(ModelEggTest, WithoutAHouseClothesStayOn) {
     auto egg = loadEgg("E1", storedRecord("E1"));
-    egg->data.set("visuals", arr({arr({"clpartyhat", 0, 0, 0, 1, false})}));
+    egg->data.set("visuals", arr({arr({"htpartyhat", 0, 0, 0, 1, false})}));
     egg->removeAllClothing();
     EXPECT_EQ(egg->data["visuals"].length(), 1u);
     EXPECT_TRUE(mgr->itemCalls.empty());
@@ -542,13 +557,17 @@ TEST_F(ModelEggTest, DeletingTakesTheEggOutOfItsHouse) {
 
 TEST_F(ModelEggTest, VisualFixRunsOnce) {
     comps::dbmanager::instance()->load(Value("clothes"));
+    // The slot spots are still named; this hat sits in the named slot "head".
+    Value hat = comps::dbmanager::instance()->tables["clothes"]->get("htpartyhat");
+    hat.set("slots", "head");
+    hat.set("dy", -40);
     Value rec = storedRecord("E1");
     rec.set("version", 1009);
-    rec.set("visuals", arr({arr({"clpartyhat", 10, 20, 0, 0.5, false}), arr({"notclothes", 1, 2, 0, 0.5, false})}));
+    rec.set("visuals", arr({arr({"htpartyhat", 10, 20, 0, 0.5, false}), arr({"notclothes", 1, 2, 0, 0.5, false})}));
     auto egg = loadEgg("E1", rec);
     ASSERT_EQ(egg->data["v1010FixNeeded"], Value(true));
     egg->fixModel();
-    // clpartyhat: dx 0, dy -40, slot "head" with spot fx 0, fy -38.
+    // htpartyhat: dx 0, dy -40, slot "head" with spot fx 0, fy -38.
     Value v = egg->data["visuals"][1];
     EXPECT_EQ(v[2].toNumber(), 10);
     EXPECT_EQ(v[3].toNumber(), 20 + 40 + 38);

@@ -1,3 +1,4 @@
+#include "game/data/db/dbTable.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,11 +193,18 @@ TEST_F(ModelHouseTest, GiftIsGrantedOnce) {
     // One of every clothing item but the three excluded ones.
     std::vector<std::string> ids = mgr->itemIds();
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<std::string>{"clcurlywig", "clpartyhat", "clsparklesticker", "clstarshades"}));
+    std::vector<std::string> want;
+    auto clothes = data::db::dbTable::load("clothes");
+    clothes->data.table()->forEach([&](const Value& id, const Value&) {
+        if (id != Value("htpumpkinhat") && id != Value("acbatwings") && id != Value("onbunnyonsie"))
+            want.push_back(id.str());
+    });
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(ids, want);
     for (const auto& c : mgr->itemCalls) {
         EXPECT_EQ(c["src"].str(), "clothes");
         EXPECT_EQ(c["count"].toNumber(), 1);
-        EXPECT_EQ(c["uses"].toNumber(), 1);
+        EXPECT_TRUE(c["uses"].isNil()) << "clothes have no uses of their own";
         EXPECT_EQ(c["housetype"].str(), "enchanted");
     }
     EXPECT_TRUE(h->data["giftInventory"].isNil());
@@ -219,7 +227,7 @@ TEST_F(ModelHouseTest, GiftItemsListAndUnknownTable) {
 TEST_F(ModelHouseTest, CustomerRewards) {
     auto h = newHouse();
     Value r = h->addCustomerRewardItems(tbl({{"food", tbl({{"fdstarfruit", 2}, {"nosuch", 1}, {"fdgrapes", -5}})},
-                                             {"books", tbl({{"bkfairytales", "x"}})}}));
+                                             {"books", tbl({{"bkborelog", "x"}})}}));
     EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"fdstarfruit"}));
     EXPECT_EQ(mgr->itemCalls[0]["count"].toNumber(), 2);
     EXPECT_EQ(r["dbs"].length(), 2u);
@@ -248,7 +256,7 @@ TEST_F(ModelHouseTest, RemovingAHatchedEgg) {
     auto h = newHouse();
     auto egg = newEgg("A");
     egg->data.set("status", "idle");
-    egg->data.set("visuals", arr({arr({"clpartyhat", 0, 0, 0, 1, false})}));
+    egg->data.set("visuals", arr({arr({"htpartyhat", 0, 0, 0, 1, false})}));
     egg->watch();
     EXPECT_FALSE(h->removeEggById(tbl({{"id", "nosuch"}})));
     EXPECT_TRUE(h->removeEggById(tbl({{"id", "A"}, {"nodelete", true}, {"reason", "hatched"}})));
@@ -259,7 +267,7 @@ TEST_F(ModelHouseTest, RemovingAHatchedEgg) {
     EXPECT_FALSE(engine->has(*egg));
     ASSERT_EQ(mgr->inactive.size(), 1u);
     EXPECT_EQ(mgr->inactive[0], (std::pair<std::string, std::string>{"A", "hatched"}));
-    EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"clpartyhat"}));
+    EXPECT_EQ(mgr->itemIds(), (std::vector<std::string>{"htpartyhat"}));
     EXPECT_EQ(mgr->watchSyncs, 1);
     EXPECT_TRUE(h->dirty);
     EXPECT_TRUE(user->dirty);
@@ -365,7 +373,7 @@ TEST_F(ModelHouseTest, ChangesReachTheUsersWalletAndInventory) {
     h->adjustItem(tbl({{"id", "fdstarfruit"}, {"src", "food"}, {"count", 2}}));
     EXPECT_EQ(user->getItem("fdstarfruit", true)[3].toNumber(), 2);
     h->checkGiftInventoryItems();
-    EXPECT_TRUE(user->hasItem("clpartyhat"));
-    EXPECT_FALSE(user->hasItem("clbatwings"));
+    EXPECT_TRUE(user->hasItem("htpartyhat"));
+    EXPECT_FALSE(user->hasItem("acbatwings"));
     data::models::setOwner(mgr);
 }

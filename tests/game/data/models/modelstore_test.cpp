@@ -223,14 +223,14 @@ TEST_F(ModelStoreTest, UpdateItemWithoutAnEntry) {
 }
 
 TEST_F(ModelStoreTest, AdjustingAnItemOfATableNotLoaded) {
-    // The store table is loaded for the lookup and unloaded again.
-    ASSERT_FALSE(db->isLoaded("store"));
+    // The clothes table is loaded for the lookup and unloaded again.
+    ASSERT_FALSE(db->isLoaded("clothes"));
     auto [entry, created] = store->adjustItem(
-        tbl({{"id", "PZ_PID_EggPhantom"}, {"src", "store"}, {"stock", -5}, {"maxstock", 3}, {"restockDuration", 3600}}));
+        tbl({{"id", "onbunnyonsie"}, {"src", "clothes"}, {"stock", -7}, {"maxstock", 5}, {"restockDuration", 3600}}));
     EXPECT_TRUE(created);
     EXPECT_EQ(entry[3].toNumber(), 0) << "never below 0";
-    EXPECT_EQ(entry[2].str(), "store");
-    EXPECT_FALSE(db->isLoaded("store"));
+    EXPECT_EQ(entry[2].str(), "clothes");
+    EXPECT_FALSE(db->isLoaded("clothes"));
     EXPECT_EQ(records().length(), 1u);
 
     // An item no table defines makes no entry.

@@ -265,7 +265,7 @@ TEST_F(OwnershipTest, DamagedRecordsLoadWithDefaults) {
     };
     const std::vector<Case> cases = {
         {"inventory not a list", R"({"inv":5})", "inv", "[]"},
-        {"inventory entries", R"({"inv":[["fdgrapes","food",2,1],"junk",["hysponge",7,-1,1],[3,"food",1,1],
+        {"inventory entries", R"({"inv":[["fdgrapes","food",2,1],"junk",["clsockstick",7,-1,1],[3,"food",1,1],
             ["mystery","food",2.5,"x",{"k":1},"bad"],["fdgrapes","food",3,1],["fdtangelo","food","4",1],{"1":"x"}]})",
          "inv", R"([["fdgrapes","food",5,1],["mystery","food",2,1,{"k":1}]])"},
         {"unlocked a number", R"({"unlocked":12})", "unlocked", "[]"},
@@ -404,6 +404,6 @@ TEST_F(HouseScanTest, BuyingAHouse) {
     user->giveStoreItem("PZ_PID_EnchantedCastle");
     EXPECT_EQ(castle->data["state"].str(), "normal");
     EXPECT_TRUE(castle->data["giftInventory"].isNil());
-    for (const char* id : {"clpartyhat", "clcurlywig", "clstarshades"}) EXPECT_EQ(entry(id)[3].toNumber(), 1) << id;
-    for (const char* id : {"clpumpkinhat", "clbatwings", "clbunnyonsie"}) EXPECT_FALSE(user->hasItem(id)) << id;
+    for (const char* id : {"htpartyhat", "hrcurlywig", "eystarshades"}) EXPECT_EQ(entry(id)[3].toNumber(), 1) << id;
+    for (const char* id : {"htpumpkinhat", "acbatwings", "onbunnyonsie"}) EXPECT_FALSE(user->hasItem(id)) << id;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/data/HauntingEvents.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/user_fixture.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 using namespace platform;
@@ -21,7 +23,25 @@ using testdata::kNow;
 
 namespace {
 
-struct WalletTest : testdata::UserFixture {};
+// Products the shipped store does not sell (coin packs, packs, a ticket upgrade, a stocked egg)
+// arrive as downloaded store data, as they would on a device.
+constexpr const char* kDownloadedProducts = R"({"version": 2, "data": {"PZ_PID_CoinsSmall": {"id": "PZ_PID_CoinsSmall", "type": 18874368, "charms": 5, "coins": 500}, "PZ_PID_CoinsLarge": {"id": "PZ_PID_CoinsLarge", "type": 18874368, "charms": 20, "coins": 2500}, "PZ_PID_TicketUpgrade": {"id": "PZ_PID_TicketUpgrade", "type": 136314880, "charms": 15, "ticketCount": 10}, "PZ_PID_LifePotion": {"id": "PZ_PID_LifePotion", "type": 69206016, "charms": 8}, "PZ_PID_EggPhantom": {"id": "PZ_PID_EggPhantom", "type": 6291456, "charms": 25, "stock": 3, "restock": 3600, "contents": {"eggs": ["zariri.egg.phantom"]}}, "PZ_PID_HalloweenPack": {"id": "PZ_PID_HalloweenPack", "type": 270532608, "charms": 40, "contents": {"inv": {"food": [["fdgrapes", 3]], "hygene": [["clpinkrose", 1]]}, "unlock": {"clothes": ["htpumpkinhat", "acbatwings"]}, "eggs": []}}}})";
+
+struct WalletTest : testdata::UserFixture {
+    std::string root;
+    void SetUp() override {
+        UserFixture::SetUp();
+        root = std::filesystem::temp_directory_path() / ("hw-wallet-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root + "/data");
+        platform::setDataDir(root);
+        ASSERT_TRUE(platform::writeFile(root + "/data/db_store.json", kDownloadedProducts));
+    }
+    void TearDown() override {
+        platform::resetFolders();
+        std::filesystem::remove_all(root);
+        UserFixture::TearDown();
+    }
+};
 
 // A watch whose native side records what it was handed.
 struct RecordingWatch {
@@ -146,8 +166,8 @@ TEST_F(WalletTest, NewEntriesTakeTheirDefinition) {
         {tbl({{"id", "fdwatermelon"}, {"src", "food"}, {"count", 2}, {"uses", 0}}), {"fdwatermelon", "food", 2, 3, Value(), Value()}, false},
         // no table named: the one that defines it is kept
         {tbl({{"id", "fdwatermelon"}, {"count", 1}}), {"fdwatermelon", "food", 1, 3, Value(), Value()}, false},
-        {tbl({{"id", "hysponge"}, {"src", "hygene"}, {"count", 1}}), {"hysponge", "hygene", 1, 1, Value(), 25}, false},
-        {tbl({{"id", "hysponge"}, {"count", 1}, {"uses", 1}, {"durability", 7}}), {"hysponge", "hygene", 1, 1, Value(), 7}, false},
+        {tbl({{"id", "clsockstick"}, {"src", "hygene"}, {"count", 1}}), {"clsockstick", "hygene", 1, 1, Value(), 20700}, false},
+        {tbl({{"id", "clsockstick"}, {"count", 1}, {"uses", 1}, {"durability", 7}}), {"clsockstick", "hygene", 1, 1, Value(), 7}, false},
         {tbl({{"id", "nosuchthing"}, {"src", "food"}, {"count", 1}}), {}, true},
         {tbl({{"id", "fdwatermelon"}, {"src", "toys"}, {"count", 1}}), {}, true},
         // skipvalidation: added without a definition, uses 1 unless given
@@ -205,24 +225,24 @@ TEST_F(WalletTest, AdjustingAnEntry) {
     EXPECT_EQ(entry("fdwatermelon")[3].toNumber(), 3);
 
     // Durability is adjusted like count and uses; extra is carried untouched.
-    user->updateItem(tbl({{"id", "hysponge"}, {"count", 1}}));
-    entry("hysponge").set(5, "kept");
-    user->adjustItem(tbl({{"id", "hysponge"}, {"durability", -5}}));
-    EXPECT_EQ(entry("hysponge")[6].toNumber(), 20);
-    EXPECT_EQ(entry("hysponge")[5].str(), "kept");
+    user->updateItem(tbl({{"id", "clsockstick"}, {"count", 1}}));
+    entry("clsockstick").set(5, "kept");
+    user->adjustItem(tbl({{"id", "clsockstick"}, {"durability", -5}}));
+    EXPECT_EQ(entry("clsockstick")[6].toNumber(), 20695);
+    EXPECT_EQ(entry("clsockstick")[5].str(), "kept");
 
     // A count of 0 or less removes the entry.
     for (double count : {0.0, -2.0}) {
-        user->updateItem(tbl({{"id", "tyrattle"}, {"count", 2}}));
-        ASSERT_TRUE(user->hasItem("tyrattle"));
-        auto [gone, made] = user->updateItem(tbl({{"id", "tyrattle"}, {"count", count}}));
+        user->updateItem(tbl({{"id", "cleraser"}, {"count", 2}}));
+        ASSERT_TRUE(user->hasItem("cleraser"));
+        auto [gone, made] = user->updateItem(tbl({{"id", "cleraser"}, {"count", count}}));
         EXPECT_TRUE(gone.isNil());
         EXPECT_FALSE(made);
-        EXPECT_FALSE(user->hasItem("tyrattle"));
+        EXPECT_FALSE(user->hasItem("cleraser"));
     }
-    user->updateItem(tbl({{"id", "tyrattle"}, {"count", 1}}));
-    user->adjustItem(tbl({{"id", "tyrattle"}, {"count", -1}}));
-    EXPECT_FALSE(user->hasItem("tyrattle")) << "using up the last one";
+    user->updateItem(tbl({{"id", "cleraser"}, {"count", 1}}));
+    user->adjustItem(tbl({{"id", "cleraser"}, {"count", -1}}));
+    EXPECT_FALSE(user->hasItem("cleraser")) << "using up the last one";
 
     // One entry per id, in the order made.
     auto ids = [&] {
@@ -230,9 +250,9 @@ TEST_F(WalletTest, AdjustingAnEntry) {
         user->data["inv"].table()->forEach([&](const Value&, const Value& e) { out.push_back(e[1].str()); });
         return out;
     };
-    user->updateItem(tbl({{"id", "tyrattle"}, {"count", 1}}));
+    user->updateItem(tbl({{"id", "cleraser"}, {"count", 1}}));
     user->updateItem(tbl({{"id", "fdwatermelon"}, {"count", 9}}));
-    EXPECT_EQ(ids(), (std::vector<std::string>{"fdwatermelon", "hysponge", "tyrattle"}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"fdwatermelon", "clsockstick", "cleraser"}));
 }
 
 TEST_F(WalletTest, ReadingTheInventory) {
@@ -299,10 +319,10 @@ TEST_F(WalletTest, Unlocks) {
         {"PZ_PID_CoinsLarge", false, false},
         {"fdgrapes", false, false},
         {"fdgrapes", true, true},
-        {"clpumpkinhat", true, true},
-        {"clpumpkinhat", false, false},
+        {"htpumpkinhat", true, true},
+        {"htpumpkinhat", false, false},
         {"PZ_PID_HalloweenPack", true, true},
-        {"clpartyhat", true, false},
+        {"htpartyhat", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + (c.deliveries ? " with deliveries" : ""));
@@ -362,7 +382,7 @@ TEST_F(WalletTest, EachRewardKind) {
         tbl({{"item", "basket.6"}}),
         tbl({{"item", "basket.x"}, {"quantity", 9}}),
         tbl({{"item", "fdwatermelon"}, {"quantity", 2}, {"src", "food"}}),
-        Value("bkjokes"),
+        Value("bkpeegsandeggs"),
         tbl({{"item", "PZ_PID_EggPhantom"}, {"quantity", 4}}),
     }));
     EXPECT_EQ(coins(*user), 1050);
@@ -374,7 +394,7 @@ TEST_F(WalletTest, EachRewardKind) {
     ASSERT_TRUE(melon.isTable());
     EXPECT_EQ(melon[3].toNumber(), 2);
     EXPECT_EQ(melon[4].toNumber(), 3) << "uses 0 takes the definition's";
-    EXPECT_EQ(entry("bkjokes")[2].str(), "books");
+    EXPECT_EQ(entry("bkpeegsandeggs")[2].str(), "books");
     EXPECT_EQ(user->data["unlocked"]["PZ_PID_EggPhantom"], Value(true));
     EXPECT_EQ(loggedCount("We are going to give this item: PZ_PID_EggPhantom"), 1u) << "a product is granted once";
 }
@@ -443,23 +463,23 @@ TEST_F(WalletTest, StoreProductsByType) {
     EXPECT_FALSE(user->dirty) << "an owned product is not granted again";
 
     size_t yards = user->data["backyard"].length();
-    user->giveStoreItem("PZ_PID_BackyardYard");
+    user->giveStoreItem("PZ_PID_House1Yard1");
     EXPECT_EQ(user->data["backyard"].length(), yards + 1);
 
     user->giveStoreItem("PZ_PID_Tickets");
-    EXPECT_EQ(nestara("tickets").toNumber(), 10);
+    EXPECT_EQ(nestara("tickets").toNumber(), 15) << "five to start with and ten bought";
     user->giveStoreItem("PZ_PID_LifePotion");
     EXPECT_EQ(user->data["lifePotions"].toNumber(), 1) << "other potions change nothing here";
 
     user->giveStoreItem("PZ_PID_TicketUpgrade");
     EXPECT_EQ(nestara("maximumTickets").toNumber(), 10);
-    EXPECT_EQ(nestara("tickets").toNumber(), 10);
+    EXPECT_EQ(nestara("tickets").toNumber(), 15) << "the upgrade never takes tickets away";
     user->data["nestara"].set("tickets", 2);
     user->giveStoreItem("PZ_PID_TicketUpgrade");
     EXPECT_EQ(nestara("tickets").toNumber(), 2) << "the upgrade is in place already";
 
     user->dirty = false;
-    user->giveStoreItem("PZ_PID_WelcomePromo");
+    user->giveStoreItem("PZ_PID_CastleReduced");
     EXPECT_TRUE(user->dirty);
 
     lines.clear();
@@ -484,11 +504,11 @@ TEST_F(WalletTest, TicketPackBelowZeroFillsUp) {
 TEST_F(WalletTest, StorePacks) {
     user->giveStoreItem("PZ_PID_HalloweenPack");
     EXPECT_EQ(user->data["unlocked"]["PZ_PID_HalloweenPack"], Value(true));
-    EXPECT_EQ(user->data["unlocked"]["clpumpkinhat"], Value(true));
-    EXPECT_EQ(user->data["unlocked"]["clbatwings"], Value(true));
+    EXPECT_EQ(user->data["unlocked"]["htpumpkinhat"], Value(true));
+    EXPECT_EQ(user->data["unlocked"]["acbatwings"], Value(true));
     EXPECT_EQ(entry("fdgrapes")[3].toNumber(), 3);
     EXPECT_EQ(entry("fdgrapes")[2].str(), "food");
-    EXPECT_EQ(entry("hybubblebath")[3].toNumber(), 1);
+    EXPECT_EQ(entry("clpinkrose")[3].toNumber(), 1);
     user->giveStoreItem("PZ_PID_HalloweenPack");
     EXPECT_EQ(entry("fdgrapes")[3].toNumber(), 6) << "packs are consumable";
 
@@ -497,12 +517,12 @@ TEST_F(WalletTest, StorePacks) {
     Value def = jsonDecode(R"({"id":"PZ_PID_Custom","contents":{
         "inv":{"food":[["fdgrapes",2],["fdtangelo","x"],["fdedamame",-1],["fdfingerling",1e12],[7,1],"junk"],
                "../etc":[["fdgrapes",1]]},
-        "unlock":{"clothes":["clpartyhat",5],"junk":3},
+        "unlock":{"clothes":["htpartyhat",5],"junk":3},
         "eggs":["zariri.egg.ember",{"x":1}]}})");
     user->awardStorePackItems(def, true);
     EXPECT_EQ(user->data["inv"].length(), 0u);
     EXPECT_EQ(user->data["unlocked"]["PZ_PID_Custom"], Value(true));
-    EXPECT_EQ(user->data["unlocked"]["clpartyhat"], Value(true));
+    EXPECT_EQ(user->data["unlocked"]["htpartyhat"], Value(true));
     EXPECT_EQ(user->data["unlocked"]["zariri.egg.ember"], Value(true));
     user->awardStorePackItems(def);
     EXPECT_EQ(user->data["inv"].length(), 1u);
@@ -517,12 +537,12 @@ TEST_F(WalletTest, CodePacksReachTheUserOnce) {
     addHouse("enchantedQw9e_", "enchanted");
     user->data.set("houses", arr({"Ab3x_", "enchantedQw9e_"}));
     user->data.set("houseType", "haunted");  // no session house: every house is a target
-    Value pack = jsonDecode(R"({"contents":{"inv":{"food":[["fdgrapes",2]]},"unlock":{"clothes":["clcurlywig"]},
+    Value pack = jsonDecode(R"({"contents":{"inv":{"food":[["fdgrapes",2]]},"unlock":{"clothes":["hrcurlywig"]},
         "eggs":["zariri.egg.coral"]}})");
     user->awardPackItems(pack);
     EXPECT_EQ(entry("fdgrapes")[3].toNumber(), 2) << "houses keep no inventory: given once";
     EXPECT_TRUE(entry("fdgrapes")[2].isNil()) << "granted without a table name";
-    EXPECT_EQ(user->data["unlocked"]["clcurlywig"], Value(true));
+    EXPECT_EQ(user->data["unlocked"]["hrcurlywig"], Value(true));
     EXPECT_EQ(user->data["unlocked"]["zariri.egg.coral"], Value(true));
     user->awardPackItems(pack, true);
     EXPECT_EQ(entry("fdgrapes")[3].toNumber(), 2);

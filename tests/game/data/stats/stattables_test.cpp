@@ -119,3 +119,31 @@ TEST_F(StatTablesTest, BrokenBodiesAreLeftOut) {
     EXPECT_TRUE(st::getBody("normal").isNil());
     EXPECT_TRUE(logged("stattables: no body table"));
 }
+
+TEST_F(StatTablesTest, TheDownloadedUpdateLandsAfterTheTutorialCopy) {
+    const double shippedTutorialHatch = st::getBody("tutorial")["hatchtime"].toNumber();
+    const double sugarFood = st::getBody("sugar")["food"]["max"].toNumber();
+    st::reset();
+    platform::modules().setLoaded(
+        st::kUpdateModule,
+        tbl({{"data", tbl({{"body", tbl({{"normal", tbl({{"hatchtime", 99}})},
+                                         {"sugar", tbl({{"food", tbl({{"max", "lots"}})}})}})}})}}));
+    EXPECT_EQ(st::getBody("normal")["hatchtime"].toNumber(), 99);
+    EXPECT_EQ(st::getBody("tutorial")["hatchtime"].toNumber(), shippedTutorialHatch) << "a change to normal stays out";
+    EXPECT_EQ(st::getBody("sugar")["food"]["max"].toNumber(), sugarFood) << "a broken body keeps its shipped record";
+    EXPECT_TRUE(logged("broke body \"sugar\""));
+}
+
+TEST_F(StatTablesTest, EggCostsInStickerBookOrder) {
+    const Value& costs = st::eggCosts();
+    ASSERT_EQ(costs.length(), 13u);
+    EXPECT_EQ(costs[1]["eggtype"].str(), "galaxy");
+    EXPECT_EQ(costs[13]["eggtype"].str(), "coral");
+    for (size_t i = 1; i <= 13; ++i) {
+        const std::string type = costs[static_cast<int>(i)]["eggtype"].str();
+        EXPECT_EQ(st::getEggIndex(type), static_cast<int>(i)) << type;
+        EXPECT_EQ(st::getEggType(costs[static_cast<int>(i)]["product"].str()), type) << type;
+    }
+    EXPECT_EQ(st::getEggIndex("nonesuch"), 0);
+    EXPECT_EQ(st::getEggType("PZ_PID_Nothing"), "");
+}

@@ -75,7 +75,7 @@ bool qvButtonBase::onClick(const Value& event) {
     auto keep = shared_from_this();  // listeners may drop the last reference
 
     if (!enabled) {
-        if (repeated > 0 && !cancelled) {
+        if (repeated > 0) {
             if (!dispatchClickEnd()) return true;
         }
         if (hasfocus) releaseFocus();
@@ -90,9 +90,8 @@ bool qvButtonBase::onClick(const Value& event) {
         if (phase == "began") {
             repeatStart(event);
         } else if (ending) {
-            bool wasRepeating = rptid.has_value() || rptevent.truthy();
-            // Only a release is an end of the press that listeners hear about.
-            if (!cancelled && wasRepeating && !dispatchClickEnd()) return true;
+            // A release and a cancel both end the press for the listeners.
+            if (!dispatchClickEnd()) return true;
             if (hasfocus) releaseFocus();
             clear();
             untrack();
@@ -263,7 +262,7 @@ void qvButtonBase::onTrackedTouch(const Value& e) {
     auto keep = shared_from_this();
     if (cid == trackId_) cid = -1;  // released outside: no click
     if (repeating) {
-        if (phase == "ended" && !dispatchClickEnd()) return;
+        if (!dispatchClickEnd()) return;
         if (hasfocus) {
             if (IFM::getFocusOwner().object() == keep) releaseFocus();
             else hasfocus = false;

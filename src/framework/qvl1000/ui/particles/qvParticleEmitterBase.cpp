@@ -17,8 +17,6 @@ using platform::Value;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Where the target stands: a sprite's model position, or a display object's (at height 0).
 bool targetPosition(const platform::Object* t, double& x, double& y, double& z) {
     if (auto* s = dynamic_cast<const qvSpriteCommon*>(t)) {

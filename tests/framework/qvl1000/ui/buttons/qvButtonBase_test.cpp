@@ -226,19 +226,6 @@ TEST_F(ButtonBaseTest, ANewPressIsNotHurriedByTheLastOnesPendingTick) {
     EXPECT_EQ(times, (std::vector<double>{450, 550}));
 }
 
-TEST_F(ButtonBaseTest, CancelledRepeatStopsWithoutAClickEnd) {
-    auto b = make(tbl({{"repeatable", true}}));
-    touch(TouchPhase::Began, IN, IN);
-    advance(300);
-    EXPECT_TRUE(touch(TouchPhase::Cancelled, IN, IN));
-    EXPECT_EQ(count("clickend"), 0);
-    EXPECT_TRUE(IFM::canGetFocus());
-    EXPECT_FALSE(b->hasfocus);
-    int clicks = count("click");
-    advance(1000);
-    EXPECT_EQ(count("click"), clicks);
-}
-
 TEST_F(ButtonBaseTest, ABeganWithoutAnIdClicksOnceAndHoldsTheFocus) {
     auto b = make(tbl({{"repeatable", true}}));
     EXPECT_EQ(b->click(tbl({{"phase", "began"}, {"x", 5}, {"y", 6}})), b.get());
@@ -268,14 +255,48 @@ TEST_F(ButtonBaseTest, DisablingMidRepeatEndsItAtTheNextTouch) {
     EXPECT_EQ(b->repeated, 0);
 }
 
-TEST_F(ButtonBaseTest, DisabledButtonEndsARepeatSilentlyOnACancel) {
-    auto b = make(tbl({{"repeatable", true}}));
-    touch(TouchPhase::Began, IN, IN);
-    advance(260);
-    b->disable();
-    touch(TouchPhase::Cancelled, IN, IN);
-    EXPECT_EQ(count("clickend"), 0);
-    EXPECT_TRUE(IFM::canGetFocus());
+// How a repeating press ends: a release and a cancel both give "clickend" with the count, enabled
+// or disabled (a disabled button only when a repeat ran); the focus is free and the ticks stop.
+TEST_F(ButtonBaseTest, EveryEndOfARepeatingPressGivesAClickEnd) {
+    struct Case {
+        const char* what;
+        double heldMs;  // -1: no press before the last touch
+        bool disable;
+        TouchPhase last;
+        int clickends;
+        int repeated;
+    };
+    const Case cases[] = {
+        {"released after a repeat", 300, false, TouchPhase::Ended, 1, 1},
+        {"cancelled after a repeat", 300, false, TouchPhase::Cancelled, 1, 1},
+        {"cancelled before the first repeat", 100, false, TouchPhase::Cancelled, 1, 0},
+        {"a release that began elsewhere", -1, false, TouchPhase::Ended, 1, 0},
+        {"disabled, then a cancel", 260, true, TouchPhase::Cancelled, 1, 1},
+        {"disabled, then a move", 260, true, TouchPhase::Moved, 1, 1},
+        {"disabled before any repeat, then a cancel", 100, true, TouchPhase::Cancelled, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        auto b = make(tbl({{"repeatable", true}}));
+        if (c.heldMs >= 0) {
+            touch(TouchPhase::Began, IN, IN);
+            advance(c.heldMs);
+        }
+        if (c.disable) b->disable();
+        const int clicks = count("click");
+        EXPECT_TRUE(touch(c.last, IN, IN));
+        EXPECT_EQ(count("clickend"), c.clickends);
+        if (c.clickends) {
+            EXPECT_EQ(heard.back().name, "clickend");
+            EXPECT_EQ(heard.back().repeated, c.repeated);
+        }
+        EXPECT_TRUE(IFM::canGetFocus());
+        EXPECT_FALSE(b->hasfocus);
+        advance(1000);
+        EXPECT_EQ(count("click"), clicks) << "no tick after the end";
+        b->destroy();
+    }
 }
 
 TEST_F(ButtonBaseTest, AnotherControlTakingTheFocusStopsTheRepeat) {

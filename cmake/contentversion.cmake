@@ -1,0 +1,20 @@
+# Writes the MD5 digest of the content the build ships (every file under ASSETS, by relative path
+# and digest, in sorted order) into OUT as the game's contentVersion. The file is rewritten only
+# when the digest changes, so an unchanged tree rebuilds nothing.
+file(GLOB_RECURSE files RELATIVE "${ASSETS}" "${ASSETS}/*")
+list(SORT files)
+set(manifest "")
+foreach(f ${files})
+  file(MD5 "${ASSETS}/${f}" h)
+  string(APPEND manifest "${f} ${h}\n")
+endforeach()
+string(MD5 digest "${manifest}")
+set(text "// Made by the build from the shipped content; do not edit.\n#include \"game/config.h\"\n\nnamespace game::config {\nconst char* contentVersion() { return \"${digest}\"; }\n}  // namespace game::config\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+else()
+  set(old "")
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUT}" "${text}")
+endif()

@@ -1,0 +1,49 @@
+#pragma once
+// Badges, pig-wizard visits and environmental effects (APP.achievements, APP.pigwizards,
+// APP.enveffects) in their first form: no badge has progress, no pig wizard visits, no weather
+// runs; the environmental effects already know the season and keep their suspend state.
+
+#include <memory>
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace addons {
+
+class addonAchievementTracker : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "addons.addonAchievementTracker";
+    const char* typeName() const override { return "addonAchievementTracker"; }
+    platform::Value getProgress(const std::string&) const { return {}; }
+    void unlockPlatformAchievements() {}
+};
+
+class addonPigWizards : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "addons.addonPigWizards";
+    const char* typeName() const override { return "addonPigWizards"; }
+};
+
+class addonEnvironmentalEffects : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "addons.addonEnvironmentalEffects";
+    const char* typeName() const override { return "addonEnvironmentalEffects"; }
+
+    // southern: the player's country has its seasons the other way round (ALT_SEASONS).
+    explicit addonEnvironmentalEffects(bool southern = false) : southern(southern) {}
+    bool southern = false;
+    bool weatherRunning = false;
+    bool resumeWeather = false;
+    bool timersPaused = false;
+
+    // "winter", "spring", "summer" or "autumn" of a month (1-12) in the player's hemisphere.
+    std::string getSeason(int month) const;
+    // Of the wall clock's month.
+    std::string getSeason() const;
+    void onSuspend();
+    void onResume();
+    void stopWeather() { weatherRunning = false; }
+    void pauseTime() { timersPaused = true; }
+};
+
+}  // namespace addons

@@ -1,0 +1,50 @@
+#include "game/addons/addonTutorial.h"
+
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/comps/shelfmenu.h"
+
+namespace addons {
+
+using platform::Value;
+
+std::shared_ptr<addonTutorial> addonTutorial::create() {
+    auto t = std::make_shared<addonTutorial>();
+    t->layer = platform::display::newGroup();
+    // Covers the whole screen whatever its shape: larger than the content area on every side.
+    double w = AS().width, h = AS().height;
+    t->catcher = platform::display::newRect(t->layer, w / 2, h / 2, w * 3, h * 3);
+    t->catcher->setVisible(false);
+    t->catcher->setHitTestable(true);
+    t->catcher->addEventListener("touch", [](const Value& e) -> Value {
+        if (e["phase"].toString() != "began") return false;
+        platform::runtime().dispatchEvent(platform::tbl({{"name", EVT_TOUCH},
+                                                         {"phase", "began"},
+                                                         {"x", e["x"]},
+                                                         {"y", e["y"]},
+                                                         {"id", e["id"]}}));
+        return false;  // the touch goes on to what lies beneath
+    });
+    t->shelfGroup = platform::display::newGroup();
+    t->shelfMenu = comps::shelfmenu::create(platform::tbl({{"parent", Value(t->shelfGroup)}}));
+    t->frameListener_ = platform::runtime().addEventListener("enterFrame", std::shared_ptr<platform::EventListener>(t));
+    return t;
+}
+
+addonTutorial::~addonTutorial() {
+    if (frameListener_) platform::runtime().removeEventListener(frameListener_);
+}
+
+Value addonTutorial::onEvent(const std::string&, const Value&) {
+    if (layer && !layer->isRemoved()) layer->toFront();
+    if (shelfGroup && !shelfGroup->isRemoved()) shelfGroup->toFront();
+    return {};
+}
+
+void addonTutorial::destroy() {
+    if (frameListener_) platform::runtime().removeEventListener(frameListener_);
+    frameListener_ = 0;
+    if (layer) layer->removeSelf();
+    if (shelfGroup) shelfGroup->removeSelf();
+}
+
+}  // namespace addons

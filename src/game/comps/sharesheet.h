@@ -1,0 +1,30 @@
+#pragma once
+// The share button (APP.sharesheet) in its first form: a group on the tutorial objects layer that
+// show fades in over 100 ms and hide fades out; sharing itself comes with the share pictures.
+
+#include <memory>
+
+#include "platform/display/display.h"
+#include "platform/value/value.h"
+
+namespace comps {
+
+class sharesheet : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "comps.sharesheet";
+    const char* typeName() const override { return "sharesheet"; }
+
+    // options: parent (the `Tutorial` layer).
+    static std::shared_ptr<sharesheet> create(const platform::Value& options);
+
+    platform::GroupPtr group;
+    platform::Value options;  // of the last show
+    bool enabled = false;
+
+    // {id, screencap, ...}: enabled, fades in over 100 ms.
+    void show(const platform::Value& opts);
+    // Disabled, options forgotten, fades out over ms (100 when absent or negative).
+    void hide(double ms = -1);
+};
+
+}  // namespace comps

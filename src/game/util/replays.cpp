@@ -1,0 +1,20 @@
+#include "game/util/replays.h"
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/qvGlobals.h"
+
+namespace util {
+
+std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer) {
+    auto r = std::make_shared<replays>();
+    if (tutorialLayer) qvl1000::setGlobal("Tutorial", platform::Value(tutorialLayer));
+    r->indicator = platform::display::newGroup(tutorialLayer);
+    r->indicator->setVisible(false);
+    return r;
+}
+
+void push::PostNotification(const platform::Value& options) {
+    Log::debug("push: no push service yet; not sent: {}", options["text"].describe());
+}
+
+}  // namespace util

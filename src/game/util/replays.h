@@ -1,0 +1,37 @@
+#pragma once
+// The screen-recording service (APP.replays) in its first form. Recording needs the native
+// library's recorder, which no build has yet: isActive is false and stopRecording does nothing.
+// Loading it publishes the tutorial objects layer as the global `Tutorial`; its recording
+// indicator is a hidden group there.
+
+#include <memory>
+
+#include "platform/display/display.h"
+#include "platform/value/value.h"
+
+namespace util {
+
+class replays : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "replays";
+    const char* typeName() const override { return "replays"; }
+
+    // Publishes `Tutorial` (the given layer) and makes the indicator in it.
+    static std::shared_ptr<replays> create(const platform::GroupPtr& tutorialLayer);
+
+    platform::GroupPtr indicator;
+    bool isActive() const { return false; }
+    void stopRecording() {}
+};
+
+// The push-notification service (APP.push) in its first form: no push server is reachable, so
+// nothing is in flight and nothing is posted (logged).
+class push : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "push";
+    const char* typeName() const override { return "push"; }
+    void CancelNetworkRequests() {}
+    void PostNotification(const platform::Value& options);
+};
+
+}  // namespace util

@@ -1,0 +1,28 @@
+#pragma once
+// Small text helpers: e-mail and user-name checks, number formatting with grouped digits, and the
+// CJK punctuation the per-character wrap keeps with its neighbours.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/value/value.h"
+
+namespace util::textHelpers {
+
+// Opening marks (never left at a line's end) and closing marks (never at a line's start).
+const std::set<std::string>& PUNCTUATION_CJK_LEFT();
+const std::set<std::string>& PUNCTUATION_CJK_RIGHT();
+
+// One "@", a "." somewhere after it, and that first "." after the "@" not the last character.
+bool isValidEmail(const platform::Value& text);
+// The whole text is one run of ASCII letters and digits (false for "").
+bool isAlphaNumericOnly(std::string_view text);
+// 2147483647.891 -> "2,147,483,647.89"; -5, 2, "$", "()" -> "($5.00)".
+std::string format_num(double value, int decimals = 2, const std::string& prefix = "", const std::string& neg = "-");
+// Commas between the groups of three of the leading run of digits (after an optional "-").
+std::string comma_value(const platform::Value& value);
+// floor(value * 10^places + 0.5) / 10^places.
+double round(double value, int places = 0);
+
+}  // namespace util::textHelpers

@@ -1,0 +1,457 @@
+// The generated atlas tables against the records, names and cells the game relies on, and every
+// table against its own image: frames inside the picture, no two overlapping, the @2x picture
+// exactly twice as large.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/art/sheets.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+
+using platform::Value;
+
+namespace {
+
+struct TablesTest : ::testing::Test {
+    void SetUp() override {
+        platform::resetFolders();
+        platform::modules().reset(true);
+        art::forgetTables();
+    }
+    void TearDown() override {
+        art::forgetTables();
+        platform::modules().reset(true);
+    }
+    // The frame list of a table of any shape.
+    static Value frames(const Value& t) {
+        Value sheet = art::getSheet(t);
+        if (sheet.isTable() && sheet.get("frames").isTable()) return sheet.get("frames");
+        if (sheet.isTable()) return sheet;
+        return t;
+    }
+};
+
+struct Record {
+    int x, y, w, h;
+    std::optional<std::array<int, 4>> source;  // sourceX, sourceY, sourceWidth, sourceHeight
+};
+
+void expectRecord(const Value& f, const Record& r, const std::string& what) {
+    ASSERT_TRUE(f.isTable()) << what;
+    EXPECT_EQ(f.get("x").toInt(), r.x) << what;
+    EXPECT_EQ(f.get("y").toInt(), r.y) << what;
+    EXPECT_EQ(f.get("width").toInt(), r.w) << what;
+    EXPECT_EQ(f.get("height").toInt(), r.h) << what;
+    if (r.source) {
+        EXPECT_EQ(f.get("sourceX").toInt(), (*r.source)[0]) << what;
+        EXPECT_EQ(f.get("sourceY").toInt(), (*r.source)[1]) << what;
+        EXPECT_EQ(f.get("sourceWidth").toInt(), (*r.source)[2]) << what;
+        EXPECT_EQ(f.get("sourceHeight").toInt(), (*r.source)[3]) << what;
+    } else {
+        EXPECT_TRUE(f.get("sourceWidth").isNil()) << what << " is untrimmed";
+    }
+}
+
+TEST_F(TablesTest, FixedFrameRecords) {
+    using S = std::array<int, 4>;
+    struct Case {
+        const char* table;
+        int frame;
+        Record r;
+    } cases[] = {
+        {"global_assets/buttons/btn_recording", 1, {2, 2, 96, 85, S{0, 5, 96, 96}}},
+        {"global_assets/buttons/btn_recording", 2, {2, 89, 96, 85, S{0, 5, 96, 96}}},
+        {"global_assets/fonts/currency_green", 1, {2, 3, 27, 30, {}}},
+        {"global_assets/fonts/currency_green", 2, {58, 71, 21, 30, {}}},
+        {"global_assets/fonts/currency_green", 3, {58, 37, 24, 30, {}}},
+        {"global_assets/fonts/currency_green", 4, {59, 3, 25, 30, {}}},
+        {"global_assets/fonts/currency_green", 5, {31, 3, 26, 30, {}}},
+        {"global_assets/fonts/currency_green", 6, {86, 3, 25, 30, {}}},
+        {"global_assets/fonts/currency_green", 7, {31, 37, 25, 30, {}}},
+        {"global_assets/fonts/currency_green", 8, {31, 71, 25, 30, {}}},
+        {"global_assets/fonts/currency_green", 9, {3, 37, 25, 30, {}}},
+        {"global_assets/fonts/currency_green", 10, {2, 71, 26, 30, {}}},
+        {"global_assets/fonts/currency_green", 11, {109, 50, 14, 17, {}}},
+        {"global_assets/fonts/currency_green", 12, {83, 80, 17, 11, {}}},
+        {"global_assets/fonts/currency_green", 13, {104, 85, 13, 12, {}}},
+        {"global_assets/fonts/currency_green", 14, {84, 41, 23, 22, {}}},
+        {"menus/loading/btn_pause_resume", 1, {1, 1, 62, 54, {}}},
+        {"menus/loading/btn_pause_resume", 2, {1, 59, 62, 54, {}}},
+        {"menus/loading/intro_images", 1, {1, 1, 509, 322, S{2, 2, 512, 325}}},
+        {"menus/loading/progress_meter_dd", 1, {1, 33, 502, 22, S{3, 3, 508, 28}}},
+        {"menus/loading/progress_meter_dd", 2, {1, 1, 508, 28, {}}},
+        {"menus/meters/vfx_bubbles", 1, {0, 0, 43, 45, {}}},
+        {"menus/meters/vfx_bubbles", 2, {0, 45, 43, 45, {}}},
+        {"menus/meters/vfx_bubbles", 3, {43, 0, 43, 45, {}}},
+        {"menus/social/Avatars/avatars", 3, {101, 396, 96, 45, S{0, 25, 96, 96}}},
+        {"menus/mailbox/icon_mail", 1, {2, 2, 128, 128, {}}},
+    };
+    for (const Case& c : cases) {
+        Value t = art::loadTable(std::string("art/") + c.table);
+        ASSERT_TRUE(t.isTable()) << c.table;
+        expectRecord(frames(t)[c.frame], c.r, std::string(c.table) + " frame " + std::to_string(c.frame));
+    }
+    // Grids that follow a rule.
+    Value poof = frames(art::loadTable("art/global_assets/animation/vfx_poof"));
+    ASSERT_EQ(poof.length(), 10u);
+    for (int n = 1; n <= 10; ++n)
+        expectRecord(poof[n], {256 * ((n - 1) % 4), 256 * ((n - 1) / 4), 256, 256, {}}, "poof " + std::to_string(n));
+    Value yellow = frames(art::loadTable("art/global_assets/fonts/currency_yellow"));
+    ASSERT_EQ(yellow.length(), 13u);
+    for (int n = 1; n <= 13; ++n)
+        expectRecord(yellow[n], {1 + 65 * ((n - 1) % 3), 1 + 65 * ((n - 1) / 3), 64, 64, {}},
+                     "yellow digit " + std::to_string(n));
+    Value bubbles = art::getSheet(art::loadTable("art/menus/meters/vfx_bubbles"));
+    EXPECT_EQ(bubbles.get("sheetContentWidth").toInt(), 128);
+    EXPECT_EQ(bubbles.get("sheetContentHeight").toInt(), 128);
+}
+
+// Stored sizes and cells (sourceWidth x sourceHeight of a trimmed frame, the size of an untrimmed
+// one) of the frames whose pictures readers place by their size.
+TEST_F(TablesTest, CellsAndStoredSizes) {
+    struct Case {
+        const char* table;
+        int first, last;
+        int cellW, cellH;
+        int storedW = 0, storedH = 0;  // when fixed
+        int trimmed = -1;              // 1 trimmed, 0 not, -1 either
+    } cases[] = {
+        {"global_assets/animation/vfx_candle_flames1", 1, 3, 56, 66, 0, 0, 1},
+        {"global_assets/animation/vfx_candle_flames2", 1, 3, 56, 56, 0, 0, 1},
+        {"global_assets/animation/vfx_thought_bubble", 1, 24, 256, 256, 0, 0, 1},
+        {"global_assets/buttons/btn_switch", 1, 1, 256, 136, 0, 0, -1},
+        {"global_assets/buttons/btn_switch", 2, 2, 56, 60, 0, 0, -1},
+        {"global_assets/buttons/btn_switch", 3, 3, 116, 75, 0, 0, -1},
+        {"global_assets/particles/vfx_confetti", 1, 1, 32, 32, 32, 31, 1},
+        {"global_assets/particles/vfx_confetti", 2, 9, 56, 236, 0, 0, 1},
+        {"global_assets/particles/vfx_shiny", 1, 1, 81, 95},
+        {"global_assets/particles/vfx_shiny", 2, 2, 73, 86},
+        {"global_assets/particles/vfx_shiny", 3, 3, 66, 77},
+        {"global_assets/tutorial/tutorial", 11, 13, 270, 150},
+        {"global_assets/tutorial/tutorial", 14, 17, 128, 128},
+        {"global_assets/tutorial/vfx_tap", 1, 1, 110, 124, 76, 124, 1},
+        {"global_assets/tutorial/vfx_tap", 2, 2, 110, 124, 110, 124, 0},
+        {"global_assets/tutorial/vfx_tutorial_rings", 1, 1, 246, 246, 246, 246, 0},
+        {"global_assets/tutorial/vfx_tutorial_rings", 2, 2, 246, 177, 246, 177, 0},
+        {"iap/iapeggs", 1, 13, 256, 256, 0, 0, 1},
+        {"iap/panel_player_offer", 1, 1, 769, 720},
+        {"iap/panel_player_offer", 2, 2, 277, 84},
+        {"iap/panel_player_offer", 3, 5, 230, 40},
+        {"iap/panel_player_offer", 6, 6, 78, 75},
+        {"iap/panel_player_offer", 7, 7, 126, 146},
+        {"menus/achievements/frame", 1, 4, 128, 124, 128, 124, 0},
+        {"menus/achievements/frame", 5, 5, 128, 71, 128, 71, 0},
+        {"menus/achievements/frame", 6, 6, 71, 128, 71, 128, 0},
+        {"menus/hatch/vfx_badge_glow", 1, 1, 184, 175, 184, 175},
+        {"menus/hatch/vfx_badge_glow", 2, 2, 252, 180, 252, 180},
+        {"menus/hatch/vfx_badge_glow", 3, 3, 252, 167, 207, 147, 1},
+        {"menus/hatch/vfx_badge_glow", 4, 4, 263, 71, 263, 31, 1},
+        {"menus/hatch/vfx_badge_glow", 5, 5, 290, 159, 236, 129, 1},
+        {"menus/hatch/vfx_badge_glow", 6, 6, 253, 244, 253, 244},
+        {"menus/loading/intro_images", 1, 6, 512, 325, 509, 322, 1},
+        {"menus/loading/progress_meter_dd", 3, 3, 508, 28, 502, 22, 1},
+        {"menus/mailbox/icon_mail", 1, 8, 128, 128, 128, 128, 0},
+        {"menus/meters/vfx_flames", 1, 3, 32, 27, 32, 27, 0},
+        {"menus/multiplayer/goldegg_sparkles", 1, 1, 217, 251, 217, 251, 0},
+        {"menus/multiplayer/goldegg_sparkles", 2, 2, 97, 98, 97, 98, 0},
+        {"menus/multiplayer/goldegg_sparkles", 3, 3, 197, 206, 197, 206, 0},
+        {"menus/multiplayer/goldegg_sparkles", 4, 4, 78, 78, 78, 78, 0},
+        {"menus/multiplayer/goldegg_sparkles", 5, 5, 44, 60, 44, 60, 0},
+        {"menus/social/Avatars/avatars", 1, 78, 96, 96},
+        {"menus/wardrobe/wardrobe", 8, 14, 128, 102},
+        {"menus/wardrobe/wardrobe", 1, 3, 147, 42},
+        {"splash/btn_toggle_splash", 1, 1, 128, 128, 128, 91, 1},
+        {"splash/btn_toggle_splash", 2, 2, 223, 77, 223, 74, 1},
+        {"splash/btn_toggle_splash", 3, 3, 56, 60, 56, 60, 0},
+        {"store/store", 1, 2, 53, 49},
+        {"store/store", 3, 4, 224, 256},
+    };
+    for (const Case& c : cases) {
+        Value list = frames(art::loadTable(std::string("art/") + c.table));
+        for (int n = c.first; n <= c.last; ++n) {
+            std::string what = std::string(c.table) + " frame " + std::to_string(n);
+            Value f = list[n];
+            ASSERT_TRUE(f.isTable()) << what;
+            bool trimmed = f.get("sourceWidth").isNumber();
+            EXPECT_EQ(trimmed ? f.get("sourceWidth").toInt() : f.get("width").toInt(), c.cellW) << what;
+            EXPECT_EQ(trimmed ? f.get("sourceHeight").toInt() : f.get("height").toInt(), c.cellH) << what;
+            if (c.storedW) {
+                EXPECT_EQ(f.get("width").toInt(), c.storedW) << what;
+                EXPECT_EQ(f.get("height").toInt(), c.storedH) << what;
+            }
+            if (c.trimmed >= 0) {
+                EXPECT_EQ(trimmed, c.trimmed == 1) << what;
+            }
+        }
+    }
+    // The switch's frames carry the content size its readers give.
+    Value sw = art::getSheet(art::loadTable("art/global_assets/buttons/btn_switch"));
+    EXPECT_EQ(sw.get("sheetContentWidth").toInt(), 256);
+    EXPECT_EQ(sw.get("sheetContentHeight").toInt(), 256);
+}
+
+std::vector<std::string> seq(const std::string& stem, int from, int to, int width = 2) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) {
+        std::string n = std::to_string(i);
+        while (static_cast<int>(n.size()) < width) n = "0" + n;
+        out.push_back(stem + n);
+    }
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<std::string> kEggTypes = {"circuit", "coral", "ember",   "fossil", "galaxy", "golden", "normal",
+                                            "pixie",   "rainbow", "shadow", "sprout", "sugar",  "sundae"};
+
+std::vector<std::string> suffixed(const std::vector<std::string>& names, const std::string& suffix) {
+    std::vector<std::string> out;
+    for (auto& n : names) out.push_back(n + suffix);
+    return out;
+}
+
+// Every named table: the shape, and frame n carrying the n-th name ("" for a frame without one).
+TEST_F(TablesTest, ShapesAndNamesInFrameOrder) {
+    enum Shape { Atlas, Sized, Bare };
+    std::vector<std::string> avatars;
+    for (auto& t : kEggTypes)
+        for (const char* p : {"athletic", "cute", "dark", "nerdy", "normal", "pretty"}) avatars.push_back(t + "_" + p);
+    struct Case {
+        const char* table;
+        Shape shape;
+        std::vector<std::string> names;  // for a bare list: only the count matters
+    } cases[] = {
+        {"global_assets/animation/vfx_candle_flames1", Sized, seq("flame_large_", 1, 3, 1)},
+        {"global_assets/animation/vfx_candle_flames2", Sized, seq("flame_small_", 1, 3, 1)},
+        {"global_assets/animation/vfx_poof", Sized, seq("vfx_poof", 0, 9)},
+        {"global_assets/animation/vfx_thought_bubble", Atlas,
+         seq("bubble_appear_", 1, 8) + seq("bubble_disappear_", 1, 8) + seq("bubble_idle_", 1, 2) +
+             seq("growth_rain_", 1, 6)},
+        {"global_assets/buttons/btn_recording", Bare, std::vector<std::string>(2)},
+        {"global_assets/buttons/btn_switch", Sized, {"color", "handlle", "stroke"}},
+        {"global_assets/fonts/currency_green", Bare, std::vector<std::string>(14)},
+        {"global_assets/fonts/currency_yellow", Bare, std::vector<std::string>(13)},
+        {"global_assets/particles/vfx_confetti", Bare, std::vector<std::string>(9)},
+        {"global_assets/particles/vfx_shiny", Sized, {"star_large", "star_medium", "star_small"}},
+        {"global_assets/tutorial/tutorial", Atlas,
+         std::vector<std::string>{"arrow", "arrow_bidirectional", "arrow_circular", "arrow_multi_circular", "cloud",
+                                  "cloud_med1", "cloud_med2", "zaru", "small_cloud", "tiny_cloud"} +
+             seq("vfx_iphone_swing_", 1, 3, 1) + seq("vfx_pinch_in_", 1, 2, 1) + seq("vfx_pinch_out_", 1, 2, 1)},
+        {"global_assets/tutorial/vfx_tap", Bare, std::vector<std::string>(2)},
+        {"global_assets/tutorial/vfx_tutorial_rings", Atlas, {"ring_glow_circle", "ring_glow_ellipse"}},
+        {"iap/iapeggs", Atlas, kEggTypes},
+        {"iap/panel_player_offer", Atlas,
+         {"bx_offer_details", "bx_offer_timer", "bx_price_blank", "bx_price_charms", "bx_price_coins",
+          "icon_limited_iap", "tab_limited_iap"}},
+        {"menus/achievements/frame", Bare, std::vector<std::string>(6)},
+        {"menus/adoption/adoption", Atlas,
+         {"bx_charm_cost", "bx_charm_cost_sale", "bx_coin_cost", "bx_coin_cost_sale", "bx_egg_counter", "bx_egg_name",
+          "bx_hatched_creatures", "bx_locked", "bx_sale_days", "difficulty_base", "difficulty_easy_half",
+          "difficulty_easy_whole", "fg_type", "icon_more_info", "sale_crossout"}},
+        {"menus/adoption/adoption_expression_1", Atlas, suffixed(kEggTypes, "_1")},
+        {"menus/adoption/adoption_expression_2", Atlas, suffixed(kEggTypes, "_2")},
+        {"menus/hatch/vfx_badge_glow", Bare, std::vector<std::string>(6)},
+        {"menus/loading/btn_pause_resume", Bare, std::vector<std::string>(2)},
+        {"menus/loading/intro_images", Bare, std::vector<std::string>(6)},
+        {"menus/loading/progress_meter_dd", Bare, std::vector<std::string>(3)},
+        {"menus/mailbox/icon_mail", Atlas,
+         {"icon_mail_general", "icon_mail_golden", "icon_mail_multiplayer", "icon_mail_vantorel", "icon_mail_open",
+          "icon_mail_referral", "icon_mail_transfer", "icon_vantorel_mail_open"}},
+        {"menus/meters/vfx_bubbles", Sized, seq("bubbles_", 1, 3)},
+        {"menus/meters/vfx_flames", Sized, seq("flames_", 1, 3)},
+        {"menus/multiplayer/goldegg_sparkles", Bare, std::vector<std::string>(5)},
+        {"menus/shelf/shelfmenu", Atlas,
+         {"bg_buttons_block", "bg_buttons_blockselect", "bg_buttons_memories", "bg_section_memories", "bg_shelf",
+          "bg_shelf_section", "btn_allowall", "btn_badge", "btn_blockall", "btn_cloud_off", "btn_cloud_on",
+          "btn_code", "btn_credits", "btn_eula", "btn_facebook", "btn_friendsonly", "btn_google_achievement", "",
+          "btn_music_off", "btn_music_on", "btn_notifications", "btn_rate", "btn_scrapbook", "btn_shelf",
+          "btn_sound_off", "btn_sound_on", "google_play_off", "google_play_on"}},
+        {"menus/social/Avatars/avatars", Atlas, avatars},
+        {"menus/wardrobe/wardrobe", Atlas,
+         {"", "bx_charms", "bx_coins", "panel_edit_wardrobe", "panel_wardrobe", "rotatearrowleft", "shelf_wardrobe",
+          "tab_accessories", "tab_cleaning", "tab_clothing", "tab_hair", "tab_hat", "tab_medicine", "tab_stickers"}},
+        {"splash/btn_toggle_splash", Bare, std::vector<std::string>(3)},
+        {"store/store", Atlas, {"icon_charm_price", "icon_coin_price", "maneggquin_gold_large", "maneggquin_large"}},
+    };
+    for (const Case& c : cases) {
+        std::string path = std::string("art/") + c.table;
+        Value t = art::loadTable(path);
+        ASSERT_TRUE(t.isTable()) << path;
+        Value sheet = art::getSheet(t);
+        switch (c.shape) {
+            case Bare:
+                EXPECT_TRUE(sheet.isNil()) << path;
+                EXPECT_TRUE(t.get("frameIndex").isNil()) << path;
+                break;
+            case Sized:
+                EXPECT_TRUE(sheet.get("frames").isTable()) << path;
+                EXPECT_TRUE(sheet.get("sheetContentWidth").isNumber()) << path;
+                EXPECT_TRUE(sheet.get("sheetContentHeight").isNumber()) << path;
+                break;
+            case Atlas:
+                EXPECT_TRUE(sheet.isTable()) << path;
+                break;
+        }
+        EXPECT_EQ(frames(t).length(), c.names.size()) << path;
+        if (c.shape == Bare) continue;
+        size_t named = 0;
+        t.get("frameIndex").table()->forEach([&](const Value&, const Value&) { ++named; });
+        size_t expectNamed = 0;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (c.names[i].empty()) continue;
+            ++expectNamed;
+            EXPECT_EQ(art::getFrameIndex(t, c.names[i]), std::optional<int>(static_cast<int>(i + 1)))
+                << path << " " << c.names[i];
+        }
+        EXPECT_EQ(named, expectNamed) << path << ": one name per frame";
+    }
+    // The thought bubble's sheet lists its frames but no content size.
+    Value bubble = art::getSheet(art::loadTable("art/global_assets/animation/vfx_thought_bubble"));
+    EXPECT_TRUE(bubble.get("frames").isTable());
+    EXPECT_TRUE(bubble.get("sheetContentWidth").isNil());
+}
+
+TEST_F(TablesTest, NameLookups) {
+    struct Case {
+        const char* table;
+        const char* name;
+        std::optional<int> frame;
+    } cases[] = {
+        {"art/iap/iapeggs", "normal", 7},
+        {"art/iap/iapeggs", "sundae", 13},
+        {"art/iap/iapeggs", "Normal", std::nullopt},  // names match exactly
+        {"art/menus/adoption/adoption_expression_2", "pixie_2", 8},
+        {"art/menus/social/Avatars/avatars", "circuit_athletic", 1},
+        {"art/menus/social/Avatars/avatars", "circuit_pretty", 6},
+        {"art/menus/social/Avatars/avatars", "coral_athletic", 7},
+        {"art/menus/social/Avatars/avatars", "normal_normal", 41},
+        {"art/menus/social/Avatars/avatars", "sundae_pretty", 78},
+        {"art/menus/social/Avatars/avatars", "unicorn_normal", std::nullopt},
+        {"art/menus/shelf/shelfmenu", "btn_music_off", 19},
+        {"art/menus/shelf/shelfmenu", "google_play_on", 28},
+        {"art/menus/shelf/shelfmenu", "", std::nullopt},
+        {"art/global_assets/tutorial/tutorial", "no_such_frame", std::nullopt},
+        {"art/global_assets/fonts/currency_green", "0", std::nullopt},  // a bare list has no names
+    };
+    for (const Case& c : cases) {
+        Value t = art::loadTable(c.table);
+        ASSERT_TRUE(t.isTable()) << c.table;
+        EXPECT_EQ(art::getFrameIndex(t, c.name), c.frame) << c.table << " " << c.name;
+    }
+    EXPECT_EQ(art::getFrameIndex(Value(), "normal"), std::nullopt);
+    EXPECT_TRUE(art::loadTable("art/no/such/table").isNil());
+    EXPECT_TRUE(art::loadTable("art/../../etc/passwd").isNil());
+}
+
+// PNG width and height from the header; nothing for a file that is no PNG.
+std::optional<std::pair<int, int>> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), 24) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return std::nullopt;
+    auto be = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
+    return std::make_pair(be(16), be(20));
+}
+
+TEST_F(TablesTest, EveryTableFitsItsImage) {
+    std::string root = platform::pathFor("", platform::Folder::Resources);
+    ASSERT_FALSE(root.empty());
+    namespace fs = std::filesystem;
+    int tables = 0;
+    for (auto& e : fs::recursive_directory_iterator(root + "/art")) {
+        if (e.path().extension() != ".json") continue;
+        std::string rel = fs::relative(e.path(), root).replace_extension("").string();
+        SCOPED_TRACE(rel);
+        Value t = art::loadTable(rel);
+        ASSERT_TRUE(t.isTable());
+        ++tables;
+        auto one = pngSize(root + "/" + rel + ".png");
+        auto two = pngSize(root + "/" + rel + "@2x.png");
+        ASSERT_TRUE(one && two);
+        EXPECT_EQ(two->first, 2 * one->first);
+        EXPECT_EQ(two->second, 2 * one->second);
+        Value sheet = art::getSheet(t);
+        if (sheet.get("sheetContentWidth").isNumber()) {
+            EXPECT_EQ(sheet.get("sheetContentWidth").toInt(), one->first);
+            EXPECT_EQ(sheet.get("sheetContentHeight").toInt(), one->second);
+        }
+        Value list = frames(t);
+        ASSERT_GT(list.length(), 0u);
+        for (size_t i = 1; i <= list.length(); ++i) {
+            Value f = list[static_cast<int>(i)];
+            int x = static_cast<int>(f.get("x").toInt()), y = static_cast<int>(f.get("y").toInt());
+            int w = static_cast<int>(f.get("width").toInt()), h = static_cast<int>(f.get("height").toInt());
+            EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= one->first && y + h <= one->second)
+                << "frame " << i << " lies outside the image";
+            if (f.get("sourceWidth").isNumber()) {
+                EXPECT_LE(f.get("sourceX").toInt() + w, f.get("sourceWidth").toInt()) << "frame " << i;
+                EXPECT_LE(f.get("sourceY").toInt() + h, f.get("sourceHeight").toInt()) << "frame " << i;
+            }
+            for (size_t j = 1; j < i; ++j) {
+                Value g = list[static_cast<int>(j)];
+                int gx = static_cast<int>(g.get("x").toInt()), gy = static_cast<int>(g.get("y").toInt());
+                int gw = static_cast<int>(g.get("width").toInt()), gh = static_cast<int>(g.get("height").toInt());
+                EXPECT_FALSE(x < gx + gw && gx < x + w && y < gy + gh && gy < y + h)
+                    << "frames " << j << " and " << i << " overlap";
+            }
+        }
+    }
+    EXPECT_GT(tables, 0);
+}
+
+// The wardrobe's and the meters' pictures are also loaded as files named after their frames:
+// whole cells, the same as the atlas's.
+TEST_F(TablesTest, PicturesAlsoGivenAsFiles) {
+    std::string root = platform::pathFor("", platform::Folder::Resources);
+    for (const char* table : {"art/menus/wardrobe/wardrobe", "art/menus/meters/meters"}) {
+        Value t = art::loadTable(table);
+        ASSERT_TRUE(t.isTable()) << table;
+        std::string folder = root + "/" + std::string(table).substr(0, std::string(table).rfind('/'));
+        Value list = frames(t);
+        t.get("frameIndex").table()->forEach([&](const Value& name, const Value& n) {
+            Value f = list[static_cast<int>(n.toInt())];
+            bool trimmed = f.get("sourceWidth").isNumber();
+            int w = static_cast<int>((trimmed ? f.get("sourceWidth") : f.get("width")).toInt());
+            int h = static_cast<int>((trimmed ? f.get("sourceHeight") : f.get("height")).toInt());
+            auto one = pngSize(folder + "/" + name.str() + ".png");
+            auto two = pngSize(folder + "/" + name.str() + "@2x.png");
+            ASSERT_TRUE(one && two) << table << " " << name.str();
+            EXPECT_EQ(*one, std::make_pair(w, h)) << name.str();
+            EXPECT_EQ(*two, std::make_pair(2 * w, 2 * h)) << name.str();
+        });
+    }
+}
+
+// Plain pictures beside the atlases: the story's first page is shown 512 x 325, and the dim digits
+// take the yellow digits' rectangles, so both images are of one size.
+TEST_F(TablesTest, PlainPictures) {
+    std::string root = platform::pathFor("", platform::Folder::Resources) + "/art/";
+    auto yellow = pngSize(root + "global_assets/fonts/currency_yellow.png");
+    struct Case {
+        const char* file;
+        std::optional<std::pair<int, int>> size;
+    } cases[] = {
+        {"splash/logo", std::make_pair(512, 325)},
+        {"global_assets/fonts/currency_yellow_dim", yellow},
+        {"menus/loading/progress_meter_mask_dd", std::make_pair(512, 32)},
+        {"global_assets/buttons/btn_switch_mask", std::make_pair(260, 140)},
+    };
+    for (auto& c : cases) {
+        auto one = pngSize(root + c.file + ".png");
+        auto two = pngSize(root + c.file + "@2x.png");
+        ASSERT_TRUE(one && two && c.size) << c.file;
+        EXPECT_EQ(*one, *c.size) << c.file;
+        EXPECT_EQ(*two, std::make_pair(2 * c.size->first, 2 * c.size->second)) << c.file;
+    }
+}
+
+}  // namespace

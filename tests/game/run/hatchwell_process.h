@@ -1,0 +1,115 @@
+#pragma once
+// The built hatchwell run as a child process, as a user would start it: its output in files, its
+// exit code, and the saved game it leaves read back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/util/require.h"
+#include "platform/core/files.h"
+#include "platform/value/value.h"
+
+namespace hwrun {
+
+struct Result {
+    int code = -1;  // the exit code, 128 + the signal when killed, -1 when it had to be stopped
+    std::string out, err;
+};
+
+class HatchwellProcess : public ::testing::Test {
+protected:
+    std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
+    std::string root;
+
+    void SetUp() override {
+        if (!std::filesystem::exists(exe)) GTEST_SKIP() << "hatchwell is not built";
+        char templ[] = "/tmp/hw-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+        std::string why;
+        ASSERT_TRUE(util::installRequire(&why)) << why;
+    }
+    void TearDown() override {
+        util::uninstallRequire();
+        if (!root.empty()) {
+            std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+            std::filesystem::remove_all(root);
+        }
+    }
+    std::string path(const std::string& name) const { return root + "/" + name; }
+
+    // Starts hatchwell on the given X display (none: no display at all), stdout and stderr into files.
+    pid_t start(std::vector<std::string> args, const std::string& display = "") {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (display.empty()) unsetenv("DISPLAY");
+            else setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            if (!freopen((root + "/out.txt").c_str(), "w", stdout) || !freopen((root + "/err.txt").c_str(), "w", stderr))
+                _exit(126);
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits for the end of the run; one that outlasts the time is killed and fails.
+    Result finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120)) {
+        Result r;
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "hatchwell did not end in time";
+        } else {
+            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        platform::readFile(root + "/out.txt", r.out);
+        platform::readFile(root + "/err.txt", r.err);
+        return r;
+    }
+    Result run(std::vector<std::string> args) { return finish(start(std::move(args))); }
+
+    // The saved game in data-dir data, as the game reads it.
+    platform::Value readBack(const std::string& data) const {
+        auto ks = util::overeasy("session.dat", platform::tbl({{"modelname", "session"}}));
+        platform::setDataDir(data);
+        auto r = qvl1100::qvSessionManager::create(
+            platform::tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        platform::Value v = r->readfile("session.dat", platform::Folder::Documents);
+        platform::resetFolders();
+        return v;
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    // The files of a folder, the device's id file left out (it is the device's, not the game's).
+    std::vector<std::string> names(const std::string& dir) const {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename() != "deviceid") out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+}  // namespace hwrun

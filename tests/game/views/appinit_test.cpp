@@ -1,0 +1,252 @@
+// The application's start-up: the order of its steps, what the desktop answers, the first forms
+// of the services other parts of the game build, and the generator seeded from the wall clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "framework/Lumarind/log_capture.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelUser.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonCloudsave.h"
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonNestara.h"
+#include "game/addons/addonProgression.h"
+#include "game/addons/addonTutorial.h"
+#include "game/addons/addonVideoAds.h"
+#include "game/main_app.h"
+#include "game/util/replays.h"
+#include "game/util/stubMatLibrary.h"
+#include "framework/qvl1000/addons/qvAppFields.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/services.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/runtime.h"
+#include "platform/core/system.h"
+#include "platform/display/display.h"
+
+namespace {
+
+class AppInitTest : public ::testing::Test {
+protected:
+    std::string docs;
+    LogCapture log;
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-appinit-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        docs = templ;
+        platform::setDataDir(docs);
+    }
+    void TearDown() override {
+        if (auto app = game::APP()) app->destroy();
+        platform::shutdownServices();
+        platform::resetSystemInfo();
+        data::models::modelUser::B = platform::Value();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        std::filesystem::remove_all(docs);
+    }
+    static void reset() {
+        qvl1000::resetGlobals();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+    }
+    // A headless run of a few frames from the given local start time; the generator's state after
+    // start-up.
+    double run(const std::string& start) {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        cl.startTime = start;
+        EXPECT_TRUE(platform::app::parseLocalIsoTime(start, cl.startSeconds));
+        platform::engine().clock.setWallSeconds(cl.startSeconds);
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
+        EXPECT_TRUE(game::startApplication(cl));
+        double state = qvl1000::services().rng->scurr();
+        platform::engine().start();
+        platform::engine().stepFrames(20);
+        return state;
+    }
+    static size_t at(const std::vector<std::string>& steps, const std::string& name) {
+        return static_cast<size_t>(std::find(steps.begin(), steps.end(), name) - steps.begin());
+    }
+};
+
+TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
+    run("2026-03-01T10:00:00");
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    const auto& steps = app->initSteps;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[0], "LIVE BUILD v12556");
+    const std::vector<std::string> order = {
+        "base", "session", "listeners", "notifications", "manager", "audio", "addonSoundPreloader", "addonFonts",
+        "addonNestara", "addonVideoAds", "addonHolidayEvents", "addonTutorial", "addonDisplayEffects",
+        "addonCoinDisplay", "addonGameCenter", "addonReferenceTracker", "textfields", "randomseed", "items",
+        "matLibrary", "analytics", "AE", "evtFriendAdded", "loadLocalSession", "debug", "addonCloudsave",
+        "houseMonth", "assets"};
+    size_t last = 0;
+    for (const auto& name : order) {
+        size_t i = at(steps, name);
+        ASSERT_LT(i, steps.size()) << name << " missing";
+        EXPECT_GT(i, last) << name << " out of order";
+        last = i;
+    }
+    EXPECT_EQ(at(steps, "mirrors"), steps.size()) << "mirrors only in the simulator";
+    // The user callback follows the session load: volumes, the user's services, the entry.
+    size_t user = at(steps, "user");
+    ASSERT_LT(user, steps.size());
+    EXPECT_GT(user, at(steps, "loadLocalSession"));
+    EXPECT_EQ(at(steps, "volumes"), user + 1);
+    EXPECT_LT(at(steps, "userServices"), at(steps, "begin"));
+
+    // No native library on the desktop: the stub, analytics off, 42 for the disk space.
+    ASSERT_TRUE(app->matLibrary);
+    EXPECT_TRUE(std::dynamic_pointer_cast<util::stubMatLibrary>(app->matLibrary));
+    EXPECT_EQ(app->matLibrary->checkRemainingDiskSpace(), 42);
+    EXPECT_FALSE(app->_anstarted);
+    EXPECT_EQ(qvl1000::appField(app, "assets"), platform::Value()) << "no asset downloader on the desktop";
+
+    // The services stored on the application.
+    ASSERT_TRUE(app->audio);
+    EXPECT_EQ(addons::addonAudio::service(), app->audio);
+    auto* audio = platform::gameAudio();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->masterVolume(), 1);
+    EXPECT_EQ(audio->findFreeChannel(0), 17) << "1-16 reserved";
+    for (int ch : {1, 8, 9, audio->totalChannels()}) EXPECT_EQ(audio->getVolume(ch), 1) << ch;
+    EXPECT_TRUE(app->displayeffects && app->displayeffects->ui);
+    EXPECT_TRUE(app->reftracker);
+    ASSERT_TRUE(app->tutorial);
+    EXPECT_FALSE(app->tutorial->_lockControls);
+    EXPECT_TRUE(app->shelfGroup);
+    EXPECT_TRUE(qvl1000::global("Tutorial").as<platform::Group>());
+    ASSERT_TRUE(app->replays);
+    EXPECT_FALSE(app->replays->isActive());
+    ASSERT_TRUE(app->enveffects);
+    EXPECT_EQ(app->enveffects->getSeason(), "spring") << "March in the northern hemisphere";
+    ASSERT_TRUE(app->cloudsave);
+    platform::Value answer;
+    app->cloudsave->signIn([&](const platform::Value& result) { answer = result; });
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(answer["errorCode"].isNumber() || answer["errorCode"].isString()) << answer.describe();
+}
+
+TEST_F(AppInitTest, TheGeneratorIsSeededFromTheWallClock) {
+    double a = run("2026-03-01T10:00:00");
+    TearDown();
+    SetUp();
+    double b = run("2026-03-01T10:00:00");
+    TearDown();
+    SetUp();
+    double c = run("2026-03-01T10:00:07");
+    EXPECT_EQ(a, b) << "the same start time draws the same numbers";
+    EXPECT_NE(a, c);
+}
+
+TEST_F(AppInitTest, ShelfGroupStaysInFrontAndTheCatcherDispatchesTouches) {
+    run("2026-03-01T10:00:00");
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->shelfGroup);
+    int touches = 0;
+    platform::runtime().addEventListener("evtTouch", [&](const platform::Value& e) -> platform::Value {
+        if (e["phase"] == platform::Value("began")) ++touches;
+        return {};
+    });
+    auto late = platform::display::newGroup();
+    platform::engine().stepFrames(2);
+    auto parent = app->shelfGroup->parentRaw();
+    ASSERT_TRUE(parent);
+    ASSERT_GT(parent->numChildren(), 0);
+    EXPECT_EQ(parent->children().back().get(), app->shelfGroup.get())
+        << "brought to the front every frame";
+    // The effects engine runs as an updater of the application, on its frame time.
+    auto hovering = platform::display::newRect(nullptr, 100, 200, 10, 10);
+    auto id = app->displayeffects->hover(platform::tbl({{"object", platform::Value(hovering)}}));
+    ASSERT_TRUE(id);
+    platform::engine().stepFrames(5);
+    EXPECT_NE(hovering->y(), 200);
+    hovering->removeSelf();
+    EXPECT_FALSE(app->displayeffects->GetEffect(*id).first);
+
+    platform::display::input().touch(platform::display::TouchPhase::Began, 480, 320, 7);
+    platform::display::input().touch(platform::display::TouchPhase::Ended, 480, 320, 7);
+    EXPECT_EQ(touches, 1);
+}
+
+TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
+    run("2026-01-01T12:00:00");
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    double newYear = platform::engine().clock.wallSeconds();
+    // The tuning table as the start-up loads it.
+    data::models::modelUser::B = platform::modules().require("data.balancing")["data"];
+    ASSERT_TRUE(data::models::modelUser::B["COUNTRY_CODE_SETTINGS"].isTable());
+    // Southern countries show the art of the opposite half of the year.
+    EXPECT_EQ(game::Application::houseMonthFor("AU", newYear), "m07");
+    EXPECT_EQ(game::Application::houseMonthFor("FR", newYear), "m01");
+    EXPECT_EQ(game::Application::houseMonthFor("", newYear), "m01") << "no country: the DEFAULT entry";
+    for (auto [month, season] : {std::pair{"m07", "summer"}, {"m12", "winter"}, {"m02", "winter"}, {"m03", "spring"},
+                                 {"m11", "fall"}}) {
+        app->session.set("houseMonth", month);
+        EXPECT_EQ(app->getSeason(), season) << month;
+    }
+
+    struct Lead {
+        double seconds;
+        const char* text;
+    };
+    for (auto l : {Lead{3725, "1 hours 2 minutes 5 seconds"}, Lead{90, "1 minutes 30 seconds"},
+                   Lead{3600, "1 hours 0 minutes 0 seconds"}, Lead{5, "5 seconds"}, Lead{90061, "1 days 1 hours 1 minutes 1 seconds"}})
+        EXPECT_EQ(game::Application::remainingTimeText(l.seconds), l.text);
+
+    platform::setLocale("en_GB");
+    double march4 = newYear + 62 * 86400;
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}})), "04/03/26");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}, {"stripZeros", true}, {"separator", "."}})), "4.3.26");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}, {"noYear", true}})), "04/03");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}, {"yearDigits", 4}})), "04/03/2026");
+    platform::setLocale("en_US");
+    EXPECT_EQ(app->getLocalizedDate(platform::tbl({{"timestamp", march4}})), "03/04/26");
+
+    auto user = app->manager->currentuser;
+    user->data.set("nestara", platform::tbl({{"userName", "Al"}}));
+    std::string referral = app->generateReferralUniqueName();
+    ASSERT_EQ(referral.size(), 18u);
+    EXPECT_EQ(referral.substr(0, 13), "al_egg_share_");
+    EXPECT_EQ(referral.find_first_not_of("0123456789", 13), std::string::npos);
+    user->data.set("nestara", platform::tbl({{"userName", "AVeryLongPlayerName"}}));
+    EXPECT_EQ(app->generateReferralUniqueName(), "averylongplayername_") << "already 18: no digits";
+
+    // A clock set back 3 s behind the last save locks the game until the lead has run out.
+    user->data.set("updated", newYear + 3);
+    app->timeTravel(false);
+    ASSERT_TRUE(app->timeLockPopup && app->timeLockBody && app->timeLockOk);
+    EXPECT_TRUE(app->timeTraveling);
+    EXPECT_NE(app->timeLockBody->text().find("3 seconds"), std::string::npos) << app->timeLockBody->text();
+    EXPECT_FALSE(app->timeLockOk->isEnabled());
+    platform::engine().stepFrames(31);
+    EXPECT_NE(app->timeLockBody->text().find("2 seconds"), std::string::npos);
+    EXPECT_FALSE(app->timeLockOk->isEnabled());
+    platform::engine().stepFrames(61);
+    EXPECT_NE(app->timeLockBody->text().find("0 seconds"), std::string::npos);
+    EXPECT_TRUE(app->timeLockOk->isEnabled());
+    EXPECT_FALSE(app->timeTraveling);
+}
+
+}  // namespace
