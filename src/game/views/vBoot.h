@@ -1,6 +1,6 @@
 #pragma once
 // The plain entry view the game starts on until its splash screen exists: the content area filled
-// with one colour and the game's name in the middle.
+// with one colour, the game's name in the middle and the settings shelf (credits, licence).
 
 #include "platform/display/shapes.h"
 #include "platform/display/textobject.h"
@@ -20,6 +20,7 @@ public:
 
     platform::RectObjectPtr background;
     platform::TextObjectPtr title;
+    platform::GroupPtr shelf;
 };
 
 }  // namespace game::views
