@@ -1,5 +1,6 @@
 #include "game/comps/shelfmenu.h"
 
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/util/l10n.h"
 #include "game/widgets/button.h"
@@ -48,8 +49,11 @@ platform::GroupPtr create(const Value& options) {
     auto g = platform::display::newGroup(options["parent"].as<platform::Group>());
     g->userData().set("onOpened", options["onOpened"]);
     // The settings' licence and credits buttons; the rest of the settings come with the HUD.
-    addViewButton(g, "credits", "shelfCreditsButton", 0, kCreditsView);
-    addViewButton(g, "licence", "shelfLicenceButton", 80, kLicenceView);
+    // Bottom right until the sliding shelf places them.
+    auto buttons = platform::display::newGroup(g);
+    buttons->setPosition(AS().content.width - 140, AS().content.height - 160);
+    addViewButton(buttons, "credits", "shelfCreditsButton", 0, kCreditsView);
+    addViewButton(buttons, "licence", "shelfLicenceButton", 80, kLicenceView);
     return g;
 }
 

@@ -1,6 +1,6 @@
 #include "game/views/vBoot.h"
 
-#include "game/comps/shelfmenu.h"
+#include "game/Application.h"
 #include "platform/display/display.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 
@@ -14,9 +14,12 @@ void vBoot::init(const platform::Value& options) {
     background->setFillColor(0.16, 0.42, 0.36);
     title = platform::display::newText(g, "Hatchwell", as.content.centerX, as.content.centerY, "native.systemFont", 48);
     title->setFillColor(1, 1, 1);
-    // The settings shelf stands here until the title and the neighbourhood carry it.
-    shelf = comps::shelfmenu::create(platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(g))}}));
-    shelf->setPosition(as.content.width - 140, as.content.height - 160);
+}
+
+bool vBoot::onStart() {
+    // A scene that was left under the loading overlay comes back uncovered.
+    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    return false;
 }
 
 }  // namespace game::views

@@ -1,6 +1,6 @@
 #pragma once
 // The plain entry view the game starts on until its splash screen exists: the content area filled
-// with one colour, the game's name in the middle and the settings shelf (credits, licence).
+// with one colour and the game's name in the middle.
 
 #include "platform/display/shapes.h"
 #include "platform/display/textobject.h"
@@ -17,10 +17,10 @@ public:
 
     vBoot() { name = "vBoot"; }
     void init(const platform::Value& options) override;
+    bool onStart() override;
 
     platform::RectObjectPtr background;
     platform::TextObjectPtr title;
-    platform::GroupPtr shelf;
 };
 
 }  // namespace game::views

@@ -56,7 +56,7 @@ platform::GroupPtr makeBanner(const platform::GroupPtr& parent, const std::strin
     ribbon->setStrokeWidth(5);
     auto text = platform::display::newText(g, title, 0, 0, font("BangoPro"), 44);
     text->setFillColor(1, 0.965, 0.894);
-    g->setPosition(AS().content.centerX, 52);
+    g->setPosition(AS().content.centerX, g->contentHeight() / 2);
     return g;
 }
 
@@ -137,6 +137,11 @@ void vUsersListBase::init(const Value& options) {
                                                      {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
                                                      {"onRelease", ctxFn}}));
     // The back key leaves the list as the back button does.
+    // The shelf stays out of the way while a list is up.
+    if (auto app = game::APP(); app && app->shelfGroup) {
+        shelfWasVisible_ = app->shelfGroup->isVisible();
+        app->shelfGroup->setVisible(false);
+    }
     keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
         auto self = weak.lock();
         if (!self || self->viewState != ON) return {};
@@ -184,6 +189,7 @@ bool vUsersListBase::onStart() {
 void vUsersListBase::teardown() {
     if (keyListener_) platform::runtime().removeEventListener(keyListener_);
     keyListener_ = 0;
+    if (auto app = game::APP(); app && app->shelfGroup) app->shelfGroup->setVisible(shelfWasVisible_);
     qvl1000::qvViewBase::teardown();
 }
 

@@ -61,6 +61,7 @@ protected:
     platform::Value options_;
     platform::ListenerId keyListener_ = 0;
     bool leaving_ = false;
+    bool shelfWasVisible_ = true;
 };
 
 class vCredits : public vUsersListBase {
