@@ -7,6 +7,7 @@
 #include "game/addons/addonFonts.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
+#include "game/views/imgSplash.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -248,8 +249,9 @@ bool vEula::onStart() {
     return false;
 }
 
-void registerTextListViews() {
+void registerFrontScreenViews() {
     auto& reg = qvl1000::classes();
+    if (!reg.has(imgSplash::kModulePath)) reg.add<imgSplash>(imgSplash::kModulePath);
     if (!reg.has(vUsersListBase::kModulePath)) reg.add<vUsersListBase>(vUsersListBase::kModulePath);
     if (!reg.has(vCredits::kModulePath)) reg.add<vCredits>(vCredits::kModulePath);
     if (!reg.has(vEula::kModulePath)) reg.add<vEula>(vEula::kModulePath);

@@ -86,7 +86,7 @@ public:
     double contentHeight = 0;
 };
 
-// Registers the three views with the class registry.
-void registerTextListViews();
+// Registers the list views and the image splash with the class registry.
+void registerFrontScreenViews();
 
 }  // namespace game::views
