@@ -21,6 +21,7 @@
 #include "platform/core/transition.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
+#include "game/widgets/button.h"
 
 namespace util {
 
@@ -123,6 +124,23 @@ private:
     void setChildX();
 
     platform::ListenerId touchListener_ = 0, frameListener_ = 0;
+};
+
+// The component as the buttons see it: a gesture a press switches off while it is held (a view's
+// GestureView::pinchZoom answers one of these).
+class pinchZoomSwitch : public widgets::PinchSwitch {
+public:
+    explicit pinchZoomSwitch(std::weak_ptr<pinchZoom> z) : zoom_(std::move(z)) {}
+    bool disable() override {
+        auto z = zoom_.lock();
+        return z && z->disable().value_or(false);
+    }
+    void enable() override {
+        if (auto z = zoom_.lock()) z->enable();
+    }
+
+private:
+    std::weak_ptr<pinchZoom> zoom_;
 };
 
 }  // namespace util

@@ -249,6 +249,12 @@ TEST_F(PinchZoomTest, DisableAndEnableReportOnlyRealChanges) {
     EXPECT_EQ(world->x(), x0) << "disabled: touches are ignored";
     EXPECT_EQ(pz->enable(), std::optional<bool>(true));
     EXPECT_TRUE(utils::InputFocusManager::isMultitouchEnabled());
+    // As a button's pinch switch: true only when it switched the gesture off.
+    util::pinchZoomSwitch sw(pz);
+    EXPECT_TRUE(sw.disable());
+    EXPECT_FALSE(sw.disable());
+    sw.enable();
+    EXPECT_TRUE(pz->enabled);
 }
 
 }  // namespace
