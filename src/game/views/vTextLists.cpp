@@ -5,6 +5,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonFonts.h"
+#include "game/comps/Banner.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "game/views/imgSplash.h"
@@ -47,20 +48,6 @@ platform::TextObjectPtr textBox(const platform::GroupPtr& parent, const std::str
     return t;
 }
 
-// The title banner: a ribbon with the title in the title font. Stands in for the popup engine's
-// banner until that lands.
-platform::GroupPtr makeBanner(const platform::GroupPtr& parent, const std::string& title) {
-    auto g = platform::display::newGroup(parent);
-    auto ribbon = platform::display::newRoundedRect(g, 0, 0, 520, 84, 24);
-    ribbon->setFillColor(0.902, 0.349, 0.722);
-    ribbon->setStrokeColor(0.231, 0.165, 0.302);
-    ribbon->setStrokeWidth(5);
-    auto text = platform::display::newText(g, title, 0, 0, font("BangoPro"), 44);
-    text->setFillColor(1, 0.965, 0.894);
-    g->setPosition(AS().content.centerX, g->contentHeight() / 2);
-    return g;
-}
-
 }  // namespace
 
 std::optional<CreditsRow> parseCreditsLine(const std::string& line) {
@@ -97,7 +84,9 @@ void vUsersListBase::init(const Value& options) {
     bg->setPosition(as.content.centerX, (as.content.height - 80) / 2);
     bboard = platform::display::newGroup(g);
     Value title = options.get("viewTitle");
-    banner = makeBanner(g, title.isString() ? title.str() : "");
+    bannerSprite = comps::Banner::create(tbl({{"text", title.isString() ? title.str() : ""},
+                                              {"parent", Value(std::static_pointer_cast<platform::Object>(g))}}));
+    banner = bannerSprite->group();
     banner->translate(0, as.screen.top);
     double bannerH = banner->contentHeight();
     Value scroll = options.get("scrollHeight");

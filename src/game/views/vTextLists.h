@@ -49,6 +49,7 @@ public:
 
     platform::GroupPtr bboard;
     platform::GroupPtr banner;
+    std::shared_ptr<qvl1100::qvSpriteBase> bannerSprite;
     platform::widgets::ScrollViewPtr scrollView;
     double scrollViewWidth = kScrollViewWidth;
     platform::DisplayObjectPtr backButton, contextButton;
