@@ -25,6 +25,8 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
+#include "game/views/vTextLists.h"
 
 namespace game {
 
@@ -34,6 +36,7 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    views::registerFrontScreenViews();
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();
@@ -74,7 +77,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
         {"entry", views::vBoot::kModulePath},
-        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
@@ -83,6 +86,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::displayHelpers::installWrappedGroups();
     auto app = Application::create(options);
     if (!app) return false;
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();
