@@ -8,6 +8,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogGrow.h"
+#include "game/comps/dialogHatch.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 
@@ -399,6 +400,7 @@ void registerDialogClasses() {
     if (!reg.has(dialogBase::kModulePath)) reg.add<dialogBase>(dialogBase::kModulePath);
     if (!reg.has(dialogSmallBase::kModulePath)) reg.add<dialogSmallBase>(dialogSmallBase::kModulePath);
     registerGrowDialog();
+    registerHatchDialog();
 }
 
 }  // namespace comps

@@ -131,6 +131,12 @@ void forceGrow() {
     if (auto egg = sampleEgg()) platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", egg->_id}}));
 }
 
+void forceHatch(bool skipGrow, bool instahatch) {
+    if (auto egg = sampleEgg())
+        platform::runtime().dispatchEvent(
+            tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", skipGrow}, {"instahatch", instahatch}}));
+}
+
 // The player finishes the first-run tutorial (growth and hatch rewards are paid from then on).
 void finishTutorial() {
     if (auto user = data::models::sessionUser()) user->sess("tutAll", "done");
@@ -157,6 +163,9 @@ std::vector<vDevGallery::Row> vDevGallery::rows() {
     out.push_back({"Ok under dialog", openPopupBehindDialog});
     out.push_back({"tutorial done", finishTutorial});
     out.push_back({"dialogGrow", forceGrow});
+    out.push_back({"forcehatch", [] { forceHatch(false, false); }});
+    out.push_back({"hatch skipGrow", [] { forceHatch(true, false); }});
+    out.push_back({"hatch instahatch", [] { forceHatch(true, true); }});
     for (const auto& r : addedRows()) out.push_back(r);
     return out;
 }
