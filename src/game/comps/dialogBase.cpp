@@ -9,6 +9,7 @@
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogGrow.h"
 #include "game/comps/dialogHatch.h"
+#include "game/comps/dialogBuy.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 
@@ -401,6 +402,7 @@ void registerDialogClasses() {
     if (!reg.has(dialogSmallBase::kModulePath)) reg.add<dialogSmallBase>(dialogSmallBase::kModulePath);
     registerGrowDialog();
     registerHatchDialog();
+    registerBuyDialog();
 }
 
 }  // namespace comps

@@ -137,6 +137,16 @@ void forceHatch(bool skipGrow, bool instahatch) {
             tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", skipGrow}, {"instahatch", instahatch}}));
 }
 
+// The buy dialog as the item panel opens it: the house's coins as the source, the player paying.
+void openBuy(double userCoins, double cost) {
+    if (auto user = data::models::sessionUser()) user->adjustCoins(tbl({{"coins", userCoins - user->getCoins()}}));
+    auto house = data::models::sessionHouse();
+    addons::addonDialog::openDialog(Value("dialogBuy"), tbl({{"coinsource", "house"},
+                                                             {"total", house ? house->getCoins() : 0},
+                                                             {"cost", cost},
+                                                             {"itemsrc", "art/menus/icon_instahatch.png"}}));
+}
+
 // The player finishes the first-run tutorial (growth and hatch rewards are paid from then on).
 void finishTutorial() {
     if (auto user = data::models::sessionUser()) user->sess("tutAll", "done");
@@ -166,6 +176,8 @@ std::vector<vDevGallery::Row> vDevGallery::rows() {
     out.push_back({"forcehatch", [] { forceHatch(false, false); }});
     out.push_back({"hatch skipGrow", [] { forceHatch(true, false); }});
     out.push_back({"hatch instahatch", [] { forceHatch(true, true); }});
+    out.push_back({"buy enough", [] { openBuy(2000, 800); }});
+    out.push_back({"buy short", [] { openBuy(300, 800); }});
     for (const auto& r : addedRows()) out.push_back(r);
     return out;
 }
