@@ -88,3 +88,25 @@ TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
         }
     }
 }
+
+// From the house the actor fades in and the growth animation starts 700 ms later.
+TEST_F(GrowDialogTest, FromTheHouseTheAnimationWaits) {
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    egg->data.set("growthStage", 2);
+    auto o = addons::addonDialog::openDialog(Value(dialogGrow::kModulePath), tbl({{"egg", Value(egg)}, {"fromHouse", true}}));
+    auto d = std::dynamic_pointer_cast<dialogGrow>(o.dialog);
+    ASSERT_TRUE(d && d->actor);
+    EXPECT_TRUE(d->fin);
+    EXPECT_DOUBLE_EQ(d->actor->ui->alpha(), 0);
+    run(600);
+    EXPECT_TRUE(d->actor->lastQueuedAnim.empty());
+    run(300);
+    EXPECT_EQ(d->actor->lastQueuedAnim, dialogGrow::GROWTH_ANIM);
+    EXPECT_DOUBLE_EQ(d->actor->ui->alpha(), 1);
+    run(2500);
+    EXPECT_FALSE(d->tui->isVisible());  // before 700 + 2800 ms
+    run(300);
+    EXPECT_TRUE(d->tui->isVisible());
+    EXPECT_EQ(egg->data["growthStage"].toNumber(), 2);
+}
