@@ -10,6 +10,7 @@
 #include "game/comps/dialogBase.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
+#include "game/util/shell.h"
 #include "platform/core/runtime.h"
 
 namespace addons::addonDialog {
@@ -71,6 +72,8 @@ std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app
     qvl1000::setAppField(app, r->key, Value(std::static_pointer_cast<platform::Object>(r)));
     slot() = r;
     comps::registerDialogClasses();
+    // The needs simulation opens the grow and hatch dialogs by their module names.
+    util::shell::openDialogHook() = [](const std::string& name, const Value& options) { openDialog(Value(name), options); };
     return r;
 }
 

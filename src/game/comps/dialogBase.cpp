@@ -7,6 +7,9 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonDialog.h"
+#include "game/comps/dialogGrow.h"
+#include "game/comps/dialogHatch.h"
+#include "game/comps/dialogBuy.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 
@@ -397,6 +400,9 @@ void registerDialogClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(dialogBase::kModulePath)) reg.add<dialogBase>(dialogBase::kModulePath);
     if (!reg.has(dialogSmallBase::kModulePath)) reg.add<dialogSmallBase>(dialogSmallBase::kModulePath);
+    registerGrowDialog();
+    registerHatchDialog();
+    registerBuyDialog();
 }
 
 }  // namespace comps

@@ -87,7 +87,7 @@ public:
     // that BIMG lacks ends the row there.
     virtual dialogBase& createButtons(const platform::Value& list = {}, double spacing = 200, double lift = 0);
     void enableButtons(bool flag);
-    void click(const platform::Value& event);
+    virtual void click(const platform::Value& event);
     // With a key and a callback, asks the callback first; closes through the dialog stack.
     void close(const std::optional<std::string>& key = std::nullopt);
 

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/art/sheets.h"
 #include "game/data/models/modelEgg.h"
+#include "platform/display/display.h"
 
 namespace comps {
 
@@ -23,7 +25,36 @@ void zaririactor::init(const Value& options) {
     eui->insert(bodybgui);
     eui->insert(clothui);
     if (root) root->insert(eui);
+    if (auto egg = model()) {
+        auto sheet = art::newSheet("art/iap/iapeggs");
+        auto frame = art::getFrameIndex(art::loadTable("art/iap/iapeggs"), egg->getEggtype());
+        if (sheet && frame) {
+            bodyImage = platform::display::newImage(bodybgui, sheet, *frame);
+            bodyImage->setAnchorY(1);  // the body stands on the actor's point
+        }
+    }
     applyStageScale();
+}
+
+double zaririactor::getMouthY() const {
+    // The mouth sits at two fifths of the body's height above its base.
+    double h = bodyImage ? bodyImage->height() : 200;
+    return -0.4 * h;
+}
+
+void zaririactor::saveRestoreInfo(Value& record) const {
+    if (!record.isTable()) record = Value(platform::Table::make());
+    auto egg = model();
+    std::string type = egg ? egg->getEggtype() : "normal";
+    record.set("body", platform::tbl({{"type", type}, {"mood", mood}}));
+    record.set("mouth", platform::tbl({{"shape", mood}}));
+    for (const char* eye : {"leye", "reye"})
+        record.set(eye, platform::tbl({{"shape", "normal"}, {"pupil", "normal"}, {"highlight", "normal"}}));
+}
+
+void zaririactor::queueAnimFile(const std::string& module) {
+    lastQueuedAnim = module;
+    Log::debug("zaririactor: the animation \"{}\" has no frames yet", module);
 }
 
 void zaririactor::applyStageScale() {

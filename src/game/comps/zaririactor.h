@@ -7,8 +7,10 @@
 // Options (besides the sprite base's parent, x, y, ...): model.
 
 #include <memory>
+#include <string>
 
 #include "platform/display/group.h"
+#include "platform/display/image.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 
 namespace data::models {
@@ -31,7 +33,22 @@ public:
     platform::GroupPtr clothui;   // clothes and props
     double euiy = 0;              // the inner group's rest offset
 
+    static constexpr bool isEgg = true;
+    bool busy = false;           // while set the actor starts no behaviour of its own
+    std::string mood = "idle";
+    platform::Value cannedAnim;  // {restore = look record}: the look a canned animation's end restores
+    platform::ImageObjectPtr bodyImage;  // the body picture (the egg type's frame of art/iap/iapeggs)
+
     void init(const platform::Value& options) override;
+    void setMood(const std::string& name) { mood = name; }
+    // The mouth's y in the body group.
+    double getMouthY() const;
+    // Copies the current look of body, mouth and both eyes (shape, pupil, highlight) into record.
+    void saveRestoreInfo(platform::Value& record) const;
+    // Queues a canned frame animation by its module name. The expressions' animation files are not
+    // made yet: nothing plays, and the name is kept (lastQueuedAnim).
+    void queueAnimFile(const std::string& module);
+    std::string lastQueuedAnim;
 
     // The egg it draws; null once the egg is gone (or when made without one).
     std::shared_ptr<data::models::modelEgg> model() const { return model_.lock(); }

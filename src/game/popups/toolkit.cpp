@@ -65,6 +65,8 @@ void playSound(const std::string& name) {
     playedNames().push_back(name);
     if (name.empty() || name == "none") return;
     if (auto& service = addons::addonAudio::service()) {
+        // The modal layer's sounds are few and short: loaded at their first play, kept after.
+        if (!service->isSoundLoaded(name)) service->loadSound(name);
         service->play(name);
         return;
     }

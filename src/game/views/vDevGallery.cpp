@@ -6,7 +6,14 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "platform/core/runtime.h"
 #include "game/popups/base.h"
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
@@ -97,6 +104,54 @@ void openPopupBehindDialog() {
     popups::openTemplate("Ok", tbl({{"title", text("galleryWaitingTitle")}, {"body", text("galleryWaitingBody")}}));
 }
 
+// The gallery's sample egg: made once in the session house's first basket and put under watch, so
+// the stat engine acts on the grow and hatch buttons' events for it.
+std::shared_ptr<data::models::modelEgg> sampleEgg() {
+    static std::weak_ptr<data::models::modelEgg> kept;
+    if (auto e = kept.lock(); e && e->loaded) return e;
+    auto app = game::APP();
+    auto house = data::models::sessionHouse();
+    if (!app || !app->manager || !house) {
+        Log::warn("vDevGallery: no saved game to make the sample egg in");
+        return nullptr;
+    }
+    std::shared_ptr<data::models::modelEgg> made;
+    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "galaxy"}}),
+                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                            });
+    if (!made) return nullptr;
+    made->watch();
+    data::models::appSession().set("egg", Value(made));
+    kept = made;
+    return made;
+}
+
+void forceGrow() {
+    if (auto egg = sampleEgg()) platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", egg->_id}}));
+}
+
+void forceHatch(bool skipGrow, bool instahatch) {
+    if (auto egg = sampleEgg())
+        platform::runtime().dispatchEvent(
+            tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", skipGrow}, {"instahatch", instahatch}}));
+}
+
+// The buy dialog as the item panel opens it: the house's coins as the source, the player paying.
+void openBuy(double userCoins, double cost) {
+    if (auto user = data::models::sessionUser()) user->adjustCoins(tbl({{"coins", userCoins - user->getCoins()}}));
+    auto house = data::models::sessionHouse();
+    addons::addonDialog::openDialog(Value("dialogBuy"), tbl({{"coinsource", "house"},
+                                                             {"total", house ? house->getCoins() : 0},
+                                                             {"cost", cost},
+                                                             {"itemsrc", "art/menus/icon_instahatch.png"}}));
+}
+
+// The player finishes the first-run tutorial (growth and hatch rewards are paid from then on).
+void finishTutorial() {
+    if (auto user = data::models::sessionUser()) user->sess("tutAll", "done");
+}
+
 }  // namespace
 
 void vDevGallery::addRow(const std::string& name, std::function<void()> open) {
@@ -116,6 +171,13 @@ std::vector<vDevGallery::Row> vDevGallery::rows() {
     out.push_back({"dialogBase", openPlainDialog});
     out.push_back({"dialogBase x3", openThreeButtonDialog});
     out.push_back({"Ok under dialog", openPopupBehindDialog});
+    out.push_back({"tutorial done", finishTutorial});
+    out.push_back({"dialogGrow", forceGrow});
+    out.push_back({"forcehatch", [] { forceHatch(false, false); }});
+    out.push_back({"hatch skipGrow", [] { forceHatch(true, false); }});
+    out.push_back({"hatch instahatch", [] { forceHatch(true, true); }});
+    out.push_back({"buy enough", [] { openBuy(2000, 800); }});
+    out.push_back({"buy short", [] { openBuy(300, 800); }});
     for (const auto& r : addedRows()) out.push_back(r);
     return out;
 }

@@ -2,6 +2,9 @@
 // before its dialog rows.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/popups/templates.h"
@@ -44,12 +47,15 @@ TEST(DevGallery, ListsEveryTemplateThenTheDialogRows) {
     popups::templates::reset();
     auto rows = vDevGallery::rows();
     auto names = popups::templates::names();
-    ASSERT_EQ(rows.size(), names.size() + 3);
+    const std::vector<std::string> dialogRows = {"dialogBase",  "dialogBase x3",  "Ok under dialog",  "tutorial done",
+                                                 "dialogGrow",  "forcehatch",     "hatch skipGrow",   "hatch instahatch",
+                                                 "buy enough",  "buy short"};
+    ASSERT_EQ(rows.size(), names.size() + dialogRows.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(rows[i].name, names[i]);
-    EXPECT_EQ(rows[names.size()].name, "dialogBase");
+    for (size_t i = 0; i < dialogRows.size(); ++i) EXPECT_EQ(rows[names.size() + i].name, dialogRows[i]);
     vDevGallery::addRow("extra", [] {});
     vDevGallery::addRow("extra", [] {});
-    EXPECT_EQ(vDevGallery::rows().size(), names.size() + 4) << "a second row of one name replaces the first";
+    EXPECT_EQ(vDevGallery::rows().size(), names.size() + dialogRows.size() + 1) << "a second row of one name replaces the first";
     // Rows stand 4 to a line.
     EXPECT_EQ(vDevGallery::rowCentre(5).x, vDevGallery::rowCentre(1).x);
     EXPECT_EQ(vDevGallery::rowCentre(4).y - vDevGallery::rowCentre(0).y, vDevGallery::STEP_Y);

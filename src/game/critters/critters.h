@@ -1,0 +1,31 @@
+#pragma once
+// The creature table in its first form: every egg type and personality has a creature, drawn as
+// a labelled stand-in until the creature art exists. A creature's id is the lower-case egg type
+// followed by the lower-case personality ("galaxycute"), or "tutorial" for the tutorial egg.
+
+#include <memory>
+#include <string>
+
+#include "platform/display/group.h"
+#include "platform/value/value.h"
+
+namespace data::models {
+class modelEgg;
+}
+
+namespace critters {
+
+class Critter : public platform::Object {
+public:
+    const char* typeName() const override { return "Critter"; }
+    platform::GroupPtr ui;
+    platform::Value def;   // {id, img, dx, dy}
+    platform::Value data;  // the creature record ({name} once the player names it)
+    // A picture of the creature put into the group and returned.
+    platform::GroupPtr getImage(const platform::GroupPtr& group);
+};
+
+// The creature of the egg's type and personality; null when the egg's type has no creatures.
+std::shared_ptr<Critter> getCritterFromEgg(const std::shared_ptr<data::models::modelEgg>& egg, bool hires = false);
+
+}  // namespace critters

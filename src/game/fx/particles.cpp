@@ -1,0 +1,160 @@
+#include "game/fx/particles.h"
+
+#include <cmath>
+#include <map>
+
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/art/sheets.h"
+#include "game/util/random.h"
+
+namespace fx {
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kCoinImage = "art/global_assets/icon/icon_coin_straight.png";
+
+struct Kind {
+    const char* table;
+    double alphaRate;  // fade per step
+    double scaleMin, scaleMax;
+};
+
+const std::map<std::string, Kind>& kinds() {
+    static const std::map<std::string, Kind> k = {
+        {"smoke", {"art/global_assets/animation/vfx_poof", -0.025, 0.5, 0.9}},
+        {"sparkle", {"art/global_assets/particles/vfx_shiny", -0.03, 0.3, 0.6}},
+        {"confetti", {"art/global_assets/particles/vfx_confetti", -0.012, 0.25, 0.4}},
+    };
+    return k;
+}
+
+std::map<std::string, platform::ImageSheetPtr>& sheets() {
+    static std::map<std::string, platform::ImageSheetPtr> s;
+    return s;
+}
+
+int frameCount(const std::string& table) {
+    Value t = art::loadTable(table);
+    Value sheet = art::getSheet(t);
+    Value frames = sheet.isTable() && sheet["frames"].isTable() ? sheet["frames"] : sheet;
+    return frames.isTable() ? static_cast<int>(frames.length()) : 0;
+}
+
+}  // namespace
+
+// ---- Reward coin ----
+
+void partrewardcoin::init(const Value& options) {
+    Value pargs = options["pargs"];
+    value = pargs["value"].toNumber(1);
+    maxy = pargs["maxy"].toNumber(AS().height);
+    doneFn_ = pargs["fn"];
+    qvl1000::qv3DParticle::init(options);
+    bounce = pargs["bounce"].toNumber(0.8);
+    alphaDie = true;
+    if (auto g = group()) platform::display::newImage(g, kCoinImage);
+}
+
+void partrewardcoin::update() {
+    qvl1000::qv3DParticle::update();
+    if (destroyed()) return;
+    // The screen's sides send it back in.
+    const auto& screen = AS().screen;
+    if ((x < screen.left && vx < 0) || (x > screen.left + screen.width && vx > 0)) vx = -vx;
+    if (y > maxy) {
+        y = maxy;
+        if (vy > 0) vy = 0;
+    }
+}
+
+void partrewardcoin::onSettle() {
+    qvl1000::qv3DParticle::onSettle();
+    done();
+}
+
+void partrewardcoin::done() {
+    if (done_) return;
+    done_ = true;
+    if (doneFn_.isFunction()) doneFn_.call({Value(std::static_pointer_cast<platform::Object>(shared_from_this()))});
+}
+
+void partrewardcoin::teardown() {
+    done();
+    qvl1000::qv3DParticle::teardown();
+}
+
+// ---- Smoke, sparkle, confetti ----
+
+void partfx::init(const Value& options) {
+    kind = options["kind"].toString("smoke");
+    qvl1000::qv2DParticle::init(options);
+    auto it = kinds().find(kind);
+    if (it == kinds().end()) return;
+    alphaRate = it->second.alphaRate;
+    auto g = group();
+    if (!g) return;
+    preload(kind);
+    auto sheet = sheets()[kind];
+    int n = frameCount(it->second.table);
+    if (sheet && n > 0) {
+        int frame = static_cast<int>(util::random(1, n));
+        platform::display::newImage(g, sheet, frame);
+    }
+    double s = util::random() * (it->second.scaleMax - it->second.scaleMin) + it->second.scaleMin;
+    g->setScale(s, s);
+    if (kind == "confetti") rot = util::random(-360, 360);
+}
+
+namespace {
+std::shared_ptr<partfx> make(const char* kind, const Value& options) {
+    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
+    o.set("kind", kind);
+    return partfx::create(o);
+}
+}  // namespace
+
+std::shared_ptr<partfx> partsmoke(const Value& options) {
+    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
+    o.set("gy", -60);  // smoke drifts up
+    return make("smoke", o);
+}
+std::shared_ptr<partfx> parthatchsparkle(const Value& options) {
+    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
+    o.set("gy", 0);
+    return make("sparkle", o);
+}
+std::shared_ptr<partfx> partconfetti(const Value& options) { return make("confetti", options); }
+
+void preload(const std::string& kind) {
+    auto it = kinds().find(kind);
+    if (it == kinds().end() || sheets()[kind]) return;
+    sheets()[kind] = art::newSheet(it->second.table);
+}
+
+void unload(const std::string& kind) { sheets().erase(kind); }
+
+bool loaded(const std::string& kind) {
+    auto it = sheets().find(kind);
+    return it != sheets().end() && it->second;
+}
+
+// ---- Spinner ----
+
+spinner::spinner(const platform::GroupPtr& parent) {
+    ui = platform::display::newGroup(parent);
+    ui->name = "spinner";
+    a_ = platform::display::newImage(ui, "art/fx/rays.png");
+    b_ = platform::display::newImage(ui, "art/fx/rays.png");
+    b_->setRotation(15);
+    b_->setAlpha(0.6);
+}
+
+void spinner::update(double seconds) {
+    if (!spin || !ui || !ui->isVisible() || ui->alpha() <= 0) return;
+    a_->setRotation(std::fmod(a_->rotation() + 20 * seconds, 360));
+    b_->setRotation(std::fmod(b_->rotation() - 30 * seconds, 360));
+}
+
+}  // namespace fx

@@ -1,0 +1,77 @@
+#pragma once
+// The small effects of the celebrations: reward coins that fly out and land, smoke puffs, hatch
+// sparkles, confetti and the ray spinner. The particles sit on the framework's particle bases and
+// live in a 2D layer, which steps them and removes them once dead.
+//
+// partrewardcoin (a 3D particle over the ground plane), pargs: fn (called once, with the coin,
+// when it settles or is destroyed first), value (1), maxy (the lowest y it may reach: the screen
+// height), bounce (0.8), notouch, usespincoin, spinsetting ("fast"). It bounces back from the
+// screen's left and right edges.
+// partsmoke, parthatchsparkle, partconfetti: 2D particles drawn from the effect sheets
+// (vfx_poof, vfx_shiny, vfx_confetti); each fades out and dies. preload/unload load their sheet.
+
+#include <memory>
+#include <string>
+
+#include "framework/qvl1000/ui/particles/qv2DParticle.h"
+#include "framework/qvl1000/ui/particles/qv3DParticle.h"
+#include "platform/display/display.h"
+
+namespace fx {
+
+class partrewardcoin : public qvl1000::qv3DParticle {
+public:
+    static std::shared_ptr<partrewardcoin> create(const platform::Value& options = {}) {
+        return make<partrewardcoin>(options);
+    }
+    const char* typeName() const override { return "partrewardcoin"; }
+    double value = 1;
+    double maxy = 0;
+    void init(const platform::Value& options) override;
+    void update() override;
+    void onSettle() override;
+    // The coin's callback, once.
+    void done();
+
+protected:
+    void teardown() override;
+
+private:
+    platform::Value doneFn_;
+    bool done_ = false;
+};
+
+// The 2D effect particles: kind "smoke", "sparkle" or "confetti".
+class partfx : public qvl1000::qv2DParticle {
+public:
+    static std::shared_ptr<partfx> create(const platform::Value& options = {}) { return make<partfx>(options); }
+    const char* typeName() const override { return "partfx"; }
+    std::string kind;
+    void init(const platform::Value& options) override;
+};
+
+// Options: x, y (and timek for confetti); the kind's picture, fading at its own pace.
+std::shared_ptr<partfx> partsmoke(const platform::Value& options);
+std::shared_ptr<partfx> parthatchsparkle(const platform::Value& options);
+std::shared_ptr<partfx> partconfetti(const platform::Value& options);
+// The sheets of the kinds ("smoke", "sparkle", "confetti"): loaded once, kept until unload.
+void preload(const std::string& kind);
+void unload(const std::string& kind);
+bool loaded(const std::string& kind);
+
+// The ray spinner: two ray pictures turning in opposite directions while `spin` is on and the
+// group is visible and not transparent.
+class spinner {
+public:
+    explicit spinner(const platform::GroupPtr& parent);
+    platform::GroupPtr ui;
+    bool spin = false;
+    void play() { spin = true; }
+    // Turns the rays by the frame's share (seconds).
+    void update(double seconds);
+
+private:
+    platform::ImageObjectPtr a_, b_;
+};
+
+}  // namespace fx

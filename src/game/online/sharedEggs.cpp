@@ -1,0 +1,43 @@
+#include "game/online/sharedEggs.h"
+
+#include "framework/Lumarind/lmLog.h"
+#include "platform/core/engine.h"
+
+namespace online {
+
+using platform::Value;
+
+namespace {
+
+bool& timersOn() {
+    static bool on = false;
+    return on;
+}
+
+Answer& answer() {
+    static Answer a;
+    return a;
+}
+
+void send(const char* kind, const Value& request, ResultFn callback) {
+    if (auto& a = answer()) {
+        Value r = a(kind, request);
+        if (callback) callback(r);
+        return;
+    }
+    Log::info("Nestara: no native library; the shared-egg {} is refused", kind);
+    platform::engine().timers.performWithDelay(2000, [callback](const Value&) {
+        if (callback) callback(platform::tbl({{"resultcode", NR::kResultInvalidInitialization}}));
+    });
+}
+
+}  // namespace
+
+void socialActionUpdateMultiplayerEgg(const Value& request, ResultFn callback) { send("update", request, std::move(callback)); }
+void socialActionDeleteMultiplayerEgg(const Value& request, ResultFn callback) { send("delete", request, std::move(callback)); }
+void createMultiplayerUpdateTimers() { timersOn() = true; }
+void cancelMultiplayerUpdateTimers() { timersOn() = false; }
+bool multiplayerUpdateTimersActive() { return timersOn(); }
+void setAnswer(Answer a) { answer() = std::move(a); }
+
+}  // namespace online

@@ -1,0 +1,36 @@
+#pragma once
+// The online world's shared-egg requests in their first form. There is no native library on the
+// desktop: every request is refused through its callback 2 s later with
+// kResultInvalidInitialization, as the client does without one; a refusal is never raised. The
+// update timers are only switched on and off (the retry of MultiEggUpdateList and
+// MultiEggDeleteList comes with the online client).
+
+#include <functional>
+
+#include "platform/value/value.h"
+
+namespace online {
+
+namespace NR {
+constexpr int kResultSuccess = 0;
+constexpr int kResultInvalidParameter = -1;
+constexpr int kResultInvalidInitialization = -2;
+constexpr int kResultIncompatibleVersion = -5;
+constexpr int kResultFloodProtection = -6;
+constexpr int kResultUsersStillInList = -605;
+constexpr int kResultMultiplayerEggDeleted = -606;
+}  // namespace NR
+
+using ResultFn = std::function<void(const platform::Value& result)>;
+
+void socialActionUpdateMultiplayerEgg(const platform::Value& request, ResultFn callback);
+void socialActionDeleteMultiplayerEgg(const platform::Value& request, ResultFn callback);
+void createMultiplayerUpdateTimers();
+void cancelMultiplayerUpdateTimers();
+bool multiplayerUpdateTimersActive();
+
+// Tests: answers the requests instead of the refusal (kind "update" or "delete").
+using Answer = std::function<platform::Value(const char* kind, const platform::Value& request)>;
+void setAnswer(Answer answer);
+
+}  // namespace online

@@ -1,0 +1,106 @@
+#pragma once
+// The game started for real over a documents folder of the test's own: the dialogs run on the
+// application object, the saved game, the stat engine and the request engine as in play.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/Lumarind/log_capture.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/popups/backKey.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "game/util/shell.h"
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+
+namespace testdialogs {
+
+using platform::tbl;
+using platform::Value;
+
+struct AppFixture : ::testing::Test {
+    std::string docs;
+    std::shared_ptr<game::Application> app;
+    LogCapture log;
+
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-dialogs-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        docs = templ;
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        ASSERT_TRUE(app);
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        ASSERT_TRUE(app->manager && app->manager->currentuser);
+    }
+    void TearDown() override {
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        std::filesystem::remove_all(docs);
+    }
+    static void reset() {
+        qvl1000::resetGlobals();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+        addons::addonDialog::reset();
+        popups::resetEngine();
+        util::l10n::reset();
+        util::shell::resetHooks();
+        data::models::resetAppSession();
+    }
+    // Runs the game for about ms milliseconds of frames.
+    static void run(double ms) {
+        platform::engine().stepFrames(static_cast<int64_t>(std::ceil(ms / platform::engine().frames.frameMs())));
+    }
+    std::shared_ptr<data::models::modelUser> user() const { return app->manager->currentuser; }
+    // An egg of the player's house, under watch.
+    std::shared_ptr<data::models::modelEgg> watchedEgg(const char* type = "normal") {
+        auto house = data::models::sessionHouse();
+        EXPECT_TRUE(house);
+        std::shared_ptr<data::models::modelEgg> made;
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", type}}),
+                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                    made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                                });
+        EXPECT_TRUE(made);
+        if (made) {
+            EXPECT_TRUE(made->watch());
+        }
+        return made;
+    }
+    static void backKey() {
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));
+    }
+};
+
+}  // namespace testdialogs

@@ -1,0 +1,154 @@
+// The hatch dialog as the stat engine opens it on "forcehatch": what it records once per opening,
+// the finish that closes first, charges an insta-hatch once and pays the rewards once, the refusal
+// without a creature, and a shared egg's requests kept in the retry lists when offline.
+#include "game/dialogs/app_fixture.h"
+
+#include "game/addons/addonEggPrefs.h"
+#include "game/comps/dialogHatch.h"
+#include "game/data/stats/statengine.h"
+#include "game/online/sharedEggs.h"
+
+using namespace testdialogs;
+using comps::dialogHatch;
+
+namespace {
+
+struct HatchDialogTest : AppFixture {
+    std::shared_ptr<dialogHatch> hatchDialog() const {
+        return std::dynamic_pointer_cast<dialogHatch>(addons::addonDialog::topDialog());
+    }
+    bool paused() const { return app->manager->eggPrefs && app->manager->eggPrefs->paused; }
+    void forceHatch(const std::shared_ptr<data::models::modelEgg>& egg, bool instahatch = false) {
+        platform::runtime().dispatchEvent(
+            tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", true}, {"instahatch", instahatch}}));
+    }
+    // The scene's last continue, once the script waits for it.
+    void pressContinue(const std::shared_ptr<dialogHatch>& d) {
+        run(100);
+        ASSERT_TRUE(d->scene && d->scene->continueButton);
+        d->scene->continueButton->trigger();
+        run(100);
+    }
+    static double total(const Value& rewards) {
+        double t = 0;
+        for (const char* k : {"hatch", "care", "teamwork", "golden", "enchanted"}) t += rewards[k]["amount"].toNumber();
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(HatchDialogTest, PlaysToTheBackyardAndPaysTheRewardsOnce) {
+    user()->sess("tutAll", "done");
+    auto egg = watchedEgg("galaxy");
+    ASSERT_TRUE(egg);
+    int hatched = 0;
+    platform::runtime().addEventListener(dialogHatch::HATCHED_EVENT, [&](const Value&) {
+        ++hatched;
+        return Value();
+    });
+    const double coins = user()->getCoins();
+    forceHatch(egg);
+    auto d = hatchDialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(hatched, 1);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(user()->data.path("nestara.myFeed").length(), 1u);
+    const double reward = total(d->rewardTable);
+    ASSERT_GT(reward, 0);
+    backKey();
+    run(200);
+    EXPECT_EQ(hatchDialog(), d);  // the back key does nothing
+    pressContinue(d);
+    EXPECT_TRUE(d->destroyed());
+    EXPECT_EQ(addons::addonDialog::topDialog(), nullptr);
+    EXPECT_DOUBLE_EQ(user()->getCoins(), coins + reward);
+    EXPECT_TRUE(egg->data["hatchRewardsGiven"].truthy());
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(app->getCurrentViewName(), "vBackyard");
+    EXPECT_TRUE(online::multiplayerUpdateTimersActive());
+
+    // A second opening for the same egg records its hatch again but pays nothing more.
+    ASSERT_TRUE(egg->watch());
+    forceHatch(egg);
+    auto again = hatchDialog();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(hatched, 2);
+    pressContinue(again);
+    EXPECT_DOUBLE_EQ(user()->getCoins(), coins + reward);
+}
+
+TEST_F(HatchDialogTest, AnInstaHatchIsChargedOnceAtTheFinishOnly) {
+    user()->sess("tutAll", "done");
+    user()->adjustCharms(tbl({{"charms", 150}}));  // fewer than the price: the purse stops at 0
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    forceHatch(egg, true);
+    auto d = hatchDialog();
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(user()->getCharms(), 150);  // nothing at opening
+    pressContinue(d);
+    EXPECT_DOUBLE_EQ(user()->getCharms(), 0);
+
+    // Closed any other way: no charge, no reward, no backyard.
+    user()->adjustCharms(tbl({{"charms", 300}}));
+    const double charms = user()->getCharms();
+    auto other = watchedEgg();
+    ASSERT_TRUE(other);
+    app->gotoView("com.vantorel.zariri.views.vBoot");
+    run(100);
+    const double coins = user()->getCoins();
+    forceHatch(other, true);
+    auto closed = hatchDialog();
+    ASSERT_TRUE(closed);
+    addons::addonDialog::closeDialog(Value(closed->id));
+    run(100);
+    EXPECT_DOUBLE_EQ(user()->getCharms(), charms);
+    EXPECT_DOUBLE_EQ(user()->getCoins(), coins);
+    EXPECT_FALSE(other->data["hatchRewardsGiven"].truthy());
+    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+}
+
+TEST_F(HatchDialogTest, WithoutACreatureItRefusesToOpen) {
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    egg->data.set("eggtype", "nosuchtype");
+    forceHatch(egg);
+    EXPECT_EQ(addons::addonDialog::topDialog(), nullptr);
+    EXPECT_TRUE(log.has("Cannot find critter!"));
+    EXPECT_FALSE(paused());
+    ASSERT_TRUE(data::stats::eggtimer());
+    EXPECT_TRUE(data::stats::eggtimer()->has(*egg));  // still watched
+}
+
+TEST_F(HatchDialogTest, ASharedEggHatchedOfflineKeepsItsRequestsForLater) {
+    struct Case {
+        const char* name;
+        bool heldByPlayer;
+        size_t updates, deletes;
+    } cases[] = {{"held by the player", true, 1, 1}, {"held by the partner", false, 0, 1}};
+    user()->data["nestara"].set("userName", "me");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user()->data.set("MultiEggUpdateList", platform::arr({}));
+        user()->data.set("MultiEggDeleteList", platform::arr({}));
+        auto egg = watchedEgg();
+        ASSERT_TRUE(egg);
+        egg->data.set("isMultiplayer", true);
+        egg->data.set("MultiplayerId", "CE1");
+        egg->data.set("MultiplayerCreator", "partner");
+        egg->data.set("currentOwner", c.heldByPlayer ? "me" : "partner");
+        forceHatch(egg);
+        auto d = hatchDialog();
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(online::multiplayerUpdateTimersActive());
+        EXPECT_EQ(egg->data["status"] == Value("hatched"), c.heldByPlayer);
+        run(4500);  // the update's refusal, then the delete's
+        EXPECT_EQ(user()->data["MultiEggUpdateList"].length(), c.updates);
+        ASSERT_EQ(user()->data["MultiEggDeleteList"].length(), c.deletes);
+        EXPECT_EQ(user()->data["MultiEggDeleteList"][1]["CEID"], Value("CE1"));
+        EXPECT_EQ(user()->data["MultiEggDeleteList"][1]["localUser"], Value("me"));
+        addons::addonDialog::closeDialog(Value(d->id));
+        EXPECT_TRUE(online::multiplayerUpdateTimersActive());
+    }
+}
