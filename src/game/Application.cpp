@@ -109,7 +109,11 @@ void Application::init(const Value& options) {
         Log::error("pzError: {}", e.describe());
         return {};
     });
-    keyListener_ = events.addEventListener("key", [](const Value&) -> Value { return {}; });
+    keyListener_ = events.addEventListener("key", [weak](const Value& e) -> Value {
+        auto app = weak.lock();
+        return app && app->key(e) ? Value(true) : Value();
+    });
+    exitApp = [] { platform::engine().exit(); };
     step("listeners");
 
     // 6. No notification survives a start; the badge is cleared.

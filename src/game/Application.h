@@ -81,6 +81,7 @@ public:
     std::shared_ptr<addons::addonHolidayEvents> holidays;
     std::shared_ptr<addons::addonTutorial> tutorial;
     platform::GroupPtr shelfGroup;
+    platform::GroupPtr shelf;  // the shelf menu, when the current scene has one
     std::shared_ptr<addons::addonDisplayEffects> displayeffects;
     std::shared_ptr<comps::coinDisplay> coind;  // the wallet display
     std::shared_ptr<addons::addonReferenceTracker> reftracker;
@@ -172,6 +173,36 @@ public:
     // A new random text id: 32 characters without a kind.
     std::string generateRandomID(const std::string& kind = "") const;
     bool isVisiting() const { return session["visiting"].truthy(); }
+
+    // ---- Navigation (Application_nav.cpp) ----
+    enum TierKind { TIER_EXIT = 0, TIER_CONFIRM_EXIT = 1, TIER_BACK = 2 };
+    struct ViewTier {
+        int kind;
+        std::vector<std::string> views;  // short module names: "views.vTitle"
+    };
+    // The tier table, in its order (a view's group is the first that lists it).
+    static const std::vector<ViewTier>& viewTiers();
+    // The group of a view ("views.vTitle" or the full module path), or null.
+    static const ViewTier* findTier(const std::string& module);
+    // "views.vTitle" -> the full module path; other names unchanged.
+    static std::string viewModule(const std::string& name);
+    // The game's rules around the base's switch: "BACK" (modal layer, the view's handleABK, tiers),
+    // "PREV" (tier check), history collapse, the view events and the per-switch clean-up.
+    void gotoView(const std::string& name, platform::Value options = {}, platform::Value transition = {},
+                  bool nohistory = false) override;
+    // The key handler: the back key's "up" goes to gotoView("BACK"). True when consumed.
+    bool key(const platform::Value& event);
+    void gotoViewAfterUpdate(const std::string& name, platform::Value options = {},
+                             platform::Value transition = {}, bool nohistory = false);
+    // Dispatches {name, ...deep copy of data} after ms, only when data has a msgID.
+    void dispatchEventWithDelay(double ms, const std::string& eventName, const platform::Value& data);
+    // Asks the platform to end the program (the game saves on exit).
+    std::function<void()> exitApp;
+    bool waitForMPEggUpdate = false;
+    platform::TimerHandle waitForMPEggTimer;
+    std::function<void()> finishedInitializingUpdate;
+    // Switches that went on (the first skips the audio clean-up).
+    int viewSwitches = 0;
 
 protected:
     // Saves the game, destroys the egg manager, then the base's teardown.

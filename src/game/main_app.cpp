@@ -25,6 +25,9 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vSplash.h"
+#include "game/views/vStandIn.h"
+#include "game/views/vTitle.h"
 
 namespace game {
 
@@ -34,6 +37,9 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
+    if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
+    views::vStandIn::registerAll();
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();
@@ -73,7 +79,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
-        {"entry", views::vBoot::kModulePath},
+        {"entry", views::vSplash::kModulePath},
         {"env", qvl1100::qvApplicationBase::ENV_LIVE},
         {"hideDebugbar", true},
         {"netdebug", false},
