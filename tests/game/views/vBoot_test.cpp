@@ -32,6 +32,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
+#include "game/views/vSplash.h"
 
 using platform::Value;
 
@@ -85,13 +86,14 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     platform::engine().start();
     platform::engine().stepFrames(60);
     ASSERT_TRUE(app->currentView);
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");
     EXPECT_EQ(app->view, app->currentView);
     EXPECT_EQ(app->currentView->viewState, "ON");
     EXPECT_EQ(app->history.size(), 1u);
-    auto boot = std::dynamic_pointer_cast<game::views::vBoot>(app->currentView);
-    ASSERT_TRUE(boot && boot->background);
-    EXPECT_EQ(boot->background->width(), 960);
+    // A new player: the splash advanced at once (no logo screen on the desktop) to the story.
+    auto splash = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->advancing);
     EXPECT_NEAR(app->gtime, 2000, 1e-6);
     EXPECT_FALSE(platform::engine().failed());
 
@@ -144,7 +146,7 @@ TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
 
     platform::engine().start();
     platform::engine().stepFrames(30);
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");
     ASSERT_TRUE(app->manager && app->manager->currentuser);
     EXPECT_EQ(app->manager->currentuser->getCoins(), 500);
 }
@@ -214,7 +216,7 @@ TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
     EXPECT_EQ(code, 0);
     auto app = game::APP();
     ASSERT_TRUE(app);
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");
     EXPECT_EQ(app->view, app->currentView);
     EXPECT_NEAR(app->gtime, 2000, 1e-6);
     EXPECT_TRUE(app->isExiting);  // the run's exit took it down
