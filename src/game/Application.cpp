@@ -105,8 +105,8 @@ void Application::init(const Value& options) {
     step("session");
 
     // 5. Error events and the back key; their handling comes with the navigation rules.
-    errorListener_ = events.addEventListener("pzError", [](const Value& e) -> Value {
-        Log::error("pzError: {}", e.describe());
+    errorListener_ = events.addEventListener("pzError", [weak](const Value& e) -> Value {
+        if (auto app = weak.lock()) app->onErrorEvent(e);
         return {};
     });
     keyListener_ = events.addEventListener("key", [weak](const Value& e) -> Value {
@@ -592,9 +592,6 @@ std::vector<std::pair<std::string, std::string>> Application::simulatorMirrors()
     return out;
 }
 
-std::string Application::generateRandomID(const std::string&) const {
-    return data::eggmanager::systemRandomId(data::eggmanager::kDeviceIdLength);
-}
 
 void Application::onOrientation(const Value& event) {
     qvl1100::qvApplicationBase::onOrientation(event);

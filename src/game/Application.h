@@ -170,8 +170,24 @@ public:
     // The data mirrors the simulator writes: {source module, mirror name}.
     static std::vector<std::pair<std::string, std::string>> simulatorMirrors();
 
-    // A new random text id: 32 characters without a kind.
+    // A new random text id: "halfSize" 16 characters, "referralCode" 15 (three groups of three
+    // and hyphens), else 32; digits and lower-case letters, the device id's first characters in the
+    // middle. The random characters come from the system's random source, never the game's
+    // generator (whose state stays as it was).
     std::string generateRandomID(const std::string& kind = "") const;
+    // The device id whose first alphanumerics go into the ids (the platform's, by default).
+    std::function<std::string()> deviceIdSource;
+
+    // ---- Notices (Application_notices.cpp) ----
+    // The come-back notification for the first reward not yet given ("comeBack1", then "comeBack2").
+    void scheduleComeBackNotifications();
+    // Awards a come-back reward that fell due; true when it opened the award popup.
+    bool checkForComeBackAward();
+    // {title, text, reward, lsitem, lsvalue}: the award popup; the reward is given once however
+    // the popup closes.
+    void awardDialog(const platform::Value& options);
+    // "pzError" {title, text}: logged and shown in an Ok popup.
+    void onErrorEvent(const platform::Value& event);
     bool isVisiting() const { return session["visiting"].truthy(); }
 
     // ---- Navigation (Application_nav.cpp) ----

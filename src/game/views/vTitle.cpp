@@ -228,7 +228,7 @@ void vTitle::onlineRefresh() {
     const bool account = u && u->data["nestara"]["userName"].isString() && !u->data["nestara"]["userName"].str().empty();
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
     app->finishedInitializingUpdate = [weak] {
-        Log::console("FINISHED YO: finishedInitializingUpdate");
+        Log::info("FINISHED YO: finishedInitializingUpdate");
         if (auto s = weak.lock(); s && !s->destroyed()) s->nextView = s->getNextView("touch");
     };
     if (!account) {
@@ -239,7 +239,7 @@ void vTitle::onlineRefresh() {
     app->waitForMPEggUpdate = true;
     nextView.reset();
     app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
-    Log::console("not connected");
+    Log::info("not connected");
     app->waitForMPEggUpdate = false;
     app->hideLoad();
     auto done = std::move(app->finishedInitializingUpdate);
@@ -300,7 +300,7 @@ void vTitle::changeViews() {
         const double runs = setting("runs");
         auto& events = platform::runtime();
         if (!m.getLSItem("reviewed", false).truthy() && runs >= data::models::tuning("startsUntilRateUs", 4)) {
-            Log::console("Launch rate us with incentive!");
+            Log::info("Launch rate us with incentive!");
             events.dispatchEvent(tbl({{"name", "evtRateUs"}}));
         }
         if (!m.getLSItem("liked", false).truthy() && runs >= data::models::tuning("startsUntilLikeUs", 6))

@@ -16,6 +16,10 @@
 #include "game/util/frontPopups.h"
 #include "game/views/vSplash.h"
 #include "game/views/vTitle.h"
+#include "game/util/random.h"
+#include "platform/app/services.h"
+#include "platform/native/notifications.h"
+#include <cctype>
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -43,6 +47,7 @@ protected:
     }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
+        platform::shutdownServices();
         reset();
         qvl1000::resetServices();
         platform::resetFolders();
@@ -59,6 +64,9 @@ protected:
     }
     // Starts the game; with a returning player the intro is marked done before the splash advances.
     std::shared_ptr<game::Application> start(bool returning) {
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
         platform::app::CommandLine cl;
         EXPECT_TRUE(game::startApplication(cl));
         auto app = game::APP();
@@ -241,6 +249,96 @@ TEST_F(FrontTest, TierTableAndDelayedEvents) {
     EXPECT_EQ(got["msgID"], Value(7));
     EXPECT_NE(got["inner"].table(), data["inner"].table());  // a deep copy
     EXPECT_TRUE(got["x"].isNil());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrontTest, RandomIdsKeepTheirFormAndLeaveTheGameGeneratorAlone) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    struct Case {
+        const char* device;
+        const char* kind;
+        size_t length;
+        const char* part;  // where the device part stands, as a prefix check
+        size_t at;
+    };
+    const Case cases[] = {
+        {"AB-12:cd/EF99zz", "", 32, "ab12cdef", 8},
+        {"AB-12:cd/EF99zz", "halfSize", 16, "ab12", 4},
+        {"x-Y-z", "referralCode", 15, "xyz", 4},
+        {"", "", 32, "", 8},
+    };
+    for (const auto& c : cases) {
+        app->deviceIdSource = [&c] { return std::string(c.device); };
+        const double before = util::scurr();
+        const std::string a = app->generateRandomID(c.kind), b = app->generateRandomID(c.kind);
+        EXPECT_EQ(util::scurr(), before) << c.kind;
+        ASSERT_EQ(a.size(), c.length) << c.kind;
+        EXPECT_EQ(a.substr(c.at, std::string(c.part).size()), c.part) << c.kind;
+        EXPECT_NE(a, b) << "ids of one second differ";
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (std::string(c.kind) == "referralCode" && (i == 3 || i == 7 || i == 11)) {
+                EXPECT_EQ(a[i], '-');
+                continue;
+            }
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(a[i])) || (a[i] >= 'a' && a[i] <= 'z')) << a;
+        }
+    }
+}
+
+TEST_F(FrontTest, ComeBackNotificationsAndTheirAwardGivenOnce) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    auto& m = *app->manager;
+    auto user = m.sessionUser();
+    user->sess("tutAll", "done");
+    auto* notes = platform::notifications();
+    ASSERT_TRUE(notes);
+    struct Case {
+        double cb1, cb2;
+        int expect;  // which is scheduled, 0 none
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{-1, 0, 2}, Case{-1, -1, 0}, Case{12345, 0, 1}}) {
+        notes->cancelAll();
+        m.setLSItem("comeBack1", c.cb1);
+        m.setLSItem("comeBack2", c.cb2);
+        app->scheduleComeBackNotifications();
+        auto pending = notes->pending();
+        ASSERT_EQ(pending.size(), c.expect ? 1u : 0u);
+        if (c.expect) {
+            EXPECT_EQ(pending[0].options.custom["comeback"], Value(c.expect));
+            EXPECT_GT(m.getLSItem(c.expect == 1 ? "comeBack1" : "comeBack2").toNumber(), 0);
+        }
+    }
+    // Both due: the second wins, the setting is spent before the popup, the coins come once.
+    const double past = platform::engine().clock.wallSeconds() - 10;
+    m.setLSItem("comeBack1", past);
+    m.setLSItem("comeBack2", past);
+    const double coins = user->getCoins();
+    popups.clear();
+    EXPECT_TRUE(app->checkForComeBackAward());
+    EXPECT_EQ(m.getLSItem("comeBack2"), Value(-1));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "notifComBackTitle");
+    popups[0].onCancel();  // closed by an outside tap
+    popups[0].onOk();
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(user->getCoins(), coins + 100);
+    EXPECT_TRUE(app->checkForComeBackAward());  // the first one is still due
+    EXPECT_FALSE(app->checkForComeBackAward());
+}
+
+TEST_F(FrontTest, AnErrorEventIsShownToThePlayer) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    popups.clear();
+    platform::runtime().dispatchEvent(platform::tbl({{"name", "pzError"}, {"title", "T"}, {"text", "B"}}));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].kind, "Ok");
+    EXPECT_EQ(popups[0].body, "B");
 }
 
 }  // namespace
