@@ -598,34 +598,6 @@ void Application::onOrientation(const Value& event) {
     AS().refresh();
 }
 
-void Application::onSuspendApp() {
-    platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
-    if (!manager || !session.isTable() || !session["user"].truthy()) {
-        if (manager) manager->waitForSaves();  // the default record of a first start, say
-        return;
-    }
-    if (manager->eggPrefs) manager->eggPrefs->cancelPreferencesTimers();
-    manager->saveAll();
-    // The system may end a suspended program at any moment: the save must be on disk first.
-    manager->waitForSaves();
-    if (manager->currentstore) manager->currentstore->cancelRestockTimers();
-    // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
-    if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1) {
-        if (auto* n = platform::notifications()) n->cancelAll();
-    } else {
-        manager->scheduleNotifications();
-    }
-}
-
-void Application::onResumeApp() {
-    if (auto* n = platform::notifications()) n->cancelAll();
-    if (audio && !sndPreload.empty()) addons::addonSoundPreloader::retry(*audio, sndPreload);
-    if (!manager || !session.isTable() || !session["user"].truthy()) return;
-    if (manager->currentstore) manager->currentstore->processRestockTimers();
-    if (manager->eggPrefs) manager->eggPrefs->createPreferencesTimers();
-    manager->checkForHauntingWindow();
-}
-
 void Application::teardown() {
     isExiting = true;  // storage sources answer at once from here on
     auto& events = platform::runtime();

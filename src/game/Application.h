@@ -136,10 +136,25 @@ public:
     // Refreshes the screen metrics.
     void onOrientation(const platform::Value& event) override;
     void startApp() override {}
-    // Dispatches "evtSuspend", saves the game and stops the store's restock timers.
+    // Suspend (Application_suspend.cpp): "evtSuspend", the recording stopped, everything saved (a
+    // release flow's backyard as it was before the flow), every game timer cancelled, a pending
+    // online request parked, the notifications for the time away.
     void onSuspendApp() override;
-    // Cancels the local notifications and re-arms the restock timers.
+    // Resume: notifications cancelled, the timers rebuilt from their stored expiry times, a parked
+    // online result delivered, the multiplayer refresh, a shared egg never left in the care scene.
     void onResumeApp() override;
+    // Play counts per minigame since the last suspend (reported and zeroed at each suspend).
+    platform::Value minigamePlays;
+    bool suspendFromShareSheet = false;
+    // The online player browser's kept search results (for the run): entries with a text `UN`,
+    // each name once, copies of {UN, H, AI, HT, N}, at most kMaxSearchResults.
+    static constexpr size_t kMaxSearchResults = 500;
+    void clearNestaraSearchResults() { nestaraSearchResults = platform::Value(); }
+    void addNestaraSearchResults(const platform::Value& page);
+    platform::Value getNestaraSearchResults() const { return nestaraSearchResults; }
+    platform::Value nestaraSearchResults;
+    // Leaves a shared egg's care scene for the nursery: the popup closed, under an opaque scrim.
+    void sharedEggExit();
 
     // Analytics: sends the event key's name with the record (plain values only) through the
     // native library once analytics started; an unknown key is logged and dropped.

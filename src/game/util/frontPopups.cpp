@@ -17,6 +17,15 @@ QueryHook& backKeyHook() {
     return hook;
 }
 
+CloseHook& closeFirstHook() {
+    static CloseHook hook;
+    return hook;
+}
+
+void closeFirst() {
+    if (auto& hook = closeFirstHook()) hook();
+}
+
 void open(const Message& message) {
     if (auto& hook = openHook()) {
         hook(message);
@@ -39,6 +48,7 @@ void resetHooks() {
     openHook() = nullptr;
     activeHook() = nullptr;
     backKeyHook() = nullptr;
+    closeFirstHook() = nullptr;
 }
 
 }  // namespace util::frontPopups

@@ -26,11 +26,15 @@ OpenHook& openHook();
 QueryHook& activeHook();
 // The modal layer's back-key rule: true when it took the press.
 QueryHook& backKeyHook();
+// Closes the first popup of the shared layer.
+using CloseHook = std::function<void()>;
+CloseHook& closeFirstHook();
 
 // Opens a message popup; without an engine the message is logged and nothing opens.
 void open(const Message& message);
 bool active();
 bool handleBackKey();
+void closeFirst();
 void resetHooks();
 
 }  // namespace util::frontPopups

@@ -342,3 +342,177 @@ TEST_F(FrontTest, AnErrorEventIsShownToThePlayer) {
 }
 
 }  // namespace
+
+#include "game/addons/addonNestara.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "platform/net/http.h"
+#include "platform/net/socket.h"
+
+namespace {
+
+class SuspendTest : public FrontTest {
+protected:
+    std::shared_ptr<game::Application> app;
+    void SetUp() override {
+        FrontTest::SetUp();
+        app = start(true);
+        ASSERT_TRUE(app);
+        app->manager->sessionUser()->sess("tutAll", "done");
+        app->gotoView("views.vNhood");
+        platform::engine().stepFrames(40);
+        Log::debugLevel = Log::LEVEL_INFO;
+        // The session table outlives an application (one per run): earlier tests' requests go.
+        for (const char* k : {"qvNestaraListener", "qvNestaraListenerQueued", "qvNestaraListenerQueuedEvent", "egg",
+                              "originalBackYardData"})
+            app->session.set(k, Value());
+    }
+    std::shared_ptr<data::models::modelEgg> sharedEgg() {
+        std::string house;
+        for (auto& [id, h] : app->manager->houses)
+            if (h->data["housetype"] == Value("standard")) house = id;
+        std::shared_ptr<data::models::modelEgg> made;
+        app->manager->createEgg(platform::tbl({{"houseid", house}, {"basketid", 1}, {"name", "Pip"}}),
+                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                    made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                                });
+        if (made) made->data.set("isMultiplayer", true);
+        return made;
+    }
+    void suspendResume() {
+        app->suspendApp();
+        app->resumeApp();
+        platform::engine().stepFrames(40);
+    }
+};
+
+TEST_F(SuspendTest, ReleaseFlowIsSavedAsBeforeTheFlowAndLiveAfter) {
+    auto user = app->manager->sessionUser();
+    Value before = platform::tbl({{"marker", "before"}});
+    Value live = platform::tbl({{"marker", "live"}});
+    app->session.set("originalBackYardData", before);
+    user->data.set("backyard", live);
+    Value saved;
+    // What the save holds is read back from the user record as it was written.
+    platform::runtime().addEventListener("evtSuspend", [&](const Value&) -> Value { return {}; });
+    app->suspendApp();
+    EXPECT_EQ(user->data["backyard"].table(), live.table());
+    EXPECT_TRUE(app->session["inProgressBackYardData"].isNil());
+    EXPECT_TRUE(log.has("Suspended during release flow, swapping backyard data!"));
+    EXPECT_TRUE(log.has("Backyard data swapped back!"));
+    app->resumeApp();
+}
+
+TEST_F(SuspendTest, AParkedOnlineResultIsDeliveredAtResume) {
+    Value got;
+    app->session.set("qvNestaraListener", Value(platform::NativeFunction([&](const platform::Args& a) -> Value {
+        got = a.empty() ? Value() : a[0];
+        return {};
+    })));
+    app->suspendApp();
+    EXPECT_TRUE(app->session["qvNestaraListener"].isNil());
+    app->nestara->executeNestaraListener(platform::tbl({{"result", 1}}));  // arrives while away
+    EXPECT_TRUE(got.isNil());
+    app->resumeApp();
+    ASSERT_TRUE(got.isTable());
+    EXPECT_EQ(got["result"], Value(1));
+    EXPECT_TRUE(app->waitForMPEggUpdate);
+    // A request parked without a result stays pending.
+    app->session.set("qvNestaraListener", Value(platform::NativeFunction([](const platform::Args&) { return Value(); })));
+    app->suspendApp();
+    app->resumeApp();
+    EXPECT_TRUE(app->session["qvNestaraListener"].isFunction());
+}
+
+TEST_F(SuspendTest, ASharedEggInTheCareSceneGoesToTheNurseryAndTheOverlayEndsOffline) {
+    auto egg = sharedEgg();
+    ASSERT_TRUE(egg);
+    app->session.set("egg", Value(egg));
+    app->session.set("room", "kitchen");
+    app->gotoView("views.vGame");
+    platform::engine().stepFrames(40);
+    platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{});  // offline
+    bool closed = false;
+    util::frontPopups::activeHook() = [] { return true; };
+    util::frontPopups::closeFirstHook() = [&] { closed = true; };
+    suspendResume();
+    platform::net::setNetworkStatusOverride(std::nullopt);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+    EXPECT_TRUE(app->session["room"].isNil());
+    platform::engine().stepFrames(60);
+    EXPECT_FALSE(app->isLoading());  // shown for the refresh, hidden when the probe failed
+    EXPECT_FALSE(app->finishedInitializingUpdate);
+}
+
+TEST_F(SuspendTest, WithoutAnOnlineNameTheRefreshStillEndsTheOverlay) {
+    ASSERT_TRUE(sharedEgg());
+    // A reachable service: a local server answers the probe.
+    platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{true, false, "test"});
+    std::vector<std::shared_ptr<platform::net::TcpSocket>> peers;
+    auto server = platform::net::TcpServer::create({}, [&](platform::net::TcpServer&,
+                                                           std::shared_ptr<platform::net::TcpSocket> s) {
+        s->send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        peers.push_back(s);
+    });
+    ASSERT_TRUE(server->listen());
+    app->nestara->probeUrl = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+    app->suspendApp();
+    ASSERT_TRUE(app->suspended);
+    app->resumeApp();
+    EXPECT_TRUE(log.has("LOCKING THE MP EGGS!"));
+    EXPECT_TRUE(app->isLoading());
+    for (int i = 0; i < 200 && app->isLoading(); ++i) platform::engine().stepFrames(1);
+    platform::net::setNetworkStatusOverride(std::nullopt);
+    EXPECT_TRUE(app->nestara->connected);
+    EXPECT_FALSE(app->isLoading());
+}
+
+TEST_F(SuspendTest, NotificationsFollowTheOptionAndMinigameCountsAreReportedOnce) {
+    auto* notes = platform::notifications();
+    ASSERT_TRUE(notes);
+    app->manager->setLSItem("notifNhood", 0);
+    app->minigamePlays = platform::tbl({{"feral", 3}});
+    app->suspendApp();
+    EXPECT_TRUE(notes->pending().empty());
+    EXPECT_TRUE(log.has("User option notifications is OFF - no notifications scheduled"));
+    EXPECT_EQ(app->minigamePlays["feral"], Value(0));
+    app->resumeApp();
+}
+
+TEST_F(SuspendTest, ResumeOnTheTitleStartsNoOnlineWork) {
+    app->gotoView("views.vTitle");
+    platform::engine().stepFrames(40);
+    ASSERT_EQ(app->getCurrentViewName(), "vTitle");
+    ASSERT_TRUE(sharedEgg());
+    EXPECT_FALSE(app->waitForMPEggUpdate);
+    suspendResume();
+    EXPECT_FALSE(app->waitForMPEggUpdate);
+    EXPECT_FALSE(log.has("LOCKING THE MP EGGS!"));
+}
+
+TEST(SearchResults, NamesOnceFiveFieldsBounded) {
+    auto app = game::Application::create();
+    Value page = platform::tbl({});
+    auto add = [&](Value e) { page.set(Value(static_cast<double>(page.table()->length() + 1)), e); };
+    add(platform::tbl({{"UN", "ann"}, {"H", 1}, {"AI", 2}, {"HT", 3}, {"N", 4}, {"secret", "x"}}));
+    add(platform::tbl({{"UN", "ann"}, {"H", 9}}));
+    add(platform::tbl({{"UN", 7}}));  // not a text: dropped
+    add(platform::tbl({{"H", 1}}));
+    add(platform::tbl({{"UN", "bob"}}));
+    app->addNestaraSearchResults(page);
+    app->addNestaraSearchResults(page);
+    Value kept = app->getNestaraSearchResults();
+    ASSERT_EQ(kept.table()->length(), 2u);
+    EXPECT_EQ(kept[1]["H"], Value(1));
+    EXPECT_TRUE(kept[1]["secret"].isNil());
+    EXPECT_EQ(kept[2]["UN"], Value("bob"));
+    Value many = platform::tbl({});
+    for (size_t i = 0; i < game::Application::kMaxSearchResults + 10; ++i)
+        many.set(Value(static_cast<double>(i + 1)), platform::tbl({{"UN", "u" + std::to_string(i)}}));
+    app->addNestaraSearchResults(many);
+    EXPECT_EQ(app->getNestaraSearchResults().table()->length(), game::Application::kMaxSearchResults);
+    app->destroy();
+}
+
+}  // namespace
