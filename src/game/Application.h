@@ -48,12 +48,16 @@ class dbmanager;
 class sharesheet;
 }
 namespace util {
+class AssetDownloader;
 class matLibrary;
 class replays;
 class push;
 }
 namespace platform::native {
 class TextField;
+}
+namespace widgets {
+class DownloadIcon;
 }
 
 namespace game {
@@ -229,6 +233,9 @@ public:
     void dispatchEventWithDelay(double ms, const std::string& eventName, const platform::Value& data);
     // Asks the platform to end the program (the game saves on exit).
     std::function<void()> exitApp;
+    // The content packages' downloader (none on the desktop) and the background download's icon.
+    std::shared_ptr<util::AssetDownloader> assets;
+    std::shared_ptr<widgets::DownloadIcon> downloadIcon;
     bool waitForMPEggUpdate = false;
     platform::TimerHandle waitForMPEggTimer;
     std::function<void()> finishedInitializingUpdate;
