@@ -23,11 +23,8 @@ constexpr Slot kCloudSlot = {0, 50, 0.7, 0};
 const char* const kEmptyImages[] = {"art/tut/island_flat.png", "art/tut/island_flat2.png", "art/tut/island_tree2.png"};
 const char* const kCloudImages[] = {"art/tut/Clouds1.png", "art/tut/Clouds2.png"};
 
-// Read once: whether the depth blur can be drawn.
-bool blurs() {
-    static const bool highp = platform::display::gpuCaps().highPrecisionFragment;
-    return highp;
-}
+// Whether the depth blur can be drawn (the renderer's answer, known once it started).
+bool blurs() { return platform::display::gpuCaps().highPrecisionFragment; }
 
 void place(const platform::DisplayObjectPtr& obj, const Slot& slot, double scale, const char* type) {
     obj->setScale(scale, scale);
