@@ -104,7 +104,7 @@ void Application::init(const Value& options) {
     // 4. The session record (the saved models share it).
     step("session");
 
-    // 5. Error events and the back key; their handling comes with the navigation rules.
+    // 5. Error events and the back key (one entry: gotoView("BACK") asks the modal layer first).
     errorListener_ = events.addEventListener("pzError", [weak](const Value& e) -> Value {
         if (auto app = weak.lock()) app->onErrorEvent(e);
         return {};
@@ -608,6 +608,7 @@ void Application::teardown() {
     if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
     if (eggload) eggload->destroy();
     eggload = nullptr;
+    galleryEntry = nullptr;
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {

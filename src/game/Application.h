@@ -208,6 +208,8 @@ public:
     // "pzError" {title, text}: logged and shown in an Ok popup.
     void onErrorEvent(const platform::Value& event);
     bool isVisiting() const { return session["visiting"].truthy(); }
+    // The developer gallery's entry (development only; null otherwise).
+    std::shared_ptr<platform::Object> galleryEntry;
 
     // ---- Navigation (Application_nav.cpp) ----
     enum TierKind { TIER_EXIT = 0, TIER_CONFIRM_EXIT = 1, TIER_BACK = 2 };

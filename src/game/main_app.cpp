@@ -22,9 +22,11 @@
 #include "framework/qvl1000/addons/qvAOParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/displayHelpers.h"
+#include "game/util/frontPopups.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
 #include "game/views/vSplash.h"
 #include "game/views/vStandIn.h"
 #include "game/views/vTitle.h"
@@ -80,15 +82,18 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
         {"entry", views::vSplash::kModulePath},
-        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
     });
     // Every group the game makes from here on destroys the game objects drawn into it.
     util::displayHelpers::installWrappedGroups();
+    // The shell's message popups and the back key's modal rules come from the popup engine.
+    util::frontPopups::installEngine();
     auto app = Application::create(options);
     if (!app) return false;
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();

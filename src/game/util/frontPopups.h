@@ -36,5 +36,7 @@ bool active();
 bool handleBackKey();
 void closeFirst();
 void resetHooks();
+// Points the hooks at the game's popup engine (its templates Ok, OkCancel, Next, RetryCancel).
+void installEngine();
 
 }  // namespace util::frontPopups

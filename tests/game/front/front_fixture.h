@@ -42,7 +42,6 @@ protected:
         ASSERT_NE(mkdtemp(templ), nullptr);
         docs = templ;
         platform::setDataDir(docs);
-        util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { popups.push_back(m); };
     }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
@@ -68,6 +67,9 @@ protected:
         platform::installServices(services);
         platform::app::CommandLine cl;
         EXPECT_TRUE(game::startApplication(cl));
+        // The messages are recorded instead of drawn (a test of its own draws them).
+        util::frontPopups::resetHooks();
+        util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { popups.push_back(m); };
         auto app = game::APP();
         if (!app) return app;
         app->exitApp = [this] { ++exits; };
