@@ -86,3 +86,27 @@ TEST(FrontScript, FromStartThroughSplashAndTitleToTheNursery) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrontScript, ANewPlayerSeesTheStoryThenTheIntro) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "front_shots_first";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/front_first_run.json", out / "front_first_run.json");
+    resetAll();
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / "front_first_run.json").string();
+    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(slurp(out / "front_story_tree.json").find("A new egg!"), std::string::npos);
+    EXPECT_NE(slurp(out / "front_intro_tree.json").find("vTutorialIntro (stand-in)"), std::string::npos);
+    resetAll();
+    qvl1000::resetServices();
+    platform::resetFolders();
+}
+
+}  // namespace
