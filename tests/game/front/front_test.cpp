@@ -436,3 +436,35 @@ TEST(SearchResults, NamesOnceFiveFieldsBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrontTest, TheLogoAnimationRunsWhenTheTuningAsksAndATapAdvancesOnce) {
+    std::filesystem::create_directories(docs + "/data");
+    ASSERT_TRUE(platform::writeFile(docs + "/data/balancing.json",
+                                    R"({"version": 9, "data": {"ENABLE_SPLASH_SCREEN": true}})"));
+    platform::ServicesOptions services;
+    services.silentAudio = true;
+    platform::installServices(services);
+    platform::app::CommandLine cl;
+    ASSERT_TRUE(game::startApplication(cl));
+    util::frontPopups::resetHooks();
+    util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { popups.push_back(m); };
+    auto app = game::APP();
+    app->manager->sessionUser()->sess("tutIntro", "done");
+    platform::engine().start();
+    platform::engine().stepFrames(30);  // one second into the logo
+    auto splash = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+    ASSERT_TRUE(splash && splash->logo && splash->background);
+    EXPECT_FALSE(splash->advancing);
+    EXPECT_GT(splash->logo->alpha(), 0.5);
+    auto& input = platform::display::input();
+    input.touch(platform::display::TouchPhase::Began, 100, 100);
+    input.touch(platform::display::TouchPhase::Ended, 100, 100);
+    EXPECT_TRUE(splash->advancing);
+    platform::engine().stepFrames(150);  // past the animation's own end: no second switch
+    EXPECT_EQ(app->getCurrentViewName(), "vTitle");
+    EXPECT_EQ(history(*app), (std::vector<std::string>{"vSplash", "vTitle"}));
+}
+
+}  // namespace
