@@ -21,6 +21,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
+#include "platform/net/http.h"
+#include "game/addons/addonNestara.h"
+#include "game/util/assets.h"
+#include "game/widgets/downloadicon.h"
+#include <cstdlib>
 
 namespace game::views {
 
@@ -214,12 +219,183 @@ void vTitle::onPlayTouch() {
             m.setLSItem("goldenEggReferral", 1);
         }
     }
-    // The content check needs the asset service, which the desktop does not have.
+    const double build = std::atof(Application::kVersion);
     if (flagDone("tutAll")) {
+        Value cv = app->nestara ? app->nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"))
+                                : Value();
+        const double now = std::floor(platform::engine().clock.wallSeconds());
+        const double lastCheck = settingNumber(m.getLSItem("lastUpdateCheck", 0));
+        double lastVersion = settingNumber(m.getLSItem("lastVersion", 0));
+        if (app->assets && lastVersion < build) {
+            app->assets->clearCache();
+            if (app->nestara) cv = app->nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"));
+            m.setLSItem("lastVersion", Application::kVersion);
+            lastVersion = build;
+        }
+        if (app->assets && (now - lastCheck > data::models::tuning("CONTENT_UPDATE_CHECK_SECONDS", 3600) ||
+                            cv.isNil() || lastVersion != build)) {
+            contentCheck();
+            return;
+        }
         onlineRefresh();
         return;
     }
+    const auto net = platform::net::networkStatus();
+    if (app->assets && net.reachable && !net.mobile) {
+        std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
+        app->showLoad([weak] {
+            auto a = APP();
+            if (!a || !a->assets) return;
+            a->assets->checkForUpdates([weak](const Value& answer) {
+                auto s = weak.lock();
+                auto a2 = APP();
+                if (!s || !a2) return;
+                a2->hideLoad();
+                if (answer["result"].toNumber(-1) == util::AssetDownloader::kAssetResultSuccess &&
+                    answer["updatesAvailable"].toNumber(0) > 0)
+                    s->startBackgroundDownload();
+                s->nextView = s->getNextView("touch");
+            });
+        });
+        return;
+    }
     if (!app->waitForMPEggUpdate) nextView = getNextView("touch");
+}
+
+double vTitle::settingNumber(const Value& v) {
+    if (v.isNumber()) return v.toNumber();
+    if (v.isString()) return std::atof(v.str().c_str());
+    return 0;
+}
+
+vTitle::DownloadScreenFn& vTitle::downloadScreenHook() {
+    static DownloadScreenFn fn;
+    return fn;
+}
+
+void vTitle::startBackgroundDownload() {
+    auto app = APP();
+    if (!app) return;
+    auto icon = widgets::DownloadIcon::create(group());
+    auto& as = AS();
+    icon->group->setPosition(as.screen.right - icon->base->width(), as.content.height * 0.15);
+    app->downloadIcon = icon;
+}
+
+void vTitle::contentCheck() {
+    auto app = APP();
+    if (!app || !app->assets) return;
+    std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
+    app->showLoad([weak] {
+        auto a = APP();
+        if (!a || !a->assets) return;
+        a->assets->checkForUpdates([weak](const Value& answer) {
+            if (auto a2 = APP()) a2->hideLoad();
+            if (auto s = weak.lock(); s && !s->destroyed()) s->onContentAnswer(answer);
+        });
+    });
+}
+
+void vTitle::onContentAnswer(const Value& answer) {
+    auto app = APP();
+    if (!app || !app->manager) return;
+    auto& m = *app->manager;
+    std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
+    const double build = std::atof(Application::kVersion);
+    const double lastVersion = settingNumber(m.getLSItem("lastVersion", 0));
+    auto stampAndGo = [weak] {
+        auto s = weak.lock();
+        auto a = APP();
+        if (!s || !a || !a->manager) return;
+        a->manager->setLSItem("lastUpdateCheck", std::floor(platform::engine().clock.wallSeconds()));
+        a->manager->setLSItem("lastVersion", Application::kVersion);
+        s->nextView = s->getNextView("default");
+    };
+    const int result = static_cast<int>(answer["result"].toNumber(-1));
+    util::frontPopups::Message popup;
+    popup.kind = "Ok";
+    if (result == util::AssetDownloader::kAssetResultSuccess) {
+        const double available = answer["updatesAvailable"].toNumber(0), ready = answer["updatesReady"].toNumber(0);
+        if (available == 0) {
+            Log::info("*** DOWNLOADER *** : Content is up to date!");
+            stampAndGo();
+            return;
+        }
+        if (available == ready) {
+            if (auto& screen = downloadScreenHook()) screen(stampAndGo);
+            return;
+        }
+        bool required = lastVersion != build;
+        Value packages = app->assets->packages;
+        if (packages.isTable())
+            for (size_t i = 1; i <= packages.table()->length(); ++i) {
+                const std::string name = packages[static_cast<double>(i)]["name"].toString();
+                const bool list = name.size() >= 4 && name.compare(name.size() - 4, 4, ".lst") == 0;
+                if (!list && m.getLSItem(name + ".md5").isNil()) required = true;
+            }
+        popup.kind = "OkCancel";
+        popup.closeOnOutsideTap = false;
+        popup.icon = "art/menus/loading/icon_popup_update.png";
+        popup.onCancel = [weak] {
+            Log::info("*** DOWNLOADER *** : User declined to update.");
+            if (!weak.lock()) return;
+            util::frontPopups::Message needed;
+            needed.title = "PACKAGE_DOWNLOAD_NEEDED_TITLE";
+            needed.body = "PACKAGE_DOWNLOAD_NEEDED_BODY";
+            needed.icon = "art/menus/loading/icon_popup_warning.png";
+            util::frontPopups::open(needed);
+        };
+        if (required) {
+            popup.title = "PACKAGE_REQUIRED_DOWNLOAD_TITLE";
+            popup.body = "PACKAGE_REQUIRED_DOWNLOAD_BODY";
+            popup.onOk = [weak, stampAndGo] {
+                Log::info("*** DOWNLOADER *** : User accepted the required update.");
+                auto& screen = downloadScreenHook();
+                if (!screen || !weak.lock()) return;
+                screen([stampAndGo] {
+                    auto a = APP();
+                    if (a && a->manager && a->assets && !a->manager->getLSItem("egg_contentupdate.md5").isNil() &&
+                        a->assets->numUpdatesAvailable() == 0)
+                        stampAndGo();
+                });
+            };
+        } else {
+            popup.title = "PACKAGE_OPTIONAL_DOWNLOAD_TITLE";
+            popup.body = "PACKAGE_OPTIONAL_DOWNLOAD_BODY";
+            popup.onOk = [weak] {
+                Log::info("*** DOWNLOADER *** : User accepted the background update.");
+                auto s = weak.lock();
+                if (!s) return;
+                s->nextView = s->getNextView("default");
+                s->startBackgroundDownload();
+            };
+            popup.onCancel = [weak] {
+                Log::info("*** DOWNLOADER *** : User declined to update.");
+                auto s = weak.lock();
+                auto a = APP();
+                if (!s || !a || !a->manager) return;
+                a->manager->setLSItem("lastUpdateCheck", std::floor(platform::engine().clock.wallSeconds()));
+                s->nextView = s->getNextView("default");
+            };
+        }
+        util::frontPopups::open(popup);
+        return;
+    }
+    Log::info("*** DOWNLOADER *** : Error ({}) when checking for updates.", result);
+    if (!m.getLSItem("egg_contentupdate.md5").isNil() && lastVersion == build) {
+        nextView = getNextView("default");
+        return;
+    }
+    if (result == util::AssetDownloader::kAssetMismatchedDeviceTime) {
+        popup.title = "nestaraMismatchedDeviceTimeTitle";
+        popup.body = "nestaraMismatchedDeviceTimeBody";
+        popup.icon = "art/menus/loading/icon_popup_warning.png";
+    } else {
+        popup.title = "PACKAGE_ERROR_NETWORK_TITLE";
+        popup.body = "PACKAGE_ERROR_NETWORK_BODY";
+        popup.icon = "art/menus/loading/icon_popup_wifi.png";
+    }
+    util::frontPopups::open(popup);
 }
 
 void vTitle::onlineRefresh() {

@@ -3,6 +3,7 @@
 // and the maker's notice; the start-up notices; a tap runs the start checks and the next-scene
 // rule, then the opening animation and the loading overlay lead on.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,15 @@ public:
     void playAnimation();
     void changeViews();
 
+    // The content check of a tap (where an asset downloader exists) and its answer table.
+    void contentCheck();
+    void onContentAnswer(const platform::Value& answer);
+    // The download screen of the game popups: opened with what to do when it closes.
+    using DownloadScreenFn = std::function<void(std::function<void()> onClosed)>;
+    static DownloadScreenFn& downloadScreenHook();
+    // A setting read as a number, be it stored as text or as a number (0 when neither).
+    static double settingNumber(const platform::Value& v);
+
     std::optional<std::string> nextView;
     bool playingAnimation = false;
     bool updateStarted = false;
@@ -49,6 +59,7 @@ private:
     void setUpAnimation();
     void loadFrontEndAudio();
     void onlineRefresh();
+    void startBackgroundDownload();
 };
 
 }  // namespace game::views

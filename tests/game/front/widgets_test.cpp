@@ -12,6 +12,8 @@ using platform::Value;
 
 namespace {
 
+double vTitleNumber(const Value& v) { return game::views::vTitle::settingNumber(v); }
+
 std::vector<std::pair<std::string, std::string>> islandsOf(const platform::GroupPtr& g) {
     std::vector<std::pair<std::string, std::string>> out;  // front to back: type, file
     for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) {
@@ -63,8 +65,13 @@ struct FakeDownloader : util::AssetDownloader {
         report = std::move(r);
         ++downloads;
     }
-    void checkForUpdates(Report) override {}
-    void clearCache() override {}
+    Value answer;
+    int checks = 0, clears = 0;
+    void checkForUpdates(Report r) override {
+        ++checks;
+        r(answer);
+    }
+    void clearCache() override { ++clears; }
     int numUpdatesAvailable() const override { return 2; }
 };
 
@@ -145,6 +152,88 @@ TEST_F(FrontTest, RecordingIndicatorMovesAndBlinks) {
     r->hide();
     EXPECT_FALSE(r->sprite->isPlaying());
     EXPECT_FALSE(r->group->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrontTest, TheTitlesContentCheckAnswersByItsTable) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    auto& m = *app->manager;
+    m.sessionUser()->sess("tutAll", "done");
+    auto fake = std::make_shared<FakeDownloader>();
+    fake->packages = platform::arr({platform::tbl({{"name", "pack1"}}), platform::tbl({{"name", "list.lst"}})});
+    app->assets = fake;
+    auto title = std::dynamic_pointer_cast<game::views::vTitle>(app->currentView);
+    ASSERT_TRUE(title);
+    // As if a popup stayed open: a known next scene waits, so the title never leaves here.
+    util::frontPopups::activeHook() = [] { return true; };
+    using A = util::AssetDownloader;
+    struct Case {
+        const char* name;
+        Value lastVersion;  // text or number
+        bool installed;
+        Value answer;
+        const char* popup;  // title of the popup, or nullptr when the title leads on
+    };
+    const Case cases[] = {
+        {"up to date", Value("12556"), true, platform::tbl({{"result", 0}, {"updatesAvailable", 0}}), nullptr},
+        {"optional", Value(12556), true, platform::tbl({{"result", 0}, {"updatesAvailable", 2}, {"updatesReady", 0}}),
+         "PACKAGE_OPTIONAL_DOWNLOAD_TITLE"},
+        {"required: a package never installed", Value(12556), false,
+         platform::tbl({{"result", 0}, {"updatesAvailable", 2}, {"updatesReady", 0}}), "PACKAGE_REQUIRED_DOWNLOAD_TITLE"},
+        {"failure with content of this build", Value(12556), true, platform::tbl({{"result", -3}}), nullptr},
+        {"clock", Value(12556), false, platform::tbl({{"result", A::kAssetMismatchedDeviceTime}}),
+         "nestaraMismatchedDeviceTimeTitle"},
+        {"network", Value(12556), false, platform::tbl({{"result", -3}}), "PACKAGE_ERROR_NETWORK_TITLE"},
+    };
+    for (const auto& c : cases) {
+        popups.clear();
+        title->nextView.reset();
+        m.setLSItem("lastVersion", c.lastVersion);
+        m.setLSItem("lastUpdateCheck", 0);  // a check is due
+        m.setLSItem("egg_contentupdate.md5", c.installed ? Value("abc") : Value());
+        m.setLSItem("pack1.md5", c.installed ? Value("d1") : Value());
+        fake->answer = c.answer;
+        title->onPlayTouch();
+        platform::engine().stepFrames(30);
+        if (c.popup) {
+            ASSERT_EQ(popups.size(), 1u) << c.name;
+            EXPECT_EQ(popups[0].title, c.popup) << c.name;
+            EXPECT_FALSE(title->nextView) << c.name;
+        } else {
+            EXPECT_TRUE(popups.empty()) << c.name;
+            EXPECT_TRUE(title->nextView) << c.name;
+        }
+        EXPECT_FALSE(app->isLoading()) << c.name;
+    }
+    EXPECT_EQ(fake->clears, 0);  // "12556" as text is this build
+    // A newer build clears the downloaded content once and stores its version.
+    m.setLSItem("lastVersion", "12000");
+    fake->answer = platform::tbl({{"result", 0}, {"updatesAvailable", 0}});
+    title->onPlayTouch();
+    platform::engine().stepFrames(30);
+    EXPECT_EQ(fake->clears, 1);
+    EXPECT_EQ(vTitleNumber(m.getLSItem("lastVersion")), 12556);
+    // Declining the optional update stamps the check and leads on.
+    popups.clear();
+    title->nextView.reset();
+    m.setLSItem("lastUpdateCheck", 0);
+    m.setLSItem("pack1.md5", "d1");
+    fake->answer = platform::tbl({{"result", 0}, {"updatesAvailable", 2}, {"updatesReady", 0}});
+    title->onPlayTouch();
+    platform::engine().stepFrames(30);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "PACKAGE_OPTIONAL_DOWNLOAD_TITLE");
+    popups[0].onCancel();
+    EXPECT_TRUE(title->nextView);
+    EXPECT_GT(m.getLSItem("lastUpdateCheck").toNumber(), 0);
+    EXPECT_FALSE(title->playingAnimation);
+    util::frontPopups::activeHook() = nullptr;
+    platform::engine().stepFrames(2);
+    EXPECT_TRUE(title->playingAnimation);  // the last popup closed: the lid opens
 }
 
 }  // namespace
