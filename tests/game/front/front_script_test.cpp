@@ -71,8 +71,12 @@ TEST(FrontScript, FromStartThroughSplashAndTitleToTheNursery) {
     cl.dataDir = (out / "data").string();
     cl.script = (out / "front_title.json").string();
     int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
-    // The last back key on the nursery went back to the title: the run ended well.
+    // Back on the nursery returns to the title; back on the title ends the game, saved: the
+    // script's last step finds nothing on the stage.
     EXPECT_EQ(code, 0);
+    EXPECT_NE(slurp(out / "front_back_tree.json").find("Tap to play!"), std::string::npos);
+    EXPECT_EQ(slurp(out / "front_after_exit_tree.json").find("Tap to play!"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "data" / "session.dat"));
     for (const char* shot : {"front_title.png", "front_title_opening.png", "front_title_fading.png",
                              "front_nursery.png", "front_back.png"})
         EXPECT_TRUE(fs::exists(out / shot)) << shot;
