@@ -468,3 +468,30 @@ TEST_F(FrontTest, TheLogoAnimationRunsWhenTheTuningAsksAndATapAdvancesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrontTest, TheShelfMenuLivesOnlyWhereItBelongs) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    auto go = [&](const char* v) {
+        app->gotoView(std::string("views.") + v);
+        platform::engine().stepFrames(40);
+    };
+    go("vNhood");
+    EXPECT_FALSE(app->shelf);  // before the tutorial is done
+    app->manager->sessionUser()->sess("tutAll", "done");
+    go("vNursery");
+    ASSERT_TRUE(app->shelf);
+    EXPECT_TRUE(app->shelf->isVisible());
+    go("vGame");
+    EXPECT_FALSE(app->shelf);
+    go("vBackyard");
+    EXPECT_TRUE(app->shelf);
+    app->session.set("visiting", true);
+    go("vNhood");
+    EXPECT_FALSE(app->shelf);
+    app->session.set("visiting", Value());
+}
+
+}  // namespace
