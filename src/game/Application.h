@@ -221,7 +221,8 @@ public:
     static const std::vector<ViewTier>& viewTiers();
     // The group of a view ("views.vTitle" or the full module path), or null.
     static const ViewTier* findTier(const std::string& module);
-    // "views.vTitle" -> the full module path; other names unchanged.
+    // "views.vTitle" -> the full module path, unless a view is registered under the short one;
+    // other names unchanged.
     static std::string viewModule(const std::string& name);
     // The game's rules around the base's switch: "BACK" (modal layer, the view's handleABK, tiers),
     // "PREV" (tier check), history collapse, the view events and the per-switch clean-up.

@@ -12,6 +12,7 @@
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "game/util/tableHelpers.h"
+#include "framework/qvl1000/ClassRegistry.h"
 #include "game/views/backKey.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -65,8 +66,9 @@ const Application::ViewTier* Application::findTier(const std::string& module) {
 }
 
 std::string Application::viewModule(const std::string& name) {
-    if (name.rfind(kViewsPrefix, 0) == 0) return std::string(util::kGameNamespace) + "." + name;
-    return name;
+    // Views registered under their short path ("views.vCredits") keep it.
+    if (name.rfind(kViewsPrefix, 0) != 0 || qvl1000::classes().has(name)) return name;
+    return std::string(util::kGameNamespace) + "." + name;
 }
 
 void Application::gotoView(const std::string& requested, Value args, Value transition, bool nohistory) {

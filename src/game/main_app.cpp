@@ -30,6 +30,7 @@
 #include "game/views/vSplash.h"
 #include "game/views/vStandIn.h"
 #include "game/views/vTitle.h"
+#include "game/views/vTextLists.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vStandIn::registerAll();
+    views::registerFrontScreenViews();
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();
