@@ -37,7 +37,6 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/backKey.h"
 #include "game/util/data2json.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
@@ -106,15 +105,16 @@ void Application::init(const Value& options) {
     // 4. The session record (the saved models share it).
     step("session");
 
-    // 5. Error events and the back key. The back key goes to the modal layer first: a popup, else the top dialog.
-    errorListener_ = events.addEventListener("pzError", [](const Value& e) -> Value {
-        Log::error("pzError: {}", e.describe());
+    // 5. Error events and the back key (one entry: gotoView("BACK") asks the modal layer first).
+    errorListener_ = events.addEventListener("pzError", [weak](const Value& e) -> Value {
+        if (auto app = weak.lock()) app->onErrorEvent(e);
         return {};
     });
-    keyListener_ = events.addEventListener("key", [](const Value& e) -> Value {
-        if (e.get("keyName").str() != "back" || e.get("phase").str() != "down") return {};
-        return popups::handleBackKey() ? Value(true) : Value();
+    keyListener_ = events.addEventListener("key", [weak](const Value& e) -> Value {
+        auto app = weak.lock();
+        return app && app->key(e) ? Value(true) : Value();
     });
+    exitApp = [] { platform::engine().exit(); };
     step("listeners");
 
     // 6. No notification survives a start; the badge is cleared.
@@ -593,41 +593,10 @@ std::vector<std::pair<std::string, std::string>> Application::simulatorMirrors()
     return out;
 }
 
-std::string Application::generateRandomID(const std::string&) const {
-    return data::eggmanager::systemRandomId(data::eggmanager::kDeviceIdLength);
-}
 
 void Application::onOrientation(const Value& event) {
     qvl1100::qvApplicationBase::onOrientation(event);
     AS().refresh();
-}
-
-void Application::onSuspendApp() {
-    platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
-    if (!manager || !session.isTable() || !session["user"].truthy()) {
-        if (manager) manager->waitForSaves();  // the default record of a first start, say
-        return;
-    }
-    if (manager->eggPrefs) manager->eggPrefs->cancelPreferencesTimers();
-    manager->saveAll();
-    // The system may end a suspended program at any moment: the save must be on disk first.
-    manager->waitForSaves();
-    if (manager->currentstore) manager->currentstore->cancelRestockTimers();
-    // Local notifications beyond the eggs' own are scheduled only with "notifNhood" on.
-    if (manager->getLSItem("notifNhood", 1).toNumber(1) != 1) {
-        if (auto* n = platform::notifications()) n->cancelAll();
-    } else {
-        manager->scheduleNotifications();
-    }
-}
-
-void Application::onResumeApp() {
-    if (auto* n = platform::notifications()) n->cancelAll();
-    if (audio && !sndPreload.empty()) addons::addonSoundPreloader::retry(*audio, sndPreload);
-    if (!manager || !session.isTable() || !session["user"].truthy()) return;
-    if (manager->currentstore) manager->currentstore->processRestockTimers();
-    if (manager->eggPrefs) manager->eggPrefs->createPreferencesTimers();
-    manager->checkForHauntingWindow();
 }
 
 void Application::teardown() {

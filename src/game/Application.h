@@ -48,12 +48,16 @@ class dbmanager;
 class sharesheet;
 }
 namespace util {
+class AssetDownloader;
 class matLibrary;
 class replays;
 class push;
 }
 namespace platform::native {
 class TextField;
+}
+namespace widgets {
+class DownloadIcon;
 }
 
 namespace game {
@@ -81,6 +85,7 @@ public:
     std::shared_ptr<addons::addonHolidayEvents> holidays;
     std::shared_ptr<addons::addonTutorial> tutorial;
     platform::GroupPtr shelfGroup;
+    platform::GroupPtr shelf;  // the shelf menu, when the current scene has one
     std::shared_ptr<addons::addonDisplayEffects> displayeffects;
     std::shared_ptr<comps::coinDisplay> coind;  // the wallet display
     std::shared_ptr<addons::addonReferenceTracker> reftracker;
@@ -135,10 +140,25 @@ public:
     // Refreshes the screen metrics.
     void onOrientation(const platform::Value& event) override;
     void startApp() override {}
-    // Dispatches "evtSuspend", saves the game and stops the store's restock timers.
+    // Suspend (Application_suspend.cpp): "evtSuspend", the recording stopped, everything saved (a
+    // release flow's backyard as it was before the flow), every game timer cancelled, a pending
+    // online request parked, the notifications for the time away.
     void onSuspendApp() override;
-    // Cancels the local notifications and re-arms the restock timers.
+    // Resume: notifications cancelled, the timers rebuilt from their stored expiry times, a parked
+    // online result delivered, the multiplayer refresh, a shared egg never left in the care scene.
     void onResumeApp() override;
+    // Play counts per minigame since the last suspend (reported and zeroed at each suspend).
+    platform::Value minigamePlays;
+    bool suspendFromShareSheet = false;
+    // The online player browser's kept search results (for the run): entries with a text `UN`,
+    // each name once, copies of {UN, H, AI, HT, N}, at most kMaxSearchResults.
+    static constexpr size_t kMaxSearchResults = 500;
+    void clearNestaraSearchResults() { nestaraSearchResults = platform::Value(); }
+    void addNestaraSearchResults(const platform::Value& page);
+    platform::Value getNestaraSearchResults() const { return nestaraSearchResults; }
+    platform::Value nestaraSearchResults;
+    // Leaves a shared egg's care scene for the nursery: the popup closed, under an opaque scrim.
+    void sharedEggExit();
 
     // Analytics: sends the event key's name with the record (plain values only) through the
     // native library once analytics started; an unknown key is logged and dropped.
@@ -169,11 +189,61 @@ public:
     // The data mirrors the simulator writes: {source module, mirror name}.
     static std::vector<std::pair<std::string, std::string>> simulatorMirrors();
 
-    // A new random text id: 32 characters without a kind.
+    // A new random text id: "halfSize" 16 characters, "referralCode" 15 (three groups of three
+    // and hyphens), else 32; digits and lower-case letters, the device id's first characters in the
+    // middle. The random characters come from the system's random source, never the game's
+    // generator (whose state stays as it was).
     std::string generateRandomID(const std::string& kind = "") const;
+    // The device id whose first alphanumerics go into the ids (the platform's, by default).
+    std::function<std::string()> deviceIdSource;
+
+    // ---- Notices (Application_notices.cpp) ----
+    // The come-back notification for the first reward not yet given ("comeBack1", then "comeBack2").
+    void scheduleComeBackNotifications();
+    // Awards a come-back reward that fell due; true when it opened the award popup.
+    bool checkForComeBackAward();
+    // {title, text, reward, lsitem, lsvalue}: the award popup; the reward is given once however
+    // the popup closes.
+    void awardDialog(const platform::Value& options);
+    // "pzError" {title, text}: logged and shown in an Ok popup.
+    void onErrorEvent(const platform::Value& event);
     bool isVisiting() const { return session["visiting"].truthy(); }
     // The developer gallery's entry (development only; null otherwise).
     std::shared_ptr<platform::Object> galleryEntry;
+
+    // ---- Navigation (Application_nav.cpp) ----
+    enum TierKind { TIER_EXIT = 0, TIER_CONFIRM_EXIT = 1, TIER_BACK = 2 };
+    struct ViewTier {
+        int kind;
+        std::vector<std::string> views;  // short module names: "views.vTitle"
+    };
+    // The tier table, in its order (a view's group is the first that lists it).
+    static const std::vector<ViewTier>& viewTiers();
+    // The group of a view ("views.vTitle" or the full module path), or null.
+    static const ViewTier* findTier(const std::string& module);
+    // "views.vTitle" -> the full module path, unless a view is registered under the short one;
+    // other names unchanged.
+    static std::string viewModule(const std::string& name);
+    // The game's rules around the base's switch: "BACK" (modal layer, the view's handleABK, tiers),
+    // "PREV" (tier check), history collapse, the view events and the per-switch clean-up.
+    void gotoView(const std::string& name, platform::Value options = {}, platform::Value transition = {},
+                  bool nohistory = false) override;
+    // The key handler: the back key's "up" goes to gotoView("BACK"). True when consumed.
+    bool key(const platform::Value& event);
+    void gotoViewAfterUpdate(const std::string& name, platform::Value options = {},
+                             platform::Value transition = {}, bool nohistory = false);
+    // Dispatches {name, ...deep copy of data} after ms, only when data has a msgID.
+    void dispatchEventWithDelay(double ms, const std::string& eventName, const platform::Value& data);
+    // Asks the platform to end the program (the game saves on exit).
+    std::function<void()> exitApp;
+    // The content packages' downloader (none on the desktop) and the background download's icon.
+    std::shared_ptr<util::AssetDownloader> assets;
+    std::shared_ptr<widgets::DownloadIcon> downloadIcon;
+    bool waitForMPEggUpdate = false;
+    platform::TimerHandle waitForMPEggTimer;
+    std::function<void()> finishedInitializingUpdate;
+    // Switches that went on (the first skips the audio clean-up).
+    int viewSwitches = 0;
 
 protected:
     // Saves the game, destroys the egg manager, then the base's teardown.

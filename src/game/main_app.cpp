@@ -22,10 +22,14 @@
 #include "framework/qvl1000/addons/qvAOParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/displayHelpers.h"
+#include "game/util/frontPopups.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/vSplash.h"
+#include "game/views/vStandIn.h"
+#include "game/views/vTitle.h"
 #include "game/views/vTextLists.h"
 
 namespace game {
@@ -36,6 +40,9 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
+    if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
+    views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
@@ -76,7 +83,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
-        {"entry", views::vBoot::kModulePath},
+        {"entry", views::vSplash::kModulePath},
         {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
@@ -84,6 +91,8 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     });
     // Every group the game makes from here on destroys the game objects drawn into it.
     util::displayHelpers::installWrappedGroups();
+    // The shell's message popups and the back key's modal rules come from the popup engine.
+    util::frontPopups::installEngine();
     auto app = Application::create(options);
     if (!app) return false;
     app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);

@@ -19,3 +19,89 @@ void addonNestara::handleNestaraResult(const platform::Value& result, const plat
 }
 
 }  // namespace addons
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "game/Application.h"
+#include "game/addons/addonserverconfig.h"
+#include "game/data/models/modelOwner.h"
+#include "platform/core/engine.h"
+#include "platform/net/http.h"
+
+namespace addons {
+
+using platform::tbl;
+using platform::Value;
+
+void addonNestara::checkInternetConnection(ConnectedFn callback) {
+    std::string url = probeUrl;
+    if (url.empty())
+        if (auto remote = qvl1000::global("REMOTE").as<addonserverconfig>()) url = remote->baseUrl();
+    if (url.empty() || !platform::net::networkStatus().reachable) {
+        connected = false;
+        if (callback) callback(false);
+        return;
+    }
+    platform::net::HttpRequest req;
+    req.url = url;
+    req.timeoutSeconds = 15;
+    req.maxResponseBytes = 64 << 10;
+    std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
+    platform::net::http().request(std::move(req), [weak, callback](platform::net::HttpEvent& e) {
+        if (e.phase != platform::net::HttpPhase::Ended) return;
+        const bool ok = !e.isError && e.status > 0;
+        if (auto self = weak.lock()) self->connected = ok;
+        if (callback) callback(ok);
+    });
+}
+
+void addonNestara::createInternetConnectionCheckTimer() {
+    cancelInternetConnectionCheck();
+    const double seconds = data::models::tuning("INTERNET_CHECK_SECONDS", 60);
+    std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
+    checkTimer_ = platform::engine().timers.performWithDelay(
+        seconds * 1000,
+        [weak](const Value&) {
+            if (auto self = weak.lock()) self->checkInternetConnection(nullptr);
+        },
+        0);
+}
+
+void addonNestara::cancelInternetConnectionCheck() {
+    if (checkTimer_) platform::engine().timers.cancel(checkTimer_);
+    checkTimer_ = nullptr;
+}
+
+namespace {
+void noAccount(const addonNestara::AnswerFn& callback) {
+    if (callback) callback(tbl({{"errorCode", addonNestara::kNoAccount}}));
+}
+}  // namespace
+
+void addonNestara::updateAllMultiplayerLocks(AnswerFn callback) { noAccount(callback); }
+void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) { noAccount(callback); }
+void addonNestara::updateAllMultiplayerEggs(bool, AnswerFn callback) { noAccount(callback); }
+
+void addonNestara::sendSharedData(AnswerFn callback) {
+    noAccount(callback);
+    // The check chain after sharing ends the start-up refresh in every case.
+    if (auto app = game::APP()) {
+        auto done = std::move(app->finishedInitializingUpdate);
+        app->finishedInitializingUpdate = nullptr;
+        if (done) done();
+    }
+}
+
+void addonNestara::executeNestaraListener(const Value& event) {
+    auto app = game::APP();
+    if (!app) return;
+    Value& session = app->session;
+    if (session["qvNestaraListenerQueued"].truthy()) {
+        session.set("qvNestaraListenerQueuedEvent", event);
+        return;
+    }
+    Value listener = session["qvNestaraListener"];
+    session.set("qvNestaraListener", Value());
+    if (listener.isFunction()) listener.call({event});
+}
+
+}  // namespace addons

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/timer.h"
 #include "platform/value/value.h"
 
 namespace addons {
@@ -27,6 +28,40 @@ public:
     platform::Value socialActionSetContentVersion(const platform::Value& contentVersion);
     // A result of the native library: nothing handles it yet; logged.
     void handleNestaraResult(const platform::Value& result, const platform::Value& listener);
+
+    // The connection probe: when the platform reports a network, a GET of the web service's address
+    // (REMOTE, 15 s time-out); connected when an answer arrives. Without a network or an address,
+    // not connected (at once).
+    using ConnectedFn = std::function<void(bool connected)>;
+    void checkInternetConnection(ConnectedFn callback);
+    // Where the probe goes; empty: REMOTE's base address.
+    std::string probeUrl;
+    // The repeating timers of the online world. The connectivity check probes every
+    // INTERNET_CHECK_SECONDS; the multiplayer timers wait for the tutorial; the pandemic check has
+    // nothing to check.
+    void createInternetConnectionCheckTimer();
+    void cancelInternetConnectionCheck();
+    void createMultiplayerUpdateTimers() {}
+    void cancelMultiplayerUpdateTimers() {}
+    void createPandemicCheckTimer() {}
+    void cancelPandemicCheckTimer() {}
+    bool connected = false;  // the last probe's answer
+    // The multiplayer calls need an online account, which the desktop has none of: each answers
+    // {errorCode = kNoAccount} at once.
+    static constexpr int kNoAccount = -1;
+    using AnswerFn = std::function<void(const platform::Value& answer)>;
+    void updateAllMultiplayerLocks(AnswerFn callback);
+    void updateGetMultiplayerInvites(AnswerFn callback);
+    void updateAllMultiplayerEggs(bool force, AnswerFn callback);
+    // Sends the player's shared data; the check chain after it ends by calling (and clearing) the
+    // application's finishedInitializingUpdate, whether the send worked or not.
+    void sendSharedData(AnswerFn callback = nullptr);
+    // Delivers a result to the pending request's listener (APP.session.qvNestaraListener); while
+    // the listener is parked for a suspend, the result is kept for the resume instead.
+    void executeNestaraListener(const platform::Value& event);
+
+private:
+    std::shared_ptr<platform::TimerRecord> checkTimer_;
 };
 
 }  // namespace addons

@@ -243,7 +243,8 @@ bool vDevGallery::Entry::enter() const {
     auto app = qvl1100::APP();
     if (!app) return false;
     registerModules();
-    app->gotoView(kModulePath);
+    // A developer view outside the view tiers: entered without the history collapse.
+    app->gotoView(kModulePath, platform::tbl({{"noCollapse", true}}));
     return true;
 }
 

@@ -349,6 +349,11 @@ Value loadStream(const std::string& file, const std::string& baseDir) {
 
 // ---- Pictures ----
 
+GpuCaps& gpuCaps() {
+    static GpuCaps caps;
+    return caps;
+}
+
 std::string choosePicture(const std::string& file, const std::string& baseDir, double* scale) {
     if (scale) *scale = 1;
     std::string path = resolvePath(file, baseDir);

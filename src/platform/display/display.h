@@ -94,6 +94,12 @@ LineObjectPtr newLine(const GroupPtr& parent, double x1, double y1, double x2, d
 PolygonObjectPtr newPolygon(const GroupPtr& parent, double x, double y, const std::vector<double>& vertices);
 
 MaskPtr newMask(const std::string& file, const std::string& baseDir = "resource");
+
+// What the graphics processor can do, as the renderer found it (all yes before a renderer starts).
+struct GpuCaps {
+    bool highPrecisionFragment = true;
+};
+GpuCaps& gpuCaps();
 Value loadSound(const std::string& file, const std::string& baseDir = "resource");
 Value loadStream(const std::string& file, const std::string& baseDir = "resource");
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/render/log.h"
+#include "platform/display/display.h"
 #include "platform/render/renderer_impl.h"
 
 #ifndef HW_SOURCE_ASSETS
@@ -262,6 +263,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     GLint range[2] = {0, 0}, precision = 0;
     glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
     im.highp = precision > 0;
+    display::gpuCaps().highPrecisionFragment = im.highp;
     glGenBuffers(1, &im.vbo);
     glGenBuffers(1, &im.ibo);
     const uint8_t white[4] = {255, 255, 255, 255};

@@ -37,6 +37,7 @@
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
+#include "game/views/vSplash.h"
 #include "game/views/vDevGallery.h"
 #include "game/comps/dialogBase.h"
 
@@ -103,13 +104,14 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     platform::engine().start();
     platform::engine().stepFrames(60);
     ASSERT_TRUE(app->currentView);
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");
     EXPECT_EQ(app->view, app->currentView);
     EXPECT_EQ(app->currentView->viewState, "ON");
     EXPECT_EQ(app->history.size(), 1u);
-    auto boot = std::dynamic_pointer_cast<game::views::vBoot>(app->currentView);
-    ASSERT_TRUE(boot && boot->background);
-    EXPECT_EQ(boot->background->width(), 960);
+    // A new player: the splash advanced at once (no logo screen on the desktop) to the story.
+    auto splash = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->advancing);
     EXPECT_NEAR(app->gtime, 2000, 1e-6);
     EXPECT_FALSE(platform::engine().failed());
 
@@ -126,7 +128,7 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
 
     platform::engine().exit();
     EXPECT_TRUE(app->isExiting);
-    EXPECT_TRUE(boot->destroyed());
+    EXPECT_TRUE(splash->destroyed());
 }
 
 // The chain publishes its options and applies the five addons; a downloaded tuning override is in
@@ -162,7 +164,7 @@ TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
 
     platform::engine().start();
     platform::engine().stepFrames(30);
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");
     ASSERT_TRUE(app->manager && app->manager->currentuser);
     EXPECT_EQ(app->manager->currentuser->getCoins(), 500);
 }
@@ -223,7 +225,7 @@ TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
     EXPECT_EQ(code, 0);
     auto app = game::APP();
     ASSERT_TRUE(app);
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");
     EXPECT_EQ(app->view, app->currentView);
     EXPECT_NEAR(app->gtime, 2000, 1e-6);
     EXPECT_TRUE(app->isExiting);  // the run's exit took it down
@@ -246,6 +248,8 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     ASSERT_TRUE(started);
     auto app = game::APP();
     ASSERT_TRUE(app && app->galleryEntry);
+    // A returning player, so that no story popup opens over the splash.
+    app->manager->sessionUser()->sess("tutIntro", "done");
     auto& input = platform::display::input();
     auto tapRow = [&](size_t i) {
         auto c = game::views::vDevGallery::rowCentre(i);
@@ -255,6 +259,7 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     };
     platform::engine().start();
     platform::engine().stepFrames(30);
+    ASSERT_EQ(app->getCurrentViewName(), "vTitle");
     input.key("f9", "down");
     platform::engine().stepFrames(30);
     ASSERT_EQ(app->getCurrentViewName(), "vDevGallery");
@@ -265,6 +270,7 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     EXPECT_TRUE(popup->button("cancel") && popup->button("ok"));
     EXPECT_TRUE(popup->enabled);
     input.key("back", "down");
+    input.key("back", "up");
     platform::engine().stepFrames(30);
     EXPECT_TRUE(popup->destroyed);
 
@@ -277,6 +283,7 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(popups::queueLayer()->numChildren(), 1u);
     input.key("back", "down");  // the dialog's only button
+    input.key("back", "up");
     platform::engine().stepFrames(30);
     EXPECT_TRUE(dialog->destroyed());
     auto waited = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());

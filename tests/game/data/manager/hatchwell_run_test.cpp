@@ -127,7 +127,7 @@ TEST_F(HatchwellRunTest, FirstRunCreatesTheSessionAndTheSecondLoadsIt) {
     EXPECT_EQ(second["deviceid"], first["deviceid"]);
     EXPECT_EQ(second["user"]["_id"], Value(userId));
     EXPECT_EQ(second["houses"].table()->size(), first["houses"].table()->size());
-    EXPECT_EQ(app->getCurrentViewName(), "vBoot");  // the first view followed the load
+    EXPECT_EQ(app->getCurrentViewName(), "vSplash");  // the first view followed the load
 }
 
 TEST_F(HatchwellRunTest, SuspendSavesTheGame) {

@@ -1,0 +1,44 @@
+#include "game/views/vStandIn.h"
+
+#include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/util/require.h"
+#include "platform/display/display.h"
+
+namespace game::views {
+
+const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNursery", "vNhood", "vGame", "vBackyard", nullptr};
+
+void vStandIn::registerAll() {
+    auto& reg = qvl1000::classes();
+    for (const char* const* n = kNames; *n; ++n) {
+        const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
+        const std::string shortName = *n;
+        if (reg.has(path)) continue;
+        reg.add(path, [shortName](const platform::Value& options) -> std::shared_ptr<qvl1000::qvClassBase> {
+            platform::Value o = options.isTable() ? options : platform::Value(platform::Table::make());
+            o.set("standInName", shortName);
+            return create(o);
+        });
+    }
+}
+
+void vStandIn::init(const platform::Value& options) {
+    name = options["standInName"].toString();
+    qvl1000::qvViewBase::init(options);
+    auto g = group();
+    auto& as = AS();
+    background = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);
+    background->setFillColor(0.30, 0.55, 0.42);
+    label = platform::display::newText(g, name + " (stand-in)", as.content.centerX, as.content.centerY,
+                                       "native.systemFont", 40);
+    label->setFillColor(1, 1, 1);
+}
+
+bool vStandIn::onStart() {
+    if (auto app = APP()) app->hideLoad();
+    return false;
+}
+
+}  // namespace game::views

@@ -1,0 +1,88 @@
+#pragma once
+// The whole game started as it starts, on a data folder of the test's own; popups recorded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "framework/Lumarind/log_capture.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/comps/eggload.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/util/frontPopups.h"
+#include "game/views/vSplash.h"
+#include "game/views/vTitle.h"
+#include "game/util/random.h"
+#include "platform/app/services.h"
+#include "platform/native/notifications.h"
+#include <cctype>
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+#include "platform/display/touch.h"
+
+using platform::Value;
+
+class FrontTest : public ::testing::Test {
+protected:
+    std::string docs;
+    int exits = 0;
+    std::vector<util::frontPopups::Message> popups;
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-front-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        docs = templ;
+        platform::setDataDir(docs);
+    }
+    void TearDown() override {
+        if (auto app = game::APP()) app->destroy();
+        platform::shutdownServices();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        std::filesystem::remove_all(docs);
+    }
+    static void reset() {
+        util::frontPopups::resetHooks();
+        qvl1000::resetGlobals();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+    }
+    // Starts the game; with a returning player the intro is marked done before the splash advances.
+    std::shared_ptr<game::Application> start(bool returning) {
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
+        platform::app::CommandLine cl;
+        EXPECT_TRUE(game::startApplication(cl));
+        // The messages are recorded instead of drawn (a test of its own draws them).
+        util::frontPopups::resetHooks();
+        util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { popups.push_back(m); };
+        auto app = game::APP();
+        if (!app) return app;
+        app->exitApp = [this] { ++exits; };
+        if (returning) app->manager->sessionUser()->sess("tutIntro", "done");
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        return app;
+    }
+    static std::vector<std::string> history(const game::Application& app) {
+        std::vector<std::string> out;
+        for (const auto& e : app.history) out.push_back(e.path.substr(e.path.rfind('.') + 1));
+        return out;
+    }
+    LogCapture log;
+};
+
