@@ -25,6 +25,7 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    if (!reg.has(views::vDevGallery::kModulePath)) reg.add<views::vDevGallery>(views::vDevGallery::kModulePath);
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

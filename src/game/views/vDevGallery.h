@@ -1,0 +1,35 @@
+#pragma once
+// A developer view that shows the toolkit's widgets side by side, so a headless script can look at
+// them: the entry view opens it on the key "g".
+
+#include <memory>
+#include <vector>
+
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "platform/display/shapes.h"
+
+namespace widgets {
+class InfoBubble;
+}
+
+namespace game::views {
+
+class vDevGallery : public qvl1000::qvViewBase {
+public:
+    static constexpr const char* kModulePath = "com.vantorel.zariri.views.vDevGallery";
+    static constexpr const char* kOpenKey = "g";
+
+    static std::shared_ptr<vDevGallery> create(const platform::Value& options = {}) { return make<vDevGallery>(options); }
+    const char* typeName() const override { return "vDevGallery"; }
+
+    vDevGallery() { name = "vDevGallery"; }
+    void init(const platform::Value& options) override;
+
+    platform::RectObjectPtr background;
+    std::vector<std::shared_ptr<widgets::InfoBubble>> bubbles;
+
+protected:
+    void teardown() override;
+};
+
+}  // namespace game::views
