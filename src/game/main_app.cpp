@@ -26,6 +26,7 @@
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/vStandIn.h"
 
 namespace game {
 
@@ -36,6 +37,8 @@ void registerGameClasses() {
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
     if (!reg.has(views::vDevGallery::kModulePath)) reg.add<views::vDevGallery>(views::vDevGallery::kModulePath);
+    for (const char* path : {views::vStandIn::kAdoptionPen, views::vStandIn::kStore})
+        if (!reg.has(path)) reg.add<views::vStandIn>(path);
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

@@ -1,7 +1,9 @@
 #include "game/views/vDevGallery.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/widgets/egginfopanel.h"
 #include "game/widgets/infobubble.h"
+#include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
 namespace game::views {
@@ -15,6 +17,8 @@ void vDevGallery::init(const Value& options) {
     auto& as = AS();
     background = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);
     background->setFillColor(0.55, 0.78, 0.86);
+    bubblePage = platform::display::newGroup(g);
+    g = bubblePage;
     auto label = platform::display::newText(g, "widgets", 60, 24, "native.systemFont", 20);
     label->setFillColor(0.2, 0.2, 0.3);
 
@@ -39,9 +43,35 @@ void vDevGallery::init(const Value& options) {
     withButton->setText(tbl({{"text", "Tooltip with OK"}, {"fontSize", 24}}));
     withButton->setButton(tbl());
     bubbles.push_back(withButton);
+    std::weak_ptr<vDevGallery> weak = std::static_pointer_cast<vDevGallery>(shared_from_this());
+    keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) {
+        auto self = weak.lock();
+        if (!self || e["keyName"].str() != kNextKey || e["phase"].str() != "down") return Value();
+        self->next();
+        return Value(true);
+    });
+}
+
+void vDevGallery::next() {
+    static const char* const kTypes[] = {"normal", "sprout", "coral", "sugar", "golden", "rainbow", "galaxy",
+                                         "ember", "fossil", "circuit", "sundae", "pixie", "shadow"};
+    if (!panel) {
+        bubblePage->setVisible(false);
+        Value list = platform::arr();
+        for (const char* t : kTypes) list.table()->set(static_cast<int64_t>(list.length() + 1), Value(t));
+        panel = widgets::EggInfoPanel::create(tbl({{"parent", Value(group())}, {"eggList", list}}), widgets::gameContext());
+        panelType = 0;
+    } else {
+        panelType = (panelType + 1) % std::size(kTypes);
+    }
+    panel->setEggType(kTypes[panelType]);
 }
 
 void vDevGallery::teardown() {
+    if (keyListener_) platform::runtime().removeEventListener(keyListener_);
+    keyListener_ = 0;
+    if (panel) panel->explicitlyRemoveChildren();
+    panel.reset();
     for (auto& b : bubbles) b->removeSelf();
     bubbles.clear();
     qvl1000::qvViewBase::teardown();

@@ -10,6 +10,7 @@
 
 namespace widgets {
 class InfoBubble;
+class EggInfoPanel;
 }
 
 namespace game::views {
@@ -27,6 +28,15 @@ public:
 
     platform::RectObjectPtr background;
     std::vector<std::shared_ptr<widgets::InfoBubble>> bubbles;
+    // "n": the next page (the egg info panel), then the panel's next egg type.
+    static constexpr const char* kNextKey = "n";
+    platform::GroupPtr bubblePage;
+    std::shared_ptr<widgets::EggInfoPanel> panel;
+    size_t panelType = 0;
+    void next();
+
+private:
+    platform::ListenerId keyListener_ = 0;
 
 protected:
     void teardown() override;

@@ -21,6 +21,7 @@ struct Context {
     std::function<bool(const std::string& product)> isItemUnlocked;
     std::function<platform::Value(const std::string& unlock)> progress;      // eggs hatched; nil when none
     platform::Value unlocks;                                                 // progressionUnlocks
+    std::function<bool(const std::string& eggType, const std::string& personality)> hasSticker;
 };
 
 enum class Pip { Empty, Half, Whole };

@@ -134,3 +134,46 @@ TEST_F(EggInfoTest, Pips) {
 }
 
 }  // namespace
+
+#include "game/widgets/egginfopanel.h"
+#include "platform/display/display.h"
+
+namespace {
+
+TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
+    platform::display::reset();
+    Value list = platform::arr({Value("sprout"), Value("coral"), Value("sugar"), Value("golden"), Value("rainbow")});
+    auto panel = widgets::EggInfoPanel::create(platform::tbl({{"eggList", list}, {"eggToBuy", Value("sprout")}}), ctx);
+    std::vector<std::pair<std::string, Value>> went;
+    panel->gotoView = [&](const std::string& v, const Value& o) { went.emplace_back(v, o); };
+    struct Case {
+        const char* type;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"sprout", {"coins"}}, {"coral", {"coinsShop"}}, {"sugar", {"charms"}},
+        {"golden", {"charmsShop", "share"}}, {"rainbow", {}},  // locked: nothing to adopt with
+    };
+    for (const auto& c : cases) {
+        panel->setEggType(c.type);
+        EXPECT_EQ(panel->visibleButtons(), c.buttons) << c.type;
+    }
+    EXPECT_EQ(panel->eggType, "golden") << "a locked type leaves the last price in place";
+    panel->setEggType("sprout");
+    ctx.coins = 0;  // the same type again changes nothing
+    panel->setEggType("sprout");
+    panel->adopt();
+    ASSERT_EQ(went.size(), 1u);
+    EXPECT_EQ(went[0].first, widgets::EggInfoPanel::kAdoptionPen);
+    EXPECT_EQ(went[0].second["cost"], Value(1000));
+    EXPECT_EQ(went[0].second["costType"], Value("coins"));
+    EXPECT_EQ(went[0].second["eggToBuy"], Value("sprout"));
+    panel->gotoStore("ccharms");
+    EXPECT_EQ(went[1].first, widgets::EggInfoPanel::kStore);
+    EXPECT_EQ(went[1].second["category"], Value("ccharms"));
+    panel->explicitlyRemoveChildren();
+    EXPECT_TRUE(panel->eggList.empty());
+    EXPECT_TRUE(panel->lastEggType.empty());
+    platform::display::reset();
+}
+
+}  // namespace
