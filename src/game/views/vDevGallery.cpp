@@ -1,6 +1,7 @@
 #include "game/views/vDevGallery.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/util/sharePictures.h"
 #include "game/widgets/egginfopanel.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/runtime.h"
@@ -46,7 +47,12 @@ void vDevGallery::init(const Value& options) {
     std::weak_ptr<vDevGallery> weak = std::static_pointer_cast<vDevGallery>(shared_from_this());
     keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) {
         auto self = weak.lock();
-        if (!self || e["keyName"].str() != kNextKey || e["phase"].str() != "down") return Value();
+        if (!self || e["phase"].str() != "down") return Value();
+        if (e["keyName"].str() == "s") {
+            util::sharePictures::shareReferralCodeNative(tbl({{"context", Value("shareFriendCode")}, {"view", Value(self->name)}}));
+            return Value(true);
+        }
+        if (e["keyName"].str() != kNextKey) return Value();
         self->next();
         return Value(true);
     });

@@ -11,6 +11,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/l10n.h"
+#include "game/util/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
@@ -229,7 +230,12 @@ void EggInfoPanel::build() {
                                             if (nm == "coins" || nm == "charmsOpen") p->adopt();
                                             else if (nm == "coinsShop") p->gotoStore("ccoins");
                                             else if (nm == "charmsShop") p->gotoStore("ccharms");
-                                            else if (nm == "charms") {
+                                            else if (nm == "share") {
+                                                auto app = game::APP();
+                                                auto v = app ? app->getCurrentView() : nullptr;
+                                                util::sharePictures::shareReferralCodeNative(
+                                                    tbl({{"context", Value("adoptCharmsNeeded")}, {"view", Value(v ? v->name : "")}}));
+                                            } else if (nm == "charms") {
                                                 p->buttonByName["charms"]->setVisible(false);
                                                 p->buttonByName["charmsOpen"]->setVisible(true);
                                             }

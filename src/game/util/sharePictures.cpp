@@ -1,0 +1,134 @@
+#include "game/util/sharePictures.h"
+
+#include <memory>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/models/modelUser.h"
+#include "game/util/l10n.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
+#include "platform/native/share.h"
+#include "platform/render/capture.h"
+
+namespace util::sharePictures {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+bool& waiting() {
+    static bool w = false;
+    return w;
+}
+
+Services defaults() {
+    Services s;
+    s.friendCode = [] {
+        auto app = game::APP();
+        auto user = app ? app->session["user"].as<data::models::modelUser>() : nullptr;
+        return user ? user->getReferralFriendCode() : std::string();
+    };
+    s.save = [](const platform::GroupPtr& g, const std::string& file) {
+        std::string err;
+        bool ok = platform::render::save(*g, file, "documents", {}, &err);
+        if (!ok) Log::error("share: cannot save {}: {}", file, err);
+        return ok;
+    };
+    s.share = [](const Value& o) { return platform::native::share(o); };
+    s.hideLoad = [] {
+        if (auto app = game::APP()) app->hideLoad();
+    };
+    s.analytics = [](const std::string& e, const Value& d) {
+        if (auto app = game::APP()) app->AT(e, d);
+    };
+    return s;
+}
+
+platform::TextObjectPtr line(const platform::GroupPtr& g, const std::string& s, double x, double y, const char* font,
+                             double size) {
+    auto t = platform::display::newText(g, s, x, y, font, size);
+    t->setFillColor(0.19, 0.18, 0.46);
+    return t;
+}
+
+// The flow every picture shares, from the built picture on.
+void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view) {
+    platform::engine().timers.performWithDelay(100, [picture, file, message, view](const Value&) {
+        Services& s = services();
+        bool saved = s.save(picture, file);
+        picture->removeSelf();
+        s.hideLoad();
+        Value options = tbl({{"message", Value(message)}});
+        if (saved) options.set(Value("image"), tbl({{"filename", Value(file)}, {"baseDir", Value("documents")}}));
+        options.set(Value("listener"), Value(platform::NativeFunction([view](const platform::Args& a) {
+                        Value e = a.empty() ? Value() : a[0];
+                        services().analytics("share_button", tbl({{"view", view}, {"sent", Value(e["action"].str() == "sent")}}));
+                        waiting() = false;
+                        return Value();
+                    })));
+        s.share(options);
+    });
+}
+
+}  // namespace
+
+Services& services() {
+    static Services s = defaults();
+    return s;
+}
+void resetServices() {
+    services() = defaults();
+    waiting() = false;
+}
+
+bool waitingForShareSheet() { return waiting(); }
+
+platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr& g, const std::string& host,
+                                                        const std::string& code) {
+    auto& as = AS();
+    auto frame = platform::display::newImageRect(g, "art/menus/hatch/bx_hatch_bonus.png", 620, 150);
+    frame->setPosition(as.content.centerX, as.content.bottom - frame->contentHeight() / 2);
+    auto first = line(g, L("REFERRAL_EMBED"), frame->x(), frame->y(), "Andes", 28);
+    auto second = line(g, code, frame->x(), frame->y(), "Andes-ExtraBold", 40);
+    double total = first->contentHeight() + second->contentHeight();
+    first->setY(frame->y() - total / 2 + first->contentHeight() / 2);
+    second->setY(first->y() + first->contentHeight() + 3);
+    platform::DisplayObjectPtr figure;
+    if (host == "zaru" || host == "rezidida") {
+        bool z = host == "zaru";
+        auto img = platform::display::newImageRect(
+            g, z ? "art/npc/mrpeeg/zaru_wizard_bust_celebrate_still.png" : "art/npc/rezidida/still1.png", 260, 300);
+        img->setScale(z ? 0.85 : 0.9, z ? 0.85 : 0.9);
+        img->setRotation(z ? 15 : 11);
+        img->setPosition(as.content.left + 0.22 * img->contentWidth(), as.content.bottom - (z ? 0.45 : 0.3) * img->contentHeight());
+        figure = img;
+    }
+    auto logo = platform::display::newImage(g, "art/splash/logo.png");
+    logo->setScale(0.43, 0.43);
+    logo->setPosition(as.content.right - logo->contentWidth() / 2, as.content.bottom - logo->contentHeight() / 2);
+    return figure;
+}
+
+bool shareReferralCodeNative(const Value& options) {
+    if (waiting()) return false;
+    waiting() = true;
+    std::string code = services().friendCode();
+    std::string message = util::format(L("REFERRAL_PLAY_PROMPT"), {Value(code)});
+    auto& as = AS();
+    auto picture = platform::display::newGroup();
+    picture->toBack();  // behind the scene: the player never sees it
+    auto bg = platform::display::newRect(picture, as.content.centerX, as.content.centerY, as.content.width, as.content.height);
+    bg->setFillColor(0.55, 0.78, 0.86);
+    auto title = platform::display::newText(picture, L("SHARESHEET_REFERRAL_ID").empty() ? code
+                                                      : util::format(L("SHARESHEET_REFERRAL_ID"), {Value(code)}),
+                                            as.content.centerX, as.content.centerY - 120, "BangoPro", 48);
+    title->setFillColor(0.33, 0.3, 0.64);
+    addCommonShareScreenElements(picture, "zaru", code);
+    finish(picture, kReferral, message, options["view"]);
+    return true;
+}
+
+}  // namespace util::sharePictures
