@@ -8,7 +8,8 @@
 // effect changed back as it was when the effect started.
 //
 // Makers: pulse, glow, pulow, brighten, enlarge, bounce, hover, shake, singletap, pinch, swing,
-// follow, pointto, sparkle (with SetEmitType) and circle (addonDisplayEffects_catalogue.cpp).
+// follow, pointto, sparkle (with SetEmitType), circle, doubletap, travel and simpletrail
+// (addonDisplayEffects_catalogue.cpp).
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,15 @@ struct EffectRecord {
     // circle
     double angle = 0, radius = 100, direction = 1, vel = 0;
     platform::Point targetpos;
+    // doubletap
+    std::string currentsequence;
+    bool loop = false;
+    // travel
+    double srcx = 0, srcy = 0, tarx = 0, tary = 0;
+    // simpletrail
+    double dampening = 0, thickness = 0, startx = 0, starty = 0;
+    platform::Point dir;
+    platform::RectObjectPtr rect;
     // The frame step of an effect with one (seconds since the last frame).
     std::function<void(EffectRecord&, double)> step;
 };
@@ -132,6 +142,15 @@ public:
     // {target | x, y, offsetx, offsety, angle 0, radius 100, xScale, yScale, time 1999, direction 1}:
     // a finger circling the point, one turn in time.
     std::optional<int> circle(const platform::Value& options);
+    // {target | x, y, xScale, yScale, loop}: a tap mark that holds frame 1 for a second, then taps
+    // twice ("lol"); without loop it then fades out and ends.
+    std::optional<int> doubletap(const platform::Value& options);
+    // {target | x, y, source | sourcex, sourcey, target and source offsets, time 300, xScale, yScale,
+    // useTapAnimation}: a finger (or tap mark) that moves once from the source to the target.
+    std::optional<int> travel(const platform::Value& options);
+    // {target (object or point), dampening, thickness, color {1, 1, 1}}: a band tapering from a
+    // lagging end to the target.
+    std::optional<int> simpletrail(const platform::Value& options);
     // For the sparkle of that id: the emission type and the cancel-when-finished flag, each when given.
     void SetEmitType(int id, std::optional<int> type, std::optional<bool> cancelWhenFinished = std::nullopt);
 

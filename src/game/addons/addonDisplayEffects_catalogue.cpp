@@ -4,6 +4,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDisplayEffects.h"
+#include "game/art/sheets.h"
+#include "platform/display/sprite.h"
 #include "game/util/random.h"
 #include "game/util/vectorx.h"
 #include "platform/core/easing.h"
@@ -454,6 +456,188 @@ std::optional<int> addonDisplayEffects::sparkle(const Value& options) {
             return {};
         });
     }
+    return rec->uid;
+}
+
+// ---- Tap marks, travel and the band ----
+
+namespace {
+
+platform::SpriteObjectPtr tapSprite(const platform::GroupPtr& g, const Value& sequences) {
+    auto sheet = art::newSheet("art/global_assets/tutorial/vfx_tap");
+    if (!sheet) return nullptr;
+    return platform::display::newSprite(g, sheet, sequences);
+}
+
+Value seq(const char* name, std::initializer_list<int> frames, double time) {
+    Value f = platform::arr();
+    for (int i : frames) f.table()->set(static_cast<int64_t>(f.length() + 1), Value(i));
+    return platform::tbl({{"name", Value(name)}, {"frames", f}, {"time", Value(time)}, {"loopCount", Value(1)}});
+}
+
+}  // namespace
+
+std::optional<int> addonDisplayEffects::doubletap(const Value& options) {
+    Value opts = optionsOf(options);
+    Point at = pointOf(opts["target"], opts);
+    auto rec = std::make_shared<EffectRecord>();
+    rec->effect = "doubletap";
+    rec->loop = opts["loop"] == Value(true);
+    rec->effectGroup = ownGroup(opts);
+    if (!AddToActive(opts, rec)) return std::nullopt;
+    auto sprite = tapSprite(rec->effectGroup, platform::arr({seq("holdframe1", {1}, 1000), seq("lol", {2, 1, 2, 1}, 450)}));
+    if (!sprite) {
+        CancelID(rec->uid);
+        return std::nullopt;
+    }
+    Point local = rec->effectGroup->contentToLocal(at.x, at.y);
+    sprite->setPosition(local.x, local.y);
+    sprite->setScale(opts["xScale"].toNumber(1), opts["yScale"].toNumber(1));
+    sprite->setAlpha(0);
+    sprite->setSequence("holdframe1");
+    rec->currentsequence = "holdframe1";
+    rec->image = sprite;
+    std::weak_ptr<EffectRecord> weak = rec;
+    std::weak_ptr<platform::SpriteObject> ws = sprite;
+    sprite->addEventListener("sprite", [weak, ws](const Value& e) -> Value {
+        auto r = weak.lock();
+        auto s = ws.lock();
+        if (!r || !s || e["phase"].str() != "ended") return {};
+        if (r->currentsequence == "holdframe1" || r->loop) {
+            r->currentsequence = r->currentsequence == "holdframe1" ? "lol" : "holdframe1";
+            s->setSequence(r->currentsequence);
+            s->play();
+        } else {
+            platform::TransitionOptions t;
+            t.time = 200;
+            t.delay = 400;
+            t.easing = "inOutQuad";
+            t.tag = effectTag(r->uid);
+            t.onComplete = [weak](const platform::TweenablePtr&) {
+                if (auto rr = weak.lock()) rr->dead = true;
+            };
+            platform::engine().transitions.to(tweenable(s), {{"alpha", 0}}, std::move(t));
+        }
+        return {};
+    });
+    platform::TransitionOptions fade;
+    fade.time = 200;
+    fade.easing = "inOutQuad";
+    fade.tag = effectTag(rec->uid);
+    platform::engine().transitions.to(tweenable(sprite), {{"alpha", 1}}, std::move(fade));
+    sprite->play();
+    return rec->uid;
+}
+
+std::optional<int> addonDisplayEffects::travel(const Value& options) {
+    Value opts = optionsOf(options);
+    Point to = pointOf(opts["target"], opts);
+    Value src = opts["source"];
+    Point from = src.isNil() ? Point{opts["sourcex"].toNumber(), opts["sourcey"].toNumber()} : pointOf(src, platform::tbl());
+    auto rec = std::make_shared<EffectRecord>();
+    rec->effect = "travel";
+    rec->tarx = to.x + opts["targetoffsetx"].toNumber();
+    rec->tary = to.y + opts["targetoffsety"].toNumber();
+    rec->srcx = from.x + opts["sourceoffsetx"].toNumber();
+    rec->srcy = from.y + opts["sourceoffsety"].toNumber();
+    rec->effectGroup = ownGroup(opts);
+    if (!AddToActive(opts, rec)) return std::nullopt;
+    bool tap = opts["useTapAnimation"] == Value(true);
+    platform::DisplayObjectPtr img;
+    if (tap) {
+        auto s = tapSprite(rec->effectGroup, platform::arr({seq("tapandhold", {1, 2}, 500)}));
+        if (s) {
+            s->setSequence("tapandhold");
+            img = s;
+        }
+    }
+    if (!img) img = platform::display::newImage(rec->effectGroup, kFinger);
+    Point a = rec->effectGroup->contentToLocal(rec->srcx, rec->srcy);
+    Point b = rec->effectGroup->contentToLocal(rec->tarx, rec->tary);
+    img->setPosition(a.x, a.y);
+    img->setScale(opts["xScale"].toNumber(1), opts["yScale"].toNumber(1));
+    img->setAlpha(0);
+    rec->image = img;
+    std::weak_ptr<EffectRecord> weak = rec;
+    double time = opts["time"].toNumber(300);
+    auto tag = effectTag(rec->uid);
+    platform::TransitionOptions fade;
+    fade.time = 250;
+    fade.delay = 250;
+    fade.easing = "inOutQuad";
+    fade.tag = tag;
+    fade.onComplete = [weak, tap, b, time, tag](const platform::TweenablePtr&) {
+        auto r = weak.lock();
+        if (!r || !r->image) return;
+        auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(r->image);
+        if (tap && sprite) sprite->play();
+        platform::TransitionOptions move;
+        move.time = time;
+        move.delay = tap ? 500 : 0;
+        move.easing = "inOutQuad";
+        move.tag = tag;
+        move.onComplete = [weak, tag](const platform::TweenablePtr&) {
+            auto r2 = weak.lock();
+            if (!r2 || !r2->image) return;
+            platform::TransitionOptions out;
+            out.time = 250;
+            out.delay = 300;
+            out.tag = tag;
+            out.onComplete = [weak](const platform::TweenablePtr&) {
+                if (auto r3 = weak.lock()) r3->dead = true;
+            };
+            platform::engine().transitions.to(tweenable(r2->image), {{"alpha", 0}}, std::move(out));
+        };
+        platform::engine().transitions.to(tweenable(r->image), {{"x", b.x}, {"y", b.y}}, std::move(move));
+    };
+    platform::engine().transitions.to(tweenable(img), {{"alpha", 1}}, std::move(fade));
+    return rec->uid;
+}
+
+std::optional<int> addonDisplayEffects::simpletrail(const Value& options) {
+    Value opts = optionsOf(options);
+    if (!opts["dampening"].isNumber() || !opts["thickness"].isNumber()) return std::nullopt;
+    auto rec = std::make_shared<EffectRecord>();
+    rec->effect = "simpletrail";
+    rec->target = opts["target"].isNil() ? platform::tbl({{"x", Value(0)}, {"y", Value(0)}}) : opts["target"];
+    rec->dampening = opts["dampening"].toNumber();
+    rec->thickness = opts["thickness"].toNumber();
+    auto own = [](const Value& t) {
+        if (auto o = t.as<platform::DisplayObject>()) return Point{o->x(), o->y()};
+        return Point{t["x"].toNumber(), t["y"].toNumber()};
+    };
+    Point start = own(rec->target);
+    rec->startx = start.x;
+    rec->starty = start.y;
+    rec->effectGroup = ownGroup(opts);
+    rec->step = [own](EffectRecord& r, double) {
+        if (!r.rect) return;
+        Point t = own(r.target);
+        double dx = t.x - r.startx, dy = t.y - r.starty;
+        r.rect->setVisible(false);
+        if (dx * dx + dy * dy <= 0.01) return;
+        r.rect->setVisible(true);
+        r.startx += r.dampening * dx;
+        r.starty += r.dampening * dy;
+        double len = std::hypot(dx, dy);
+        r.dir = {dx / len, dy / len};
+        double nx = r.dir.y * r.thickness / 2, ny = -r.dir.x * r.thickness / 2;
+        auto& p = *r.rect->path();
+        p.x1 = r.startx + nx, p.y1 = r.starty + ny;
+        p.x2 = r.startx - nx, p.y2 = r.starty - ny;
+        p.x3 = t.x - nx, p.y3 = t.y - ny;
+        p.x4 = t.x + nx, p.y4 = t.y + ny;
+    };
+    if (!AddToActive(opts, rec)) return std::nullopt;
+    rec->rect = platform::display::newRect(rec->effectGroup, 0, 0, 20, 20);
+    rec->rect->setVisible(false);
+    Value c = opts["color"];
+    platform::Gradient g;
+    double r = c.isTable() ? c[1].toNumber(1) : 1, gg = c.isTable() ? c[2].toNumber(1) : 1, b = c.isTable() ? c[3].toNumber(1) : 1;
+    g.color1 = {r, gg, b, 1};
+    g.color2 = {r, gg, b, 0};
+    g.direction = "left";
+    rec->rect->setFillGradient(g);
     return rec->uid;
 }
 

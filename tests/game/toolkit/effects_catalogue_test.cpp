@@ -3,6 +3,7 @@
 
 #include "game/addons/addonDisplayEffects.h"
 #include "game/util/random.h"
+#include "platform/display/sprite.h"
 #include "toolkit_fixture.h"
 
 using addons::addonDisplayEffects;
@@ -32,6 +33,7 @@ struct CatalogueTest : ToolkitFixture {
             platform::engine().clock.advance(50);
             platform::engine().transitions.step(now());
             platform::engine().timers.step(now());
+            platform::SpriteObject::updateAll(now());
         }
     }
     addons::EffectPtr rec(int id) { return fx->GetEffect(id).first; }
@@ -205,6 +207,57 @@ TEST_F(CatalogueTest, ObjectEffectsRestoreOnCancel) {
     EXPECT_EQ(o->yScale(), 3);
     fx->CancelID(e);
     EXPECT_EQ(rec(e), nullptr);
+}
+
+TEST_F(CatalogueTest, DoubleTapHoldsThenTapsAndLoopsWhenAsked) {
+    int once = *fx->doubletap(tbl({{"x", 200}, {"y", 200}}));
+    int looping = *fx->doubletap(tbl({{"x", 400}, {"y", 200}, {"loop", true}}));
+    auto a = rec(once), b = rec(looping);
+    EXPECT_EQ(a->currentsequence, "holdframe1");
+    frames(22);  // past the 1000 ms hold
+    EXPECT_EQ(a->currentsequence, "lol");
+    frames(30);  // the taps, 400 ms and the fade-out
+    EXPECT_FALSE(fx->GetEffect(once).first);
+    ASSERT_TRUE(fx->GetEffect(looping).first);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 80; ++i) {
+        frames(1);
+        if (seen.empty() || seen.back() != b->currentsequence) seen.push_back(b->currentsequence);
+    }
+    EXPECT_GE(seen.size(), 4u) << "hold and double tap alternate until cancelled";
+    fx->CancelID(looping);
+}
+
+TEST_F(CatalogueTest, TravelMovesOnceAndEndsItself) {
+    int id = *fx->travel(tbl({{"x", 500}, {"y", 300}, {"sourcex", 100}, {"sourcey", 100}, {"targetoffsetx", 10},
+                              {"time", 300}}));
+    auto r = rec(id);
+    EXPECT_EQ(r->image->x(), 100);
+    EXPECT_EQ(r->image->alpha(), 0);
+    frames(17);  // 500 ms fade, 300 ms move
+    EXPECT_NEAR(r->image->x(), 510, 1e-9);
+    EXPECT_NEAR(r->image->y(), 300, 1e-9);
+    frames(14);
+    EXPECT_FALSE(fx->GetEffect(id).first);
+}
+
+TEST_F(CatalogueTest, SimpleTrailLagsAndTapers) {
+    EXPECT_FALSE(fx->simpletrail(tbl({{"dampening", 0.5}})).has_value()) << "needs a thickness";
+    auto target = platform::display::newRect(nullptr, 0, 0, 10, 10);
+    int id = *fx->simpletrail(tbl({{"target", Value(target)}, {"dampening", 0.5}, {"thickness", 10}}));
+    auto r = rec(id);
+    fx->update();
+    EXPECT_FALSE(r->rect->isVisible()) << "a target that stands still draws nothing";
+    target->setPosition(100, 0);
+    fx->update();
+    EXPECT_TRUE(r->rect->isVisible());
+    EXPECT_DOUBLE_EQ(r->startx, 50);  // half the way each frame
+    auto p = r->rect->pathOffsets();
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->y1, -5);  // the band is the thickness wide at both ends
+    EXPECT_DOUBLE_EQ(p->y2, 5);
+    EXPECT_DOUBLE_EQ(p->x3, 100);
+    fx->CancelID(id);
 }
 
 }  // namespace
