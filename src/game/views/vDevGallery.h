@@ -1,6 +1,6 @@
 #pragma once
 // A developer view that shows the toolkit's widgets side by side, so a headless script can look at
-// them: the entry view opens it on the key "g".
+// them: the entry view opens it on the key "g" when the environment has HW_DEV_VIEWS=on.
 
 #include <memory>
 #include <vector>
