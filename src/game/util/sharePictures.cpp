@@ -1,5 +1,6 @@
 #include "game/util/sharePictures.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/Lumarind/lmLog.h"
@@ -120,13 +121,23 @@ bool shareReferralCodeNative(const Value& options) {
     auto& as = AS();
     auto picture = platform::display::newGroup();
     picture->toBack();  // behind the scene: the player never sees it
-    auto bg = platform::display::newRect(picture, as.content.centerX, as.content.centerY, as.content.width, as.content.height);
-    bg->setFillColor(0.55, 0.78, 0.86);
-    auto title = platform::display::newText(picture, L("SHARESHEET_REFERRAL_ID").empty() ? code
-                                                      : util::format(L("SHARESHEET_REFERRAL_ID"), {Value(code)}),
-                                            as.content.centerX, as.content.centerY - 120, "BangoPro", 48);
-    title->setFillColor(0.33, 0.3, 0.64);
-    addCommonShareScreenElements(picture, "zaru", code);
+    bool broke = options["context"].str() == "adoptCharmsNeeded";
+    // the photos are portrait pictures; a missing one draws as a stand-in of that size
+    auto photo = platform::display::newImageRect(
+        picture, broke ? "art/menus/referral/mrpeeg_referral_broke.jpg" : "art/menus/referral/mrpeeg_referral_selfie.jpg",
+        kPhotoWidth, kPhotoHeight);
+    platform::TextOptions t;
+    t.text = util::format(L(broke ? "REFERRAL_FRIEND_HELP_MESSAGE" : "REFERRAL_FRIEND_CODE_MESSAGE"), {Value(code)});
+    t.font = "Andes";
+    t.fontSize = 40;
+    t.width = 0.9 * photo->contentWidth();
+    t.align = "left";
+    auto text = platform::display::newText(picture, t);
+    text->setFillColor(0.357, 0.063, 0.22);
+    text->setPosition(0, photo->contentHeight() / 2 - 685);
+    double scale = std::min(as.content.width / photo->contentWidth(), as.content.height / photo->contentHeight());
+    picture->setPosition(as.content.centerX, as.content.centerY + as.content.top / 2);
+    picture->setScale(scale, scale);
     finish(picture, kReferral, message, options["view"]);
     return true;
 }

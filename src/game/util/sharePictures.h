@@ -21,6 +21,9 @@ constexpr const char* kWizardGifts = "pz2-referral-wizardgifts.png";
 constexpr const char* kAchievement = "pz2-referral-achievement.png";
 constexpr const char* kLakeGift = "pz2-referral-lakegift.png";
 
+// The friend-code photos' size (points).
+constexpr double kPhotoWidth = 1024, kPhotoHeight = 1536;
+
 // What a share uses of the game; the defaults reach the application object and the platform.
 struct Services {
     std::function<std::string()> friendCode;
