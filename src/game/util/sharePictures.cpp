@@ -6,6 +6,8 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/art/sheets.h"
+#include "game/util/textHelpers.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
@@ -19,6 +21,11 @@ using platform::tbl;
 using platform::Value;
 
 namespace {
+
+platform::GroupPtr& lastSlot() {
+    static platform::GroupPtr g;
+    return g;
+}
 
 bool& waiting() {
     static bool w = false;
@@ -57,10 +64,12 @@ platform::TextObjectPtr line(const platform::GroupPtr& g, const std::string& s, 
 
 // The flow every picture shares, from the built picture on.
 void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view) {
+    lastSlot() = picture;
     platform::engine().timers.performWithDelay(100, [picture, file, message, view](const Value&) {
         Services& s = services();
         bool saved = s.save(picture, file);
         picture->removeSelf();
+        if (lastSlot() == picture) lastSlot().reset();
         s.hideLoad();
         Value options = tbl({{"message", Value(message)}});
         if (saved) options.set(Value("image"), tbl({{"filename", Value(file)}, {"baseDir", Value("documents")}}));
@@ -111,6 +120,89 @@ platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr
     logo->setScale(0.43, 0.43);
     logo->setPosition(as.content.right - logo->contentWidth() / 2, as.content.bottom - logo->contentHeight() / 2);
     return figure;
+}
+
+platform::GroupPtr lastPicture() { return lastSlot(); }
+
+std::string minigameNameKey(const std::string& v) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"eggbalance", "MINIGAME_DISPLAY_NAME_EGG_BALANCE"}, {"rorarizariz", "MINIGAME_DISPLAY_NAME_RORARIZARIZ"},
+        {"rirevide", "MINIGAME_DISPLAY_NAME_PATTY_EGG"},     {"dovovazadev", "MINIGAME_DISPLAY_NAME_EGG_2048"},
+        {"dozodaderidav", "MINIGAME_DISPLAY_NAME_EGG_FASHION"}, {"vuvirezu", "MINIGAME_DISPLAY_NAME_SPACE_EGG"}};
+    for (const auto& [k, n] : names)
+        if (v == k) return n;
+    return "";
+}
+
+namespace {
+
+platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& s, double x, double y, const char* font,
+                                double size, double width, double r, double gg, double b) {
+    platform::TextOptions t;
+    t.text = s;
+    t.font = font;
+    t.fontSize = size;
+    t.width = width;
+    t.align = "center";
+    auto o = platform::display::newText(g, t);
+    o->setPosition(x, y);
+    o->setFillColor(r, gg, b);
+    return o;
+}
+
+// A tile of the minigame sheet with a picture on it and a caption under it.
+void tile(const platform::GroupPtr& g, double x, double y, const std::string& onTop, bool onTopIsFrame,
+          const std::string& caption) {
+    auto sheet = art::newSheet("art/minigames/minigames");
+    Value table = art::loadTable("art/minigames/minigames");
+    auto frameOf = [&](const std::string& name) -> platform::ImageObjectPtr {
+        auto idx = art::getFrameIndex(table, name);
+        if (sheet && idx) return platform::display::newImage(g, sheet, *idx);
+        return platform::display::newImageRect(g, "art/minigames/" + name + ".png", 150, 150);
+    };
+    auto base = frameOf("bx_reward_unearned");
+    base->setPosition(x, y);
+    auto top = onTopIsFrame ? frameOf(onTop) : platform::display::newImageRect(g, onTop, 100, 100);
+    top->setPosition(x, y);
+    wrapped(g, caption, x, y + base->contentHeight() / 2 + 8 + 18, "Andes", 30, 2 * base->contentWidth(), 0.19, 0.18, 0.46);
+}
+
+}  // namespace
+
+bool shareMinigameScore(const Value& options) {
+    if (waiting()) return false;
+    waiting() = true;
+    std::string code = services().friendCode();
+    std::string message = util::format(L("REFERRAL_PLAY_PROMPT"), {Value(code)});
+    auto& as = AS();
+    auto picture = platform::display::newGroup();
+    picture->toBack();
+    auto bg = platform::display::newImageRect(picture, "art/menus/hatch/bghatch.jpg", as.content.width, as.content.height);
+    bg->setPosition(as.content.centerX, as.content.centerY);
+    // the shipped text names the score itself
+    std::string score = util::textHelpers::format_num(options["score"].toNumber(), 0);
+    auto title = wrapped(picture, util::format(L("REFERRAL_MINIGAME_SCORE"), {Value(score)}), as.content.centerX,
+                         as.content.top + 70, "BangoPro", 45,
+                         0.8 * as.content.width, 0.19, 0.18, 0.46);
+    auto box = platform::display::newImageRect(picture, "art/menus/hatch/bx_hatch_rewards.png", 300, 110);
+    double titleBottom = title->y() + title->contentHeight() / 2;
+    box->setPosition(as.content.centerX, titleBottom - 20 + box->contentHeight() / 2);
+    wrapped(picture, score, box->x(), box->y() + 12, "BangoPro", 50,
+            0.8 * box->contentWidth(), 0.44, 0.49, 0.72);
+    std::string view = options["view"].toString();
+    std::string diff = options["difficulty"].toString();
+    double step = 150;  // a tile's width
+    bool two = diff == "easy" || diff == "medium" || diff == "hard";
+    tile(picture, as.content.centerX - (two ? step : 0), as.content.centerY, "art/global_assets/icon/icon_" + view + ".png", false,
+         L(minigameNameKey(view)));
+    if (two) {
+        std::string frame = diff == "medium" ? "difficulty_med" : "difficulty_" + diff;
+        std::string key = diff == "medium" ? "REFERRAL_DIFFICULTY_MEDIUM" : diff == "hard" ? "REFERRAL_DIFFICULTY_HARD" : "REFERRAL_DIFFICULTY_EASY";
+        tile(picture, as.content.centerX + step, as.content.centerY, frame, true, L(key));
+    }
+    addCommonShareScreenElements(picture, "zaru", code);
+    finish(picture, kMinigame, message, options["view"]);
+    return true;
 }
 
 bool shareReferralCodeNative(const Value& options) {

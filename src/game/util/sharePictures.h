@@ -43,6 +43,15 @@ bool waitingForShareSheet();
 // share was already waiting (nothing happens then).
 bool shareReferralCodeNative(const platform::Value& options);
 
+// {score, highScore, view = the minigame's key, difficulty "easy" | "medium" | "hard"}: the score
+// picture. False when a share was already waiting.
+bool shareMinigameScore(const platform::Value& options);
+// The display name key of a minigame key ("eggbalance" -> "MINIGAME_DISPLAY_NAME_EGG_BALANCE"); ""
+// for another.
+std::string minigameNameKey(const std::string& view);
+// The picture of the last share, until it is saved (tests).
+platform::GroupPtr lastPicture();
+
 // The strip every picture shares at its bottom: frame, the invitation line and the code, the host
 // figure ("zaru", "rezidida" or none) and the logo. Returns the host figure, or null.
 platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr& group, const std::string& host,

@@ -52,6 +52,11 @@ void vDevGallery::init(const Value& options) {
             util::sharePictures::shareReferralCodeNative(tbl({{"context", Value("shareFriendCode")}, {"view", Value(self->name)}}));
             return Value(true);
         }
+        if (e["keyName"].str() == "m") {
+            util::sharePictures::shareMinigameScore(
+                tbl({{"score", 1234567}, {"view", "eggbalance"}, {"difficulty", "medium"}}));
+            return Value(true);
+        }
         if (e["keyName"].str() != kNextKey) return Value();
         self->next();
         return Value(true);

@@ -28,7 +28,7 @@ public:
 
     platform::RectObjectPtr background;
     std::vector<std::shared_ptr<widgets::InfoBubble>> bubbles;
-    // "s": shares the friend-code picture. "n": the next page (the egg info panel), then the panel's next egg type.
+    // "s": shares the friend-code picture, "m" a minigame score. "n": the next page (the egg info panel), then the panel's next egg type.
     static constexpr const char* kNextKey = "n";
     platform::GroupPtr bubblePage;
     std::shared_ptr<widgets::EggInfoPanel> panel;

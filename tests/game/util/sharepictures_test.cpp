@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/data/data_fixture.h"
 #include "platform/display/display.h"
+#include "platform/display/textobject.h"
 
 using platform::Value;
 namespace sp = util::sharePictures;
@@ -78,6 +80,34 @@ TEST_F(ShareTest, AnUnsavedPictureStillSharesTheText) {
     frames(3);
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_TRUE(shared[0]["image"].isNil());
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of a picture's group, in drawing order.
+std::vector<std::string> texts(const platform::GroupPtr& g) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= g->numChildren(); ++i)
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(g->child(i))) out.push_back(t->text());
+    return out;
+}
+
+TEST_F(ShareTest, MinigameScoreGroupsItsDigitsAndShowsTheDifficultyTile) {
+    sp::shareMinigameScore(platform::tbl({{"score", Value(1234567)}, {"view", Value("eggbalance")}, {"difficulty", Value("medium")}}));
+    auto pic = sp::lastPicture();
+    ASSERT_TRUE(pic);
+    auto t = texts(pic);
+    EXPECT_NE(std::find(t.begin(), t.end(), "1,234,567"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "REFERRAL_DIFFICULTY_MEDIUM"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "MINIGAME_DISPLAY_NAME_EGG_BALANCE"), t.end());
+    frames(3);
+    EXPECT_EQ(saved, (std::vector<std::string>{sp::kMinigame}));
+    answer("sent");
+    sp::shareMinigameScore(platform::tbl({{"score", Value(50)}, {"view", Value("vuvirezu")}}));
+    auto single = texts(sp::lastPicture());
+    EXPECT_EQ(std::count_if(single.begin(), single.end(), [](const std::string& s) { return s.rfind("REFERRAL_DIFFICULTY", 0) == 0; }), 0);
 }
 
 }  // namespace
