@@ -226,6 +226,15 @@ std::string chooseBehavior(const IdleHost& host, std::optional<int> roll) {
     return name;
 }
 
+double idleInterval(bool activeRequest, bool riskyPopupOpen) {
+    using data::models::tuning;
+    if (!activeRequest) return tuning("IDLE_BEHAVIOR_TIME", 8000);
+    const char* base = riskyPopupOpen ? "RISKY_REQUEST_BEHAVIOR_TIME" : "PREF_BEHAVIOR_TIME";
+    const char* spread = riskyPopupOpen ? "RISKY_REQUEST_BEHAVIOR_VARIANCE" : "PREF_BEHAVIOR_VARIANCE";
+    double extra = util::random(0, std::max(0.0, std::floor(tuning(spread, 0))));
+    return (tuning(base, 6) + extra) * 1000;
+}
+
 void showBehavior(const std::shared_ptr<IdleHost>& host) {
     if (!host || !host->actor) return;
     std::shared_ptr<IdleActor> actor = host->actor;

@@ -118,6 +118,11 @@ double preBlink(int least, int greatest, const std::shared_ptr<IdleActor>& actor
 // when absent).
 std::string chooseBehavior(const IdleHost& host, std::optional<int> roll = std::nullopt);
 
+// How long (ms) the care scene waits after the last activity before the next idle behaviour:
+// IDLE_BEHAVIOR_TIME ms; while a request is active PREF_BEHAVIOR_TIME (RISKY_REQUEST_BEHAVIOR_TIME
+// with a risky popup open) plus 0 to its _VARIANCE seconds, drawn on every call.
+double idleInterval(bool activeRequest, bool riskyPopupOpen);
+
 // Starts at most one idle behaviour on the host's actor and returns at once; now is the game time.
 void showBehavior(const std::shared_ptr<IdleHost>& host);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,20 @@ TEST_F(BehaviorTest, ActivityResetStopsAtOnceAndTheLateTimerLeavesTheHost) {
     EXPECT_EQ(actor->moods.size(), moods);  // the queues were emptied
     EXPECT_EQ(host->inactiveTimer, 42);
     platform::runtime().removeEventListener(id);
+}
+
+TEST_F(BehaviorTest, IdleIntervalBySituation) {
+    data::models::modelUser::B = platform::tbl({{"IDLE_BEHAVIOR_TIME", Value(8000)}, {"PREF_BEHAVIOR_TIME", Value(6)},
+                                                {"PREF_BEHAVIOR_VARIANCE", Value(4)}, {"RISKY_REQUEST_BEHAVIOR_TIME", Value(3)},
+                                                {"RISKY_REQUEST_BEHAVIOR_VARIANCE", Value(0)}});
+    EXPECT_EQ(bh::idleInterval(false, true), 8000);
+    EXPECT_EQ(bh::idleInterval(true, true), 3000);
+    for (int i = 0; i < 50; ++i) {
+        double v = bh::idleInterval(true, false);
+        EXPECT_GE(v, 6000);
+        EXPECT_LE(v, 10000);
+        EXPECT_EQ(std::fmod(v, 1000), 0) << "whole seconds";
+    }
 }
 
 }  // namespace
