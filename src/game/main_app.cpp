@@ -27,6 +27,8 @@
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vStandIn.h"
+#include "game/views/vWidgetGallery.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 
 namespace game {
 
@@ -36,9 +38,12 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
-    if (!reg.has(views::vDevGallery::kModulePath)) reg.add<views::vDevGallery>(views::vDevGallery::kModulePath);
+    if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
     for (const char* path : {views::vStandIn::kAdoptionPen, views::vStandIn::kStore})
         if (!reg.has(path)) reg.add<views::vStandIn>(path);
+    views::vDevGallery::addRow("Widgets", [] {
+        if (auto app = qvl1100::APP()) app->gotoView(views::vWidgetGallery::kModulePath);
+    });
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();
@@ -79,7 +84,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
         {"entry", views::vBoot::kModulePath},
-        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
@@ -88,6 +93,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::displayHelpers::installWrappedGroups();
     auto app = Application::create(options);
     if (!app) return false;
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();

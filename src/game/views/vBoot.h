@@ -3,7 +3,6 @@
 // with one colour and the game's name in the middle.
 
 #include "platform/display/shapes.h"
-#include "platform/core/runtime.h"
 #include "platform/display/textobject.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 
@@ -21,12 +20,6 @@ public:
 
     platform::RectObjectPtr background;
     platform::TextObjectPtr title;
-
-protected:
-    void teardown() override;
-
-private:
-    platform::ListenerId keyListener_ = 0;
 };
 
 }  // namespace game::views

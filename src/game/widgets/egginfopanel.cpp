@@ -307,11 +307,16 @@ void EggInfoPanel::setEggType(const std::string& t) {
         for (auto& [k, s] : speeds_) s->setVisible(k == t);
         showCost(e);
         for (auto& [k, b] : buttonByName) b->setVisible(false);
-        double x = 0;
-        if (e.buttons.size() == 2) x = -(buttonByName["share"]->contentWidth() + 16) / 2;
         for (const auto& n : e.buttons) {
             buttonByName[n]->setVisible(true);
-            buttonByName[n]->setX(e.buttons.size() == 2 ? (n == "share" ? x : -x) : 0);
+            buttonByName[n]->setX(0);
+        }
+        if (e.buttons.size() == 2) {  // share at the left, the store at the right, 16 apart, centred
+            auto& a = buttonByName[e.buttons[0]];
+            auto& b = buttonByName[e.buttons[1]];
+            double total = a->contentWidth() + 16 + b->contentWidth();
+            a->setX(-total / 2 + a->contentWidth() / 2);
+            b->setX(total / 2 - b->contentWidth() / 2);
         }
         eggType = t;
         costType = e.costType;
