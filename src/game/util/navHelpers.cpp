@@ -1,7 +1,10 @@
 #include "game/util/navHelpers.h"
 
+#include <memory>
+
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/popups/base.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 
@@ -14,9 +17,31 @@ namespace {
 Nav defaults() {
     Nav n;
     n.confirm = [](const Question& q) {
-        // no popup engine to ask with: nothing is agreed to
-        Log::error("navHelpers: cannot ask \"{}\"; taken as Cancel", q.title);
-        if (q.answer) q.answer(false);
+        // OK answers yes; any other close (Cancel, a tap outside, the back key) answers no
+        auto chosen = std::make_shared<bool>(false);
+        auto answered = std::make_shared<bool>(false);
+        auto answer = q.answer;
+        Value ok = platform::tbl({{"onRelease", platform::fn([chosen](const platform::Args&) {
+                                       *chosen = true;
+                                       return Value();
+                                   })}});
+        Value buttons = platform::tbl({{"ok", ok}});
+        if (q.cancel) buttons.set(Value("cancel"), platform::tbl());
+        Value args = platform::tbl({{"title", platform::tbl({{"text", Value(q.title)}})},
+                                    {"body", platform::tbl({{"text", Value(q.body)}})},
+                                    {"buttons", buttons},
+                                    {"onClose", platform::fn([chosen, answered, answer](const platform::Args&) {
+                                         if (*answered) return Value();
+                                         *answered = true;
+                                         if (answer) answer(*chosen);
+                                         return Value();
+                                     })}});
+        if (!q.icon.empty()) args.set(Value("icon"), platform::tbl({{"filename", Value(q.icon)}}));
+        if (!popups::openTemplate(q.cancel ? "OkCancel" : "Ok", args)) {
+            Log::error("navHelpers: cannot ask \"{}\"; taken as Cancel", q.title);
+            *answered = true;
+            if (answer) answer(false);
+        }
     };
     n.showLoad = [](std::function<void()> shown) {
         if (auto app = game::APP()) app->showLoad(std::move(shown));

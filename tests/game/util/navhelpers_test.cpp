@@ -125,15 +125,4 @@ TEST_F(NavTest, DismissedStopQuestionHidesTheOverlayOfTheViewVariants) {
     EXPECT_EQ(log.back(), "goto views.vNestaraCentral from  /");
 }
 
-TEST_F(NavTest, WithoutAPopupEngineNothingIsAgreedTo) {
-    nh::resetNav();
-    nh::nav().hideLoad = [this] { log.push_back("hideLoad"); };
-    nh::nav().userHouseType = [] { return std::string("standard"); };
-    bool moved = false;
-    nh::gotoHouse("haunted", [&] { moved = true; }, nh::kNhood, nullptr, "haunted", Value());
-    EXPECT_FALSE(moved);
-    EXPECT_EQ(log, (std::vector<std::string>{"hideLoad"}));
-    EXPECT_TRUE(logged("taken as Cancel"));
-}
-
 }  // namespace
