@@ -31,6 +31,8 @@
 #include "game/views/vStandIn.h"
 #include "game/views/vTitle.h"
 #include "game/views/vTextLists.h"
+#include "game/views/vWidgetGallery.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 
 namespace game {
 
@@ -44,6 +46,10 @@ void registerGameClasses() {
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
+    if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
+    views::vDevGallery::addRow("Widgets", [] {
+        if (auto app = qvl1100::APP()) app->gotoView(views::vWidgetGallery::kModulePath);
+    });
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

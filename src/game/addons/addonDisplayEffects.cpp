@@ -77,8 +77,11 @@ EffectPtr addonDisplayEffects::AddToActive(const Value& options, EffectPtr recor
     return record;
 }
 
+std::string effectTag(int uid) { return "displayeffect." + std::to_string(uid); }
+
 void addonDisplayEffects::Cancel(const EffectPtr& record, int position) {
     if (!record) return;
+    platform::engine().transitions.cancel(effectTag(record->uid));
     auto obj = record->object.lock();
     if (obj && !record->norestore) {
         platform::engine().transitions.cancel(tweenable(obj));

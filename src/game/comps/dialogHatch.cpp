@@ -19,7 +19,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/shell.h"
-#include "game/views/vBackyard.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 
@@ -262,8 +261,7 @@ void dialogHatch::finishHatch() {
         theEgg->dirty = true;
     }
     if (auto& audio = addons::addonAudio::service()) audio->stop(Value(1));
-    game::views::vBackyard::registerView();
-    util::shell::gotoView(game::views::vBackyard::kModulePath, tbl({{"egg", Value(theEgg)}}));
+    util::shell::gotoView("views.vBackyard", tbl({{"egg", Value(theEgg)}}));
     if (auto r = requests()) r->resumeRequests();
 }
 

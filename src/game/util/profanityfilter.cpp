@@ -1,7 +1,5 @@
 #include "game/util/profanityfilter.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +12,7 @@ namespace util::profanityfilter {
 namespace {
 
 struct State {
-    std::vector<std::string> words;  // lower case
+    std::vector<std::string> words;
     bool loaded = false;
 };
 
@@ -23,9 +21,10 @@ State& state() {
     return s;
 }
 
-std::string lower(std::string_view s) {
+std::string lowerAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -41,11 +40,25 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
+const char* entryFault(std::string_view e) {
+    if (e.size() < 2) return "shorter than two bytes";
+    if (static_cast<unsigned char>(e[0]) >= 0x80) return "begins outside ASCII";
+    for (char c : e)
+        if (c >= 'A' && c <= 'Z') return "holds an upper-case letter";
+    if (e.find_first_not_of('*', 1) == std::string_view::npos) return "is one character and stars";
+    return nullptr;
+}
+
 void setWords(std::vector<std::string> list) {
     State& s = state();
     s.words.clear();
-    for (auto& w : list)
-        if (!w.empty()) s.words.push_back(lower(w));
+    for (auto& w : list) {
+        if (const char* why = entryFault(w)) {
+            Log::error("profanityfilter: entry \"{}\" refused: {}", w, why);
+            continue;
+        }
+        s.words.push_back(std::move(w));
+    }
     s.loaded = true;
 }
 
@@ -65,6 +78,7 @@ bool loadWords(const std::string& path) {
     std::vector<std::string> words;
     list.table()->forEach([&](const platform::Value&, const platform::Value& w) {
         if (w.isString()) words.push_back(w.str());
+        else Log::error("profanityfilter: a non-text entry in \"{}\" is refused", path);
     });
     setWords(std::move(words));
     return true;
@@ -75,23 +89,30 @@ const std::vector<std::string>& words() {
     return state().words;
 }
 
+std::optional<Hit> checkWord(std::string_view text) {
+    const std::string low = lowerAscii(text);
+    for (const std::string& w : words()) {
+        size_t at = low.find(w);
+        if (at != std::string::npos) return Hit{at + 1, at + w.size()};
+    }
+    return std::nullopt;
+}
+
 std::string censorWord(std::string_view text) {
-    const std::vector<std::string>& list = words();
-    std::string low = lower(text);
-    std::vector<bool> hidden(text.size(), false);
-    for (const std::string& w : list) {
-        for (size_t at = low.find(w); at != std::string::npos; at = low.find(w, at + 1))
-            std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(at),
-                      hidden.begin() + static_cast<std::ptrdiff_t>(at + w.size()), true);
-    }
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!hidden[i]) out += text[i];
-        else if (!isContinuation(c)) out += '*';  // one star per character, not per byte
-    }
+    std::string out(text);
+    // each pass stars at least one byte that was no star, so this ends
+    while (auto hit = checkWord(out))
+        for (size_t i = hit->first; i < hit->second; ++i) out[i] = '*';
     return out;
+}
+
+std::string censorName(std::string_view name) {
+    if (name.size() > kMaxNameBytes) {
+        size_t cut = kMaxNameBytes;
+        while (cut > 0 && isContinuation(static_cast<unsigned char>(name[cut]))) --cut;
+        name = name.substr(0, cut);
+    }
+    return censorWord(name);
 }
 
 }  // namespace util::profanityfilter

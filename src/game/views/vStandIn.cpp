@@ -22,6 +22,15 @@ void vStandIn::registerAll() {
             return create(o);
         });
     }
+    for (const char* path : {kAdoptionPen, kStore}) {
+        if (reg.has(path)) continue;
+        const std::string shortName = std::string(path).substr(std::string("views.").size());
+        reg.add(path, [shortName](const platform::Value& options) -> std::shared_ptr<qvl1000::qvClassBase> {
+            platform::Value o = options.isTable() ? options : platform::Value(platform::Table::make());
+            o.set("standInName", shortName);
+            return create(o);
+        });
+    }
 }
 
 void vStandIn::init(const platform::Value& options) {
@@ -34,6 +43,15 @@ void vStandIn::init(const platform::Value& options) {
     label = platform::display::newText(g, name + " (stand-in)", as.content.centerX, as.content.centerY,
                                        "native.systemFont", 40);
     label->setFillColor(1, 1, 1);
+    // What it was opened with, so a run shows the adoption or purchase that led here.
+    std::string detail;
+    if (options["eggType"].isString()) detail = "egg type: " + options["eggType"].str();
+    else if (!options["category"].isNil()) detail = "category: " + options["category"].toString();
+    if (options["costType"].isString()) detail += "  price " + options["cost"].toString() + " " + options["costType"].str();
+    if (!detail.empty()) {
+        auto o = platform::display::newText(g, detail, as.content.centerX, as.content.centerY + 50, "native.systemFont", 22);
+        o->setFillColor(0.95, 0.95, 0.95);
+    }
 }
 
 bool vStandIn::onStart() {

@@ -53,9 +53,14 @@ struct AppFixture : ::testing::Test {
         ASSERT_TRUE(game::startApplication(cl));
         app = game::APP();
         ASSERT_TRUE(app);
+        // A returning player: the splash leads to the title, with no story popup over the dialogs.
+        if (auto user = app->manager ? app->manager->sessionUser() : nullptr) user->sess("tutIntro", "done");
         platform::engine().start();
         platform::engine().stepFrames(30);
         ASSERT_TRUE(app->manager && app->manager->currentuser);
+        // The dialogs open over the care scene, which stays put (the title leads on by itself).
+        app->gotoView("views.vGame");
+        platform::engine().stepFrames(30);
     }
     void TearDown() override {
         app = nullptr;
@@ -98,8 +103,10 @@ struct AppFixture : ::testing::Test {
         }
         return made;
     }
+    // A press and release, as a device sends it; the game acts on the release.
     static void backKey() {
         platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "up"}}));
     }
 };
 

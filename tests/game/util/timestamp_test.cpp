@@ -66,3 +66,46 @@ TEST(MakeTimeStamp, RefusesOtherTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MakeTimeStamp, ChristmasOfYearZeroIsThisYearsLocalMidnight) {
+    Zone z("EST5");
+    platform::engine().clock.setWallSeconds(1767225600.0);  // 2026-01-01 UTC: still 2025 in EST
+    EXPECT_EQ(util::makeTimeStamp(Value("0000-12-25T00:00:00Z")), 1766638800);  // 2025-12-25 05:00 UTC
+}
+
+TEST(MakeTimeStamp, ReadsTheWholeForm) {
+    Zone z("UTC0");
+    struct Case {
+        const char* text;
+        double expect;
+    } cases[] = {
+        {"2016-01-01T00:00:00.75Z", 1451606400},      // fraction dropped
+        {"2016-1-1t0:0:0Z", 1451606400},              // short fields, any letter
+        {"02016-01-01T00:00:00Z", 1451606400},        // more year digits
+        {"2016-01-01T00:00:00.", 1451606400},         // another punctuation designator
+        {"2016-01-01T01:00:00+01:00", 1451606400},    // an explicit offset is honoured
+        {"2015-12-31T18:30:00-0530", 1451606400},
+        {"2016-01-01T00:00:00+1", 0},
+        {"2016-01-01T00:00:00Zjunk", 0},
+        {"2016-01-01T00:00:00!junk", 0},
+    };
+    LogCapture log;
+    for (const auto& c : cases) EXPECT_EQ(util::makeTimeStamp(Value(c.text)), c.expect) << c.text;
+    EXPECT_EQ(log.lines.size(), 3u);
+}
+
+TEST(TimeOffset, SignHoursMinutesOfTheZone) {
+    struct Case {
+        const char* tz;
+        const char *sign, *hours, *minutes;
+    } cases[] = {{"UTC0", "+", "00", "00"}, {"IST-5:30", "+", "05", "30"}, {"EST5", "-", "05", "00"}};
+    for (const auto& c : cases) {
+        Zone z(c.tz);
+        util::TimeOffset o = util::getCurrentTimeOffset();
+        EXPECT_EQ(o.sign + o.hours + o.minutes, std::string(c.sign) + c.hours + c.minutes) << c.tz;
+    }
+}
+
+}  // namespace

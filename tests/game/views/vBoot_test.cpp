@@ -276,7 +276,7 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
 
     auto rows = game::views::vDevGallery::rows();
     size_t under = 0;
-    while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;
+    while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;  // rows may be added after it
     ASSERT_LT(under, rows.size());
     tapRow(under);
     auto dialog = addons::addonDialog::topDialog();

@@ -343,7 +343,7 @@ void modelUser::generateInvitation(const Value& args) {
                          {"sender", sender},
                          {"viewed", 0},
                          {"content", fmt(L("MESSAGE_INVITATION_BODY"),
-                                         {sender, Value(util::profanityfilter::censorWord(name)),
+                                         {sender, Value(util::profanityfilter::censorName(name)),
                                           Value(L(type + "EggType")), Value(name)})},
                          {"items", arr()},
                          {"timestamp", created},

@@ -297,7 +297,7 @@ TEST_F(MailboxTest, Invitations) {
     EXPECT_EQ(m["type"].str(), "invitation");
     EXPECT_EQ(m["sender"].str(), "pal");
     EXPECT_EQ(m["subject"].str(), "Invitation");
-    EXPECT_EQ(m["content"].str(), "pal shares ****ell, a Normal egg (Darnell)");
+    EXPECT_EQ(m["content"].str(), "pal shares D***ell, a Normal egg (Darnell)");
     EXPECT_EQ(m["timestamp"].toNumber(), testdata::kNow);
     EXPECT_EQ(m["egg"]["created"].toNumber(), testdata::kNow);
     EXPECT_EQ(m["expiry"].toNumber(), testdata::kNow + 86400 - 600);

@@ -1,0 +1,60 @@
+#pragma once
+// Share pictures: a picture composed off screen (drawn behind the current scene), saved as a PNG in
+// the documents folder, then handed with the invitation text to the platform's share (on a
+// desktop: the Pictures folder, as the phone's share sheet). One share at a time: while one waits
+// for its report, every share returns at once.
+
+#include <functional>
+#include <string>
+
+#include "platform/display/group.h"
+#include "platform/value/value.h"
+
+namespace util::sharePictures {
+
+// The seven picture files.
+constexpr const char* kReferral = "pz2-referral-code.png";
+constexpr const char* kMinigame = "pz2-referral-minigame.png";
+constexpr const char* kHatching = "pz2-referral-hatching.png";
+constexpr const char* kUnlocks = "pz2-referral-unlocks.png";
+constexpr const char* kWizardGifts = "pz2-referral-wizardgifts.png";
+constexpr const char* kAchievement = "pz2-referral-achievement.png";
+constexpr const char* kLakeGift = "pz2-referral-lakegift.png";
+
+// The friend-code photos' size (points).
+constexpr double kPhotoWidth = 1024, kPhotoHeight = 1536;
+
+// What a share uses of the game; the defaults reach the application object and the platform.
+struct Services {
+    std::function<std::string()> friendCode;
+    std::function<bool(const platform::GroupPtr& picture, const std::string& file)> save;  // into documents
+    // {message, image = {filename, baseDir}, listener}: answers {action = "sent" | ...} later.
+    std::function<bool(const platform::Value& options)> share;
+    std::function<void()> hideLoad;
+    std::function<void(const std::string& event, const platform::Value& data)> analytics;
+};
+Services& services();
+void resetServices();
+
+// True from the start of a share until its report.
+bool waitingForShareSheet();
+
+// {context "shareFriendCode" | "adoptCharmsNeeded", view}: the friend-code picture. False when a
+// share was already waiting (nothing happens then).
+bool shareReferralCodeNative(const platform::Value& options);
+
+// {score, highScore, view = the minigame's key, difficulty "easy" | "medium" | "hard"}: the score
+// picture. False when a share was already waiting.
+bool shareMinigameScore(const platform::Value& options);
+// The display name key of a minigame key ("eggbalance" -> "MINIGAME_DISPLAY_NAME_EGG_BALANCE"); ""
+// for another.
+std::string minigameNameKey(const std::string& view);
+// The picture of the last share, until it is saved (tests).
+platform::GroupPtr lastPicture();
+
+// The strip every picture shares at its bottom: frame, the invitation line and the code, the host
+// figure ("zaru", "rezidida" or none) and the logo. Returns the host figure, or null.
+platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr& group, const std::string& host,
+                                                        const std::string& code);
+
+}  // namespace util::sharePictures

@@ -1,0 +1,405 @@
+#include "game/widgets/infobubble.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/data/models/modelOwner.h"
+#include "game/util/textBox.h"
+#include "game/widgets/button.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+#include "platform/display/shapes.h"
+#include "platform/render/effects.h"
+
+namespace widgets {
+
+using platform::Value;
+
+namespace {
+
+double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+
+std::vector<std::weak_ptr<InfoBubble>>& tooltipList() {
+    static std::vector<std::weak_ptr<InfoBubble>> list;
+    return list;
+}
+
+void ensureTouchListener() {
+    static platform::ListenerId id = 0;
+    if (id && platform::runtime().hasEventListener("evtTouch")) return;
+    id = platform::runtime().addEventListener("evtTouch", [](const Value& e) {
+        InfoBubble::onTouch(e);
+        return Value();
+    });
+}
+
+Value fn(std::function<void(const Value&)> f) {
+    return Value(platform::NativeFunction([f](const platform::Args& a) {
+        f(a.empty() ? Value() : a[0]);
+        return Value();
+    }));
+}
+
+}  // namespace
+
+TipPlace tipRule(double w, double h, double dx, double dy, double cornerWidth, double cornerHeight, double tipOffset) {
+    double sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    double ax = std::fabs(dx), ay = std::fabs(dy);
+    double cx = std::min(w, ax), cy = std::min(h, ay);
+    double fx = w > 0 ? cx / w : 1, fy = h > 0 ? cy / h : 1;
+    TipPlace t;
+    if (fx < 1 && fy < 1) {
+        if (fy < fx) t.x = sx * w, t.y = sy * cy;
+        else t.x = sx * cx, t.y = sy * h;
+    } else {
+        if (ax - cx > ay - cy) {
+            ay = std::min(ay, h - cornerHeight);
+            cy = ay;
+        } else {
+            ax = std::min(ax, w - cornerWidth);
+            cx = ax;
+        }
+        t.x = sx * cx;
+        t.y = sy * cy;
+    }
+    if (w <= ax || fy < fx) {
+        t.rotation = sx > 0 ? -90 : 90;
+        t.x += sx * tipOffset;
+    } else {
+        t.rotation = sy > 0 ? 0 : 180;
+        t.y += sy * tipOffset;
+    }
+    return t;
+}
+
+double nineSlice(double t, double T, double C, double S) {
+    double p = t * S, q;
+    if (p < C) q = p;
+    else if (p > S - C) q = T - (S - p);
+    else q = C + (T - 2 * C) * (p - C) / std::max(S - 2 * C, 1e-4);
+    return T > 0 ? q / T : 0;
+}
+
+void defineNineSlice() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::render::EffectDefinition d;
+    d.category = "filter";
+    d.name = "nineslice";
+    d.fragment = R"(
+float hw_nineslice(float t, float T, float C, float S) {
+    float p = t * S;
+    float q;
+    if (p < C) q = p;
+    else if (p > S - C) q = T - (S - p);
+    else q = C + (T - 2.0 * C) * (p - C) / max(S - 2.0 * C, 0.0001);
+    return q / T;
+}
+vec4 hw_fragment(vec2 texCoord) {
+    vec2 uv = vec2(hw_nineslice(texCoord.x, hw_texelSize.z, cornerWidth, screenWidth),
+                   hw_nineslice(texCoord.y, hw_texelSize.w, cornerHeight, screenHeight));
+    return hw_texture(uv) * hw_color;
+}
+)";
+    auto param = [](const char* n, float v) {
+        platform::render::EffectParam p;
+        p.name = n;
+        p.defaults = {v};
+        p.min = {0};
+        p.max = {1024};
+        p.perVertex = true;
+        return p;
+    };
+    d.params = {param("cornerWidth", 36), param("cornerHeight", 36), param("screenWidth", 128), param("screenHeight", 128)};
+    if (!platform::render::defineEffect(d)) Log::error("infobubble: the nineslice filter could not be defined");
+}
+
+std::shared_ptr<InfoBubble> InfoBubble::create(const Value& options) {
+    defineNineSlice();
+    Value o = options.isTable() ? options : platform::tbl();
+    auto def = [&](const char* k, Value v) {
+        if (o[k].isNil()) o.set(Value(k), std::move(v));
+    };
+    def("bubbleFilename", Value(kBubble));
+    def("tipFilename", Value(kTip));
+    def("cornerWidth", Value(B("INFO_BUBBLE_DEFAULT_CORNER_WIDTH", 24)));
+    def("cornerHeight", Value(B("INFO_BUBBLE_DEFAULT_CORNER_HEIGHT", 24)));
+    def("contentsPadding", Value(B("INFO_BUBBLE_CONTENTS_PADDING", 16)));
+    def("width", Value(0));
+    def("height", Value(0));
+    def("centerOffsetX", Value(0));
+    def("centerOffsetY", Value(0));
+    def("tipOffset", Value(7));
+    def("target", platform::tbl());
+
+    auto b = std::make_shared<InfoBubble>();
+    b->ui = platform::display::newGroup(o["parent"].as<platform::Group>());
+    b->ui->setPosition(o["x"].toNumber(), o["y"].toNumber());
+    b->ui->setAlpha(o["hidden"] == Value(true) ? 0 : 1);
+    b->bg = platform::display::newImage(b->ui, o["bubbleFilename"].str());
+    auto fx = b->bg->setFillEffect("filter.custom.nineslice");
+    if (fx) {
+        fx->params->set("cornerWidth", o["cornerWidth"].toNumber());
+        fx->params->set("cornerHeight", o["cornerHeight"].toNumber());
+    }
+    b->tip = platform::display::newImage(b->ui, o["tipFilename"].str());
+    b->contents = platform::display::newGroup(b->ui);
+    std::weak_ptr<InfoBubble> weak = b;
+    b->made_ = MakeButton(b->ui, platform::tbl({{"onRelease", fn([weak](const Value& e) {
+                                                   if (auto s = weak.lock()) s->tapped(e);
+                                               })}}));
+    b->args = o;
+    // the group keeps its bubble alive; the clean-up lets go
+    b->ui->userData().set(Value("_infobubble"), Value(std::static_pointer_cast<platform::Object>(b)));
+    b->ui->addEventListener("finalize", [weak](const Value&) {
+        if (auto s = weak.lock()) s->cleanup();
+        return Value();
+    });
+    b->resize();
+    Value t = o["target"];
+    if (t.as<platform::DisplayObject>() || t["x"].isNumber() || t["y"].isNumber()) {
+        b->frameListener_ = platform::runtime().addEventListener("enterFrame", [weak](const Value&) {
+            if (auto s = weak.lock()) s->follow();
+            return Value();
+        });
+    }
+    if (o["tooltip"] == Value(true)) {
+        ensureTouchListener();
+        tooltipList().push_back(b);
+    }
+    return b;
+}
+
+void InfoBubble::insert(const platform::DisplayObjectPtr& child) {
+    contents->insert(child);
+    resize();
+}
+
+void InfoBubble::remove(const platform::DisplayObjectPtr& child) {
+    if (!child) return;
+    if (child->parentRaw() == ui.get()) {
+        child->removeSelf();
+        return;
+    }
+    child->removeSelf();
+    resize();
+}
+
+void InfoBubble::remove(int index) {
+    if (auto c = contents->child(index)) c->removeSelf();
+    resize();
+}
+
+void InfoBubble::resize() {
+    updateButtonPosition();
+    double p = args["contentsPadding"].toNumber();
+    double w, h;
+    if (contents->numChildren() == 0) {
+        w = std::max(args["width"].toNumber(), 2 * p);
+        h = std::max(args["height"].toNumber(), 2 * p);
+    } else {
+        contents->setPosition(0, 0);
+        platform::Bounds cb = contents->contentBounds();
+        platform::Point lo = contents->contentToLocal(cb.xMin, cb.yMin);
+        platform::Point hi = contents->contentToLocal(cb.xMax, cb.yMax);
+        contents->setPosition(args["centerOffsetX"].toNumber() - (lo.x + hi.x) / 2,
+                              args["centerOffsetY"].toNumber() - (lo.y + hi.y) / 2);
+        w = std::max(args["width"].toNumber(), std::fabs(hi.x - lo.x) + 2 * p);
+        h = std::max(args["height"].toNumber(), std::fabs(hi.y - lo.y) + 2 * p);
+    }
+    w = std::max(w, 2 * args["cornerWidth"].toNumber());
+    h = std::max(h, 2 * args["cornerHeight"].toNumber());
+    bg->setWidth(w);
+    bg->setHeight(h);
+    if (auto fx = bg->fillEffect()) {
+        fx->params->set("screenWidth", w);
+        fx->params->set("screenHeight", h);
+    }
+    updateTipPosition();
+}
+
+void InfoBubble::setText(const Value& textOrOptions) {
+    Value o = textOrOptions.isTable() ? textOrOptions : platform::tbl({{"text", textOrOptions}});
+    std::string s = o["text"].toString();
+    if (text && text->text == s) return;
+    if (text) {
+        if (o["preserveWidth"] != Value(false) && o["width"].isNil()) o.set(Value("width"), text->args["width"]);
+        if (auto g = text->group()) g->removeSelf();
+        text.reset();
+    }
+    auto def = [&](const char* k, Value v) {
+        if (o[k].isNil()) o.set(Value(k), std::move(v));
+    };
+    def("text", Value(""));
+    std::string body = args["bodyFont"].isString() ? args["bodyFont"].str() : "";
+    def("fonts", platform::tbl({{"regular", Value(body.empty() ? "Andes" : body)},
+                                {"bold", Value(body.empty() ? "AndesExtraBold" : body)}}));
+    def("fontSize", Value(30));
+    def("fontColor", platform::arr({Value(115 / 255.0), Value(116 / 255.0), Value(101 / 255.0)}));
+    def("strokeWidth", Value(2));
+    def("strokeColor", platform::arr({Value(0), Value(0), Value(0)}));
+    def("align", Value("center"));
+    text = util::textBox::createFormattedText(o);
+    if (text && text->group()) insert(text->group());
+}
+
+void InfoBubble::setButton(const Value& options) {
+    if (button) button->removeSelf();
+    auto btn = Button::create(platform::tbl({{"defaultFile", Value(kOkay)}, {"onRelease", options["onRelease"]}}));
+    if (!btn) return;
+    btn->setScale(0.85, 0.85);
+    btn->setAnchorY(1);
+    button = btn;
+    insert(btn);
+}
+
+void InfoBubble::updateButtonPosition() {
+    if (!button || !text || !text->group()) return;
+    auto g = text->group();
+    button->setX(g->x() + g->contentWidth() / 2 + button->contentWidth() / 2 + B("INFO_BUBBLEBUTTON_BUTTON_OFFSETX", 10));
+}
+
+void InfoBubble::setTipTarget(const Value& t) {
+    platform::Point p;
+    if (auto obj = t.as<platform::DisplayObject>()) p = obj->localToContent(obj->contentWidth() / 2, obj->contentHeight() / 2);
+    else p = {t["x"].toNumber(), t["y"].toNumber()};
+    if (auto parent = ui->parent()) p = parent->contentToLocal(p.x, p.y);
+    args.set(Value("target"), platform::tbl({{"x", Value(p.x)}, {"y", Value(p.y)}}));
+}
+
+void InfoBubble::updateTipPosition() {
+    Value t = args["target"];
+    double tx, ty;
+    if (auto obj = t.as<platform::DisplayObject>()) tx = obj->x(), ty = obj->y();
+    else tx = t["x"].toNumber(), ty = t["y"].toNumber();
+    TipPlace place = tipRule(bg->width() / 2, bg->height() / 2, tx - ui->x(), ty - ui->y(), args["cornerWidth"].toNumber(),
+                             args["cornerHeight"].toNumber(), args["tipOffset"].toNumber());
+    tip->setPosition(place.x, place.y);
+    tip->setRotation(place.rotation);
+    recreateBoundingRect();
+}
+
+void InfoBubble::recreateBoundingRect() {
+    if (!made_ || !made_->_boundingRect) return;
+    made_->_boundingRect->removeSelf();
+    auto r = platform::display::newRect(ui, bg->x(), bg->y(), bg->width(), bg->height());
+    r->setVisible(false);
+    r->setHitTestable(true);
+    made_->_boundingRect = r;
+}
+
+void InfoBubble::tapped(const Value& event) {
+    if (args["onRelease"].isFunction()) args["onRelease"].call({event});
+    if (args["keepvisibleontouch"] == Value(true)) return;
+    cancelFadeIn();
+    if (!fadeout) {
+        cancelTimer();
+        platform::TransitionOptions t;
+        t.time = B("BUTTON_RELEASE_TIME", 400);
+        fadeout = platform::engine().transitions.to(ui, {{"alpha", 0}}, std::move(t));
+    }
+}
+
+void InfoBubble::fadeIn(bool stay) {
+    if (fadein) return;
+    std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
+    platform::TransitionOptions t;
+    t.time = B("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250);
+    t.onComplete = [weak](const platform::TweenablePtr&) {
+        if (auto s = weak.lock()) s->fadein.reset();
+    };
+    fadein = platform::engine().transitions.to(ui, {{"alpha", 1}}, std::move(t));
+    cancelTimer();
+    if (!stay)
+        closetimer = platform::engine().timers.performWithDelay(B("INFOBUBBLE_AUTO_CLOSE_TIME", 4000), [weak](const Value&) {
+            if (auto s = weak.lock()) {
+                s->closetimer.reset();
+                s->fadeOut();
+            }
+        });
+}
+
+void InfoBubble::fadeOut(std::optional<double> time) {
+    cancelTimer();
+    cancelFadeIn();
+    if (fadeout) return;
+    std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
+    platform::TransitionOptions t;
+    t.time = time.value_or(B("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250));
+    t.onComplete = [weak](const platform::TweenablePtr&) {
+        if (auto s = weak.lock()) s->fadeout.reset();
+    };
+    fadeout = platform::engine().transitions.to(ui, {{"alpha", 0}}, std::move(t));
+}
+
+void InfoBubble::cancelFadeIn() {
+    if (fadein) platform::engine().transitions.cancel(fadein);
+    fadein.reset();
+}
+void InfoBubble::cancelFadeOut() {
+    if (fadeout) platform::engine().transitions.cancel(fadeout);
+    fadeout.reset();
+}
+void InfoBubble::cancelTimer() {
+    if (closetimer) platform::engine().timers.cancel(closetimer);
+    closetimer.reset();
+}
+
+void InfoBubble::follow() {
+    if (removed_ || !ui || ui->isRemoved()) {
+        if (frameListener_) platform::runtime().removeEventListener(frameListener_);
+        frameListener_ = 0;
+        return;
+    }
+    Value t = args["target"];
+    double tx, ty;
+    if (auto obj = t.as<platform::DisplayObject>()) tx = obj->x(), ty = obj->y();
+    else tx = t["x"].toNumber(), ty = t["y"].toNumber();
+    if (tx != lastTx_ || ty != lastTy_ || ui->x() != lastX_ || ui->y() != lastY_) updateTipPosition();
+    lastTx_ = tx, lastTy_ = ty, lastX_ = ui->x(), lastY_ = ui->y();
+}
+
+void InfoBubble::cleanup() {
+    if (removed_) return;
+    removed_ = true;
+    auto& list = tooltipList();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const std::weak_ptr<InfoBubble>& w) {
+                                  auto s = w.lock();
+                                  return !s || s.get() == this;
+                              }),
+               list.end());
+    if (ui) platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(ui));
+    cancelTimer();
+    fadein.reset();
+    fadeout.reset();
+    if (frameListener_) platform::runtime().removeEventListener(frameListener_);
+    frameListener_ = 0;
+    if (ui) ui->userData().set(Value("_infobubble"), Value());
+}
+
+void InfoBubble::removeSelf() {
+    if (ui && !ui->isRemoved()) ui->removeSelf();
+    cleanup();
+}
+
+const std::vector<std::weak_ptr<InfoBubble>>& InfoBubble::tooltips() { return tooltipList(); }
+
+void InfoBubble::onTouch(const Value& e) {
+    if (e["phase"].str() != "began") return;
+    double x = e["x"].toNumber(), y = e["y"].toNumber();
+    auto list = tooltipList();  // a callback may open or close bubbles
+    for (auto& w : list) {
+        auto b = w.lock();
+        if (!b || b->removed_ || b->args["keepvisibleontouch"] == Value(true)) continue;
+        if (b->ui->alpha() <= 0 || b->ui->contentBounds().contains(x, y)) continue;
+        b->fadeOut();
+        b->closeEventId = e["id"];
+        if (b->args["onHide"].isFunction()) b->args["onHide"].call({Value(std::static_pointer_cast<platform::Object>(b))});
+    }
+}
+
+}  // namespace widgets

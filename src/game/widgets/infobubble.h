@@ -1,0 +1,96 @@
+#pragma once
+// Speech bubbles (`widgets.infobubble`): a nine-slice background sized around its contents, a tail
+// that points at a target (and follows it), fades with an automatic close, and for tooltips a close
+// on any touch that begins outside the bubble ("evtTouch" from the tutorial's touch catcher).
+// Tapping the bubble closes it unless it was made with keepvisibleontouch.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/timer.h"
+#include "platform/core/transition.h"
+#include "platform/display/group.h"
+#include "platform/display/image.h"
+#include "platform/value/value.h"
+
+namespace util::textBox {
+class FormattedText;
+}
+
+namespace widgets {
+
+class MadeButton;
+
+// Where the tail goes for a background of half-size w, h and a target at dx, dy from the centre.
+struct TipPlace {
+    double x = 0, y = 0, rotation = 0;
+};
+TipPlace tipRule(double w, double h, double dx, double dy, double cornerWidth, double cornerHeight, double tipOffset);
+
+// The nine-slice texture position (0..1) along one axis: t the output point's texture coordinate,
+// T the texture's size, C the corner, S the size on screen. Mirrors the filter's shader.
+double nineSlice(double t, double T, double C, double S);
+// Defines the "nineslice" filter once ("filter.custom.nineslice").
+void defineNineSlice();
+
+class InfoBubble : public platform::Object {
+public:
+    static constexpr const char* kBubble = "art/global_assets/misc_panels/speechbubble.png";
+    static constexpr const char* kTip = "art/global_assets/misc_panels/spbtail.png";
+    static constexpr const char* kOkay = "art/global_assets/buttons/btn_okay_small.png";
+
+    const char* typeName() const override { return "InfoBubble"; }
+    // Options: parent, x, y, hidden, target (object or {x, y}), bubbleFilename, tipFilename,
+    // cornerWidth, cornerHeight, contentsPadding, width, height, centerOffsetX, centerOffsetY,
+    // tipOffset (7), keepvisibleontouch, tooltip, onRelease(event), onHide(bubble).
+    static std::shared_ptr<InfoBubble> create(const platform::Value& options = {});
+
+    platform::GroupPtr ui;  // the bubble
+    platform::Value args;
+    platform::ImageObjectPtr bg, tip;
+    platform::GroupPtr contents;
+    std::shared_ptr<util::textBox::FormattedText> text;
+    platform::GroupPtr button;
+    platform::TransitionHandle fadein, fadeout;
+    platform::TimerHandle closetimer;
+    platform::Value closeEventId;
+
+    void insert(const platform::DisplayObjectPtr& child);
+    void remove(const platform::DisplayObjectPtr& child);
+    void remove(int index);
+    void resize();
+    // A text, or {text, fonts, fontSize, fontColor, strokeWidth, strokeColor, align, width,
+    // preserveWidth, ...} for createFormattedText.
+    void setText(const platform::Value& textOrOptions);
+    void setButton(const platform::Value& options);
+    void updateButtonPosition();
+    void setTipTarget(const platform::Value& targetOrPoint);
+    void updateTipPosition();
+    void recreateBoundingRect();
+    void fadeIn(bool stay = false);
+    void fadeOut(std::optional<double> time = std::nullopt);
+    void cancelFadeIn();
+    void cancelFadeOut();
+    void cancelTimer();
+    // Takes the bubble off the display with its clean-up.
+    void removeSelf();
+    bool removed() const { return removed_; }
+
+    // The program's tooltip bubbles, oldest first.
+    static const std::vector<std::weak_ptr<InfoBubble>>& tooltips();
+    // What "evtTouch" does for the tooltips (public for tests).
+    static void onTouch(const platform::Value& event);
+
+private:
+    void tapped(const platform::Value& event);
+    void cleanup();
+    void follow();
+    std::shared_ptr<MadeButton> made_;
+    platform::ListenerId frameListener_ = 0;
+    double lastTx_ = 0, lastTy_ = 0, lastX_ = 0, lastY_ = 0;
+    bool removed_ = false;
+};
+
+}  // namespace widgets

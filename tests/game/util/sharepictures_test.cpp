@@ -1,0 +1,113 @@
+#include "game/util/sharePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/data/data_fixture.h"
+#include "platform/display/display.h"
+#include "platform/display/textobject.h"
+
+using platform::Value;
+namespace sp = util::sharePictures;
+
+namespace {
+
+struct ShareTest : testdata::DataFixture {
+    std::vector<std::string> saved;
+    std::vector<Value> shared, events;
+    void SetUp() override {
+        DataFixture::SetUp();
+        platform::display::reset();
+        sp::resetServices();
+        sp::Services& s = sp::services();
+        s.friendCode = [] { return std::string("AB12CD"); };
+        s.save = [this](const platform::GroupPtr&, const std::string& f) {
+            saved.push_back(f);
+            return true;
+        };
+        s.share = [this](const Value& o) {
+            shared.push_back(o);
+            return true;
+        };
+        s.hideLoad = [] {};
+        s.analytics = [this](const std::string& e, const Value& d) { events.push_back(platform::tbl({{"event", Value(e)}, {"data", d}})); };
+    }
+    void TearDown() override {
+        sp::resetServices();
+        platform::display::reset();
+        DataFixture::TearDown();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            platform::engine().clock.advance(50);
+            platform::engine().timers.step(platform::engine().clock.platformMs());
+        }
+    }
+    void answer(const char* action) { shared.back()["listener"].call({platform::tbl({{"action", Value(action)}})}); }
+};
+
+TEST_F(ShareTest, ADoublePressSharesOnce) {
+    EXPECT_TRUE(sp::shareReferralCodeNative(platform::tbl({{"view", Value("vAdoption")}})));
+    EXPECT_FALSE(sp::shareReferralCodeNative(platform::tbl({{"view", Value("vAdoption")}})));
+    frames(3);
+    EXPECT_EQ(saved, (std::vector<std::string>{sp::kReferral}));
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0]["image"]["filename"], Value(sp::kReferral));
+    EXPECT_EQ(shared[0]["image"]["baseDir"], Value("documents"));
+    EXPECT_FALSE(shared[0]["message"].str().empty());
+    EXPECT_TRUE(sp::waitingForShareSheet());
+    answer("sent");
+    EXPECT_FALSE(sp::waitingForShareSheet());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["data"]["sent"], Value(true));
+    EXPECT_EQ(events[0]["data"]["view"], Value("vAdoption"));
+}
+
+TEST_F(ShareTest, ACancelledShareReportsNotSent) {
+    sp::shareReferralCodeNative(platform::tbl({{"view", Value("vShelf")}}));
+    frames(3);
+    answer("cancelled");
+    EXPECT_EQ(events[0]["data"]["sent"], Value(false));
+    EXPECT_TRUE(sp::shareReferralCodeNative(platform::tbl()));  // the next share may start
+}
+
+TEST_F(ShareTest, AnUnsavedPictureStillSharesTheText) {
+    sp::services().save = [](const platform::GroupPtr&, const std::string&) { return false; };
+    sp::shareReferralCodeNative(platform::tbl());
+    frames(3);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_TRUE(shared[0]["image"].isNil());
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of a picture's group, in drawing order.
+std::vector<std::string> texts(const platform::GroupPtr& g) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= g->numChildren(); ++i)
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(g->child(i))) out.push_back(t->text());
+    return out;
+}
+
+TEST_F(ShareTest, MinigameScoreGroupsItsDigitsAndShowsTheDifficultyTile) {
+    sp::shareMinigameScore(platform::tbl({{"score", Value(1234567)}, {"view", Value("eggbalance")}, {"difficulty", Value("medium")}}));
+    auto pic = sp::lastPicture();
+    ASSERT_TRUE(pic);
+    auto t = texts(pic);
+    EXPECT_NE(std::find(t.begin(), t.end(), "1,234,567"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "REFERRAL_DIFFICULTY_MEDIUM"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "MINIGAME_DISPLAY_NAME_EGG_BALANCE"), t.end());
+    frames(3);
+    EXPECT_EQ(saved, (std::vector<std::string>{sp::kMinigame}));
+    answer("sent");
+    sp::shareMinigameScore(platform::tbl({{"score", Value(50)}, {"view", Value("vuvirezu")}}));
+    auto single = texts(sp::lastPicture());
+    EXPECT_EQ(std::count_if(single.begin(), single.end(), [](const std::string& s) { return s.rfind("REFERRAL_DIFFICULTY", 0) == 0; }), 0);
+}
+
+}  // namespace

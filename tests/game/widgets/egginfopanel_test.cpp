@@ -1,0 +1,179 @@
+// The egg info panel's rules for every egg type of the shop: price, sale, lock, pips, buttons.
+#include "game/widgets/egginfopanel_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/data/data_fixture.h"
+#include "game/data/progressionUnlocks.h"
+#include "platform/value/json.h"
+
+using platform::Value;
+namespace ei = widgets::egginfopanel;
+
+namespace {
+
+struct EggInfoTest : testdata::DataFixture {
+    Value store;
+    ei::Context ctx;
+    void SetUp() override {
+        DataFixture::SetUp();
+        std::ifstream in(std::string(HW_SOURCE_ASSETS) + "/data/db/db_store.json");
+        std::stringstream s;
+        s << in.rdbuf();
+        store = platform::jsonDecode(s.str())["data"];
+        ctx.now = testdata::kNow;
+        ctx.coins = 5000;
+        ctx.charms = 60;
+        ctx.storeRecord = [this](const std::string& id) { return store[id.c_str()]; };
+        ctx.isItemUnlocked = [](const std::string&) { return false; };
+        ctx.progress = [](const std::string& u) { return u == "unlockGalaxy" ? Value(7) : Value(); };
+        ctx.unlocks = data::progressionUnlocks::unlocks();
+    }
+    void TearDown() override {
+        data::progressionUnlocks::reset();
+        DataFixture::TearDown();
+    }
+    static std::string join(const std::vector<std::string>& v) {
+        std::string out;
+        for (const auto& s : v) out += (out.empty() ? "" : "+") + s;
+        return out;
+    }
+};
+
+TEST_F(EggInfoTest, EveryShopEggType) {
+    // 5000 coins and 60 charms in the wallet
+    struct Case {
+        const char* type;
+        const char* costType;
+        double cost;
+        bool locked;
+        int remaining;
+        const char* buttons;
+    } cases[] = {
+        {"normal", "coins", 0, false, 0, "coins"},
+        {"sprout", "coins", 1000, false, 0, "coins"},
+        {"circuit", "coins", 3000, false, 0, "coins"},
+        {"ember", "coins", 5000, false, 0, "coins"},  // exactly the wallet
+        {"coral", "coins", 10000, false, 0, "coinsShop"},
+        {"fossil", "coins", 15000, false, 0, "coinsShop"},
+        {"rainbow", "coins", 20000, true, 10, ""},
+        {"sugar", "charms", 25, false, 0, "charms"},
+        {"sundae", "charms", 50, false, 0, "charms"},
+        {"pixie", "charms", 100, false, 0, "share+charmsShop"},
+        {"shadow", "charms", 600, false, 0, "share+charmsShop"},
+        {"golden", "charms", 1000, false, 0, "share+charmsShop"},
+        {"galaxy", "coins", 0, true, 18, ""},  // 25 to hatch, 7 done
+    };
+    for (const auto& c : cases) {
+        ei::EggInfo e = ei::describe(c.type, ctx);
+        EXPECT_EQ(e.costType, c.costType) << c.type;
+        EXPECT_EQ(e.cost, c.cost) << c.type;
+        EXPECT_EQ(e.locked, c.locked) << c.type;
+        if (c.locked) {
+            EXPECT_EQ(e.remaining, c.remaining) << c.type;
+        }
+        EXPECT_EQ(join(e.buttons), c.buttons) << c.type;
+        EXPECT_FALSE(e.onSale) << c.type;
+    }
+    ctx.isItemUnlocked = [](const std::string& id) { return id == "PZ_PID_Rainbow"; };
+    EXPECT_FALSE(ei::describe("rainbow", ctx).locked);
+    EXPECT_EQ(join(ei::describe("rainbow", ctx).buttons), "coinsShop");
+}
+
+TEST_F(EggInfoTest, FreeEggIsFreeWhateverTheWallet) {
+    ctx.freeEgg = true;
+    ctx.coins = 0;
+    ei::EggInfo e = ei::describe("golden", ctx);
+    EXPECT_EQ(e.cost, 0);
+    EXPECT_EQ(e.costType, "coins");
+    EXPECT_EQ(join(e.buttons), "coins");
+    EXPECT_EQ(ei::priceText(0), "FREE_PRICE");  // the text tables aren't loaded here: the key
+}
+
+TEST_F(EggInfoTest, SaleWindowAndDiscount) {
+    auto sale = [&](const char* start, const char* end, double price) {
+        store["PZ_PID_Coral"].set(Value("sale"), platform::tbl({{"startDate", Value(start)}, {"endDate", Value(end)},
+                                                                {"salePrice", Value(price)}}));
+    };
+    platform::engine().clock.setWallSeconds(testdata::kNow);
+    // kNow is 2023-11-14 22:13:20 UTC; the test zone is the machine's, so build the stamps from it
+    platform::DateRecord d = platform::localDate(testdata::kNow);
+    char now[32], later[32];
+    std::snprintf(now, sizeof now, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year, d.month, d.day, d.hour, d.min, d.sec);
+    std::snprintf(later, sizeof later, "%04d-%02d-%02dT23:59:59Z", d.year + 1, d.month, d.day);
+    sale(now, later, 7000);  // starts now: on
+    ei::EggInfo e = ei::describe("coral", ctx);
+    EXPECT_TRUE(e.onSale);
+    EXPECT_EQ(e.cost, 7000);
+    EXPECT_EQ(e.discount, 30);
+    sale("2020-01-01T00:00:00Z", now, 7000);  // ends now: over
+    EXPECT_FALSE(ei::describe("coral", ctx).onSale);
+    // a sale over a full price of 0 shows no discount (and divides by nothing)
+    store["PZ_PID_Normal"].set(Value("sale"), platform::tbl({{"startDate", Value("2020-01-01T00:00:00Z")},
+                                                             {"endDate", Value(later)}, {"salePrice", Value(0)}}));
+    ei::EggInfo n = ei::describe("normal", ctx);
+    EXPECT_TRUE(n.onSale);
+    EXPECT_EQ(n.discount, 0);
+}
+
+TEST_F(EggInfoTest, Pips) {
+    struct Case {
+        double d;
+        const char* pips;
+    } cases[] = {{0, "...."}, {2.5, "WWh."}, {4, "WWWW"}, {7, "WWWW"}, {0.5, "h..."}, {1.4, "W..."}};
+    for (const auto& c : cases) {
+        ei::Pip p[4];
+        ei::pipsFor(c.d, p);
+        std::string s;
+        for (auto x : p) s += x == ei::Pip::Whole ? 'W' : x == ei::Pip::Half ? 'h' : '.';
+        EXPECT_EQ(s, c.pips) << c.d;
+    }
+}
+
+}  // namespace
+
+#include "game/widgets/egginfopanel.h"
+#include "platform/display/display.h"
+
+namespace {
+
+TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
+    platform::display::reset();
+    Value list = platform::arr({Value("sprout"), Value("coral"), Value("sugar"), Value("golden"), Value("rainbow")});
+    auto panel = widgets::EggInfoPanel::create(platform::tbl({{"eggList", list}, {"eggToBuy", Value("sprout")}}), ctx);
+    std::vector<std::pair<std::string, Value>> went;
+    panel->gotoView = [&](const std::string& v, const Value& o) { went.emplace_back(v, o); };
+    struct Case {
+        const char* type;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"sprout", {"coins"}}, {"coral", {"coinsShop"}}, {"sugar", {"charms"}},
+        {"golden", {"charmsShop", "share"}}, {"rainbow", {}},  // locked: nothing to adopt with
+    };
+    for (const auto& c : cases) {
+        panel->setEggType(c.type);
+        EXPECT_EQ(panel->visibleButtons(), c.buttons) << c.type;
+    }
+    EXPECT_EQ(panel->eggType, "golden") << "a locked type leaves the last price in place";
+    panel->setEggType("sprout");
+    ctx.coins = 0;  // the same type again changes nothing
+    panel->setEggType("sprout");
+    panel->adopt();
+    ASSERT_EQ(went.size(), 1u);
+    EXPECT_EQ(went[0].first, widgets::EggInfoPanel::kAdoptionPen);
+    EXPECT_EQ(went[0].second["cost"], Value(1000));
+    EXPECT_EQ(went[0].second["costType"], Value("coins"));
+    EXPECT_EQ(went[0].second["eggToBuy"], Value("sprout"));
+    panel->gotoStore("ccharms");
+    EXPECT_EQ(went[1].first, widgets::EggInfoPanel::kStore);
+    EXPECT_EQ(went[1].second["category"], Value("ccharms"));
+    panel->explicitlyRemoveChildren();
+    EXPECT_TRUE(panel->eggList.empty());
+    EXPECT_TRUE(panel->lastEggType.empty());
+    platform::display::reset();
+}
+
+}  // namespace
