@@ -1,15 +1,34 @@
 #pragma once
-// The egg actor (`zaririactor`): the display object that draws an egg. The egg model makes it
-// with options {model = the egg} (getActor). It holds the egg weakly (the model caches its actor),
-// and draws into its group `ui` an inner body group `eui` (rotation, squash and the growth-stage
-// scale apply there) holding the body group `bodybgui` and the clothes group `clothui`.
+// The egg actor (`zaririactor`): the on-screen egg. The egg model makes it with options {model =
+// the egg} (getActor, cached on the model); a display-only actor is made with an egg type and no
+// model. It holds the egg weakly. `ui` holds, back to front: the spinner, the shadow, the body
+// group `eui` (tilted by the spring, scaled by the growth stage) and the bubble layer. `eui` holds
+// clothbgui, bodybgui (the body), sicknessui, bodyui (clipped by the body mask), partui, clothui
+// (outline, face, clothes), stinkui, fleaui and particleui; the body-bound ones are raised by the
+// body's height, so their origin is the body's top centre and the body's bottom sits on `eui`'s
+// origin at any scale.
 //
-// Options (besides the sprite base's parent, x, y, ...): model.
+// The face: eyes and mouth come from the egg type's face items; they follow the stats (the
+// meter the priority rule picks, by its tier) unless a mood is set or `busy` holds them. Face
+// timing runs on the game clock, the spring on the frame time.
+//
+// Options: model, eggtype, showGrowthStage, bodyTextureId, noClothes, blockFeralVisuals, noShadow,
+// nospinner, and the sprite base's parent, x, y, z, scale, visible, alpha, rotation.
 
+#include <map>
 #include <memory>
+#include <string>
 
-#include "platform/display/group.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "framework/qvl1100/utils/qvSpring.h"
+#include "game/comps/accel.h"
+#include "game/comps/moodengine.h"
+#include "game/comps/pzeyes.h"
+#include "game/comps/pzmouth.h"
+#include "platform/core/timer.h"
+#include "platform/display/group.h"
+#include "platform/display/image.h"
 
 namespace data::models {
 class modelEgg;
@@ -20,30 +39,100 @@ namespace comps {
 class zaririactor : public qvl1100::qvSpriteBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.comps.zaririactor";
+    static constexpr double kShadowAlpha = 0.6;
 
     static std::shared_ptr<zaririactor> create(const platform::Value& options = {}) {
         return make<zaririactor>(options);
     }
     const char* typeName() const override { return "zaririactor"; }
 
-    platform::GroupPtr eui;       // inner body group
-    platform::GroupPtr bodybgui;  // body
-    platform::GroupPtr clothui;   // clothes and props
-    double euiy = 0;              // the inner group's rest offset
+    // ---- Fields (construction) ----
+    std::string eggtype = "normal";
+    int showGrowthStage = 1;
+    int bodyTextureId = 1;
+    bool noClothes = false, blockFeralVisuals = false;
+    bool isEgg = true, busy = false, senabled = true, modified = false, shiny = false, isCutOut = false;
+    double euix = 0, euiy = 0;
+    platform::Value stats;  // the model's live record; nil without a model
+    platform::Value edata;  // the egg type's body table
+    platform::Value props;  // slot number -> worn prop record
+    std::shared_ptr<qvl1100::qvSpring> rsp;
+    std::unique_ptr<moodengine> engine;
+    std::unique_ptr<poseengine> pengine;
+    platform::GroupPtr eui, clothbgui, bodybgui, sicknessui, bodyui, partui, clothui, stinkui, fleaui, particleui,
+        eggPrefLayer, spinner;
+    platform::ImageObjectPtr body, boutline, shadow, dark;
+    platform::MaskPtr eggmask;
+    platform::DisplayObjectPtr bubbleSprite;
+    std::unique_ptr<pzeyes> eyes;
+    std::unique_ptr<pzmouth> mouth;
+    std::shared_ptr<accel> accelReader;
+    std::shared_ptr<qvl1000::qv2DLayer> layer2D;
+    // Pending one-shot timers by operation name; one name may have several at once.
+    std::multimap<std::string, platform::TimerHandle> timerTracker;
+    std::string cmood = "default", oldmood;
+    double dizzytimer = 0, puketimer = 0;  // game times; 0 = not set
 
     void init(const platform::Value& options) override;
-
-    // The egg it draws; null once the egg is gone (or when made without one).
+    // The egg it draws; null once the egg is gone (or for a display-only actor).
     std::shared_ptr<data::models::modelEgg> model() const { return model_.lock(); }
+    // A model-less copy of the same egg type at this actor's scale.
+    std::shared_ptr<zaririactor> clone(const platform::Value& options = {}) const;
 
-    // Applies the egg's growth-stage scale (its body's stage xScale, yScale) to the inner group.
-    void applyStageScale();
+    // ---- Frame, spring and poses ----
+    void update() override;
+    void updateGrowthState();
+    void applyStageScale() { updateGrowthState(); }
+    zaririactor& setPose(double angle, double delay = 0, bool sound = true);
+    zaririactor& poseInv(bool right, bool sound = true) { return setPose(right ? -40 : 40, 0, sound); }
+    zaririactor& poseNormal(bool sound = true) { return setPose(0, 0, sound); }
+    void impulse(double force = 0);
+    void setRotation(double angle);
+    double getRotationOffset(double angle, std::optional<double> base = std::nullopt) const;
+
+    // ---- Face ----
+    pzeyes* setEyes(const platform::Value& image, const platform::Value& definition = {});
+    pzmouth* setMouth(const platform::Value& image, const platform::Value& definition = {});
+    const std::string& getMood() const { return cmood; }
+    // False (and an error log, face unchanged) for a mood that is none: names come from the program.
+    bool setMood(const std::string& name, double delay = 0, bool remember = false, bool toDefault = false);
+    void updateFace(bool force = false);
+    void trackTarget(const platform::Value& target);
+    void trackTarget2D(double x, double y);
+    void eyeFollow(double x, double y);
+    void eyeNoFollow();
+    double getMouthX() const;
+    double getMouthY() const;
+
+    // ---- Reactions ----
+    void puke(std::optional<double> duration = std::nullopt);
+    void stopPuke(bool quiet = false);
+    void goDizzy(double duration = 3000, const std::string& mood = "dizzy");
+    bool isPuking() const { return puketimer != 0; }
+    bool isDizzy() const { return dizzytimer != 0; }
+    bool canEat() const { return !isPuking() && !isDizzy(); }
+
+    // ---- Body, dark overlay, shadow, sizes ----
+    void setBody(const std::string& name = "");
+    void setDark(double alpha = 1);
+    void clearDark();
+    void createShadow();
+    void updateShadow(double xScale = 1, double yScale = 1);
+    double dim(const platform::Value& value, double fallback = 0) const;
+    void prepForCutOut();
+
+    // Starts a named one-shot timer kept in timerTracker until it fires or destroy cancels it.
+    void trackTimer(const std::string& name, double delayMs, std::function<void()> fn);
 
 protected:
     void teardown() override;
 
 private:
+    std::string bodyName() const;
+    void putOnFace();
+    platform::ImageObjectPtr loadBodyPicture(const platform::GroupPtr& parent, const std::string& name);
     std::weak_ptr<data::models::modelEgg> model_;
+    std::vector<platform::ImageObjectPtr> faceItems_;
 };
 
 }  // namespace comps
