@@ -25,6 +25,7 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vEggLab.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    if (!reg.has(views::vEggLab::kModulePath)) reg.add<views::vEggLab>(views::vEggLab::kModulePath);
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

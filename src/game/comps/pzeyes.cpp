@@ -9,6 +9,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/util/dataoverride.h"
 #include "game/util/random.h"
+#include "platform/core/log.h"
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 
@@ -186,7 +187,8 @@ void pzeyes::showEye(bool isLeft, const std::string& state) {
         const std::string file = "art/props/eyes/masks/" + m["mask"]["file"].toString();
         auto mask = disp::newMask(file);
         if (!mask || mask->missing)
-            Log::error("ERROR: Unable to find {} mask for egg type {}", isLeft ? "left" : "right", eggtype);
+            platform::logOnce("eye mask " + file, platform::LOG_ERROR,
+                              std::string("ERROR: Unable to find ") + (isLeft ? "left" : "right") + " mask for egg type " + eggtype);
         else {
             mask->x = num(m["mask"]["xoff"], 0);
             mask->y = num(m["mask"]["yoff"], 0);
