@@ -39,6 +39,11 @@ Value loadTable(const char* module, const char* key, const char* overrideName) {
     return util::applyDataOverride(t, overrideName);
 }
 
+// A mask file named by data (downloads may override it) stays a plain name in the masks folder.
+bool plainFileName(const std::string& f) {
+    return !f.empty() && f.find('/') == std::string::npos && f.find('\\') == std::string::npos && f.find("..") == std::string::npos;
+}
+
 double num(const Value& v, double fallback) { return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback; }
 
 bool isBlinkState(const std::string& s) { return s == "blink_sleeping" || s == "blink_neutral" || s == "blink_poke"; }
@@ -181,6 +186,10 @@ void pzeyes::showEye(bool isLeft, const std::string& state) {
     e.g->setPosition(e.ox, e.oy);
     if (eyesheet) e.shape = disp::newImage(e.g, eyesheet, idx);
     Value m = maskRow(state);
+    if (m.isTable() && !plainFileName(m["mask"]["file"].toString())) {
+        Log::warn("pzeyes: the mask of {} {} names no plain file; drawn without", eggtype, state);
+        m = Value();
+    }
     if (m.isTable()) {
         e.interior = disp::newGroup(e.g);
         e.interior->name = "interior";

@@ -4,6 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
+#include "game/art/sheets.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/faceclock.h"
 #include "game/comps/propitem.h"
@@ -145,6 +146,17 @@ void zaririactor::init(const Value& options) {
 
     eggPrefLayer = layer(root, "eggPrefLayer");
     eggPrefLayer->setVisible(false);
+    // The request cloud, idling while hidden, so that a mood that tracks it finds it.
+    if (auto sheet = art::newSheet("art/global_assets/animation/vfx_thought_bubble")) {
+        auto cloud = disp::newSprite(eggPrefLayer, sheet,
+                                     platform::tbl({{"name", "requestCloudIdle"}, {"start", 17}, {"count", 2}, {"time", 600}}));
+        if (cloud) {
+            cloud->name = "bubbleSprite";
+            cloud->setVisible(false);
+            cloud->play();
+            bubbleSprite = cloud;
+        }
+    }
 
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);

@@ -549,3 +549,27 @@ TEST_F(EggActorTest, AMissingPictureIsMarked) {
     EXPECT_TRUE(img->isMissing());
     img->removeSelf();
 }
+
+TEST_F(EggActorTest, DownloadedEyeRowsAreChecked) {
+    Value masks = tbl({{"normal", tbl({{"happy", tbl({{"mask", tbl({{"file", "../../secret.png"}, {"xoff", "far"}})}})},
+                                       {"sad", tbl({{"mask", tbl({{"file", "normal_sad.png"}, {"xoff", "far"}})}})}})}});
+    platform::modules().setLoaded("data.eye_masks", tbl({{"masks", masks}}));
+    auto eyes = newEyes();
+    eyes->gotoState(Value("happy"));
+    EXPECT_FALSE(eyes->le.interior);  // a path out of the masks folder is not followed
+    EXPECT_TRUE(logged("names no plain file"));
+    eyes->gotoState(Value("sad"));
+    ASSERT_TRUE(eyes->le.interior);  // an offset that is no number counts as 0
+    eyes->destroy();
+}
+
+TEST_F(EggActorTest, AMoodThatTracksLooksAtTheBubble) {
+    auto egg = newEgg("E1");
+    auto actor = egg->getActor();
+    ASSERT_TRUE(actor->bubbleSprite);
+    actor->setMood("expRequestFood");
+    EXPECT_TRUE(actor->eyes->trackingTarget.isTable());
+    actor->setMood("happy");
+    EXPECT_TRUE(actor->eyes->trackingTarget.isNil());
+    actor->destroy();
+}
