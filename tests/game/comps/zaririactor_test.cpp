@@ -573,3 +573,12 @@ TEST_F(EggActorTest, AMoodThatTracksLooksAtTheBubble) {
     EXPECT_TRUE(actor->eyes->trackingTarget.isNil());
     actor->destroy();
 }
+
+TEST_F(EggActorTest, EveryEggTypeHasAFace) {
+    for (const std::string& type : data::stats::stattables::lookupTypes()) {
+        auto actor = comps::zaririactor::create(tbl({{"eggtype", type}}));
+        EXPECT_TRUE(actor->eyes) << type;
+        EXPECT_TRUE(actor->mouth) << type;
+        actor->destroy();
+    }
+}
