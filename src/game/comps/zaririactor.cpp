@@ -1,6 +1,7 @@
 #include "game/comps/zaririactor.h"
 
 #include <cmath>
+#include <limits>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
@@ -144,6 +145,7 @@ void zaririactor::init(const Value& options) {
         bodyui->setMask(eggmask);
     }
 
+    if (!data::models::appSession()["visiting"].truthy()) buildJealousy(H);
     eggPrefLayer = layer(root, "eggPrefLayer");
     eggPrefLayer->setVisible(false);
     // The request cloud, idling while hidden, so that a mood that tracks it finds it.
@@ -255,6 +257,58 @@ std::shared_ptr<zaririactor> zaririactor::clone(const Value& options) const {
     return create(o);
 }
 
+double zaririactor::jealousyStep(int index) const {
+    return num(edata["jealousy"]["steps"][index]["val"], std::numeric_limits<double>::infinity());
+}
+
+void zaririactor::buildJealousy(double H) {
+    jealousyGroup = layer(eui, "jealousyGroup");
+    auto haze = disp::newImageSheet("art/microgames/sibling_rivalry/jealousy_haze.png",
+                                    platform::tbl({{"frames", platform::arr({platform::tbl({{"x", 2}, {"y", 2}, {"width", 256}, {"height", 126}}),
+                                                                              platform::tbl({{"x", 2}, {"y", 201}, {"width", 268}, {"height", 50}}),
+                                                                              platform::tbl({{"x", 2}, {"y", 130}, {"width", 323}, {"height", 69}})})}}));
+    for (int i = 1; haze && i <= 3; ++i) {
+        const std::string seq = "jealousyHaze" + std::to_string(i);
+        auto s = disp::newSprite(jealousyGroup, haze, platform::tbl({{"name", seq}, {"start", i}, {"count", 1}, {"time", 1}, {"loopCount", 1}}));
+        if (!s) continue;
+        s->name = seq;
+        s->setY(-H / 2 + (i - 1) * 16);
+        s->setVisible(false);
+        jealousyHaze.push_back(s);
+    }
+    auto stink = disp::newImageSheet("art/microgames/sibling_rivalry/jealousy_stink.png",
+                                     platform::tbl({{"frames", platform::arr({platform::tbl({{"x", 0}, {"y", 0}, {"width", 136}, {"height", 218}}),
+                                                                               platform::tbl({{"x", 136}, {"y", 0}, {"width", 128}, {"height", 217}}),
+                                                                               platform::tbl({{"x", 264}, {"y", 0}, {"width", 136}, {"height", 218}})})}}));
+    if (stink) jealousyStink = disp::newSprite(jealousyGroup, stink,
+                                               platform::tbl({{"name", "jealousyStink"}, {"start", 1}, {"count", 3}, {"time", 500}, {"loopCount", 0}}));
+    if (jealousyStink) {
+        jealousyStink->name = "jealousyStink";
+        jealousyStink->setY(-H - jealousyStink->contentHeight() / 2);
+        const bool on = stats.isTable() && num(stats["jealousy"], 0) >= jealousyStep(2);
+        jealousyStink->setVisible(on);
+        if (on) jealousyStink->play();
+    }
+    jealousyGroup->setVisible(false);
+    hazeDirection = 1;
+    updateJealousy();
+}
+
+// Shown from jealousy step 3 up (the haze's travel across the egg is the bubbles' part).
+void zaririactor::updateJealousy() {
+    if (!jealousyGroup) return;
+    const double j = stats.isTable() ? num(stats["jealousy"], 0) : 0;
+    if (jealousyGroup->isVisible()) {
+        if (j < jealousyStep(3)) {
+            jealousyGroup->setVisible(false);
+            for (auto& h : jealousyHaze) h->setVisible(false);
+        }
+    } else {
+        hazeDirection = 1;
+        if (stats.isTable() && j >= jealousyStep(3)) jealousyGroup->setVisible(true);
+    }
+}
+
 // ---- Frame ----
 
 void zaririactor::update() {
@@ -280,6 +334,7 @@ void zaririactor::update() {
         else eui->setY(euiy + std::floor(util::random(-10, 10)));
     }
     if (stats.isTable()) updateFace();
+    updateJealousy();
     if (layer2D) layer2D->update();
 }
 
@@ -543,6 +598,7 @@ void zaririactor::teardown() {
     qvl1100::qvSpriteBase::teardown();
     eui.reset(), clothbgui.reset(), bodybgui.reset(), sicknessui.reset(), bodyui.reset(), partui.reset();
     clothui.reset(), stinkui.reset(), fleaui.reset(), particleui.reset(), eggPrefLayer.reset(), spinner.reset();
+    jealousyGroup.reset(), jealousyHaze.clear(), jealousyStink.reset();
     body.reset(), boutline.reset(), shadow.reset(), dark.reset();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
+#include "platform/display/sprite.h"
 
 namespace data::models {
 class modelEgg;
@@ -64,6 +65,11 @@ public:
     platform::ImageObjectPtr body, boutline, shadow, dark;
     platform::MaskPtr eggmask;
     platform::DisplayObjectPtr bubbleSprite;
+    // Jealousy effects: built unless visiting another player's house.
+    platform::GroupPtr jealousyGroup;
+    std::vector<platform::SpriteObjectPtr> jealousyHaze;
+    platform::SpriteObjectPtr jealousyStink;
+    int hazeDirection = 1;
     std::unique_ptr<pzeyes> eyes;
     std::unique_ptr<pzmouth> mouth;
     std::shared_ptr<accel> accelReader;
@@ -130,6 +136,9 @@ protected:
 private:
     std::string bodyName() const;
     void putOnFace();
+    void buildJealousy(double bodyHeight);
+    void updateJealousy();
+    double jealousyStep(int index) const;
     platform::ImageObjectPtr loadBodyPicture(const platform::GroupPtr& parent, const std::string& name);
     std::weak_ptr<data::models::modelEgg> model_;
     std::vector<platform::ImageObjectPtr> faceItems_;

@@ -322,7 +322,7 @@ TEST_F(EggActorTest, LayersInOrder) {
     auto actor = egg->getActor();
     EXPECT_EQ(names(actor->group()), (std::vector<std::string>{"spinner", "shadow", "eui", "eggPrefLayer"}));
     EXPECT_EQ(names(actor->eui), (std::vector<std::string>{"clothbgui", "bodybgui", "sicknessui", "bodyui", "partui",
-                                                          "clothui", "stinkui", "fleaui", "particleui"}));
+                                                          "clothui", "stinkui", "fleaui", "particleui", "jealousyGroup"}));
     ASSERT_TRUE(actor->body);
     const double H = actor->body->height();
     EXPECT_EQ(actor->bodyui->y(), -H);
@@ -579,6 +579,28 @@ TEST_F(EggActorTest, EveryEggTypeHasAFace) {
         auto actor = comps::zaririactor::create(tbl({{"eggtype", type}}));
         EXPECT_TRUE(actor->eyes) << type;
         EXPECT_TRUE(actor->mouth) << type;
+        actor->destroy();
+    }
+}
+
+TEST_F(EggActorTest, JealousyShowsFromItsSteps) {
+    auto egg = newEgg("E1");
+    // Steps of the standard body: 1440, 1400, 1350, 0.
+    struct Case {
+        double jealousy;
+        bool stink, group;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1360, false, true}, Case{1400, true, true}}) {
+        egg->data.set("jealousy", c.jealousy);
+        auto actor = comps::zaririactor::create(tbl({{"model", Value(egg)}}));
+        ASSERT_TRUE(actor->jealousyGroup);
+        ASSERT_EQ(actor->jealousyHaze.size(), 3u);
+        EXPECT_EQ(actor->jealousyStink->isVisible(), c.stink) << c.jealousy;
+        EXPECT_EQ(actor->jealousyGroup->isVisible(), c.group) << c.jealousy;
+        // Falling below step 3 hides the group on the next frame.
+        egg->data.set("jealousy", 0);
+        actor->update();
+        EXPECT_FALSE(actor->jealousyGroup->isVisible());
         actor->destroy();
     }
 }

@@ -59,7 +59,7 @@ TEST_F(HatchwellEggLab, TheSampleEggShowsItsTierFace) {
     Value eui = findNode(before, "eui");
     ASSERT_TRUE(eui.isTable()) << "no egg actor in the lab";
     EXPECT_EQ(childNames(eui), (std::vector<std::string>{"clothbgui", "bodybgui", "sicknessui", "bodyui", "partui",
-                                                        "clothui", "stinkui", "fleaui", "particleui"}));
+                                                        "clothui", "stinkui", "fleaui", "particleui", "jealousyGroup"}));
     EXPECT_TRUE(findNode(before, "shadow").isTable());
     EXPECT_TRUE(findNode(before, "body").isTable());
     EXPECT_TRUE(findNode(before, "boutline").isTable());
