@@ -164,15 +164,13 @@ void zaririactor::init(const Value& options) {
     eui->setRotation(0);
     putOnFace();
     if (!o["nospinner"].truthy()) {
-        // The waiting spinner: two turning rings behind the egg, hidden until shown.
-        spinner = platform::Group::create();
-        spinner->name = "spinner";
-        root->insert(1, spinner);
-        for (int i = 0; i < 2; ++i) disp::newImage(spinner, "art/global_assets/animation/vfx_spinner.png");
-        if (spinner->numChildren() > 1) spinner->child(1)->setVisible(false);
-        spinner->setPosition(0, -bodybgui->contentHeight() / 2);
-        spinner->setAlpha(0);
-        spinner->setVisible(false);
+        // The waiting spinner behind the egg, hidden until shown.
+        spinnerObj = spinner::create(platform::tbl({{"secondSpinner", false}}));
+        auto sp = spinnerObj->ui;
+        root->insert(1, sp);
+        sp->setPosition(0, -bodybgui->contentHeight() / 2);
+        sp->setAlpha(0);
+        sp->setVisible(false);
     }
     if (shiny) accelReader = accel::create();
     updateGrowthState();
@@ -336,6 +334,7 @@ void zaririactor::update() {
     if (stats.isTable()) updateFace();
     updateJealousy();
     if (layer2D) layer2D->update();
+    if (spinnerObj) spinnerObj->update();
 }
 
 void zaririactor::updateGrowthState() {
@@ -552,9 +551,18 @@ double zaririactor::dim(const Value& value, double fallback) const {
 
 void zaririactor::prepForCutOut() {
     group()->setVisible(false);
-    if (spinner) spinner->removeSelf();
-    spinner.reset();
+    if (spinnerObj) spinnerObj->ui->removeSelf();
+    spinnerObj.reset();
+    for (auto& h : jealousyHaze) platform::engine().transitions.cancel(h);
     isCutOut = true;
+}
+
+void zaririactor::poofOut(const platform::GroupPtr& layerGroup) {
+    auto g = group();
+    g->setVisible(false);
+    poofAnimation(platform::tbl({{"x", x}, {"y", y - bodybgui->contentHeight() / 2 + 5}, {"xScale", 0.5}, {"yScale", 0.5},
+                                 {"parent", Value(layerGroup ? layerGroup : g->parent())}}));
+    playSound("feral_feral_poof");
 }
 
 void zaririactor::trackTimer(const std::string& name, double delayMs, std::function<void()> fn) {
@@ -597,7 +605,7 @@ void zaririactor::teardown() {
     model_.reset();
     qvl1100::qvSpriteBase::teardown();
     eui.reset(), clothbgui.reset(), bodybgui.reset(), sicknessui.reset(), bodyui.reset(), partui.reset();
-    clothui.reset(), stinkui.reset(), fleaui.reset(), particleui.reset(), eggPrefLayer.reset(), spinner.reset();
+    clothui.reset(), stinkui.reset(), fleaui.reset(), particleui.reset(), eggPrefLayer.reset(), spinnerObj.reset();
     jealousyGroup.reset(), jealousyHaze.clear(), jealousyStink.reset();
     body.reset(), boutline.reset(), shadow.reset(), dark.reset();
 }

@@ -26,6 +26,7 @@
 #include "game/comps/moodengine.h"
 #include "game/comps/pzeyes.h"
 #include "game/comps/pzmouth.h"
+#include "game/comps/spinner.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
@@ -61,7 +62,8 @@ public:
     std::unique_ptr<moodengine> engine;
     std::unique_ptr<poseengine> pengine;
     platform::GroupPtr eui, clothbgui, bodybgui, sicknessui, bodyui, partui, clothui, stinkui, fleaui, particleui,
-        eggPrefLayer, spinner;
+        eggPrefLayer;
+    std::shared_ptr<spinner> spinnerObj;  // the waiting spinner; its group is ui's first child
     platform::ImageObjectPtr body, boutline, shadow, dark;
     platform::MaskPtr eggmask;
     platform::DisplayObjectPtr bubbleSprite;
@@ -126,6 +128,8 @@ public:
     void updateShadow(double xScale = 1, double yScale = 1);
     double dim(const platform::Value& value, double fallback = 0) const;
     void prepForCutOut();
+    // Hides the egg in a puff drawn in layer (the actor's parent when null).
+    void poofOut(const platform::GroupPtr& layer = nullptr);
 
     // Starts a named one-shot timer kept in timerTracker until it fires or destroy cancels it.
     void trackTimer(const std::string& name, double delayMs, std::function<void()> fn);

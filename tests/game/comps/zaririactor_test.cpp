@@ -604,3 +604,22 @@ TEST_F(EggActorTest, JealousyShowsFromItsSteps) {
         actor->destroy();
     }
 }
+
+TEST_F(EggActorTest, PuffAndCutOutHideTheEgg) {
+    auto room = display::newGroup(nullptr);
+    auto actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}, {"parent", Value(room)}, {"x", 300}, {"y", 400}}));
+    ASSERT_TRUE(actor->spinnerObj);
+    EXPECT_EQ(actor->group()->child(1), actor->spinnerObj->ui);
+    actor->poofOut();
+    EXPECT_FALSE(actor->group()->isVisible());
+    ASSERT_EQ(room->numChildren(), 2);
+    auto puff = room->child(2);
+    EXPECT_EQ(puff->name, "poof");
+    platform::engine().stepFrames(60);  // 1 s: the puff has played and gone
+    EXPECT_EQ(room->numChildren(), 1);
+    actor->prepForCutOut();
+    EXPECT_TRUE(actor->isCutOut);
+    EXPECT_FALSE(actor->spinnerObj);
+    actor->destroy();
+    room->removeSelf();
+}
