@@ -623,3 +623,22 @@ TEST_F(EggActorTest, PuffAndCutOutHideTheEgg) {
     actor->destroy();
     room->removeSelf();
 }
+
+TEST_F(EggActorTest, AMissingOutlineFallsBackToTheTintedGenericOne) {
+    Value body = data::stats::stattables::getBody("sprout");
+    body.set("outlineimg", "outlineNoSuchType");
+    body.set("outlineTint", arr({0.5, 0.25, 1}));
+    auto actor = comps::zaririactor::create(tbl({{"eggtype", "sprout"}}));
+    ASSERT_TRUE(actor->boutline);
+    EXPECT_FALSE(actor->boutline->isMissing());
+    EXPECT_NE(actor->boutline->file().find("bodyoutline.png"), std::string::npos);
+    const Color c = actor->boutline->fill().color;
+    EXPECT_FLOAT_EQ(c.r, 0.5f);
+    EXPECT_FLOAT_EQ(c.b, 1.0f);
+    actor->destroy();
+    // A found outline is not tinted.
+    auto normal = comps::zaririactor::create(tbl({{"eggtype", "normal"}}));
+    EXPECT_NE(normal->boutline->file().find("outlineNormal.png"), std::string::npos);
+    EXPECT_FLOAT_EQ(normal->boutline->fill().color.r, 1.0f);
+    normal->destroy();
+}
