@@ -12,6 +12,7 @@
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "game/util/require.h"
+#include "game/util/shell.h"
 #include "game/config.h"
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
@@ -24,7 +25,9 @@
 #include "game/util/displayHelpers.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
+#include "game/util/shell.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
 #include "game/views/vEggLab.h"
 
 namespace game {
@@ -36,6 +39,7 @@ void registerGameClasses() {
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
     if (!reg.has(views::vEggLab::kModulePath)) reg.add<views::vEggLab>(views::vEggLab::kModulePath);
+    views::vDevGallery::addRow(views::vEggLab::kGalleryRow, [] { util::shell::gotoView(views::vEggLab::kModulePath); });
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();
@@ -76,7 +80,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
         {"entry", views::vBoot::kModulePath},
-        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
@@ -85,6 +89,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::displayHelpers::installWrappedGroups();
     auto app = Application::create(options);
     if (!app) return false;
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();

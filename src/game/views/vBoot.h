@@ -20,7 +20,6 @@ public:
 
     platform::RectObjectPtr background;
     platform::TextObjectPtr title;
-    platform::TextObjectPtr eggLab;  // the developer's row to the egg lab
 };
 
 }  // namespace game::views

@@ -1,7 +1,7 @@
 #pragma once
 // The developer's egg lab: a room with a sample egg under the stats engine's watch, drawn by its
 // cached actor and updated every frame, and rows of buttons that set moods and poses, so a
-// headless script can look at the actor's faces. Opened from the entry view's "Egg lab" row.
+// headless script can look at the actor's faces. Opened from the developer gallery's "Egg lab" row.
 // The sample egg lives only in this view: it is in no house or user list and is not saved.
 
 #include <memory>
@@ -22,6 +22,7 @@ class vEggLab : public qvl1000::qvViewBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vEggLab";
     static constexpr const char* kEggId = "devEggLab";
+    static constexpr const char* kGalleryRow = "Egg lab";
 
     static std::shared_ptr<vEggLab> create(const platform::Value& options = {}) { return make<vEggLab>(options); }
     const char* typeName() const override { return "vEggLab"; }

@@ -1,11 +1,14 @@
-// The egg lab opened from the entry view as a player would: the sample egg drawn by its actor in
-// layers, then, six hours later, the face of its lower tier.
+// The egg lab opened from the developer gallery: the sample egg drawn by its actor in layers,
+// then, six hours later, the face of its lower tier.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "game/main_app.h"
 #include "game/run/hatchwell_process.h"
+#include "game/views/vDevGallery.h"
+#include "game/views/vEggLab.h"
 #include "platform/value/json.h"
 
 using platform::Value;
@@ -45,12 +48,23 @@ std::pair<int, int> face(const Value& tree) { return {frameIn(findNode(tree, "le
 }  // namespace
 
 TEST_F(HatchwellEggLab, TheSampleEggShowsItsTierFace) {
-    ASSERT_TRUE(platform::writeFile(path("lab.json"), R"([
-        {"wait": 300}, {"touch": [60, 610], "phase": "began"}, {"touch": [60, 610], "phase": "ended"},
+    game::registerGameClasses();
+    const auto rows = game::views::vDevGallery::rows();
+    size_t index = 0;
+    while (index < rows.size() && rows[index].name != game::views::vEggLab::kGalleryRow) ++index;
+    ASSERT_LT(index, rows.size()) << "no egg lab row in the gallery";
+    const platform::Point at = game::views::vDevGallery::rowCentre(index);
+    const std::string touch = "[" + std::to_string(at.x) + ", " + std::to_string(at.y) + "]";
+    ASSERT_TRUE(platform::writeFile(path("lab.json"), R"([{"wait": 500}, {"key": "f9"}, {"wait": 800},
+        {"touch": )" + touch + R"(, "phase": "began"}, {"touch": )" + touch + R"(, "phase": "ended"},
         {"wait": 1000}, {"screenshot": "lab1.png"}, {"dump-tree": "lab1.json"},
         {"system": "suspend"}, {"advance-clock": 21600}, {"system": "resume"},
         {"wait": 1000}, {"screenshot": "lab2.png"}, {"dump-tree": "lab2.json"}])"));
+    setenv("HW_ENV", "dev", 1);
+    setenv("HW_GALLERY", "on", 1);
     hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("lab.json")});
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
     ASSERT_EQ(r.code, 0) << r.err;
     std::string t1, t2;
     ASSERT_TRUE(platform::readFile(path("lab1.json"), t1));
