@@ -44,12 +44,14 @@ TEST(DevGallery, ListsEveryTemplateThenTheDialogRows) {
     popups::templates::reset();
     auto rows = vDevGallery::rows();
     auto names = popups::templates::names();
-    ASSERT_EQ(rows.size(), names.size() + 3);
+    // The templates and the three dialog rows come first; rows other parts added follow.
+    ASSERT_GE(rows.size(), names.size() + 3);
+    const size_t before = rows.size();
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(rows[i].name, names[i]);
     EXPECT_EQ(rows[names.size()].name, "dialogBase");
     vDevGallery::addRow("extra", [] {});
     vDevGallery::addRow("extra", [] {});
-    EXPECT_EQ(vDevGallery::rows().size(), names.size() + 4) << "a second row of one name replaces the first";
+    EXPECT_EQ(vDevGallery::rows().size(), before + 1) << "a second row of one name replaces the first";
     // Rows stand 4 to a line.
     EXPECT_EQ(vDevGallery::rowCentre(5).x, vDevGallery::rowCentre(1).x);
     EXPECT_EQ(vDevGallery::rowCentre(4).y - vDevGallery::rowCentre(0).y, vDevGallery::STEP_Y);
