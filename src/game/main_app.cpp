@@ -29,6 +29,7 @@
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vEggLab.h"
+#include "game/views/vTextLists.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    views::registerFrontScreenViews();
     if (!reg.has(views::vEggLab::kModulePath)) reg.add<views::vEggLab>(views::vEggLab::kModulePath);
     views::vDevGallery::addRow(views::vEggLab::kGalleryRow, [] { util::shell::gotoView(views::vEggLab::kModulePath); });
     addons::addonEggtimer::registerAddon();
