@@ -12,6 +12,7 @@
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "game/util/require.h"
+#include "game/util/shell.h"
 #include "game/config.h"
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
@@ -25,11 +26,13 @@
 #include "game/util/frontPopups.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
+#include "game/util/shell.h"
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vSplash.h"
 #include "game/views/vStandIn.h"
 #include "game/views/vTitle.h"
+#include "game/views/vEggLab.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -48,7 +51,12 @@ void registerGameClasses() {
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
     views::vDevGallery::addRow("Widgets", [] {
-        if (auto app = qvl1100::APP()) app->gotoView(views::vWidgetGallery::kModulePath);
+        // Developer views stand outside the view tiers.
+        if (auto app = qvl1100::APP()) app->gotoView(views::vWidgetGallery::kModulePath, platform::tbl({{"noCollapse", true}}));
+    });
+    if (!reg.has(views::vEggLab::kModulePath)) reg.add<views::vEggLab>(views::vEggLab::kModulePath);
+    views::vDevGallery::addRow(views::vEggLab::kGalleryRow, [] {
+        if (auto app = qvl1100::APP()) app->gotoView(views::vEggLab::kModulePath, platform::tbl({{"noCollapse", true}}));
     });
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();

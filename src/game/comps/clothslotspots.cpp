@@ -17,34 +17,48 @@ Value& slot() {
     return spots;
 }
 
-bool finiteNumber(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
+// A field that is present must have its kind: downloads may not put text where a number is read.
+bool fieldsSound(const Value& v) {
+    for (const char* k : {"fx", "fy", "o"})
+        if (!v[k].isNil() && !(v[k].isNumber() && std::isfinite(v[k].toNumber()))) return false;
+    return v["p"].isNil() || v["p"].isString();
+}
 
-const Value& spots() {
+const Value& slots() {
     Value& s = slot();
     if (s.isTable()) return s;
     s = Value(Table::make());
     std::string err;
-    Value module = platform::modules().require(kModule, &err);
-    Value raw = module["spots"];
+    Value raw = platform::modules().require(kModule, &err)["slots"];
     if (!raw.isTable()) {
-        Log::error("clothslotspots: no spot table in \"{}\": {}", kModule, err.empty() ? "no spots map" : err);
+        Log::error("clothslotspots: no slot table in \"{}\": {}", kModule, err.empty() ? "no slots map" : err);
         return s;
     }
-    raw.table()->forEach([&](const Value& k, const Value& v) {
-        if (!k.isString() || !v.isTable() || !finiteNumber(v["fx"]) || !finiteNumber(v["fy"])) {
-            Log::warn("clothslotspots: spot {} left out: it needs numbers fx and fy", k);
-            return;
+    for (int n = 1; n <= 9; ++n) {
+        Value v = raw[std::to_string(n).c_str()];
+        if (v.isNil()) v = raw[n];
+        if (!v.isTable() || !fieldsSound(v)) {
+            Log::warn("clothslotspots: slot {} left out: not a sound record", n);
+            continue;
         }
-        s.set(k, platform::tbl({{"fx", v["fx"]}, {"fy", v["fy"]}}));
-    });
+        s.set(n, v);
+    }
     return s;
 }
 
 }  // namespace
 
-Value getMSlot(std::string_view name) {
-    Value spot = spots().get(Value(name));
-    return spot.isTable() ? spot : Value();
+int slotNumber(const Value& arg) {
+    Value first = arg.isTable() ? arg[1] : arg;
+    if (first.isNumber() && slots()[static_cast<int>(first.toNumber())].isTable() &&
+        first.toNumber() == std::floor(first.toNumber()))
+        return static_cast<int>(first.toNumber());
+    return DEFAULT;
+}
+
+Value getMSlot(const Value& arg) {
+    Value rec = slots()[slotNumber(arg)];
+    return rec.isTable() ? rec : Value(Table::make());
 }
 
 void reset() { slot() = Value(); }

@@ -74,11 +74,14 @@ public:
 
     // Images. Relative paths are inside the resource folder (never above it); at a content scale
     // of 1.6 or more "name@2x.ext" is taken when it exists. A missing file gives a stand-in of
-    // wantWidth x wantHeight content units (100 x 100 when 0) and one log line per path.
+    // wantWidth x wantHeight content units (100 x 100 when 0) and one log line per path. The
+    // stand-in shows the label, or the file's short name without one (a sheet's frames give
+    // "sheet #frame", so the frames of a missing sheet stay told apart).
     void setResourceDir(const std::string& dir);
     void setContentScale(double pixelsPerContentUnit);
     double contentScale() const;
-    ImageInfo loadImage(const std::string& path, double wantWidth = 0, double wantHeight = 0);
+    ImageInfo loadImage(const std::string& path, double wantWidth = 0, double wantHeight = 0,
+                        const std::string& label = "");
 
     // Textures from pixels (straight alpha); smooth = linear filtering.
     TextureId createTexture(const Pixels& pixels, bool smooth = true);

@@ -70,7 +70,7 @@ void Renderer::setContentScale(double s) { impl_->contentScale = std::isfinite(s
 
 double Renderer::contentScale() const { return impl_->contentScale; }
 
-ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double wantHeight) {
+ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double wantHeight, const std::string& label) {
     Impl& im = *impl_;
     const bool want2x = im.contentScale >= 1.6;
     const std::string key = (want2x ? "2x:" : "1x:") + path;
@@ -118,15 +118,15 @@ ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double 
     std::string root = pathFor("x", Folder::Resources);
     root.pop_back();
     noteStandIn(!root.empty() && path.rfind(root, 0) == 0 ? path.substr(root.size()) : path);
-    return im.standIn(path, wantWidth > 0 ? wantWidth : 100, wantHeight > 0 ? wantHeight : 100);
+    return im.standIn(path, wantWidth > 0 ? wantWidth : 100, wantHeight > 0 ? wantHeight : 100, label);
 }
 
 // A frame in a colour of the path's own, with the file's short name: plainly a stand-in, and
 // plainly which one.
-ImageInfo Renderer::Impl::standIn(const std::string& path, double w, double h) {
+ImageInfo Renderer::Impl::standIn(const std::string& path, double w, double h, const std::string& label) {
     const int pw = std::clamp(static_cast<int>(std::lround(w * contentScale)), 4, 2048);
     const int ph = std::clamp(static_cast<int>(std::lround(h * contentScale)), 4, 2048);
-    const std::string key = "missing:" + path + ":" + std::to_string(pw) + "x" + std::to_string(ph);
+    const std::string key = "missing:" + path + ":" + label + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     auto it = images.find(key);
     if (it != images.end()) return it->second;
 
@@ -138,7 +138,7 @@ ImageInfo Renderer::Impl::standIn(const std::string& path, double w, double h) {
             const bool edge = x < border || y < border || x >= pw - border || y >= ph - border;
             blendPixel(px, x, y, c, edge ? 1.0f : 0.35f);
         }
-    std::string name = fs::path(path).stem().string();
+    std::string name = label.empty() ? fs::path(path).stem().string() : label;
     if (name.empty()) name.push_back('?');
     const std::string font = "native.systemFontBold";
     const double unitWidth = text::measureWidth(name, font, 1);

@@ -111,7 +111,7 @@ struct Renderer::Impl {
     Program* build(const EffectDefinition* def, int maskCount, const std::string& key, std::string* log);
 
     // Images
-    ImageInfo standIn(const std::string& path, double w, double h);
+    ImageInfo standIn(const std::string& path, double w, double h, const std::string& label = "");
 
     // Glyphs
     const GlyphSlot* glyph(int face, uint32_t glyph, float rasterSize);

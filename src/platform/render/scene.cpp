@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 
@@ -217,8 +218,8 @@ struct SceneDrawer::Impl {
     std::unordered_map<std::string, TextureId> loaded;
     uint64_t seenChange = 0;
 
-    ImageInfo load(const std::string& path, double w, double h) {
-        ImageInfo info = renderer.loadImage(path, w, h);
+    ImageInfo load(const std::string& path, double w, double h, const std::string& label = "") {
+        ImageInfo info = renderer.loadImage(path, w, h, label);
         if (!info.missing && info.texture) loaded.try_emplace(path, info.texture);
         return info;
     }
@@ -283,7 +284,10 @@ struct SceneDrawer::Impl {
         if (!sheet && !pic.file.empty() && path == pic.file)
             path = display::resolvePath(pic.file, pic.baseDir.empty() ? "resource" : pic.baseDir);
         if (path.empty()) path = sheet ? sheet->file : pic.file;
-        const ImageInfo info = load(path, w, h);
+        // A frame of a missing sheet is labelled with the sheet and the frame.
+        const std::string label =
+            sheet && pic.frame > 0 ? std::filesystem::path(path).stem().string() + " #" + std::to_string(pic.frame) : "";
+        const ImageInfo info = load(path, w, h, label);
         missing = info.missing;
         if (!missing) frameTextures.emplace(key, info.texture);
         return info.texture;

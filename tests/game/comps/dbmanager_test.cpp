@@ -139,7 +139,7 @@ TEST_F(DbManagerTest, TypeQueries) {
     auto hats = db->getByType(data::db::DBTypes::HAT);
     EXPECT_EQ(ids(hats), (std::vector<std::string>{"htpartyhat", "htpumpkinhat"}));
     auto eyes = db->getRecordsByType(data::db::DBTypes::EYES);
-    EXPECT_EQ(eyes.size(), 13u);
+    EXPECT_EQ(eyes.size(), 14u);  // the eyes of the thirteen egg types and of the tutorial egg
     auto bare = data::db::dbTable::create(tbl({{"name", "x"}, {"data", tbl({{"a", tbl({{"id", "a"}, {"type", 1}})}})}}));
     EXPECT_FALSE(bare->getByType(1, out));
     EXPECT_TRUE(logged("ERROR: Invalid database type"));

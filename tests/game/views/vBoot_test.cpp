@@ -275,8 +275,9 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     EXPECT_TRUE(popup->destroyed);
 
     auto rows = game::views::vDevGallery::rows();
+    // Other parts of the game add rows after the gallery's own.
     size_t under = 0;
-    while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;  // rows may be added after it
+    while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;
     ASSERT_LT(under, rows.size());
     tapRow(under);
     auto dialog = addons::addonDialog::topDialog();

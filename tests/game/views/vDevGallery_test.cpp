@@ -50,12 +50,14 @@ TEST(DevGallery, ListsEveryTemplateThenTheDialogRows) {
     const std::vector<std::string> dialogRows = {"dialogBase",  "dialogBase x3",  "Ok under dialog",  "tutorial done",
                                                  "dialogGrow",  "forcehatch",     "hatch skipGrow",   "hatch instahatch",
                                                  "buy enough",  "buy short"};
-    ASSERT_EQ(rows.size(), names.size() + dialogRows.size());
+    // Rows other parts of the game add follow the gallery's own.
+    ASSERT_GE(rows.size(), names.size() + dialogRows.size());
+    const size_t before = rows.size();
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(rows[i].name, names[i]);
     for (size_t i = 0; i < dialogRows.size(); ++i) EXPECT_EQ(rows[names.size() + i].name, dialogRows[i]);
     vDevGallery::addRow("extra", [] {});
     vDevGallery::addRow("extra", [] {});
-    EXPECT_EQ(vDevGallery::rows().size(), names.size() + dialogRows.size() + 1) << "a second row of one name replaces the first";
+    EXPECT_EQ(vDevGallery::rows().size(), before + 1) << "a second row of one name replaces the first";
     // Rows stand 4 to a line.
     EXPECT_EQ(vDevGallery::rowCentre(5).x, vDevGallery::rowCentre(1).x);
     EXPECT_EQ(vDevGallery::rowCentre(4).y - vDevGallery::rowCentre(0).y, vDevGallery::STEP_Y);

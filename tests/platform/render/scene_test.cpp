@@ -519,3 +519,27 @@ TEST_F(SceneTest, TheScreenShowsItsMarginsAndTheBackground) {
     EXPECT_TRUE(near(p, 300, 300, kBlue));
     EXPECT_TRUE(near(p, 60, 300, kGreen)) << "1200 x 640 at half scale, 140 pixels down";
 }
+
+TEST_F(SceneTest, FramesOfAMissingSheetDrawStandInsThatTellThemApart) {
+    auto sheet = d::newImageSheet("nosheet.png",
+                                  platform::tbl({{"width", 160}, {"height", 80}, {"numFrames", 2},
+                                                 {"sheetContentWidth", 320}, {"sheetContentHeight", 80}}),
+                                  "documents");
+    ASSERT_NE(sheet, nullptr);
+    auto a = d::newImage(nullptr, sheet, 1);
+    a->setPosition(200, 300);
+    auto b = d::newImage(nullptr, sheet, 2);
+    b->setPosition(600, 300);
+    Pixels p = shot();
+    // The same colour (the sheet's), but the label names the frame: the two stand-ins differ.
+    size_t differing = 0;
+    for (int y = 270; y < 330; ++y)
+        for (int x = -70; x < 70; ++x) {
+            const uint8_t* pa = p.at(200 + x, y);
+            const uint8_t* pb = p.at(600 + x, y);
+            if (pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2]) ++differing;
+        }
+    EXPECT_GT(differing, 20u);
+    const uint8_t* edge = p.at(122, 300);
+    EXPECT_GT(edge[0] + edge[1] + edge[2], 150) << "a visible stand-in";
+}

@@ -101,9 +101,7 @@ void modelOwner::fixPre1010Visuals(const Value& visuals) {
         auto item = db->getById(id.str(), "clothes");
         if (!item || !(item->type() & mask)) continue;
         const Value& def = item->def;
-        Value slots = def["slots"];
-        Value first = slots.isTable() ? slots[1] : slots;
-        Value spot = first.isString() ? comps::clothslotspots::getMSlot(first.str()) : Value();
+        Value spot = comps::clothslotspots::getMSlot(def["slots"]);
         e.set(5, 1);
         double x = finiteOr(listAt(e, 2), 0) - finiteOr(def["dx"], 0) - finiteOr(spot["fx"], 0);
         if (def["olddx"].isNumber()) x += finiteOr(def["dx"], 0) - finiteOr(def["olddx"], 0);

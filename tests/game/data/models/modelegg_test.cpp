@@ -557,9 +557,9 @@ TEST_F(ModelEggTest, DeletingTakesTheEggOutOfItsHouse) {
 
 TEST_F(ModelEggTest, VisualFixRunsOnce) {
     comps::dbmanager::instance()->load(Value("clothes"));
-    // The slot spots are still named; this hat sits in the named slot "head".
+    // This hat sits in slot 5 (fx 0, fy 200).
     Value hat = comps::dbmanager::instance()->tables["clothes"]->get("htpartyhat");
-    hat.set("slots", "head");
+    hat.set("slots", arr({5, 1}));
     hat.set("dy", -40);
     Value rec = storedRecord("E1");
     rec.set("version", 1009);
@@ -567,14 +567,14 @@ TEST_F(ModelEggTest, VisualFixRunsOnce) {
     auto egg = loadEgg("E1", rec);
     ASSERT_EQ(egg->data["v1010FixNeeded"], Value(true));
     egg->fixModel();
-    // htpartyhat: dx 0, dy -40, slot "head" with spot fx 0, fy -38.
+    // htpartyhat: dx 0, dy -40, slot 5 with spot fx 0, fy 200.
     Value v = egg->data["visuals"][1];
     EXPECT_EQ(v[2].toNumber(), 10);
-    EXPECT_EQ(v[3].toNumber(), 20 + 40 + 38);
+    EXPECT_EQ(v[3].toNumber(), 20 + 40 - 200);
     EXPECT_EQ(v[5].toNumber(), 1);
     EXPECT_EQ(egg->data["visuals"][2][3].toNumber(), 2);  // not a clothing item
     egg->fixModel();
-    EXPECT_EQ(egg->data["visuals"][1][3].toNumber(), 98);
+    EXPECT_EQ(egg->data["visuals"][1][3].toNumber(), 20 + 40 - 200);
     EXPECT_EQ(egg->data["v1010FixNeeded"], Value(false));
 }
 
