@@ -8,6 +8,7 @@
 #include "platform/display/display.h"
 #include "platform/display/image.h"
 #include "platform/display/shapes.h"
+#include "game/art/sheets.h"
 #include "game/comps/critter.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
@@ -41,15 +42,16 @@ std::shared_ptr<critterBubble> critterBubble::create(const Options& o) {
     tail->setFillColor(1, 0.992, 0.969);
     tail->setStrokeColor(0.231, 0.165, 0.302);
     tail->setStrokeWidth(4);
-    platform::TextOptions t;
-    t.text = util::formatv(L("CREATURE_TASK_BODY"), o.name);
-    t.width = kWidth * 0.8;
-    t.fontSize = 24;
-    t.align = "center";
-    t.font = "Andes";
-    b->body = display::newText(b->group, t);
-    b->body->setFillColor(0, 0, 0);
-    b->body->setPosition(0, -kHeight / 4);
+    b->body = util::textBox::createFormattedText(
+        platform::tbl({{"text", util::formatv(L("CREATURE_TASK_BODY"), o.name)},
+                       {"parent", b->group},
+                       {"x", 0},
+                       {"y", -kHeight / 4},
+                       {"width", kWidth * 0.8},
+                       {"fonts", platform::tbl({{"regular", "Andes"}, {"bold", "AndesExtraBold"}})},
+                       {"fontSize", 24},
+                       {"fontColor", platform::arr({0, 0, 0})},
+                       {"align", "center"}}));
     // The first showing uses the fixed letters.
     platform::TextOptions tt;
     tt.text = timeText(o.endTime - critter::wallNow(), "h", "m");
@@ -62,6 +64,7 @@ std::shared_ptr<critterBubble> critterBubble::create(const Options& o) {
     b->time->setPosition(-kWidth / 2 + 10, rowY);
     b->button = display::newGroup(b->group);
     auto face = display::newRoundedRect(b->button, 0, 0, 140, 60, 20);
+    // The charm button: the price beside a charm.
     face->setFillColor(0.902, 0.349, 0.722);
     face->setStrokeColor(0.231, 0.165, 0.302);
     face->setStrokeWidth(3);
@@ -71,6 +74,14 @@ std::shared_ptr<critterBubble> critterBubble::create(const Options& o) {
     pt.align = "center";
     b->priceText = display::newText(b->button, pt);
     b->priceText->setFillColor(1, 1, 1);
+    b->priceText->setX(18);
+    if (auto sheet = art::newSheet("art/store/store"))
+        if (auto i = art::getFrameIndex(art::loadTable("art/store/store"), "icon_charm_price"))
+            if (auto icon = display::newImage(b->button, sheet, *i)) {
+                icon->setPosition(-34, 0);
+                double sc = 40 / std::max(1.0, std::max(icon->width(), icon->height()));
+                icon->setScale(sc, sc);
+            }
     b->button->setPosition(kWidth / 2 - 80, rowY);
     std::weak_ptr<critterBubble> weak = b;
     face->addEventListener("tap", [weak](const Value&) {

@@ -13,6 +13,7 @@
 #include "platform/display/group.h"
 #include "platform/display/textobject.h"
 #include "platform/value/value.h"
+#include "game/util/textBox.h"
 
 namespace data::models {
 class modelUser;
@@ -49,7 +50,7 @@ public:
     bool skip();
 
     platform::GroupPtr group;
-    platform::TextObjectPtr body;
+    std::shared_ptr<util::textBox::FormattedText> body;  // rich text: the name in bold
     platform::TextObjectPtr time;
     platform::GroupPtr button;
     platform::TextObjectPtr priceText;

@@ -115,13 +115,14 @@ std::shared_ptr<harvestObject> harvestObject::create(const Options& o) {
     bg->setFillColor(1, 0.965, 0.894);
     bg->setStrokeColor(0.231, 0.165, 0.302);
     bg->setStrokeWidth(3);
-    platform::TextOptions to;
-    to.width = 200;
-    to.fontSize = 18;
-    to.align = "center";
-    to.font = "Andes";
-    t->bubbleText = display::newText(t->bubble, to);
-    t->bubbleText->setFillColor(0, 0, 0);
+    t->bubbleText = util::textBox::createFormattedText(
+        platform::tbl({{"text", " "},
+                       {"parent", t->bubble},
+                       {"width", 200},
+                       {"fonts", platform::tbl({{"regular", "Andes"}, {"bold", "AndesExtraBold"}})},
+                       {"fontSize", 18},
+                       {"fontColor", platform::arr({0, 0, 0})},
+                       {"align", "center"}}));
     t->bubble->setAlpha(0);
     t->bubble->setVisible(false);
     return t;
@@ -165,7 +166,8 @@ void harvestObject::displayInfoBubble() {
     if (!bubble || !bubbleText) return;
     double left = timeLeft(stamp(), wallNow(), readyTime);
     std::string text = critterBubble::timeText(left, L("NESTARA_DR_HOUR_SUFFIX"), L("NESTARA_DR_MINUTE_SUFFIX"));
-    bubbleText->setText(util::formatv(L("HARVEST_TIME_REMAINING"), text));
+    bubbleText->text = util::formatv(L("HARVEST_TIME_REMAINING"), text);
+    bubbleText->forceRefresh();
     double h = group->contentHeight();
     bubble->setPosition(group->x() - 55, std::max(group->y() - h / 2 - 35, 35.0));
     bubble->setVisible(true);

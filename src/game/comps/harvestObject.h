@@ -16,6 +16,7 @@
 #include "platform/display/group.h"
 #include "platform/display/textobject.h"
 #include "platform/value/value.h"
+#include "game/util/textBox.h"
 
 namespace data::models {
 class modelUser;
@@ -56,7 +57,7 @@ public:
     double readyTime = 24;
     platform::GroupPtr coinGroup;
     platform::GroupPtr bubble;
-    platform::TextObjectPtr bubbleText;
+    std::shared_ptr<util::textBox::FormattedText> bubbleText;
     bool isEnabled = true;
     bool scenery = false;
     platform::Value settings;

@@ -170,7 +170,7 @@ TEST_F(CritterSprite, TaskBubble) {
         auto b = comps::critterBubble::create(o);
         EXPECT_EQ(b->time->text(), k.text) << k.left;
         EXPECT_EQ(b->free, k.free) << k.left;
-        EXPECT_EQ(b->body->text(), "PIP is away");
+        EXPECT_EQ(b->body->text, "PIP is away");
     }
     EXPECT_EQ(comps::critterBubble::timeText(5400, "h", "m"), "1h 30m");
 }

@@ -138,7 +138,7 @@ TEST_F(HarvestTree, HarvestPaysOnceAndReachesTheSave) {
     t->tap();
     EXPECT_EQ(user->getCoins(), 25);
     EXPECT_EQ(user->getCharms(), charms);
-    EXPECT_EQ(t->bubbleText->text(), "Ready in 23h 59m");
+    EXPECT_EQ(t->bubbleText->text, "Ready in 23h 59m");
     // Another build of the tree of another house grows too: the stamp is the player's.
     EXPECT_EQ(tree(true)->state, harvestObject::kGrowing);
     // A tree that came due while its scene stayed open harvests at the next tap.
