@@ -16,6 +16,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/vfx/flyOutAnimation.h"
 
 namespace comps {
 
@@ -128,6 +129,34 @@ std::shared_ptr<harvestObject> harvestObject::create(const Options& o) {
     return t;
 }
 
+void harvestObject::showIcon(const std::string& what, double delay) {
+    platform::DisplayObjectPtr icon;
+    if (what == "coins") {
+        icon = o_.isNeighborHood ? display::newImage(o_.parent, "art/global_assets/icon/icon_coin_straight.png")
+                                 : picture(o_.parent, false, false, "icon_coin_straight");
+    } else if (what == "charms") {
+        auto sheet = art::newSheet("art/store/store");
+        auto i = art::getFrameIndex(art::loadTable("art/store/store"), "icon_charm_price");
+        if (sheet && i) icon = display::newImage(o_.parent, sheet, *i);
+    }
+    if (!icon) return;  // a food shows in the inventory; its reward icon comes with the reward icons
+    icon->setPosition(group->x(), group->y() - 250);
+    icon->setScale(0.5, 0.5);
+    icon->setAlpha(0);
+    platform::TransitionOptions fade;
+    fade.time = 200;
+    fade.delay = delay;
+    platform::engine().transitions.to(icon, {{"alpha", 1}}, fade);
+    vfx::flyOutAnimation::Options f;
+    f.displayObject = icon;
+    if (delay > 0) f.startDelay = delay;
+    f.xDelta = 0;
+    f.yTarget = icon->y() + 225;
+    f.scaleTarget = 0.75;
+    f.removeSelf = true;
+    vfx::flyOutAnimation::Play(f);
+}
+
 Value harvestObject::stampRecord() const {
     if (!o_.user || !o_.user->data.isTable()) return {};
     if (o_.isNeighborHood) return o_.user->data;
@@ -188,6 +217,8 @@ std::string harvestObject::addReward() {
         if (o_.user) o_.user->adjustItem(platform::tbl({{"id", extra}, {"count", 1}, {"uses", 0}}));
     }
     if (o_.user) o_.user->dirty = true;
+    showIcon("coins", 0);
+    if (!extra.empty()) showIcon(extra, 600);
     if (o_.analytics)
         o_.analytics("harvesttreegift",
                      platform::tbl({{"location", o_.isNeighborHood ? std::string("neighborhood") : "backyard" + std::to_string(o_.yard)},

@@ -71,6 +71,8 @@ public:
 
 private:
     void setStamp(double t);
+    // A reward icon falling out of the tree and flying off.
+    void showIcon(const std::string& what, double delay);
     platform::Value stampRecord() const;
     Options o_;
 };
