@@ -182,6 +182,7 @@ void harvestObject::tap() {
     if (state == kGrowing && timeLeft(stamp(), wallNow(), readyTime) <= 0) state = kReady;  // came due meanwhile
     if (state == kGrowing) {
         displayInfoBubble();
+        if (o_.sound) o_.sound("uibeep");
         return;
     }
     // The stamp first: whatever happens while paying, the same harvest is never paid twice.
@@ -218,6 +219,7 @@ std::string harvestObject::addReward() {
     }
     if (o_.user) o_.user->dirty = true;
     showIcon("coins", 0);
+    if (o_.sound) o_.sound("gift_collected");
     if (!extra.empty()) showIcon(extra, 600);
     if (o_.analytics)
         o_.analytics("harvesttreegift",

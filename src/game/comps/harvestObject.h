@@ -39,6 +39,8 @@ public:
         std::shared_ptr<data::models::modelHouse> house; // the coins (with its multiplier)
         bool visiting = false;                           // scenery only
         bool winter = false;
+        // Plays a sound of the audio service by name; silent when not set.
+        std::function<void(const std::string&)> sound;
         // Analytics: (key, fields); none when not set.
         std::function<void(const std::string&, const platform::Value&)> analytics;
     };

@@ -19,6 +19,7 @@ namespace {
 struct HarvestTree : creaturetest::CreatureFixture {
     GroupPtr layer;
     std::vector<Value> sent;
+    std::vector<std::string> sounds;
     void SetUp() override {
         CreatureFixture::SetUp();
         layer = display::newGroup();
@@ -42,6 +43,7 @@ struct HarvestTree : creaturetest::CreatureFixture {
         o.user = user;
         o.house = house;
         o.visiting = visiting;
+        o.sound = [this](const std::string& n) { sounds.push_back(n); };
         o.analytics = [this](const std::string& k, const Value& f) { sent.push_back(tbl({{"key", k}, {"fields", f}})); };
         return harvestObject::create(o);
     }
@@ -139,6 +141,7 @@ TEST_F(HarvestTree, HarvestPaysOnceAndReachesTheSave) {
     EXPECT_EQ(user->getCoins(), 25);
     EXPECT_EQ(user->getCharms(), charms);
     EXPECT_EQ(t->bubbleText->text, "Ready in 23h 59m");
+    EXPECT_EQ(sounds, (std::vector<std::string>{"gift_collected", "uibeep"}));
     // Another build of the tree of another house grows too: the stamp is the player's.
     EXPECT_EQ(tree(true)->state, harvestObject::kGrowing);
     // A tree that came due while its scene stayed open harvests at the next tap.
