@@ -80,7 +80,6 @@ platform::DisplayObjectPtr critter::makeStill(const platform::GroupPtr& group, b
 }
 
 platform::DisplayObjectPtr critter::makeCutout(const platform::GroupPtr& group) {
-    cutout_ = false;
     auto sheet = art::newSheet(kCutoutSheet);
     auto index = art::getFrameIndex(art::loadTable(kCutoutSheet), "critter_cutout");
     if (!sheet || !index) return nullptr;
@@ -89,17 +88,21 @@ platform::DisplayObjectPtr critter::makeCutout(const platform::GroupPtr& group) 
     img->setAnchor(0.5, 1);
     Value hb = def["hitbox"];
     img->setPosition(hb["x"].toNumber(), hb["y"].toNumber());
-    cutout_ = true;
+    if (group == this->group()) cutout_ = true;
     return img;
 }
 
 platform::DisplayObjectPtr critter::getImage(const platform::GroupPtr& group) {
-    animated_.reset();
-    cutout_ = false;
+    // A picture for a caller's own group leaves what this creature shows alone.
+    const bool own = group == this->group();
+    if (own) {
+        animated_.reset();
+        cutout_ = false;
+    }
     if (hires) return makeStill(group, true);
     if (onTask()) {
         auto c = makeCutout(group);
-        if (c) cutoutHitbox(c);
+        if (c && own) cutoutHitbox(c);
         return c;
     }
     const std::string img = def["img"].toString();
@@ -114,6 +117,7 @@ platform::DisplayObjectPtr critter::getImage(const platform::GroupPtr& group) {
     }
     s->setAnchor(0.5, 1);
     setShinyHue(s);
+    if (!own) return s;
     switchIdleTime = kNever;
     std::weak_ptr<critter> weak = std::static_pointer_cast<critter>(shared_from_this());
     s->addEventListener("sprite", [weak](const Value& e) {

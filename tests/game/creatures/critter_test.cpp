@@ -55,6 +55,13 @@ TEST_F(CritterSprite, ImageByState) {
     EXPECT_EQ(idle->animatedSprite()->anchorY(), 1);
     EXPECT_FALSE(idle->animatedSprite()->fillEffect()) << "no hue on an ordinary creature";
     EXPECT_FALSE(idle->sparkle);
+    // A picture for another group leaves the creature's own alone.
+    auto elsewhere = display::newGroup();
+    auto copy = idle->getImage(elsewhere);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->parent(), elsewhere);
+    EXPECT_TRUE(idle->isAnimated());
+    EXPECT_NE(std::static_pointer_cast<DisplayObject>(idle->animatedSprite()), copy);
 
     auto away = make("normalcute", tbl({{"onTask", true}}));
     EXPECT_TRUE(away->showsCutout());
