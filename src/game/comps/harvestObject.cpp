@@ -181,6 +181,11 @@ void harvestObject::tap() {
     if (scenery || !isEnabled) return;
     if (state == kGrowing && timeLeft(stamp(), wallNow(), readyTime) <= 0) state = kReady;  // came due meanwhile
     if (state == kGrowing) {
+        // A tap while the bubble is open only closes it, silently.
+        if (bubble && bubble->isVisible() && bubble->alpha() > 0) {
+            closeBubble();
+            return;
+        }
         displayInfoBubble();
         if (o_.sound) o_.sound("uibeep");
         return;
@@ -190,6 +195,13 @@ void harvestObject::tap() {
     setStamp(wallNow());
     addReward();
     if (coinGroup) platform::engine().transitions.to(coinGroup, {{"alpha", 0}}, {});
+}
+
+void harvestObject::closeBubble() {
+    if (!bubble) return;
+    platform::engine().transitions.cancel(bubble);
+    bubble->setAlpha(0);
+    bubble->setVisible(false);
 }
 
 void harvestObject::displayInfoBubble() {

@@ -67,6 +67,7 @@ public:
     // A tap on the tree (the hit area's release).
     void tap();
     void displayInfoBubble();
+    void closeBubble();
     // Pays a harvest; the extra reward given ("charms", an id or "").
     std::string addReward();
     double stamp() const;

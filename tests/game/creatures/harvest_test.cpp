@@ -142,6 +142,13 @@ TEST_F(HarvestTree, HarvestPaysOnceAndReachesTheSave) {
     EXPECT_EQ(user->getCharms(), charms);
     EXPECT_EQ(t->bubbleText->text, "Ready in 23h 59m");
     EXPECT_EQ(sounds, (std::vector<std::string>{"gift_collected", "uibeep"}));
+    step(10);
+    t->tap();  // the bubble is open: this tap only closes it, silently
+    EXPECT_FALSE(t->bubble->isVisible());
+    EXPECT_EQ(sounds.size(), 2u);
+    t->tap();
+    EXPECT_TRUE(t->bubble->isVisible());
+    EXPECT_EQ(sounds.size(), 3u);
     // Another build of the tree of another house grows too: the stamp is the player's.
     EXPECT_EQ(tree(true)->state, harvestObject::kGrowing);
     // A tree that came due while its scene stayed open harvests at the next tap.
