@@ -37,6 +37,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
+#include "game/popups/backKey.h"
 #include "game/util/data2json.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
@@ -104,12 +105,15 @@ void Application::init(const Value& options) {
     // 4. The session record (the saved models share it).
     step("session");
 
-    // 5. Error events and the back key; their handling comes with the navigation rules.
+    // 5. Error events and the back key. The back key goes to the modal layer first: a popup, else the top dialog.
     errorListener_ = events.addEventListener("pzError", [](const Value& e) -> Value {
         Log::error("pzError: {}", e.describe());
         return {};
     });
-    keyListener_ = events.addEventListener("key", [](const Value&) -> Value { return {}; });
+    keyListener_ = events.addEventListener("key", [](const Value& e) -> Value {
+        if (e.get("keyName").str() != "back" || e.get("phase").str() != "down") return {};
+        return popups::handleBackKey() ? Value(true) : Value();
+    });
     step("listeners");
 
     // 6. No notification survives a start; the badge is cleared.
@@ -636,6 +640,7 @@ void Application::teardown() {
     if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
     if (eggload) eggload->destroy();
     eggload = nullptr;
+    galleryEntry = nullptr;
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {

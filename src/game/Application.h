@@ -172,6 +172,8 @@ public:
     // A new random text id: 32 characters without a kind.
     std::string generateRandomID(const std::string& kind = "") const;
     bool isVisiting() const { return session["visiting"].truthy(); }
+    // The developer gallery's entry (development only; null otherwise).
+    std::shared_ptr<platform::Object> galleryEntry;
 
 protected:
     // Saves the game, destroys the egg manager, then the base's teardown.

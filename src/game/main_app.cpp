@@ -25,6 +25,7 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
 
 namespace game {
 
@@ -74,7 +75,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         {"globals", globals::startupGlobals()},
         {"addons", startupAddons()},
         {"entry", views::vBoot::kModulePath},
-        {"env", qvl1100::qvApplicationBase::ENV_LIVE},
+        {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},
         {"netdebug", false},
         {"microdebug", false},
@@ -83,6 +84,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::displayHelpers::installWrappedGroups();
     auto app = Application::create(options);
     if (!app) return false;
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();

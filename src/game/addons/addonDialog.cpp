@@ -1,54 +1,177 @@
 #include "game/addons/addonDialog.h"
 
+#include <algorithm>
+
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "game/comps/dialogBase.h"
+#include "game/popups/base.h"
+#include "game/popups/toolkit.h"
 #include "platform/core/runtime.h"
 
 namespace addons::addonDialog {
 
 using platform::Value;
 
-Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const Value&) {
-    Value dg = platform::tbl({{"enabled", true}, {"dialogs", platform::arr({})}, {"queue", platform::arr({})}});
-    qvl1000::setAppField(app, kField, dg);
-    return dg;
+namespace {
+
+std::shared_ptr<Registry>& slot() {
+    static std::shared_ptr<Registry> r;
+    return r;
 }
 
-Value dialogRecord() { return qvl1000::appField(kField); }
+// The registry, made on first use when start-up has not applied the addon.
+Registry& reg() {
+    if (!slot()) slot() = std::make_shared<Registry>();
+    return *slot();
+}
 
-bool closeDialog(const Value& dialogOrId) {
-    Value dg = dialogRecord();
-    if (!dg.isTable() || !dg["dialogs"].isTable()) return false;
-    Value dialogs = dg["dialogs"];
-    int at = 0;
-    for (size_t i = 1; i <= dialogs.length() && !at; ++i) {
-        Value d = dialogs[static_cast<int>(i)];
-        if (d == dialogOrId || (d.isTable() && !dialogOrId.isTable() && !dialogOrId.isNil() && d["id"] == dialogOrId))
-            at = static_cast<int>(i);
+void dispatch(const char* name) { platform::runtime().dispatchEvent(platform::tbl({{"name", name}})); }
+
+std::string titleOf(const Value& options) { return options["title"].toString(""); }
+
+// Builds the dialog into the shared layer; null when it cannot be built (nothing left behind).
+DialogPtr build(const Value& what, Value options) {
+    comps::registerDialogClasses();
+    auto layer = popups::activeLayer();
+    options.set("parent", Value(std::static_pointer_cast<platform::Object>(layer)));
+    DialogPtr d;
+    if (what.isNil()) {
+        d = comps::dialogBase::create(options);
+    } else if (what.isString()) {
+        d = qvl1000::classes().createAs<comps::dialogBase>(what.str(), options);
+        if (!d) Log::error("openDialog: the dialog \"{}\" could not be built", what.str());
+    } else if ((d = what.as<comps::dialogBase>())) {
+        if (d->ui) layer->insert(d->ui);
+    } else {
+        Log::error("openDialog: {} is not a dialog", what.typeName());
     }
-    if (!at) return false;
-    Value dialog = dialogs[at];
-    dialogs.table()->remove(at);
-    if (dialog.isTable() && !dialog["destroyed"].truthy()) {
-        dialog.set("destroyed", true);
-        if (dialog["destroy"].isFunction()) dialog["destroy"].call({dialog});
+    if (d && !d->built) {
+        Log::error("openDialog: the dialog \"{}\" failed to build its contents", titleOf(options));
+        d->destroy();
+        d = nullptr;
     }
-    platform::runtime().dispatchEvent(platform::tbl({{"name", kClosedEvent}, {"dialog", dialog}}));
-    Value queue = dg["queue"];
-    if (queue.isTable() && queue.length() > 0) {
-        Value next = queue[1];
-        queue.table()->remove(1);
-        dialogs.table()->append(next);
-        if (next.isTable() && next["open"].isFunction()) next["open"].call({next});
+    return d;
+}
+
+Value asOptions(const Value& options) { return options.isTable() ? options : Value(platform::Table::make()); }
+
+}  // namespace
+
+std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {
+    auto r = std::make_shared<Registry>();
+    if (options.isTable() && options["key"].isString()) r->key = options["key"].str();
+    if (auto base = std::dynamic_pointer_cast<qvl1100::qvApplicationBase>(app)) {
+        if (!base->addons.isTable()) base->addons = Value(platform::Table::make());
+        base->addons.set(r->key, Value(std::static_pointer_cast<platform::Object>(r)));
     }
-    return true;
+    qvl1000::setAppField(app, r->key, Value(std::static_pointer_cast<platform::Object>(r)));
+    slot() = r;
+    comps::registerDialogClasses();
+    return r;
 }
 
 void registerAddon() {
     qvl1000::registerAddon(kModulePath, [](const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {
         apply(app, options);
     });
+}
+
+std::shared_ptr<Registry> registry() { return slot(); }
+void reset() { slot() = nullptr; }
+
+DialogPtr topDialog() {
+    auto& r = reg();
+    return r.dialogs.empty() ? nullptr : r.dialogs.back();
+}
+
+Opened openDialog(const Value& options) { return openDialog(Value(), options); }
+Opened queueDialog(const Value& options) { return queueDialog(Value(), options); }
+
+Opened openDialog(const Value& what, const Value& optionsIn) {
+    auto& r = reg();
+    Value options = asOptions(optionsIn);
+    if (!r.enabled) return queueDialog(what, options);
+    Log::debug(">>> openDialog(\"{}\")", titleOf(options));
+    popups::kit::playSound("swoosh2");
+    popups::kit::hideNativeFields();
+    DialogPtr d = build(what, options);
+    if (!d) {
+        if (r.dialogs.empty()) popups::kit::showNativeFields();
+        return {};
+    }
+    dispatch(popups::kOpenedEvent);
+    r.dialogs.push_back(d);
+    return {d, d->id};
+}
+
+Opened queueDialog(const Value& what, const Value& optionsIn) {
+    auto& r = reg();
+    Value options = asOptions(optionsIn);
+    if (r.enabled && r.dialogs.empty()) return openDialog(what, options);
+    Log::debug(">>> queueDialog(\"{}\")", titleOf(options));
+    DialogPtr d = build(what, options);
+    if (!d) return {};
+    r.queue.push_back(d);
+    if (d->ui) d->ui->setVisible(false);
+    return {d, d->id};
+}
+
+bool closeDialog(const Value& which, bool noNext) {
+    auto& r = reg();
+    if (r.dialogs.empty()) return false;
+    int64_t id;
+    if (auto d = which.as<comps::dialogBase>()) id = d->id;
+    else if (which.isNumber()) id = which.toInt();
+    else id = r.dialogs.back()->id;
+    Log::debug(">>> closeDialog()");
+    popups::kit::playSound("swoosh3");
+    std::vector<DialogPtr> closing;
+    for (auto it = r.dialogs.begin(); it != r.dialogs.end();) {
+        if ((*it)->id == id) {
+            closing.push_back(*it);
+            it = r.dialogs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& d : closing) d->destroy();
+    dispatch(popups::kClosedEvent);
+    if (!noNext) openQueuedDialog();
+    if (r.dialogs.empty()) popups::kit::showNativeFields();
+    return !closing.empty();
+}
+
+void closeAllDialogs(std::optional<int64_t> kept) {
+    auto& r = reg();
+    if (r.dialogs.empty()) return;
+    std::vector<DialogPtr> open(r.dialogs.rbegin(), r.dialogs.rend());
+    for (auto& d : open)
+        if (!kept || d->id != *kept) closeDialog(Value(d->id), true);
+    openQueuedDialog();
+}
+
+void enableDialogs(bool flag) {
+    Log::debug(">>> enableDialogs({})", flag ? "true" : "false");
+    reg().enabled = flag;
+    openQueuedDialog();
+}
+
+void openQueuedDialog() {
+    auto& r = reg();
+    if (!r.enabled) return;
+    if (r.dialogs.empty() && !r.queue.empty()) {
+        DialogPtr d = r.queue.front();
+        r.dialogs.push_back(d);
+        if (d->ui) d->ui->setVisible(true);
+        dispatch(popups::kOpenedEvent);
+        r.queue.erase(r.queue.begin());
+        return;
+    }
+    popups::openQueuedPopup();
 }
 
 }  // namespace addons::addonDialog

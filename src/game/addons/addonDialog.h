@@ -1,27 +1,73 @@
 #pragma once
-// The dialog addon in its first form: the dialog record `_dg` of the application object
-// ({enabled, dialogs (open dialogs, oldest first), queue}) and closeDialog. The dialog engine
-// builds on this record: it opens dialogs into `dialogs` and queues the ones waiting behind them.
+// The dialog stack: the operations with which the game opens, queues and closes its class-based
+// dialogs (dialogBase and the dialogs on it). Its registry lives on the application object under
+// the addon's key ("_dg" unless the options give another `key`): `enabled`, the open `dialogs`
+// (oldest first, the last one on top) and the `queue` of dialogs built and hidden.
+//
+// Dialogs share the popup engine's layer gActivePopups: a dialog opens at once above whatever is
+// shown (unless dialogs are disabled: then it waits in the queue); a template popup waits while any
+// dialog is open or queued, and gets its turn when the stack closes its last dialog and shows no
+// queued one. Closing destroys the dialog at once.
+//
+// Start-up applies the addon (before addonEggtimer): registerAddon() in the game's classes, and
+// kModulePath in the addons list. The registry is also the application's field `_dg` (APP._dg).
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+#include "platform/value/value.h"
+
+namespace comps {
+class dialogBase;
+}
 
 namespace addons::addonDialog {
 
 constexpr const char* kModulePath = "com.vantorel.zariri.addons.addonDialog";
-constexpr const char* kField = "_dg";
-constexpr const char* kClosedEvent = "evtPopupClosed";
+constexpr const char* kDefaultKey = "_dg";
 
-// Stores a fresh record {enabled = true, dialogs = {}, queue = {}} as APP._dg and returns it.
-platform::Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const platform::Value& options = {});
-// The record of the published application object (nil without one).
-platform::Value dialogRecord();
-// Closes an open dialog, given as its record or its `id`: runs its `destroy` (once), takes it out
-// of `dialogs`, dispatches "evtPopupClosed" {dialog} and opens the first queued dialog (moved to
-// `dialogs`, its `open` run). False when no open dialog matches.
-bool closeDialog(const platform::Value& dialogOrId);
+using DialogPtr = std::shared_ptr<comps::dialogBase>;
+
+class Registry : public platform::Object {
+public:
+    const char* typeName() const override { return "addonDialog"; }
+    bool enabled = true;
+    std::vector<DialogPtr> dialogs;  // open, oldest first
+    std::vector<DialogPtr> queue;    // built and hidden, first in first out
+    std::string key = kDefaultKey;
+};
+
+// Creates the registry on the application object (replacing one applied before) and registers
+// the dialog classes.
+std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const platform::Value& options = {});
 void registerAddon();
+// The registry in force (null before apply).
+std::shared_ptr<Registry> registry();
+// Forgets it (tests).
+void reset();
+
+struct Opened {
+    DialogPtr dialog;
+    int64_t id = -1;  // -1 when nothing was built
+};
+
+// `what`: nil (a plain dialogBase), a module name, or a built dialog object. The options' parent
+// becomes gActivePopups. A dialog that cannot be built enters no list and leaves no group.
+Opened openDialog(const platform::Value& what, const platform::Value& options);
+Opened openDialog(const platform::Value& options = {});
+Opened queueDialog(const platform::Value& what, const platform::Value& options);
+Opened queueDialog(const platform::Value& options = {});
+// which: a dialog id, a dialog object, or nil for the top dialog. True when it closed one.
+bool closeDialog(const platform::Value& which = {}, bool noNext = false);
+void closeAllDialogs(std::optional<int64_t> kept = std::nullopt);
+void enableDialogs(bool flag);
+void openQueuedDialog();
+
+// The top open dialog, or null.
+DialogPtr topDialog();
 
 }  // namespace addons::addonDialog

@@ -1,6 +1,7 @@
 // The game starts its application object on the boot view and runs frames until exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,8 +31,14 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/addons/addonDialog.h"
+#include "game/addons/addonEggtimer.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
+#include "game/views/vDevGallery.h"
+#include "game/comps/dialogBase.h"
 
 using platform::Value;
 
@@ -62,6 +69,9 @@ protected:
         platform::modules().reset();
         qvl1000::qvAppSize::configLoader() = nullptr;
         qvl1000::AppSize().forget();
+        addons::addonDialog::reset();
+        popups::resetEngine();
+        util::l10n::reset();
     }
     LogCapture log;
 };
@@ -78,6 +88,14 @@ TEST_F(BootTest, BootsIntoTheEntryViewRunsFramesAndExits) {
     EXPECT_EQ(AS().height, 640);
     // The game's generator (the saved game's first ids were drawn from it).
     EXPECT_TRUE(std::dynamic_pointer_cast<util::Random>(qvl1000::services().rng));
+    // The dialog stack is applied before the stat engine; the texts are loaded.
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : app->addons.table()->entries()) keys.push_back(k.toString(""));
+    auto at = [&](const std::string& k) { return std::find(keys.begin(), keys.end(), k) - keys.begin(); };
+    ASSERT_LT(at(addons::addonDialog::kDefaultKey), at(addons::addonEggtimer::kDefaultKey));
+    ASSERT_LT(at(addons::addonEggtimer::kDefaultKey), static_cast<long>(keys.size()));
+    EXPECT_EQ(app->addons["_dg"].object(), addons::addonDialog::registry());
+    EXPECT_TRUE(util::l10n::initialized());
     // Particles fall at the game's gravity, and the application has its own particle engine.
     EXPECT_EQ(qvl1000::appField(app, "gravity"), platform::Value(600));
     EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
@@ -133,7 +151,7 @@ TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
     EXPECT_EQ(util::localizer(), l10n);
     EXPECT_EQ(qvl1000::appField(app, "gravity"), Value(600));
     EXPECT_FALSE(qvl1000::appField(app, "PE").isNil());
-    EXPECT_TRUE(qvl1000::appField(app, "_dg")["dialogs"].isTable());
+    EXPECT_EQ(qvl1000::appField(app, "_dg").object(), addons::addonDialog::registry());
     EXPECT_TRUE(data::stats::eggtimer());
     EXPECT_EQ(qvl1000::appField(app, "fonts")["Andes"], Value("Andes"));
     EXPECT_TRUE(util::displayHelpers::wrappedGroupsInstalled());
@@ -149,40 +167,31 @@ TEST_F(BootTest, StartUpPublishesTheOptionsAndAppliesTheAddons) {
     EXPECT_EQ(app->manager->currentuser->getCoins(), 500);
 }
 
-// The dialog record in its first form: closing an open dialog destroys it once, says so and opens
-// the first one waiting.
+// The dialog stack start-up applies: it is APP._dg; closing an open dialog destroys it once, says so
+// and opens the first one waiting.
 TEST_F(BootTest, ClosingADialogOpensTheNextInTheQueue) {
     platform::app::CommandLine cl;
     ASSERT_TRUE(game::startApplication(cl));
-    Value dg = addons::addonDialog::dialogRecord();
-    ASSERT_TRUE(dg["dialogs"].isTable());
-    std::vector<std::string> seen;
-    auto dialog = [&](const char* id) {
-        std::string name = id;
-        return platform::tbl({{"id", id},
-                              {"destroy", platform::fn([&seen, name](const platform::Args&) {
-                                   seen.push_back("destroy " + name);
-                                   return Value();
-                               })},
-                              {"open", platform::fn([&seen, name](const platform::Args&) {
-                                   seen.push_back("open " + name);
-                                   return Value();
-                               })}});
-    };
-    dg["dialogs"].table()->append(dialog("first"));
-    dg["queue"].table()->append(dialog("second"));
+    auto r = addons::addonDialog::registry();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(qvl1000::appField(game::APP(), "_dg").object(), r);
+    auto first = addons::addonDialog::openDialog(platform::tbl({{"title", "first"}}));
+    auto second = addons::addonDialog::queueDialog(platform::tbl({{"title", "second"}}));
+    ASSERT_TRUE(first.dialog && second.dialog);
+    EXPECT_FALSE(second.dialog->ui->isVisible());
     int closed = 0;
-    platform::runtime().addEventListener(addons::addonDialog::kClosedEvent, [&](const Value& e) {
-        closed += e["dialog"]["id"] == Value("first");
+    platform::runtime().addEventListener(popups::kClosedEvent, [&](const Value&) {
+        ++closed;
         return Value();
     });
-    EXPECT_TRUE(addons::addonDialog::closeDialog(Value("first")));
-    EXPECT_FALSE(addons::addonDialog::closeDialog(Value("first")));  // only once
-    EXPECT_EQ(seen, (std::vector<std::string>{"destroy first", "open second"}));
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(dg["dialogs"].length(), 1u);
-    EXPECT_EQ(dg["dialogs"][1]["id"], Value("second"));
-    EXPECT_EQ(dg["queue"].length(), 0u);
+    EXPECT_TRUE(addons::addonDialog::closeDialog(Value(first.id)));
+    EXPECT_FALSE(addons::addonDialog::closeDialog(Value(first.id)));  // only once
+    EXPECT_TRUE(first.dialog->destroyed());
+    EXPECT_EQ(r->dialogs, (std::vector<addons::addonDialog::DialogPtr>{second.dialog}));
+    EXPECT_TRUE(r->queue.empty());
+    EXPECT_TRUE(second.dialog->ui->isVisible());
+    EXPECT_FALSE(second.dialog->destroyed());
+    EXPECT_EQ(closed, 2);  // a close of what is not open still says so, as the stack always has
 }
 
 // With other audio playing at launch the game's sounds mix with it; with none the mix stays.
@@ -219,6 +228,59 @@ TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
     EXPECT_NEAR(app->gtime, 2000, 1e-6);
     EXPECT_TRUE(app->isExiting);  // the run's exit took it down
     EXPECT_TRUE(app->ui->isRemoved());
+}
+
+}  // namespace
+
+namespace {
+
+// From start, in development with HW_GALLERY on: F9 enters the gallery, a row opens its popup, the
+// back key presses its cancel, and a popup asked for under a dialog opens once the dialog closed.
+TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
+    setenv("HW_ENV", "dev", 1);
+    setenv("HW_GALLERY", "on", 1);
+    platform::app::CommandLine cl;
+    bool started = game::startApplication(cl);
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
+    ASSERT_TRUE(started);
+    auto app = game::APP();
+    ASSERT_TRUE(app && app->galleryEntry);
+    auto& input = platform::display::input();
+    auto tapRow = [&](size_t i) {
+        auto c = game::views::vDevGallery::rowCentre(i);
+        input.touch(platform::display::TouchPhase::Began, c.x, c.y);
+        input.touch(platform::display::TouchPhase::Ended, c.x, c.y);
+        platform::engine().stepFrames(30);
+    };
+    platform::engine().start();
+    platform::engine().stepFrames(30);
+    input.key("f9", "down");
+    platform::engine().stepFrames(30);
+    ASSERT_EQ(app->getCurrentViewName(), "vDevGallery");
+
+    tapRow(1);  // OkCancel
+    auto popup = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->button("cancel") && popup->button("ok"));
+    EXPECT_TRUE(popup->enabled);
+    input.key("back", "down");
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(popup->destroyed);
+
+    auto rows = game::views::vDevGallery::rows();
+    size_t under = rows.size() - 1;
+    ASSERT_EQ(rows[under].name, "Ok under dialog");
+    tapRow(under);
+    auto dialog = addons::addonDialog::topDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(popups::queueLayer()->numChildren(), 1u);
+    input.key("back", "down");  // the dialog's only button
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(dialog->destroyed());
+    auto waited = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(waited->args["title"]["text"].str(), L("galleryWaitingTitle"));
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "game/popups/backKey.h"
+
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogBase.h"
+#include "game/popups/base.h"
+
+namespace popups {
+
+bool handleBackKey() {
+    if (auto popup = std::dynamic_pointer_cast<Popup>(getActivePopup()); popup && popup->close) {
+        auto row = popup->childNamed("buttons");
+        if (row) {
+            for (const char* name : {"cancel", "quit", "ok"}) {
+                if (auto b = std::dynamic_pointer_cast<kit::GameButton>(child(*row, name))) {
+                    b->trigger();
+                    return true;
+                }
+            }
+            std::shared_ptr<kit::GameButton> only;
+            int count = 0;
+            if (row->isGroup())
+                for (const auto& c : static_cast<platform::Group&>(*row).children())
+                    if (auto b = std::dynamic_pointer_cast<kit::GameButton>(c)) {
+                        only = b;
+                        ++count;
+                    }
+            if (count == 1) {
+                only->trigger();
+                return true;
+            }
+        }
+        popup->close(platform::Value());
+        return true;
+    }
+    auto top = addons::addonDialog::topDialog();
+    if (!top) return false;
+    if (top->buttons.empty()) {
+        auto app = qvl1100::APP();
+        if (auto* l = app ? dynamic_cast<DialogClosingListener*>(app->currentView.get()) : nullptr)
+            l->notifyDialogClosing(top);
+        addons::addonDialog::closeDialog(platform::Value(top->id));
+        return true;
+    }
+    if (top->buttons.size() == 1) {
+        top->buttons[0]->trigger();
+        return true;
+    }
+    for (const auto& b : top->buttons) {
+        if (b && (b->key == "cancel" || b->key == "no" || b->key == "exitminigame")) {
+            b->trigger();
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace popups

@@ -1,0 +1,209 @@
+#include "game/views/vDevGallery.h"
+
+#include <cstdlib>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "game/addons/addonDialog.h"
+#include "game/popups/base.h"
+#include "game/popups/templates.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
+#include "platform/display/display.h"
+#include "platform/value/format.h"
+
+namespace game::views {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+std::vector<vDevGallery::Row>& addedRows() {
+    static std::vector<vDevGallery::Row> rows;
+    return rows;
+}
+
+Value text(const char* key) { return tbl({{"text", L(key)}}); }
+
+constexpr const char* kSampleIcon = "art/menus/multiplayer/bed_rental_normal.png";
+
+// Sample arguments per template: the texts its real openers pass, an icon where it has one.
+Value sampleArguments(const std::string& name) {
+    Value a = tbl({{"title", text("galleryTitle")}, {"body", text("galleryBody")}, {"icon", tbl({{"filename", kSampleIcon}})}});
+    if (name == "RetryCancel") {
+        a.set("title", text("PACKAGE_ERROR_NETWORK_TITLE"));
+        a.set("body", text("PACKAGE_ERROR_NETWORK_BODY"));
+        a.set("icon", tbl({{"filename", "art/menus/loading/icon_popup_wifi.png"}}));
+    } else if (name == "BasketRental") {
+        a.set("title", text("basket_rental_title"));
+        a.set("body", text("basket_rental_body1"));
+    } else if (name == "Next") {
+        a.set("title", text("screenCapTitle"));
+        a.set("body", text("screenCapDesc"));
+    } else if (name == "OkSprite") {
+        a.set("title", text("bankCongrats"));
+        a.set("body", text("bankCongratsDesc"));
+        a.set("sprite", tbl({{"filename", "art/iap/spritesheet_zaru.png"},
+                             {"options", tbl({{"width", 200}, {"height", 230}, {"numFrames", 1}})}}));
+    } else if (name == "OneReward" || name == "TwoReward") {
+        a.set("title", text("nestaraTickleGiftTitle"));
+        a.set("body", text("nestaraTickleGiftBody"));
+        Value group = tbl({{"reward1", tbl({{"item", "coins"}, {"quantity", 50}})}});
+        if (name == "TwoReward") group.set("reward2", tbl({{"item", "charms"}, {"quantity", 2}}));
+        a.set("rewardGroup", group);
+    } else if (name == "Valentine") {
+        a.set("title", tbl({{"text", platform::format(L("VALENTINE_GIFT_TITLE"), {Value("Pip")})}}));
+        a.set("body1", text("VALENTINE_GIFT_BODY_01"));
+        a.set("body2", text("VALENTINE_GIFT_BODY_02"));
+        a.set("body3", text("VALENTINE_GIFT_BODY_03"));
+        a.set("body4", tbl({{"text", platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(25)})}}));
+        // The template's own face and icon are "art/missing.png", which has no picture yet.
+        a.set("background", tbl({{"filename", "art/global_assets/popup/popup_landscape_large.png"}}));
+        a.set("icon", tbl({{"filename", "art/missing.png"}}));
+    } else if (name == "OkCancelTwoBodies") {
+        a.set("body1", text("galleryBody"));
+        a.set("body2", text("galleryBody2"));
+    } else if (name == "UseItem" || name == "ReviveFailed") {
+        a.set("usesTag", tbl({{"label", text("galleryUses")}}));
+    } else if (name.rfind("PigWizard", 0) == 0) {
+        a.set("title", Value());
+        a.set("icon", tbl({{"filename", "art/npc/pigwizard_happy.png"}}));
+        a.set("nobg", true);
+        a.set("closeOnOutsideTap", false);
+    } else if (name == "SmallNext") {
+        // The tutorial shows it without a scrim and without an icon.
+        a.set("nobg", true);
+        a.set("icon", Value());
+    }
+    return a;
+}
+
+void openPlainDialog() {
+    addons::addonDialog::openDialog(tbl({{"title", L("galleryTitle")}, {"text", L("galleryBody")}}));
+}
+
+void openThreeButtonDialog() {
+    addons::addonDialog::openDialog(
+        tbl({{"title", L("galleryTitle")}, {"text", L("galleryBody")}, {"buttons", arr({"cancel", "no", "ok"})}}));
+}
+
+// A popup asked for while a dialog is up waits until the dialog has closed.
+void openPopupBehindDialog() {
+    openPlainDialog();
+    popups::openTemplate("Ok", tbl({{"title", text("galleryWaitingTitle")}, {"body", text("galleryWaitingBody")}}));
+}
+
+}  // namespace
+
+void vDevGallery::addRow(const std::string& name, std::function<void()> open) {
+    auto& rows = addedRows();
+    for (auto& r : rows)
+        if (r.name == name) {
+            r.open = std::move(open);
+            return;
+        }
+    rows.push_back({name, std::move(open)});
+}
+
+std::vector<vDevGallery::Row> vDevGallery::rows() {
+    std::vector<Row> out;
+    for (const auto& name : popups::templates::names())
+        out.push_back({name, [name] { popups::openTemplate(name, sampleArguments(name)); }});
+    out.push_back({"dialogBase", openPlainDialog});
+    out.push_back({"dialogBase x3", openThreeButtonDialog});
+    out.push_back({"Ok under dialog", openPopupBehindDialog});
+    for (const auto& r : addedRows()) out.push_back(r);
+    return out;
+}
+
+platform::Point vDevGallery::rowCentre(size_t index) {
+    return {FIRST_X + static_cast<double>(index % COLUMNS) * STEP_X, FIRST_Y + static_cast<double>(index / COLUMNS) * STEP_Y};
+}
+
+void vDevGallery::init(const Value& options) {
+    qvl1000::qvViewBase::init(options);
+    auto g = group();
+    auto& as = AS();
+    auto bg = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);
+    bg->setFillColor(0.2, 0.22, 0.3);
+    auto heading = platform::display::newText(g, "Popup gallery", as.content.centerX, 40, popups::kit::fontBangoPro(), 36);
+    heading->setFillColor(1, 1, 1);
+    size_t i = 0;
+    for (const auto& row : rows()) {
+        platform::Point c = rowCentre(i++);
+        auto cell = platform::display::newGroup(g);
+        cell->setPosition(c.x, c.y);
+        auto face = platform::display::newRoundedRect(cell, 0, 0, ROW_W, ROW_H, 8);
+        face->setFillColor(0.93, 0.9, 0.8);
+        face->setHitTestable(true);
+        auto label = platform::display::newText(cell, row.name, 0, 0, popups::kit::fontAndesExtraBold(), 20);
+        label->setFillColor(0.212, 0.196, 0.478);
+        auto open = row.open;
+        std::string name = row.name;
+        face->addEventListener("tap", [open, name](const Value&) -> Value {
+            Log::info("vDevGallery: opening \"{}\"", name);
+            if (open) open();
+            return true;
+        });
+        rowButtons_.push_back(cell);
+    }
+}
+
+void vDevGallery::teardown() {
+    rowButtons_.clear();
+    qvl1000::qvViewBase::teardown();
+}
+
+double vDevGallery::environment(double configured) {
+#ifdef NDEBUG
+    return configured;
+#else
+    const char* v = std::getenv("HW_ENV");
+    if (!v) return configured;
+    std::string s = v;
+    if (s == "dev") return qvl1100::qvApplicationBase::ENV_DEV;
+    if (s == "staging") return qvl1100::qvApplicationBase::ENV_STAGING;
+    if (s == "live") return qvl1100::qvApplicationBase::ENV_LIVE;
+    Log::warn("HW_ENV: \"{}\" is not dev, staging or live; kept the configured environment", s);
+    return configured;
+#endif
+}
+
+vDevGallery::Entry::~Entry() {
+    if (keyListener_) platform::runtime().removeEventListener(keyListener_);
+}
+
+bool vDevGallery::Entry::enter() const {
+    auto app = qvl1100::APP();
+    if (!app) return false;
+    registerModules();
+    app->gotoView(kModulePath);
+    return true;
+}
+
+std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env,
+                                                                     const Lumarind::lmDevTools::EnvLookup& lookup) {
+    std::optional<std::string> value = Lumarind::lmDevTools::setting(VARIABLE, env, lookup);
+    if (!value) return nullptr;
+    registerModules();
+    auto entry = std::make_shared<Entry>();
+    std::weak_ptr<Entry> weak = entry;
+    entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
+        auto self = weak.lock();
+        if (!self || e.get("keyName").str() != ENTRY_KEY || e.get("phase").str() != "down") return {};
+        return Value(self->enter());
+    });
+    Log::console(std::string("Popup gallery: press ") + ENTRY_KEY + " to open it.");
+    return entry;
+}
+
+void vDevGallery::registerModules() {
+    auto& reg = qvl1000::classes();
+    if (!reg.has(kModulePath)) reg.add<vDevGallery>(kModulePath);
+}
+
+}  // namespace game::views

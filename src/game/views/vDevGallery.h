@@ -1,0 +1,78 @@
+#pragma once
+// The developer gallery: a view of the development environment that lists every popup template
+// and the dialogs of the dialog stack, each row opening its popup or dialog with sample texts.
+// Never shown to a player: it starts only in development, when HW_GALLERY names it (docs/devtools.md),
+// and the key F9 then enters it.
+//
+// Adding a row is one call, from anywhere before the gallery is entered:
+//     game::views::vDevGallery::addRow("My popup", [] { ... open it ... });
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Lumarind/lmDevTools.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+
+namespace game::views {
+
+class vDevGallery : public qvl1000::qvViewBase {
+public:
+    static constexpr const char* kModulePath = "com.vantorel.zariri.views.vDevGallery";
+    static constexpr const char* VARIABLE = "HW_GALLERY";
+    static constexpr const char* ENTRY_KEY = "f9";
+    // Rows: 4 columns of buttons ROW_W x ROW_H, the first centred at (FIRST_X, FIRST_Y).
+    static constexpr int COLUMNS = 4;
+    static constexpr double FIRST_X = 130, FIRST_Y = 110, STEP_X = 233, STEP_Y = 58, ROW_W = 220, ROW_H = 46;
+
+    static std::shared_ptr<vDevGallery> create(const platform::Value& options = {}) {
+        return make<vDevGallery>(options);
+    }
+    const char* typeName() const override { return "vDevGallery"; }
+    vDevGallery() { name = "vDevGallery"; }
+
+    struct Row {
+        std::string name;
+        std::function<void()> open;
+    };
+    // Adds a row after the gallery's own (a second row of the same name replaces the first).
+    static void addRow(const std::string& name, std::function<void()> open);
+    // Every row in order: the templates, the dialogs, then the added rows.
+    static std::vector<Row> rows();
+    // The centre of the row at a position (from 0), for scripts and tests.
+    static platform::Point rowCentre(size_t index);
+
+    void init(const platform::Value& options) override;
+
+    // The development environment a developer chose with HW_ENV ("dev", "staging", "live") in a
+    // development build; the configured one otherwise (a release build ignores HW_ENV).
+    static double environment(double configured);
+
+    // What HW_GALLERY switches on in development: the key that enters the gallery.
+    class Entry : public platform::Object {
+    public:
+        ~Entry() override;
+        const char* typeName() const override { return "vDevGalleryEntry"; }
+        // Enters the gallery (false without an application).
+        bool enter() const;
+
+    private:
+        friend class vDevGallery;
+        platform::ListenerId keyListener_ = 0;
+    };
+    // Null unless env is development and HW_GALLERY is set; the entry is kept until the next start.
+    static std::shared_ptr<Entry> startFromEnvironment(double env, const Lumarind::lmDevTools::EnvLookup& lookup = {});
+    static void registerModules();
+
+protected:
+    void teardown() override;
+
+private:
+    platform::ListenerId backListener_ = 0;
+    std::vector<platform::DisplayObjectPtr> rowButtons_;
+};
+
+}  // namespace game::views

@@ -1,0 +1,123 @@
+// The message templates as data: every one builds, none changes, the rows and bodies stand where
+// the library's anchors put them, and the hooks the data names do their work.
+#include "game/comps/Banner.h"
+#include "game/comps/rewardicon.h"
+#include "platform/value/json.h"
+#include "popup_fixture.h"
+
+using namespace popuptest;
+
+namespace {
+
+TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
+    auto names = popups::templates::names();
+    ASSERT_EQ(names.size(), 19u);
+    EXPECT_EQ(names.front(), "Ok");
+    for (const auto& name : names) {
+        Value before = popups::templates::get(name);
+        std::string json = platform::jsonEncode(before);
+        auto p = popups::openTemplate(name, tbl({{"title", tbl({{"text", "T"}})}, {"body", tbl({{"text", "B"}})}}));
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(platform::jsonEncode(popups::templates::get(name)), json) << name << " was written into";
+        p->close(tbl({{"force", true}}));
+        settle();
+    }
+    EXPECT_FALSE(log.has("ERROR")) << "no template logs an error";
+}
+
+TEST_F(PopupTest, RowsStandAsTheAnchorsPlaceThem) {
+    auto p = popups::openTemplate("OkCancel");
+    ASSERT_TRUE(p);
+    settle();  // measured at rest, after the pop-in
+    auto cancel = p->button("cancel")->contentBounds();
+    auto okb = p->button("ok")->contentBounds();
+    EXPECT_NEAR(okb.xMin - cancel.xMax, 30, 1e-6) << "ok 30 to the right of cancel";
+    auto face = p->childNamed("background")->contentBounds();
+    EXPECT_NEAR((cancel.xMin + okb.xMax) / 2, (face.xMin + face.xMax) / 2, 1e-6) << "the pair is centred";
+    EXPECT_NEAR(okb.yMax, face.yMax - 30, 1e-6);
+    p->close(tbl({{"force", true}}));
+    settle();
+
+    auto lone = popups::openTemplate("Ok");
+    settle();
+    auto b = lone->button("ok")->contentBounds();
+    face = lone->childNamed("background")->contentBounds();
+    EXPECT_NEAR((b.xMin + b.xMax) / 2, (face.xMin + face.xMax) / 2, 1e-6) << "a lone button stands centred";
+    // The body stands 15 left of the icon, which is 70 in from the face's right edge.
+    auto icon = lone->childNamed("icon")->contentBounds();
+    auto body = lone->childNamed("body")->contentBounds();
+    EXPECT_NEAR(body.xMax, icon.xMin - 15, 1.5);
+}
+
+TEST_F(PopupTest, RewardBodiesShrinkWhenTheyRunToTwoLines) {
+    for (bool longText : {false, true}) {
+        std::string text = longText ? std::string(400, 'w') + " and then some more words to wrap" : "Short.";
+        auto p = popups::openTemplate("OneReward", tbl({{"body", tbl({{"text", text}})},
+                                                        {"rewardGroup", tbl({{"reward1", tbl({{"item", "coins"}, {"quantity", 5}})}})}}));
+        ASSERT_TRUE(p);
+        settle();
+        EXPECT_DOUBLE_EQ(popups::kit::textSize(*p->childNamed("body")), longText ? 25 : 30);
+        // The backing is at least 500 wide.
+        auto group = p->childNamed("rewardGroup");
+        auto backing = popups::child(*group, "background");
+        ASSERT_TRUE(backing);
+        EXPECT_GE(backing->contentBounds().width(), 500 - 1e-6);
+        p->close(tbl({{"force", true}}));
+        settle();
+    }
+}
+
+TEST_F(PopupTest, TheSaleTagShowsOnlyOnTheProductPackAlert) {
+    for (bool pack : {false, true}) {
+        std::string title = pack ? L("productPackAlertTitle") : "Something else";
+        auto p = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})}}));
+        ASSERT_TRUE(p);
+        auto tag = p->childNamed("saleTag");
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->isVisible(), pack);
+        p->close(tbl({{"force", true}}));
+        settle();
+    }
+}
+
+TEST_F(PopupTest, BannerFitsItsTextAndStaysEmptyWithoutOne) {
+    auto parent = platform::display::newGroup();
+    // The room is the group's width (ribbon or text, the wider) less 200.
+    for (size_t letters : {3u, 14u, 120u}) {
+        auto b = comps::Banner::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))},
+                                            {"text", std::string(letters, 'W')}}));
+        ASSERT_TRUE(b && b->text && b->ribbon);
+        double natural = b->text->width(), ribbon = b->ribbon->width();
+        double room = std::max(natural, ribbon) - 200;
+        EXPECT_NEAR(b->text->width() * b->text->xScale(), std::min(natural, room), 1e-6) << letters;
+    }
+    auto empty = comps::Banner::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))}, {"text", ""}}));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->group()->numChildren(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupTest, RewardIconsShowBackingCountGreyAndTrophy) {
+    auto parent = platform::display::newGroup();
+    Value p = Value(std::static_pointer_cast<platform::Object>(parent));
+    auto plain = comps::rewardicon::create(tbl({{"parent", p}, {"item", "coins"}, {"quantity", 1}}));
+    ASSERT_TRUE(plain && plain->bg && plain->icon);
+    EXPECT_DOUBLE_EQ(plain->bg->xScale(), 0.5);
+    EXPECT_FALSE(plain->quantityText) << "a single reward shows no count";
+    EXPECT_FALSE(plain->icon->fillEffect());
+    EXPECT_FALSE(plain->challengeMark);
+
+    auto marked = comps::rewardicon::create(tbl({{"parent", p}, {"item", "itm_unknown"}, {"quantity", 12},
+                                                 {"background", false}, {"desaturate", true}, {"challenge", true}}));
+    ASSERT_TRUE(marked && marked->icon);
+    EXPECT_FALSE(marked->bg);
+    EXPECT_TRUE(marked->quantityText);
+    EXPECT_TRUE(marked->challengeMark);
+    ASSERT_TRUE(marked->icon->isGroup()) << "an item without a picture is a labelled stand-in";
+    for (const auto& c : static_cast<platform::Group&>(*marked->icon).children()) EXPECT_TRUE(c->fillEffect());
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The popup gallery starts only in development with HW_GALLERY set, and lists every template
+// before its dialog rows.
+#include <gtest/gtest.h>
+
+#include "framework/Lumarind/log_capture.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "game/popups/templates.h"
+#include "game/util/l10n.h"
+#include "game/views/vDevGallery.h"
+#include "platform/core/engine.h"
+#include "platform/core/modules.h"
+
+namespace {
+
+using game::views::vDevGallery;
+
+std::optional<std::string> galleryOn(const std::string& name) {
+    if (name == vDevGallery::VARIABLE) return std::string("on");
+    return std::nullopt;
+}
+
+TEST(DevGallery, StartsOnlyInDevelopmentWithTheVariable) {
+    LogCapture log;
+    struct Case {
+        double env;
+        Lumarind::lmDevTools::EnvLookup lookup;
+        bool starts;
+    };
+    auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    for (const Case& c : {Case{0, galleryOn, false}, Case{1, galleryOn, false}, Case{2, galleryOn, true}, Case{2, none, false}}) {
+        auto entry = vDevGallery::startFromEnvironment(c.env, c.lookup);
+        EXPECT_EQ(entry != nullptr, c.starts) << c.env;
+        if (entry) {
+            EXPECT_TRUE(qvl1000::classes().has(vDevGallery::kModulePath));
+            EXPECT_FALSE(entry->enter()) << "no application to enter it";
+        }
+    }
+    EXPECT_TRUE(log.has("Popup gallery: press f9"));
+}
+
+TEST(DevGallery, ListsEveryTemplateThenTheDialogRows) {
+    platform::modules().reset();
+    util::l10n::load("en");
+    popups::templates::reset();
+    auto rows = vDevGallery::rows();
+    auto names = popups::templates::names();
+    ASSERT_EQ(rows.size(), names.size() + 3);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(rows[i].name, names[i]);
+    EXPECT_EQ(rows[names.size()].name, "dialogBase");
+    vDevGallery::addRow("extra", [] {});
+    vDevGallery::addRow("extra", [] {});
+    EXPECT_EQ(vDevGallery::rows().size(), names.size() + 4) << "a second row of one name replaces the first";
+    // Rows stand 4 to a line.
+    EXPECT_EQ(vDevGallery::rowCentre(5).x, vDevGallery::rowCentre(1).x);
+    EXPECT_EQ(vDevGallery::rowCentre(4).y - vDevGallery::rowCentre(0).y, vDevGallery::STEP_Y);
+    popups::templates::reset();
+    util::l10n::reset();
+}
+
+}  // namespace
