@@ -269,8 +269,10 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     EXPECT_TRUE(popup->destroyed);
 
     auto rows = game::views::vDevGallery::rows();
-    size_t under = rows.size() - 1;
-    ASSERT_EQ(rows[under].name, "Ok under dialog");
+    // Rows other parts of the game add come after the gallery's own.
+    size_t under = 0;
+    while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;
+    ASSERT_LT(under, rows.size());
     tapRow(under);
     auto dialog = addons::addonDialog::topDialog();
     ASSERT_TRUE(dialog);
