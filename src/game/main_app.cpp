@@ -26,6 +26,7 @@
 #include "game/util/require.h"
 #include "game/views/vBoot.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/vTextLists.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ void registerGameClasses() {
     auto& reg = qvl1000::classes();
     if (!reg.has(Application::kModulePath)) reg.add<Application>(Application::kModulePath);
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
+    views::registerFrontScreenViews();
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

@@ -7,7 +7,9 @@
 // MANIFEST is ART_DIR/tables/<path>.json and describes the table art/<path> (docs/art.md has the
 // form). The outputs are ASSETS_DIR/art/<path>.json, .png and @2x.png; files are written under a
 // temporary name and renamed, so a reader never sees half an image. A manifest under
-// ART_DIR/images/ describes a plain picture: only the two images are written.
+// ART_DIR/images/ describes a plain picture: only the two images are written. A prop sheet,
+// ART_DIR/tables/props/<folder>/<sheet>.json, keeps its image at ASSETS_DIR/art/props/<folder>/ and
+// its table where the prop loader finds it, ASSETS_DIR/data/props/<sheet>.json.
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -42,6 +44,7 @@ struct Frame {
     int sx = 0, sy = 0, w = 0, h = 0;
     bool fixedAt = false;
     int x = 0, y = 0;
+    int sameAs = 0;  // this frame repeats the rectangle of an earlier frame (its number)
     cairo_surface_t* px1 = nullptr;
     cairo_surface_t* px2 = nullptr;
 };
@@ -142,6 +145,13 @@ struct Builder {
             auto a = numbers(entry["at"], 2, vars, "at");
             f.fixedAt = true;
             f.x = a[0], f.y = a[1];
+        }
+        if (entry.contains("sameas")) {
+            f.sameAs = number(entry["sameas"], vars, "sameas");
+            if (f.sameAs < 1 || f.sameAs > int(frames.size()))
+                die(manifestPath + ": frame " + std::to_string(frames.size() + 1) + " repeats no earlier frame");
+            frames.push_back(std::move(f));
+            return;
         }
         json svg = field(entry, "svg");
         if (!svg.is_string()) die(manifestPath + ": frame " + std::to_string(frames.size() + 1) + " has no svg");
@@ -263,6 +273,7 @@ void pack(std::vector<Frame>& frames, int pad, int fixedW, int fixedH, int& outW
     long area = 0;
     int widest = 0;
     for (auto& f : frames) {
+        if (f.sameAs) continue;
         if (f.fixedAt) placed.push_back({f.x, f.y, f.w, f.h});
         else {
             area += long(f.w + pad) * (f.h + pad);
@@ -277,7 +288,7 @@ void pack(std::vector<Frame>& frames, int pad, int fixedW, int fixedH, int& outW
     }
     std::vector<size_t> order;
     for (size_t i = 0; i < frames.size(); ++i)
-        if (!frames[i].fixedAt) order.push_back(i);
+        if (!frames[i].fixedAt && !frames[i].sameAs) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return frames[a].h != frames[b].h ? frames[a].h > frames[b].h : frames[a].w > frames[b].w;
     });
@@ -352,6 +363,7 @@ cairo_surface_t* compose(const std::vector<Frame>& frames, int W, int H, int sca
     cairo_t* cr = cairo_create(atlas);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     for (auto& f : frames) {
+        if (f.sameAs) continue;
         cairo_save(cr);
         cairo_rectangle(cr, f.x * scale, f.y * scale, f.w * scale, f.h * scale);
         cairo_clip(cr);
@@ -441,6 +453,9 @@ int run(int argc, char** argv) {
     }
     if (rel.empty()) die(manifestPath + ": manifests lie under " + src + "/tables or /images and end in .json");
     std::string table = "art/" + rel.replace_extension("").string();
+    std::string tableFile = out + "/" + table + ".json";
+    if (!pictureOnly && table.rfind("art/props/", 0) == 0)
+        tableFile = out + "/data/props/" + fs::path(table).filename().string() + ".json";
 
     Builder b;
     b.manifestPath = manifestPath;
@@ -484,6 +499,7 @@ int run(int argc, char** argv) {
                 die(manifestPath + ": two frames are named " + b.frames[i].name);
 
     for (auto& f : b.frames) {
+        if (f.sameAs) continue;
         f.px1 = render(f, 1, manifestPath);
         f.px2 = render(f, 2, manifestPath);
         if (!f.trim) {
@@ -503,6 +519,12 @@ int run(int argc, char** argv) {
     }
     int W = 0, H = 0;
     pack(b.frames, m.value("padding", 2), fixedW, fixedH, W, H, manifestPath);
+    for (auto& f : b.frames)
+        if (f.sameAs) {
+            const Frame& o = b.frames[f.sameAs - 1];
+            f.x = o.x, f.y = o.y, f.w = o.w, f.h = o.h, f.sx = o.sx, f.sy = o.sy;
+            f.cellW = o.cellW, f.cellH = o.cellH, f.trim = o.trim;
+        }
 
     std::string base = out + "/" + table;
     cairo_surface_t* a1 = compose(b.frames, W, H, 1);
@@ -511,13 +533,20 @@ int run(int argc, char** argv) {
     writePng(a2, base + "@2x.png");
     cairo_surface_destroy(a1);
     cairo_surface_destroy(a2);
-    if (!pictureOnly) writeAtomically(base + ".json", tableJson(shape, b.frames, W, H));
+    if (!pictureOnly) writeAtomically(tableFile, tableJson(shape, b.frames, W, H));
     // Some readers load an atlas's pictures as files of their own, named after the frames, beside
     // the atlas: whole cells, untrimmed, at both resolutions.
     if (m.value("files", false)) {
+        // "filesdir" (under ASSETS_DIR/art) when the readers look for them elsewhere.
         std::string folder = fs::path(base).parent_path().string();
+        if (m.contains("filesdir")) {
+            std::string d = m["filesdir"].get<std::string>();
+            if (d.empty() || d[0] == '/' || d.find("..") != std::string::npos)
+                die(manifestPath + ": filesdir must stay under the art folder");
+            folder = out + "/art/" + d;
+        }
         for (auto& f : b.frames) {
-            if (!f.named) continue;
+            if (!f.named || f.sameAs) continue;
             if (f.name.empty() || f.name.find('/') != std::string::npos || f.name.find("..") != std::string::npos)
                 die(manifestPath + ": frame name \"" + f.name + "\" cannot name a file");
             writePng(f.px1, folder + "/" + f.name + ".png");
@@ -525,12 +554,13 @@ int run(int argc, char** argv) {
         }
     }
     for (auto& f : b.frames) {
+        if (f.sameAs) continue;
         cairo_surface_destroy(f.px1);
         cairo_surface_destroy(f.px2);
     }
     if (!depfile.empty()) {
         std::ostringstream d;
-        d << depEscape(fs::absolute(base + (pictureOnly ? ".png" : ".json")).lexically_normal().string()) << ":";
+        d << depEscape(fs::absolute(pictureOnly ? base + ".png" : tableFile).lexically_normal().string()) << ":";
         for (auto& f : b.ex.files) d << " \\\n  " << depEscape(fs::absolute(f).lexically_normal().string());
         d << "\n";
         writeAtomically(depfile, d.str());

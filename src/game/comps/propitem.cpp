@@ -33,7 +33,7 @@ constexpr std::pair<uint32_t, const char*> kFolders[] = {
     {DBTypes::FOOD, "food"},       {DBTypes::BOOKS, "books"},   {DBTypes::SLEEP, "sleep"},
     {DBTypes::TOYS, "toys"},       {DBTypes::HYGENE, "hygene"}, {DBTypes::MEDICINE, "medicine"},
     {DBTypes::STICKER, "sticker"}, {DBTypes::HAT, "hat"},       {DBTypes::HAIR, "hair"},
-    {DBTypes::EYEWEAR, "eyewear"}, {DBTypes::ONSIE, "onsie"},   {DBTypes::EYES, "eyes"},
+    {DBTypes::EYEWEAR, "acc"},     {DBTypes::ONSIE, "onsie"},   {DBTypes::EYES, "eyes"},
     {DBTypes::MOUTH, "mouth"},     {DBTypes::ACC, "acc"},       {DBTypes::MERCHANDISE, "merchandise"},
     {DBTypes::CRAFTING, "crafting"}, {DBTypes::FURNISHINGS, "furnishings"}, {DBTypes::SPELLS, "spells"},
     {DBTypes::STORE, "store"},     {DBTypes::EGG, "egg"},       {DBTypes::YARDS, "yards"},

@@ -1,5 +1,6 @@
 #include "game/views/vBoot.h"
 
+#include "game/Application.h"
 #include "platform/display/display.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 
@@ -13,6 +14,12 @@ void vBoot::init(const platform::Value& options) {
     background->setFillColor(0.16, 0.42, 0.36);
     title = platform::display::newText(g, "Hatchwell", as.content.centerX, as.content.centerY, "native.systemFont", 48);
     title->setFillColor(1, 1, 1);
+}
+
+bool vBoot::onStart() {
+    // A scene that was left under the loading overlay comes back uncovered.
+    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    return false;
 }
 
 }  // namespace game::views

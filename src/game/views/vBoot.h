@@ -17,6 +17,7 @@ public:
 
     vBoot() { name = "vBoot"; }
     void init(const platform::Value& options) override;
+    bool onStart() override;
 
     platform::RectObjectPtr background;
     platform::TextObjectPtr title;

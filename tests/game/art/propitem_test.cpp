@@ -164,6 +164,8 @@ TEST_F(PropItemTest, FoldersByCategory) {
         EXPECT_EQ(img->sheet()->file, c.file);
     }
     EXPECT_EQ(comps::propitem::folderWord(DBTypes::HYGENE), "hygene");
+    // Eyewear is drawn from the accessory sheets, whose images lie in "acc".
+    EXPECT_EQ(comps::propitem::folderWord(DBTypes::CLOTHES | DBTypes::EYEWEAR), "acc");
     EXPECT_EQ(comps::propitem::folderWord(DBTypes::CLOTHES | DBTypes::TUTORIAL), "");
     auto eyes = comps::propitem::create(item("iNormal", "x", DBTypes::CLOTHES | DBTypes::EYES));
     EXPECT_TRUE(eyes->userData().get("sheet").isObject())
