@@ -563,7 +563,9 @@ void Application::timeTravel(bool force) {
 
 std::vector<std::pair<std::string, std::string>> Application::simulatorMirrors() {
     std::vector<std::pair<std::string, std::string>> out = {
-        {"data.stats.bodies", "data.eggs"}, {"data.critters.critterData", "data.critters"}, {"data.db.db_store", "data.store"}};
+        {"data.stats.bodies", "data.eggs"}, {"data.db.db_store", "data.store"}};
+    // The creature table and its animation tables ship as mirror documents themselves
+    // (data/critters.json, data/critters/*.json): there is no separate module to export.
     auto folder = [&](const std::string& dir, const std::string& prefix, const std::string& mirrorPrefix, bool skipPush) {
         std::vector<platform::DirEntry> entries;
         std::string path = platform::pathFor(dir, platform::Folder::Resources);
@@ -587,7 +589,6 @@ std::vector<std::pair<std::string, std::string>> Application::simulatorMirrors()
     };
     folder("data/db", "db_", "data.", false);
     folder("data/props", "", "data.props.", false);
-    folder("data/critters", "", "data.critters.", false);
     folder("data/l10n", "", "data.l10n.", true);
     folder("data/l10g", "", "data.l10g.", true);
     return out;

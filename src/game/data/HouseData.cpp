@@ -100,6 +100,45 @@ Value getHouseForIAPID(std::string_view productId) {
     return found;
 }
 
+int getIndexFromHouseType(std::string_view type) {
+    Value i = getType(type)["index"];
+    return i.isNumber() ? static_cast<int>(i.toNumber()) : 0;
+}
+
+std::string getIAPIDForHouseType(std::string_view type) {
+    Value e = getType(type);
+    if (e.isNil()) {
+        Log::error("HouseData: a product id asked for the unknown house type \"{}\"", std::string(type));
+        return "";
+    }
+    Value price = e["locked"].isTable() ? e["locked"]["price"] : Value();
+    return price.isString() ? price.str() : "";
+}
+
+NamedType getHouseForIAPIDNamed(std::string_view productId) {
+    NamedType out;
+    out.record = getHouseForIAPID(productId);
+    if (out.record.isTable()) out.name = typeOfEntry(out.record);
+    return out;
+}
+
+Value monthEntry(const Value& monthTable, std::string_view month) {
+    if (!monthTable.isTable()) return {};
+    Value e = monthTable.get(Value(month));
+    return e.isTable() ? e : Value();
+}
+
+Value slotPoint(std::string_view type, int yard, int slot, double w, double h) {
+    if (yard < 1 || yard > 13 || slot < 1 || slot > 6) return {};
+    const char* list = yard == 1 ? "critterSlotsFirst" : yard % 2 == 0 ? "critterSlotsEven" : "critterSlotsOdd";
+    Value p = getType(type)["backyard"][list][slot];
+    if (!p.isTable()) p = getType("standard")["backyard"][list][slot];
+    if (!p.isTable()) return {};
+    double x = w * p["x"]["w"].toNumber() / 100 + p["x"]["d"].toNumber();
+    double y = h * p["y"]["h"].toNumber() / 100 + p["y"]["d"].toNumber();
+    return platform::tbl({{"x", x}, {"y", y}});
+}
+
 std::string typeOfEntry(const Value& entry) {
     std::string type;
     if (!entry.isTable()) return type;

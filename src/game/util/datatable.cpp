@@ -115,6 +115,7 @@ DataTableResult loadDataTable(const std::string& moduleName, const std::string& 
             continue;
         }
         r.overrideFile = file;
+        r.shipped = Value(r.data.table()->deepCopy());
         layOver(r.data, over->get("data"), "", &r.rejected);
         for (const std::string& name : r.rejected)
             Log::error("{}: the downloaded value of {} is not usable; the shipped value stays", mirror, name);

@@ -25,6 +25,7 @@ namespace util {
 struct DataTableResult {
     platform::Value data;                // the merged data; nil when the shipped table is missing
     std::string overrideFile;            // the override laid over it ("" when none)
+    platform::Value shipped;             // the shipped data before the override (nil when none was laid)
     std::vector<std::string> rejected;   // dotted names of override values that were skipped
     std::string error;                   // why the shipped table could not be read
 };

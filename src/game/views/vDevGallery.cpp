@@ -18,6 +18,7 @@
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/views/creatureGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -253,6 +254,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     std::optional<std::string> value = Lumarind::lmDevTools::setting(VARIABLE, env, lookup);
     if (!value) return nullptr;
     registerModules();
+    creatureGallery::addGalleryRow();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -152,7 +152,7 @@ TEST_F(DbManagerTest, TypeQueries) {
 TEST_F(DbManagerTest, GetByNamesJoinsInventoryAndStock) {
     db->load(arr({"food", "clothes", "tutorial"}));
     auto foods = db->getByNames(Value("FOOD"));
-    EXPECT_EQ(foods.size(), 13u) << "twelve foods and the tutorial apple";
+    EXPECT_EQ(foods.size(), 19u) << "twelve foods, the six creature gift foods and the tutorial apple";
     auto hats = db->getByNames(arr({"hat", "EYEWEAR"}));
     EXPECT_EQ(ids(hats), (std::vector<std::string>{"htpartyhat", "eystarshades", "htpumpkinhat"}));
     EXPECT_TRUE(db->getByNames(Value("nothing")).empty());

@@ -83,3 +83,67 @@ TEST_F(HouseDataTest, DamagedTable) {
     EXPECT_TRUE(hd::HTYPES().table()->empty());
     EXPECT_TRUE(hd::getHouseForIAPID("PZ_PID_HauntedHouse").isNil());
 }
+
+TEST_F(HouseDataTest, ArtByMonthIndexesAndProducts) {
+    struct Island {
+        const char* month;
+        const char* file;
+    };
+    for (const Island& c : std::vector<Island>{{"m07", "island.png"}, {"m12", "island_winter.png"},
+                                               {"m03", "island_spring.png"}, {"m11", "island_fall.png"}})
+        EXPECT_EQ(hd::monthEntry(hd::getType("standard")["bgs"], c.month)["img"].str(),
+                  std::string("art/neighborhood/houses/mushroom/") + c.file)
+            << c.month;
+    Value rock = hd::getType("haunted")["stationdetails"][1];
+    EXPECT_EQ(hd::monthEntry(rock, "m02")["frame"].str(), "feral_rock_1_winter");
+    EXPECT_EQ(hd::monthEntry(rock, "m02")["sheet"].str(), "art/backyard/backyard_winter.png");
+    EXPECT_EQ(hd::monthEntry(rock, "m03")["frame"].str(), "feral_rock_1");
+    EXPECT_EQ(hd::monthEntry(rock, "m03")["table"].str(), "backyard");
+    for (const char* t : {"standard", "enchanted", "haunted"}) {
+        Value w = hd::getType(t)["islandWidgets"]["winter"];
+        EXPECT_EQ(w["sheet"].str(), "art/nestara/online/islandssmall_winter.png") << t;
+        EXPECT_EQ(w["table"].str(), "islandssmall_winter") << t;
+        for (const char* b : {"backyard", "mailBox", "nestaraDock", "nestaraDockVisiting", "zaruStore"})
+            EXPECT_TRUE(hd::monthEntry(hd::getType(t)["nHoodBuildings"][b], "m05").isTable()) << t << " " << b;
+    }
+    EXPECT_EQ(hd::monthEntry(hd::getType("haunted")["details"][1], "m06")["offsetX"], Value(3));
+    EXPECT_EQ(hd::monthEntry(hd::getType("enchanted")["nHoodBuildings"]["backyard"], "m01")["offsetY"], Value(-92));
+    EXPECT_EQ(hd::monthEntry(hd::getType("standard")["normal"]["skies"], "m01")["clouds"], Value(false));
+    EXPECT_EQ(hd::monthEntry(hd::getType("standard")["normal"]["skies"], "m07")["clouds"], Value(true));
+
+    EXPECT_EQ(hd::getIndexFromHouseType("enchanted"), 2);
+    EXPECT_EQ(hd::getIndexFromHouseType("haunted"), 3);
+    EXPECT_EQ(hd::getIAPIDForHouseType("standard"), "");
+    EXPECT_EQ(hd::getIAPIDForHouseType("enchanted"), "PZ_PID_EnchantedCastle");
+    EXPECT_EQ(hd::getIAPIDForHouseType("haunted"), "PZ_PID_HauntedHouse");
+    EXPECT_EQ(hd::getIAPIDForHouseType("castle"), "");
+    for (const char* t : {"enchanted", "haunted"}) {
+        hd::NamedType n = hd::getHouseForIAPIDNamed(hd::getIAPIDForHouseType(t));
+        EXPECT_EQ(n.name, t);
+        EXPECT_EQ(n.record, hd::getType(t));
+    }
+    EXPECT_TRUE(hd::getHouseForIAPIDNamed("PZ_PID_Tickets").name.empty());
+    Value excluded = hd::getType("enchanted").path("create.giftInventory.clothes.excluded");
+    for (const char* id : {"acpeegpendant", "acpeegwings", "onpeegrobe"}) EXPECT_FALSE(excluded[id].isNil()) << id;
+}
+
+TEST_F(HouseDataTest, CreatureSlots) {
+    struct Case {
+        const char* type;
+        int yard, slot;
+        double x, y;
+    };
+    const double w = 960, h = 640;
+    for (const Case& c : std::vector<Case>{{"haunted", 2, 2, w * 0.5 + 1, h * 0.45},
+                                           {"haunted", 3, 2, w * 0.5 + 2, h * 0.55 + 1},
+                                           {"haunted", 1, 1, w * 0.2, h * 0.45 + 2},
+                                           {"haunted", 4, 4, w * 0.2 - 2, h * 0.85},
+                                           {"standard", 1, 2, w * 0.5, h * 0.55}}) {
+        Value p = hd::slotPoint(c.type, c.yard, c.slot, w, h);
+        ASSERT_TRUE(p.isTable()) << c.type << c.yard << c.slot;
+        EXPECT_DOUBLE_EQ(p["x"].toNumber(), c.x) << c.type << c.yard << c.slot;
+        EXPECT_DOUBLE_EQ(p["y"].toNumber(), c.y) << c.type << c.yard << c.slot;
+    }
+    EXPECT_TRUE(hd::slotPoint("haunted", 14, 1, w, h).isNil());
+    EXPECT_TRUE(hd::slotPoint("haunted", 1, 7, w, h).isNil());
+}

@@ -193,7 +193,7 @@ TEST_F(ItemTablesTest, ADownloadChangesOnlyWhatItHolds) {
     EXPECT_EQ(grapes["sheet"], Value("food01"));
     EXPECT_EQ(food->get("fdtangelo")["cost"], Value(5));
     EXPECT_EQ(food->get("fdkiwi")["id"], Value("fdkiwi")) << "a new record gets its id";
-    EXPECT_EQ(food->size(), 13u);
+    EXPECT_EQ(food->size(), 19u) << "the eighteen shipped foods and the one the download adds";
     // Loaded again (the module is cached): the same merged records, merged once.
     EXPECT_EQ(dbTable::load("food")->get("fdgrapes"), grapes);
 

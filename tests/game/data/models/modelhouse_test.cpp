@@ -196,7 +196,7 @@ TEST_F(ModelHouseTest, GiftIsGrantedOnce) {
     std::vector<std::string> want;
     auto clothes = data::db::dbTable::load("clothes");
     clothes->data.table()->forEach([&](const Value& id, const Value&) {
-        if (id != Value("htpumpkinhat") && id != Value("acbatwings") && id != Value("onbunnyonsie"))
+        if (id != Value("acpeegpendant") && id != Value("acpeegwings") && id != Value("onpeegrobe"))
             want.push_back(id.str());
     });
     std::sort(want.begin(), want.end());
@@ -374,6 +374,6 @@ TEST_F(ModelHouseTest, ChangesReachTheUsersWalletAndInventory) {
     EXPECT_EQ(user->getItem("fdstarfruit", true)[3].toNumber(), 2);
     h->checkGiftInventoryItems();
     EXPECT_TRUE(user->hasItem("htpartyhat"));
-    EXPECT_FALSE(user->hasItem("acbatwings"));
+    EXPECT_FALSE(user->hasItem("acpeegwings"));
     data::models::setOwner(mgr);
 }

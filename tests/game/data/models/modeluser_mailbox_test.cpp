@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
 #include "game/data/critters/critterData.h"
+#include "platform/core/files.h"
 #include "game/data/models/user_fixture.h"
 #include "platform/value/json.h"
 #include "game/util/l10n.h"
@@ -489,17 +493,22 @@ TEST(CritterDataTable, HomelandMailAsShipped) {
 }
 
 TEST(CritterDataTable, DamagedOverrideLeavesOutBadLists) {
+    // A downloaded creature table: damaged reward lists are left out; a value of another kind
+    // than the shipped one is skipped, so the shipped lists stand.
+    char templ[] = "/tmp/hw-critter-mail-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    const std::string docs = templ;
+    platform::setDataDir(docs);
+    std::filesystem::create_directories(docs + "/data");
+    std::ofstream(docs + "/data/critters.json")
+        << R"({"version": 2, "data": {"HOMELAND_MAIL_ITEMS": {"cute": [[{"item": "fdwatermelon", "quantity": 1}],)"
+        << R"( [{"item": "coins", "quantity": -5}], [{"item": "", "quantity": 1}]], "dark": 3}}})";
     platform::modules().reset();
     data::critters::reset();
-    platform::modules().setLoaded(
-        data::critters::kModule,
-        tbl({{"HOMELAND_MAIL_ITEMS",
-              tbl({{"cute", arr({arr({tbl({{"item", "fdwatermelon"}, {"quantity", 1}})}),
-                                 arr({tbl({{"item", "coins"}, {"quantity", -5}})}), Value("x"),
-                                 arr({tbl({{"quantity", 1}})})})},
-                   {"dark", Value(3)}})}}));
     EXPECT_EQ(data::critters::mailItems("cute").length(), 1u);
-    EXPECT_EQ(data::critters::mailItems("dark").length(), 0u);
+    EXPECT_EQ(data::critters::mailItems("dark").length(), 3u);
+    EXPECT_EQ(data::critters::mailItems("normal").length(), 3u);
     data::critters::reset();
     platform::modules().reset();
+    std::filesystem::remove_all(docs);
 }

@@ -405,5 +405,6 @@ TEST_F(HouseScanTest, BuyingAHouse) {
     EXPECT_EQ(castle->data["state"].str(), "normal");
     EXPECT_TRUE(castle->data["giftInventory"].isNil());
     for (const char* id : {"htpartyhat", "hrcurlywig", "eystarshades"}) EXPECT_EQ(entry(id)[3].toNumber(), 1) << id;
-    for (const char* id : {"htpumpkinhat", "acbatwings", "onbunnyonsie"}) EXPECT_FALSE(user->hasItem(id)) << id;
+    for (const char* id : {"acpeegpendant", "acpeegwings", "onpeegrobe"}) EXPECT_FALSE(user->hasItem(id)) << id;
+    for (const char* id : {"htpumpkinhat", "acbatwings", "onbunnyonsie"}) EXPECT_EQ(entry(id)[3].toNumber(), 1) << id;
 }

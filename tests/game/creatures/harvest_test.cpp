@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/creatures/creatures_fixture.h"
+#include "game/comps/harvestObject.h"
+#include "game/util/l10n.h"
+#include "game/util/random.h"
+#include "platform/value/json.h"
+
+using namespace platform;
+using comps::harvestObject;
+namespace hd = data::harvestData;
+
+namespace {
+
+struct HarvestTree : creaturetest::CreatureFixture {
+    GroupPtr layer;
+    std::vector<Value> sent;
+    std::vector<std::string> sounds;
+    void SetUp() override {
+        CreatureFixture::SetUp();
+        layer = display::newGroup();
+        util::l10n::setTable("en", tbl({{"HARVEST_TIME_REMAINING", "Ready in %s"},
+                                        {"NESTARA_DR_HOUR_SUFFIX", "h"},
+                                        {"NESTARA_DR_MINUTE_SUFFIX", "m"}}));
+        util::l10n::setLanguage("en");
+        user->data.set("coins", 0);
+        user->data.set("charms", 0);
+    }
+    void TearDown() override {
+        util::l10n::reset();
+        layer.reset();
+        CreatureFixture::TearDown();
+    }
+    std::shared_ptr<harvestObject> tree(bool nhood, int yard = 0, bool visiting = false) {
+        harvestObject::Options o;
+        o.parent = layer;
+        o.isNeighborHood = nhood;
+        o.yard = yard;
+        o.user = user;
+        o.house = house;
+        o.visiting = visiting;
+        o.sound = [this](const std::string& n) { sounds.push_back(n); };
+        o.analytics = [this](const std::string& k, const Value& f) { sent.push_back(tbl({{"key", k}, {"fields", f}})); };
+        return harvestObject::create(o);
+    }
+};
+
+}  // namespace
+
+TEST_F(HarvestTree, SettingsAsGivenAndEveryItemExists) {
+    Value n = hd::neighborhood();
+    ASSERT_TRUE(n.isTable());
+    EXPECT_EQ(n["image"].str(), "harvesttree_1");
+    EXPECT_EQ(n["charmChance"], Value(100));
+    const char* images = "2212121211212";
+    std::ifstream in(std::string(HW_SOURCE_ASSETS) + "/data/db/db_food.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Value food;
+    ASSERT_TRUE(jsonDecode(text, food));
+    for (int y = 1; y <= 13; ++y) {
+        SCOPED_TRACE(y);
+        Value s = hd::backyard(y);
+        ASSERT_TRUE(hd::goodSettings(s));
+        EXPECT_EQ(s["image"].str(), std::string("harvesttree_") + images[y - 1]);
+        EXPECT_EQ(s["readyTime"], Value(24));
+        EXPECT_EQ(s["coins"], Value(25));
+        EXPECT_EQ(s["itemChance"], Value(10));
+        EXPECT_EQ(s["charmChance"], Value(5));
+        ASSERT_EQ(s["items"].length(), 6u);
+        for (size_t i = 1; i <= 6; ++i) EXPECT_TRUE(food["data"][s["items"][static_cast<int>(i)]].isTable());
+    }
+    EXPECT_EQ(hd::kYards, data::storedata::maxBackyardExpansions() + 1);
+    EXPECT_TRUE(hd::backyard(0).isNil());
+    EXPECT_TRUE(hd::backyard(14).isNil());
+    // A downloaded record of the wrong shape gives way to the shipped one.
+    download("data.harvestData", R"({"neighborhood": {"readyTime": -1}, "backyard": [{"coins": 40}]})");
+    EXPECT_EQ(hd::neighborhood()["readyTime"], Value(24));
+    EXPECT_EQ(hd::backyard(1)["coins"], Value(40));
+    EXPECT_TRUE(logged("the neighbourhood tree are not usable"));
+}
+
+TEST_F(HarvestTree, Rolls) {
+    struct Case {
+        bool nhood;
+        int roll;
+        const char* extra;
+    };
+    Value n = hd::neighborhood(), y = hd::backyard(1);
+    for (const Case& c : std::vector<Case>{{true, 1, "charms"}, {true, 9, "charms"}, {true, 99, "charms"}, {true, 100, ""},
+                                           {false, 1, "charms"}, {false, 4, "charms"}, {false, 5, "fdtangelo"},
+                                           {false, 9, "fdtangelo"}, {false, 10, ""}, {false, 100, ""}})
+        EXPECT_EQ(harvestObject::extraReward(c.roll, c.nhood ? n : y, 0), c.extra) << c.nhood << " " << c.roll;
+    EXPECT_EQ(harvestObject::extraReward(7, y, 0.99), "fdfingerling");
+}
+
+TEST_F(HarvestTree, ReadyAfterADay) {
+    struct Case {
+        const char* what;
+        Value stamp;
+        int state;
+    };
+    const double day = 24 * 3600;
+    for (const Case& c : std::vector<Case>{{"never harvested", Value(), harvestObject::kReady},
+                                           {"exactly a day ago", Value(testdata::kNow - day), harvestObject::kReady},
+                                           {"a second less", Value(testdata::kNow - day + 1), harvestObject::kGrowing},
+                                           {"the clock set back", Value(testdata::kNow + 600), harvestObject::kGrowing}}) {
+        SCOPED_TRACE(c.what);
+        user->data.set("harvestObject", c.stamp);
+        auto t = tree(true);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->state, c.state);
+        EXPECT_EQ(t->coinGroup->alpha(), c.state == harvestObject::kReady ? 1 : 0);
+        EXPECT_TRUE(user->data["harvestObject"].isNumber()) << "the first build stores 0";
+    }
+    EXPECT_FALSE(tree(false, 14));
+    EXPECT_FALSE(tree(false, 0));
+}
+
+TEST_F(HarvestTree, HarvestPaysOnceAndReachesTheSave) {
+    auto t = tree(true);
+    ASSERT_EQ(t->state, harvestObject::kReady);
+    user->dirty = false;
+    util::randomseed(3);
+    t->tap();
+    EXPECT_EQ(t->state, harvestObject::kGrowing);
+    EXPECT_EQ(user->data["harvestObject"], Value(testdata::kNow));
+    EXPECT_TRUE(user->dirty);
+    EXPECT_EQ(user->getCoins(), 25);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["fields"]["location"].str(), "neighborhood");
+    EXPECT_EQ(sent[0]["fields"]["coinsCollected"], Value(25));
+    const double charms = user->getCharms();
+    EXPECT_EQ(charms, sent[0]["fields"]["rewardCollected"].str() == "charms" ? 1 : 0);
+    // A second tap opens the bubble and pays nothing.
+    setWall(testdata::kNow + 5);
+    t->tap();
+    EXPECT_EQ(user->getCoins(), 25);
+    EXPECT_EQ(user->getCharms(), charms);
+    EXPECT_EQ(t->bubbleText->text, "Ready in 23h 59m");
+    EXPECT_EQ(sounds, (std::vector<std::string>{"gift_collected", "uibeep"}));
+    step(10);
+    t->tap();  // the bubble is open: this tap only closes it, silently
+    EXPECT_FALSE(t->bubble->isVisible());
+    EXPECT_EQ(sounds.size(), 2u);
+    t->tap();
+    EXPECT_TRUE(t->bubble->isVisible());
+    EXPECT_EQ(sounds.size(), 3u);
+    // Another build of the tree of another house grows too: the stamp is the player's.
+    EXPECT_EQ(tree(true)->state, harvestObject::kGrowing);
+    // A tree that came due while its scene stayed open harvests at the next tap.
+    setWall(testdata::kNow + 24 * 3600);
+    t->tap();
+    EXPECT_EQ(user->getCoins(), 50);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(HarvestTree, YardTreeItemsDisabledAndVisiting) {
+    Value yards = user->data["backyard"];
+    ASSERT_TRUE(yards[1].isTable());
+    auto t = tree(false, 1);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(yards[1]["harvestObject"], Value(0));
+    t->isEnabled = false;
+    t->tap();
+    EXPECT_EQ(user->getCoins(), 0);
+    EXPECT_EQ(t->state, harvestObject::kReady);
+    t->isEnabled = true;
+    // Find a seed whose roll gives a food.
+    for (double seed = 1; seed < 500; ++seed) {
+        util::randomseed(seed);
+        int roll = static_cast<int>(util::random(100));
+        if (roll >= 5 && roll <= 9) {
+            util::randomseed(seed);
+            break;
+        }
+    }
+    t->tap();
+    EXPECT_EQ(user->getCoins(), 25);
+    std::string got = sent.back()["fields"]["rewardCollected"].str();
+    EXPECT_EQ(sent.back()["fields"]["location"].str(), "backyard1");
+    ASSERT_EQ(got.rfind("fd", 0), 0u) << got;
+    EXPECT_TRUE(user->hasItem(got));
+    EXPECT_EQ(yards[1]["harvestObject"], Value(testdata::kNow));
+
+    auto s = tree(false, 1, true);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->scenery);
+    s->tap();
+    EXPECT_EQ(yards[1]["harvestObject"], Value(testdata::kNow)) << "scenery reads and writes no stamp";
+}
