@@ -2,6 +2,8 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/widgets/button.h"
 
@@ -54,6 +56,19 @@ platform::GroupPtr create(const Value& options) {
     buttons->setPosition(AS().content.width - 140, AS().content.height - 160);
     addViewButton(buttons, "credits", "shelfCreditsButton", 0, kCreditsView);
     addViewButton(buttons, "licence", "shelfLicenceButton", 80, kLicenceView);
+    // The shelf lies above the modal layer: it steps aside while a popup or dialog is up, so it
+    // never covers their buttons.
+    auto id = std::make_shared<platform::ListenerId>(0);
+    std::weak_ptr<platform::Group> weak = buttons;
+    *id = platform::runtime().addEventListener("enterFrame", [weak, id](const Value&) -> Value {
+        auto b = weak.lock();
+        if (!b || b->isRemoved()) {
+            platform::runtime().removeEventListener(*id);
+            return {};
+        }
+        b->setVisible(!popups::getActivePopup() && !addons::addonDialog::topDialog());
+        return {};
+    });
     return g;
 }
 
