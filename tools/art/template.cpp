@@ -244,16 +244,16 @@ std::string Expander::expand(const std::string& text, const Vars& vars, int dept
             std::string body = text.substr(after, end - after);
             if (isFor) {
                 // "#for i in A..B"
-                std::string spec = trim(tag.substr(5));
-                size_t in = spec.find(" in "), dots = spec.find("..");
+                std::string loopHead = trim(tag.substr(5));
+                size_t in = loopHead.find(" in "), dots = loopHead.find("..");
                 if (in == std::string::npos || dots == std::string::npos || dots < in) {
                     if (error.empty()) error = "bad loop {{" + tag + "}}";
                     return out;
                 }
-                std::string var = trim(spec.substr(0, in));
+                std::string var = trim(loopHead.substr(0, in));
                 double a = 0, b = 0;
-                readsAsNumber(evaluate(spec.substr(in + 4, dots - in - 4), vars), a);
-                readsAsNumber(evaluate(spec.substr(dots + 2), vars), b);
+                readsAsNumber(evaluate(loopHead.substr(in + 4, dots - in - 4), vars), a);
+                readsAsNumber(evaluate(loopHead.substr(dots + 2), vars), b);
                 Vars inner = vars;
                 for (long k = std::lround(a); k <= std::lround(b) && k - std::lround(a) < 10000; ++k) {
                     inner[var] = std::to_string(k);
