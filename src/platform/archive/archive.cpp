@@ -102,9 +102,8 @@ struct Planned {
 bool splitEntryName(std::string_view name, std::vector<std::string>& parts) {
     parts.clear();
     if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return false;  // "C:..." drive path
+    // A NUL ends the name the file system sees: what is written would not be the entry's name.
+    if (name.find('\0') != std::string_view::npos) return false;
     size_t start = 0;
     for (size_t i = 0; i <= name.size(); ++i) {
         if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
@@ -112,6 +111,10 @@ bool splitEntryName(std::string_view name, std::vector<std::string>& parts) {
         start = i + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") return false;
+        // "C:..." is a drive path, also behind "./" ("./C:/x" is "C:/x" once the dot goes)
+        if (parts.empty() && part.size() >= 2 && part[1] == ':' &&
+            ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z')))
+            return false;
         parts.emplace_back(part);
     }
     return !parts.empty();

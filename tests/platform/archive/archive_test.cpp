@@ -234,7 +234,7 @@ TEST(Archive, SpecialFileEntriesBecomePlainFiles) {
 TEST(Archive, SafeEntryNames) {
     for (const char* ok : {"a", "a/b", "dir/", "./a", "a//b", "a/./b", "..a", "a..", "a/..b/c", "ab:c"})
         EXPECT_TRUE(isSafeEntryName(ok)) << ok;
-    for (const char* bad : {"", "/", "/a", "..", "../", "a/..", "a/../..", "./..", "\\a", "a\\..\\..\\b", "c:x", "C:\\x", "./"})
+    for (const char* bad : {"", "/", "/a", "..", "../", "a/..", "a/../..", "./..", "\\a", "a\\..\\..\\b", "c:x", "C:\\x", "./C:/x", ".\\m:/x", "./"})
         EXPECT_FALSE(isSafeEntryName(bad)) << bad;
 }
 
