@@ -1,0 +1,308 @@
+// The nursery on the fully started game: the baskets and eggs it builds from the saved game, taps
+// that turn the ring or open the front egg, bad stored slots, the egg events, leaving mid-way.
+#include <gtest/gtest.h>
+
+#include "../dialogs/app_fixture.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonEnvEffects.h"
+#include "game/comps/zaririactor.h"
+#include "game/views/vNursery.h"
+#include "platform/audio/audio.h"
+#include "platform/display/touch.h"
+#include "game/online/sharedEggs.h"
+
+namespace {
+
+using game::views::vNursery;
+using platform::tbl;
+using platform::Value;
+namespace N = game::views::nursery;
+
+struct NurseryTest : testdialogs::AppFixture {
+    void SetUp() override {
+        AppFixture::SetUp();
+        auto u = user();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
+        u->unlockBasket(1);
+        u->unlockBasket(2);
+    }
+    std::shared_ptr<data::models::modelEgg> eggIn(int basket, const char* name = "Pip") {
+        auto e = watchedEgg();
+        e->data.set("slot", basket);
+        e->data.set("name", name);
+        return e;
+    }
+    std::shared_ptr<vNursery> enter(Value options = {}) {
+        app->gotoView("views.vNursery", options);
+        run(300);
+        auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
+        EXPECT_TRUE(v);
+        return v;
+    }
+    // A tap at a point of the stage, as the runner sends it.
+    static void touch(double x, double y, const char* phase) {
+        platform::display::TouchPhase p;
+        platform::display::touchPhaseFromName(phase, p);
+        platform::display::input().touch(p, x, y, 1);
+    }
+    static void tap(double x, double y) {
+        touch(x, y, "began");
+        run(40);
+        touch(x, y, "ended");
+        run(40);
+    }
+    std::string currentName() const {
+        auto v = app->currentView;
+        return v ? v->name : "";
+    }
+};
+
+TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    const auto& as = AS();
+    for (int i = 1; i <= 6; ++i) {
+        auto* b = v->basketAt(i);
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(b->g->name, "a basket: " + std::to_string(i));
+        // Basket 1 in front, the others 60 degrees apart round the ellipse.
+        const N::Place p = N::place(*N::geometryFor("standard", as.w50, as.h50), 90 + 60 * (i - 1));
+        EXPECT_NEAR(b->g->x(), p.x, 1e-6) << i;
+        EXPECT_NEAR(b->g->y(), p.y, 1e-6) << i;
+        EXPECT_NEAR(b->g->xScale(), p.scale, 1e-6) << i;
+    }
+    EXPECT_NEAR(v->basketAt(1)->g->y(), as.h50 + 143, 1e-6);
+    EXPECT_EQ(v->basketidx, 1);
+    EXPECT_EQ(v->basketAt(2)->data, egg);
+    EXPECT_TRUE(v->basketAt(2)->actor);
+    // Basket 1 is empty and owned: its adopt button faded in at the front.
+    ASSERT_TRUE(v->basketAt(1)->singlePlayer);
+    EXPECT_GT(v->basketAt(1)->singlePlayer->alpha(), 0.9);
+    // The lowest basket for sale shows, the others not.
+    EXPECT_TRUE(v->basketAt(3)->g->isVisible());
+    EXPECT_FALSE(v->basketAt(3)->owns);
+    for (int i = 4; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
+    EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
+    EXPECT_TRUE(v->btnBack);
+    EXPECT_EQ(addons::addonEnvEffects::weatherPausedBy(), "nursery");
+}
+
+TEST_F(NurseryTest, TheInGameSoundsLoadOnTheFirstEntryOfTheRunOnly) {
+    ASSERT_TRUE(app->audio);
+    // The run has loaded them already (the flag of the session): this entry loads none.
+    app->session.set("loadedInGameAudio", true);
+    enter();
+    EXPECT_FALSE(app->audio->isSoundLoaded("meter_balls"));
+    app->gotoView("views.vGame");
+    run(300);
+    // The first entry of a run loads all 116 and marks the session.
+    app->session.set("loadedInGameAudio", Value());
+    enter();
+    const Value list = N::table()["inGameSounds"];
+    ASSERT_EQ(list.length(), 116u);
+    // Every name with a sound file is loaded (the others log their missing file once).
+    for (size_t i = 1; i <= list.length(); ++i) {
+        const std::string n = list[static_cast<int>(i)].toString();
+        if (std::filesystem::exists(std::string(HW_SOURCE_DIR) + "/sound/recipes/" + n + ".json")) {
+            EXPECT_TRUE(app->audio->isSoundLoaded(n)) << n;
+        }
+    }
+    EXPECT_TRUE(app->audio->isSoundLoaded("meter_balls"));
+    EXPECT_TRUE(app->session["loadedInGameAudio"].truthy());
+}
+
+TEST_F(NurseryTest, ATapOnTheEggInBasketTwoOpensTheCareScene) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    ASSERT_GT(b->at.sy, 0);
+    const auto p = b->g->localToContent(0, 20);
+    tap(p.x, p.y);
+    run(1500);
+    EXPECT_EQ(currentName(), "vGame");
+    ASSERT_TRUE(data::models::sessionHouse());
+    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), 2);
+}
+
+TEST_F(NurseryTest, ATapOnABasketAtTheBackOnlyTurnsTheRing) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // Put basket 2 at the back (270 degrees).
+    v->rot = 270 - 60;
+    v->layout();
+    auto* b = v->basketAt(2);
+    ASSERT_LT(b->at.sy, 0);
+    const auto p = b->g->localToContent(0, 0);
+    touch(p.x, p.y, "began");
+    touch(p.x, p.y, "ended");
+    EXPECT_NE(v->vx, 0);
+    run(3000);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_EQ(v->basketidx, 2);  // the tap brought it round to the front and the ring settled
+}
+
+TEST_F(NurseryTest, EggsWithBadSlotsMoveToAFreeOwnedBasketOrStayOut) {
+    auto a = eggIn(2, "A");
+    auto b = eggIn(2, "B");    // a second egg in a taken basket
+    auto c = eggIn(1, "C");
+    c->data.set("slot", 11);   // no such basket
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->basketAt(2)->data, a);
+    EXPECT_EQ(v->basketAt(1)->data, b);  // the first free owned basket
+    for (int i = 1; i <= 6; ++i) EXPECT_NE(v->basketAt(i)->data, c) << i;
+    EXPECT_TRUE(log.has("stays out of the carousel"));
+}
+
+TEST_F(NurseryTest, DraggingTurnsTheRingAfterTheDeadZoneAndAFlickCoasts) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    const double start = v->rot;
+    // Empty scenery at the top of the screen.
+    touch(300, 150, "began");
+    run(40);
+    touch(320, 150, "moved");  // 20 points: inside the dead zone
+    run(40);
+    EXPECT_DOUBLE_EQ(v->rot, start);
+    touch(330, 150, "moved");  // leaves it: re-anchored, no jump
+    run(40);
+    EXPECT_DOUBLE_EQ(v->rot, start);
+    EXPECT_TRUE(v->hasfocus);
+    touch(400, 150, "moved");  // 70 more points: -10 degrees
+    EXPECT_NEAR(v->rot, start - 10, 1e-9);
+    touch(400, 150, "ended");
+    EXPECT_FALSE(v->hasfocus);
+    run(4000);
+    // At rest with a basket at the front.
+    EXPECT_LE(std::fabs(v->vx), 80);
+    EXPECT_NE(v->basketidx, 0);
+}
+
+TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    egg->data["timeout"].set("expiry", platform::engine().clock.wallSeconds() + 305);
+    if (!egg->data["timeout"].isTable()) egg->data.set("timeout", tbl({{"expiry", platform::engine().clock.wallSeconds() + 305}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", egg->_id}}));
+    run(40);
+    auto* b = v->basketAt(2);
+    EXPECT_TRUE(b->caged);
+    EXPECT_TRUE(b->cageFront->isVisible());
+    EXPECT_FALSE(b->img->isVisible());
+    EXPECT_TRUE(b->timeoutText->isVisible());
+    EXPECT_TRUE(b->timeoutText->text() == "5:05" || b->timeoutText->text() == "5:04") << b->timeoutText->text();
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutExpired"}, {"eggid", egg->_id}}));
+    EXPECT_FALSE(b->caged);
+    EXPECT_TRUE(b->img->isVisible());
+    EXPECT_FALSE(b->cageFront->isVisible());
+    // An event for an egg with no basket here changes nothing.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", "nope"}}));
+}
+
+TEST_F(NurseryTest, ABrawlHidesTheEggsAndTheyComeBackWhenItIsOver) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", egg->_id},
+                                           {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
+    EXPECT_FALSE(v->basketAt(2)->actor->ui->isVisible());
+    EXPECT_FALSE(v->benabled);
+    run(5600);
+    EXPECT_TRUE(v->basketAt(2)->actor->ui->isVisible());
+    EXPECT_TRUE(v->benabled);
+    // Announced again with ready: nothing.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", egg->_id},
+                                           {"tantrum", tbl({{"name", "brawl"}, {"ready", true}})}}));
+    EXPECT_TRUE(v->basketAt(2)->actor->ui->isVisible());
+}
+
+TEST_F(NurseryTest, LeavingMidWayCancelsTheDelayedStepsAndASecondDestroyIsSafe) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "partner");
+    egg->data.set("wasTaken", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->basketAt(2)->poofTransition);
+    // A brawl and a phantom fade pending too, then leave before the poof.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", egg->_id},
+                                           {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
+    std::weak_ptr<vNursery> weak = v;
+    app->gotoView("views.vGame");
+    run(300);
+    v->destroy();
+    v->destroy();
+    v = nullptr;
+    run(6000);
+    // The hand-over did not play: the flags stay for the next build.
+    EXPECT_TRUE(egg->data["wasTaken"].truthy());
+    EXPECT_EQ(currentName(), "vGame");
+}
+
+TEST_F(NurseryTest, AnEntryDuringARunningRefreshEndsTheOverlayWhenItIsOver) {
+    auto egg = eggIn(2);
+    egg->data.set("isReferral", true);
+    egg->data.set("created", platform::engine().clock.wallSeconds() - 30 * 86400);
+    app->session.set("MPUpdateInProgress", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->needDelRefEgg);
+    run(200);
+    EXPECT_TRUE(app->isLoading());
+    app->session.set("MPUpdateInProgress", false);
+    run(1500);
+    EXPECT_FALSE(v->needDelRefEgg);
+    EXPECT_FALSE(app->isLoading());
+}
+
+TEST_F(NurseryTest, AReferralEggMadeAfterANowSetBackIsNotExpired) {
+    auto egg = eggIn(2);
+    egg->data.set("isReferral", true);
+    egg->data.set("created", platform::engine().clock.wallSeconds() + 30 * 86400);  // clock set back
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->needDelRefEgg);
+}
+
+TEST_F(NurseryTest, APartnerHatchedEggIsSentForDeletionAndAFailureIsKeptOnce) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "partner");
+    egg->data.set("MultiplayerHatch", true);
+    egg->data.set("MultiplayerCreator", "ann");
+    egg->data.set("MultiplayerId", "e1");
+    int sent = 0;
+    online::setAnswer([&](const char* kind, const Value&) {
+        if (std::string(kind) == "delete") ++sent;
+        return tbl({{"resultcode", -2}});
+    });
+    for (int i = 0; i < 3; ++i) {
+        enter();
+        run(2500);
+        app->gotoView("views.vGame");
+        run(300);
+    }
+    online::setAnswer(nullptr);
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
+}
+
+TEST_F(NurseryTest, TheExitButtonLeadsToTheNeighbourhood) {
+    auto v = enter();
+    ASSERT_TRUE(v && v->btnBack);
+    const auto b = v->btnBack->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(1500);
+    EXPECT_EQ(currentName(), "vNhood");
+}
+
+}  // namespace
