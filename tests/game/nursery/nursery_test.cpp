@@ -2,13 +2,14 @@
 // that turn the ring or open the front egg, bad stored slots, the egg events, leaving mid-way.
 #include <gtest/gtest.h>
 
-#include "../dialogs/app_fixture.h"
+#include "game/dialogs/app_fixture.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/zaririactor.h"
 #include "game/views/vNursery.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/silent_backend.h"
 #include "platform/display/touch.h"
 #include "game/online/sharedEggs.h"
 
@@ -90,7 +91,10 @@ TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
 }
 
 TEST_F(NurseryTest, TheInGameSoundsLoadOnTheFirstEntryOfTheRunOnly) {
-    ASSERT_TRUE(app->audio);
+    // The game's audio service over the recording backend.
+    auto backend = std::make_unique<platform::audio::SilentBackend>(32);
+    auto audio = std::make_unique<platform::audio::Audio>(std::move(backend), 0);
+    app->audio = std::make_shared<addons::addonAudio>(audio.get(), [](const std::string&) { return Value(); }, ".ogg");
     // The run has loaded them already (the flag of the session): this entry loads none.
     app->session.set("loadedInGameAudio", true);
     enter();
@@ -111,6 +115,9 @@ TEST_F(NurseryTest, TheInGameSoundsLoadOnTheFirstEntryOfTheRunOnly) {
     }
     EXPECT_TRUE(app->audio->isSoundLoaded("meter_balls"));
     EXPECT_TRUE(app->session["loadedInGameAudio"].truthy());
+    app->gotoView("views.vGame");
+    run(300);
+    app->audio = nullptr;
 }
 
 TEST_F(NurseryTest, ATapOnTheEggInBasketTwoOpensTheCareScene) {
@@ -150,6 +157,7 @@ TEST_F(NurseryTest, EggsWithBadSlotsMoveToAFreeOwnedBasketOrStayOut) {
     auto b = eggIn(2, "B");    // a second egg in a taken basket
     auto c = eggIn(1, "C");
     c->data.set("slot", 11);   // no such basket
+    Log::debugLevel = Log::LEVEL_WARN;
     auto v = enter();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->basketAt(2)->data, a);
@@ -299,6 +307,8 @@ TEST_F(NurseryTest, APartnerHatchedEggIsSentForDeletionAndAFailureIsKeptOnce) {
 TEST_F(NurseryTest, TheExitButtonLeadsToTheNeighbourhood) {
     auto v = enter();
     ASSERT_TRUE(v && v->btnBack);
+    // The settings shelf's buttons stand at the bottom right until the sliding shelf places them.
+    if (app->shelfGroup) app->shelfGroup->setVisible(false);
     const auto b = v->btnBack->contentBounds();
     tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     run(1500);
