@@ -12,6 +12,7 @@
 #include "platform/audio/silent_backend.h"
 #include "platform/display/touch.h"
 #include "game/online/sharedEggs.h"
+#include "game/util/frontPopups.h"
 
 namespace {
 
@@ -313,6 +314,89 @@ TEST_F(NurseryTest, TheExitButtonLeadsToTheNeighbourhood) {
     tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     run(1500);
     EXPECT_EQ(currentName(), "vNhood");
+}
+
+TEST_F(NurseryTest, HandOversPoofAfterTheDelay) {
+    // Taken by the partner while feral: the note until the poof, then the cardboard cut-out.
+    auto taken = eggIn(2, "Taken");
+    taken->data.set("isMultiplayer", true);
+    taken->data.set("currentOwner", "partner");
+    taken->data.set("wasTaken", true);
+    taken->setStatus("feral", true);
+    // Back with the player for the first time, dead: the cut-out, then the ghost.
+    auto back = eggIn(1, "Back");
+    back->data.set("isMultiplayer", true);
+    back->data.set("currentOwner", "");
+    back->data.set("firstTimeBack", true);
+    back->data.set("status", "dead");
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b2 = v->basketAt(2);
+    auto* b1 = v->basketAt(1);
+    ASSERT_EQ(b2->data, taken);
+    EXPECT_TRUE(b2->feralNote);
+    EXPECT_FALSE(b2->cutout);
+    EXPECT_TRUE(b1->cutout);
+    EXPECT_FALSE(b1->ghost);
+    run(1500);
+    EXPECT_FALSE(b2->feralNote);
+    EXPECT_TRUE(b2->cutout);
+    EXPECT_TRUE(b2->actor->isCutOut);
+    EXPECT_FALSE(taken->data["wasTaken"].truthy());
+    EXPECT_TRUE(b1->ghost);
+    EXPECT_TRUE(b1->ghostSprite);
+    EXPECT_FALSE(back->data["firstTimeBack"].truthy());
+}
+
+TEST_F(NurseryTest, TwoClutterTantrumsGiveBackEachPieceToItsOwnPlace) {
+    auto victim = eggIn(1, "Victim");
+    auto thief = eggIn(2, "Thief");
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* vb = v->basketAt(1);
+    auto* tb = v->basketAt(2);
+    ASSERT_EQ(vb->clutter.size(), 2u);
+    const auto original = vb->clutter;
+    const Value t = tbl({{"name", "clutter"}, {"victim", victim->_id}, {"ready", false}});
+    for (int round = 0; round < 2; ++round) {
+        thief->data.set("tantrum", tbl({{"name", "clutter"}, {"victim", victim->_id}, {"expiry", 1e12}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"}, {"eggid", thief->_id}, {"tantrum", t}}));
+        EXPECT_EQ(vb->clutter.size(), 1u);
+        EXPECT_EQ(tb->clutter.size(), 3u);
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
+        EXPECT_EQ(vb->clutter, original) << round;  // same pieces, same places in the list
+        EXPECT_EQ(tb->clutter.size(), 2u);
+        EXPECT_NEAR(vb->clutter[0]->x(), -62, 1e-9);
+        EXPECT_NEAR(vb->clutter[1]->x(), 62, 1e-9);
+    }
+}
+
+TEST_F(NurseryTest, APoorPlayerWithoutEggsGetsFreeCoinsOnce) {
+    user()->data.set("coins", 0);
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    enter();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "houseFreeMoney");
+    shown[0].onOk();
+    run(300);
+    EXPECT_GE(user()->getCoins(), 1);
+    util::frontPopups::openHook() = nullptr;
+}
+
+TEST_F(NurseryTest, APlayerWithCoinsOrEggsGetsNoFreeCoins) {
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    user()->data.set("coins", 5);
+    enter();
+    EXPECT_TRUE(shown.empty());
+    app->gotoView("views.vGame");
+    run(300);
+    user()->data.set("coins", 0);
+    eggIn(2);
+    enter();
+    EXPECT_TRUE(shown.empty());
+    util::frontPopups::openHook() = nullptr;
 }
 
 }  // namespace
