@@ -28,7 +28,10 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
 #include "game/tutorial/tNursery.h"
+#include "game/popups/base.h"
 #include "game/util/frontPopups.h"
+#include "game/util/textHelpers.h"
+#include "game/widgets/infobubble.h"
 #include "game/util/l10n.h"
 #include "game/util/navHelpers.h"
 #include "game/util/random.h"
@@ -307,6 +310,9 @@ void vNursery::init(const Value& options) {
         subscribe("evtEggTimeoutActivated", &vNursery::evtEggTimeoutActivated);
         subscribe("evtEggTimeoutExpired", &vNursery::evtEggTimeoutExpired);
         subscribe("evtBrawlOver", &vNursery::evtBrawlOver);
+        subscribe("evtShelfOpened", &vNursery::hideWallet);
+        subscribe("evtDialogOpened", &vNursery::hideWallet);
+        subscribe("evtPopupOpened", &vNursery::evtPopupOpened);
     }
 
     if (house && (!isGameStartTutorialDone)) house->lastbasket = Value(N::tuned("tutBasketIndex", 1));
@@ -394,6 +400,7 @@ bool vNursery::onStart() {
         tut = std::make_shared<tutorial::tNursery>(weakSelf());
         tut->start(user ? user->sess("tutNursery").toString() : std::string());
     }
+    if (!visiting) subscribe("system", &vNursery::onSystem);
     enterHouse();
     after(10, [](vNursery& s) { s.startupJobs(); });
     if (a && a->audio && user)
@@ -1062,6 +1069,27 @@ void vNursery::handOverCheck(Basket& b) {
     }
 }
 
+void vNursery::hideWallet(const Value&) {
+    if (auto a = app(); a && a->coind) {
+        a->coind->hideHouse();
+        a->coind->hideBank();
+    }
+}
+
+void vNursery::evtPopupOpened(const Value& e) {
+    // The basket purchase keeps the wallet in view.
+    if (e["title"].isString() && e["title"].str() != L("buyBasketTitle")) hideWallet(e);
+}
+
+void vNursery::onSystem(const Value& e) {
+    if (e["type"].toString() != "applicationResume" || visiting) return;
+    after(100, [](vNursery& s) {
+        for (int i = 1; i <= N::kSlots; ++i)
+            if (auto* b = s.basketAt(i); b && b->data && b->actor && !b->actor->isCutOut && b->data->getStatus() == "feral")
+                s.setBasketFeral(*b);
+    });
+}
+
 void vNursery::evtHauntingStarted(const Value&) {
     if (!visiting && user && user->getHouseType() == "haunted") populateBasketsSpecial();
 }
@@ -1165,7 +1193,19 @@ void vNursery::setBasketFeral(Basket& b, const ActorPtr& actor, bool afterTantru
     if (b.feralNote) b.feralNote->removeSelf();
     b.feralNote = image(b.g, kFeralNote);
     b.feralNote->setPosition(10, -20);
-    b.feralNote->name = afterTantrum ? "nrEggFeralTantrumBody" : "nrEggFeralBody";
+    b.feralNote->name = "feralNote";
+    if (b.feralBubble) b.feralBubble->removeSelf();
+    auto bubble = widgets::InfoBubble::create(tbl({{"parent", Value(b.g)},
+                                                   {"x", 10},
+                                                   {"y", -150},
+                                                   {"hidden", true},
+                                                   {"target", Value(b.feralNote)},
+                                                   {"width", 320},
+                                                   {"tooltip", true}}));
+    if (bubble) {
+        bubble->setText(L(afterTantrum ? "nrEggFeralTantrumBody" : "nrEggFeralBody"));
+        b.feralBubble = bubble;
+    }
 }
 
 void vNursery::addAdoptButtons(Basket& b) {
@@ -1290,7 +1330,7 @@ void vNursery::launchEgg(Basket& b, std::optional<std::pair<double, double>> tou
         return;
     }
     if (tname == "feral") {
-        if (b.feralBubble) b.feralBubble->setVisible(true);
+        if (b.feralBubble) b.feralBubble->fadeIn();
         if (!e->isInTimeout() && r) {
             r->expireTantrum(e);
             r->activateTimeout(e);
@@ -1298,7 +1338,7 @@ void vNursery::launchEgg(Basket& b, std::optional<std::pair<double, double>> tou
         return;
     }
     if (e->getStatus() == "feral") {
-        if (!visiting && b.feralBubble) b.feralBubble->setVisible(true);
+        if (!visiting && b.feralBubble) b.feralBubble->fadeIn();
         return;
     }
     if (e->isInTimeout()) return;
@@ -1613,24 +1653,32 @@ void vNursery::valentineCheck() {
     auto oldest = a->manager->getLongestServingEgg();
     if (!oldest) return;
     if (a->manager->getLSItem("valentine", date.year - 1).toNumber() >= date.year) return;
-    // The Valentine template's popup opens through the popup engine's gallery form for now.
-    util::frontPopups::Message m;
-    m.kind = "Ok";
-    m.title = "VALENTINE_GIFT_BODY_01";
-    m.body = "VALENTINE_GIFT_BODY_02";
     const int year = date.year;
-    m.onOk = [year] {
+    const double coins = N::tuned("VALENTINE_GIFT_COINS", 250);
+    auto give = platform::NativeFunction([year, coins](const platform::Args&) -> Value {
         auto a = app();
-        if (!a || !a->manager) return;
+        if (!a || !a->manager) return {};
+        // Stored first: the gift is given once a year however often the popup is answered.
+        if (a->manager->getLSItem("valentine", year - 1).toNumber() >= year) return {};
         a->manager->setLSItem("valentine", year);
-        platform::engine().timers.performWithDelay(300, [](const Value&) {
+        platform::engine().timers.performWithDelay(300, [coins](const Value&) {
             auto a = app();
             if (!a || !a->manager) return;
             if (a->audio) a->audio->play("coinpickup");
-            if (auto u = a->manager->sessionUser()) u->adjustCoins(tbl({{"coins", N::tuned("VALENTINE_GIFT_COINS", 250)}}));
+            if (auto u = a->manager->sessionUser()) u->adjustCoins(tbl({{"coins", coins}}));
         });
-    };
-    util::frontPopups::open(m);
+        return {};
+    });
+    auto text = [](const std::string& t) { return tbl({{"text", t}}); };
+    const Value args = tbl(
+        {{"title", text(platform::format(L("VALENTINE_GIFT_TITLE"), {oldest->data["name"]}))},
+         {"body1", text(L("VALENTINE_GIFT_BODY_01"))},
+         {"body2", text(L("VALENTINE_GIFT_BODY_02"))},
+         {"body3", text(L("VALENTINE_GIFT_BODY_03"))},
+         {"body4", text(platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(util::textHelpers::comma_value(Value(coins)))}))},
+         {"icon", tbl({{"filename", "art/missing.png"}})},
+         {"buttons", tbl({{"ok", tbl({{"onRelease", Value(give)}})}})}});
+    if (!popups::openTemplate("Valentine", args)) Log::error("nursery: the Valentine popup could not open");
 }
 
 void vNursery::inviteFanfare() {

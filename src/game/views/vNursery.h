@@ -34,6 +34,9 @@ class modelUser;
 namespace tutorial {
 class tNursery;
 }
+namespace widgets {
+class InfoBubble;
+}
 
 namespace game::views {
 
@@ -57,7 +60,7 @@ public:
         platform::DisplayObjectPtr singlePlayer, multiplayer;
         platform::DisplayObjectPtr ghostSprite;
         std::vector<platform::ImageObjectPtr> clutter;
-        platform::GroupPtr feralBubble;
+        std::shared_ptr<widgets::InfoBubble> feralBubble;
         EggPtr data;
         ActorPtr actor;
         bool ghost = false, phantom = false, poofTransition = false, respondToBackTapOnly = false;
@@ -102,6 +105,9 @@ public:
     void evtEggTimeoutExpired(const platform::Value& e);
     void evtBrawlOver(const platform::Value& e);
     void evtHauntingStarted(const platform::Value& e);
+    void hideWallet(const platform::Value& e);
+    void evtPopupOpened(const platform::Value& e);
+    void onSystem(const platform::Value& e);
     void evtHauntingEnded(const platform::Value& e);
     void updateTimeoutString(Basket& b);
     // The countdown text of a time-out with `remaining` seconds ("5:05", "0:00" when overdue).

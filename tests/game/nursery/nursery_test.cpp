@@ -13,6 +13,7 @@
 #include "platform/display/touch.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/frontPopups.h"
+#include "game/popups/base.h"
 
 namespace {
 
@@ -397,6 +398,40 @@ TEST_F(NurseryTest, APlayerWithCoinsOrEggsGetsNoFreeCoins) {
     enter();
     EXPECT_TRUE(shown.empty());
     util::frontPopups::openHook() = nullptr;
+}
+
+TEST_F(NurseryTest, ValentinesGiftOnceAYearWithAnEgg) {
+    // 14 February 2027, noon.
+    platform::engine().clock.setWallSeconds(1802606400);
+    enter();
+    EXPECT_FALSE(popups::getActivePopup()) << "no egg, no popup";
+    app->gotoView("views.vGame");
+    run(300);
+    eggIn(2);
+    enter();
+    run(500);
+    EXPECT_TRUE(popups::getActivePopup());
+    popups::resetEngine();
+    app->gotoView("views.vGame");
+    run(300);
+    app->manager->setLSItem("valentine", 2027);
+    enter();
+    run(500);
+    EXPECT_FALSE(popups::getActivePopup()) << "already given this year";
+}
+
+TEST_F(NurseryTest, OnResumeFeralEggsGetTheFeralLookAgain) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    EXPECT_FALSE(b->feralNote);
+    egg->data.set("status", "feral");
+    platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}}));
+    run(200);
+    EXPECT_TRUE(b->feralNote);
+    EXPECT_TRUE(b->feralBubble);
+    EXPECT_TRUE(b->actor->isCutOut);
 }
 
 }  // namespace
