@@ -15,6 +15,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/coinDisplay.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/spinner.h"
 #include "game/comps/zaririactor.h"
 #include "game/art/sheets.h"
@@ -34,6 +35,7 @@
 #include "game/widgets/infobubble.h"
 #include "game/util/l10n.h"
 #include "game/util/navHelpers.h"
+#include "game/util/shell.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
@@ -337,6 +339,7 @@ void vNursery::init(const Value& options) {
         btnBack = exit;
     }
 
+    if (a && a->items) a->items->load(std::vector<std::string>{"books", "clothes", "food", "hygene", "medicine"});
     addons::addonEnvEffects::pauseWeather("nursery");
 
     tutorialBurstImage = image(g, kBurst);
@@ -1290,17 +1293,71 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         if (!isShared(rec)) {
             launchEgg(*b, std::make_pair(e["x"].toNumber(), e["y"].toNumber()));
         } else {
-            // The shared egg's connection steps come with the shared eggs.
+            openSharedEgg(index);
+        }
+    } else if (b->ghost) {
+        launchEgg(*b);
+    } else if (rec["MultiplayerHatch"].truthy()) {
+        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
+    }
+    return true;
+}
+
+// The player's shared egg: the online world's version, then the connection, then the refresh state.
+void vNursery::openSharedEgg(int index) {
+    auto a = app();
+    if (!a) return;
+    auto okPopup = [](const char* title, const char* body) {
+        util::frontPopups::Message m;
+        m.kind = "Ok";
+        m.title = title;
+        m.body = body;
+        util::frontPopups::open(m);
+    };
+    const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
+    if (kNestaraClientVersion < server) {
+        okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
+        return;
+    }
+    a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
+    auto weak = weakSelf();
+    auto answer = [weak, index, okPopup](bool connected) {
+        auto s = weak.lock();
+        auto a = app();
+        if (!s || s->destroyed() || !a) return;
+        auto* b = s->basketAt(index);
+        if (!b || !b->data) {
+            a->hideLoad();
+            return;
+        }
+        const Value rec = b->data->data;
+        a->hideLoad();
+        if (!connected) {
+            okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
+        } else if (a->waitForMPEggUpdate) {
+            okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
+        } else if (rec["inLimbo"].truthy()) {
+            Log::info("nursery: the invitation of this egg is still open");  // its cancel popup comes with the invitations
+        } else if (rec["currentOwner"].toString() != onlineName(s->user)) {
+            okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
+        } else {
             if (rec["wasTaken"].truthy()) {
                 rec.set("wasTaken", Value());
                 rec.set("wasSent", Value());
             }
-            launchEgg(*b);
+            s->launchEgg(*b);
         }
-    } else if (b->ghost) {
-        launchEgg(*b);
-    }
-    return true;
+    };
+    // The probe has 5 s here: a later answer counts for nothing.
+    auto done = std::make_shared<bool>(false);
+    auto once = [done, answer](bool connected) {
+        if (*done) return;
+        *done = true;
+        answer(connected);
+    };
+    after(5000, [once](vNursery&) { once(false); });
+    if (a->nestara) a->nestara->checkInternetConnection(once);
+    else once(false);
 }
 
 void vNursery::launchEgg(Basket& b, std::optional<std::pair<double, double>> touch) {

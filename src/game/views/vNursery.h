@@ -94,6 +94,9 @@ public:
     // ---- Touch and launch ----
     bool onBasketTouch(int index, const platform::Value& event);
     void launchEgg(Basket& b, std::optional<std::pair<double, double>> touch = std::nullopt);
+    // The online world's client version (the server's newer one asks for an update).
+    static constexpr double kNestaraClientVersion = 5;
+    void openSharedEgg(int index);
     void showAdoptButtons(int n);
     void hideAdoptButtons(int n);
     bool onSinglePlayerAdopt(int basket);

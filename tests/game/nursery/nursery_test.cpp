@@ -434,4 +434,31 @@ TEST_F(NurseryTest, OnResumeFeralEggsGetTheFeralLookAgain) {
     EXPECT_TRUE(b->actor->isCutOut);
 }
 
+TEST_F(NurseryTest, ThePlayersSharedEggNeedsTheOnlineWorld) {
+    auto egg = eggIn(1);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "");  // the player, who has no online name on the desktop
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // A newer server first asks for an update.
+    user()->data["nestara"].set("serverVersion", 6);
+    const auto p = v->basketAt(1)->g->localToContent(0, 20);
+    tap(p.x, p.y);
+    run(200);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "nestaraIncompatibleVersionDialogTitle");
+    // Then no connection (the desktop's probe has no address here): the connection popup, the
+    // overlay gone, the nursery still there.
+    user()->data["nestara"].set("serverVersion", 5);
+    tap(p.x, p.y);
+    run(6000);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, "MP_EGG_CONNECTION_ERROR");
+    EXPECT_FALSE(app->isLoading());
+    EXPECT_EQ(currentName(), "vNursery");
+    util::frontPopups::openHook() = nullptr;
+}
+
 }  // namespace
