@@ -902,49 +902,14 @@ void vNursery::placeEgg(const EggPtr& e, int slot) {
     }
     b.data = e;
     b.actor = actor;
-    const double poofDelay = N::tuned("Nursery_Poof_delay", 1500);
     const bool gone = status == "buried" || status == "hatched";
     if (rec["wasTaken"].truthy()) {
-        if (partnerHolds && !gone && !rec["inLimbo"].truthy()) {
-            b.poofTransition = true;
-            if (status == "feral") {
-                actor->ui->setVisible(false);
-                b.feralNote = image(b.g, kFeralNote);
-                b.feralNote->setPosition(10, -20);
-            }
-            std::weak_ptr<data::models::modelEgg> we = e;
-            poofIn(b, [we, slot](vNursery& s) {
-                auto* bb = s.basketAt(slot);
-                auto e = we.lock();
-                if (!bb || !e) return;
-                if (bb->feralNote) bb->feralNote->removeSelf();
-                bb->feralNote = nullptr;
-                s.cutOut(*bb);
-                e->data.set("wasTaken", Value());
-                e->data.set("wasSent", Value());
-                bb->poofTransition = false;
-            });
-        }
+        if (partnerHolds && !gone && !rec["inLimbo"].truthy()) takenPoof(b);
     } else if (rec["firstTimeBack"].truthy()) {
-        actor->ui->setVisible(false);
         b.cutout = image(b.g, kCutout);
         b.cutout->setScale(0.7, 0.7);
         b.cutout->setY(-45);
-        b.poofTransition = true;
-        std::weak_ptr<data::models::modelEgg> we = e;
-        poofIn(b, [we, slot](vNursery& s) {
-            auto* bb = s.basketAt(slot);
-            auto e = we.lock();
-            if (!bb || !e) return;
-            if (bb->cutout) bb->cutout->removeSelf();
-            bb->cutout = nullptr;
-            const std::string st = e->getStatus();
-            if (st == "feral") s.setBasketFeral(*bb);
-            else if (st == "dead") s.showGhost(*bb);
-            else if (bb->actor) bb->actor->ui->setVisible(true);
-            e->data.set("firstTimeBack", Value());
-            bb->poofTransition = false;
-        });
+        backPoof(b);
     } else if (partnerHolds && !gone && !rec["inLimbo"].truthy() && !rec["isReferral"].truthy()) {
         cutOut(b);
     } else if (rec["inLimbo"].truthy() || rec["isReferral"].truthy()) {
@@ -959,7 +924,6 @@ void vNursery::placeEgg(const EggPtr& e, int slot) {
         }
         b.referralEgg = rec["isReferral"].truthy();
     }
-    (void)poofDelay;
     if (!b.poofTransition) {
         if (status == "feral") setBasketFeral(b, actor);
         else if (status == "dead" || (shared && status == "buried")) showGhost(b);
@@ -1026,50 +990,62 @@ void vNursery::handOverCheck(Basket& b) {
     const std::string me = onlineName(user);
     const std::string st = b.data->getStatus();
     const bool partnerHolds = rec["currentOwner"].toString() != me;
+    if (rec["wasTaken"].truthy()) {
+        if (partnerHolds && st != "buried" && st != "hatched" && !rec["inLimbo"].truthy()) takenPoof(b);
+    } else if (rec["firstTimeBack"].truthy() && !partnerHolds) {
+        backPoof(b);
+    }
+}
+
+// Taken by the partner: a feral egg shows its note until the poof, then the cardboard cut-out.
+void vNursery::takenPoof(Basket& b) {
     const int slot = b.index;
     std::weak_ptr<data::models::modelEgg> we = b.data;
-    if (rec["wasTaken"].truthy()) {
-        if (!partnerHolds || st == "buried" || st == "hatched" || rec["inLimbo"].truthy()) return;
-        b.poofTransition = true;
-        if (st == "feral") {
-            b.actor->ui->setVisible(false);
-            b.feralNote = image(b.g, kFeralNote);
-            b.feralNote->setPosition(10, -20);
-        }
-        poofIn(b, [we, slot](vNursery& s) {
-            auto* bb = s.basketAt(slot);
-            auto e = we.lock();
-            if (!bb || !e) return;
-            if (bb->feralNote) bb->feralNote->removeSelf();
-            bb->feralNote = nullptr;
-            s.cutOut(*bb);
-            e->data.set("wasTaken", Value());
-            e->data.set("wasSent", Value());
-            bb->poofTransition = false;
-        });
-    } else if (rec["firstTimeBack"].truthy() && !partnerHolds) {
+    b.poofTransition = true;
+    if (b.data->getStatus() == "feral") {
         b.actor->ui->setVisible(false);
-        b.poofTransition = true;
-        poofIn(b, [we, slot](vNursery& s) {
-            auto* bb = s.basketAt(slot);
-            auto e = we.lock();
-            if (!bb || !e || !bb->actor) return;
-            const std::string st = e->getStatus();
-            if (st == "feral") {
-                s.setBasketFeral(*bb);
-            } else if (st == "dead") {
-                s.showGhost(*bb);
-            } else {
-                bb->actor->isCutOut = false;
-                bb->actor->ui->setVisible(true);
-                if (bb->cutout) bb->cutout->setVisible(false);
-                bb->actor->ui->setY(40);
-                bb->actor->y = 40;
-            }
-            e->data.set("firstTimeBack", Value());
-            bb->poofTransition = false;
-        });
+        b.feralNote = image(b.g, kFeralNote);
+        b.feralNote->setPosition(10, -20);
     }
+    poofIn(b, [we, slot](vNursery& s) {
+        auto* bb = s.basketAt(slot);
+        auto e = we.lock();
+        if (!bb || !e) return;
+        if (bb->feralNote) bb->feralNote->removeSelf();
+        bb->feralNote = nullptr;
+        s.cutOut(*bb);
+        e->data.set("wasTaken", Value());
+        e->data.set("wasSent", Value());
+        bb->poofTransition = false;
+    });
+}
+
+// Back with the player for the first time: after the poof feral, a ghost, or the egg again.
+void vNursery::backPoof(Basket& b) {
+    const int slot = b.index;
+    std::weak_ptr<data::models::modelEgg> we = b.data;
+    b.actor->ui->setVisible(false);
+    b.poofTransition = true;
+    poofIn(b, [we, slot](vNursery& s) {
+        auto* bb = s.basketAt(slot);
+        auto e = we.lock();
+        if (!bb || !e || !bb->actor) return;
+        if (bb->cutout) bb->cutout->removeSelf();
+        bb->cutout = nullptr;
+        const std::string st = e->getStatus();
+        if (st == "feral") {
+            s.setBasketFeral(*bb);
+        } else if (st == "dead") {
+            s.showGhost(*bb);
+        } else {
+            bb->actor->isCutOut = false;
+            bb->actor->ui->setVisible(true);
+            bb->actor->ui->setY(40);
+            bb->actor->y = 40;
+        }
+        e->data.set("firstTimeBack", Value());
+        bb->poofTransition = false;
+    });
 }
 
 void vNursery::hideWallet(const Value&) {

@@ -182,6 +182,8 @@ private:
     void expiryStep();
     void handOverCheck(Basket& b);
     void poofIn(Basket& b, std::function<void(vNursery&)> then);
+    void takenPoof(Basket& b);
+    void backPoof(Basket& b);
     void placeEgg(const EggPtr& e, int slot);
     void cutOut(Basket& b);
     void showGhost(Basket& b);
