@@ -7,6 +7,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/zaririactor.h"
+#include "game/tutorial/tNursery.h"
 #include "game/views/vNursery.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
@@ -459,6 +460,82 @@ TEST_F(NurseryTest, ThePlayersSharedEggNeedsTheOnlineWorld) {
     EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(currentName(), "vNursery");
     util::frontPopups::openHook() = nullptr;
+}
+
+TEST_F(NurseryTest, TurningTheEggAwayAndAnEmptyBedToTheFrontAreAnnounced) {
+    user()->data.set("totaleggs", 2);  // both adopt buttons on empty owned baskets
+    auto egg = eggIn(1);
+    std::vector<std::string> seen;
+    Value awayEgg;
+    std::vector<platform::ListenerId> ids;
+    for (const char* n : {"evtEggRotatedAway", "evtEmptyBedRotatedToFront", "evtUnpurchasedBedRotatedToFront"})
+        ids.push_back(platform::runtime().addEventListener(n, [&, n](const Value& e) -> Value {
+            seen.push_back(n);
+            if (std::string(n) == "evtEggRotatedAway") awayEgg = e["egg"];
+            return {};
+        }));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->basketidx, 1);
+    seen.clear();
+    // Basket 1 leaves the front window at once; basket 2 (empty, owned) comes to it.
+    v->rot += 20;
+    v->layout();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "evtEggRotatedAway");
+    EXPECT_EQ(awayEgg.as<data::models::modelEgg>(), egg);
+    v->rotateToBasket(2);
+    v->layout();
+    EXPECT_EQ(seen.size(), 1u) << "announced 50 ms later";
+    run(100);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "evtEmptyBedRotatedToFront");
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+}
+
+TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
+    auto egg = eggIn(2);
+    egg->setStatus("sleeping", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    EXPECT_TRUE(b->wasAsleep);
+    EXPECT_EQ(b->actor->getMood(), "sleep");
+    auto countZ = [&] {
+        int n = 0;
+        for (int i = 1; i <= v->group()->numChildren(); ++i)
+            if (auto c = v->group()->child(i); c && c->isGroup() == false && c->typeName() == std::string("image")) {
+                auto img = std::dynamic_pointer_cast<platform::ImageObject>(c);
+                if (img && img->file().find("sleep_z") != std::string::npos) ++n;
+            }
+        return n;
+    };
+    EXPECT_GE(countZ(), 1);
+    // Awake again: the Zs stop and the face goes back to its default.
+    egg->setStatus("idle", true);
+    run(100);
+    EXPECT_FALSE(b->wasAsleep);
+}
+
+TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
+    auto u = user();
+    for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->isGameStartTutorialDone);
+    EXPECT_TRUE(v->tut);
+    EXPECT_EQ(v->tut->state(), "intro");
+    EXPECT_FALSE(v->btnBack);
+    EXPECT_FALSE(v->senabled);
+    EXPECT_FALSE(app->session["nurseryWallet"].truthy());
+    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), 1);
+    // No basket for sale shows before the tutorial is done.
+    for (int i = 1; i <= 6; ++i) {
+        auto* b = v->basketAt(i);
+        if (!b->owns) {
+            EXPECT_FALSE(b->g->isVisible()) << i;
+        }
+    }
 }
 
 }  // namespace
