@@ -538,4 +538,17 @@ TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
     }
 }
 
+TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
+    auto calm = eggIn(1, "Calm");
+    auto fresh = eggIn(2, "Fresh");
+    calm->data.set("jealousy", 0);
+    user()->sess("siblingEvent", tbl({{"reaction", "adopted"}, {"eggid", fresh->_id}}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    run(400);
+    EXPECT_EQ(v->basketAt(1)->actor->getMood(), "celebrate");
+    EXPECT_NE(v->basketAt(2)->actor->getMood(), "celebrate");
+    EXPECT_FALSE(user()->sess("siblingEvent")["eggid"].truthy());
+}
+
 }  // namespace
