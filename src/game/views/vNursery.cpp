@@ -1739,20 +1739,25 @@ void vNursery::evtHouse(const Value& e) {
     tr.to(tutorialBurstImage, {{"alpha", 0.9}}, in);
     auto text = platform::display::newText(g, L(e["msgID"].toString()), as.w50 - 3, as.h40 - 3, fontBold(), 50);
     text->name = "houseBurst";
+    auto weak = weakSelf();
     for (platform::DisplayObjectPtr o : {platform::DisplayObjectPtr(tutorialBurstImage), platform::DisplayObjectPtr(text)}) {
         platform::TransitionOptions rise;
         rise.delay = 200;
         rise.time = 1800;
+        // At the end the text goes and the burst waits at its place for the next message.
+        const bool isText = o == text;
+        rise.onComplete = [weak, o, isText](const platform::TweenablePtr&) {
+            auto s = weak.lock();
+            if (!s || s->destroyed()) return;
+            if (isText) o->removeSelf();
+            else o->setY(AS().h30);
+        };
         tr.to(o, {{"y", o->y() - 100}}, rise);
         platform::TransitionOptions out;
         out.delay = 900;
         out.time = 900;
         tr.to(o, {{"alpha", 0}}, out);
     }
-    after(2000, [text](vNursery& s) {
-        text->removeSelf();
-        if (s.tutorialBurstImage) s.tutorialBurstImage->setY(AS().h30);
-    });
 }
 
 }  // namespace game::views

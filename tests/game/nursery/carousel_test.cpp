@@ -186,4 +186,24 @@ TEST(NurseryEvents, TimeoutCountdownText) {
     for (const auto& c : cases) EXPECT_EQ(game::views::vNursery::timeoutText(c.remaining), c.text) << c.remaining;
 }
 
+TEST(NurseryData, RequestRoomsClutterAndSoundsAsGiven) {
+    const Value rooms = N::table()["requestRooms"];
+    const std::pair<const char*, const char*> given[] = {{"minigame", "playroom"}, {"microgame", "playroom"},
+                                                        {"food", "kitchen"},      {"hygene", "bathroom"},
+                                                        {"books", "playroom"},    {"clothes", "wardrobe"}};
+    for (const auto& [kind, room] : given) EXPECT_EQ(rooms[kind]["default"].toString(), room) << kind;
+    EXPECT_TRUE(rooms["medicine"].isNil());
+    EXPECT_TRUE(rooms["riskyrequest"].isNil());
+    const Value clutter = N::table()["clutter"];
+    for (const char* set : {"normal", "cute", "dark", "nerdy", "pretty", "athletic", "sickness"}) {
+        ASSERT_EQ(clutter[set].length(), 3u) << set;
+    }
+    EXPECT_EQ(clutter["normal"][1].toString(), "art/props/clutter/clutter_cool_1.png");
+    EXPECT_EQ(clutter["sickness"][3].toString(), "art/props/clutter/clutter_sickness_3.png");
+    const Value sounds = N::table()["inGameSounds"];
+    ASSERT_EQ(sounds.length(), 116u);
+    EXPECT_EQ(sounds[1].toString(), "meter_balls");
+    EXPECT_EQ(sounds[116].toString(), "sparkle_03");
+}
+
 }  // namespace

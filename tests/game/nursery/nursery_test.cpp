@@ -551,4 +551,27 @@ TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
     EXPECT_FALSE(user()->sess("siblingEvent")["eggid"].truthy());
 }
 
+TEST_F(NurseryTest, SentInvitationsBurstOnceHalfASecondAfterTheFirstFrame) {
+    app->session.set("inviteSentAlert", 2);
+    int bursts = 0;
+    auto id = platform::runtime().addEventListener("evtHouse", [&](const Value& e) -> Value {
+        if (e["etype"] == Value("inviteSent") && e["msgID"] == Value("ADOPTION_MULTIPLAYER_INVITATIONS")) ++bursts;
+        return {};
+    });
+    app->gotoView("views.vNursery");
+    run(300);
+    EXPECT_EQ(bursts, 0);
+    EXPECT_FALSE(app->session["inviteSentAlert"].truthy());
+    run(400);
+    EXPECT_EQ(bursts, 1);
+    auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
+    ASSERT_TRUE(v);
+    EXPECT_NEAR(v->tutorialBurstImage->alpha(), 0.9, 0.05);
+    run(3000);
+    EXPECT_EQ(bursts, 1);
+    EXPECT_NEAR(v->tutorialBurstImage->alpha(), 0, 1e-9);
+    EXPECT_NEAR(v->tutorialBurstImage->y(), AS().h30, 1e-9);
+    platform::runtime().removeEventListener(id);
+}
+
 }  // namespace
