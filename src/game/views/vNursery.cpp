@@ -1581,7 +1581,8 @@ void vNursery::evtBrawlOver(const Value&) {
 }
 
 void vNursery::populateBasketsSpecial() {
-    if (!house || !data::HauntingEvents::isHauntingEventActive(house)) return;
+    // One phantom: a second haunting event while it shows places no other.
+    if (phantomEggActor || !house || !data::HauntingEvents::isHauntingEventActive(house)) return;
     for (int i = 1; i <= N::kSlots; ++i) {
         auto* b = basketAt(i);
         if (!b || b->data || b->actor || !b->owns || b->ghost || b->referralEgg) continue;

@@ -7,6 +7,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/zaririactor.h"
+#include "game/data/models/modelBase.h"
 #include "game/tutorial/tNursery.h"
 #include "game/views/vNursery.h"
 #include "platform/audio/audio.h"
@@ -572,6 +573,40 @@ TEST_F(NurseryTest, SentInvitationsBurstOnceHalfASecondAfterTheFirstFrame) {
     EXPECT_NEAR(v->tutorialBurstImage->alpha(), 0, 1e-9);
     EXPECT_NEAR(v->tutorialBurstImage->y(), AS().h30, 1e-9);
     platform::runtime().removeEventListener(id);
+}
+
+TEST_F(NurseryTest, DuringAHauntingThePhantomPulsesInTheFirstFreeOwnedBasket) {
+    user()->unlockBasket(3);
+    eggIn(1);
+    auto house = data::models::sessionHouse();
+    ASSERT_TRUE(house);
+    // A haunting that began a minute ago.
+    house->data.set("haunting", tbl({{"nextHauntTime", data::models::modelBase::now() - 60}}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // Placed on entry; another haunting start places no second one.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtHauntingStarted"}}));
+    v->populateBasketsSpecial();
+    auto* b2 = v->basketAt(2);
+    ASSERT_TRUE(b2->phantom);
+    EXPECT_FALSE(v->basketAt(3)->phantom) << "one phantom at a time";
+    EXPECT_FALSE(v->basketAt(1)->phantom) << "never where an egg is";
+    ASSERT_TRUE(v->phantomEggActor);
+    EXPECT_FALSE(b2->respondToBackTapOnly);
+    EXPECT_FALSE(b2->singlePlayer);
+    // The fade loop: out over a second, back in over the next.
+    double lo = 1, hi = 0;
+    for (int i = 0; i < 90; ++i) {
+        run(33);
+        lo = std::min(lo, v->phantomEggActor->ui->alpha());
+        hi = std::max(hi, v->phantomEggActor->ui->alpha());
+    }
+    EXPECT_LT(lo, 0.05);
+    EXPECT_GT(hi, 0.95);
+    // Leaving mid-fade stops the loop without touching a destroyed scene.
+    app->gotoView("views.vGame");
+    run(2500);
+    EXPECT_EQ(currentName(), "vGame");
 }
 
 }  // namespace
