@@ -609,4 +609,19 @@ TEST_F(NurseryTest, DuringAHauntingThePhantomPulsesInTheFirstFreeOwnedBasket) {
     EXPECT_EQ(currentName(), "vGame");
 }
 
+TEST_F(NurseryTest, WhileVisitingBasketsForSaleHideAndTheWalletStaysOut) {
+    eggIn(2);
+    app->session.set("visiting", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->visiting);
+    for (int i = 3; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
+    EXPECT_FALSE(app->session["nurseryWallet"].truthy());
+    EXPECT_TRUE(v->btnBack) << "the exit button shows while visiting too";
+    // The empty basket's adopt button does nothing for a visitor.
+    EXPECT_FALSE(v->onSinglePlayerAdopt(1));
+    EXPECT_EQ(currentName(), "vNursery");
+    app->session.set("visiting", Value());
+}
+
 }  // namespace
