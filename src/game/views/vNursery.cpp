@@ -16,6 +16,7 @@
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/propitem.h"
 #include "game/comps/spinner.h"
 #include "game/comps/zaririactor.h"
 #include "game/art/sheets.h"
@@ -1476,10 +1477,17 @@ void vNursery::evtEggTantrumActivated(const Value& e) {
         thief->g->insert(piece);
         piece->setPosition(0, 45);
         if (thief->actor) thief->actor->setMood("jealous", 100);
-    } else if (name == "clothes") {
-        // What is stolen shows with the item tables; the faces change now.
-        if (thief && thief->actor) thief->actor->setMood("jealous", 100);
-        if (victim && victim->actor) victim->actor->setMood("bullied", 100);
+    } else if (name == "clothes" && thief && victim) {
+        std::vector<Value> worn;
+        const Value vis = victim->data->data["visuals"];
+        for (size_t k = 1; k <= vis.length(); ++k) {
+            const Value r = vis[static_cast<int>(k)];
+            if (r.isTable() && !r[6].truthy()) worn.push_back(r);
+        }
+        if (!worn.empty())
+            transferStolenItem(*thief, *victim, worn[static_cast<size_t>(util::random(static_cast<double>(worn.size()))) - 1]);
+        if (thief->actor) thief->actor->setMood("jealous", 100);
+        if (victim->actor) victim->actor->setMood("bullied", 100);
     } else if (name == "brawl" && !t["ready"].truthy()) {
         for (int i = 1; i <= N::kSlots; ++i)
             if (auto* b = basketAt(i); b && b->actor && b->data) b->actor->ui->setVisible(false);
@@ -1510,8 +1518,12 @@ void vNursery::evtEggTantrumExpired(const Value& e) {
     auto* thief = basketOf(e["eggid"].toString());
     if (!thief || !thief->data) return;
     const Value t = thief->data->getActiveTantrum();
-    if (t["name"].toString() != "clutter") return;
     auto* victim = basketOf(t["victim"].toString());
+    if (t["name"].toString() == "clothes") {
+        returnStolenItem(*thief, victim);
+        return;
+    }
+    if (t["name"].toString() != "clutter") return;
     for (auto it = thief->clutter.begin(); it != thief->clutter.end(); ++it) {
         auto piece = *it;
         if (!piece->userData()["originIndex"].isNumber()) continue;
@@ -1526,6 +1538,32 @@ void vNursery::evtEggTantrumExpired(const Value& e) {
         for (const char* k : {"originX", "originY", "originIndex"}) piece->userData().set(k, Value());
         break;
     }
+}
+
+void vNursery::transferStolenItem(Basket& thief, Basket& victim, const Value& record) {
+    auto a = app();
+    if (!a || !a->items || !thief.actor || !thief.actor->clothui) return;
+    (void)victim;  // the victim's worn pictures come with the actor's clothes
+    const Value def = a->items->getRecord(record[1].toString(), "clothes");
+    if (!def.isTable()) return;
+    auto pic = comps::propitem::create(def, std::nullopt, thief.actor->clothui);
+    if (!pic) return;
+    // A preview: shown on the thief, never worn or saved.
+    pic->setPosition(record[2].toNumber(), record[3].toNumber());
+    pic->setRotation(record[4].toNumber());
+    pic->setScale(record[5].toNumber(1), record[5].toNumber(1));
+    pic->name = "stolenItem";
+    if (thief.stolenItem) thief.stolenItem->removeSelf();
+    thief.stolenItem = pic;
+    thief.stolenRecord = record;
+}
+
+void vNursery::returnStolenItem(Basket& thief, Basket* victim) {
+    // The thief lets go even when the victim has left the nursery.
+    (void)victim;
+    if (thief.stolenItem) thief.stolenItem->removeSelf();
+    thief.stolenItem = nullptr;
+    thief.stolenRecord = Value();
 }
 
 void vNursery::evtEggTimeoutActivated(const Value& e) {

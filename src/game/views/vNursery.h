@@ -60,6 +60,8 @@ public:
         platform::DisplayObjectPtr singlePlayer, multiplayer;
         platform::DisplayObjectPtr ghostSprite;
         std::vector<platform::ImageObjectPtr> clutter;
+        platform::ImageObjectPtr stolenItem;  // a piece of clothing shown on the thief
+        platform::Value stolenRecord;
         std::shared_ptr<widgets::InfoBubble> feralBubble;
         EggPtr data;
         ActorPtr actor;
@@ -113,6 +115,8 @@ public:
     void onSystem(const platform::Value& e);
     void evtHauntingEnded(const platform::Value& e);
     void updateTimeoutString(Basket& b);
+    void transferStolenItem(Basket& thief, Basket& victim, const platform::Value& record);
+    void returnStolenItem(Basket& thief, Basket* victim);
     // The countdown text of a time-out with `remaining` seconds ("5:05", "0:00" when overdue).
     static std::string timeoutText(double remaining);
     void populateBasketsSpecial();

@@ -624,4 +624,29 @@ TEST_F(NurseryTest, WhileVisitingBasketsForSaleHideAndTheWalletStaysOut) {
     app->session.set("visiting", Value());
 }
 
+TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
+    auto victim = eggIn(1, "Victim");
+    auto thief = eggIn(2, "Thief");
+    victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true}),        // body part: never stolen
+                                               platform::arr({"htpartyhat", 10, -80, 5, 0.9, false})}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    thief->data.set("tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}, {"expiry", 1e12}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", thief->_id},
+                                           {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
+    auto* tb = v->basketAt(2);
+    ASSERT_TRUE(tb->stolenItem);
+    EXPECT_EQ(tb->stolenRecord[1].toString(), "htpartyhat");
+    EXPECT_NEAR(tb->stolenItem->y(), -80, 1e-9);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
+    EXPECT_FALSE(tb->stolenItem);
+    // A victim that wears only body parts gives up nothing.
+    victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true})}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", thief->_id},
+                                           {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
+    EXPECT_FALSE(tb->stolenItem);
+}
+
 }  // namespace
