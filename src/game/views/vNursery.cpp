@@ -260,17 +260,7 @@ void vNursery::init(const Value& options) {
                 s->ct = nullptr;
                 s->tid.reset();
                 if (!mine) return Value(true);
-                auto a = app();
-                if (!a) return Value(true);
-                // The shared-egg connection check before the backyard comes with the shared eggs.
-                a->showLoad(true, [] {
-                    auto a = app();
-                    if (!a) return;
-                    for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"})
-                        a->session.set(k, Value());
-                    if (a->audio) a->audio->fadeOut(Value(kMusicChannel));
-                    a->gotoView("views.vBackyard");
-                });
+                s->onBackDoor();
             }
             return Value(true);
         });
@@ -1325,6 +1315,10 @@ void vNursery::openSharedEgg(int index) {
             s->launchEgg(*b);
         }
     };
+    checkConnection(answer);
+}
+
+void vNursery::checkConnection(std::function<void(bool)> answer) {
     // The probe has 5 s here: a later answer counts for nothing.
     auto done = std::make_shared<bool>(false);
     auto once = [done, answer](bool connected) {
@@ -1333,8 +1327,45 @@ void vNursery::openSharedEgg(int index) {
         answer(connected);
     };
     after(5000, [once](vNursery&) { once(false); });
-    if (a->nestara) a->nestara->checkInternetConnection(once);
+    auto a = app();
+    if (a && a->nestara) a->nestara->checkInternetConnection(once);
     else once(false);
+}
+
+void vNursery::goToBackyard(const Value& options) {
+    auto a = app();
+    if (!a) return;
+    a->showLoad(true, [options] {
+        auto a = app();
+        if (!a) return;
+        for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"}) a->session.set(k, Value());
+        if (a->audio) a->audio->fadeOut(Value(kMusicChannel));
+        a->gotoView("views.vBackyard", options);
+    });
+}
+
+void vNursery::onBackDoor() {
+    auto a = app();
+    if (!a) return;
+    if (!(a->manager && a->manager->hasFeralMultiplayerEggs())) {
+        goToBackyard();
+        return;
+    }
+    if (a->session["MPUpdateInProgress"].truthy()) {
+        util::frontPopups::Message m;
+        m.kind = "Ok";
+        m.title = "MP_EGG_UPDATING";
+        m.body = "MP_EGG_UPDATING_BODY";
+        util::frontPopups::open(m);
+        return;
+    }
+    a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
+    checkConnection([](bool connected) {
+        auto a = app();
+        if (!a) return;
+        a->hideLoad();
+        if (auto v = std::dynamic_pointer_cast<vNursery>(a->currentView)) v->goToBackyard(tbl({{"hasConnection", connected}}));
+    });
 }
 
 void vNursery::launchEgg(Basket& b, std::optional<std::pair<double, double>> touch) {

@@ -99,6 +99,10 @@ public:
     // The online world's client version (the server's newer one asks for an update).
     static constexpr double kNestaraClientVersion = 5;
     void openSharedEgg(int index);
+    // The connection probe with this scene's 5 s limit.
+    void checkConnection(std::function<void(bool)> answer);
+    void onBackDoor();
+    void goToBackyard(const platform::Value& options = {});
     void showAdoptButtons(int n);
     void hideAdoptButtons(int n);
     bool onSinglePlayerAdopt(int basket);

@@ -649,4 +649,29 @@ TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
     EXPECT_FALSE(tb->stolenItem);
 }
 
+TEST_F(NurseryTest, TheBackDoorLeadsToTheBackyardAfterAConnectionCheckWithAFeralSharedEgg) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "");
+    egg->setStatus("feral", true);
+    auto v = enter();
+    ASSERT_TRUE(v && v->backDoor);
+    ASSERT_TRUE(app->manager->hasFeralMultiplayerEggs());
+    const auto b = v->backDoor->contentBounds();
+    tap((b.xMin + b.xMax) / 2, b.yMin + 40);
+    run(200);
+    EXPECT_EQ(currentName(), "vNursery") << "waits for the probe";
+    run(6500);
+    EXPECT_EQ(currentName(), "vBackyard");
+}
+
+TEST_F(NurseryTest, TheBackDoorLeadsStraightToTheBackyardOtherwise) {
+    auto v = enter();
+    ASSERT_TRUE(v && v->backDoor);
+    const auto b = v->backDoor->contentBounds();
+    tap((b.xMin + b.xMax) / 2, b.yMin + 40);
+    run(1500);
+    EXPECT_EQ(currentName(), "vBackyard");
+}
+
 }  // namespace
