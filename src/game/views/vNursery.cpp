@@ -638,7 +638,7 @@ vNursery::Basket& vNursery::createBasket(int i, bool owned, bool fade, bool rent
     b.img = image(b.g, pic["img"].toString());
     b.img->setPosition(pic["offsetX"].toNumber(), pic["offsetY"].toNumber());
     b.img->name = key;
-    const double cageY = N::tuned("TIMEOUT_CAGE_OFFSET_Y", 0);
+    const double cageY = N::tuned("TIMEOUT_CAGE_OFFSET_Y", 55);
     b.cageBack = image(b.g, kCageBack);
     b.cageBack->setPosition(-3, -90 + cageY);
     b.cageBack->setVisible(false);

@@ -144,4 +144,64 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
     platform::resetFolders();
 }
 
+// Six baskets, six looks: a caged egg, a ghost, a cut-out, a feral egg, an invitation, a sleeper.
+TEST(NurseryScript, TheEggStatesAsAPlayerSeesThem) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots_states";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery_states.json", out / "nursery_states.json");
+    resetAll();
+    platform::setDataDir((out / "data").string());
+    {
+        platform::app::CommandLine cl;
+        cl.headless = true;
+        cl.dataDir = (out / "data").string();
+        cl.frames = 1;
+        int code = platform::app::runHeadless(cl, [&cl] {
+            ASSERT_TRUE(game::startApplication(cl));
+            auto app = game::APP();
+            auto user = app->manager->sessionUser();
+            for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+            for (int b = 1; b <= 6; ++b) user->unlockBasket(b);
+            user->data.set("totaleggs", 6);
+            auto house = data::models::sessionHouse();
+            const double now = platform::engine().clock.wallSeconds();
+            const Value looks[] = {
+                tbl({{"timeout", tbl({{"expiry", now + 3600}})}}),
+                tbl({{"status", "dead"}}),
+                tbl({{"isMultiplayer", true}, {"currentOwner", "partner"}}),
+                tbl({{"status", "feral"}}),
+                tbl({{"isMultiplayer", true}, {"inLimbo", true}, {"eggtype", "coral"}}),
+                tbl({{"status", "sleeping"}}),
+            };
+            for (int b = 1; b <= 6; ++b) {
+                app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", b}, {"name", "Egg"}, {"eggtype", "normal"}}),
+                                        [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                            ASSERT_TRUE(e);
+                                            const Value look = looks[b - 1];
+                                            for (const char* k : {"timeout", "status", "isMultiplayer", "currentOwner", "inLimbo", "eggtype"})
+                                                if (!look[k].isNil()) e->data.set(k, look[k]);
+                                        });
+            }
+            app->manager->saveAll();
+        });
+        ASSERT_EQ(code, 0);
+    }
+    resetAll();
+    qvl1000::resetServices();
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / "nursery_states.json").string();
+    EXPECT_EQ(platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); }), 0);
+    const std::string tree = slurp(out / "states_tree.json");
+    for (const char* part : {"timeout_cagefront", "ghosty", "cutout_standin", "note_feral_small", "envelope_pending_invite"})
+        EXPECT_NE(tree.find(part), std::string::npos) << part;
+    EXPECT_TRUE(fs::exists(out / "states_turned.png"));
+    resetAll();
+    qvl1000::resetServices();
+    platform::resetFolders();
+}
+
 }  // namespace
