@@ -57,6 +57,7 @@ constexpr const char* kGhost = "art/menus/death/ghosty.png";
 constexpr const char* kSleepZ = "art/microgames/sleep_z.png";
 constexpr const char* kCageBack = "art/microgames/sibling_rivalry/timeout_cageback.png";
 constexpr const char* kCageFront = "art/microgames/sibling_rivalry/timeout_cagefront.png";
+constexpr const char* kCageMask = "art/microgames/sibling_rivalry/timeout_mask.png";
 constexpr const char* kBurst = "art/menus/preference/bx_request_successful.png";
 constexpr const char* kExit = "art/global_assets/buttons/btn_exit.png";
 constexpr const char* kSingle = "art/global_assets/buttons/btn_single_player.png";
@@ -1610,7 +1611,17 @@ void vNursery::evtEggTimeoutActivated(const Value& e) {
     b->timeoutText->toFront();
     b->caged = true;
     updateTimeoutString(*b);
-    if (b->actor) b->actor->setMood("timeout", 100);
+    if (b->actor && b->actor->ui) {
+        // The egg is cut to the cage, the mask sized for the basket whatever the actor's scale.
+        auto& ui = *b->actor->ui;
+        const double inv = ui.xScale() != 0 ? 1 / ui.xScale() : 1;
+        ui.setMask(platform::display::newMask(kCageMask));
+        ui.tweenSet("maskX", -4);
+        ui.tweenSet("maskY", N::tuned("TIMEOUT_CAGE_MASK_OFFSET_Y", -150));
+        ui.tweenSet("maskScaleX", inv);
+        ui.tweenSet("maskScaleY", inv);
+        b->actor->setMood("timeout", 100);
+    }
     if (enableTutorialEvents) {
         comps::poofAnimation(tbl({{"x", b->cageFront->x()}, {"y", b->cageFront->y() * 2}, {"xScale", 1.5},
                                   {"yScale", 1.5}, {"parent", Value(b->g)}}));
@@ -1628,6 +1639,7 @@ void vNursery::evtEggTimeoutExpired(const Value& e) {
     b->cageFront->setVisible(false);
     b->timeoutText->setVisible(false);
     b->caged = false;
+    if (b->actor && b->actor->ui) b->actor->ui->setMask(nullptr);
     if (auto a = app(); a && a->audio) a->audio->play("cage_out");
     comps::poofAnimation(tbl({{"x", b->cageFront->x()}, {"y", b->cageFront->y() * 2}, {"xScale", 1.5},
                               {"yScale", 1.5}, {"parent", Value(b->g)}}));

@@ -208,11 +208,13 @@ TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
     EXPECT_TRUE(b->cageFront->isVisible());
     EXPECT_FALSE(b->img->isVisible());
     EXPECT_TRUE(b->timeoutText->isVisible());
+    EXPECT_TRUE(b->actor->ui->mask());
     EXPECT_TRUE(b->timeoutText->text() == "5:05" || b->timeoutText->text() == "5:04") << b->timeoutText->text();
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutExpired"}, {"eggid", egg->_id}}));
     EXPECT_FALSE(b->caged);
     EXPECT_TRUE(b->img->isVisible());
     EXPECT_FALSE(b->cageFront->isVisible());
+    EXPECT_FALSE(b->actor->ui->mask());
     // An event for an egg with no basket here changes nothing.
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", "nope"}}));
 }
