@@ -676,4 +676,36 @@ TEST_F(NurseryTest, TheBackDoorLeadsStraightToTheBackyardOtherwise) {
     EXPECT_EQ(currentName(), "vBackyard");
 }
 
+TEST_F(NurseryTest, OnStartTheEggsStateIsAnnouncedAgain) {
+    auto wants = eggIn(1, "Wants");
+    auto caged = eggIn(2, "Caged");
+    auto sharedCaged = eggIn(3, "Shared");
+    user()->unlockBasket(3);
+    const double later = platform::engine().clock.wallSeconds() + 600;
+    caged->data.set("timeout", tbl({{"expiry", later}}));
+    sharedCaged->data.set("timeout", tbl({{"expiry", later}}));
+    sharedCaged->data.set("isMultiplayer", true);
+    sharedCaged->data.set("currentOwner", "partner");  // the partner's keeping: calm here
+    std::vector<std::string> seen;
+    std::vector<platform::ListenerId> ids;
+    for (const char* n : {"evtEggTimeoutActivated", "evtEggPrefActivated"})
+        ids.push_back(platform::runtime().addEventListener(n, [&, n](const Value& e) -> Value {
+            seen.push_back(std::string(n) + ":" + e["eggid"].toString());
+            return {};
+        }));
+    wants->data.set("request", tbl({{"name", "fdapple"}, {"kind", "food"}, {"lastTime", 0}}));
+    app->gotoView("views.vNursery");
+    run(300);
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+    const auto has = [&](const std::string& s) { return std::find(seen.begin(), seen.end(), s) != seen.end(); };
+    EXPECT_TRUE(has("evtEggTimeoutActivated:" + caged->_id));
+    EXPECT_FALSE(has("evtEggTimeoutActivated:" + sharedCaged->_id));
+    EXPECT_TRUE(has("evtEggPrefActivated:" + wants->_id));
+    auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
+    ASSERT_TRUE(v);
+    // Rebuilt at start: caged with no poof and no "cage_in".
+    EXPECT_TRUE(v->basketAt(2)->caged);
+    EXPECT_FALSE(v->basketAt(3)->caged);
+}
+
 }  // namespace
