@@ -7,6 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -33,6 +34,7 @@
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/textHelpers.h"
+#include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "game/util/l10n.h"
 #include "game/util/navHelpers.h"
@@ -337,6 +339,31 @@ void vNursery::init(const Value& options) {
     tutorialBurstImage = image(g, kBurst);
     tutorialBurstImage->setPosition(as.w50, as.h30);
     tutorialBurstImage->setAlpha(0);
+
+    // Development builds: a button that asks for the referral egg's entrance on the next entry.
+    if (a && a->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+        auto weak = weakSelf();
+        refEggButton = widgets::Button::create(tbl({
+            {"defaultFile", "art/menus/quickbtnbg.png"},
+            {"x", 40},
+            {"y", 50},
+            {"width", 90},
+            {"height", 30},
+            {"label", "REFEGG"},
+            {"fontSize", 14},
+            {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+            {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+                 auto s = weak.lock();
+                 auto a = app();
+                 if (!s || s->destroyed() || !a || !s->user) return {};
+                 if (!s->user->data["referralEggEntranceShown"].truthy()) {
+                     a->session.set("debug_forceRefEgg", true);
+                     a->gotoView("views.vNursery");
+                 }
+                 return {};
+             })},
+        }));
+    }
 
 }
 

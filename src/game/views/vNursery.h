@@ -35,6 +35,7 @@ namespace tutorial {
 class tNursery;
 }
 namespace widgets {
+class Button;
 class InfoBubble;
 }
 
@@ -171,6 +172,7 @@ public:
     platform::ImageObjectPtr background, backDoor, lazySusan, tutorialBurstImage;
     platform::DisplayObjectPtr btnBack, polygon;
     ActorPtr phantomEggActor;
+    std::shared_ptr<widgets::Button> refEggButton;  // development builds only
     std::shared_ptr<tutorial::tNursery> tut;
     std::vector<platform::TimerHandle> eggPoofInTimers;
     platform::TimerHandle inviteFanfareTimer;

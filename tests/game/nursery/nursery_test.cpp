@@ -10,6 +10,8 @@
 #include "game/data/models/modelBase.h"
 #include "game/tutorial/tNursery.h"
 #include "game/views/vNursery.h"
+#include "game/widgets/button.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/display/touch.h"
@@ -706,6 +708,20 @@ TEST_F(NurseryTest, OnStartTheEggsStateIsAnnouncedAgain) {
     // Rebuilt at start: caged with no poof and no "cage_in".
     EXPECT_TRUE(v->basketAt(2)->caged);
     EXPECT_FALSE(v->basketAt(3)->caged);
+}
+
+TEST_F(NurseryTest, TheReferralDebugButtonIsForDevelopmentOnly) {
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->refEggButton) << "not in a live build";
+    app->env = qvl1100::qvApplicationBase::ENV_DEV;
+    v = enter();
+    ASSERT_TRUE(v && v->refEggButton);
+    v->refEggButton->trigger();
+    run(400);
+    EXPECT_TRUE(app->session["debug_forceRefEgg"].truthy());
+    EXPECT_NE(app->currentView, v) << "the nursery again";
+    app->env = qvl1100::qvApplicationBase::ENV_LIVE;
 }
 
 }  // namespace
