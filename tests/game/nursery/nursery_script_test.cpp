@@ -52,27 +52,33 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-// Writes a data folder: tutorials done, baskets 1 and 2 owned, an egg in basket 2.
-void writeNurserySave(const fs::path& dir) {
+// Writes a data folder: tutorials done, the given baskets owned, one egg per entry of `eggs`
+// (basket, then the fields laid over the new record).
+void writeNurserySave(const fs::path& dir, const std::vector<int>& baskets,
+                      const std::vector<std::pair<int, Value>>& eggs) {
     resetAll();
     platform::setDataDir(dir.string());
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = dir.string();
     cl.frames = 1;
-    int code = platform::app::runHeadless(cl, [&cl] {
+    int code = platform::app::runHeadless(cl, [&] {
         ASSERT_TRUE(game::startApplication(cl));
         auto app = game::APP();
         auto user = app->manager->sessionUser();
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
-        user->unlockBasket(1);
-        user->unlockBasket(2);
+        for (int b : baskets) user->unlockBasket(b);
+        user->data.set("totaleggs", static_cast<double>(eggs.size()));
         auto house = data::models::sessionHouse();
         ASSERT_TRUE(house);
-        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                                [](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                    ASSERT_TRUE(e);
-                                });
+        for (const auto& [basket, look] : eggs)
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                    [&look](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                        ASSERT_TRUE(e);
+                                        if (look.isTable())
+                                            for (const char* k : {"timeout", "status", "isMultiplayer", "currentOwner", "inLimbo", "eggtype"})
+                                                if (!look[k].isNil()) e->data.set(k, look[k]);
+                                    });
         app->manager->saveAll();
     });
     ASSERT_EQ(code, 0);
@@ -93,7 +99,7 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
     fs::remove_all(out);
     fs::create_directories(out / "data");
     fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery.json", out / "nursery.json");
-    writeNurserySave(out / "data");
+    writeNurserySave(out / "data", {1, 2}, {{2, Value()}});
 
     platform::installRenderer();
     platform::app::CommandLine cl;
@@ -150,45 +156,14 @@ TEST(NurseryScript, TheEggStatesAsAPlayerSeesThem) {
     fs::remove_all(out);
     fs::create_directories(out / "data");
     fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery_states.json", out / "nursery_states.json");
-    resetAll();
-    platform::setDataDir((out / "data").string());
-    {
-        platform::app::CommandLine cl;
-        cl.headless = true;
-        cl.dataDir = (out / "data").string();
-        cl.frames = 1;
-        int code = platform::app::runHeadless(cl, [&cl] {
-            ASSERT_TRUE(game::startApplication(cl));
-            auto app = game::APP();
-            auto user = app->manager->sessionUser();
-            for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
-            for (int b = 1; b <= 6; ++b) user->unlockBasket(b);
-            user->data.set("totaleggs", 6);
-            auto house = data::models::sessionHouse();
-            const double now = platform::engine().clock.wallSeconds();
-            const Value looks[] = {
-                tbl({{"timeout", tbl({{"expiry", now + 3600}})}}),
-                tbl({{"status", "dead"}}),
-                tbl({{"isMultiplayer", true}, {"currentOwner", "partner"}}),
-                tbl({{"status", "feral"}}),
-                tbl({{"isMultiplayer", true}, {"inLimbo", true}, {"eggtype", "coral"}}),
-                tbl({{"status", "sleeping"}}),
-            };
-            for (int b = 1; b <= 6; ++b) {
-                app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", b}, {"name", "Egg"}, {"eggtype", "normal"}}),
-                                        [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                            ASSERT_TRUE(e);
-                                            const Value look = looks[b - 1];
-                                            for (const char* k : {"timeout", "status", "isMultiplayer", "currentOwner", "inLimbo", "eggtype"})
-                                                if (!look[k].isNil()) e->data.set(k, look[k]);
-                                        });
-            }
-            app->manager->saveAll();
-        });
-        ASSERT_EQ(code, 0);
-    }
-    resetAll();
-    qvl1000::resetServices();
+    const double now = platform::engine().clock.wallSeconds();
+    writeNurserySave(out / "data", {1, 2, 3, 4, 5, 6},
+                     {{1, tbl({{"timeout", tbl({{"expiry", now + 3600}})}})},
+                      {2, tbl({{"status", "dead"}})},
+                      {3, tbl({{"isMultiplayer", true}, {"currentOwner", "partner"}})},
+                      {4, tbl({{"status", "feral"}})},
+                      {5, tbl({{"isMultiplayer", true}, {"inLimbo", true}, {"eggtype", "coral"}})},
+                      {6, tbl({{"status", "sleeping"}})}});
     platform::installRenderer();
     platform::app::CommandLine cl;
     cl.headless = true;
