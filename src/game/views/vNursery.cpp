@@ -162,7 +162,8 @@ void vNursery::init(const Value& options) {
     const std::string housetype = user ? user->getHouseType() : std::string("standard");
 
     if (a && a->audio) {
-        a->audio->loadStream("bgm_" + housetype);
+        const std::string music = "bgm_" + housetype;  // bgm_standard, bgm_enchanted, bgm_haunted
+        a->audio->loadStream(music);
         a->audio->loadStream("referral_egg_appears");
         a->audio->loadSound("cage_in");
         a->audio->loadSound("cage_out");
@@ -425,9 +426,10 @@ bool vNursery::onStart() {
     if (!visiting) subscribe("system", &vNursery::onSystem);
     enterHouse();
     after(10, [](vNursery& s) { s.startupJobs(); });
-    if (a && a->audio && user)
-        a->audio->play("bgm_" + user->getHouseType(),
-                       tbl({{"channel", kMusicChannel}, {"fadein", 500}, {"loops", -1}}));
+    if (a && a->audio && user) {
+        const std::string music = "bgm_" + user->getHouseType();
+        a->audio->play(music, tbl({{"channel", kMusicChannel}, {"fadein", 500}, {"loops", -1}}));
+    }
     after(1, [](vNursery& s) {
         s.enableTutorialEvents = true;
         s.basketidx = 0;
