@@ -1,4 +1,5 @@
-// The online world's atlases against the records, names and counts their readers rely on.
+// The scene atlases (online world, books, sickness) against the records, names and counts their
+// readers rely on.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +15,7 @@ using platform::Value;
 
 namespace {
 
-struct OnlineTables : ::testing::Test {
+struct SceneTables : ::testing::Test {
     void SetUp() override {
         platform::resetFolders();
         platform::modules().reset(true);
@@ -28,7 +29,7 @@ struct OnlineTables : ::testing::Test {
     }
 };
 
-TEST_F(OnlineTables, FixedRecordsKeepTheirPlaceAndTrim) {
+TEST_F(SceneTables, FixedRecordsKeepTheirPlaceAndTrim) {
     struct Case {
         const char* table;
         int frame;
@@ -57,7 +58,7 @@ TEST_F(OnlineTables, FixedRecordsKeepTheirPlaceAndTrim) {
     }
 }
 
-TEST_F(OnlineTables, CountsTrimsAndNames) {
+TEST_F(SceneTables, CountsTrimsAndNames) {
     struct Case {
         const char* table;
         size_t count, trimmed;
@@ -72,6 +73,12 @@ TEST_F(OnlineTables, CountsTrimsAndNames) {
         {"nestara/spells/vfx_spell_pie_1", 3, 0, {{"pie splat render 2", 1}, {"pie splat render", 2}, {"splat on glrass", 3}}},
         {"nestara/spells/vfx_spell_pie_2", 1, 0, {{"pie fly render", 1}}},
         {"nestara/spells/vfx_spell_spider", 5, 0, {{"spider_01", 1}, {"spider_05", 5}}},
+        {"books/scrapbook/scrapbook", 12, 0, {{"bg_hatched_blue", 1}, {"bg_top", 6}, {"hatched_list_border", 12}}},
+        {"books/stickerbook/stickerbook", 9, 2, {{"stickerglow", 3}, {"texture_blank", 5}, {"texture_sparkle", 9}}},
+        {"condition/sickness/cute_poisoning", 4, 4, {{"frame1", 1}, {"frame4", 4}}},
+        {"condition/sickness/vfx_cute_poisoning", 4, 0, {{"daisy_yellow", 1}, {"daisy_pink", 2}, {"pink_rose", 3}, {"violet_rose", 4}}},
+        {"condition/sickness/vfx_cute_poisoning_butterfly", 2, 2, {{"vfx_butterfly_2", 2}}},
+        {"condition/sickness/vfx_egg_terror", 2, 1, {{"bat1", 1}, {"bat2", 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -86,6 +93,11 @@ TEST_F(OnlineTables, CountsTrimsAndNames) {
     // The sized tables' content sizes.
     EXPECT_EQ(art::getSheet(art::loadTable("art/nestara/spells/vfx_spell_pie_1")).get("sheetContentWidth").toInt(), 1024);
     EXPECT_EQ(art::getSheet(art::loadTable("art/nestara/spells/vfx_spell_spider")).get("sheetContentHeight").toInt(), 128);
+    EXPECT_EQ(art::getSheet(art::loadTable("art/condition/sickness/vfx_cute_poisoning")).get("sheetContentHeight").toInt(), 256);
+    // The flowers' two cell sizes.
+    Value flowers = frames("condition/sickness/vfx_cute_poisoning");
+    for (int i : {1, 2}) EXPECT_EQ(flowers.get(double(i)).get("width").toInt(), 59);
+    for (int i : {3, 4}) EXPECT_EQ(flowers.get(double(i)).get("height").toInt(), 64);
 }
 
 }  // namespace
