@@ -437,7 +437,7 @@ void inventory::remAll() {
     if (minigameGroup) minigameGroup->removeSelf();
     minigameGroup = nullptr;
     if (shelfImages)
-        while (shelfImages->numChildren() > 0) shelfImages->child(0)->removeSelf();
+        while (shelfImages->numChildren() > 0) shelfImages->child(1)->removeSelf();
     if (scroll) scroll->reset();
 }
 
@@ -493,7 +493,7 @@ void inventory::layout(const InventoryItemPtr& keep) {
 }
 
 void inventory::layoutShelves(const std::vector<std::pair<double, double>>& rows) {
-    while (shelfImages->numChildren() > 0) shelfImages->child(0)->removeSelf();
+    while (shelfImages->numChildren() > 0) shelfImages->child(1)->removeSelf();
     shelfImages->setVisible(!list.empty());
     for (const auto& [ry, rh] : rows) {
         auto s = display::newImage(shelfImages, kShelfUnit);
@@ -512,7 +512,7 @@ void inventory::scrollToItem(const std::string& id) {
     size_t perRow = (n + r - 1) / r;
     size_t row = (p + perRow - 1) / perRow;
     icon->select();
-    auto shelf = shelfImages->child(static_cast<int>(row - 1));
+    auto shelf = shelfImages->child(static_cast<int>(row));
     if (!shelf) return;
     scroll->scrollTo(-shelf->y() + shelf->height() * shelf->yScale() / 2);
 }
@@ -520,7 +520,7 @@ void inventory::scrollToItem(const std::string& id) {
 void inventory::setMinigames() {
     for (auto& icon : list) icon->destroy();
     list.clear();
-    while (shelfImages->numChildren() > 0) shelfImages->child(0)->removeSelf();
+    while (shelfImages->numChildren() > 0) shelfImages->child(1)->removeSelf();
     minigameGroup = display::newGroup(scroll->sui);
     minigameGroup->name = "minigames";
     auto header = display::newImage(minigameGroup, "art/menus/shelf/bg_shelf_header.png");
@@ -854,9 +854,12 @@ bool inventory::onSelectedMove(const Value& e) {
             stopDrag(e, false);
             clearTouchedItem();
             Value start = tbl({{"name", "touch"}, {"phase", "began"}, {"x", e["xStart"]}, {"y", e["yStart"]},
-                               {"xStart", e["xStart"]}, {"yStart", e["yStart"]}, {"id", e["id"]}});
+                               {"xStart", e["xStart"]}, {"yStart", e["yStart"]}, {"id", e["id"]},
+                               {"target", Value(scroll->ui)}});
             scroll->onTouch(start);
-            scroll->onTouch(e);
+            Value move = Value(e.table()->deepCopy());
+            move.set("target", Value(scroll->ui));
+            scroll->onTouch(move);
         }
         return true;
     }

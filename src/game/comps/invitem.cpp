@@ -33,7 +33,8 @@ double nowSeconds() { return platform::engine().clock.wallSeconds(); }
 
 void emptyGroup(const platform::GroupPtr& g) {
     if (!g) return;
-    while (g->numChildren() > 0) InventoryItem::removeIcon(g->child(g->numChildren() - 1));
+    auto children = g->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) InventoryItem::removeIcon(*it);
 }
 
 // Seconds of a date record (local time); nullopt when it is none.
@@ -479,7 +480,9 @@ void InventoryItem::show(bool force) {
 
 void InventoryItem::removeIcon(const platform::DisplayObjectPtr& obj) {
     if (!obj) return;
-    if (!qvl1000::callOwnDestroy(*obj)) obj->removeSelf();
+    qvl1000::callOwnDestroy(*obj);
+    // An own destroy may only let go of what the object holds.
+    if (!obj->isRemoved()) obj->removeSelf();
 }
 
 void InventoryItem::showRemove() {

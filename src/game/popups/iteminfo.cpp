@@ -57,7 +57,9 @@ void iteminfo::build() {
     face->setStrokeWidth(4);
     face->addEventListener("touch", [](const Value&) -> Value { return true; });
     std::string id = item ? item->id : "";
-    auto title = display::newText(panel, L(("itm_" + id).c_str()), 0, -kH / 2 + 36, kit::fontBangoPro(), 30);
+    // Item names come with the catalogue's texts; until an item has one the title stays empty.
+    std::string key = "itm_" + id, name = L(key);
+    auto title = display::newText(panel, name == key ? std::string() : name, 0, -kH / 2 + 36, kit::fontBangoPro(), 30);
     title->name = "title";
     title->setFillColor(0.4, 0.26, 0.1);
     if (item) {

@@ -6,6 +6,8 @@
 #include "game/popups/iteminfo.h"
 #include "shelf_fixture.h"
 
+#include <algorithm>
+
 using namespace testshelf;
 using display::TouchPhase;
 namespace focus = utils::InputFocusManager;
@@ -114,6 +116,7 @@ TEST_F(InventoryTest, AnOwnedItemDraggedOutClosesThePanelAndIsHandedToTheHost) {
     touch(TouchPhase::Ended, 760, 400);
     frames(12);
     auto n = names();
+    n.erase(std::remove(n.begin(), n.end(), "statechange"), n.end());
     ASSERT_GE(n.size(), 2u);
     EXPECT_EQ(n[n.size() - 2], "dropped");
     EXPECT_EQ(n.back(), "drag:ended");

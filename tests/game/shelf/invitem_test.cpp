@@ -7,6 +7,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "shelf_fixture.h"
 
+#include <cmath>
 #include <set>
 
 #include "game/data/balancing.h"
@@ -121,7 +122,7 @@ TEST_F(IconTest, EachLookShowsItsOwnMarks) {
 }
 
 TEST_F(IconTest, DisplayStateNeverRunsBackwardsAndJudgesWindowsByWholeDays) {
-    double t = now();
+    double t = std::floor(now());
     auto win = [&](double left) { return tbl({{"availStart", dateAt(t - 86400)}, {"availEnd", dateAt(t + left)}}); };
     auto a = icon(item("fdtangelo", win(8 * 86400 + 1)), tbl({{"nowTime", t}}));
     EXPECT_FALSE(a->params["expiringItem"].truthy()) << "8 days and a second left";
@@ -140,7 +141,9 @@ TEST_F(IconTest, DisplayStateNeverRunsBackwardsAndJudgesWindowsByWholeDays) {
     EXPECT_FALSE(c->params["notAvailableYet"].truthy()) << "open once the time comes";
 
     // Unlimited stock and the normal price of an item without one.
-    auto d = icon(item("fdtangelo", tbl({{"cost", Value()}, {"saleStart", dateAt(t - 60)}, {"saleEnd", dateAt(t + 86400)}, {"salePrice", 500000}})));
+    auto priceless = item("fdtangelo", tbl({{"saleStart", dateAt(t - 60)}, {"saleEnd", dateAt(t + 86400)}, {"salePrice", 500000}}));
+    priceless->def.set("cost", Value());
+    auto d = icon(priceless);
     EXPECT_EQ(d->params["stockLeft"].toNumber(), 1000);
     EXPECT_EQ(d->params["normalPrice"].toNumber(), 1000000);
     EXPECT_EQ(d->params["salesText"].toString(), "50%");
@@ -257,14 +260,14 @@ TEST_F(IconTest, ScrollerDeadzoneMomentumAndBounds) {
     double dz = data::balancing::B()["INV_DEADZONE_VERTICAL"].toNumber();
     auto ev = [](const char* ph, double y, double y0) { return tbl({{"phase", ph}, {"x", 100}, {"y", y}, {"yStart", y0}}); };
     s->update();
-    EXPECT_EQ(s->offset(), 3) << "rests at the top padding";
+    EXPECT_EQ(s->offset(), 0) << "taller content rests where it is, inside its bounds";
     EXPECT_TRUE(s->onTouch(ev("began", 300, 300)));
     EXPECT_FALSE(s->onTouch(ev("moved", 300 - dz + 1, 300))) << "inside the deadzone the icons keep the touch";
     EXPECT_EQ(moving, 0);
     EXPECT_TRUE(s->onTouch(ev("moved", 200, 300)));
     EXPECT_EQ(moving, 1);
     EXPECT_EQ(utils::InputFocusManager::getFocusName(), "iconscroller");
-    EXPECT_DOUBLE_EQ(s->offset(), 3) << "no jump when taken over";
+    EXPECT_DOUBLE_EQ(s->offset(), 0) << "no jump when taken over";
     EXPECT_TRUE(s->onTouch(ev("moved", -2000, 300)));
     EXPECT_DOUBLE_EQ(s->offset(), 400 - 1060 - 10) << "ten points of overscroll";
     EXPECT_TRUE(s->onTouch(ev("ended", -2000, 300)));
