@@ -302,3 +302,12 @@ TEST_F(IconTest, ScrollerDeadzoneMomentumAndBounds) {
     EXPECT_EQ(s->offset(), 3);
     s->destroy();
 }
+
+TEST_F(IconTest, AnItemPictureIsItsOwnFrameOfThePropSheet) {
+    // The tangelo is frame 36 of food01 (96 by 96 in a sheet of 744 by 741).
+    auto pic = item("fdtangelo")->getIcon(app->currentView->group());
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width(), 96);
+    EXPECT_EQ(pic->height(), 96);
+    pic->removeSelf();
+}
