@@ -1,5 +1,7 @@
 #include "game/comps/ItemBase.h"
 
+#include "game/comps/propitem.h"
+
 #include <cmath>
 #include <limits>
 
@@ -71,6 +73,11 @@ std::string typeFolder(uint32_t type) {
 // The item's prop picture from its sheet: the frame table "data.props.<sheet>" cuts the picture
 // "art/props/<type>/<sheet>.png"; without a frame table the whole picture stands in.
 platform::ImageObjectPtr propImage(const platform::GroupPtr& parent, const Value& def, uint32_t type) {
+    // The shared prop loader cuts the frame from its sheet; the module lookup below is the fallback.
+    if (auto pic = propitem::create(def, std::nullopt, parent)) {
+        if (def["rot"].isNumber()) pic->setRotation(def["rot"].toNumber());
+        return pic;
+    }
     const std::string sheet = def["sheet"].toString();
     const std::string file = "art/props/" + typeFolder(type) + "/" + sheet + ".png";
     Value frames;

@@ -19,6 +19,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/views/creatureGallery.h"
+#include "game/views/shelfGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -258,6 +259,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     if (!value) return nullptr;
     registerModules();
     creatureGallery::addGalleryRow();
+    shelfGallery::addGalleryRow();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -554,8 +554,9 @@ double modelUser::adjustCoins(const Value& options) {
         Log::error("USERMODEL: coin change is a {}, not a number; ignored", options["coins"].typeName());
         return current;
     }
-    double delta = change.toNumber();
-    double total = std::max(0.0, current + delta);
+    // What is announced is what changed: a spending beyond the balance stops at 0.
+    double total = std::max(0.0, current + change.toNumber());
+    double delta = total - current;
     data.set("coins", total);
     dirty = true;
     if (!options["noevent"].truthy())
@@ -577,8 +578,9 @@ double modelUser::adjustCharms(const Value& options) {
         Log::error("USERMODEL: charm change is a {}, not a number; ignored", options["charms"].typeName());
         return current;
     }
-    double delta = change.toNumber();
-    double total = std::max(0.0, current + delta);
+    // What is announced is what changed: a spending beyond the balance stops at 0.
+    double total = std::max(0.0, current + change.toNumber());
+    double delta = total - current;
     data.set("charms", total);
     dirty = true;
     if (!options["noevent"].truthy())

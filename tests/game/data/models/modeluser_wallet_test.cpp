@@ -87,13 +87,13 @@ TEST_F(WalletTest, CoinAndCharmChanges) {
         } else {
             ASSERT_EQ(updates.size(), 1u);
             EXPECT_EQ(updates[0][c.field].toNumber(), c.want);
-            EXPECT_EQ(updates[0]["delta"].toNumber(), c.change);
+            EXPECT_EQ(updates[0]["delta"].toNumber(), c.want - c.start) << "the change made, not the one asked for";
             EXPECT_EQ(updates[0]["source"].str(), isCoins ? "user" : "bank");
             EXPECT_EQ(updates[0]["customsrc"].str(), "minigame");
         }
         auto counted = ev.named(isCoins ? "evtCoinsUpdated" : "evtCharmsUpdated");
         ASSERT_EQ(counted.size(), 1u) << "raised with noevent too";
-        EXPECT_EQ(counted[0][isCoins ? "numCoins" : "numCharms"].toNumber(), c.change);
+        EXPECT_EQ(counted[0][isCoins ? "numCoins" : "numCharms"].toNumber(), c.want - c.start);
         // The coin update comes before the count.
         if (!c.noevent) {
             EXPECT_EQ(ev.events.front()["name"].str(), "coinupdate");

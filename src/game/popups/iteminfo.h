@@ -1,0 +1,51 @@
+#pragma once
+// The item information popup in its first form: a panel in the popup layer with the item's
+// picture, name and description, its price or count, and a close button. It keeps the popup's
+// contract with the shelves: it is made with {item, params, slideTransition, useContainerGroup,
+// isWardrobePopup, holdPurchases, blockPurchases, invalidItem, retract {onRelease},
+// buttons {buyCoin, buyCharmArmed, buyEquip, buyCoinRed, buyCharmRed}} and has close and destroy.
+// The close button and a touch outside the panel run retract.onRelease. Buying is the real
+// popup's work: this form makes no purchase, so its buy controls only run the caller's handlers
+// (`press`, used by the developer gallery and the tests).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/comps/ItemBase.h"
+#include "platform/display/display.h"
+#include "platform/value/value.h"
+
+namespace popups {
+
+class iteminfo : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "com.vantorel.zariri.popups.iteminfo";
+    const char* typeName() const override { return "iteminfo"; }
+
+    static std::shared_ptr<iteminfo> create(const platform::Value& args);
+
+    comps::ItemPtr item;
+    platform::Value params;
+    platform::Value args;
+    bool invalidItem = false;
+    bool closed = false;
+    platform::GroupPtr ui;
+
+    // Runs the handler of a control: "retract", "buyCoin", "buyCharmArmed", "buyEquip", "buyCoinRed",
+    // "buyCharmRed". False when the caller gave none.
+    bool press(const std::string& control);
+    // Slides the panel away (instant: at once) and removes it.
+    void close(const platform::Value& options = {});
+    void destroy();
+
+    // The popups made so far that are still open (tests).
+    static int openCount();
+
+private:
+    void build();
+};
+
+using iteminfoPtr = std::shared_ptr<iteminfo>;
+
+}  // namespace popups
