@@ -1,6 +1,7 @@
 #include "platform/render/decode_ahead.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -99,7 +100,7 @@ private:
                 queue_.pop_front();
             }
             Pixels px;
-            const bool ok = readImageFile(job->file, px, nullptr);
+            const bool ok = readPngFile(job->file, px, nullptr) == 1;
             if (ok) premultiply(px);
             {
                 std::lock_guard<std::mutex> lock(m_);
@@ -130,7 +131,10 @@ Pool& pool() {
 }  // namespace
 
 void decodeAhead(const std::string& file) {
-    if (!file.empty() && fs::path(file).is_absolute()) pool().add(file);
+    // PNG only: libpng has no shared state, while SDL2_image sets up its JPEG reader on first use.
+    std::string ext = fs::path(file).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".png" && fs::path(file).is_absolute()) pool().add(file);
 }
 
 bool takeDecoded(const std::string& file, Pixels& premultiplied) { return pool().take(file, premultiplied); }

@@ -9,7 +9,7 @@
 
 namespace platform::render {
 
-// Starts reading file (an absolute path) unless it is being read or was read and not yet taken.
+// Starts reading file (an absolute path to a PNG) unless it is being read or was read and not yet taken.
 // Does nothing for a file that is not there or when the pictures waiting hold too much memory.
 void decodeAhead(const std::string& file);
 

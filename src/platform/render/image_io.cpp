@@ -73,19 +73,23 @@ bool readPng(std::FILE* f, Pixels& out, std::string* error) {
 
 }  // namespace
 
-bool readImageFile(const std::string& path, Pixels& out, std::string* error) {
+int readPngFile(const std::string& path, Pixels& out, std::string* error) {
     out = Pixels{};
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        unsigned char sig[8] = {};
-        const bool isPng = std::fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
-        bool ok = false;
-        if (isPng) {
-            std::rewind(f);
-            ok = readPng(f, out, error);
-        }
-        std::fclose(f);
-        if (isPng) return ok;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    unsigned char sig[8] = {};
+    const bool isPng = std::fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
+    bool ok = false;
+    if (isPng) {
+        std::rewind(f);
+        ok = readPng(f, out, error);
     }
+    std::fclose(f);
+    return isPng ? (ok ? 1 : 0) : -1;
+}
+
+bool readImageFile(const std::string& path, Pixels& out, std::string* error) {
+    if (const int png = readPngFile(path, out, error); png >= 0) return png == 1;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         if (error) *error = IMG_GetError();

@@ -250,6 +250,7 @@ private:
             for (size_t i = 0; i < kAhead && i < items.size(); ++i) ahead(items[i]);
             for (size_t i = 0; i < items.size(); ++i) {
                 if (i + kAhead < items.size()) ahead(items[i + kAhead]);
+                if (i + kAhead / 2 < items.size()) aheadParts(items[i + kAhead / 2]);
                 if (i) put(',');
                 newline(level + 1);
                 value(items[i], level + 1);
@@ -275,6 +276,7 @@ private:
             for (size_t e = 0; e < kAhead && e < keyed.size(); ++e) ahead(keyed[e].second);
             for (size_t e = 0; e < keyed.size(); ++e) {
                 if (e + kAhead < keyed.size()) ahead(keyed[e + kAhead].second);
+                if (e + kAhead / 2 < keyed.size()) aheadParts(keyed[e + kAhead / 2].second);
                 const auto& [k, val] = keyed[e];
                 if (val.isNil()) continue;
                 if (!first) put(',');
@@ -298,6 +300,13 @@ private:
         const char* t = reinterpret_cast<const char*>(next.table().get());
         __builtin_prefetch(t);
         __builtin_prefetch(t + 64);
+    }
+    // Then the parts of one fetched a while ago.
+    static void aheadParts(const Value& next) {
+        if (!next.isTable()) return;
+        const Table& t = *next.table();
+        if (!t.arrayPart().empty()) __builtin_prefetch(t.arrayPart().data());
+        if (!t.keyedPart().empty()) __builtin_prefetch(t.keyedPart().data());
     }
 
     void colon() {
