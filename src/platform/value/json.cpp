@@ -339,6 +339,7 @@ private:
             p_ = std::to_chars(p_, end_, static_cast<int64_t>(d)).ptr;
             return;
         }
+        if (shortDecimal(d)) return;
         char buf[40];
         auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
         // "-d.ddde+XX": sign, digits, exponent.
@@ -382,6 +383,41 @@ private:
             p_ = std::fill_n(p_, -exp - 1, '0');  // at most 3: smaller exponents are written as such
             p_ = std::copy(digits, digits + nd, p_);
         }
+    }
+
+    // Values of a few decimal places (most of a record's fractions) without the search for the
+    // shortest digits: the first k whose k-place decimal reads back is the shortest form, and it is
+    // taken only when exactly one k-place decimal reads back (then it is also the nearest, the one
+    // the search would give). Within 1e-4 .. 1e9 such a number is written plainly, as %g would.
+    bool shortDecimal(double d) {
+        const double a = std::fabs(d);
+        if (!(a >= 1e-4 && a < 1e9)) return false;
+        static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        static constexpr uint64_t kPow10i[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        for (int k = 1; k <= 6; ++k) {
+            const double c = std::nearbyint(a * kPow10[k]);
+            int found = 0;
+            double m = 0;
+            for (double cand : {c - 1, c, c + 1})
+                if (cand > 0 && cand / kPow10[k] == a) {
+                    ++found;
+                    m = cand;
+                }
+            if (found == 0) continue;
+            if (found > 1) return false;
+            const uint64_t n = static_cast<uint64_t>(m);
+            if (d < 0) *p_++ = '-';
+            p_ = std::to_chars(p_, end_, n / kPow10i[k]).ptr;
+            *p_++ = '.';
+            uint64_t frac = n % kPow10i[k];
+            for (int i = k - 1; i >= 0; --i) {
+                p_[i] = static_cast<char>('0' + frac % 10);
+                frac /= 10;
+            }
+            p_ += k;
+            return true;
+        }
+        return false;
     }
 
     void string(std::string_view s) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/value/json.h"
 
@@ -252,5 +253,28 @@ TEST(Json, RepeatedNamesInObjectsOfEverySize) {
         EXPECT_EQ(fast["k0"].str(), "again");
         EXPECT_EQ(fast.table()->keys().front().str(), "k0");
         EXPECT_EQ(fast.table()->keyedSize(), static_cast<size_t>(n));
+    }
+}
+
+// Fractions of a few decimal places (most of a record's) are written as printf's %.15g writes them.
+TEST(Json, ShortDecimalsAreWrittenAsPrintfWritesThem) {
+    uint64_t s = 0x9e3779b97f4a7c15ull;
+    auto next = [&] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    std::vector<double> values = {0.1, 0.7, 0.0001, 0.00015, 1.25, -0.75, 123456789.123456, 999999999.5, 1e-4 * 3};
+    const double scale[] = {10, 100, 1e3, 1e4, 1e5, 1e6};
+    for (int i = 0; i < 30000; ++i) {
+        const double d = static_cast<double>(static_cast<int64_t>(next() % 4000000000ull) - 2000000000) / scale[i % 6];
+        if (d != std::floor(d)) values.push_back(d);
+    }
+    for (double d : values) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", d);
+        ASSERT_EQ(std::strtod(buf, nullptr), d) << buf;
+        EXPECT_EQ(jsonEncode(Value(d)), buf);
     }
 }
