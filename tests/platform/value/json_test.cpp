@@ -265,7 +265,7 @@ TEST(Json, ShortDecimalsAreWrittenAsPrintfWritesThem) {
         s ^= s << 17;
         return s;
     };
-    std::vector<double> values = {0.1, 0.7, 0.0001, 0.00015, 1.25, -0.75, 123456789.123456, 999999999.5, 1e-4 * 3};
+    std::vector<double> values = {0.1, 0.7, 0.0001, 0.00015, 1.25, -0.75, 123456789.123456, 999999999.5, 0.0003};
     const double scale[] = {10, 100, 1e3, 1e4, 1e5, 1e6};
     for (int i = 0; i < 30000; ++i) {
         const double d = static_cast<double>(static_cast<int64_t>(next() % 4000000000ull) - 2000000000) / scale[i % 6];
