@@ -427,6 +427,8 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
             return 2;
         }
     }
+    // A run that draws nothing has no use for pictures read ahead.
+    if (cl.screenshot.empty() && cl.script.empty()) display::setPictureNamedListener(nullptr);
     Value steps;
     if (!cl.script.empty()) {
         std::string script, e;

@@ -369,6 +369,17 @@ std::string choosePicture(const std::string& file, const std::string& baseDir, d
     return path;
 }
 
+namespace {
+std::function<void(const std::string&)>& pictureNamedListener() {
+    static std::function<void(const std::string&)> f;
+    return f;
+}
+}  // namespace
+
+void setPictureNamedListener(std::function<void(const std::string& path)> listener) {
+    pictureNamedListener() = std::move(listener);
+}
+
 bool pictureSize(const std::string& path, int& width, int& height) {
     int64_t mtime = 0, size = 0;
     if (!statFile(path, &mtime, &size)) return false;
@@ -380,6 +391,7 @@ bool pictureSize(const std::string& path, int& width, int& height) {
         info.size = size;
         info.ok = imageSizeFromFile(path, info.width, info.height);
         it = cache.insert_or_assign(path, info).first;
+        if (info.ok && pictureNamedListener()) pictureNamedListener()(path);
     }
     if (!it->second.ok) return false;
     width = it->second.width;

@@ -110,6 +110,9 @@ Value loadStream(const std::string& file, const std::string& baseDir = "resource
 std::string choosePicture(const std::string& file, const std::string& baseDir, double* scale = nullptr);
 // Pixel size of a picture (cached per path and modification time); false when unreadable.
 bool pictureSize(const std::string& path, int& width, int& height);
+// Told the path of each picture file the first time its size is read (a sheet, an image or a mask
+// naming it), so a renderer can read the file ahead of its first draw. One listener; none by default.
+void setPictureNamedListener(std::function<void(const std::string& path)> listener);
 // Size of the stand-in drawn for a missing picture with no size given.
 constexpr double kStandInSize = 64;
 

@@ -5,7 +5,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/render/log.h"
 
@@ -19,8 +22,74 @@ Pixels Pixels::make(int w, int h) {
     return p;
 }
 
-bool readImageFile(const std::string& path, Pixels& out, std::string* error) {
+namespace {
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    if (why) *why = message ? message : "bad PNG data";
+    png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
+// PNG straight into R,G,B,A bytes: no surface in between and no conversion of a whole picture.
+bool readPng(std::FILE* f, Pixels& out, std::string* error) {
+    std::string why;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        out = Pixels{};
+        if (error) *error = why.empty() ? "bad PNG data" : why;
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int type = png_get_color_type(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    const bool tRNS = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (tRNS) png_set_tRNS_to_alpha(png);
+    png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !tRNS) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (w == 0 || h == 0 || w > (1u << 14) || h > (1u << 14) || png_get_rowbytes(png, info) != w * 4) {
+        why = "unsupported PNG layout";
+        png_longjmp(png, 1);
+    }
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.rgba.data() + static_cast<size_t>(y) * w * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
+int readPngFile(const std::string& path, Pixels& out, std::string* error) {
     out = Pixels{};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    unsigned char sig[8] = {};
+    const bool isPng = std::fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
+    bool ok = false;
+    if (isPng) {
+        std::rewind(f);
+        ok = readPng(f, out, error);
+    }
+    std::fclose(f);
+    return isPng ? (ok ? 1 : 0) : -1;
+}
+
+bool readImageFile(const std::string& path, Pixels& out, std::string* error) {
+    if (const int png = readPngFile(path, out, error); png >= 0) return png == 1;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         if (error) *error = IMG_GetError();

@@ -1,5 +1,5 @@
 #pragma once
-// Pixel buffers and image files: PNG and JPEG in (SDL2_image), PNG (libpng) and JPEG out.
+// Pixel buffers and image files: PNG (libpng) and JPEG (SDL2_image) in, PNG (libpng) and JPEG out.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,9 @@ struct Pixels {
 
 // Reads a PNG or JPEG file. False (and the reason in error) when it is missing or unreadable.
 bool readImageFile(const std::string& path, Pixels& out, std::string* error = nullptr);
+// The PNG reader alone (no shared state, so any thread may call it): 1 read, 0 a PNG that could
+// not be read (the reason in error), -1 not a PNG or no such file.
+int readPngFile(const std::string& path, Pixels& out, std::string* error = nullptr);
 
 bool writePng(const std::string& path, const Pixels& image);
 // JPEG has no alpha: transparent parts come out black. quality 1..100.

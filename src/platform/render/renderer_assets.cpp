@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/files.h"
+#include "platform/render/decode_ahead.h"
 #include "platform/render/log.h"
 #include "platform/render/renderer_impl.h"
 #include "platform/text/fonts.h"
@@ -88,15 +89,27 @@ ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double 
     candidates.emplace_back(full, 1.0);
     std::string why = escapes ? "the path leaves the resource folder" : "no such file";
     if (!escapes) {
+        // A file read ahead is taken whichever candidate wins, so none is left waiting.
+        std::vector<std::pair<std::string, Pixels>> ahead;
+        for (const auto& c : candidates) {
+            Pixels px;
+            if (takeDecoded(c.first, px)) ahead.emplace_back(c.first, std::move(px));
+        }
         for (const auto& [file, scale] : candidates) {
             if (!isFile(file)) continue;
             Pixels px;
             std::string err;
-            if (!readImageFile(file, px, &err)) {
+            auto pre = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == file; });
+            if (pre != ahead.end()) {
+                px = std::move(pre->second);
+            } else if (readImageFile(file, px, &err)) {
+                premultiply(px);
+            } else {
                 why = "unreadable (" + err + ")";
                 continue;
             }
-            const TextureId tex = createTexture(px);
+            // Uploaded from the buffer as read: no copy of the picture on the way.
+            const TextureId tex = im.addTexture(px.width, px.height, GL_RGBA, px.rgba.data(), true);
             if (!tex) {
                 why = "too large for this driver";
                 continue;

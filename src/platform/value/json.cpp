@@ -1,14 +1,39 @@
 #include "platform/value/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "platform/text/utf8.h"
 
 namespace platform {
+
+// Builds a decoded table at its final size in one step, without the checks of a general write.
+struct TableBuilder {
+    // Items in order, nil for null: the nulls stay holes of the array part, trailing ones vanish.
+    static void setArray(Table& t, Value* first, Value* last) {
+        t.arr_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+        while (!t.arr_.empty() && t.arr_.back().isNil()) t.arr_.pop_back();
+    }
+    // Members in order without nulls; a repeated name keeps its first place and takes the last value.
+    static void setMembers(Table& t, std::pair<std::string, Value>* first, std::pair<std::string, Value>* last) {
+        t.reserve(0, static_cast<size_t>(last - first));
+        for (auto* m = first; m != last; ++m) {
+            const size_t pos = t.findKeyed(std::string_view(m->first));
+            if (pos != Table::kNotFound) {
+                t.hash_[pos].second = std::move(m->second);
+                continue;
+            }
+            const size_t h = t.slots_.empty() ? 0 : std::hash<std::string_view>()(m->first);
+            t.addKeyed(Value(std::move(m->first)), std::move(m->second), h);
+        }
+    }
+};
 
 namespace {
 
@@ -167,16 +192,22 @@ size_t utf8Length(std::string_view s, size_t i) {
 
 class Writer {
 public:
-    Writer(std::string& out, bool indent) : out_(out), indent_(indent) {}
+    Writer(std::string& out, bool indent) : out_(out), indent_(indent) {
+        out_.resize(std::max<size_t>(out_.capacity(), 256));
+        p_ = out_.data();
+        end_ = p_ + out_.size();
+    }
+    // Cuts the text to what was written.
+    void finish() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
 
     void value(const Value& v, int level) {
         switch (v.kind()) {
             case ValueKind::Nil:
             case ValueKind::Function:
-            case ValueKind::Object: out_.append("null", 4); return;
+            case ValueKind::Object: put("null", 4); return;
             case ValueKind::Boolean:
-                if (v.toBool()) out_.append("true", 4);
-                else out_.append("false", 5);
+                if (v.toBool()) put("true", 4);
+                else put("false", 5);
                 return;
             case ValueKind::Number: number(v.toNumber()); return;
             case ValueKind::String: string(v.str()); return;
@@ -185,44 +216,70 @@ public:
     }
 
 private:
+    // The text is written through a cursor into room made ahead, so a byte costs a store, not a
+    // check of the string's size and capacity.
+    void room(size_t n) {
+        if (static_cast<size_t>(end_ - p_) >= n) return;
+        const size_t used = static_cast<size_t>(p_ - out_.data());
+        out_.resize(std::max(out_.size() * 2, used + n));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    void put(const char* s, size_t n) {
+        room(n);
+        std::memcpy(p_, s, n);
+        p_ += n;
+    }
+    void put(char c) {
+        room(1);
+        *p_++ = c;
+    }
+
     void table(const Table& t, int level) {
         // A cycle can't be written; it is cut where a table comes round again. Records are a few
         // levels deep, so a look along the open tables costs less than a set would.
         for (const Table* open : open_)
             if (open == &t) {
-                out_.append("null", 4);
+                put("null", 4);
                 return;
             }
         open_.push_back(&t);
         const auto& items = t.arrayPart();
         if (t.keyedSize() == 0) {
-            out_ += '[';
+            put('[');
+            for (size_t i = 0; i < kAhead && i < items.size(); ++i) ahead(items[i]);
             for (size_t i = 0; i < items.size(); ++i) {
-                if (i) out_ += ',';
+                if (i + kAhead < items.size()) ahead(items[i + kAhead]);
+                if (i + kAhead / 2 < items.size()) aheadParts(items[i + kAhead / 2]);
+                if (i) put(',');
                 newline(level + 1);
                 value(items[i], level + 1);
             }
             if (!items.empty()) newline(level);
-            out_ += ']';
+            put(']');
         } else {
-            out_ += '{';
+            put('{');
             bool first = true;
             for (size_t i = 0; i < items.size(); ++i) {
                 if (items[i].isNil()) continue;
-                if (!first) out_ += ',';
+                if (!first) put(',');
                 first = false;
                 newline(level + 1);
-                char buf[24];
-                out_ += '"';
-                auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(i + 1));
-                out_.append(buf, static_cast<size_t>(r.ptr - buf));
-                out_ += '"';
+                room(24);
+                *p_++ = '"';
+                p_ = std::to_chars(p_, end_, static_cast<uint64_t>(i + 1)).ptr;
+                *p_++ = '"';
                 colon();
                 value(items[i], level + 1);
             }
-            for (const auto& [k, val] : t.keyedPart()) {
+            const auto& keyed = t.keyedPart();
+            for (size_t e = 0; e < kAhead && e < keyed.size(); ++e) ahead(keyed[e].second);
+            for (size_t e = 0; e < keyed.size(); ++e) {
+                if (e + kAhead < keyed.size()) ahead(keyed[e + kAhead].second);
+                if (e + kAhead / 2 < keyed.size()) aheadParts(keyed[e + kAhead / 2].second);
+                const auto& [k, val] = keyed[e];
                 if (val.isNil()) continue;
-                if (!first) out_ += ',';
+                if (!first) put(',');
                 first = false;
                 newline(level + 1);
                 if (k.isString()) string(k.str());
@@ -231,45 +288,65 @@ private:
                 value(val, level + 1);
             }
             newline(level);
-            out_ += '}';
+            put('}');
         }
         open_.pop_back();
     }
 
+    // Tables lie wherever they were made: the next few are fetched while this one is written.
+    static constexpr size_t kAhead = 8;
+    static void ahead(const Value& next) {
+        if (!next.isTable()) return;
+        const char* t = reinterpret_cast<const char*>(next.table().get());
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+    }
+    // Then the parts of one fetched a while ago.
+    static void aheadParts(const Value& next) {
+        if (!next.isTable()) return;
+        const Table& t = *next.table();
+        if (!t.arrayPart().empty()) __builtin_prefetch(t.arrayPart().data());
+        if (!t.keyedPart().empty()) __builtin_prefetch(t.keyedPart().data());
+    }
+
     void colon() {
-        if (indent_) out_.append(": ", 2);
-        else out_ += ':';
+        if (indent_) put(": ", 2);
+        else put(':');
     }
 
     void newline(int level) {
         if (!indent_) return;
-        out_ += '\n';
-        out_.append(static_cast<size_t>(level) * 2, ' ');
+        const size_t n = static_cast<size_t>(level) * 2;
+        room(n + 1);
+        *p_++ = '\n';
+        std::memset(p_, ' ', n);
+        p_ += n;
     }
 
     // Whole numbers without a fraction; others in the shortest digits that read back, laid out as
     // printf's "%.Ng" lays them out (N the larger of 15 and the digits' count).
     void number(double d) {
         if (!std::isfinite(d)) {
-            out_.append("null", 4);
+            put("null", 4);
             return;
         }
-        char buf[40];
+        room(40);
         if (d == std::floor(d) && std::fabs(d) < 1e17) {
             if (d == 0) {
-                out_ += '0';
+                *p_++ = '0';
                 return;
             }
-            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(d));
-            out_.append(buf, static_cast<size_t>(r.ptr - buf));
+            p_ = std::to_chars(p_, end_, static_cast<int64_t>(d)).ptr;
             return;
         }
+        if (shortDecimal(d)) return;
+        char buf[40];
         auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
         // "-d.ddde+XX": sign, digits, exponent.
         const char* p = buf;
         const char* end = r.ptr;
         if (*p == '-') {
-            out_ += '-';
+            *p_++ = '-';
             ++p;
         }
         char digits[24];
@@ -280,39 +357,92 @@ private:
         std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp);
         const int precision = nd > 15 ? nd : 15;
         if (exp < -4 || exp >= precision) {
-            out_ += digits[0];
+            *p_++ = digits[0];
             if (nd > 1) {
-                out_ += '.';
-                out_.append(digits + 1, static_cast<size_t>(nd - 1));
+                *p_++ = '.';
+                p_ = std::copy(digits + 1, digits + nd, p_);
             }
-            out_ += 'e';
-            out_ += exp < 0 ? '-' : '+';
+            *p_++ = 'e';
+            *p_++ = exp < 0 ? '-' : '+';
             int e = exp < 0 ? -exp : exp;
-            if (e < 10) out_ += '0';
-            auto er = std::to_chars(buf, buf + sizeof buf, e);
-            out_.append(buf, static_cast<size_t>(er.ptr - buf));
+            if (e < 10) *p_++ = '0';
+            p_ = std::to_chars(p_, end_, e).ptr;
         } else if (exp >= 0) {
             const int whole = exp + 1;
             if (nd <= whole) {
-                out_.append(digits, static_cast<size_t>(nd));
-                out_.append(static_cast<size_t>(whole - nd), '0');
+                p_ = std::copy(digits, digits + nd, p_);
+                p_ = std::fill_n(p_, whole - nd, '0');  // at most 16 with fewer than 17 digits
             } else {
-                out_.append(digits, static_cast<size_t>(whole));
-                out_ += '.';
-                out_.append(digits + whole, static_cast<size_t>(nd - whole));
+                p_ = std::copy(digits, digits + whole, p_);
+                *p_++ = '.';
+                p_ = std::copy(digits + whole, digits + nd, p_);
             }
         } else {
-            out_.append("0.", 2);
-            out_.append(static_cast<size_t>(-exp - 1), '0');
-            out_.append(digits, static_cast<size_t>(nd));
+            *p_++ = '0';
+            *p_++ = '.';
+            p_ = std::fill_n(p_, -exp - 1, '0');  // at most 3: smaller exponents are written as such
+            p_ = std::copy(digits, digits + nd, p_);
         }
     }
 
+    // Values of a few decimal places (most of a record's fractions) without the search for the
+    // shortest digits: the first k whose k-place decimal reads back is the shortest form, and it is
+    // taken only when exactly one k-place decimal reads back (then it is also the nearest, the one
+    // the search would give). Within 1e-4 .. 1e9 such a number is written plainly, as %g would.
+    bool shortDecimal(double d) {
+        const double a = std::fabs(d);
+        if (!(a >= 1e-4 && a < 1e9)) return false;
+        static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        static constexpr uint64_t kPow10i[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        for (int k = 1; k <= 6; ++k) {
+            const double c = std::nearbyint(a * kPow10[k]);
+            int found = 0;
+            double m = 0;
+            for (double cand : {c - 1, c, c + 1})
+                if (cand > 0 && cand / kPow10[k] == a) {
+                    ++found;
+                    m = cand;
+                }
+            if (found == 0) continue;
+            if (found > 1) return false;
+            const uint64_t n = static_cast<uint64_t>(m);
+            if (d < 0) *p_++ = '-';
+            p_ = std::to_chars(p_, end_, n / kPow10i[k]).ptr;
+            *p_++ = '.';
+            uint64_t frac = n % kPow10i[k];
+            for (int i = k - 1; i >= 0; --i) {
+                p_[i] = static_cast<char>('0' + frac % 10);
+                frac /= 10;
+            }
+            p_ += k;
+            return true;
+        }
+        return false;
+    }
+
     void string(std::string_view s) {
-        out_ += '"';
-        size_t run = 0;  // start of the bytes that go out as they are
         const size_t n = s.size();
+        // Room for the quotes and the bytes as they are; an escape makes its own.
+        room(n + 2);
+        *p_++ = '"';
+        size_t run = 0;  // start of the bytes that go out as they are
+        auto flush = [&](size_t upto, size_t extra) {
+            room(upto - run + extra + (n - upto) + 1);
+            std::memcpy(p_, s.data() + run, upto - run);
+            p_ += upto - run;
+        };
         for (size_t i = 0; i < n; ++i) {
+            // Eight plain bytes at a time (no control byte, quote, backslash or high bit).
+            while (i + 8 <= n) {
+                uint64_t x;
+                std::memcpy(&x, s.data() + i, 8);
+                constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+                const uint64_t q = x ^ (ones * '"'), b = x ^ (ones * '\\');
+                const uint64_t special = ((x - ones * 0x20) | (q - ones) | (b - ones) | x) & highs;
+                if (special) break;
+                i += 8;
+            }
+            if (i >= n) break;
             const unsigned char c = static_cast<unsigned char>(s[i]);
             if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) continue;
             if (c >= 0x80) {
@@ -322,33 +452,37 @@ private:
                     i += len - 1;
                     continue;
                 }
-                out_.append(s.data() + run, i - run);
-                out_.append("\\ufffd", 6);
+                flush(i, 6);
+                std::memcpy(p_, "\\ufffd", 6);
+                p_ += 6;
                 run = i + 1;
                 continue;
             }
-            out_.append(s.data() + run, i - run);
+            flush(i, 6);
             run = i + 1;
             switch (c) {
-                case '"': out_.append("\\\"", 2); break;
-                case '\\': out_.append("\\\\", 2); break;
-                case '\n': out_.append("\\n", 2); break;
-                case '\r': out_.append("\\r", 2); break;
-                case '\t': out_.append("\\t", 2); break;
-                case '\b': out_.append("\\b", 2); break;
-                case '\f': out_.append("\\f", 2); break;
+                case '"': *p_++ = '\\', *p_++ = '"'; break;
+                case '\\': *p_++ = '\\', *p_++ = '\\'; break;
+                case '\n': *p_++ = '\\', *p_++ = 'n'; break;
+                case '\r': *p_++ = '\\', *p_++ = 'r'; break;
+                case '\t': *p_++ = '\\', *p_++ = 't'; break;
+                case '\b': *p_++ = '\\', *p_++ = 'b'; break;
+                case '\f': *p_++ = '\\', *p_++ = 'f'; break;
                 default: {
                     static const char hex[] = "0123456789abcdef";
                     const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                    out_.append(esc, 6);
+                    std::memcpy(p_, esc, 6);
+                    p_ += 6;
                 }
             }
         }
-        out_.append(s.data() + run, n - run);
-        out_ += '"';
+        flush(n, 1);
+        *p_++ = '"';
     }
 
     std::string& out_;
+    char* p_;
+    char* end_;
     const bool indent_;
     std::vector<const Table*> open_;
 };
@@ -365,7 +499,7 @@ public:
     explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     bool document(Value& out) {
-        if (!value(out)) return false;
+        if (!value([&](auto&& x) { out = Value(std::forward<decltype(x)>(x)); })) return false;
         skip();
         return p_ == end_;
     }
@@ -374,7 +508,6 @@ private:
     struct Level {
         std::vector<Value> items;
         std::vector<std::pair<std::string, Value>> members;
-        std::vector<size_t> holes;
     };
 
     void skip() {
@@ -387,37 +520,54 @@ private:
         return true;
     }
 
-    bool value(Value& out) {
+    // Reads one value and hands it to emit as what a Value is made from (a string, a number, a
+    // table, nullptr for null), so it is built once in its place instead of moved there.
+    template <class Emit> bool value(Emit&& emit) {
         skip();
         if (p_ == end_) return false;
         switch (*p_) {
-            case '{': return object(out);
-            case '[': return array(out);
+            case '{': {
+                TablePtr t;
+                if (!object(t)) return false;
+                emit(std::move(t));
+                return true;
+            }
+            case '[': {
+                TablePtr t;
+                if (!array(t)) return false;
+                emit(std::move(t));
+                return true;
+            }
             case '"': {
                 std::string s;
                 if (!string(s)) return false;
-                out = Value(std::move(s));
+                emit(std::move(s));
                 return true;
             }
             case 't':
                 if (!literal("true", 4)) return false;
-                out = Value(true);
+                emit(true);
                 return true;
             case 'f':
                 if (!literal("false", 5)) return false;
-                out = Value(false);
+                emit(false);
                 return true;
             case 'n':
                 if (!literal("null", 4)) return false;
-                out = Value();
+                emit(nullptr);
                 return true;
-            default: return number(out);
+            default: {
+                double d;
+                if (!number(d)) return false;
+                emit(d);
+                return true;
+            }
         }
     }
 
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
-    bool number(Value& out) {
+    bool number(double& out) {
         const char* start = p_;
         const char* p = p_;
         if (p < end_ && *p == '-') ++p;
@@ -446,13 +596,13 @@ private:
             // Up to 15 digits are exact in a double.
             int64_t n = 0;
             for (; d < p; ++d) n = n * 10 + (*d - '0');
-            out = Value(negative ? (n ? -static_cast<double>(n) : -0.0) : static_cast<double>(n));
+            out = negative ? (n ? -static_cast<double>(n) : -0.0) : static_cast<double>(n);
             return true;
         }
         double v = 0;
         auto r = std::from_chars(start, p, v);
         if (r.ec != std::errc() || r.ptr != p || !std::isfinite(v)) return false;
-        out = Value(v);
+        out = v;
         return true;
     }
 
@@ -536,7 +686,7 @@ private:
         return levels_[depth_ - 1];
     }
 
-    bool array(Value& out) {
+    bool array(TablePtr& out) {
         if (++depth_ > kMaxDepth) return false;
         ++p_;
         const size_t first = level().items.size();  // this array's items start here
@@ -545,9 +695,9 @@ private:
             ++p_;
         } else {
             for (;;) {
-                Value v;
-                if (!value(v)) return false;
-                levels_[depth_ - 1].items.push_back(std::move(v));
+                const size_t at = depth_ - 1;  // the level list may grow meanwhile
+                if (!value([&](auto&& x) { levels_[at].items.emplace_back(std::forward<decltype(x)>(x)); }))
+                    return false;
                 skip();
                 if (p_ == end_) return false;
                 if (*p_ == ',') {
@@ -561,27 +711,14 @@ private:
         }
         Level& l = levels_[depth_ - 1];
         auto t = Table::make();
-        Table& table = *t;
-        table.reserve(l.items.size() - first, 0);
-        // A null is held by a stand-in until the end, so later items stay in the array part and
-        // the null becomes a hole there (written back as null).
-        for (size_t i = first; i < l.items.size(); ++i) {
-            if (l.items[i].isNil()) {
-                table.append(Value(false));
-                l.holes.push_back(i - first + 1);
-            } else {
-                table.append(std::move(l.items[i]));
-            }
-        }
-        for (size_t i : l.holes) table.set(static_cast<int64_t>(i), Value());
+        TableBuilder::setArray(*t, l.items.data() + first, l.items.data() + l.items.size());
         l.items.resize(first);
-        l.holes.clear();
         --depth_;
-        out = Value(std::move(t));
+        out = std::move(t);
         return true;
     }
 
-    bool object(Value& out) {
+    bool object(TablePtr& out) {
         if (++depth_ > kMaxDepth) return false;
         ++p_;
         const size_t first = level().members.size();
@@ -597,9 +734,13 @@ private:
                 skip();
                 if (p_ == end_ || *p_ != ':') return false;
                 ++p_;
-                Value v;
-                if (!value(v)) return false;
-                if (!v.isNil()) levels_[depth_ - 1].members.emplace_back(std::move(key), std::move(v));
+                const size_t at = depth_ - 1;  // the level list may grow meanwhile
+                bool ok = value([&](auto&& x) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::nullptr_t>)
+                        levels_[at].members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                                         std::forward_as_tuple(std::forward<decltype(x)>(x)));
+                });
+                if (!ok) return false;
                 skip();
                 if (p_ == end_) return false;
                 if (*p_ == ',') {
@@ -613,12 +754,10 @@ private:
         }
         Level& l = levels_[depth_ - 1];
         auto t = Table::make();
-        t->reserve(0, l.members.size() - first);
-        for (size_t i = first; i < l.members.size(); ++i)
-            t->set(Value(std::move(l.members[i].first)), std::move(l.members[i].second));
+        TableBuilder::setMembers(*t, l.members.data() + first, l.members.data() + l.members.size());
         l.members.resize(first);
         --depth_;
-        out = Value(std::move(t));
+        out = std::move(t);
         return true;
     }
 
@@ -662,9 +801,14 @@ Value jsonDecode(std::string_view text) {
 }
 
 std::string jsonEncode(const Value& v, bool indent) {
-    std::string out;
-    out.reserve(256);
-    Writer(out, indent).value(v, 0);
+    // Written into a buffer kept by the thread, so a large record does not grow its text step by
+    // step (each step a copy and fresh pages); the result is one allocation of the exact size.
+    thread_local std::string scratch;
+    Writer w(scratch, indent);
+    w.value(v, 0);
+    w.finish();
+    std::string out(scratch);
+    if (scratch.capacity() > (8u << 20)) std::string().swap(scratch);  // keep no more than 8 MB
     return out;
 }
 

@@ -219,18 +219,96 @@ bool Table::arrayIndex(const Value& key, size_t& idx) {
     return true;
 }
 
+namespace {
+constexpr size_t kScanLimit = 16;  // keyed entries found by a scan up to here; an index beyond
+constexpr uint64_t kEmptySlot = ~uint64_t(0);
+
+inline uint32_t tagOf(size_t h) { return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h); }
+inline size_t stringHash(std::string_view s) { return std::hash<std::string_view>()(s); }
+// Value::hash, with strings hashed as string_view so both lookups agree.
+inline size_t keyHash(const Value& k) { return k.isString() ? stringHash(k.str()) : k.hash(); }
+}  // namespace
+
+template <class Eq> size_t Table::probe(size_t h, Eq&& same) const {
+    const size_t mask = slots_.size() - 1;
+    const uint32_t tag = tagOf(h);
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+        const uint64_t slot = slots_[s];
+        if (slot == kEmptySlot) return kNotFound;
+        const size_t pos = static_cast<uint32_t>(slot);
+        if (static_cast<uint32_t>(slot >> 32) == tag && !hash_[pos].second.isNil() && same(hash_[pos].first))
+            return pos;
+    }
+}
+
+size_t Table::findKeyed(std::string_view key) const {
+    auto same = [key](const Value& k) { return k.isString() && std::string_view(k.str()) == key; };
+    if (slots_.empty()) {
+        for (size_t i = 0; i < hash_.size(); ++i)
+            if (!hash_[i].second.isNil() && same(hash_[i].first)) return i;
+        return kNotFound;
+    }
+    return probe(stringHash(key), same);
+}
+
+size_t Table::findKeyed(const Value& key) const {
+    if (key.isString()) return findKeyed(std::string_view(key.str()));
+    if (hashLive_ == 0) return kNotFound;
+    auto same = [&key](const Value& k) { return k == key; };
+    if (slots_.empty()) {
+        for (size_t i = 0; i < hash_.size(); ++i)
+            if (!hash_[i].second.isNil() && same(hash_[i].first)) return i;
+        return kNotFound;
+    }
+    return probe(key.hash(), same);
+}
+
+void Table::placeSlot(size_t h, size_t pos) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+        // A slot of a removed entry is free again: lookups skip it either way.
+        if (slots_[s] == kEmptySlot || hash_[static_cast<uint32_t>(slots_[s])].second.isNil()) {
+            slots_[s] = (static_cast<uint64_t>(tagOf(h)) << 32) | pos;
+            return;
+        }
+    }
+}
+
+void Table::rebuildIndex(size_t room) {
+    if (room <= kScanLimit) {
+        slots_.clear();
+        return;
+    }
+    size_t n = 16;
+    while (n < room * 2) n *= 2;
+    slots_.assign(n, kEmptySlot);
+    for (size_t i = 0; i < hash_.size(); ++i)
+        if (!hash_[i].second.isNil()) placeSlot(keyHash(hash_[i].first), i);
+}
+
+void Table::addKeyed(Value&& key, Value&& v, size_t h) {
+    hash_.emplace_back(std::move(key), std::move(v));
+    ++hashLive_;
+    if (slots_.empty()) {
+        if (hash_.size() > kScanLimit) rebuildIndex(hash_.size());
+    } else if (slots_.size() < hash_.size() * 2) {
+        rebuildIndex(hash_.size());
+    } else {
+        placeSlot(h, hash_.size() - 1);
+    }
+}
+
 Value Table::get(const Value& key) const {
     size_t i;
     if (arrayIndex(key, i) && i <= arr_.size()) return arr_[i - 1];
-    if (index_.empty()) return {};
-    auto it = index_.find(key);
-    return it == index_.end() ? Value() : hash_[it->second].second;
+    const size_t pos = findKeyed(key);
+    return pos == kNotFound ? Value() : hash_[pos].second;
 }
 
 Value Table::get(std::string_view key) const {
-    if (index_.empty()) return {};
-    auto it = index_.find(Value(key));
-    return it == index_.end() ? Value() : hash_[it->second].second;
+    if (hashLive_ == 0) return {};
+    const size_t pos = findKeyed(key);
+    return pos == kNotFound ? Value() : hash_[pos].second;
 }
 
 Value Table::get(int64_t index) const {
@@ -254,11 +332,10 @@ void Table::set(Value key, Value v) {
         }
         if (i == arr_.size() + 1 && !v.isNil()) {
             // Appending: the key may sit in the keyed part from an earlier out-of-order write.
-            if (!index_.empty()) {
-                auto it = index_.find(k);
-                if (it != index_.end()) {
-                    hash_[it->second].second = Value();
-                    index_.erase(it);
+            if (hashLive_ != 0) {
+                const size_t pos = findKeyed(k);
+                if (pos != kNotFound) {
+                    hash_[pos].second = Value();
                     --hashLive_;
                 }
             }
@@ -267,32 +344,28 @@ void Table::set(Value key, Value v) {
             return;
         }
     }
+    const size_t pos = findKeyed(k);
     if (v.isNil()) {
-        auto it = index_.find(k);
-        if (it == index_.end()) return;
-        hash_[it->second].second = Value();
-        index_.erase(it);
+        if (pos == kNotFound) return;
+        hash_[pos].second = Value();
         --hashLive_;
         if (walking_ == 0 && hash_.size() > 16 && hashLive_ * 2 < hash_.size()) compactHash();
         return;
     }
-    auto [it, added] = index_.try_emplace(k, hash_.size());
-    if (!added) {
-        hash_[it->second].second = std::move(v);
+    if (pos != kNotFound) {
+        hash_[pos].second = std::move(v);
         return;
     }
-    hash_.emplace_back(std::move(k), std::move(v));
-    ++hashLive_;
+    const size_t h = slots_.empty() ? 0 : keyHash(k);
+    addKeyed(std::move(k), std::move(v), h);
 }
 
 void Table::migrateFromHash() {
-    if (index_.empty()) return;
-    for (;;) {
-        auto it = index_.find(Value(static_cast<double>(arr_.size() + 1)));
-        if (it == index_.end()) return;
-        arr_.push_back(std::move(hash_[it->second].second));
-        hash_[it->second].second = Value();
-        index_.erase(it);
+    while (hashLive_ != 0) {
+        const size_t pos = findKeyed(Value(static_cast<double>(arr_.size() + 1)));
+        if (pos == kNotFound) return;
+        arr_.push_back(std::move(hash_[pos].second));
+        hash_[pos].second = Value();
         --hashLive_;
     }
 }
@@ -303,8 +376,7 @@ void Table::compactHash() {
     for (auto& e : hash_)
         if (!e.second.isNil()) kept.push_back(std::move(e));
     hash_ = std::move(kept);
-    index_.clear();
-    for (size_t i = 0; i < hash_.size(); ++i) index_.emplace(hash_[i].first, i);
+    rebuildIndex(hash_.size());
 }
 
 Value Table::lookup(const Value& key) const {
@@ -341,16 +413,14 @@ Value Table::remove(size_t pos) {
 void Table::clear() {
     arr_.clear();
     hash_.clear();
-    index_.clear();
+    slots_.clear();
     hashLive_ = 0;
 }
 
 void Table::reserve(size_t arrayN, size_t keyedN) {
     if (arrayN > arr_.capacity()) arr_.reserve(arrayN);
-    if (keyedN > hash_.capacity()) {
-        hash_.reserve(keyedN);
-        index_.reserve(keyedN);
-    }
+    if (keyedN > hash_.capacity()) hash_.reserve(keyedN);
+    if (keyedN > kScanLimit && slots_.size() < keyedN * 2) rebuildIndex(keyedN);
 }
 
 size_t Table::size() const {

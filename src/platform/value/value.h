@@ -214,12 +214,26 @@ private:
         else { f(k, v); return true; }
     }
     static bool arrayIndex(const Value& key, size_t& idx);
+    static constexpr size_t kNotFound = static_cast<size_t>(-1);
+    // Position in hash_ of the live entry with this key, or kNotFound.
+    size_t findKeyed(const Value& key) const;
+    size_t findKeyed(std::string_view key) const;
+    template <class Eq> size_t probe(size_t h, Eq&& same) const;
+    void addKeyed(Value&& key, Value&& v, size_t h);
+    void placeSlot(size_t h, size_t pos);
+    void rebuildIndex(size_t room);
     void migrateFromHash();
     void compactHash();
+    friend struct TableBuilder;
 
+    // The record layout: the array part, the keyed entries in insertion order (a removed entry
+    // keeps its place with a nil value until the part is compacted) and, once the keyed part
+    // outgrows a short scan, an open-addressing index of it: each slot holds a hash tag in its
+    // upper half and an entry's position in its lower half. Most records have a handful of
+    // fields, so they cost no index at all.
     std::vector<Value> arr_;
     std::vector<std::pair<Value, Value>> hash_;
-    std::unordered_map<Value, size_t, ValueHash> index_;
+    std::vector<uint64_t> slots_;
     size_t hashLive_ = 0;
     mutable uint32_t walking_ = 0;  // forEach calls in progress
     TablePtr lookup_;

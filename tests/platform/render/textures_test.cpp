@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <png.h>
+
+#include <fstream>
+#include <thread>
+
 #include "render_fixture.h"
+#include "platform/render/decode_ahead.h"
 #include "platform/render/shapes.h"
 
 using namespace rt;
@@ -275,4 +281,94 @@ TEST_F(RenderTest, RenderTargetsDrawAsTexturesAndCaptureToFiles) {
     EXPECT_FALSE(writePng(dir.file("empty.png"), Pixels{}));
     EXPECT_EQ(renderer->createTarget(0, 10), 0u);
     renderer->destroyTarget(t);
+}
+
+// PNG files of every colour layout read as straight R,G,B,A bytes.
+TEST(ImageFiles, EveryPngLayoutReadsAsRgba) {
+    TempDir dir;
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0};  // 3 x 1
+    struct Case {
+        const char* name;
+        png_uint_32 format;
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> want;
+    } cases[] = {
+        {"rgba", PNG_FORMAT_RGBA, {rgba, rgba + 12}, {rgba, rgba + 12}},
+        {"rgb", PNG_FORMAT_RGB, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
+        {"gray", PNG_FORMAT_GRAY, {0, 128, 255}, {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
+        {"gray-alpha", PNG_FORMAT_GA, {200, 255, 100, 0, 50, 7}, {200, 200, 200, 255, 100, 100, 100, 0, 50, 50, 50, 7}},
+    };
+    for (const auto& c : cases) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 3;
+        img.height = 1;
+        img.format = c.format;
+        const std::string file = dir.file(std::string(c.name) + ".png");
+        ASSERT_TRUE(png_image_write_to_file(&img, file.c_str(), 0, c.in.data(), 0, nullptr)) << c.name;
+        Pixels px;
+        std::string err;
+        ASSERT_TRUE(readImageFile(file, px, &err)) << c.name << ": " << err;
+        EXPECT_EQ(px.width, 3) << c.name;
+        EXPECT_EQ(px.height, 1) << c.name;
+        EXPECT_EQ(px.rgba, c.want) << c.name;
+    }
+    // A palette picture with transparency.
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = 3;
+    img.height = 1;
+    img.format = PNG_FORMAT_RGBA_COLORMAP;
+    img.colormap_entries = 3;
+    const uint8_t index[] = {0, 1, 2};
+    ASSERT_TRUE(png_image_write_to_file(&img, dir.file("palette.png").c_str(), 0, index, 0, rgba));
+    Pixels px;
+    ASSERT_TRUE(readImageFile(dir.file("palette.png"), px));
+    EXPECT_EQ(px.rgba, std::vector<uint8_t>(rgba, rgba + 12));
+    // A cut file and a file that only looks like a PNG are refused with a reason.
+    std::string whole;
+    {
+        std::ifstream in(dir.file("rgba.png"), std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(dir.file("cut.png"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::ofstream(dir.file("fake.png"), std::ios::binary) << "\x89PNG\r\n\x1a\nnot really";
+    for (const char* bad : {"cut.png", "fake.png", "none.png"}) {
+        std::string err;
+        EXPECT_FALSE(readImageFile(dir.file(bad), px, &err)) << bad;
+        EXPECT_FALSE(err.empty()) << bad;
+        EXPECT_TRUE(px.empty()) << bad;
+    }
+}
+
+// A picture read ahead on a worker is what a direct read gives; one changed on disk since, or
+// never read ahead, is read afresh; each is handed out once.
+TEST_F(RenderTest, PicturesReadAheadDrawAsReadAndAChangedFileIsReadAgain) {
+    TempDir dir;
+    ASSERT_TRUE(writePng(dir.file("ahead.png"), checker(4, 4, {kRed, Color{0, 0, 1, 0.5f}})));
+    ASSERT_TRUE(writePng(dir.file("changed.png"), checker(2, 2, {kRed})));
+    decodeAhead(dir.file("ahead.png"));
+    decodeAhead(dir.file("changed.png"));
+    decodeAhead(dir.file("none.png"));  // not there: nothing to read
+    decodeAhead("relative.png");        // only absolute paths
+
+    Pixels want;
+    ASSERT_TRUE(readImageFile(dir.file("ahead.png"), want));
+    premultiply(want);
+    Pixels got;
+    ASSERT_TRUE(takeDecoded(dir.file("ahead.png"), got));
+    EXPECT_EQ(got.width, 4);
+    EXPECT_EQ(got.rgba, want.rgba) << "premultiplied, as uploaded";
+    EXPECT_FALSE(takeDecoded(dir.file("ahead.png"), got)) << "handed out once";
+    EXPECT_FALSE(takeDecoded(dir.file("none.png"), got));
+
+    // Rewritten with another size after the read ahead began: the loader reads the new file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(writePng(dir.file("changed.png"), checker(6, 3, {kGreen})));
+    renderer->setResourceDir(dir.path.string());
+    const ImageInfo info = renderer->loadImage("changed.png");
+    EXPECT_FALSE(info.missing);
+    EXPECT_EQ(info.pixelWidth, 6);
+    EXPECT_TRUE(near(draw({makeSprite(info.texture, Affine{}, 0, 0, 6, 3)}, 6, 3), 3, 1, kGreen));
+    EXPECT_FALSE(takeDecoded(dir.file("changed.png"), got)) << "the loader took what was read ahead";
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/value/json.h"
 
@@ -216,4 +217,64 @@ TEST(Json, NumbersReadBackExactly) {
         if (out != buf) ++differFromPrintf;
     }
     EXPECT_LT(differFromPrintf, 20) << "only where a shorter form reads back (subnormals, edges of binades)";
+}
+
+// The writer takes plain bytes in blocks: a byte that needs escaping is found wherever it falls,
+// and a long text grows the output past its first buffer.
+TEST(Json, EscapesAreFoundAtEveryOffsetOfALongString) {
+    const struct {
+        std::string byte, escaped;
+    } specials[] = {{"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {"\x1f", "\\u001f"}, {"\x80", "\\ufffd"}, {"\xc3\xa9", "\xc3\xa9"}};
+    for (const auto& s : specials)
+        for (size_t at = 0; at < 20; ++at) {
+            const std::string before(at, 'a'), after(19 - at % 7, 'z');
+            const std::string out = jsonEncode(Value(before + s.byte + after));
+            EXPECT_EQ(out, "\"" + before + s.escaped + after + "\"") << at;
+        }
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += i % 1000 ? "plain text " : "quote \" ";
+    Value back;
+    ASSERT_TRUE(jsonDecode(jsonEncode(arr({big, tbl({{"k", big}})})), back));
+    EXPECT_EQ(back[1].str(), big);
+    EXPECT_EQ(back[2]["k"].str(), big);
+}
+
+// Objects of every size (scanned or indexed once decoded) keep a repeated name in its first place
+// with its last value, as the reference reader does.
+TEST(Json, RepeatedNamesInObjectsOfEverySize) {
+    for (int n : {1, 3, 8, 15, 16, 17, 40}) {
+        std::string text = "{";
+        for (int i = 0; i < n; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"k0\":\"again\",\"k" + std::to_string(n - 1) + "\":null}";
+        Value fast, ref;
+        ASSERT_TRUE(jsonDecode(text, fast)) << text;
+        ASSERT_TRUE(jsonDecodeReference(text, ref)) << text;
+        EXPECT_EQ(jsonEncode(fast), jsonEncode(ref)) << text;
+        EXPECT_EQ(fast["k0"].str(), "again");
+        EXPECT_EQ(fast.table()->keys().front().str(), "k0");
+        EXPECT_EQ(fast.table()->keyedSize(), static_cast<size_t>(n));
+    }
+}
+
+// Fractions of a few decimal places (most of a record's) are written as printf's %.15g writes them.
+TEST(Json, ShortDecimalsAreWrittenAsPrintfWritesThem) {
+    uint64_t s = 0x9e3779b97f4a7c15ull;
+    auto next = [&] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    std::vector<double> values = {0.1, 0.7, 0.0001, 0.00015, 1.25, -0.75, 123456789.123456, 999999999.5, 0.0003};
+    const double scale[] = {10, 100, 1e3, 1e4, 1e5, 1e6};
+    for (int i = 0; i < 30000; ++i) {
+        const double d = static_cast<double>(static_cast<int64_t>(next() % 4000000000ull) - 2000000000) / scale[i % 6];
+        if (d != std::floor(d)) values.push_back(d);
+    }
+    for (double d : values) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", d);
+        ASSERT_EQ(std::strtod(buf, nullptr), d) << buf;
+        EXPECT_EQ(jsonEncode(Value(d)), buf);
+    }
 }

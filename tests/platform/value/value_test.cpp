@@ -270,3 +270,56 @@ TEST(Value, AccessorsOnATemporaryDoNotDangle) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->get("x").toNumber(), 1);
 }
+
+// The keyed part against a plain model under a long mix of writes: small tables are scanned,
+// larger ones indexed, removed entries reused and compacted, so every size crosses those lines.
+TEST(Value, KeyedPartAgreesWithAModelThroughGrowthRemovalAndCompaction) {
+    auto t = Table::make();
+    std::vector<std::pair<Value, int>> model;  // live keys in insertion order
+    auto find = [&](const Value& k) {
+        for (size_t i = 0; i < model.size(); ++i)
+            if (model[i].first == k) return static_cast<int>(i);
+        return -1;
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t r = next();
+        // Short and long string keys, and number keys that stay out of the array part.
+        const int n = static_cast<int>(r % 97);
+        Value key = r & 0x100 ? Value(n % 3 ? "key-" + std::to_string(n) : "a rather longer key, number " + std::to_string(n))
+                              : Value(-1.5 - n);
+        const bool remove = (r >> 12) % 3 == 0;
+        const int at = find(key);
+        if (remove) {
+            t->set(key, Value());
+            if (at >= 0) model.erase(model.begin() + at);
+        } else {
+            t->set(key, step);
+            if (at >= 0) model[static_cast<size_t>(at)].second = step;
+            else model.emplace_back(key, step);
+        }
+        if (step % 250 == 0 || step > 5900) {
+            ASSERT_EQ(t->keyedSize(), model.size()) << "step " << step;
+            size_t i = 0;
+            t->forEach([&](const Value& k, const Value& v) {
+                EXPECT_TRUE(i < model.size() && k == model[i].first && v.toNumber() == model[i].second) << "step " << step;
+                ++i;
+            });
+            for (const auto& [k, v] : model) {
+                EXPECT_EQ(t->get(k).toNumber(-1), v);
+                if (k.isString()) {
+                    EXPECT_EQ(t->get(std::string_view(k.str())).toNumber(-1), v);
+                }
+            }
+            EXPECT_TRUE(t->get("key-missing").isNil());
+        }
+    }
+    // Emptied, it takes new keys in order again.
+    for (const auto& [k, v] : model) t->set(k, Value());
+    EXPECT_TRUE(t->empty());
+    for (int i = 0; i < 20; ++i) t->set("n" + std::to_string(i), i);
+    EXPECT_EQ(keyOrder(Value(t)).front(), "n0");
+    EXPECT_EQ(keyOrder(Value(t)).back(), "n19");
+    EXPECT_EQ(t->get("n17").toNumber(), 17);
+}
