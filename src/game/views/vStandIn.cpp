@@ -3,12 +3,13 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/views/vGame.h"
 #include "game/util/require.h"
 #include "platform/display/display.h"
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNursery", "vNhood", "vGame", "vBackyard", nullptr};
+const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNursery", "vNhood", "vBackyard", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
@@ -51,6 +52,39 @@ void vStandIn::init(const platform::Value& options) {
     if (!detail.empty()) {
         auto o = platform::display::newText(g, detail, as.content.centerX, as.content.centerY + 50, "native.systemFont", 22);
         o->setFillColor(0.95, 0.95, 0.95);
+    }
+    // The nursery's baskets in their first form: one tap opens the care scene with the house's
+    // first egg, as a tap on a basket will.
+    // The neighbourhood's own house in its first form: a tap leads to the nursery.
+    if (name == "vNhood") {
+        auto house = platform::display::newRoundedRect(g, as.content.centerX, as.content.centerY + 130, 260, 70, 14);
+        house->name = "myHouse";
+        house->setFillColor(0.42, 0.80, 0.47);
+        house->setStrokeColor(0.23, 0.16, 0.30);
+        house->setStrokeWidth(4);
+        auto t = platform::display::newText(g, "My house", as.content.centerX, as.content.centerY + 130, "native.systemFontBold", 28);
+        t->setFillColor(1, 1, 1);
+        house->addEventListener("touch", [](const platform::Value& e) -> platform::Value {
+            if (e["phase"].toString() == "ended")
+                if (auto app = APP())
+                    app->showLoad([] {
+                        if (auto a = APP()) a->gotoView("views.vNursery");
+                    });
+            return platform::Value(true);
+        });
+    }
+    if (name == "vNursery") {
+        auto basket = platform::display::newRoundedRect(g, as.content.centerX, as.content.centerY + 130, 260, 70, 14);
+        basket->name = "basket1";
+        basket->setFillColor(0.85, 0.62, 0.35);
+        basket->setStrokeColor(0.23, 0.16, 0.30);
+        basket->setStrokeWidth(4);
+        auto t = platform::display::newText(g, "Basket 1", as.content.centerX, as.content.centerY + 130, "native.systemFontBold", 28);
+        t->setFillColor(1, 1, 1);
+        basket->addEventListener("touch", [](const platform::Value& e) -> platform::Value {
+            if (e["phase"].toString() == "ended") openCareSceneWithFirstEgg(false);
+            return platform::Value(true);
+        });
     }
 }
 
