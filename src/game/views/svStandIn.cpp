@@ -57,9 +57,10 @@ void svStandIn::init(const Value& options) {
         }
     }
     const std::string text = key + (minigame ? " (minigame stand-in)" : " (stand-in room)");
-    label = disp::newText(g, text, as.content.centerX, minigame ? as.content.centerY : as.screen.top + 110,
-                          popups::kit::fontAndesExtraBold(), minigame ? 40 : 26);
-    label->setFillColor(1, 1, 1);
+    label = disp::newText(g, text, as.content.centerX, minigame ? as.content.centerY : as.screen.top + 150,
+                          popups::kit::fontAndesExtraBold(), minigame ? 40 : 22);
+    if (minigame) label->setFillColor(1, 1, 1);
+    else label->setFillColor(0.23, 0.16, 0.30);
     label->name = "svLabel";
     if (minigame) {
         std::weak_ptr<svStandIn> weak = std::static_pointer_cast<svStandIn>(shared_from_this());

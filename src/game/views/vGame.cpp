@@ -308,7 +308,7 @@ void vGame::buildHud() {
                                                 {"isMultiplayer", egg->data["isMultiplayer"].truthy()},
                                                 {"cameraCB", cameraCB}}));
     if (banner) {
-        banner->ui->setPosition(as.content.centerX, 60 - as.screen.top * -1);
+        banner->ui->setPosition(as.content.centerX, 68 + as.screen.top);
         platform::TransitionOptions o;
         o.time = 250;
         platform::engine().transitions.from(banner->ui, {{"y", -200}}, o);
@@ -453,7 +453,8 @@ void vGame::startDelayed() {
         actor->setMood(data::models::tuningValue("ADOPTION_EXPRESSION_COMPLETE").toString("excited"), 0, false, true);
         actor->setMood("default", B("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
     }
-    if (app) app->hideLoad(nullptr, 0);
+    // The first room has usually lifted the overlay already.
+    if (app && app->isLoading()) app->hideLoad(nullptr, 0);
 }
 
 bool vGame::onStop() {
