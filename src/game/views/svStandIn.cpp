@@ -80,7 +80,8 @@ void svStandIn::init(const Value& options) {
         }));
         if (quitButton) quitButton->name = "svQuit";
     }
-    if (auto app = APP()) app->hideLoad();
+    // Lifts the overlay (or the switch's blocker); an immediate switch has none up.
+    if (auto app = APP(); app && app->isLoading()) app->hideLoad();
 }
 
 void svStandIn::quit() {

@@ -115,6 +115,52 @@ TEST_F(CareScene, TheRememberedRoomsAndTheEnergyOfASwitch) {
     EXPECT_EQ(s->actor->cmood, "surprised");
 }
 
+// One switch announces in order: leaving a minigame, entering one or the room's minigame result,
+// then the room.
+TEST_F(CareScene, TheAnnouncementsOfASwitchComeInOrder) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    std::vector<std::string> heard;
+    std::vector<platform::ListenerId> ids;
+    for (const char* n : {"evtMinigameLeft", "evtMinigameStarted", "evtMinigamePlayed", "evtRoomOpened"})
+        ids.push_back(platform::runtime().addEventListener(n, [&heard, n](const Value& e) -> Value {
+            heard.push_back(std::string(n) + (e["room"].isString() ? ":" + e["room"].str() : "") +
+                            (e["minigame"].isString() ? ":" + e["minigame"].str() : ""));
+            return {};
+        }));
+    s->gotoRoom("dovovazadev", true);
+    s->minigameRequestFulfilled = "dovovazadev";
+    s->gotoRoom("kitchen", true);
+    s->gotoRoom("eggbalance", true);
+    s->gotoRoom("bathroom", true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"evtMinigameStarted", "evtRoomOpened:dovovazadev", "evtMinigameLeft",
+                                               "evtMinigamePlayed:dovovazadev", "evtRoomOpened:kitchen",
+                                               "evtMinigameStarted", "evtRoomOpened:eggbalance", "evtMinigameLeft",
+                                               "evtRoomOpened:bathroom"}));
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+}
+
+TEST_F(CareScene, OrientationReachesOnlyTheRoomsThatTurn) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    int turned = 0;
+    double delta = 0;
+    auto id = platform::runtime().addEventListener("onOrientationChange", [&](const Value& e) -> Value {
+        delta = e["delta"].toNumber();
+        return ++turned, Value();
+    });
+    const std::pair<const char*, bool> cases[] = {{"kitchen", true}, {"wardrobe", false}, {"vuvirezu", false}, {"bedroom", true}};
+    for (const auto& [room, turns] : cases) {
+        s->gotoRoom(room, true);
+        turned = 0;
+        platform::runtime().dispatchEvent(tbl({{"name", "orientation"}, {"delta", 90}}));
+        EXPECT_EQ(turned, turns ? 1 : 0) << room;
+        EXPECT_EQ(s->ui->rotation(), 0);
+    }
+    EXPECT_EQ(delta, -90);
+    platform::runtime().removeEventListener(id);
+}
+
 // The first room: a sleeping egg, a sick one, the option, the egg's room, the session's room.
 TEST_F(CareScene, TheFirstRoomFollowsTheEggAndTheSession) {
     struct Case {
