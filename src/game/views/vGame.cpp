@@ -4,6 +4,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
+#include "framework/qvl1000/ui/particles/qvParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -90,6 +92,10 @@ vGame::ShelfMaker& vGame::shelfMaker() {
 vGame::MeterMaker& vGame::meterMaker() {
     static MeterMaker m;
     return m;
+}
+vGame::IdleHook& vGame::idleHook() {
+    static IdleHook h;
+    return h;
 }
 vGame::TutorialMaker& vGame::tutorialMaker() {
     static TutorialMaker m;
@@ -487,7 +493,10 @@ void vGame::update() {
     const bool request = egg && egg->getActiveRequest().isTable();
     if (now > inactiveTimer + util::behaviors::idleInterval(request, false)) {
         inactiveTimer = now;
-        if (!inMinigame() && curroom != "wardrobe" && actor && !actor->busy) timeline.push_back("idle");
+        if (!inMinigame() && curroom != "wardrobe" && actor && !actor->busy) {
+            ++idleBehaviours;
+            if (auto& hook = idleHook()) hook(*this);
+        }
     }
 }
 
@@ -648,7 +657,7 @@ void vGame::takePicture(const std::string& kind) {
     });
     later(300, [kind](vGame& s) {
         s.timeline.push_back("photo");
-        if (s.gamelayer && s.gamelayer->PE) s.gamelayer->update();
+        s.completeEmitters();
         if (auto sub = std::dynamic_pointer_cast<careSubView>(s.sv)) sub->preScreenCapFunc();
         util::screencapture::CaptureOptions o;
         o.game = std::make_shared<util::screencapture::GameScene>();
@@ -677,6 +686,17 @@ void vGame::afterPicture() {
         if (o && pictureState_[k].isBool()) o->setVisible(pictureState_[k].toBool());
     if (inv && pictureState_["inv"].truthy()) inv->show(false);
     if (nav) nav->enabled = pictureState_["nav"].truthy();
+}
+
+void vGame::completeEmitters() {
+    if (!gamelayer) return;
+    if (gamelayer->PE)
+        for (const auto& e : gamelayer->PE->emitters()) e->die();
+    // Coins and attribute icons in flight end now.
+    for (const auto& c : gamelayer->children())
+        if (c && c != std::static_pointer_cast<qvl1000::qvSpriteCommon>(actor) &&
+            std::string(c->typeName()).find("Particle") != std::string::npos)
+            gamelayer->remove(c);
 }
 
 void vGame::buildDeveloperAids() {

@@ -109,6 +109,10 @@ public:
     };
     using TutorialMaker = std::function<std::optional<Tutorial>(vGame& host)>;
     static TutorialMaker& tutorialMaker();
+    // Plays an idle behaviour on the egg when the idle wait ran out (the in-care actor's
+    // util::behaviors::showBehavior with the scene as its host).
+    using IdleHook = std::function<void(vGame& host)>;
+    static IdleHook& idleHook();
     // Registers the scene and its stand-in sub-views under their module paths.
     static void registerAll();
 
@@ -216,6 +220,10 @@ public:
     bool takingPicture = false;
     // "evtRoomOpened" announcements of this scene (tests and the headless run read it).
     int roomsOpened = 0;
+    // Idle behaviours the scene asked for (the in-care actor plays them).
+    int idleBehaviours = 0;
+    // Ends the game layer's emitters and the particles in flight (coins, attribute icons).
+    void completeEmitters();
     std::vector<std::string> timeline;  // what the delayed steps did, in order
 
 protected:

@@ -159,7 +159,7 @@ void vGame::leaveMinigame() {
 
 void vGame::enterMinigame() {
     auto app = APP();
-    if (gamelayer && gamelayer->PE) gamelayer->update();
+    completeEmitters();
     hideMeters();
     if (heartButton) heartButton->setVisible(false);
     if (nui) nui->setVisible(false);
@@ -177,6 +177,7 @@ void vGame::enterMinigame() {
 }
 
 void vGame::enterRoom(const std::string& name) {
+    if (name == "wardrobe") completeEmitters();
     if (name != "wardrobe") {
         if (mui) mui->setVisible(true);
         if (nui) nui->setVisible(true);

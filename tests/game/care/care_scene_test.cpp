@@ -5,6 +5,7 @@
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/rooms.h"
+#include "game/data/models/modelOwner.h"
 #include "game/views/svStandIn.h"
 #include "game/util/require.h"
 #include "framework/qvl1100/qvSessionManager.h"
@@ -270,6 +271,25 @@ TEST_F(CareScene, AStoredViewDataTableOfAnotherVersionIsReplacedAndSaved) {
     const std::string text = platform::jsonEncode(saved);
     EXPECT_NE(text.find("\"pzGame\""), std::string::npos);
     EXPECT_NE(text.find("fdtangelo\":true"), std::string::npos) << "the seen entry is not in the save";
+}
+
+// The idle wait runs out only without activity, and not in the wardrobe or a minigame.
+TEST_F(CareScene, IdleBehavioursWaitForQuietAndSkipTheWardrobeAndMinigames) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    const double wait = data::models::tuning("IDLE_BEHAVIOR_TIME", 8000);
+    const std::pair<const char*, int> cases[] = {{"playroom", 1}, {"wardrobe", 0}, {"eggbalance", 0}};
+    for (const auto& [room, shown] : cases) {
+        s->gotoRoom(room, true);
+        s->idleBehaviours = 0;
+        s->inactiveTimer = app->gtime;
+        run(wait * 0.6);
+        tap(200, 300);  // activity restarts the wait
+        run(wait * 0.6);
+        EXPECT_EQ(s->idleBehaviours, 0) << room;
+        run(wait * 0.6);
+        EXPECT_EQ(s->idleBehaviours, shown) << room;
+    }
 }
 
 TEST_F(CareScene, ATouchAnywhereRestartsTheIdleWait) {
