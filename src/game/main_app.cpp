@@ -32,6 +32,7 @@
 #include "game/views/vDevGallery.h"
 #include "game/views/vSplash.h"
 #include "game/views/vStandIn.h"
+#include "game/views/vGame.h"
 #include "game/views/vTitle.h"
 #include "game/views/vEggLab.h"
 #include "game/views/vNursery.h"
@@ -50,6 +51,7 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    views::vGame::registerAll();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
@@ -61,6 +63,7 @@ void registerGameClasses() {
     views::vDevGallery::addRow(views::vEggLab::kGalleryRow, [] {
         if (auto app = qvl1100::APP()) app->gotoView(views::vEggLab::kModulePath, platform::tbl({{"noCollapse", true}}));
     });
+    views::vDevGallery::addRow(views::kCareGalleryRow, [] { views::openCareSceneWithFirstEgg(true); });
     views::vDevGallery::addRow("Personality", [] {
         auto app = qvl1100::APP();
         auto view = app ? app->getCurrentView() : nullptr;

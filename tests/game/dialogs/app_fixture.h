@@ -58,7 +58,13 @@ struct AppFixture : ::testing::Test {
         platform::engine().start();
         platform::engine().stepFrames(30);
         ASSERT_TRUE(app->manager && app->manager->currentuser);
-        // The dialogs open over the care scene, which stays put (the title leads on by itself).
+        // The dialogs open over the care scene, which stays put (the title leads on by itself); it
+        // opens on an egg of the house.
+        if (auto house = data::models::sessionHouse())
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 6}, {"name", "Dot"}, {"eggtype", "normal"}}),
+                                    [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                        app->session.set("egg", Value(e));
+                                    });
         app->gotoView("views.vGame");
         platform::engine().stepFrames(30);
     }

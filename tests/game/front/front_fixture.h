@@ -12,6 +12,9 @@
 #include "game/Application.h"
 #include "game/comps/eggload.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/main_app.h"
 #include "game/util/frontPopups.h"
@@ -61,6 +64,17 @@ protected:
         qvl1000::AppSize().forget();
     }
     // Starts the game; with a returning player the intro is marked done before the splash advances.
+    // The care scene opens on an egg of the player's house: one is made and becomes the session's.
+    static void giveCareEgg(game::Application& app) {
+        auto house = data::models::sessionHouse();
+        if (!house || !app.manager) return;
+        std::shared_ptr<data::models::modelEgg> made;
+        app.manager->createEgg(platform::tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}}),
+                               [&](const platform::Value&, const std::shared_ptr<data::models::modelBase>& e, const platform::Value&) {
+                                   made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                               });
+        if (made) app.session.set("egg", platform::Value(made));
+    }
     std::shared_ptr<game::Application> start(bool returning) {
         platform::ServicesOptions services;
         services.silentAudio = true;

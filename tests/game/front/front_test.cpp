@@ -85,6 +85,7 @@ TEST_F(FrontTest, HistoryCollapsesByTierGroup) {
     };
     go("vNhood");
     go("vNursery");
+    giveCareEgg(*app);
     go("vGame");
     EXPECT_EQ(history(*app), (std::vector<std::string>{"vSplash", "vTitle", "vNhood", "vNursery", "vGame"}));
     Value nhoodArgs = app->history[2].options;
@@ -484,6 +485,7 @@ TEST_F(FrontTest, TheShelfMenuLivesOnlyWhereItBelongs) {
     go("vNursery");
     ASSERT_TRUE(app->shelf);
     EXPECT_TRUE(app->shelf->isVisible());
+    giveCareEgg(*app);
     go("vGame");
     EXPECT_FALSE(app->shelf);
     go("vBackyard");

@@ -1,0 +1,261 @@
+#pragma once
+// The care scene (`views.vGame`): one egg in one room of the house at a time, or one of the
+// minigames played inside it. The scene owns the egg's actor, its layered display, the room
+// navigation bar and the HUD; each room or minigame is a sub-view built from the room table
+// ("data.rooms") with {host = the scene, parent = ui} and destroyed on the next switch.
+//
+// Layers of `ui`, back to front: bground (background, sky, the closed navigation bar), mground
+// (the game layer with the actor), fground (giftui, fgui), hud (nui, mui, vfxui, the navigation
+// button), oui (bui, iui, dbui, dbgroup), the developer toggle, the activity scrim, the tutorial
+// burst image and the room input blocker. Sub-views lie above all of them.
+//
+// Parts other helpers plug in (each a documented seam, see docs/care.md): the inventory shelf
+// (`shelfMaker`), the egg actor's in-care behaviour (the actor itself), the care meters
+// (`meterMaker`), the tickle gift and heart buttons (`hudMaker`), the care tutorial (`tutorialMaker`).
+//
+// Everything delayed (the 10 ms start, the 100 ms request check, the 300 ms photo step, the 1 ms bar
+// opening, the 500 ms sticker) holds the scene weakly and does nothing once it is destroyed.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/qvl1000/ui/qv2DLayer.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/views/backKey.h"
+#include "platform/core/timer.h"
+#include "platform/display/display.h"
+#include "platform/widgets/button.h"
+
+namespace data::models {
+class modelEgg;
+}
+namespace comps {
+class zaririactor;
+class superNav;
+class EggNameBanner;
+}
+
+namespace game::views {
+
+class vGame;
+
+// The developer gallery's row that opens the care scene.
+constexpr const char* kCareGalleryRow = "Care scene";
+// The nursery's tap on a basket, in its first form: the house's first egg (one is adopted when the
+// house has none and makeEgg is set) becomes the session's egg and the care scene opens behind
+// the loading overlay. False when there is no egg to open.
+bool openCareSceneWithFirstEgg(bool makeEgg = false);
+
+// What the scene asks of a room or minigame sub-view beyond update and destroy (which come from
+// its sprite or view base). Every hook is optional.
+class careSubView {
+public:
+    virtual ~careSubView() = default;
+    // Minigames only: the back key; true when the sub-view has a rule of its own.
+    virtual bool hasHandleABK() const { return false; }
+    virtual void handleABK() {}
+    virtual void notifyDialogClosing(const platform::Value&) {}
+    virtual void preScreenCapFunc() {}
+    virtual void postScreenCapFunc() {}
+    // A group the photo hides (the sub-view's own buttons), or null.
+    virtual platform::GroupPtr svbui() const { return nullptr; }
+};
+
+// The inventory shelf of the care scene, as the scene uses it. The shelf helper provides one
+// through vGame::shelfMaker(); without it the scene has no shelf and every caller tolerates that.
+class careShelf {
+public:
+    virtual ~careShelf() = default;
+    // The tabs this room offers (a list of tab records or names).
+    virtual void setMenu(const platform::Value& tabs) = 0;
+    virtual void show(bool infoDisabled) = 0;
+    virtual void hide() = 0;   // also closes it
+    virtual void close() = 0;  // slides it shut, stays shown
+    virtual void selectIdx(int tab) = 0;
+    // "closed", "opening", "open", "closing".
+    virtual std::string state() const = 0;
+    virtual bool isVisible() const = 0;
+    virtual void update() {}
+    virtual void destroy() = 0;
+};
+
+class vGame : public qvl1000::qvViewBase, public BackKeyAware {
+public:
+    static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
+    static constexpr const char* kViewDataName = "pzGame";
+    static constexpr int kViewDataVersion = 3;
+
+    static std::shared_ptr<vGame> create(const platform::Value& options = {}) { return make<vGame>(options); }
+    const char* typeName() const override { return "vGame"; }
+    vGame() { name = "vGame"; }
+
+    // ---- Seams for other parts of the game ----
+    using ShelfMaker = std::function<std::shared_ptr<careShelf>(vGame& host)>;
+    static ShelfMaker& shelfMaker();
+    // Makes the growth ruler and care funnel into mui (showMeters); destroy removes them.
+    struct Meters {
+        std::function<void()> destroy;
+        platform::DisplayObjectPtr growButton;
+    };
+    using MeterMaker = std::function<Meters(vGame& host)>;
+    static MeterMaker& meterMaker();
+    // The care tutorial machine, made when "tutGame" is not done: start(state), destroy.
+    struct Tutorial {
+        std::function<void(const std::string& state)> start;
+        std::function<void()> destroy;
+    };
+    using TutorialMaker = std::function<std::optional<Tutorial>(vGame& host)>;
+    static TutorialMaker& tutorialMaker();
+    // Plays an idle behaviour on the egg when the idle wait ran out (the in-care actor's
+    // util::behaviors::showBehavior with the scene as its host).
+    using IdleHook = std::function<void(vGame& host)>;
+    static IdleHook& idleHook();
+    // Registers the scene and its stand-in sub-views under their module paths.
+    static void registerAll();
+
+    // ---- Fields ----
+    std::shared_ptr<data::models::modelEgg> egg;
+    std::shared_ptr<comps::zaririactor> actor;
+    double oax = 0, oay = 0;
+    bool fromAdoption = false, hauntingAdoption = false, tutorialActive = false, visiting = false;
+    std::string firstRoom;
+    // Rooms.
+    std::string curroom, toroom, prevroom, moveDirection;
+    std::shared_ptr<qvl1000::qvClassBase> sv;
+    platform::GroupPtr oldScene;
+    platform::DisplayObjectPtr bg, fg;
+    platform::GroupPtr sky;
+    // Microgames: set by the microgame helper; the scene only clears them.
+    std::shared_ptr<qvl1000::qvClassBase> mg;
+    std::string mgName;
+    std::string minigameRequestFulfilled;
+    bool transitioningToSleepMinigame = false;
+    // Requests and rewards.
+    platform::Value requestRooms;
+    std::string expiredRequestDelayed;
+    // HUD.
+    std::shared_ptr<comps::EggNameBanner> banner;
+    std::shared_ptr<comps::superNav> nav;
+    platform::widgets::ButtonPtr navButton, btnBack;
+    platform::DisplayObjectPtr heartButton, gift, visitorCard;
+    std::string houseType;
+    int eggSlot = 0;
+    // While visiting: the tickle gift's state for this house type and slot (kept in the session).
+    platform::Value giftState;
+    // Activity and input.
+    double inactiveTimer = 0, egglooktime = 0;
+    platform::RectObjectPtr activityScrim, roomInputBlocker;
+    bool roomInputBlockerEnabled = false;
+    platform::ImageObjectPtr tutorialBurstImage;
+    std::optional<Tutorial> tut;
+    std::shared_ptr<careShelf> inv;
+    // The tabs the open room asked for (kept without a shelf too).
+    platform::Value shelfTabs;
+    // Layers.
+    platform::GroupPtr ui, bground, mground, fground, hud, oui, giftui, fgui, nui, mui, vfxui, bui, iui, dbui, dbgroup;
+    std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
+    platform::GroupPtr dbStatBar;
+    platform::widgets::ButtonPtr dbToggle;
+    // The saved view data ("pzGame").
+    platform::Value saveData;
+    // Set while the scene leaves at once for the nursery (no usable egg).
+    bool leaving = false;
+
+    // ---- Lifecycle ----
+    void init(const platform::Value& options) override;
+    void update() override;
+    std::optional<std::string> handleABK() override;
+    void notifyDialogClosing(const platform::Value& dialog);
+
+    // ---- Rooms (vGame_rooms.cpp) ----
+    void gotoRoom(const std::string& name, bool immediate = false, const std::string& mood = "",
+                  double energy = 0, int tab = 0);
+    static bool isMinigame(const std::string& key);
+    bool inMinigame() const { return isMinigame(curroom); }
+    void trackMinigamePlays(const std::string& key);
+    // A background path; "" for none (a minigame drawing its own).
+    std::string getThemedBG(const std::string& source = "", const std::string& minigame = "", bool jpg = false);
+    platform::DisplayObjectPtr setBG(const std::string& source = "", const std::string& minigame = "", bool jpg = false,
+                                     bool centred = false);
+    std::string getThemedFG(const std::string& source = "");
+    platform::DisplayObjectPtr setFG(const std::string& source = "");
+    void setOldScene(const std::vector<platform::DisplayObjectPtr>& objects);
+    void moveOldSceneOffScreen();
+    void moveBGOffScreen();
+    void moveBGOnScreen();
+    void createSuperNav();
+    void onNavClick(const std::string& room);
+    void evtSupernavButtonPressed(const platform::Value& event);
+    void orientation(const platform::Value& event);
+    // The tabs of the scene's shelf for the open room.
+    void setShelfMenu(const platform::Value& tabs);
+    // The room's shelf lifecycle (the shelf helper's maker builds it).
+    void createInvPanel();
+    void destroyInvPanel();
+    void clearMG(bool force = false);
+    void enableInputBlock();
+    void disableInputBlock();
+
+    // ---- Queries and commands ----
+    bool minigameAvailable();
+    void showMeters();
+    void hideMeters();
+    void showInv(bool infoDisabled = false);
+    void hideInv();
+    void takePicture(const std::string& kind = "camera");
+    void loadViewData();
+    void saveViewData();
+    bool needsBadge(const std::string& itemId) const;
+    bool getBeenThere(const std::string& itemId) const;
+    void setBeenThere(const std::string& itemId);
+    void hit(const std::string& text, double x, double y);
+    void hitCoin(double amount, double x, double y, const platform::Value& colour = {});
+    void vfxPoof(double x, double y);
+    // The default view data (version 3).
+    static platform::Value defaultViewData();
+    // True while the scene's photo is being taken (between hiding and "evtScreenCapNotice").
+    bool takingPicture = false;
+    // "evtRoomOpened" announcements of this scene (tests and the headless run read it).
+    int roomsOpened = 0;
+    // Idle behaviours the scene asked for (the in-care actor plays them).
+    int idleBehaviours = 0;
+    // Ends the game layer's emitters and the particles in flight (coins, attribute icons).
+    void completeEmitters();
+    std::vector<std::string> timeline;  // what the delayed steps did, in order
+
+protected:
+    bool onStart() override;
+    bool onStop() override;
+    void teardown() override;
+
+private:
+    double env() const;
+    bool sessFlagDone() const;
+    std::shared_ptr<vGame> self();
+    bool usableEgg(std::string& why) const;
+    void buildLayers();
+    void buildHud();
+    void buildDeveloperAids();
+    void updateStatBar();
+    void startDelayed();
+    void leaveMinigame();
+    void enterMinigame();
+    void enterRoom(const std::string& name);
+    void buildSubView(const std::string& name);
+    void destroySubView();
+    void resetActor(const std::string& mood);
+    void afterPicture();
+    platform::TimerHandle later(double ms, std::function<void(vGame&)> fn);
+
+    std::vector<platform::ListenerId> listeners_;
+    std::vector<platform::TimerHandle> timers_;
+    platform::Value statValues_;
+    platform::Value pictureState_;
+    platform::ListenerId capListener_ = 0;
+    std::shared_ptr<Meters> meters_;
+};
+
+}  // namespace game::views

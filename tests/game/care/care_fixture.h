@@ -1,0 +1,135 @@
+#pragma once
+// The game started for real over a documents folder of the test's own, with a returning player
+// (every tutorial done) and one egg in the house: the care scene opens on it as in play.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/Lumarind/log_capture.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/superNav.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "game/util/shell.h"
+#include "game/views/vGame.h"
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+#include "platform/display/touch.h"
+
+namespace testcare {
+
+using platform::tbl;
+using platform::Value;
+
+struct CareFixture : ::testing::Test {
+    std::string docs;
+    std::shared_ptr<game::Application> app;
+    std::shared_ptr<data::models::modelEgg> egg;
+    LogCapture log;
+
+    // Flags of the player's session before the egg is made; tests that need others override it.
+    virtual std::vector<std::pair<const char*, const char*>> flags() const {
+        return {{"tutIntro", "done"}, {"tutNursery", "done"}, {"tutGame", "done"}, {"tutAll", "done"}};
+    }
+
+    void SetUp() override {
+        reset();
+        char templ[] = "/tmp/hw-care-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        docs = templ;
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        ASSERT_TRUE(app);
+        auto u = app->manager ? app->manager->sessionUser() : nullptr;
+        ASSERT_TRUE(u);
+        for (const auto& [k, v] : flags()) u->sess(k, v);
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        egg = makeEgg();
+        ASSERT_TRUE(egg);
+    }
+    void TearDown() override {
+        if (HasFailure() && getenv("HW_CARE_LOG"))
+            for (const auto& l : log.lines) std::fprintf(stderr, "%s\n", l.c_str());
+        egg = nullptr;
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        std::filesystem::remove_all(docs);
+    }
+    static void reset() {
+        qvl1000::resetGlobals();
+        platform::engine().reset();
+        platform::display::reset();
+        platform::modules().reset();
+        qvl1000::qvAppSize::configLoader() = nullptr;
+        qvl1000::AppSize().forget();
+        addons::addonDialog::reset();
+        popups::resetEngine();
+        util::l10n::reset();
+        util::shell::resetHooks();
+        data::models::resetAppSession();
+    }
+    static void run(double ms) {
+        platform::engine().stepFrames(static_cast<int64_t>(std::ceil(ms / platform::engine().frames.frameMs())) + 1);
+    }
+    std::shared_ptr<data::models::modelUser> user() const { return app->manager->currentuser; }
+    std::shared_ptr<data::models::modelEgg> makeEgg(int basket = 1) {
+        auto house = data::models::sessionHouse();
+        EXPECT_TRUE(house);
+        if (!house) return nullptr;
+        std::shared_ptr<data::models::modelEgg> made;
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                    made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                                });
+        return made;
+    }
+    // Opens the care scene on the egg (or without one) and lets its start run.
+    std::shared_ptr<game::views::vGame> open(const Value& options = {}, bool withEgg = true) {
+        app->session.set("egg", withEgg ? Value(egg) : Value());
+        app->gotoView("views.vGame", options);
+        run(400);
+        return scene();
+    }
+    std::shared_ptr<game::views::vGame> scene() const {
+        return std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    }
+    static void backKey() {
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "up"}}));
+    }
+    static void touch(platform::display::TouchPhase phase, double x, double y) {
+        platform::display::input().touch(phase, x, y);
+    }
+    static void tap(double x, double y) {
+        touch(platform::display::TouchPhase::Began, x, y);
+        touch(platform::display::TouchPhase::Ended, x, y);
+    }
+};
+
+}  // namespace testcare

@@ -1,0 +1,441 @@
+// The care scene on the started game: the first room, switching rooms and minigames, the back key,
+// the saved view data, visits, a scene without a usable egg and delayed work after the scene went.
+#include "game/care/care_fixture.h"
+
+#include "game/comps/EggNameBanner.h"
+#include "game/comps/zaririactor.h"
+#include "game/data/rooms.h"
+#include "game/data/models/modelOwner.h"
+#include "game/views/svStandIn.h"
+#include "game/util/require.h"
+#include "framework/qvl1100/qvSessionManager.h"
+#include "platform/value/json.h"
+
+namespace testcare {
+namespace {
+
+using game::views::vGame;
+
+struct CareScene : CareFixture {};
+
+TEST_F(CareScene, OpensWithItsLayersTheEggTheBannerAndTheNavigationButton) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(app->getCurrentViewName(), "vGame");
+    std::vector<std::string> names;
+    for (int i = 1; i <= s->ui->numChildren(); ++i) names.push_back(s->ui->child(i)->name);
+    // The five layers in order, the scrims above them, then the open room.
+    ASSERT_GE(names.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+              (std::vector<std::string>{"bground", "mground", "fground", "hud", "oui"}));
+    EXPECT_EQ(s->curroom, "playroom");
+    EXPECT_EQ(s->actor, egg->getActor());
+    EXPECT_TRUE(s->banner && s->banner->cameraButton);
+    EXPECT_TRUE(s->navButton && s->navButton->isVisible());
+    EXPECT_TRUE(s->nav && s->nav->currentRoom == "playroom");
+    EXPECT_TRUE(s->bg);
+    EXPECT_EQ(s->roomsOpened, 1);
+    EXPECT_FALSE(app->isLoading());
+}
+
+// Every room and minigame key opens its sub-view through the blocker and lifts it; minigames
+// return to the room they came from on the back key.
+TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    for (const auto& key : data::rooms::keys()) {
+        const std::string from = s->curroom;
+        const int opened = s->roomsOpened;
+        s->gotoRoom(key);
+        run(100);
+        EXPECT_FALSE(app->isLoading()) << key;
+        EXPECT_EQ(s->curroom, key);
+        EXPECT_EQ(s->roomsOpened, opened + 1) << key;
+        auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
+        ASSERT_TRUE(sv) << key;
+        EXPECT_EQ(sv->key, key);
+        if (vGame::isMinigame(key)) {
+            EXPECT_EQ(s->prevroom, from);
+            EXPECT_FALSE(s->nav->enabled) << key;
+            backKey();
+            run(100);
+            EXPECT_EQ(s->curroom, from) << key;
+            EXPECT_FALSE(app->isLoading()) << key;
+            EXPECT_TRUE(s->nav->enabled) << key;
+        } else {
+            EXPECT_EQ(s->shelfTabs.table(), data::rooms::shelfTabs(key).table()) << key;
+        }
+    }
+    EXPECT_EQ(app->getCurrentViewName(), "vGame");
+    EXPECT_EQ(app->minigamePlays["vuvirezu"].toNumber(), 1);
+}
+
+TEST_F(CareScene, SwitchesRecordTheDirectionOfTheNewRoom) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    struct Case {
+        const char *from, *to, *direction;
+    };
+    const Case cases[] = {{"kitchen", "bathroom", "left"}, {"bathroom", "kitchen", "right"}, {"nursery", "kitchen", "down"},
+                          {"playroom", "wardrobe", "left"}, {"wardrobe", "bedroom", ""}};
+    for (const auto& c : cases) {
+        s->gotoRoom(c.from, true);
+        s->gotoRoom(c.to, true);
+        EXPECT_EQ(s->moveDirection, c.direction) << c.from << " -> " << c.to;
+        EXPECT_EQ(s->prevroom, c.from);
+    }
+}
+
+TEST_F(CareScene, TheOpenRoomIsNotRebuiltButVuvirezuIs) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    auto first = s->sv;
+    const int opened = s->roomsOpened;
+    s->gotoRoom("playroom", true);
+    EXPECT_EQ(s->sv, first);
+    EXPECT_EQ(s->roomsOpened, opened);
+    s->gotoRoom("vuvirezu", true);
+    auto game1 = s->sv;
+    s->gotoRoom("vuvirezu", true);
+    EXPECT_NE(s->sv, game1);
+    EXPECT_EQ(s->roomsOpened, opened + 2);
+}
+
+TEST_F(CareScene, TheRememberedRoomsAndTheEnergyOfASwitch) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    s->gotoRoom("kitchen", true);
+    EXPECT_EQ(egg->session["room"].toString(), "kitchen");
+    EXPECT_EQ(app->session["room"].toString(), "kitchen");
+    s->gotoRoom("bedroom", true);  // not remembered on the egg
+    EXPECT_EQ(egg->session["room"].toString(), "kitchen");
+    EXPECT_EQ(app->session["room"].toString(), "bedroom");
+    egg->set("energy", 10);
+    s->gotoRoom("playroom", true, "surprised", 8);
+    EXPECT_NEAR(egg->stat("energy").toNumber(), 18, 1e-6);
+    EXPECT_EQ(s->actor->cmood, "surprised");
+}
+
+// One switch announces in order: leaving a minigame, entering one or the room's minigame result,
+// then the room.
+TEST_F(CareScene, TheAnnouncementsOfASwitchComeInOrder) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    std::vector<std::string> heard;
+    std::vector<platform::ListenerId> ids;
+    for (const char* n : {"evtMinigameLeft", "evtMinigameStarted", "evtMinigamePlayed", "evtRoomOpened"})
+        ids.push_back(platform::runtime().addEventListener(n, [&heard, n](const Value& e) -> Value {
+            heard.push_back(std::string(n) + (e["room"].isString() ? ":" + e["room"].str() : "") +
+                            (e["minigame"].isString() ? ":" + e["minigame"].str() : ""));
+            return {};
+        }));
+    s->gotoRoom("dovovazadev", true);
+    s->minigameRequestFulfilled = "dovovazadev";
+    s->gotoRoom("kitchen", true);
+    s->gotoRoom("eggbalance", true);
+    s->gotoRoom("bathroom", true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"evtMinigameStarted", "evtRoomOpened:dovovazadev", "evtMinigameLeft",
+                                               "evtMinigamePlayed:dovovazadev", "evtRoomOpened:kitchen",
+                                               "evtMinigameStarted", "evtRoomOpened:eggbalance", "evtMinigameLeft",
+                                               "evtRoomOpened:bathroom"}));
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+}
+
+TEST_F(CareScene, OrientationReachesOnlyTheRoomsThatTurn) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    int turned = 0;
+    double delta = 0;
+    auto id = platform::runtime().addEventListener("onOrientationChange", [&](const Value& e) -> Value {
+        delta = e["delta"].toNumber();
+        return ++turned, Value();
+    });
+    const std::pair<const char*, bool> cases[] = {{"kitchen", true}, {"wardrobe", false}, {"vuvirezu", false}, {"bedroom", true}};
+    for (const auto& [room, turns] : cases) {
+        s->gotoRoom(room, true);
+        turned = 0;
+        platform::runtime().dispatchEvent(tbl({{"name", "orientation"}, {"delta", 90}}));
+        EXPECT_EQ(turned, turns ? 1 : 0) << room;
+        EXPECT_EQ(s->ui->rotation(), 0);
+    }
+    EXPECT_EQ(delta, -90);
+    platform::runtime().removeEventListener(id);
+}
+
+// The first room: a sleeping egg, a sick one, the option, the egg's room, the session's room.
+TEST_F(CareScene, TheFirstRoomFollowsTheEggAndTheSession) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        Value options;
+        const char* room;
+    };
+    const Case cases[] = {
+        {"default", [] {}, {}, "playroom"},
+        {"session room", [this] { app->session.set("room", "bathroom"); }, {}, "bathroom"},
+        {"egg room", [this] { app->session.set("room", "bathroom"); egg->session.set("room", "kitchen"); }, {}, "kitchen"},
+        {"option", [this] { egg->session.set("room", "kitchen"); }, tbl({{"firstRoom", "wardrobe"}}), "wardrobe"},
+        {"sick", [this] { egg->setSickness("cold"); }, tbl({{"firstRoom", "wardrobe"}}), "bathroom"},
+        {"sleeping", [this] { egg->sleep(); }, tbl({{"firstRoom", "wardrobe"}}), "playroom"},
+    };
+    for (const auto& c : cases) {
+        app->session.set("room", Value());
+        egg->session.set("room", Value());
+        if (egg->getStatus() != "idle") egg->idle();
+        c.prepare();
+        app->gotoView("views.vNursery");
+        run(200);
+        auto s = open(c.options);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->curroom, c.room) << c.name;
+    }
+}
+
+TEST_F(CareScene, ASleepingEggLeavesOnlyTheNurseryOnTheBar) {
+    egg->sleep();
+    auto s = open();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->nav);
+    EXPECT_TRUE(s->nav->buttonsOccupied["nursery"]->isEnabled());
+    EXPECT_FALSE(s->nav->buttons["kitchen"]->isEnabled());
+    EXPECT_EQ(s->nav->currentRoom, "playroom");
+}
+
+// Without a usable egg the scene builds nothing and leads to the nursery.
+TEST_F(CareScene, WithoutAUsableEggItLeavesForTheNursery) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool withEgg;
+    };
+    const Case cases[] = {
+        {"no egg", [] {}, false},
+        {"dead", [this] { egg->die(); }, true},
+        {"left the house", [this] { data::models::sessionHouse()->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}})); }, true},
+    };
+    for (const auto& c : cases) {
+        app->gotoView("views.vNhood");
+        run(200);
+        egg = makeEgg();
+        c.prepare();
+        app->session.set("egg", c.withEgg ? Value(egg) : Value());
+        app->gotoView("views.vGame");
+        run(400);
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery") << c.name;
+        EXPECT_TRUE(log.has("leaving for the nursery")) << c.name;
+    }
+}
+
+TEST_F(CareScene, BackKeyRules) {
+    auto s = open();
+    ASSERT_TRUE(s && s->nav);
+    backKey();  // closed bar: it opens
+    run(400);
+    EXPECT_TRUE(s->nav->showing);
+    backKey();  // open bar: it closes
+    run(400);
+    EXPECT_FALSE(s->nav->showing);
+    s->nav->disable();  // as the tutorial does
+    backKey();
+    run(400);
+    EXPECT_FALSE(s->nav->showing);
+    s->nav->enable();
+    s->transitioningToSleepMinigame = true;
+    backKey();
+    run(400);
+    EXPECT_FALSE(s->nav->showing);
+    s->transitioningToSleepMinigame = false;
+    for (int i = 0; i < 5; ++i) backKey();
+    run(400);
+    EXPECT_EQ(app->getCurrentViewName(), "vGame");  // never left by the back key
+}
+
+TEST_F(CareScene, AStoredViewDataTableOfAnotherVersionIsReplacedAndSaved) {
+    user()->setDataTable(vGame::kViewDataName, tbl({{"version", 2}, {"seen", tbl({{"htrabbitears", true}})}}));
+    auto s = open();
+    ASSERT_TRUE(s);
+    Value stored = user()->getDataTable(vGame::kViewDataName);
+    EXPECT_EQ(stored["version"].toNumber(), 3);
+    EXPECT_FALSE(s->getBeenThere("htrabbitears"));
+    EXPECT_TRUE(s->needsBadge("htrabbitears"));
+    s->setBeenThere("fdtangelo");
+    EXPECT_TRUE(user()->getDataTable(vGame::kViewDataName)["seen"]["fdtangelo"].truthy());
+    // The change reaches the session file, as the game reads it.
+    app->manager->saveAll(true);
+    run(300);
+    auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+    ASSERT_TRUE(ks);
+    auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+    Value saved = reader->readfile("session.dat", platform::Folder::Documents);
+    ASSERT_TRUE(saved.isTable());
+    const std::string text = platform::jsonEncode(saved);
+    EXPECT_NE(text.find("\"pzGame\""), std::string::npos);
+    EXPECT_NE(text.find("fdtangelo\":true"), std::string::npos) << "the seen entry is not in the save";
+}
+
+// The idle wait runs out only without activity, and not in the wardrobe or a minigame.
+TEST_F(CareScene, IdleBehavioursWaitForQuietAndSkipTheWardrobeAndMinigames) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    const double wait = data::models::tuning("IDLE_BEHAVIOR_TIME", 8000);
+    const std::pair<const char*, int> cases[] = {{"playroom", 1}, {"wardrobe", 0}, {"eggbalance", 0}};
+    for (const auto& [room, shown] : cases) {
+        s->gotoRoom(room, true);
+        s->idleBehaviours = 0;
+        s->inactiveTimer = app->gtime;
+        run(wait * 0.6);
+        tap(200, 300);  // activity restarts the wait
+        run(wait * 0.6);
+        EXPECT_EQ(s->idleBehaviours, 0) << room;
+        run(wait * 0.6);
+        EXPECT_EQ(s->idleBehaviours, shown) << room;
+    }
+}
+
+TEST_F(CareScene, ATouchAnywhereRestartsTheIdleWait) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    int resets = 0;
+    auto id = platform::runtime().addEventListener("evtActivityReset", [&](const Value&) -> Value { return ++resets, Value(); });
+    run(1000);
+    const double before = s->inactiveTimer;
+    tap(200, 300);
+    EXPECT_GT(s->inactiveTimer, before);
+    EXPECT_EQ(resets, 2);  // began and ended
+    platform::runtime().removeEventListener(id);
+}
+
+TEST_F(CareScene, APreferalEggLeavingForTheNurseryIsSparedOnce) {
+    auto s = open();
+    ASSERT_TRUE(s && s->nav);
+    egg->goPreFeral();
+    s->nav->show();
+    run(400);
+    auto b = s->nav->buttons["nursery"];
+    const platform::Point at = b->localToContent(0, 0);
+    b->touch(tbl({{"name", "touch"}, {"phase", "began"}, {"x", at.x}, {"y", at.y}, {"id", 3}}));
+    b->touch(tbl({{"name", "touch"}, {"phase", "ended"}, {"x", at.x}, {"y", at.y}, {"id", 3}}));
+    EXPECT_TRUE(egg->session["blockFeral"].truthy());
+    run(1500);
+    EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+}
+
+// Delayed work acts only while the scene lives: the scene is left inside each window.
+TEST_F(CareScene, DelayedWorkAfterTheSceneWentDoesNothing) {
+    struct Case {
+        const char* name;
+        bool started;  // let the 10 ms start run first
+        std::function<void(vGame&)> trigger;
+        const char* step;
+    };
+    auto release = [](const platform::widgets::ButtonPtr& b) {
+        const platform::Point at = b->localToContent(0, 0);
+        b->touch(tbl({{"name", "touch"}, {"phase", "began"}, {"x", at.x}, {"y", at.y}, {"id", 4}}));
+        b->touch(tbl({{"name", "touch"}, {"phase", "ended"}, {"x", at.x}, {"y", at.y}, {"id", 4}}));
+    };
+    const Case cases[] = {
+        {"start", false, [](vGame&) {}, "start"},
+        {"request check", true, [](vGame&) {}, "requestCheck"},
+        {"photo", true, [](vGame& s) { s.takePicture("camera"); }, "photo"},
+        {"bar", true, [&](vGame& s) { release(s.navButton); }, ""},
+    };
+    for (const auto& c : cases) {
+        app->gotoView("views.vNhood");
+        run(300);
+        egg->data["request"].set("name", "food");
+        egg->data["request"].set("kind", "food");
+        app->session.set("egg", Value(egg));
+        app->gotoView("views.vGame");
+        auto s = scene();
+        ASSERT_TRUE(s) << c.name;
+        for (int i = 0; c.started && i < 20 && s->timeline.empty(); ++i) platform::engine().stepFrames(1);
+        EXPECT_EQ(s->timeline.empty(), !c.started) << c.name;
+        c.trigger(*s);
+        app->gotoView("views.vNhood");
+        EXPECT_TRUE(s->destroyed()) << c.name;
+        const size_t steps = s->timeline.size();
+        run(800);
+        EXPECT_EQ(s->timeline.size(), steps) << c.name;
+        if (*c.step) {
+            EXPECT_EQ(std::count(s->timeline.begin(), s->timeline.end(), c.step), 0) << c.name;
+        }
+        EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    }
+}
+
+TEST_F(CareScene, PhotoHidesTheHudAndRestoresWhatWasShown) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    s->nui->setVisible(true);
+    s->mui->setVisible(false);
+    s->takePicture("camera");
+    EXPECT_FALSE(s->hud->isVisible());
+    EXPECT_FALSE(s->nav->enabled);
+    run(400);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtScreenCapNotice"}}));
+    EXPECT_TRUE(s->hud->isVisible());
+    EXPECT_TRUE(s->nui->isVisible());
+    EXPECT_FALSE(s->mui->isVisible());
+    EXPECT_TRUE(s->nav->enabled);
+}
+
+TEST_F(CareScene, AnEggInItsLowestEnergyBandIsRefusedAMinigame) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    egg->set("energy", egg->bodydata["energy"]["max"].toNumber(100));
+    EXPECT_TRUE(s->minigameAvailable());
+    EXPECT_FALSE(popups::getActivePopup());
+    egg->set("energy", 0);
+    EXPECT_FALSE(s->minigameAvailable());
+    EXPECT_TRUE(popups::getActivePopup());
+}
+
+struct CareSceneInTutorial : CareFixture {
+    std::vector<std::pair<const char*, const char*>> flags() const override {
+        return {{"tutIntro", "done"}, {"tutNursery", "done"}};
+    }
+};
+
+// Without the care tutorial built, a save still in the tutorial enters with the HUD hidden.
+TEST_F(CareSceneInTutorial, EntersWithTheShelfHiddenAndTheHouseEgg) {
+    auto s = open({}, false);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(app->getCurrentViewName(), "vGame");
+    EXPECT_TRUE(s->tutorialActive);
+    EXPECT_EQ(s->egg, egg);  // the house's first egg
+    EXPECT_FALSE(s->navButton->isVisible());
+    EXPECT_EQ(s->mui->alpha(), 0);
+    EXPECT_FALSE(s->inv && s->inv->isVisible());
+    s->gotoRoom("kitchen", true);
+    EXPECT_EQ(s->curroom, "kitchen");
+}
+
+struct CareSceneVisit : CareFixture {};
+
+TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
+    app->session.set("visiting", true);
+    app->session.set("visitedUser", tbl({{"name", "Hazel"}}));
+    auto s = open();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->nav);
+    EXPECT_FALSE(s->navButton);
+    ASSERT_TRUE(s->btnBack);
+    EXPECT_TRUE(s->heartButton);
+    EXPECT_TRUE(s->visitorCard);
+    EXPECT_GT(s->btnBack->x(), 480);
+    EXPECT_GT(s->btnBack->y(), 320);
+    s->giftState = tbl({{"tickles", 7}});
+    const std::string type = s->houseType;
+    const int slot = s->eggSlot;
+    backKey();  // the back key is the exit button
+    run(600);
+    EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+    EXPECT_EQ(app->session["visitTickleGifts"][type][slot]["tickles"].toNumber(), 7);
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->giftState["tickles"].toNumber(), 7);
+    app->session.set("visiting", Value());
+}
+
+}  // namespace
+}  // namespace testcare

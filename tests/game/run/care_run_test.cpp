@@ -1,0 +1,140 @@
+// The care scene reached from start, as a player would: a saved game with every tutorial done, an
+// egg and a few items, written by the game itself; then hatchwell runs a script from the title
+// through the neighbourhood and the nursery's basket into the care scene, double-taps the room,
+// picks the kitchen on the bar and looks at each room.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/popups/base.h"
+#include "game/run/hatchwell_process.h"
+#include "game/util/l10n.h"
+#include "game/util/shell.h"
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+void resetGame() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    addons::addonDialog::reset();
+    popups::resetEngine();
+    util::l10n::reset();
+    util::shell::resetHooks();
+    data::models::resetAppSession();
+}
+
+// A returning player's save in dir: every tutorial done, one egg in the first basket, some items,
+// saved by the game's own session writer.
+bool writeCareSave(const std::string& dir) {
+    resetGame();
+    platform::setDataDir(dir);
+    platform::app::CommandLine cl;
+    if (!game::startApplication(cl)) return false;
+    auto app = game::APP();
+    bool ok = app && app->manager && app->manager->currentuser;
+    if (ok) {
+        auto u = app->manager->currentuser;
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
+        platform::engine().start();
+        platform::engine().stepFrames(10);
+        auto house = data::models::sessionHouse();
+        ok = house != nullptr;
+        if (ok) {
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                    [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+            for (const char* id : {"fdtangelo", "fdcupcake"}) u->adjustItem(tbl({{"id", id}, {"count", 3}}));
+            app->manager->saveAll(true);
+            platform::engine().stepFrames(10);
+        }
+    }
+    if (auto a = game::APP()) a->destroy();
+    resetGame();
+    qvl1000::resetServices();
+    platform::resetFolders();
+    return ok;
+}
+
+Value findNode(const Value& n, const std::string& name) {
+    if (!n.isTable()) return {};
+    if (n["name"].toString() == name) return n;
+    Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+        if (Value f = findNode(kids[static_cast<int>(i)], name); !f.isNil()) return f;
+    return {};
+}
+
+class HatchwellCare : public hwrun::HatchwellProcess {};
+
+TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
+    ASSERT_TRUE(writeCareSave(path("data")));
+    std::string why;
+    ASSERT_TRUE(util::installRequire(&why)) << why;
+    // The title's play area, the neighbourhood's house, the nursery's basket, then two taps on the
+    // room (the bar opens) and the kitchen's button on the bar (-120, -20 from the centre).
+    ASSERT_TRUE(platform::writeFile(path("care.json"), R"([{"wait": 1000},
+        {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
+        {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2000},
+        {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2500},
+        {"screenshot": "playroom.png"}, {"dump-tree": "playroom.json"},
+        {"touch": [200, 330], "phase": "began"}, {"touch": [200, 330], "phase": "ended"}, {"wait": 100},
+        {"touch": [205, 332], "phase": "began"}, {"touch": [205, 332], "phase": "ended"}, {"wait": 800},
+        {"screenshot": "bar.png"},
+        {"touch": [360, 300], "phase": "began"}, {"touch": [360, 300], "phase": "ended"}, {"wait": 1200},
+        {"screenshot": "kitchen.png"}, {"dump-tree": "kitchen.json"}])"));
+    setenv("HW_ENV", "dev", 1);  // development builds log at debug level
+    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("care.json")});
+    unsetenv("HW_ENV");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string t1, t2;
+    ASSERT_TRUE(platform::readFile(path("playroom.json"), t1));
+    ASSERT_TRUE(platform::readFile(path("kitchen.json"), t2));
+    Value before = platform::jsonDecode(t1), after = platform::jsonDecode(t2);
+    EXPECT_TRUE(findNode(before, "vGame").isTable()) << "not in the care scene";
+    EXPECT_TRUE(findNode(before, "sv_playroom").isTable());
+    EXPECT_TRUE(findNode(before, "eui").isTable()) << "no egg";
+    EXPECT_TRUE(findNode(before, "banner").isTable());
+    EXPECT_TRUE(findNode(before, "navButton").isTable());
+    EXPECT_TRUE(findNode(after, "sv_kitchen").isTable()) << "the kitchen did not open";
+    EXPECT_FALSE(findNode(after, "sv_playroom").isTable());
+    EXPECT_EQ(count(r.err, "room opened: kitchen"), 1u) << r.err;
+    for (const char* shot : {"playroom.png", "bar.png", "kitchen.png"}) EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
+    if (const char* keep = std::getenv("HW_CARE_SHOTS"))
+        for (const char* shot : {"playroom.png", "bar.png", "kitchen.png"})
+            std::filesystem::copy_file(path(shot), std::string(keep) + "/" + shot, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+
+// With HW_CARE_SAVE set to a folder, writes the returning player's save there, for running
+// tools/scripts/care_rooms.json by hand (docs/care.md).
+TEST(HatchwellCareSave, WritesTheSaveWhereAsked) {
+    const char* dir = std::getenv("HW_CARE_SAVE");
+    if (!dir) GTEST_SKIP() << "HW_CARE_SAVE not set";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(writeCareSave(dir));
+}
