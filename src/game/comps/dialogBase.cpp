@@ -10,6 +10,11 @@
 #include "game/comps/dialogGrow.h"
 #include "game/comps/dialogHatch.h"
 #include "game/comps/dialogBuy.h"
+#include "game/comps/dialogAssetDownloader.h"
+#include "game/comps/dialogDeviceSelect.h"
+#include "game/comps/dialogMailbox.h"
+#include "game/comps/dialogSelectGift.h"
+#include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 
@@ -403,6 +408,11 @@ void registerDialogClasses() {
     registerGrowDialog();
     registerHatchDialog();
     registerBuyDialog();
+    registerDeviceSelectDialogs();
+    registerRedeemCodeDialogs();
+    registerAssetDownloaderDialog();
+    registerGiftDialogs();
+    registerMailboxDialog();
 }
 
 }  // namespace comps

@@ -8,7 +8,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNursery", "vNhood", "vGame", "vBackyard", nullptr};
+const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNursery", "vNhood", "vGame", "vBackyard", "vNestaraCentral", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
