@@ -56,6 +56,23 @@ SIZES = {
     "art/menus/loading/icon_popup_warning.png": (200, 200, "icon"),
     "art/npc/bx_event_reward.png": (280, 280, "box"),
     "art/npc/pigwizard_happy.png": (260, 300, "icon"),
+    "art/global_assets/misc_panels/bx_text_large.png": (420, 100, "box"),
+    "art/global_assets/buttons/btn_arrow_right_large.png": (90, 90, "button"),
+    "art/global_assets/buttons/btn_arrow_left_large.png": (90, 90, "button"),
+    "art/menus/multiplayer/invite_header_golden.png": (520, 90, "ribbon"),
+    "art/menus/bgdialog.png": (760, 500, "face"),
+    "art/menus/multiplayer/bx_code_entry.png": (480, 100, "box"),
+    "art/menus/btn_ok.png": (150, 80, "button"),
+    "art/menus/btn_green.png": (220, 80, "button"),
+    "art/menus/social/add_friend.png": (100, 100, "icon"),
+    "art/menus/social/TrainMenuButton.png": (160, 100, "button"),
+    "art/menus/inventory/itemglow.png": (140, 140, "icon"),
+    "art/menus/popup_valentine.png": (760, 500, "face"),
+    "art/menus/mailbox/tag_mailbox.png": (600, 120, "box"),
+    "art/menus/mailbox/bg_mailbox_mask.png": (860, 40, "box"),
+    "art/menus/mailbox/btn_mailbox.png": (100, 100, "icon"),
+    "art/particles/sparkleA1.png": (60, 60, "icon"),
+    "art/particles/heart_small.png": (30, 30, "icon"),
 }
 
 COLOURS = {

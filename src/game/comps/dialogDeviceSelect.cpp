@@ -186,7 +186,12 @@ bool dialogAddUserAccounts::createBody(const Value& options) {
 }
 
 void dialogAddUserAccounts::userClicked(const Value& event) {
+    // The click's target is the button, or its display group as the display tree delivers it.
     auto button = event["target"].as<qvl1000::qvImageButton>();
+    if (!button)
+        if (auto g = event["target"].as<platform::DisplayObject>())
+            for (auto& b : userButtons)
+                if (b && b->ui == g) button = b;
     if (!button) return;
     const int place = static_cast<int>(button->state.toNumber(0));
     if (place < 1 || place > static_cast<int>(highlights.size()) || !highlights[place - 1]) return;

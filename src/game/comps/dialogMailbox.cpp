@@ -89,6 +89,11 @@ void dialogMailbox::createBackground() {
     dbg->name = "board";
     dbg->setPosition(0, 0);
     calcBGDimensions();
+    // The board picture is the full-screen wood and reaches past the screen: the dialog's edges
+    // stay inside it so the close button and the list can be reached.
+    dw = std::min(dw, AS().width - 40);
+    dh = std::min(dh, AS().height - 40);
+    left = -dw / 2, right = dw / 2, top = -dh / 2, bottom = dh / 2;
     emptyGroup = platform::display::newGroup(gui);
     emptyGroup->name = "empty";
     auto text = boardText(emptyGroup, L("MAILBOX_NO_GIFTS_PENDING"), std::round(0.8 * dw));
@@ -255,8 +260,11 @@ void dialogMailbox::addGift(const Value& gift, bool animate) {
 void dialogMailbox::onScroll(const Value& event) {
     if (!touchedTag) return;
     const std::string phase = event["phase"].toString("");
-    if (phase == "moved") {
-        if (std::fabs(event["y"].toNumber(0) - event["yStart"].toNumber(0)) > 10) touchedTag = nullptr;
+    if (phase == "began") {
+        touchStartY_ = event["y"].toNumber(0);
+    } else if (phase == "moved") {
+        const double startY = event["yStart"].isNumber() ? event["yStart"].toNumber() : touchStartY_;
+        if (std::fabs(event["y"].toNumber(0) - startY) > 10) touchedTag = nullptr;
     } else if (phase == "ended") {
         TagPtr tag = touchedTag;
         touchedTag = nullptr;
@@ -273,7 +281,7 @@ void dialogMailbox::onScroll(const Value& event) {
     }
 }
 
-void dialogMailbox::collectGift(const TagPtr& tag) {
+void dialogMailbox::collectGift(TagPtr tag) {
     auto it = std::find(gifts.begin(), gifts.end(), tag);
     if (it == gifts.end()) return;
     const double step = tag->height + TAG_SPACING;

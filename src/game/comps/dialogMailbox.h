@@ -57,7 +57,7 @@ public:
     bool createBody(const platform::Value& options) override;
     void update() override;
     void addGift(const platform::Value& gift, bool animate);
-    void collectGift(const TagPtr& tag);
+    void collectGift(TagPtr tag);
     void removeGift(const platform::Value& gift);
     platform::Value onButtonPressed(const std::string& key);
     // Sends the removal of the collected gifts (500 ms after closing).
@@ -76,6 +76,7 @@ private:
     void setListed(bool listed, bool animate);
     void fitScrollHeight();
     double tagY(size_t index, double h) const;
+    double touchStartY_ = 0;
 };
 
 void registerMailboxDialog();

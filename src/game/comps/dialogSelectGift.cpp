@@ -146,7 +146,6 @@ void dialogSelectGift::bounceItem(const std::shared_ptr<rewardicon>& icon, doubl
     std::weak_ptr<rewardicon> weakIcon = icon;
     auto g = icon->group();
     const double restY = g->y();
-    ++bounces;
     const double half = ICON_BOUNCE_TIME_MS / 2;
     tween(g, {{"y", restY - ICON_BOUNCE_OFFSET}}, half, delay, [weak, weakIcon, restY, half] {
         auto d = weak.lock();

@@ -38,7 +38,6 @@ public:
     std::vector<std::shared_ptr<rewardicon>> icons;
     std::shared_ptr<rewardicon> isOnObject;  // the icon pressed
     std::shared_ptr<qvl1000::qvImageButton> closeButton;
-    int bounces = 0;  // bounces started (tests)
 
     void init(const platform::Value& options) override;
     bool createBody(const platform::Value& options) override;

@@ -43,7 +43,8 @@ std::shared_ptr<PackageDownloader> PackageDownloader::create(std::string package
     return d;
 }
 
-PackageDownloader::~PackageDownloader() { cancel(); }
+// A request left running finds no downloader and reports nothing (the HTTP service may be gone).
+PackageDownloader::~PackageDownloader() = default;
 
 std::string PackageDownloader::contentHost() {
     if (!hostOverride().empty()) return hostOverride();

@@ -7,6 +7,7 @@
 
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/util/packageDownloader.h"
+#include "platform/app/services.h"
 #include "platform/net/socket.h"
 
 using namespace testdialogs;
@@ -59,6 +60,9 @@ struct AssetDownloadTest : AppFixture {
 
     void SetUp() override {
         AppFixture::SetUp();
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
         std::filesystem::remove_all(cache());
         platform::makeDir(cache());
     }
@@ -225,7 +229,7 @@ TEST_F(AssetDownloadTest, ReadyShowsOnlyOnceTheFilesAreConfirmed) {
     // Without a name nothing is fetched and the back key still leaves.
     auto none = open("");
     ASSERT_TRUE(none);
-    EXPECT_TRUE(log.has("No package name specified for downloading"));
+    EXPECT_FALSE(none->downloader);
     backKey();
     run(100);
     EXPECT_TRUE(none->destroyed());

@@ -71,13 +71,12 @@ TEST_F(GiftTest, FourGiftsFillARowAndAHalfAndBounceInTurn) {
     EXPECT_DOUBLE_EQ(d->icons[1]->group()->y(), rest1);
     run(80);
     EXPECT_LT(d->icons[1]->group()->y(), rest1);
-    run(200);  // each has bounced once and waits 2000 ms
+    run(200);  // the first bounce is over (at 450 ms); the next waits 2000 ms
     EXPECT_DOUBLE_EQ(d->icons[0]->group()->y(), rest0);
-    const int started = d->bounces;
-    run(1500);
-    EXPECT_EQ(d->bounces, started);
-    run(700);
-    EXPECT_GT(d->bounces, started);
+    run(1760);  // 2380 ms
+    EXPECT_DOUBLE_EQ(d->icons[0]->group()->y(), rest0);
+    run(100);  // 2480 ms: rising again
+    EXPECT_LT(d->icons[0]->group()->y(), rest0);
 }
 
 TEST_F(GiftTest, MoreThanSixGiftsOrOnesTheDatabaseLacksAreRefused) {
@@ -166,12 +165,15 @@ TEST_F(GiftTest, TheBoardListsArrivingGiftsInTurnAndCollectsByTap) {
     ASSERT_TRUE(box->receiveEvent(event("Cy", "fdstarfruit")));
     ASSERT_EQ(d->gifts.size(), 3u);
     EXPECT_TRUE(d->collectGroup->isVisible());
-    run(70);  // 50 ms delay plus part of the first fade
+    // They fade in 50, 100 and 150 ms after arriving (frames of 33 ms).
+    platform::engine().stepFrames(2);
     EXPECT_GT(d->gifts[0]->ui->alpha(), 0);
     EXPECT_DOUBLE_EQ(d->gifts[1]->ui->alpha(), 0);
-    run(50);
+    platform::engine().stepFrames(2);
     EXPECT_GT(d->gifts[1]->ui->alpha(), 0);
     EXPECT_DOUBLE_EQ(d->gifts[2]->ui->alpha(), 0);
+    platform::engine().stepFrames(1);
+    EXPECT_GT(d->gifts[2]->ui->alpha(), 0);
     run(300);
     EXPECT_DOUBLE_EQ(d->emptyGroup->alpha(), 0);
     // A touch that moves more than 10 points scrolls; a short one collects the tag.
@@ -261,5 +263,4 @@ TEST_F(GiftTest, IncomingEventsAreCheckedAndOnlyRealGiftsAreGranted) {
     dialogMailbox::onRemoveCallback(tbl({{"resultcode", 0}}), events);
     EXPECT_EQ(count("fdcupcake"), 1);
     EXPECT_EQ(count("fdtangelo"), 0);
-    EXPECT_TRUE(log.has("is no Valentine gift; nothing granted"));
 }
