@@ -10,6 +10,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/fx/particles.h"
 #include "game/popups/toolkit.h"
 #include "game/util/profanityfilter.h"
 #include "platform/core/engine.h"
@@ -87,6 +88,12 @@ void ButtonMailbox::onMailboxClick() {
                                     tbl({{"housename", housename},
                                          {"gifts", data::models::tuningValue("VALENTINE_GIFT_LIST")},
                                          {"mailbox", Value(std::static_pointer_cast<platform::Object>(self))}}));
+}
+
+void ButtonMailbox::burstHearts() {
+    if (!ui || !gamelayer) return;
+    auto c = ui->contentBounds();
+    fx::heartBurst(gamelayer, platform::Point{(c.xMin + c.xMax) / 2, (c.yMin + c.yMax) / 2});
 }
 
 bool ButtonMailbox::receiveEvent(const Value& event) {

@@ -40,6 +40,8 @@ public:
 
     void init(const platform::Value& options) override;
     void onMailboxClick();
+    // 25 hearts burst at the button into the scene's layer.
+    void burstHearts();
     // A gift event {EID "VG", SU, TS, EP1, EP2, RU}: true when it became a pending gift.
     bool receiveEvent(const platform::Value& event);
 

@@ -329,6 +329,20 @@ dialogBase& dialogBase::createButtons(const Value& listIn, double spacing, doubl
     return *this;
 }
 
+std::shared_ptr<qvl1000::qvImageButton> dialogBase::makeCloseButton() {
+    std::weak_ptr<dialogBase> weak = std::static_pointer_cast<dialogBase>(shared_from_this());
+    return qvl1000::qvImageButton::create(platform::tbl({
+        {"parent", Value(std::static_pointer_cast<platform::Object>(gui))},
+        {"img", "art/menus/bcancel.png"},
+        {"scale", 0.8},
+        {"endclick", true},
+        {"clickFunc", platform::fn([weak](const platform::Args&) -> Value {
+             if (auto d = weak.lock(); d && !d->destroyed()) d->close("cancel");
+             return true;
+         })},
+    }));
+}
+
 void dialogBase::enableButtons(bool flag) {
     for (auto& b : buttons)
         if (b) b->setEnabled(flag);

@@ -141,16 +141,7 @@ void dialogMailbox::createScrollView() {
 
 void dialogMailbox::createMailButtons() {
     std::weak_ptr<dialogMailbox> weak = std::static_pointer_cast<dialogMailbox>(shared_from_this());
-    closeButton = qvl1000::qvImageButton::create(tbl({
-        {"parent", Value(std::static_pointer_cast<platform::Object>(gui))},
-        {"img", "art/menus/bcancel.png"},
-        {"scale", 0.8},
-        {"endclick", true},
-        {"clickFunc", platform::fn([weak](const platform::Args&) -> Value {
-             if (auto d = weak.lock(); d && !d->destroyed()) d->close("cancel");
-             return true;
-         })},
-    }));
+    closeButton = makeCloseButton();
     const auto xb = closeButton->ui->contentBounds();
     closeButton->setLoc(right - 0.375 * xb.width(), top + 0.375 * xb.height());
     collectGroup = platform::display::newGroup(gui);
@@ -325,10 +316,7 @@ Value dialogMailbox::onButtonPressed(const std::string& key) {
     std::weak_ptr<ButtonMailbox> weakBox = mailbox;
     const int64_t myId = id;
     platform::engine().timers.performWithDelay(50, [weakBox, myId](const Value&) {
-        if (auto b = weakBox.lock(); b && b->ui && b->gamelayer) {
-            auto c = b->ui->contentBounds();
-            fx::heartBurst(b->gamelayer, platform::Point{(c.xMin + c.xMax) / 2, (c.yMin + c.yMax) / 2});
-        }
+        if (auto b = weakBox.lock()) b->burstHearts();
         addons::addonDialog::closeDialog(Value(myId));
     });
     return Value(false);

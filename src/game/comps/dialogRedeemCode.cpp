@@ -124,6 +124,26 @@ bool dialogRedeemCodeBase::touch(const Value& event) {
 
 std::string dialogRedeemCodeBase::code() const { return fields.empty() ? oldtxt : fields[0]->text(); }
 
+void dialogRedeemCodeBase::makeCodeBody(const std::string& text, double size, double below, double width) {
+    platform::TextOptions to;
+    to.text = text;
+    to.font = popups::kit::fontAndes();
+    to.fontSize = size;
+    to.align = "center";
+    to.width = width;
+    body = platform::display::newText(gui, to);
+    body->name = "body";
+    body->setFillColor(0.243, 0.192, 0.467);
+    body->setPosition(dbg->x(), top + below + body->height() / 2);
+    // A touch on the panel lowers the keyboard; the fields stay.
+    std::weak_ptr<dialogRedeemCodeBase> weak = std::static_pointer_cast<dialogRedeemCodeBase>(shared_from_this());
+    dbg->addEventListener("touch", [weak](const Value& e) -> Value {
+        if (e["phase"].toString("") == "began")
+            if (auto d = weak.lock(); d && !d->destroyed()) d->hidein(false);
+        return true;
+    });
+}
+
 void dialogRedeemCodeBase::makeButtons(const std::string& cancelImg, const std::string& okImg, double inset,
                                        double lift) {
     std::weak_ptr<dialogRedeemCodeBase> weak = std::static_pointer_cast<dialogRedeemCodeBase>(shared_from_this());
@@ -196,22 +216,7 @@ bool dialogRedeemCode::createBody(const Value& options) {
     auto title = platform::display::newText(gui, to);
     title->name = "title";
     title->setPosition(header->x(), header->y());
-    to.text = L("CIC_REDEEM_BODY");
-    to.font = popups::kit::fontAndes();
-    to.fontSize = 30;
-    to.align = "center";
-    to.width = dw - 160;
-    body = platform::display::newText(gui, to);
-    body->name = "body";
-    body->setFillColor(0.243, 0.192, 0.467);
-    body->setPosition(dbg->x(), top + 176 + body->height() / 2);
-    // A touch on the panel lowers the keyboard; the field stays.
-    std::weak_ptr<dialogRedeemCode> weak = std::static_pointer_cast<dialogRedeemCode>(shared_from_this());
-    dbg->addEventListener("touch", [weak](const Value& e) -> Value {
-        if (e["phase"].toString("") == "began")
-            if (auto d = weak.lock(); d && !d->destroyed()) d->hidein(false);
-        return true;
-    });
+    makeCodeBody(L("CIC_REDEEM_BODY"), 30, 176, dw - 160);
     bodyUp_ = -142;
     fieldDownY_ = KBHIDY();
     fieldUpY_ = KBVISY();
@@ -241,23 +246,7 @@ bool dialogRedeemMultiplayerCode::createBody(const Value& options) {
         banner->y += 20;
         banner->update();
     }
-    platform::TextOptions to;
-    to.text = options["text"].isString() ? options["text"].str() : L("CIC_REDEEM_BODY");
-    to.font = popups::kit::fontAndes();
-    to.fontSize = 35;
-    to.align = "center";
-    to.width = dw - 120;
-    body = platform::display::newText(gui, to);
-    body->name = "body";
-    body->setFillColor(0.243, 0.192, 0.467);
-    body->setPosition(dbg->x(), top + 110 + body->height() / 2);
-    std::weak_ptr<dialogRedeemMultiplayerCode> weak =
-        std::static_pointer_cast<dialogRedeemMultiplayerCode>(shared_from_this());
-    dbg->addEventListener("touch", [weak](const Value& e) -> Value {
-        if (e["phase"].toString("") == "began")
-            if (auto d = weak.lock(); d && !d->destroyed()) d->hidein(false);
-        return true;
-    });
+    makeCodeBody(options["text"].isString() ? options["text"].str() : L("CIC_REDEEM_BODY"), 35, 110, dw - 120);
     bodyUp_ = -80;
     fieldDownY_ = codeBox->y();
     fieldUpY_ = codeBox->y() - 80;

@@ -37,6 +37,9 @@ protected:
     virtual void makeFields() = 0;
     platform::native::TextFieldPtr addField(double x, double width, const std::string& font, bool background,
                                             const std::string& text);
+    // The body text centred on the panel, its top `below` under the panel's top; a touch on the
+    // panel then lowers the keyboard.
+    void makeCodeBody(const std::string& text, double size, double below, double width);
     void makeButtons(const std::string& cancelImg, const std::string& okImg, double inset, double lift);
     void press(const std::string& key);
     void teardown() override;

@@ -126,16 +126,7 @@ bool dialogSelectGift::createBody(const Value& options) {
         ++k;
     }
 
-    closeButton = qvl1000::qvImageButton::create(tbl({
-        {"parent", Value(std::static_pointer_cast<platform::Object>(gui))},
-        {"img", "art/menus/bcancel.png"},
-        {"scale", 0.8},
-        {"endclick", true},
-        {"clickFunc", platform::fn([weak](const platform::Args&) -> Value {
-             if (auto d = weak.lock(); d && !d->destroyed()) d->close("cancel");
-             return true;
-         })},
-    }));
+    closeButton = makeCloseButton();
     const auto cb = closeButton->ui->contentBounds();
     closeButton->setLoc(right - cb.width() / 2, top + cb.height() / 2);
     return true;
@@ -228,10 +219,7 @@ void dialogSelectGift::send(const std::shared_ptr<rewardicon>& icon) {
     if (box) {
         std::weak_ptr<ButtonMailbox> weakBox = box;
         platform::engine().timers.performWithDelay(50, [weakBox](const Value&) {
-            auto b = weakBox.lock();
-            if (!b || !b->ui || !b->gamelayer) return;
-            auto c = b->ui->contentBounds();
-            fx::heartBurst(b->gamelayer, platform::Point{(c.xMin + c.xMax) / 2, (c.yMin + c.yMax) / 2});
+            if (auto b = weakBox.lock()) b->burstHearts();
         });
     }
 }
