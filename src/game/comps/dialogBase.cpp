@@ -10,6 +10,7 @@
 #include "game/comps/dialogGrow.h"
 #include "game/comps/dialogHatch.h"
 #include "game/comps/dialogBuy.h"
+#include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/comps/dialogMailbox.h"
@@ -427,6 +428,7 @@ void registerDialogClasses() {
     registerAssetDownloaderDialog();
     registerGiftDialogs();
     registerMailboxDialog();
+    registerAcceptMultiplayerDialog();
 }
 
 }  // namespace comps

@@ -12,7 +12,6 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/fx/particles.h"
 #include "game/online/socialActions.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"

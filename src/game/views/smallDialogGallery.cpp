@@ -93,6 +93,23 @@ void addGalleryRows() {
             sampleMailbox()->receiveEvent(giftEvent("Ada", "fdstarfruit", platform::engine().clock.wallSeconds()));
         });
     });
+    vDevGallery::addRow(kPage, "invitations", [] {
+        auto offer = [](const char* ceid, const char* name, const char* type) {
+            return tbl({{"UN", "rosa"},
+                        {"CEID", ceid},
+                        {"currentuser", "rosa"},
+                        {"MultiEggFeed", arr({})},
+                        {"MultiEggData", tbl({{"name", name},
+                                              {"eggtype", type},
+                                              {"owners", arr({"rosa"})},
+                                              {"status", "idle"},
+                                              {"lastMultiplayerTransfer", 1767225600}})}});
+        };
+        open("dialogAcceptMultiplayer",
+             tbl({{"eggList", arr({offer("g1", "Comet", "galaxy"), offer("g2", "Bubbles", "coral"),
+                                   offer("g3", "Odd", "fire")})},
+                  {"baskets", arr({tbl({{"owns", true}, {"index", 4}}), tbl({{"owns", true}, {"index", 5}})})}}));
+    });
 }
 
 }  // namespace game::views::smallDialogGallery
