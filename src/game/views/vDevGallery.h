@@ -17,6 +17,8 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
+namespace data::models { class modelEgg; }
+
 namespace game::views {
 
 class vDevGallery : public qvl1000::qvViewBase {
@@ -43,6 +45,8 @@ public:
     // Adds a row to a page of its own: the main page gets one row per page, after its added rows,
     // that enters the gallery showing that page (option `page`).
     static void addRow(const std::string& page, const std::string& name, std::function<void()> open);
+    // The gallery's sample egg ("Pip", galaxy) in the player's house, made on first use.
+    static std::shared_ptr<data::models::modelEgg> sampleEgg();
     // Every row of a page in order; the main page (""): the templates, the dialogs, the added
     // rows, then one row per page.
     static std::vector<Row> rows(const std::string& page = "");
