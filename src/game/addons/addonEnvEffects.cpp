@@ -17,4 +17,15 @@ std::pair<std::string, std::string> getWeather(double seconds) {
     return {kFixedWeather, seasonOfMonth(platform::localDate(t).month)};
 }
 
+namespace {
+std::string& pausedBy() {
+    static std::string v;
+    return v;
+}
+}  // namespace
+
+void pauseWeather(const std::string& view) { pausedBy() = view; }
+void resumeWeather() { pausedBy().clear(); }
+const std::string& weatherPausedBy() { return pausedBy(); }
+
 }  // namespace addons::addonEnvEffects

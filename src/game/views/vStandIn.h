@@ -31,6 +31,7 @@ public:
 
 protected:
     bool onStart() override;
+    void addHouseButton();
 };
 
 }  // namespace game::views

@@ -27,6 +27,13 @@
 #include "game/widgets/downloadicon.h"
 #include <cstdlib>
 
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "game/util/l10n.h"
+#include "game/util/random.h"
+#include "game/vfx/partrisingblob.h"
+#include "game/vfx/sparkleEffect.h"
+#include "game/widgets/button.h"
+
 namespace game::views {
 
 using platform::tbl;
@@ -84,6 +91,11 @@ void vTitle::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto app = APP();
     if (app && app->reftracker) app->reftracker->keepCategories(Value(addons::categories::GLOBAL));
+    // A language chosen in the developer grid stays chosen.
+    if (app && app->manager && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+        const Value chosen = app->manager->getLSItem("chosenLanguage");
+        if (chosen.isString() && chosen.str() != util::l10n::language()) util::l10n::setLanguage(chosen.str());
+    }
     if (app && app->audio) {
         app->audio->stop();
         app->audio->loadStream("bgm_minigame_slow");
@@ -122,9 +134,90 @@ void vTitle::init(const Value& options) {
     noticeText->setAnchor(0, 1);
     noticeText->setPosition(as.screen.left + edge, as.content.bottom - edge);
 
+    makeSparkles();
+
     blackScreen = platform::display::newRect(g, playArea->x(), playArea->y(), 1204, 720);
     blackScreen->setFillColor(0, 0, 0);
     blackScreen->setAlpha(0);
+    // Above the black cover, so its touch area never hides them.
+    if (app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) addDeveloperButtons();
+}
+
+void vTitle::makeSparkles() {
+    gamelayer = platform::display::newGroup(group());
+    gamelayer->name = "gamelayer";
+    vfx::partrisingblob::Config c;
+    for (int i = 0; i < 10; ++i) {
+        // Upward, a whole number of points a second from -299 to -50.
+        c.vel = -std::floor(util::random(50, 299));
+        risingSparkles.push_back(vfx::partrisingblob::Particle::create(gamelayer, vfx::partrisingblob::getParticleOptions(c)));
+    }
+}
+
+const std::vector<std::string>& vTitle::developerLanguages() {
+    static const std::vector<std::string> codes = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+    return codes;
+}
+
+void vTitle::addDeveloperButtons() {
+    auto g = group();
+    auto& as = AS();
+    std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
+    auto button = [&](const std::string& label, double x, double y, double w, double h, double size,
+                      std::function<void(vTitle&)> fn) {
+        return widgets::Button::create(tbl({
+            {"defaultFile", "art/menus/quickbtnbg.png"},
+            {"x", x},
+            {"y", y},
+            {"width", w},
+            {"height", h},
+            {"label", label},
+            {"fontSize", size},
+            {"labelColor", tbl({{"default", platform::arr({1, 1, 1, 1})}, {"over", platform::arr({0, 0, 0, 0.5})}})},
+            {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+            {"onRelease", platform::fn([weak, fn](const platform::Args&) -> Value {
+                 if (auto s = weak.lock(); s && !s->destroyed()) fn(*s);
+                 return {};
+             })},
+        }));
+    };
+    if (!flagDone("tutAll"))
+        skipButton = button("Skip Tutorial", as.content.width * 0.8, as.content.bottom - 50, 150, 50, 20,
+                            [](vTitle& s) { s.skipTutorial(); });
+    langButton = button("LANGUAGE", as.screen.left + 150, as.content.bottom - 75, 300, 150, 40, [](vTitle& s) {
+        s.langVisible = !s.langVisible;
+        if (s.langGrid) s.langGrid->setVisible(s.langVisible);
+    });
+    langGrid = platform::display::newGroup(g);
+    langGrid->name = "languageGrid";
+    langGrid->setVisible(false);
+    const auto& codes = developerLanguages();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string code = codes[i];
+        auto b = button(code, 201 + 201 * static_cast<double>(i % 4), 125 + 125 * static_cast<double>(i / 4), 200, 125, 40,
+                        [code](vTitle& s) { s.chooseLanguage(code); });
+        if (b) langGrid->insert(b);
+    }
+}
+
+void vTitle::skipTutorial() {
+    auto app = APP();
+    auto u = user();
+    if (!app || !u) return;
+    for (const char* f : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(f, "done");
+    app->session.set("housetut", Value());
+    app->session.set("intutorial", false);
+    u->save(true);
+    if (u->data.isTable()) u->data.set("totaleggs", 1);
+    if (skipButton) skipButton->setLabel("Thanks!");
+}
+
+void vTitle::chooseLanguage(const std::string& code) {
+    auto app = APP();
+    if (!app || !app->manager) return;
+    app->manager->setLSItem("chosenLanguage", code);
+    util::l10n::setLanguage(code);
+    app->gotoView("views.vSplash");
 }
 
 void vTitle::setUpAnimation() {
@@ -138,6 +231,7 @@ void vTitle::setUpAnimation() {
     boxTop->setPosition(as.content.width / 2, as.content.top - 40 + boxTop->height() / 2 + shift);
     sparkleZone = platform::display::newRect(openingGroup, as.content.width / 2, as.content.centerY + 40 + shift, 65, 85);
     sparkleZone->setVisible(false);
+    sparkle = vfx::sparkleEffect::create(openingGroup, sparkleZone, 3, 0, 2);
     lightRay = platform::display::newImage(g, "art/splash/light_ray.png");
     lightRay->setPosition(as.content.width / 2, (as.content.height - 80) / 2 + shift);
 }
@@ -446,6 +540,8 @@ std::string vTitle::getNextView(const std::string&) {
 
 void vTitle::update() {
     qvl1000::qvViewBase::update();
+    const double seconds = platform::engine().frames.frameMs() / 1000.0;
+    for (auto& p : risingSparkles) p->update(seconds);
     if (!nextView || util::frontPopups::active()) return;
     if (!playingAnimation) playAnimation();
 }
@@ -496,6 +592,9 @@ void vTitle::changeViews() {
 }
 
 void vTitle::teardown() {
+    if (sparkle) sparkle->destroy();
+    sparkle = nullptr;
+    risingSparkles.clear();
     auto app = APP();
     if (app && app->coind) app->coind->enable();
     if (openingGroup) platform::engine().transitions.cancel(platform::TweenablePtr(openingGroup));

@@ -12,6 +12,16 @@
 #include "platform/display/textobject.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 
+namespace vfx {
+class sparkleEffect;
+namespace partrisingblob {
+class Particle;
+}
+}  // namespace vfx
+namespace widgets {
+class Button;
+}
+
 namespace game::views {
 
 class vTitle : public qvl1000::qvViewBase {
@@ -50,6 +60,17 @@ public:
     platform::GroupPtr openingGroup;
     platform::RectObjectPtr sparkleZone;
     platform::TextObjectPtr tapText, versionText, noticeText;
+    // The sparkles over the box's opening and the rising ones of the sparkle layer.
+    std::shared_ptr<vfx::sparkleEffect> sparkle;
+    platform::GroupPtr gamelayer;
+    std::vector<std::shared_ptr<vfx::partrisingblob::Particle>> risingSparkles;
+    // Development builds: "Skip Tutorial" and the language grid.
+    static const std::vector<std::string>& developerLanguages();
+    std::shared_ptr<widgets::Button> skipButton, langButton;
+    platform::GroupPtr langGrid;
+    bool langVisible = false;
+    void skipTutorial();
+    void chooseLanguage(const std::string& code);
 
 protected:
     bool onStart() override;
@@ -57,6 +78,8 @@ protected:
 
 private:
     void setUpAnimation();
+    void makeSparkles();
+    void addDeveloperButtons();
     void loadFrontEndAudio();
     void onlineRefresh();
     void startBackgroundDownload();

@@ -394,8 +394,9 @@ TEST_F(PropSheetsTest, EveryPropTableFitsItsImage) {
         if (e.path().extension() != ".png" || e.path().stem().string().find('@') != std::string::npos) continue;
         std::string sheet = e.path().stem().string();
         std::string folder = e.path().parent_path().filename().string();
-        // The eye parts (sclera, pupil, masks) are plain pictures without a table.
-        if (folder == "masks" || sheet == "sNormal" || sheet == "pNormal") continue;
+        // The eye parts (sclera, pupil, masks) and the nursery's clutter props are plain pictures
+        // without a table.
+        if (folder == "masks" || folder == "clutter" || sheet == "sNormal" || sheet == "pNormal") continue;
         SCOPED_TRACE(folder + "/" + sheet);
         Value t = load(sheet);
         ASSERT_TRUE(t.isTable());

@@ -83,7 +83,8 @@ TEST(FrontScript, FromStartThroughSplashAndTitleToTheNursery) {
     const std::string title = slurp(out / "front_title_tree.json");
     EXPECT_NE(title.find("Tap to play!"), std::string::npos);
     EXPECT_NE(title.find("v12556"), std::string::npos);
-    EXPECT_NE(slurp(out / "front_nursery_tree.json").find("vNursery (stand-in)"), std::string::npos);
+    // The nursery itself (its baskets), no longer a stand-in.
+    EXPECT_NE(slurp(out / "front_nursery_tree.json").find("a basket: 1"), std::string::npos);
     resetAll();
     qvl1000::resetServices();
     platform::resetFolders();

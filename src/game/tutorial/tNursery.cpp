@@ -1,0 +1,12 @@
+#include "game/tutorial/tNursery.h"
+
+#include "framework/Lumarind/lmLog.h"
+
+namespace tutorial {
+
+void tNursery::start(const std::string& state) {
+    state_ = state.empty() ? "intro" : state;
+    Log::debug("tNursery: start in state " + state_);
+}
+
+}  // namespace tutorial

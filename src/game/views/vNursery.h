@@ -1,0 +1,221 @@
+#pragma once
+// The nursery (`vNursery`): the current house's six baskets on a turning carousel, the eggs in
+// them (awake, asleep, feral, caged, a ghost, a cut-out while the partner holds a shared egg, an
+// envelope while an invitation waits), the taps that turn the ring or open the front egg, the egg
+// events (tantrums, time-outs, brawls, the phantom egg) and the arrival extras (free coins,
+// siblings' reactions, happy bounce, Valentine's gift, the invitation burst).
+//
+// The ring's arithmetic is views/nurseryCarousel; this class holds the display objects. Every
+// delayed step holds the scene weakly and checks `destroyed()` before it acts.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/views/backKey.h"
+#include "game/views/nurseryCarousel.h"
+#include "platform/core/runtime.h"
+#include "platform/core/timer.h"
+#include "platform/display/group.h"
+#include "platform/display/image.h"
+#include "platform/display/textobject.h"
+
+namespace comps {
+class zaririactor;
+}
+namespace data::models {
+class modelEgg;
+class modelHouse;
+class modelUser;
+}  // namespace data::models
+namespace tutorial {
+class tNursery;
+}
+namespace widgets {
+class Button;
+class InfoBubble;
+}
+
+namespace game::views {
+
+class vNursery : public qvl1000::qvViewBase, public BackKeyAware {
+public:
+    static constexpr const char* kModulePath = "com.vantorel.zariri.views.vNursery";
+    static std::shared_ptr<vNursery> create(const platform::Value& options = {}) { return make<vNursery>(options); }
+    const char* typeName() const override { return "vNursery"; }
+    static void registerView();
+
+    using EggPtr = std::shared_ptr<data::models::modelEgg>;
+    using ActorPtr = std::shared_ptr<comps::zaririactor>;
+
+    struct Basket {
+        int index = 0;
+        bool owns = false, rented = false;
+        platform::GroupPtr g;
+        platform::ImageObjectPtr img, cageBack, cageFront, cutout, feralNote, envelope;
+        platform::GroupPtr mpInvite;
+        platform::TextObjectPtr timeoutText;
+        platform::DisplayObjectPtr singlePlayer, multiplayer;
+        platform::DisplayObjectPtr ghostSprite;
+        std::vector<platform::ImageObjectPtr> clutter;
+        platform::ImageObjectPtr stolenItem;  // a piece of clothing shown on the thief
+        platform::Value stolenRecord;
+        std::shared_ptr<widgets::InfoBubble> feralBubble;
+        EggPtr data;
+        ActorPtr actor;
+        bool ghost = false, phantom = false, poofTransition = false, respondToBackTapOnly = false;
+        bool referralEgg = false, wasAsleep = false, caged = false;
+        double ztimer = 0;
+        double timeoutRemaining = 0;
+        nursery::Place at;
+    };
+
+    vNursery() { name = "vNursery"; }
+
+    void init(const platform::Value& options) override;
+    void update() override;
+    std::optional<std::string> handleABK() override;
+
+    // ---- Carousel ----
+    void rotateToBasket(int i) { rot = nursery::rotationForBasket(i); }
+    void setLastBasket(int i);
+    void layout();
+    bool onTouch(const platform::Value& event);
+    Basket& createBasket(int i, bool owned, bool fade, bool rented);
+    void hitz(const ActorPtr& actor);
+    // One frame's motion (frame time in seconds): dragging, coasting or settling.
+    void carouselStep(double seconds);
+
+    // ---- Eggs ----
+    void onNurseryData();
+    void setBasketFeral(Basket& b, const ActorPtr& actor = nullptr, bool afterTantrum = false);
+    void addAdoptButtons(Basket& b);
+
+    // ---- Touch and launch ----
+    bool onBasketTouch(int index, const platform::Value& event);
+    void launchEgg(Basket& b, std::optional<std::pair<double, double>> touch = std::nullopt);
+    // The online world's client version (the server's newer one asks for an update).
+    static constexpr double kNestaraClientVersion = 5;
+    void openSharedEgg(int index);
+    // The connection probe with this scene's 5 s limit.
+    void checkConnection(std::function<void(bool)> answer);
+    void onBackDoor();
+    void goToBackyard(const platform::Value& options = {});
+    void showAdoptButtons(int n);
+    void hideAdoptButtons(int n);
+    bool onSinglePlayerAdopt(int basket);
+
+    // ---- Egg events ----
+    void evtEggTantrumActivated(const platform::Value& e);
+    void evtEggTantrumExpired(const platform::Value& e);
+    void evtEggTimeoutActivated(const platform::Value& e);
+    void evtEggTimeoutExpired(const platform::Value& e);
+    void evtBrawlOver(const platform::Value& e);
+    void evtHauntingStarted(const platform::Value& e);
+    void hideWallet(const platform::Value& e);
+    void evtPopupOpened(const platform::Value& e);
+    void onSystem(const platform::Value& e);
+    void evtHauntingEnded(const platform::Value& e);
+    void updateTimeoutString(Basket& b);
+    void transferStolenItem(Basket& thief, Basket& victim, const platform::Value& record);
+    void returnStolenItem(Basket& thief, Basket* victim);
+    // The countdown text of a time-out with `remaining` seconds ("5:05", "0:00" when overdue).
+    static std::string timeoutText(double remaining);
+    void populateBasketsSpecial();
+    void setupNextPhantomEggFade(const ActorPtr& actor);
+
+    // ---- Arrival extras ----
+    void freeCoinsCheck();
+    void siblingReaction();
+    void happyBounce();
+    void valentineCheck();
+    void inviteFanfare();
+    void evtHouse(const platform::Value& e);
+
+    // ---- Scene ----
+    void enterHouse();
+    void exitHouse();
+    bool hasEggs() const { return !data.empty(); }
+    bool isHouseEmpty() const;
+    void loadInGameAudio();
+    // The least form of the referral clean-up (the egg's deletion comes with the referral eggs):
+    // ends the expiry wait and the overlay it holds up.
+    void RemoveExpiredReferralEgg();
+    Basket* basketOf(const std::string& eggid);
+    Basket* basketAt(int i) { return i >= 1 && i <= nursery::kSlots && baskets[i] ? &*baskets[i] : nullptr; }
+
+    // Fields other parts read.
+    double rot = 0, damp = nursery::kDamp, minclickdist = nursery::kDeadZone;
+    bool senabled = false, benabled = false, emptyclick = false;
+    bool isGameStartTutorialDone = false, enableTutorialEvents = false, tutAllDone = false;
+    bool needDelRefEgg = false, tryAcceptRefEgg = false, acceptReferralEgg = false, endHaunting = false;
+    bool visiting = false;
+    std::shared_ptr<data::models::modelHouse> house;
+    std::shared_ptr<data::models::modelUser> user;
+    platform::Value housedata, requestRooms, nurseryArt;
+    std::vector<EggPtr> data;
+    std::optional<Basket> baskets[nursery::kSlots + 1];
+    int basketidx = 0;
+    std::vector<int> oldorder;
+    // Drag state.
+    std::optional<double> anchorX;
+    double sr = 0;
+    std::vector<double> lastx;
+    bool hasfocus = false, passedmindist = false;
+    // The touch in progress on the back door or a basket (`ct`, `tid`).
+    platform::DisplayObjectPtr ct;
+    std::optional<int64_t> tid;
+    EggPtr egg;  // the egg last launched
+    platform::ImageObjectPtr background, backDoor, lazySusan, tutorialBurstImage;
+    platform::DisplayObjectPtr btnBack, polygon;
+    ActorPtr phantomEggActor;
+    std::shared_ptr<widgets::Button> refEggButton;  // development builds only
+    std::shared_ptr<tutorial::tNursery> tut;
+    std::vector<platform::TimerHandle> eggPoofInTimers;
+    platform::TimerHandle inviteFanfareTimer;
+    bool tantrumSeen = false;
+    std::vector<int> calmBaskets;
+    // The refresh that was running when the scene was entered: the clean-up waits for its end.
+    bool cleanupAfterRefresh = false;
+
+protected:
+    bool onStart() override;
+    bool onStop() override;
+    void teardown() override;
+
+private:
+    void subscribe(const char* event, void (vNursery::*fn)(const platform::Value&));
+    void startupJobs();
+    void expiryStep();
+    void handOverCheck(Basket& b);
+    void poofIn(Basket& b, std::function<void(vNursery&)> then);
+    void takenPoof(Basket& b);
+    void backPoof(Basket& b);
+    void placeEgg(const EggPtr& e, int slot);
+    void cutOut(Basket& b);
+    void showGhost(Basket& b);
+    void addClutter(Basket& b, const EggPtr& e);
+    void sendHatchedDelete(const EggPtr& e);
+    void after(double ms, std::function<void(vNursery&)> fn, platform::TimerHandle* keep = nullptr);
+    std::weak_ptr<vNursery> weakSelf();
+    std::vector<std::pair<std::string, platform::ListenerId>> listeners_;
+    std::vector<platform::TimerHandle> timers_;
+    bool destroyedOnce_ = false;
+    bool initd_ = false;
+};
+
+namespace nursery {
+// True once a referral egg made at `created` has outlived the delete time; a clock set back before
+// `created` never expires it.
+inline bool referralExpired(double now, double created, double deleteSeconds) { return now - created > deleteSeconds; }
+// Appends a failed delete of a shared egg unless a record with its UN and CEID is there already;
+// true when appended.
+bool appendDeleteRequest(platform::Value& list, const platform::Value& record);
+// A tuning value of B, else the project value (logged once per key when missing or not a number).
+double tuned(const char* key, double projectValue);
+}  // namespace nursery
+
+}  // namespace game::views

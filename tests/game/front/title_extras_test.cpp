@@ -1,0 +1,98 @@
+// The title's rising sparkles, and in development builds the "Skip Tutorial" button and the
+// language grid.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "front_fixture.h"
+#include "game/util/l10n.h"
+#include "game/views/vTitle.h"
+#include "game/vfx/partrisingblob.h"
+#include "game/widgets/button.h"
+
+namespace {
+
+struct TitleExtras : FrontTest {
+    void TearDown() override {
+        unsetenv("HW_ENV");
+        FrontTest::TearDown();
+    }
+    std::shared_ptr<game::views::vTitle> title(std::shared_ptr<game::Application>& app) {
+        return std::dynamic_pointer_cast<game::views::vTitle>(app->currentView);
+    }
+};
+
+TEST_F(TitleExtras, TenGoldSparklesRiseAndComeBackInAtTheBottom) {
+    auto app = start(true);
+    auto t = title(app);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->risingSparkles.size(), 10u);
+    const auto& as = AS();
+    for (auto& p : t->risingSparkles) {
+        EXPECT_LE(p->vel, -50);
+        EXPECT_GE(p->vel, -299);
+        EXPECT_EQ(p->vel, std::floor(p->vel));
+    }
+    auto& p = *t->risingSparkles[0];
+    const double y0 = p.image->y();
+    p.update(0.1);
+    EXPECT_NEAR(p.image->y(), y0 + p.vel * 0.1, 1e-9);
+    p.image->setY(as.screen.top - 200);
+    p.update(0.0);
+    EXPECT_GT(p.image->y(), as.screen.bottom);
+    // No developer buttons outside development builds.
+    EXPECT_FALSE(t->skipButton);
+    EXPECT_FALSE(t->langButton);
+}
+
+TEST(RisingBlob, FramesOneAndThreeTakeTheLargeScale) {
+    vfx::partrisingblob::Config c;
+    c.scale = 0.2;
+    c.variance = 0;
+    c.scaleLarge = 0.9;
+    c.varianceLarge = 0;
+    for (int i = 0; i < 50; ++i) {
+        const auto o = vfx::partrisingblob::getParticleOptions(c);
+        EXPECT_GE(o.frame, 1);
+        EXPECT_LE(o.frame, 5);
+        EXPECT_DOUBLE_EQ(o.scale, (o.frame == 1 || o.frame == 3) ? 0.9 : 0.2) << o.frame;
+    }
+}
+
+TEST_F(TitleExtras, SkipTutorialMarksEveryTutorialDone) {
+    setenv("HW_ENV", "dev", 1);
+    auto app = start(true);
+    auto t = title(app);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->skipButton);
+    t->skipButton->trigger();
+    platform::engine().stepFrames(5);
+    auto u = app->manager->sessionUser();
+    for (const char* f : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"})
+        EXPECT_EQ(u->sess(f), Value("done")) << f;
+    EXPECT_EQ(u->data["totaleggs"].toNumber(), 1);
+    EXPECT_FALSE(app->session["intutorial"].truthy());
+    EXPECT_EQ(t->skipButton->getLabel(), "Thanks!");
+}
+
+TEST_F(TitleExtras, ALanguageOfTheGridIsKeptAndTheGameStartsAgainInIt) {
+    setenv("HW_ENV", "dev", 1);
+    auto app = start(true);
+    auto t = title(app);
+    ASSERT_TRUE(t && t->langButton && t->langGrid);
+    EXPECT_FALSE(t->langGrid->isVisible());
+    t->langButton->trigger();
+    platform::engine().stepFrames(5);
+    EXPECT_TRUE(t->langGrid->isVisible());
+    ASSERT_EQ(t->langGrid->numChildren(), 11);
+    auto fr = std::dynamic_pointer_cast<widgets::Button>(t->langGrid->child(4));  // 1-based: "fr"
+    ASSERT_TRUE(fr);
+    EXPECT_EQ(fr->getLabel(), "fr");
+    fr->trigger();
+    platform::engine().stepFrames(5);
+    EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("fr"));
+    // The game starts again from the splash (English stands in for the texts not written yet).
+    EXPECT_NE(app->currentView, t);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The nursery reached from the start as a player reaches it: a headless run of
+// tools/scripts/nursery.json on a saved game whose player finished the tutorials and owns baskets
+// 1 and 2 with an egg in basket 2: splash, title, the neighbourhood's house button, the nursery,
+// a tap on the egg, the care scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/views/nurseryCarousel.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::tbl;
+using platform::Value;
+
+void resetAll() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    data::models::resetAppSession();
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes a data folder: tutorials done, the given baskets owned, one egg per entry of `eggs`
+// (basket, then the fields laid over the new record).
+void writeNurserySave(const fs::path& dir, const std::vector<int>& baskets,
+                      const std::vector<std::pair<int, Value>>& eggs) {
+    resetAll();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    int code = platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        auto app = game::APP();
+        auto user = app->manager->sessionUser();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+        for (int b : baskets) user->unlockBasket(b);
+        user->data.set("totaleggs", static_cast<double>(eggs.size()));
+        auto house = data::models::sessionHouse();
+        ASSERT_TRUE(house);
+        for (const auto& [basket, look] : eggs)
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                    [&look](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                        ASSERT_TRUE(e);
+                                        if (look.isTable())
+                                            for (const char* k : {"timeout", "status", "isMultiplayer", "currentOwner", "inLimbo", "eggtype"})
+                                                if (!look[k].isNil()) e->data.set(k, look[k]);
+                                    });
+        app->manager->saveAll();
+    });
+    ASSERT_EQ(code, 0);
+    resetAll();
+    qvl1000::resetServices();
+}
+
+// Every display object of a dumped tree with that name.
+void findNamed(const Value& node, const std::string& name, std::vector<Value>& out) {
+    if (!node.isTable()) return;
+    if (node["name"].toString() == name) out.push_back(node);
+    for (size_t i = 1; i <= node.length(); ++i) findNamed(node[static_cast<int>(i)], name, out);
+    findNamed(node["children"], name, out);
+}
+
+TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery.json", out / "nursery.json");
+    writeNurserySave(out / "data", {1, 2}, {{2, Value()}});
+
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / "nursery.json").string();
+    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
+    EXPECT_EQ(code, 0);
+    for (const char* shot : {"nursery_nhood.png", "nursery.png", "nursery_care.png", "nursery_back.png"})
+        EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    EXPECT_NE(slurp(out / "nursery_nhood_tree.json").find("vNhood (stand-in)"), std::string::npos);
+
+    const Value tree = platform::jsonDecode(slurp(out / "nursery_tree.json"));
+    ASSERT_TRUE(tree.isTable());
+    const auto geo = *game::views::nursery::geometryFor("standard", 480, 320);
+    for (int i = 1; i <= 6; ++i) {
+        std::vector<Value> found;
+        findNamed(tree, "a basket: " + std::to_string(i), found);
+        ASSERT_EQ(found.size(), 1u) << i;
+        const auto p = game::views::nursery::place(geo, 90 + 60 * (i - 1));
+        EXPECT_NEAR(found[0]["x"].toNumber(), p.x, 0.01) << i;
+        EXPECT_NEAR(found[0]["y"].toNumber(), p.y, 0.01) << i;
+        const std::string sub = platform::jsonEncode(found[0]);
+        if (i == 1) {
+            EXPECT_NEAR(found[0]["y"].toNumber(), 320 + 143, 0.01);
+            std::vector<Value> adopt;
+            findNamed(found[0], "isSinglePlayerAdopt", adopt);
+            ASSERT_EQ(adopt.size(), 1u);
+            EXPECT_NEAR(adopt[0]["alpha"].toNumber(), 1, 1e-6);
+        }
+        if (i == 2) {
+            EXPECT_NE(sub.find("eggmain"), std::string::npos) << "the egg in basket 2";
+        }
+        if (i == 3) {
+            EXPECT_NE(sub.find("basketForSale"), std::string::npos);
+            EXPECT_TRUE(found[0]["isVisible"].truthy());
+        }
+        if (i > 3) {
+            EXPECT_FALSE(found[0]["isVisible"].truthy()) << i;
+        }
+    }
+    EXPECT_NE(slurp(out / "nursery_tree.json").find("btn_exit"), std::string::npos);
+    EXPECT_NE(slurp(out / "nursery_care_tree.json").find("vGame (stand-in)"), std::string::npos);
+    // Back from the care scene: the nursery again, turned to the egg's basket.
+    EXPECT_NE(slurp(out / "nursery_back_tree.json").find("a basket: 2"), std::string::npos);
+    resetAll();
+    qvl1000::resetServices();
+    platform::resetFolders();
+}
+
+// Six baskets, six looks: a caged egg, a ghost, a cut-out, a feral egg, an invitation, a sleeper.
+TEST(NurseryScript, TheEggStatesAsAPlayerSeesThem) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots_states";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery_states.json", out / "nursery_states.json");
+    const double now = platform::engine().clock.wallSeconds();
+    writeNurserySave(out / "data", {1, 2, 3, 4, 5, 6},
+                     {{1, tbl({{"timeout", tbl({{"expiry", now + 3600}})}})},
+                      {2, tbl({{"status", "dead"}})},
+                      {3, tbl({{"isMultiplayer", true}, {"currentOwner", "partner"}})},
+                      {4, tbl({{"status", "feral"}})},
+                      {5, tbl({{"isMultiplayer", true}, {"inLimbo", true}, {"eggtype", "coral"}})},
+                      {6, tbl({{"status", "sleeping"}})}});
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / "nursery_states.json").string();
+    EXPECT_EQ(platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); }), 0);
+    const std::string tree = slurp(out / "states_tree.json");
+    for (const char* part : {"timeout_cagefront", "ghosty", "cutout_standin", "note_feral_small", "envelope_pending_invite"})
+        EXPECT_NE(tree.find(part), std::string::npos) << part;
+    EXPECT_TRUE(fs::exists(out / "states_turned.png"));
+    resetAll();
+    qvl1000::resetServices();
+    platform::resetFolders();
+}
+
+}  // namespace

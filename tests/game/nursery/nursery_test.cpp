@@ -1,0 +1,727 @@
+// The nursery on the fully started game: the baskets and eggs it builds from the saved game, taps
+// that turn the ring or open the front egg, bad stored slots, the egg events, leaving mid-way.
+#include <gtest/gtest.h>
+
+#include "game/dialogs/app_fixture.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonEnvEffects.h"
+#include "game/comps/zaririactor.h"
+#include "game/data/models/modelBase.h"
+#include "game/tutorial/tNursery.h"
+#include "game/views/vNursery.h"
+#include "game/widgets/button.h"
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/silent_backend.h"
+#include "platform/display/touch.h"
+#include "game/online/sharedEggs.h"
+#include "game/util/frontPopups.h"
+#include "game/popups/base.h"
+
+namespace {
+
+using game::views::vNursery;
+using platform::tbl;
+using platform::Value;
+namespace N = game::views::nursery;
+
+struct NurseryTest : testdialogs::AppFixture {
+    void SetUp() override {
+        AppFixture::SetUp();
+        auto u = user();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
+        u->unlockBasket(1);
+        u->unlockBasket(2);
+    }
+    std::shared_ptr<data::models::modelEgg> eggIn(int basket, const char* name = "Pip") {
+        auto e = watchedEgg();
+        e->data.set("slot", basket);
+        e->data.set("name", name);
+        return e;
+    }
+    std::shared_ptr<vNursery> enter(Value options = {}) {
+        app->gotoView("views.vNursery", options);
+        run(300);
+        auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
+        EXPECT_TRUE(v);
+        return v;
+    }
+    // A tap at a point of the stage, as the runner sends it.
+    static void touch(double x, double y, const char* phase) {
+        platform::display::TouchPhase p;
+        platform::display::touchPhaseFromName(phase, p);
+        platform::display::input().touch(p, x, y, 1);
+    }
+    static void tap(double x, double y) {
+        touch(x, y, "began");
+        run(40);
+        touch(x, y, "ended");
+        run(40);
+    }
+    std::string currentName() const {
+        auto v = app->currentView;
+        return v ? v->name : "";
+    }
+};
+
+TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    const auto& as = AS();
+    for (int i = 1; i <= 6; ++i) {
+        auto* b = v->basketAt(i);
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(b->g->name, "a basket: " + std::to_string(i));
+        // Basket 1 in front, the others 60 degrees apart round the ellipse.
+        const N::Place p = N::place(*N::geometryFor("standard", as.w50, as.h50), 90 + 60 * (i - 1));
+        EXPECT_NEAR(b->g->x(), p.x, 1e-6) << i;
+        EXPECT_NEAR(b->g->y(), p.y, 1e-6) << i;
+        EXPECT_NEAR(b->g->xScale(), p.scale, 1e-6) << i;
+    }
+    EXPECT_NEAR(v->basketAt(1)->g->y(), as.h50 + 143, 1e-6);
+    EXPECT_EQ(v->basketidx, 1);
+    EXPECT_EQ(v->basketAt(2)->data, egg);
+    EXPECT_TRUE(v->basketAt(2)->actor);
+    // Basket 1 is empty and owned: its adopt button faded in at the front.
+    ASSERT_TRUE(v->basketAt(1)->singlePlayer);
+    EXPECT_GT(v->basketAt(1)->singlePlayer->alpha(), 0.9);
+    // The lowest basket for sale shows, the others not.
+    EXPECT_TRUE(v->basketAt(3)->g->isVisible());
+    EXPECT_FALSE(v->basketAt(3)->owns);
+    for (int i = 4; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
+    EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
+    EXPECT_TRUE(v->btnBack);
+    EXPECT_EQ(addons::addonEnvEffects::weatherPausedBy(), "nursery");
+}
+
+TEST_F(NurseryTest, TheInGameSoundsLoadOnTheFirstEntryOfTheRunOnly) {
+    // The game's audio service over the recording backend.
+    auto backend = std::make_unique<platform::audio::SilentBackend>(32);
+    auto audio = std::make_unique<platform::audio::Audio>(std::move(backend), 0);
+    app->audio = std::make_shared<addons::addonAudio>(audio.get(), [](const std::string&) { return Value(); }, ".ogg");
+    // The run has loaded them already (the flag of the session): this entry loads none.
+    app->session.set("loadedInGameAudio", true);
+    enter();
+    EXPECT_FALSE(app->audio->isSoundLoaded("meter_balls"));
+    app->gotoView("views.vGame");
+    run(300);
+    // The first entry of a run loads all 116 and marks the session.
+    app->session.set("loadedInGameAudio", Value());
+    enter();
+    const Value list = N::table()["inGameSounds"];
+    ASSERT_EQ(list.length(), 116u);
+    // Every name with a sound file is loaded (the others log their missing file once).
+    for (size_t i = 1; i <= list.length(); ++i) {
+        const std::string n = list[static_cast<int>(i)].toString();
+        if (std::filesystem::exists(std::string(HW_SOURCE_DIR) + "/sound/recipes/" + n + ".json")) {
+            EXPECT_TRUE(app->audio->isSoundLoaded(n)) << n;
+        }
+    }
+    EXPECT_TRUE(app->audio->isSoundLoaded("meter_balls"));
+    EXPECT_TRUE(app->session["loadedInGameAudio"].truthy());
+    app->gotoView("views.vGame");
+    run(300);
+    app->audio = nullptr;
+}
+
+TEST_F(NurseryTest, ATapOnTheEggInBasketTwoOpensTheCareScene) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    ASSERT_GT(b->at.sy, 0);
+    const auto p = b->g->localToContent(0, 20);
+    tap(p.x, p.y);
+    run(1500);
+    EXPECT_EQ(currentName(), "vGame");
+    ASSERT_TRUE(data::models::sessionHouse());
+    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), 2);
+}
+
+TEST_F(NurseryTest, ATapOnABasketAtTheBackOnlyTurnsTheRing) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // Put basket 2 at the back (270 degrees).
+    v->rot = 270 - 60;
+    v->layout();
+    auto* b = v->basketAt(2);
+    ASSERT_LT(b->at.sy, 0);
+    const auto p = b->g->localToContent(0, 0);
+    touch(p.x, p.y, "began");
+    touch(p.x, p.y, "ended");
+    EXPECT_NE(v->vx, 0);
+    run(3000);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_EQ(v->basketidx, 2);  // the tap brought it round to the front and the ring settled
+}
+
+TEST_F(NurseryTest, EggsWithBadSlotsMoveToAFreeOwnedBasketOrStayOut) {
+    auto a = eggIn(2, "A");
+    auto b = eggIn(2, "B");    // a second egg in a taken basket
+    auto c = eggIn(1, "C");
+    c->data.set("slot", 11);   // no such basket
+    Log::debugLevel = Log::LEVEL_WARN;
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->basketAt(2)->data, a);
+    EXPECT_EQ(v->basketAt(1)->data, b);  // the first free owned basket
+    for (int i = 1; i <= 6; ++i) EXPECT_NE(v->basketAt(i)->data, c) << i;
+    EXPECT_TRUE(log.has("stays out of the carousel"));
+}
+
+TEST_F(NurseryTest, DraggingTurnsTheRingAfterTheDeadZoneAndAFlickCoasts) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    const double start = v->rot;
+    // Empty scenery at the top of the screen.
+    touch(300, 150, "began");
+    run(40);
+    touch(320, 150, "moved");  // 20 points: inside the dead zone
+    run(40);
+    EXPECT_DOUBLE_EQ(v->rot, start);
+    touch(330, 150, "moved");  // leaves it: re-anchored, no jump
+    run(40);
+    EXPECT_DOUBLE_EQ(v->rot, start);
+    EXPECT_TRUE(v->hasfocus);
+    touch(400, 150, "moved");  // 70 more points: -10 degrees
+    EXPECT_NEAR(v->rot, start - 10, 1e-9);
+    touch(400, 150, "ended");
+    EXPECT_FALSE(v->hasfocus);
+    run(4000);
+    // At rest with a basket at the front.
+    EXPECT_LE(std::fabs(v->vx), 80);
+    EXPECT_NE(v->basketidx, 0);
+}
+
+TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    egg->data["timeout"].set("expiry", platform::engine().clock.wallSeconds() + 305);
+    if (!egg->data["timeout"].isTable()) egg->data.set("timeout", tbl({{"expiry", platform::engine().clock.wallSeconds() + 305}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", egg->_id}}));
+    run(40);
+    auto* b = v->basketAt(2);
+    EXPECT_TRUE(b->caged);
+    EXPECT_TRUE(b->cageFront->isVisible());
+    EXPECT_FALSE(b->img->isVisible());
+    EXPECT_TRUE(b->timeoutText->isVisible());
+    EXPECT_TRUE(b->actor->ui->mask());
+    EXPECT_TRUE(b->timeoutText->text() == "5:05" || b->timeoutText->text() == "5:04") << b->timeoutText->text();
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutExpired"}, {"eggid", egg->_id}}));
+    EXPECT_FALSE(b->caged);
+    EXPECT_TRUE(b->img->isVisible());
+    EXPECT_FALSE(b->cageFront->isVisible());
+    EXPECT_FALSE(b->actor->ui->mask());
+    // An event for an egg with no basket here changes nothing.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", "nope"}}));
+}
+
+TEST_F(NurseryTest, ABrawlHidesTheEggsAndTheyComeBackWhenItIsOver) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", egg->_id},
+                                           {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
+    EXPECT_FALSE(v->basketAt(2)->actor->ui->isVisible());
+    EXPECT_FALSE(v->benabled);
+    run(5600);
+    EXPECT_TRUE(v->basketAt(2)->actor->ui->isVisible());
+    EXPECT_TRUE(v->benabled);
+    // Announced again with ready: nothing.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", egg->_id},
+                                           {"tantrum", tbl({{"name", "brawl"}, {"ready", true}})}}));
+    EXPECT_TRUE(v->basketAt(2)->actor->ui->isVisible());
+}
+
+TEST_F(NurseryTest, LeavingMidWayCancelsTheDelayedStepsAndASecondDestroyIsSafe) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "partner");
+    egg->data.set("wasTaken", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->basketAt(2)->poofTransition);
+    // A brawl and a phantom fade pending too, then leave before the poof.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", egg->_id},
+                                           {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
+    std::weak_ptr<vNursery> weak = v;
+    app->gotoView("views.vGame");
+    run(300);
+    v->destroy();
+    v->destroy();
+    v = nullptr;
+    run(6000);
+    // The hand-over did not play: the flags stay for the next build.
+    EXPECT_TRUE(egg->data["wasTaken"].truthy());
+    EXPECT_EQ(currentName(), "vGame");
+}
+
+TEST_F(NurseryTest, AnEntryDuringARunningRefreshEndsTheOverlayWhenItIsOver) {
+    auto egg = eggIn(2);
+    egg->data.set("isReferral", true);
+    egg->data.set("created", platform::engine().clock.wallSeconds() - 30 * 86400);
+    app->session.set("MPUpdateInProgress", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->needDelRefEgg);
+    run(200);
+    EXPECT_TRUE(app->isLoading());
+    app->session.set("MPUpdateInProgress", false);
+    run(1500);
+    EXPECT_FALSE(v->needDelRefEgg);
+    EXPECT_FALSE(app->isLoading());
+}
+
+TEST_F(NurseryTest, AReferralEggMadeAfterANowSetBackIsNotExpired) {
+    auto egg = eggIn(2);
+    egg->data.set("isReferral", true);
+    egg->data.set("created", platform::engine().clock.wallSeconds() + 30 * 86400);  // clock set back
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->needDelRefEgg);
+}
+
+TEST_F(NurseryTest, APartnerHatchedEggIsSentForDeletionAndAFailureIsKeptOnce) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "partner");
+    egg->data.set("MultiplayerHatch", true);
+    egg->data.set("MultiplayerCreator", "ann");
+    egg->data.set("MultiplayerId", "e1");
+    int sent = 0;
+    online::setAnswer([&](const char* kind, const Value&) {
+        if (std::string(kind) == "delete") ++sent;
+        return tbl({{"resultcode", -2}});
+    });
+    for (int i = 0; i < 3; ++i) {
+        enter();
+        run(2500);
+        app->gotoView("views.vGame");
+        run(300);
+    }
+    online::setAnswer(nullptr);
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
+}
+
+TEST_F(NurseryTest, TheExitButtonLeadsToTheNeighbourhood) {
+    auto v = enter();
+    ASSERT_TRUE(v && v->btnBack);
+    // The settings shelf's buttons stand at the bottom right until the sliding shelf places them.
+    if (app->shelfGroup) app->shelfGroup->setVisible(false);
+    const auto b = v->btnBack->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(1500);
+    EXPECT_EQ(currentName(), "vNhood");
+}
+
+TEST_F(NurseryTest, HandOversPoofAfterTheDelay) {
+    // Taken by the partner while feral: the note until the poof, then the cardboard cut-out.
+    auto taken = eggIn(2, "Taken");
+    taken->data.set("isMultiplayer", true);
+    taken->data.set("currentOwner", "partner");
+    taken->data.set("wasTaken", true);
+    taken->setStatus("feral", true);
+    // Back with the player for the first time, dead: the cut-out, then the ghost.
+    auto back = eggIn(1, "Back");
+    back->data.set("isMultiplayer", true);
+    back->data.set("currentOwner", "");
+    back->data.set("firstTimeBack", true);
+    back->data.set("status", "dead");
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b2 = v->basketAt(2);
+    auto* b1 = v->basketAt(1);
+    ASSERT_EQ(b2->data, taken);
+    EXPECT_TRUE(b2->feralNote);
+    EXPECT_FALSE(b2->cutout);
+    EXPECT_TRUE(b1->cutout);
+    EXPECT_FALSE(b1->ghost);
+    run(1500);
+    EXPECT_FALSE(b2->feralNote);
+    EXPECT_TRUE(b2->cutout);
+    EXPECT_TRUE(b2->actor->isCutOut);
+    EXPECT_FALSE(taken->data["wasTaken"].truthy());
+    EXPECT_TRUE(b1->ghost);
+    EXPECT_TRUE(b1->ghostSprite);
+    EXPECT_FALSE(back->data["firstTimeBack"].truthy());
+}
+
+TEST_F(NurseryTest, TwoClutterTantrumsGiveBackEachPieceToItsOwnPlace) {
+    auto victim = eggIn(1, "Victim");
+    auto thief = eggIn(2, "Thief");
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* vb = v->basketAt(1);
+    auto* tb = v->basketAt(2);
+    ASSERT_EQ(vb->clutter.size(), 2u);
+    const auto original = vb->clutter;
+    const Value t = tbl({{"name", "clutter"}, {"victim", victim->_id}, {"ready", false}});
+    for (int round = 0; round < 2; ++round) {
+        thief->data.set("tantrum", tbl({{"name", "clutter"}, {"victim", victim->_id}, {"expiry", 1e12}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"}, {"eggid", thief->_id}, {"tantrum", t}}));
+        EXPECT_EQ(vb->clutter.size(), 1u);
+        EXPECT_EQ(tb->clutter.size(), 3u);
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
+        EXPECT_EQ(vb->clutter, original) << round;  // same pieces, same places in the list
+        EXPECT_EQ(tb->clutter.size(), 2u);
+        EXPECT_NEAR(vb->clutter[0]->x(), -62, 1e-9);
+        EXPECT_NEAR(vb->clutter[1]->x(), 62, 1e-9);
+    }
+}
+
+TEST_F(NurseryTest, APoorPlayerWithoutEggsGetsFreeCoinsOnce) {
+    user()->data.set("coins", 0);
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    enter();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "houseFreeMoney");
+    shown[0].onOk();
+    run(300);
+    EXPECT_GE(user()->getCoins(), 1);
+    util::frontPopups::openHook() = nullptr;
+}
+
+TEST_F(NurseryTest, APlayerWithCoinsOrEggsGetsNoFreeCoins) {
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    user()->data.set("coins", 5);
+    enter();
+    EXPECT_TRUE(shown.empty());
+    app->gotoView("views.vGame");
+    run(300);
+    user()->data.set("coins", 0);
+    eggIn(2);
+    enter();
+    EXPECT_TRUE(shown.empty());
+    util::frontPopups::openHook() = nullptr;
+}
+
+TEST_F(NurseryTest, ValentinesGiftOnceAYearWithAnEgg) {
+    // 14 February 2027, noon.
+    platform::engine().clock.setWallSeconds(1802606400);
+    enter();
+    EXPECT_FALSE(popups::getActivePopup()) << "no egg, no popup";
+    app->gotoView("views.vGame");
+    run(300);
+    eggIn(2);
+    enter();
+    run(500);
+    EXPECT_TRUE(popups::getActivePopup());
+    popups::resetEngine();
+    app->gotoView("views.vGame");
+    run(300);
+    app->manager->setLSItem("valentine", 2027);
+    enter();
+    run(500);
+    EXPECT_FALSE(popups::getActivePopup()) << "already given this year";
+}
+
+TEST_F(NurseryTest, OnResumeFeralEggsGetTheFeralLookAgain) {
+    auto egg = eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    EXPECT_FALSE(b->feralNote);
+    egg->data.set("status", "feral");
+    platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}}));
+    run(200);
+    EXPECT_TRUE(b->feralNote);
+    EXPECT_TRUE(b->feralBubble);
+    EXPECT_TRUE(b->actor->isCutOut);
+}
+
+TEST_F(NurseryTest, ThePlayersSharedEggNeedsTheOnlineWorld) {
+    auto egg = eggIn(1);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "");  // the player, who has no online name on the desktop
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // A newer server first asks for an update.
+    user()->data["nestara"].set("serverVersion", 6);
+    const auto p = v->basketAt(1)->g->localToContent(0, 20);
+    tap(p.x, p.y);
+    run(200);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "nestaraIncompatibleVersionDialogTitle");
+    // Then no connection (the desktop's probe has no address here): the connection popup, the
+    // overlay gone, the nursery still there.
+    user()->data["nestara"].set("serverVersion", 5);
+    tap(p.x, p.y);
+    run(6000);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, "MP_EGG_CONNECTION_ERROR");
+    EXPECT_FALSE(app->isLoading());
+    EXPECT_EQ(currentName(), "vNursery");
+    util::frontPopups::openHook() = nullptr;
+}
+
+TEST_F(NurseryTest, TurningTheEggAwayAndAnEmptyBedToTheFrontAreAnnounced) {
+    user()->data.set("totaleggs", 2);  // both adopt buttons on empty owned baskets
+    auto egg = eggIn(1);
+    std::vector<std::string> seen;
+    Value awayEgg;
+    std::vector<platform::ListenerId> ids;
+    for (const char* n : {"evtEggRotatedAway", "evtEmptyBedRotatedToFront", "evtUnpurchasedBedRotatedToFront"})
+        ids.push_back(platform::runtime().addEventListener(n, [&, n](const Value& e) -> Value {
+            seen.push_back(n);
+            if (std::string(n) == "evtEggRotatedAway") awayEgg = e["egg"];
+            return {};
+        }));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->basketidx, 1);
+    seen.clear();
+    // Basket 1 leaves the front window at once; basket 2 (empty, owned) comes to it.
+    v->rot += 20;
+    v->layout();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "evtEggRotatedAway");
+    EXPECT_EQ(awayEgg.as<data::models::modelEgg>(), egg);
+    v->rotateToBasket(2);
+    v->layout();
+    EXPECT_EQ(seen.size(), 1u) << "announced 50 ms later";
+    run(100);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "evtEmptyBedRotatedToFront");
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+}
+
+TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
+    auto egg = eggIn(2);
+    egg->setStatus("sleeping", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    EXPECT_TRUE(b->wasAsleep);
+    EXPECT_EQ(b->actor->getMood(), "sleep");
+    auto countZ = [&] {
+        int n = 0;
+        for (int i = 1; i <= v->group()->numChildren(); ++i)
+            if (auto c = v->group()->child(i); c && c->isGroup() == false && c->typeName() == std::string("image")) {
+                auto img = std::dynamic_pointer_cast<platform::ImageObject>(c);
+                if (img && img->file().find("sleep_z") != std::string::npos) ++n;
+            }
+        return n;
+    };
+    EXPECT_GE(countZ(), 1);
+    // Awake again: the Zs stop and the face goes back to its default.
+    egg->setStatus("idle", true);
+    run(100);
+    EXPECT_FALSE(b->wasAsleep);
+}
+
+TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
+    auto u = user();
+    for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->isGameStartTutorialDone);
+    EXPECT_TRUE(v->tut);
+    EXPECT_EQ(v->tut->state(), "intro");
+    EXPECT_FALSE(v->btnBack);
+    EXPECT_FALSE(v->senabled);
+    EXPECT_FALSE(app->session["nurseryWallet"].truthy());
+    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), 1);
+    // No basket for sale shows before the tutorial is done.
+    for (int i = 1; i <= 6; ++i) {
+        auto* b = v->basketAt(i);
+        if (!b->owns) {
+            EXPECT_FALSE(b->g->isVisible()) << i;
+        }
+    }
+}
+
+TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
+    auto calm = eggIn(1, "Calm");
+    auto fresh = eggIn(2, "Fresh");
+    calm->data.set("jealousy", 0);
+    user()->sess("siblingEvent", tbl({{"reaction", "adopted"}, {"eggid", fresh->_id}}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    run(400);
+    EXPECT_EQ(v->basketAt(1)->actor->getMood(), "celebrate");
+    EXPECT_NE(v->basketAt(2)->actor->getMood(), "celebrate");
+    EXPECT_FALSE(user()->sess("siblingEvent")["eggid"].truthy());
+}
+
+TEST_F(NurseryTest, SentInvitationsBurstOnceHalfASecondAfterTheFirstFrame) {
+    app->session.set("inviteSentAlert", 2);
+    int bursts = 0;
+    auto id = platform::runtime().addEventListener("evtHouse", [&](const Value& e) -> Value {
+        if (e["etype"] == Value("inviteSent") && e["msgID"] == Value("ADOPTION_MULTIPLAYER_INVITATIONS")) ++bursts;
+        return {};
+    });
+    app->gotoView("views.vNursery");
+    run(300);
+    EXPECT_EQ(bursts, 0);
+    EXPECT_FALSE(app->session["inviteSentAlert"].truthy());
+    run(400);
+    EXPECT_EQ(bursts, 1);
+    auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
+    ASSERT_TRUE(v);
+    EXPECT_NEAR(v->tutorialBurstImage->alpha(), 0.9, 0.05);
+    run(3000);
+    EXPECT_EQ(bursts, 1);
+    EXPECT_NEAR(v->tutorialBurstImage->alpha(), 0, 1e-9);
+    EXPECT_NEAR(v->tutorialBurstImage->y(), AS().h30, 1e-9);
+    platform::runtime().removeEventListener(id);
+}
+
+TEST_F(NurseryTest, DuringAHauntingThePhantomPulsesInTheFirstFreeOwnedBasket) {
+    user()->unlockBasket(3);
+    eggIn(1);
+    auto house = data::models::sessionHouse();
+    ASSERT_TRUE(house);
+    // A haunting that began a minute ago.
+    house->data.set("haunting", tbl({{"nextHauntTime", data::models::modelBase::now() - 60}}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // Placed on entry; another haunting start places no second one.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtHauntingStarted"}}));
+    v->populateBasketsSpecial();
+    auto* b2 = v->basketAt(2);
+    ASSERT_TRUE(b2->phantom);
+    EXPECT_FALSE(v->basketAt(3)->phantom) << "one phantom at a time";
+    EXPECT_FALSE(v->basketAt(1)->phantom) << "never where an egg is";
+    ASSERT_TRUE(v->phantomEggActor);
+    EXPECT_FALSE(b2->respondToBackTapOnly);
+    EXPECT_FALSE(b2->singlePlayer);
+    // The fade loop: out over a second, back in over the next.
+    double lo = 1, hi = 0;
+    for (int i = 0; i < 90; ++i) {
+        run(33);
+        lo = std::min(lo, v->phantomEggActor->ui->alpha());
+        hi = std::max(hi, v->phantomEggActor->ui->alpha());
+    }
+    EXPECT_LT(lo, 0.05);
+    EXPECT_GT(hi, 0.95);
+    // Leaving mid-fade stops the loop without touching a destroyed scene.
+    app->gotoView("views.vGame");
+    run(2500);
+    EXPECT_EQ(currentName(), "vGame");
+}
+
+TEST_F(NurseryTest, WhileVisitingBasketsForSaleHideAndTheWalletStaysOut) {
+    eggIn(2);
+    app->session.set("visiting", true);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->visiting);
+    for (int i = 3; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
+    EXPECT_FALSE(app->session["nurseryWallet"].truthy());
+    EXPECT_TRUE(v->btnBack) << "the exit button shows while visiting too";
+    // The empty basket's adopt button does nothing for a visitor.
+    EXPECT_FALSE(v->onSinglePlayerAdopt(1));
+    EXPECT_EQ(currentName(), "vNursery");
+    app->session.set("visiting", Value());
+}
+
+TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
+    auto victim = eggIn(1, "Victim");
+    auto thief = eggIn(2, "Thief");
+    victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true}),        // body part: never stolen
+                                               platform::arr({"htpartyhat", 10, -80, 5, 0.9, false})}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    thief->data.set("tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}, {"expiry", 1e12}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", thief->_id},
+                                           {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
+    auto* tb = v->basketAt(2);
+    ASSERT_TRUE(tb->stolenItem);
+    EXPECT_EQ(tb->stolenRecord[1].toString(), "htpartyhat");
+    EXPECT_NEAR(tb->stolenItem->y(), -80, 1e-9);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
+    EXPECT_FALSE(tb->stolenItem);
+    // A victim that wears only body parts gives up nothing.
+    victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true})}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
+                                           {"eggid", thief->_id},
+                                           {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
+    EXPECT_FALSE(tb->stolenItem);
+}
+
+TEST_F(NurseryTest, TheBackDoorLeadsToTheBackyardAfterAConnectionCheckWithAFeralSharedEgg) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "");
+    egg->setStatus("feral", true);
+    auto v = enter();
+    ASSERT_TRUE(v && v->backDoor);
+    ASSERT_TRUE(app->manager->hasFeralMultiplayerEggs());
+    const auto b = v->backDoor->contentBounds();
+    tap((b.xMin + b.xMax) / 2, b.yMin + 40);
+    run(200);
+    EXPECT_EQ(currentName(), "vNursery") << "waits for the probe";
+    run(6500);
+    EXPECT_EQ(currentName(), "vBackyard");
+}
+
+TEST_F(NurseryTest, TheBackDoorLeadsStraightToTheBackyardOtherwise) {
+    auto v = enter();
+    ASSERT_TRUE(v && v->backDoor);
+    const auto b = v->backDoor->contentBounds();
+    tap((b.xMin + b.xMax) / 2, b.yMin + 40);
+    run(1500);
+    EXPECT_EQ(currentName(), "vBackyard");
+}
+
+TEST_F(NurseryTest, OnStartTheEggsStateIsAnnouncedAgain) {
+    auto wants = eggIn(1, "Wants");
+    auto caged = eggIn(2, "Caged");
+    auto sharedCaged = eggIn(3, "Shared");
+    user()->unlockBasket(3);
+    const double later = platform::engine().clock.wallSeconds() + 600;
+    caged->data.set("timeout", tbl({{"expiry", later}}));
+    sharedCaged->data.set("timeout", tbl({{"expiry", later}}));
+    sharedCaged->data.set("isMultiplayer", true);
+    sharedCaged->data.set("currentOwner", "partner");  // the partner's keeping: calm here
+    std::vector<std::string> seen;
+    std::vector<platform::ListenerId> ids;
+    for (const char* n : {"evtEggTimeoutActivated", "evtEggPrefActivated"})
+        ids.push_back(platform::runtime().addEventListener(n, [&, n](const Value& e) -> Value {
+            seen.push_back(std::string(n) + ":" + e["eggid"].toString());
+            return {};
+        }));
+    wants->data.set("request", tbl({{"name", "fdapple"}, {"kind", "food"}, {"lastTime", 0}}));
+    app->gotoView("views.vNursery");
+    run(300);
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+    const auto has = [&](const std::string& s) { return std::find(seen.begin(), seen.end(), s) != seen.end(); };
+    EXPECT_TRUE(has("evtEggTimeoutActivated:" + caged->_id));
+    EXPECT_FALSE(has("evtEggTimeoutActivated:" + sharedCaged->_id));
+    EXPECT_TRUE(has("evtEggPrefActivated:" + wants->_id));
+    auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
+    ASSERT_TRUE(v);
+    // Rebuilt at start: caged with no poof and no "cage_in".
+    EXPECT_TRUE(v->basketAt(2)->caged);
+    EXPECT_FALSE(v->basketAt(3)->caged);
+}
+
+TEST_F(NurseryTest, TheReferralDebugButtonIsForDevelopmentOnly) {
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->refEggButton) << "not in a live build";
+    app->env = qvl1100::qvApplicationBase::ENV_DEV;
+    v = enter();
+    ASSERT_TRUE(v && v->refEggButton);
+    v->refEggButton->trigger();
+    run(400);
+    EXPECT_TRUE(app->session["debug_forceRefEgg"].truthy());
+    EXPECT_NE(app->currentView, v) << "the nursery again";
+    app->env = qvl1100::qvApplicationBase::ENV_LIVE;
+}
+
+}  // namespace
