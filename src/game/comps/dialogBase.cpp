@@ -10,6 +10,12 @@
 #include "game/comps/dialogGrow.h"
 #include "game/comps/dialogHatch.h"
 #include "game/comps/dialogBuy.h"
+#include "game/comps/dialogAcceptMultiplayer.h"
+#include "game/comps/dialogAssetDownloader.h"
+#include "game/comps/dialogDeviceSelect.h"
+#include "game/comps/dialogMailbox.h"
+#include "game/comps/dialogSelectGift.h"
+#include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 
@@ -324,6 +330,20 @@ dialogBase& dialogBase::createButtons(const Value& listIn, double spacing, doubl
     return *this;
 }
 
+std::shared_ptr<qvl1000::qvImageButton> dialogBase::makeCloseButton() {
+    std::weak_ptr<dialogBase> weak = std::static_pointer_cast<dialogBase>(shared_from_this());
+    return qvl1000::qvImageButton::create(platform::tbl({
+        {"parent", Value(std::static_pointer_cast<platform::Object>(gui))},
+        {"img", "art/menus/bcancel.png"},
+        {"scale", 0.8},
+        {"endclick", true},
+        {"clickFunc", platform::fn([weak](const platform::Args&) -> Value {
+             if (auto d = weak.lock(); d && !d->destroyed()) d->close("cancel");
+             return true;
+         })},
+    }));
+}
+
 void dialogBase::enableButtons(bool flag) {
     for (auto& b : buttons)
         if (b) b->setEnabled(flag);
@@ -403,6 +423,12 @@ void registerDialogClasses() {
     registerGrowDialog();
     registerHatchDialog();
     registerBuyDialog();
+    registerDeviceSelectDialogs();
+    registerRedeemCodeDialogs();
+    registerAssetDownloaderDialog();
+    registerGiftDialogs();
+    registerMailboxDialog();
+    registerAcceptMultiplayerDialog();
 }
 
 }  // namespace comps

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "game/comps/Banner.h"
 #include "game/popups/toolkit.h"
@@ -87,6 +88,9 @@ public:
     // that BIMG lacks ends the row there.
     virtual dialogBase& createButtons(const platform::Value& list = {}, double spacing = 200, double lift = 0);
     void enableButtons(bool flag);
+    // The small close button ("art/menus/bcancel.png" at 0.8, clicking when a touch ends on it) in
+    // the content group: it closes with the key "cancel". Placed by the caller.
+    std::shared_ptr<qvl1000::qvImageButton> makeCloseButton();
     virtual void click(const platform::Value& event);
     // With a key and a callback, asks the callback first; closes through the dialog stack.
     void close(const std::optional<std::string>& key = std::nullopt);

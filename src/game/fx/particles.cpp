@@ -158,3 +158,36 @@ void spinner::update(double seconds) {
 }
 
 }  // namespace fx
+
+namespace fx {
+
+using platform::tbl;
+
+void partheart::init(const Value& options) {
+    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
+    o.set("alphaRate", -0.04);
+    o.set("alphaDie", true);
+    qvl1000::qv2DParticle::init(o);
+    if (auto g = group()) {
+        std::string img = options["img"].isString() ? options["img"].str() : DEFAULT_IMAGE;
+        platform::display::newImage(g, img);
+    }
+}
+
+void heartBurst(const std::shared_ptr<qvl1000::qv2DLayer>& layer, std::optional<platform::Point> at) {
+    if (!layer) return;
+    auto& as = AS();
+    platform::Point p = at ? *at : platform::Point{util::random(0, as.width), util::random(0, as.height)};
+    for (int i = 0; i < 25; ++i) {
+        const double sx = p.x + util::random(-5, 5), sy = p.y + util::random(-10, 2.5);
+        auto heart = partheart::create(tbl({{"timek", 1.5}, {"x", sx}, {"y", sy}, {"img", "art/particles/sparkleA1.png"}}));
+        if (auto g = heart->group()) g->setScale(0.2, 0.2);
+        double dx = sx - p.x, dy = sy - p.y, len = std::hypot(dx, dy);
+        if (len == 0) dx = 1, dy = 0, len = 1;
+        const double speed = util::random(300, 575);
+        heart->applyImpulseV(qvl1000::qvVector3(dx / len * speed, dy / len * speed, 0));
+        layer->add(heart);
+    }
+}
+
+}  // namespace fx

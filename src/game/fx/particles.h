@@ -11,9 +11,11 @@
 // (vfx_poof, vfx_shiny, vfx_confetti); each fades out and dies. preload/unload load their sheet.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/qvl1000/ui/particles/qv2DParticle.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/particles/qv3DParticle.h"
 #include "platform/display/display.h"
 
@@ -49,6 +51,19 @@ public:
     std::string kind;
     void init(const platform::Value& options) override;
 };
+
+// A heart: options timek, x, y and img (a small heart by default); loses 0.04 of alpha a step and
+// dies when faded out, falls under gravity.
+class partheart : public qvl1000::qv2DParticle {
+public:
+    static constexpr const char* DEFAULT_IMAGE = "art/particles/heart_small.png";
+    static std::shared_ptr<partheart> create(const platform::Value& options = {}) { return make<partheart>(options); }
+    const char* typeName() const override { return "partheart"; }
+    void init(const platform::Value& options) override;
+};
+// The heart burst of the Valentine dialogs: 25 hearts at (x, y) into the layer (a random point of
+// the screen without one).
+void heartBurst(const std::shared_ptr<qvl1000::qv2DLayer>& layer, std::optional<platform::Point> at);
 
 // Options: x, y (and timek for confetti); the kind's picture, fading at its own pace.
 std::shared_ptr<partfx> partsmoke(const platform::Value& options);

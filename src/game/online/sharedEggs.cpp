@@ -19,22 +19,26 @@ Answer& answer() {
     return a;
 }
 
-void send(const char* kind, const Value& request, ResultFn callback) {
+}  // namespace
+
+void sendRequest(const char* kind, const Value& request, ResultFn callback) {
     if (auto& a = answer()) {
         Value r = a(kind, request);
         if (callback) callback(r);
         return;
     }
-    Log::info("Nestara: no native library; the shared-egg {} is refused", kind);
+    Log::info("Nestara: no native library; the request \"{}\" is refused", kind);
     platform::engine().timers.performWithDelay(2000, [callback](const Value&) {
         if (callback) callback(platform::tbl({{"resultcode", NR::kResultInvalidInitialization}}));
     });
 }
 
-}  // namespace
-
-void socialActionUpdateMultiplayerEgg(const Value& request, ResultFn callback) { send("update", request, std::move(callback)); }
-void socialActionDeleteMultiplayerEgg(const Value& request, ResultFn callback) { send("delete", request, std::move(callback)); }
+void socialActionUpdateMultiplayerEgg(const Value& request, ResultFn callback) {
+    sendRequest("update", request, std::move(callback));
+}
+void socialActionDeleteMultiplayerEgg(const Value& request, ResultFn callback) {
+    sendRequest("delete", request, std::move(callback));
+}
 void createMultiplayerUpdateTimers() { timersOn() = true; }
 void cancelMultiplayerUpdateTimers() { timersOn() = false; }
 bool multiplayerUpdateTimersActive() { return timersOn(); }

@@ -29,7 +29,12 @@ void createMultiplayerUpdateTimers();
 void cancelMultiplayerUpdateTimers();
 bool multiplayerUpdateTimersActive();
 
-// Tests: answers the requests instead of the refusal (kind "update" or "delete").
+// Sends one request of the online world: the test answer when one is set, else the refusal 2 s
+// later. Every online request goes through here.
+void sendRequest(const char* kind, const platform::Value& request, ResultFn callback);
+
+// Tests: answers the requests instead of the refusal (kind "update", "delete", "sendvalentine",
+// "removeevents", "acceptmultiplayerinvite").
 using Answer = std::function<platform::Value(const char* kind, const platform::Value& request)>;
 void setAnswer(Answer answer);
 

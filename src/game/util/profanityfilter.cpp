@@ -1,5 +1,7 @@
 #include "game/util/profanityfilter.h"
 
+#include "game/util/textHelpers.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -35,8 +37,6 @@ void ensureLoaded() {
     std::string path = platform::pathFor("util/profanityfilter.json", platform::Folder::Resources);
     if (!path.empty()) loadWords(path);
 }
-
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -107,12 +107,7 @@ std::string censorWord(std::string_view text) {
 }
 
 std::string censorName(std::string_view name) {
-    if (name.size() > kMaxNameBytes) {
-        size_t cut = kMaxNameBytes;
-        while (cut > 0 && isContinuation(static_cast<unsigned char>(name[cut]))) --cut;
-        name = name.substr(0, cut);
-    }
-    return censorWord(name);
+    return censorWord(util::textHelpers::cutUtf8(name, kMaxNameBytes));
 }
 
 }  // namespace util::profanityfilter

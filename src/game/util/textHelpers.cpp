@@ -71,4 +71,11 @@ std::string format_num(double value, int decimals, const std::string& prefix, co
     return s;
 }
 
+std::string cutUtf8(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut));
+}
+
 }  // namespace util::textHelpers

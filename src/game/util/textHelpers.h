@@ -22,6 +22,8 @@ bool isAlphaNumericOnly(std::string_view text);
 std::string format_num(double value, int decimals = 2, const std::string& prefix = "", const std::string& neg = "-");
 // Commas between the groups of three of the leading run of digits (after an optional "-").
 std::string comma_value(const platform::Value& value);
+// The first maxBytes bytes of text, shortened further so no UTF-8 character is cut in two.
+std::string cutUtf8(std::string_view text, size_t maxBytes);
 // floor(value * 10^places + 0.5) / 10^places.
 double round(double value, int places = 0);
 

@@ -20,6 +20,7 @@
 #include "game/util/l10n.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
+#include "game/views/smallDialogGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -31,9 +32,18 @@ using platform::Value;
 
 namespace {
 
-std::vector<vDevGallery::Row>& addedRows() {
-    static std::vector<vDevGallery::Row> rows;
-    return rows;
+// Rows by page, pages in the order first added ("" is the main page).
+std::vector<std::pair<std::string, std::vector<vDevGallery::Row>>>& pages() {
+    static std::vector<std::pair<std::string, std::vector<vDevGallery::Row>>> p;
+    return p;
+}
+
+std::vector<vDevGallery::Row>& addedRows(const std::string& page = "") {
+    auto& p = pages();
+    for (auto& [name, rows] : p)
+        if (name == page) return rows;
+    p.emplace_back(page, std::vector<vDevGallery::Row>{});
+    return p.back().second;
 }
 
 Value text(const char* key) { return tbl({{"text", L(key)}}); }
@@ -157,8 +167,10 @@ std::shared_ptr<data::models::modelEgg> vDevGallery::sampleEgg() {
     return made;
 }
 
-void vDevGallery::addRow(const std::string& name, std::function<void()> open) {
-    auto& rows = addedRows();
+void vDevGallery::addRow(const std::string& name, std::function<void()> open) { addRow("", name, std::move(open)); }
+
+void vDevGallery::addRow(const std::string& page, const std::string& name, std::function<void()> open) {
+    auto& rows = addedRows(page);
     for (auto& r : rows)
         if (r.name == name) {
             r.open = std::move(open);
@@ -167,7 +179,8 @@ void vDevGallery::addRow(const std::string& name, std::function<void()> open) {
     rows.push_back({name, std::move(open)});
 }
 
-std::vector<vDevGallery::Row> vDevGallery::rows() {
+std::vector<vDevGallery::Row> vDevGallery::rows(const std::string& page) {
+    if (!page.empty()) return addedRows(page);
     std::vector<Row> out;
     for (const auto& name : popups::templates::names()) {
         if (name == "PersonalityChart") continue;  // needs an egg: the row "Personality" opens it
@@ -184,6 +197,14 @@ std::vector<vDevGallery::Row> vDevGallery::rows() {
     out.push_back({"buy enough", [] { openBuy(2000, 800); }});
     out.push_back({"buy short", [] { openBuy(300, 800); }});
     for (const auto& r : addedRows()) out.push_back(r);
+    for (const auto& [name, list] : pages()) {
+        if (name.empty()) continue;
+        std::string target = name;
+        out.push_back({name + " >", [target] {
+                           if (auto app = qvl1100::APP())
+                               app->gotoView(kModulePath, tbl({{"noCollapse", true}, {"page", target}}));
+                       }});
+    }
     return out;
 }
 
@@ -197,10 +218,12 @@ void vDevGallery::init(const Value& options) {
     auto& as = AS();
     auto bg = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);
     bg->setFillColor(0.2, 0.22, 0.3);
-    auto heading = platform::display::newText(g, "Popup gallery", as.content.centerX, 40, popups::kit::fontBangoPro(), 36);
+    page = options["page"].toString("");
+    auto heading = platform::display::newText(g, page.empty() ? std::string("Popup gallery") : page,
+                                              as.content.centerX, 40, popups::kit::fontBangoPro(), 36);
     heading->setFillColor(1, 1, 1);
     size_t i = 0;
-    for (const auto& row : rows()) {
+    for (const auto& row : rows(page)) {
         platform::Point c = rowCentre(i++);
         auto cell = platform::display::newGroup(g);
         cell->setPosition(c.x, c.y);
@@ -260,6 +283,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     registerModules();
     creatureGallery::addGalleryRow();
     shelfGallery::addGalleryRow();
+    smallDialogGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

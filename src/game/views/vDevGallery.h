@@ -42,10 +42,15 @@ public:
     };
     // Adds a row after the gallery's own (a second row of the same name replaces the first).
     static void addRow(const std::string& name, std::function<void()> open);
+    // Adds a row to a page of its own: the main page gets one row per page, after its added rows,
+    // that enters the gallery showing that page (option `page`).
+    static void addRow(const std::string& page, const std::string& name, std::function<void()> open);
     // The gallery's sample egg ("Pip", galaxy) in the player's house, made on first use.
     static std::shared_ptr<data::models::modelEgg> sampleEgg();
-    // Every row in order: the templates, the dialogs, then the added rows.
-    static std::vector<Row> rows();
+    // Every row of a page in order; the main page (""): the templates, the dialogs, the added
+    // rows, then one row per page.
+    static std::vector<Row> rows(const std::string& page = "");
+    std::string page;  // the page shown ("" = the main page)
     // The centre of the row at a position (from 0), for scripts and tests.
     static platform::Point rowCentre(size_t index);
 

@@ -12,7 +12,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNhood", "vBackyard", "vAdoption", "vDeadEgg", nullptr};
+const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNhood", "vBackyard", "vAdoption", "vDeadEgg", "vNestaraCentral", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();

@@ -32,6 +32,7 @@
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace testdialogs {
 
@@ -108,6 +109,14 @@ struct AppFixture : ::testing::Test {
             EXPECT_TRUE(made->watch());
         }
         return made;
+    }
+    static void tap(double x, double y) {
+        platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, x, y, 1);
+    }
+    static void tapOn(const platform::DisplayObject& obj) {
+        auto b = obj.contentBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
     // A press and release, as a device sends it; the game acts on the release.
     static void backKey() {

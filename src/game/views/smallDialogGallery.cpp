@@ -1,0 +1,115 @@
+#include "game/views/smallDialogGallery.h"
+
+#include <memory>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/ButtonMailbox.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/util/l10n.h"
+#include "game/views/vDevGallery.h"
+#include "platform/value/format.h"
+#include "platform/archive/archive.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+
+namespace game::views::smallDialogGallery {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+void open(const char* module, Value options) { addons::addonDialog::openDialog(Value(module), options); }
+
+// A small package already in the caches folder, its file not yet extracted.
+void preparePackage() {
+    std::string file = platform::pathFor("gallery_readme.txt", platform::Folder::Temporary);
+    std::string zip = platform::pathFor("gallery_pack.zip", platform::Folder::Caches);
+    platform::removeFile(platform::pathFor("gallery_readme.txt", platform::Folder::Caches));
+    if (file.empty() || zip.empty() || !platform::writeFile(file, "Hello from the gallery's package.\n")) return;
+    auto r = platform::archive::compress(zip, {file});
+    if (r.isError) Log::warn("smallDialogGallery: no sample package: {}", r.error);
+}
+
+Value giftEvent(const char* sender, const char* item, double ts) {
+    return tbl({{"EID", "VG"}, {"RU", "VG#standard#me"}, {"SU", sender}, {"TS", ts}, {"EP1", "standard"}, {"EP2", item}});
+}
+
+std::shared_ptr<comps::ButtonMailbox>& sampleMailbox() {
+    static std::shared_ptr<comps::ButtonMailbox> box;
+    if (!box || box->destroyed()) box = comps::ButtonMailbox::create(tbl({{"housename", "standard"}, {"visible", false}}));
+    return box;
+}
+
+}  // namespace
+
+void addGalleryRows() {
+    vDevGallery::addRow(kPage, "device select", [] {
+        open("dialogDeviceSelect",
+             tbl({{"saves", arr({tbl({{"description", "Kim's tablet"}, {"modified", 1767225600}}),
+                                 tbl({{"description", "Old phone"}, {"modified", 1735689600}})})}}));
+    });
+    vDevGallery::addRow(kPage, "accounts", [] {
+        Value users = arr({});
+        const char* names[] = {"Rosa", "Milo", "Ada", "Juniper", "Kai", "Pip", "Wren"};
+        for (int i = 0; i < 7; ++i) users.set(i + 1, tbl({{"UN", names[i]}}));
+        open("dialogAddUserAccounts", tbl({{"userNames", users}, {"text", L("galleryAccountsBody")},
+                                           {"buttons", arr({"cancel", "ok"})}}));
+    });
+    vDevGallery::addRow(kPage, "redeem code", [] { open("dialogRedeemCode", tbl({{"useCode", "EGG-2026"}})); });
+    vDevGallery::addRow(kPage, "redeem shared code", [] { open("dialogRedeemMultiplayerCode", tbl({})); });
+    vDevGallery::addRow(kPage, "download (there)", [] {
+        preparePackage();
+        open("dialogAssetDownloader", tbl({{"packageName", "gallery_pack.zip"}}));
+    });
+    vDevGallery::addRow(kPage, "download (fails)", [] {
+        open("dialogAssetDownloader", tbl({{"packageName", "no_such_pack.zip"}}));
+    });
+    vDevGallery::addRow(kPage, "select gift", [] {
+        data::models::appSession().set("visitUN", "Rosa");
+        open("dialogSelectGift", tbl({{"housename", "standard"},
+                                      {"gifts", data::models::tuningValue("VALENTINE_GIFT_LIST")},
+                                      {"mailbox", Value(std::static_pointer_cast<platform::Object>(sampleMailbox()))}}));
+    });
+    vDevGallery::addRow(kPage, "valentine", [] {
+        open("dialogValentine", tbl({{"title", platform::format(L("VALENTINE_GIFT_TITLE"), {Value("Pip")})}}));
+    });
+    vDevGallery::addRow(kPage, "mailbox empty", [] {
+        Value pending = comps::ButtonMailbox::pendingGifts("standard");
+        pending.table()->clear();
+        sampleMailbox()->onMailboxClick();
+    });
+    vDevGallery::addRow(kPage, "mailbox gifts", [] {
+        auto& box = sampleMailbox();
+        const double now = platform::engine().clock.wallSeconds();
+        box->receiveEvent(giftEvent("Rosa", "fdcupcake", now));
+        box->receiveEvent(giftEvent("Milo", "fdgrapes", now));
+        box->onMailboxClick();
+        // One more arrives while the board is open.
+        platform::engine().timers.performWithDelay(600, [](const Value&) {
+            sampleMailbox()->receiveEvent(giftEvent("Ada", "fdstarfruit", platform::engine().clock.wallSeconds()));
+        });
+    });
+    vDevGallery::addRow(kPage, "invitations", [] {
+        auto offer = [](const char* ceid, const char* name, const char* type) {
+            return tbl({{"UN", "rosa"},
+                        {"CEID", ceid},
+                        {"currentuser", "rosa"},
+                        {"MultiEggFeed", arr({})},
+                        {"MultiEggData", tbl({{"name", name},
+                                              {"eggtype", type},
+                                              {"owners", arr({"rosa"})},
+                                              {"status", "idle"},
+                                              {"lastMultiplayerTransfer", 1767225600}})}});
+        };
+        open("dialogAcceptMultiplayer",
+             tbl({{"eggList", arr({offer("g1", "Comet", "galaxy"), offer("g2", "Bubbles", "coral"),
+                                   offer("g3", "Odd", "fire")})},
+                  {"baskets", arr({tbl({{"owns", true}, {"index", 4}}), tbl({{"owns", true}, {"index", 5}})})}}));
+    });
+}
+
+}  // namespace game::views::smallDialogGallery

@@ -1,0 +1,236 @@
+// The asset download dialog over real HTTP and zip: a server on 127.0.0.1 answers each case; the
+// package lands in the caches folder, its files beside it, and the dialog says what happened.
+#include "game/dialogs/app_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "game/comps/dialogAssetDownloader.h"
+#include "game/util/packageDownloader.h"
+#include "platform/app/services.h"
+#include "platform/net/socket.h"
+
+using namespace testdialogs;
+using comps::dialogAssetDownloader;
+
+namespace {
+
+uint32_t crc32(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void put16(std::string& o, uint32_t v) { o += char(v & 0xFF), o += char((v >> 8) & 0xFF); }
+void put32(std::string& o, uint32_t v) { put16(o, v & 0xFFFF), put16(o, v >> 16); }
+
+// A zip archive with the entries stored as they are (names taken literally, "../x" included).
+std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out, central;
+    for (const auto& [name, data] : entries) {
+        const uint32_t offset = static_cast<uint32_t>(out.size()), crc = crc32(data);
+        const uint32_t size = static_cast<uint32_t>(data.size()), nameLen = static_cast<uint32_t>(name.size());
+        put32(out, 0x04034b50), put16(out, 20), put16(out, 0), put16(out, 0), put16(out, 0), put16(out, 0x21);
+        put32(out, crc), put32(out, size), put32(out, size), put16(out, nameLen), put16(out, 0);
+        out += name + data;
+        put32(central, 0x02014b50), put16(central, 20), put16(central, 20), put16(central, 0), put16(central, 0);
+        put16(central, 0), put16(central, 0x21), put32(central, crc), put32(central, size), put32(central, size);
+        put16(central, nameLen), put16(central, 0), put16(central, 0), put16(central, 0), put16(central, 0);
+        put32(central, name.back() == '/' ? 0x10 : 0), put32(central, offset);
+        central += name;
+    }
+    const uint32_t at = static_cast<uint32_t>(out.size());
+    out += central;
+    put32(out, 0x06054b50), put16(out, 0), put16(out, 0), put16(out, static_cast<uint32_t>(entries.size()));
+    put16(out, static_cast<uint32_t>(entries.size())), put32(out, static_cast<uint32_t>(central.size())), put32(out, at);
+    put16(out, 0);
+    return out;
+}
+
+std::string cache(const std::string& name = "") { return platform::pathFor(name, platform::Folder::Caches); }
+
+struct AssetDownloadTest : AppFixture {
+    std::shared_ptr<platform::net::TcpServer> server;
+    std::vector<std::shared_ptr<platform::net::TcpSocket>> peers;
+    int accepted = 0;
+    bool cutOff = false;
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        platform::installServices(services);
+        std::filesystem::remove_all(cache());
+        platform::makeDir(cache());
+    }
+    void TearDown() override {
+        util::PackageDownloader::setContentHost("");
+        util::PackageDownloader::defaultTimeoutSeconds = 60;
+        peers.clear();
+        server = nullptr;
+        AppFixture::TearDown();
+    }
+    // A server that answers every request with reply ("" = never answers).
+    void serve(const std::string& reply) {
+        peers.clear();
+        accepted = 0;
+        server = platform::net::TcpServer::create({}, [this, reply](platform::net::TcpServer&,
+                                                                    std::shared_ptr<platform::net::TcpSocket> s) {
+            ++accepted;
+            if (!reply.empty()) s->send(reply);
+            peers.push_back(s);
+        });
+        ASSERT_TRUE(server->listen());
+        util::PackageDownloader::setContentHost("http://127.0.0.1:" + std::to_string(server->port()) + "/content/");
+    }
+    static std::string ok(const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    std::shared_ptr<dialogAssetDownloader> open(const std::string& package) {
+        auto o = addons::addonDialog::openDialog(Value("dialogAssetDownloader"), tbl({{"packageName", package}}));
+        return std::dynamic_pointer_cast<dialogAssetDownloader>(o.dialog);
+    }
+    // Runs frames (with real time passing for the transfer) until the dialog settles or 8 s pass.
+    void settle(const std::shared_ptr<dialogAssetDownloader>& d) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (std::chrono::steady_clock::now() < until) {
+            run(34);
+            if (cutOff)
+                for (auto& p : peers)
+                    if (p->pendingSendBytes() == 0) p->close();
+            if (d->okShown()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
+
+const std::string kGood = makeZip({{"pack/", ""}, {"pack/a.txt", "alpha"}, {"pack/b.txt", "beta"}, {".DS_Store", "x"}});
+
+}  // namespace
+
+TEST_F(AssetDownloadTest, DownloadsListsAndExtractsAsTheCaseNeeds) {
+    struct Case {
+        const char* name;
+        std::string reply;         // the server's answer ("" never answers)
+        bool packageThere;         // the package is in the caches folder at the start
+        bool filesThere;           // and its files too
+        bool cut = false;          // the body is cut off
+        const char* firstBody;     // the text at opening
+        const char* finalBody;
+        bool fetched, extracted, filesAfter;
+    } cases[] = {
+        {"a good archive", ok(kGood), false, false, false, "ASSET_DOWNLOADER_DLG_DOWNLOADING_BODY",
+         "ASSET_DOWNLOADER_DLG_FILES_READY_BODY", true, true, true},
+        {"already there", ok(kGood), true, true, false, "ASSET_DOWNLOADER_DLG_EXTRACTING_BODY",
+         "ASSET_DOWNLOADER_DLG_FILES_READY_BODY", false, false, true},
+        {"a file missing", ok(kGood), true, false, false, "ASSET_DOWNLOADER_DLG_EXTRACTING_BODY",
+         "ASSET_DOWNLOADER_DLG_FILES_READY_BODY", false, true, true},
+        {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found", false, false, false,
+         "ASSET_DOWNLOADER_DLG_DOWNLOADING_BODY", "ASSET_DOWNLOADER_DLG_DOWNLOAD_FAILED_BODY", true, false, false},
+        {"a cut-off body", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + kGood.substr(0, 40), false, false, true,
+         "ASSET_DOWNLOADER_DLG_DOWNLOADING_BODY", "ASSET_DOWNLOADER_DLG_DOWNLOAD_FAILED_BODY", true, false, false},
+        {"not a zip", ok("just some text"), false, false, false, "ASSET_DOWNLOADER_DLG_DOWNLOADING_BODY",
+         "ASSET_DOWNLOADER_DLG_EXTRACT_FAILED_BODY", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(cache());
+        platform::makeDir(cache());
+        if (c.packageThere) {
+            ASSERT_TRUE(platform::writeFile(cache("pack.zip"), kGood));
+        }
+        if (c.filesThere) {
+            platform::makeDir(cache("pack"));
+            ASSERT_TRUE(platform::writeFile(cache("pack/a.txt"), "alpha"));
+            ASSERT_TRUE(platform::writeFile(cache("pack/b.txt"), "beta"));
+        } else if (c.packageThere) {
+            platform::makeDir(cache("pack"));
+            ASSERT_TRUE(platform::writeFile(cache("pack/a.txt"), "alpha"));
+        }
+        serve(c.reply);
+        cutOff = c.cut;
+        auto d = open("pack.zip");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->bodyKey, c.firstBody);
+        EXPECT_FALSE(d->okShown());
+        settle(d);
+        EXPECT_EQ(d->bodyKey, c.finalBody);
+        EXPECT_TRUE(d->okShown());  // after a failure too, so the player can leave
+        EXPECT_EQ(accepted > 0, c.fetched);
+        EXPECT_EQ(d->extracted, c.extracted);
+        EXPECT_EQ(platform::fileExists(cache("pack/a.txt")) && platform::fileExists(cache("pack/b.txt")), c.filesAfter);
+        EXPECT_FALSE(platform::fileExists(cache("pack.zip.part")));
+        if (std::string(c.finalBody) == "ASSET_DOWNLOADER_DLG_DOWNLOAD_FAILED_BODY") {
+            EXPECT_FALSE(platform::fileExists(cache("pack.zip")));
+        }
+        tapOn(*d->buttons[0]);
+        run(300);
+        EXPECT_TRUE(d->destroyed());
+    }
+}
+
+TEST_F(AssetDownloadTest, NoAnswerFailsAfterTheTimeOut) {
+    util::PackageDownloader::defaultTimeoutSeconds = 1;
+    serve("");
+    auto d = open("slow.zip");
+    ASSERT_TRUE(d);
+    auto start = std::chrono::steady_clock::now();
+    settle(d);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_EQ(d->bodyKey, "ASSET_DOWNLOADER_DLG_DOWNLOAD_FAILED_BODY");
+    EXPECT_TRUE(d->okShown());
+    EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(AssetDownloadTest, UnsafeNamesNeverReachOutsideTheCachesFolder) {
+    const std::string outside = std::filesystem::path(cache()).parent_path().string();
+    struct Case {
+        const char* name;
+        std::string package, archive;
+    } cases[] = {
+        {"a parent entry", "evil1.zip", makeZip({{"ok.txt", "fine"}, {"../evil1.txt", "bad"}})},
+        {"an absolute entry", "evil2.zip", makeZip({{"/tmp/hw-evil2.txt", "bad"}})},
+        {"a parent package name", "../evil3.zip", kGood},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(ok(c.archive));
+        auto d = open(c.package);
+        ASSERT_TRUE(d);
+        settle(d);
+        EXPECT_TRUE(d->okShown());
+        EXPECT_NE(d->bodyKey, "ASSET_DOWNLOADER_DLG_FILES_READY_BODY");
+        EXPECT_FALSE(platform::fileExists(outside + "/evil1.txt"));
+        EXPECT_FALSE(platform::fileExists("/tmp/hw-evil2.txt"));
+        EXPECT_FALSE(platform::fileExists(outside + "/evil3.zip"));
+        if (c.package == "../evil3.zip") {
+            EXPECT_EQ(accepted, 0);
+        }
+        addons::addonDialog::closeDialog(Value(d->id));
+    }
+}
+
+TEST_F(AssetDownloadTest, ReadyShowsOnlyOnceTheFilesAreConfirmed) {
+    serve(ok(kGood));
+    auto d = open("pack.zip");
+    ASSERT_TRUE(d);
+    // The download has landed; the listing and extraction still have to confirm the files.
+    ASSERT_TRUE(platform::writeFile(cache("pack.zip"), kGood));
+    d->downloader = nullptr;
+    d->downloadEvent(util::kAssetResultSuccess);
+    EXPECT_EQ(d->bodyKey, "ASSET_DOWNLOADER_DLG_EXTRACTING_BODY");
+    EXPECT_FALSE(d->okShown());
+    run(200);
+    EXPECT_EQ(d->bodyKey, "ASSET_DOWNLOADER_DLG_FILES_READY_BODY");
+    EXPECT_TRUE(d->okShown());
+    // Without a name nothing is fetched and the back key still leaves.
+    auto none = open("");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->downloader);
+    backKey();
+    run(100);
+    EXPECT_TRUE(none->destroyed());
+}
