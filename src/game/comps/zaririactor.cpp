@@ -11,6 +11,7 @@
 #include "game/comps/propitem.h"
 #include "game/data/balancing.h"
 #include "game/data/db/DBTypes.h"
+#include "game/data/dirtspots.h"
 #include "game/data/eggmoods.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -76,6 +77,17 @@ void zaririactor::init(const Value& options) {
         stats = egg->data;
         eggtype = o["eggtype"].isString() ? o["eggtype"].str() : stats["eggtype"].toString("normal");
         edata = egg->bodydata;
+        Value clean = edata["clean"];
+        if (clean.isTable()) {
+            const int base = static_cast<int>(num(clean["baseidx"], 0));
+            cleant.valid = true;
+            cleant.maxvalue = num(clean["max"], 0);
+            cleant.minvalue = num(clean["min"], 0);
+            cleant.sweetbase = num(clean["base"], 0);
+            cleant.vup = num(clean["steps"][base - 1]["val"], cleant.maxvalue);
+            cleant.vdown = num(clean["steps"][base + 1]["val"], cleant.minvalue);
+            cleant.dirtlife = num(clean["dirtlife"], 1000);
+        }
         showGrowthStage = static_cast<int>(num(o["showGrowthStage"], num(stats["growthStage"], 1)));
         bodyTextureId = static_cast<int>(num(o["bodyTextureId"], num(stats["bodyTextureId"], 0)));
     } else {
@@ -163,6 +175,7 @@ void zaririactor::init(const Value& options) {
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);
     putOnFace();
+    restoreDirtVisuals();
     if (!o["nospinner"].truthy()) {
         // The waiting spinner behind the egg, hidden until shown.
         spinnerObj = spinner::create(platform::tbl({{"secondSpinner", false}}));
@@ -175,6 +188,7 @@ void zaririactor::init(const Value& options) {
     if (shiny) accelReader = accel::create();
     updateGrowthState();
     layer2D = qvl1000::qv2DLayer::create(platform::tbl({{"parent", Value(particleui)}, {"timek", 2.5}, {"sort", false}}));
+    registerEvents();
 }
 
 platform::ImageObjectPtr zaririactor::loadBodyPicture(const platform::GroupPtr& parent, const std::string& name) {
@@ -311,6 +325,7 @@ void zaririactor::updateJealousy() {
 
 void zaririactor::update() {
     if (destroyed() || !eui) return;
+    auto egg = model();
     qvl1100::qvSpriteBase::update();
     if (engine) engine->update();
     if (pengine) pengine->update();
@@ -331,7 +346,11 @@ void zaririactor::update() {
         if (puketimer < now) stopPuke();
         else eui->setY(euiy + std::floor(util::random(-10, 10)));
     }
-    if (stats.isTable()) updateFace();
+    if (stats.isTable()) {
+        const std::string status = egg ? egg->getStatus() : "";
+        if (status != "hatched" && status != "feral") updateDirts();
+        updateFace();
+    }
     updateJealousy();
     if (layer2D) layer2D->update();
     if (spinnerObj) spinnerObj->update();
@@ -583,6 +602,13 @@ void zaririactor::trackTimer(const std::string& name, double delayMs, std::funct
 }
 
 void zaririactor::teardown() {
+    unregisterEvents();
+    hideHit();
+    if (htt) htt->removeSelf();
+    htt.reset();
+    if (spintimer) platform::engine().timers.cancel(spintimer);
+    spintimer.reset();
+    if (spinnerObj && spinnerObj->ui) platform::engine().transitions.cancel(spinnerObj->ui);
     if (eyes) eyes->destroy();
     if (mouth) mouth->destroy();
     eyes.reset();
@@ -598,6 +624,9 @@ void zaririactor::teardown() {
         platform::engine().timers.cancel(t);
     }
     timerTracker.clear();
+    for (int zone = 1; zone <= 4; ++zone) clearZone(zone);
+    data::dirtspots::destroy();
+    data::sparkles::destroy();
     for (auto& img : faceItems_) propitem::destroy(img);
     faceItems_.clear();
     if (layer2D) layer2D->destroy();

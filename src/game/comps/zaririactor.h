@@ -15,9 +15,12 @@
 // Options: model, eggtype, showGrowthStage, bodyTextureId, noClothes, blockFeralVisuals, noShadow,
 // nospinner, and the sprite base's parent, x, y, z, scale, visible, alpha, rotation.
 
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
@@ -27,6 +30,7 @@
 #include "game/comps/pzeyes.h"
 #include "game/comps/pzmouth.h"
 #include "game/comps/spinner.h"
+#include "game/data/sparkles.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
@@ -143,10 +147,106 @@ public:
     // Starts a named one-shot timer kept in timerTracker until it fires or destroy cancels it.
     void trackTimer(const std::string& name, double delayMs, std::function<void()> fn);
 
+    // ---- Hit tests (zaririactor_hit.cpp) ----
+    // The body is three circles on the egg's axis, shrunk towards the body's bottom by the stage's
+    // yScale and turned with the tilt. Points are compared with the actor's position in its parent
+    // as they are (the callers' drags live in the same group).
+    struct DragItem {
+        platform::DisplayObjectPtr ui;  // the dragged item's display group
+        platform::Value def;            // its definition; `hit` = list of {dx, dy, r}
+    };
+    struct Within {
+        bool inside = false;
+        double x = 0, y = 0;  // the point itself when inside, else the nearest point a circle fits at
+    };
+    // Without x or y an item's bounds' centre is used; without an item both are needed.
+    bool isOver(const DragItem* item, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) const;
+    bool isOver(double x, double y) const { return isOver(nullptr, x, y); }
+    // Whether a circle of radius r at the content point fits inside the body.
+    Within isWithin(double x, double y, double r);
+    bool isOverMouth(const DragItem& item) const;
+    bool isOverMouthXY(double x, double y) const;
+    // Draws and removes the three circles (red, in `tgroup`).
+    void showHit();
+    void hideHit();
+    bool debugSHOWHITCIRCLES = false;  // each isWithin draws its circles on the stage (`htt`)
+    platform::GroupPtr tgroup, htt;
+    // The body circles as they stand now: centre offset along the axis (negative, from the body's
+    // bottom) and radius.
+    struct BodyCircle {
+        double d, r;
+    };
+    std::vector<BodyCircle> bodyCircles() const;
+
+    // ---- Stat events, basket, spinner, health particles (zaririactor_events.cpp) ----
+    static constexpr double SPINNER_DURATION = 1000, SPINNER_FADEIN_TIME = 100, SPINNER_FADEOUT_TIME = 500;
+    bool inbasket = false, idleBehavior = false, _wasasleep = false;
+    double _ztimer = 0;
+    platform::TimerHandle spintimer;
+    void setInBasket(bool flag) { inbasket = flag; }
+    // {showForever}: kept at the top of the egg until hideSpinner. Nothing without a spinner.
+    void showSpinner(const platform::Value& options = {});
+    void hideSpinner();
+    // Health particles rising over the item definition's particleDuration (ms), one each 100 ms
+    // spread evenly over five lanes, into layer. Nothing without particleDuration.
+    void spawnHealthParticles(const std::shared_ptr<qvl1000::qv2DLayer>& layer, const platform::Value& itemDef);
+    // The handlers of the runtime events (registered in init; they log and do nothing once destroyed).
+    void eggStatus(const platform::Value& event);
+    void evtAchAttributeChange(const platform::Value& event);
+    void evtActivityReset(const platform::Value& event = {});
+    void evtInventoryOpened(const platform::Value& event);
+    void evtInventoryClosed(const platform::Value& event = {});
+
 protected:
     void teardown() override;
 
+public:
+    // ---- Dirt, sparkle and rashes of the four zones (zaririactor_dirt.cpp) ----
+    // A zone's object: a dirt spot or a rash (an image in bodyui), or a sparkle (in partui).
+    struct Zone {
+        platform::DisplayObjectPtr obj;
+        std::shared_ptr<data::sparkles::Spark> spark;
+        int zone = 0;
+        std::string type;  // "dirt", "sprk", "rash"
+        int tier = 0, life = 0, frame = 0;
+    };
+    // The clean thresholds of the body table and the last clean value seen per zone (-1 at first).
+    struct CleanThresholds {
+        bool valid = false;
+        std::array<double, 4> last = {-1, -1, -1, -1};
+        double maxvalue = 0, minvalue = 0, sweetbase = 0, vup = 0, vdown = 0, dirtlife = 1000;
+    };
+    CleanThresholds cleant;
+    std::array<std::optional<Zone>, 4> dirts;  // zone 1..4 at 0..3
+    bool restoringVisuals = false;
+    // record: the saved zone list {frame, x, y, rotation, xScale, type, tier}, or nil.
+    platform::ImageObjectPtr addDirt(int zone, int tier, const platform::Value& record = {});
+    std::shared_ptr<data::sparkles::Spark> addSparkle(int zone, const platform::Value& record = {}, bool wave = false,
+                                                      bool loading = false);
+    platform::ImageObjectPtr addRash(int zone, const platform::Value& record = {});
+    void removeDirt(int zone);
+    // The zone's object (null when it shows nothing or the zone is not 1..4).
+    Zone* getDirt(int zone);
+    std::array<std::optional<Zone>, 4>& getDirt() { return dirts; }
+    // Brings one zone in line with its clean value (previous: the last one seen).
+    void updateDirt(int zone, double value, double previous);
+    // The zones whose clean value changed (all with force), then the sparkles' twinkles.
+    void updateDirts(bool force = false);
+    // The saved zones of the egg (feral: four heavy dirts), then one forced update.
+    void restoreDirtVisuals();
+    // The saved record of a zone as found in a save or another player's snapshot, checked: a
+    // variant, frame, number or scale out of range is dropped (defaults apply) and logged; nil
+    // when the record is no list.
+    static platform::Value checkedZoneRecord(const platform::Value& record, int zone);
+
 private:
+    void saveZone(int zone, const platform::Value& record);
+    void clearZone(int zone);
+    platform::Value zoneSpot(int zone, bool jitterX, bool jitterY) const;
+    void registerEvents();
+    void unregisterEvents();
+    bool destroyedIn(const char* handler) const;
+    std::vector<uint64_t> listeners_;
     std::string bodyName() const;
     void putOnFace();
     void buildJealousy(double bodyHeight);
