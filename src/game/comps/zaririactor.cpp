@@ -20,6 +20,7 @@
 #include "game/util/shell.h"
 #include "game/util/statusPriority.h"
 #include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
 namespace comps {
@@ -158,19 +159,7 @@ void zaririactor::init(const Value& options) {
     }
 
     if (!data::models::appSession()["visiting"].truthy()) buildJealousy(H);
-    eggPrefLayer = layer(root, "eggPrefLayer");
-    eggPrefLayer->setVisible(false);
-    // The request cloud, idling while hidden, so that a mood that tracks it finds it.
-    if (auto sheet = art::newSheet("art/global_assets/animation/vfx_thought_bubble")) {
-        auto cloud = disp::newSprite(eggPrefLayer, sheet,
-                                     platform::tbl({{"name", "requestCloudIdle"}, {"start", 17}, {"count", 2}, {"time", 600}}));
-        if (cloud) {
-            cloud->name = "bubbleSprite";
-            cloud->setVisible(false);
-            cloud->play();
-            bubbleSprite = cloud;
-        }
-    }
+    buildBubbles();
 
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);
@@ -306,18 +295,21 @@ void zaririactor::buildJealousy(double H) {
     updateJealousy();
 }
 
-// Shown from jealousy step 3 up (the haze's travel across the egg is the bubbles' part).
+// Shown from jealousy step 3 up, with the haze strips taking turns across the egg.
 void zaririactor::updateJealousy() {
     if (!jealousyGroup) return;
     const double j = stats.isTable() ? num(stats["jealousy"], 0) : 0;
     if (jealousyGroup->isVisible()) {
         if (j < jealousyStep(3)) {
             jealousyGroup->setVisible(false);
-            for (auto& h : jealousyHaze) h->setVisible(false);
+            stopHaze();
         }
-    } else {
+    } else if (!canRestoreStatusVisuals) {
         hazeDirection = 1;
-        if (stats.isTable() && j >= jealousyStep(3)) jealousyGroup->setVisible(true);
+        if (stats.isTable() && j >= jealousyStep(3)) {
+            jealousyGroup->setVisible(true);
+            queueJealousyHazeSprite(1);
+        }
     }
 }
 
@@ -603,6 +595,11 @@ void zaririactor::trackTimer(const std::string& name, double delayMs, std::funct
 
 void zaririactor::teardown() {
     unregisterEvents();
+    if (touchListener_) platform::runtime().removeEventListener(touchListener_);
+    touchListener_ = 0;
+    stopHaze();
+    if (eggPrefLayer) platform::engine().transitions.cancel(eggPrefLayer);
+    if (eggPrefImage) platform::engine().transitions.cancel(eggPrefImage);
     hideHit();
     if (htt) htt->removeSelf();
     htt.reset();
@@ -636,6 +633,7 @@ void zaririactor::teardown() {
     eui.reset(), clothbgui.reset(), bodybgui.reset(), sicknessui.reset(), bodyui.reset(), partui.reset();
     clothui.reset(), stinkui.reset(), fleaui.reset(), particleui.reset(), eggPrefLayer.reset(), spinnerObj.reset();
     jealousyGroup.reset(), jealousyHaze.clear(), jealousyStink.reset();
+    bubbleSprite.reset(), tantrumSprite.reset(), bubbleText.reset(), eggPrefImage.reset();
     body.reset(), boutline.reset(), shadow.reset(), dark.reset();
 }
 

@@ -35,12 +35,26 @@
 #include "platform/display/group.h"
 #include "platform/display/image.h"
 #include "platform/display/sprite.h"
+#include "platform/display/textobject.h"
 
 namespace data::models {
 class modelEgg;
 }
 
 namespace comps {
+
+// What the actor asks of the scene that shows it (the care scene offers it; other views need not).
+class ActorHost {
+public:
+    virtual ~ActorHost() = default;
+    virtual bool inMinigame() const { return false; }
+    virtual void enableInputBlock() {}
+    // Clears the navigation bar's selection, when the scene has one.
+    virtual void clearNav() {}
+};
+
+// Shrinks a picture evenly to fit w by h (the larger overshoot decides); one that fits gets scale 1.
+void fitInto(const platform::DisplayObjectPtr& picture, double w, double h);
 
 class zaririactor : public qvl1100::qvSpriteBase {
 public:
@@ -70,7 +84,7 @@ public:
     std::shared_ptr<spinner> spinnerObj;  // the waiting spinner; its group is ui's first child
     platform::ImageObjectPtr body, boutline, shadow, dark;
     platform::MaskPtr eggmask;
-    platform::DisplayObjectPtr bubbleSprite;
+    platform::SpriteObjectPtr bubbleSprite;
     // Jealousy effects: built unless visiting another player's house.
     platform::GroupPtr jealousyGroup;
     std::vector<platform::SpriteObjectPtr> jealousyHaze;
@@ -201,6 +215,34 @@ protected:
     void teardown() override;
 
 public:
+    // ---- Request and tantrum bubbles, jealousy haze (zaririactor_bubbles.cpp) ----
+    static constexpr double HAZE_TRAVEL_TIME_BASE = 5000, HAZE_TRAVEL_TIME_VARIANCE = 2000,
+                            HAZE_TRIGGER_NEXT_SPRITE_TIME = 0.5, HAZE_FADE_IN_TIME = 0.2, HAZE_FADE_OUT_TIME = 0.2,
+                            HAZE_Y_OFFSET_BASE = -220, HAZE_Y_OFFSET_VARIANCE = 80;
+    platform::SpriteObjectPtr tantrumSprite;
+    platform::TextObjectPtr bubbleText;
+    platform::GroupPtr eggPrefImage;  // the request's picture, made per request
+    bool canRestoreStatusVisuals = false;
+    // x, y of the bubble layer in ui for a growth stage of the egg type's body table.
+    std::pair<double, double> getPrefLocation(int stage) const;
+    void evtEggPrefActivated(const platform::Value& event);
+    void evtEggPrefExpired(const platform::Value& event);
+    void evtEggRequestFulfilled(const platform::Value& event);
+    void evtEggTantrumActivated(const platform::Value& event);
+    void evtEggTantrumExpired(const platform::Value& event);
+    void evtEggFinishedGrowing(const platform::Value& event);
+    void evtViewOpened(const platform::Value& event = {});
+    // A touch event {phase, x, y} on the cloud: true when taken as a tap (sends "evtEggPrefTouched"
+    // 100 ms later) or a swipe (dismisses the request 100 ms later).
+    bool eggPrefTapped(const platform::Value& event);
+    // Whether the content point lies strictly inside the cloud's bounds.
+    bool tapInRequestBubble(double x, double y) const;
+    void hideStatusVisuals();
+    void showStatusVisuals();
+    // Starts one haze strip across the egg and, halfway through it, the next.
+    void queueJealousyHazeSprite(int index);
+    bool hasTouchListener() const { return touchListener_ != 0; }
+
     // ---- Dirt, sparkle and rashes of the four zones (zaririactor_dirt.cpp) ----
     // A zone's object: a dirt spot or a rash (an image in bodyui), or a sparkle (in partui).
     struct Zone {
@@ -240,6 +282,17 @@ public:
     static platform::Value checkedZoneRecord(const platform::Value& record, int zone);
 
 private:
+    void buildBubbles();
+    bool forThisEgg(const platform::Value& event) const;
+    int modelStage() const;
+    void placePrefLayer();
+    void puffOut();
+    void stopHaze();
+    std::vector<platform::TimerHandle> hazeTimers_;  // each haze sprite's trigger timer
+    uint64_t touchListener_ = 0;
+    bool touchPending_ = false;
+    std::optional<std::pair<double, double>> prefTapStart_;
+    bool prefWasVisible_ = false, jealousyWasVisible_ = false;
     void saveZone(int zone, const platform::Value& record);
     void clearZone(int zone);
     platform::Value zoneSpot(int zone, bool jitterX, bool jitterY) const;

@@ -29,7 +29,14 @@ void zaririactor::registerEvents() {
         on("evtAchAttributeChange", &zaririactor::evtAchAttributeChange);
         on("evtInventoryOpened", &zaririactor::evtInventoryOpened);
         on("evtInventoryClosed", &zaririactor::evtInventoryClosed);
+        on("evtEggPrefActivated", &zaririactor::evtEggPrefActivated);
+        on("evtEggPrefExpired", &zaririactor::evtEggPrefExpired);
+        on("evtEggRequestFulfilled", &zaririactor::evtEggRequestFulfilled);
+        on("evtEggTantrumActivated", &zaririactor::evtEggTantrumActivated);
+        on("evtEggTantrumExpired", &zaririactor::evtEggTantrumExpired);
+        on("evtEggFinishedGrowing", &zaririactor::evtEggFinishedGrowing);
     }
+    on("evtViewOpened", &zaririactor::evtViewOpened);
     on("evtActivityReset", &zaririactor::evtActivityReset);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
+#include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor_fixture.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelSession.h"
@@ -578,4 +579,253 @@ TEST_F(DirtTest, ASparkleTwinklesAfterAWash) {
     actor->update();
     EXPECT_EQ(z->spark->twinkles, 3);
     actor->destroy();
+}
+
+// ---- Request and tantrum bubbles, jealousy haze ----
+
+namespace {
+
+struct BubbleTest : EggActorTest {
+    std::shared_ptr<addons::addonEggPrefs> prefs;
+    std::vector<Value> touched;
+    ListenerId touchedId = 0;
+    void SetUp() override {
+        EggActorTest::SetUp();
+        prefs = addons::addonEggPrefs::apply(mgr);
+        touchedId = runtime().addEventListener("evtEggPrefTouched", [this](const Value& e) {
+            touched.push_back(e);
+            return Value();
+        });
+    }
+    void TearDown() override {
+        runtime().removeEventListener(touchedId);
+        if (prefs) prefs->destroy();
+        EggActorTest::TearDown();
+    }
+    static void ask(const std::shared_ptr<data::models::modelEgg>& egg, const char* name, const char* kind,
+                    const char* trigger = "") {
+        Value r = egg->data["request"];
+        r.set("name", name);
+        r.set("kind", kind);
+        r.set("trigger", trigger);
+        r.set("expiry", data::models::modelEgg::now() + 3600);
+    }
+    static void activate(const std::shared_ptr<data::models::modelEgg>& egg) {
+        runtime().dispatchEvent(tbl({{"name", "evtEggPrefActivated"}, {"egg", Value(egg)}, {"eggid", egg->_id},
+                                     {"request", egg->data["request"]}}));
+    }
+    // A touch phase at the centre of the cloud, moved by (dx, dy).
+    static Value touch(const comps::zaririactor& a, const char* phase, double dx = 0, double dy = 0) {
+        const Point c = a.bubbleSprite->localToContent(0, 0);
+        return tbl({{"name", "touch"}, {"phase", phase}, {"x", c.x + dx}, {"y", c.y + dy}});
+    }
+};
+
+}  // namespace
+
+TEST_F(BubbleTest, TheLayerSitsByTheGrowthStage) {
+    auto actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}}));
+    struct Case {
+        int stage;
+        double x, y;
+    };
+    for (const Case& c : {Case{1, 95, -318}, Case{2, 125.4, -378.4}}) {
+        auto [x, y] = actor->getPrefLocation(c.stage);
+        EXPECT_NEAR(x, c.x, 1e-9) << c.stage;
+        EXPECT_NEAR(y, c.y, 1e-9) << c.stage;
+    }
+    actor->destroy();
+}
+
+TEST_F(BubbleTest, FittingKeepsTheAspectAndOnlyShrinks) {
+    struct Case {
+        double w, h, scale;
+    };
+    for (const Case& c : {Case{40, 20, 1}, Case{160, 40, 0.5}, Case{40, 160, 0.5}, Case{200, 100, 0.4},
+                          Case{100, 400, 0.2}, Case{0, 50, 1}}) {
+        auto pic = display::newRect(nullptr, 0, 0, c.w, c.h);
+        comps::fitInto(pic, 80, 80);
+        EXPECT_DOUBLE_EQ(pic->xScale(), c.scale) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(pic->yScale(), c.scale) << c.w << "x" << c.h;
+        pic->removeSelf();
+    }
+}
+
+TEST_F(BubbleTest, ARequestPuffsInAndOut) {
+    auto egg = newEgg("E1");
+    auto actor = egg->getActor();
+    ask(egg, "sleep", "minigame", "jealousy");
+    activate(egg);
+    auto layer = actor->eggPrefLayer;
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_DOUBLE_EQ(layer->x(), 95);
+    EXPECT_EQ(actor->bubbleSprite->sequence(), "requestCloudAppear");
+    EXPECT_EQ(actor->bubbleSprite->fill().color.g, 1);
+    EXPECT_NEAR(actor->bubbleSprite->fill().color.r, 0.25, 1e-6);  // green for a jealous wish
+    ASSERT_TRUE(actor->eggPrefImage);
+    ASSERT_EQ(actor->eggPrefImage->numChildren(), 1);
+    auto icon = actor->eggPrefImage->child(1);
+    EXPECT_DOUBLE_EQ(std::max(icon->width() * icon->xScale(), icon->height() * icon->yScale()), 80);
+    EXPECT_DOUBLE_EQ(actor->eggPrefImage->x(), actor->bubbleSprite->x() + 4);
+    EXPECT_DOUBLE_EQ(actor->eggPrefImage->y(), actor->bubbleSprite->y() - 12);
+    runMs(1000);
+    EXPECT_DOUBLE_EQ(layer->alpha(), 1);
+    EXPECT_EQ(actor->bubbleSprite->sequence(), "requestCloudIdle");
+    EXPECT_DOUBLE_EQ(actor->eggPrefImage->alpha(), 1);
+    // Another trigger: white again.
+    ask(egg, "tickle", "microgame");
+    activate(egg);
+    EXPECT_EQ(actor->bubbleSprite->fill().color.r, 1);
+    runMs(1000);
+    // An event for another egg changes nothing.
+    runtime().dispatchEvent(tbl({{"name", "evtEggPrefExpired"}, {"eggid", "other"}}));
+    runMs(1000);
+    EXPECT_TRUE(layer->isVisible());
+    runtime().dispatchEvent(tbl({{"name", "evtEggPrefExpired"}, {"eggid", egg->_id}, {"dismissed", true}}));
+    runMs(300);
+    EXPECT_TRUE(layer->isVisible());
+    runMs(600);
+    EXPECT_EQ(actor->bubbleSprite->sequence(), "requestCloudDisappear");
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_FALSE(actor->eggPrefImage);
+    actor->destroy();
+}
+
+TEST_F(BubbleTest, UnknownKindsAndSleepingEggs) {
+    auto egg = newEgg("E1");
+    auto actor = egg->getActor();
+    for (const char* kind : {"weird", ""}) {
+        ask(egg, "thing", kind);
+        activate(egg);
+        EXPECT_EQ(actor->eggPrefImage->numChildren(), 0) << kind;
+    }
+    EXPECT_TRUE(logged("Failed to find an image for egg preference kind weird"));
+    EXPECT_TRUE(logged("Requested item thing did not specify a preference kind"));
+    ask(egg, "nosuchfood", "food");
+    activate(egg);
+    EXPECT_TRUE(logged("Failed to retrieve item info for nosuchfood, maybe the database wasn't loaded?"));
+    // An egg asleep: the layer is visible but stays clear.
+    egg->data.set("status", "sleeping");
+    ask(egg, "sleep", "minigame");
+    activate(egg);
+    runMs(1200);
+    EXPECT_TRUE(actor->eggPrefLayer->isVisible());
+    EXPECT_DOUBLE_EQ(actor->eggPrefLayer->alpha(), 0);
+    EXPECT_FALSE(actor->eggPrefTapped(touch(*actor, "began")));
+    actor->destroy();
+}
+
+TEST_F(BubbleTest, TapsAndSwipesOnTheCloud) {
+    auto egg = newEgg("E1");
+    auto actor = egg->getActor();
+    ask(egg, "sleep", "minigame");
+    activate(egg);
+    runMs(1000);
+    // A tap: the egg tells the scene 100 ms later.
+    actor->eggPrefTapped(touch(*actor, "began"));
+    EXPECT_TRUE(actor->eggPrefTapped(touch(*actor, "ended", 5, 5)));
+    EXPECT_TRUE(touched.empty());
+    runMs(120);
+    ASSERT_EQ(touched.size(), 1u);
+    EXPECT_EQ(touched[0]["eggid"].str(), "E1");
+    EXPECT_EQ(touched[0]["request"]["name"].str(), "sleep");
+    // Begun outside, ended inside: nothing.
+    actor->eggPrefTapped(touch(*actor, "began", 500, 0));
+    EXPECT_FALSE(actor->eggPrefTapped(touch(*actor, "ended")));
+    // A cancelled touch forgets its start.
+    actor->eggPrefTapped(touch(*actor, "began"));
+    actor->eggPrefTapped(touch(*actor, "cancelled"));
+    EXPECT_FALSE(actor->eggPrefTapped(touch(*actor, "ended")));
+    // In the tutorial taps are ignored.
+    data::models::appSession().set("intutorial", true);
+    EXPECT_FALSE(actor->eggPrefTapped(touch(*actor, "began")));
+    data::models::appSession().set("intutorial", Value());
+    // A swipe across the cloud dismisses the request, even ending inside it.
+    const double w = actor->bubbleSprite->contentWidth();
+    actor->eggPrefTapped(touch(*actor, "began", -w / 2 + 2, 0));
+    EXPECT_TRUE(actor->eggPrefTapped(touch(*actor, "ended", -w / 2 + 70, 10)));
+    runMs(120);
+    EXPECT_EQ(touched.size(), 1u);
+    EXPECT_TRUE(egg->data["request"]["name"].isNil());  // the save has none
+    runMs(1000);
+    EXPECT_FALSE(actor->eggPrefLayer->isVisible());  // puffed out
+    actor->destroy();
+}
+
+TEST_F(BubbleTest, TantrumReplacesTheCloud) {
+    auto egg = newEgg("E1");
+    auto actor = egg->getActor();
+    ask(egg, "sleep", "minigame");
+    activate(egg);
+    runMs(1000);
+    runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"}, {"eggid", egg->_id}}));
+    EXPECT_DOUBLE_EQ(actor->eggPrefLayer->xScale(), 0.25);
+    EXPECT_FALSE(actor->bubbleSprite->isVisible());
+    EXPECT_TRUE(actor->tantrumSprite->isVisible());
+    EXPECT_TRUE(actor->eggPrefImage);  // the picture stays
+    runMs(1100);
+    EXPECT_DOUBLE_EQ(actor->eggPrefLayer->alpha(), 1);
+    EXPECT_DOUBLE_EQ(actor->eggPrefLayer->xScale(), 1);
+    runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", egg->_id}}));
+    runMs(1100);
+    EXPECT_FALSE(actor->eggPrefLayer->isVisible());
+    EXPECT_TRUE(actor->bubbleSprite->isVisible());
+    EXPECT_FALSE(actor->tantrumSprite->isVisible());
+    // Growing moves the layer.
+    egg->data.set("growthStage", 2);
+    runtime().dispatchEvent(tbl({{"name", "evtEggFinishedGrowing"}, {"egg", Value(egg)}, {"eggid", egg->_id}}));
+    EXPECT_NEAR(actor->eggPrefLayer->x(), 125.4, 1e-9);
+    // Hidden and brought back as they were.
+    actor->hideStatusVisuals();
+    actor->hideStatusVisuals();
+    EXPECT_FALSE(actor->eggPrefLayer->isVisible());
+    actor->showStatusVisuals();
+    EXPECT_FALSE(actor->eggPrefLayer->isVisible());  // it was hidden before
+    actor->destroy();
+}
+
+TEST_F(BubbleTest, HazeStripsTakeTurns) {
+    auto egg = newEgg("E1");
+    const double step3 = egg->bodydata["jealousy"]["steps"][3]["val"].toNumber();
+    egg->data.set("jealousy", step3);
+    auto actor = egg->getActor();
+    ASSERT_EQ(actor->jealousyHaze.size(), 3u);
+    EXPECT_TRUE(actor->jealousyGroup->isVisible());
+    auto& h = actor->jealousyHaze;
+    const double W = actor->body->width();
+    EXPECT_TRUE(h[0]->isVisible());
+    EXPECT_DOUBLE_EQ(h[0]->x(), -W / 2);  // left to right first
+    EXPECT_GE(h[0]->y(), -219);
+    EXPECT_LE(h[0]->y(), -140);
+    EXPECT_FALSE(h[1]->isVisible());
+    runMs(3600);  // past half of the longest travel
+    EXPECT_TRUE(h[1]->isVisible());
+    EXPECT_GT(h[0]->x(), -W / 2);
+    // Jealousy falling below step 3: every strip goes at once, and no trigger fires later.
+    egg->data.set("jealousy", 0);
+    actor->update();
+    EXPECT_FALSE(actor->jealousyGroup->isVisible());
+    for (auto& s : h) EXPECT_FALSE(s->isVisible());
+    runMs(8000);
+    for (auto& s : h) EXPECT_FALSE(s->isVisible());
+    // Destroying mid-way through a strip leaves nothing running.
+    egg->data.set("jealousy", step3);
+    actor->update();
+    runMs(2000);
+    actor->destroy();
+    runMs(8000);
+}
+
+TEST_F(BubbleTest, TheCareSceneGetsATouchListener) {
+    auto egg = newEgg("E1");
+    auto actor = egg->getActor();
+    runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}}));
+    runMs(50);
+    EXPECT_FALSE(actor->hasTouchListener());  // not the care scene
+    actor->destroy();
+    runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}}));
+    actor->evtViewOpened();
+    EXPECT_TRUE(logged("zaririactor:evtViewOpened() - Object already destroyed"));
+    actor->evtEggPrefActivated(tbl({{"eggid", "E1"}}));
+    EXPECT_TRUE(logged("zaririactor:evtEggPrefActivated() - Object already destroyed"));
 }
