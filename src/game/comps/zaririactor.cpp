@@ -5,6 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/faceclock.h"
@@ -163,6 +164,7 @@ void zaririactor::init(const Value& options) {
 
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);
+    expressions = std::make_unique<addons::addonEggExpressions>(*this);
     putOnFace();
     restoreDirtVisuals();
     if (!o["nospinner"].truthy()) {
@@ -319,6 +321,8 @@ void zaririactor::update() {
     if (destroyed() || !eui) return;
     auto egg = model();
     qvl1100::qvSpriteBase::update();
+    // A canned face animation holds the face and the body group.
+    if (animRunning()) return;
     if (engine) engine->update();
     if (pengine) pengine->update();
     if (destroyed()) return;
@@ -593,7 +597,12 @@ void zaririactor::trackTimer(const std::string& name, double delayMs, std::funct
     timerTracker.emplace(name, *slot);
 }
 
+zaririactor::zaririactor() = default;
+zaririactor::~zaririactor() = default;
+
 void zaririactor::teardown() {
+    cancelAnim();
+    expressions.reset();
     unregisterEvents();
     if (touchListener_) platform::runtime().removeEventListener(touchListener_);
     touchListener_ = 0;
@@ -638,16 +647,18 @@ void zaririactor::teardown() {
 }
 
 void zaririactor::saveRestoreInfo(Value& record) const {
-    if (!record.isTable()) record = Value(platform::Table::make());
-    record.set("body", platform::tbl({{"type", eggtype}, {"mood", cmood}}));
-    record.set("mouth", platform::tbl({{"shape", cmood}}));
-    for (const char* eye : {"leye", "reye"})
-        record.set(eye, platform::tbl({{"shape", "normal"}, {"pupil", "normal"}, {"highlight", "normal"}}));
+    if (expressions) expressions->saveRestoreInfo(record);
 }
 
-void zaririactor::queueAnimFile(const std::string& module) {
+void zaririactor::queueAnimFile(const std::string& module, const Value& options, std::function<void()> onComplete) {
     lastQueuedAnim = module;
-    Log::debug("zaririactor: the animation \"{}\" has no frames yet", module);
+    if (expressions && !destroyed()) expressions->queueAnimFile(module, options, std::move(onComplete));
+}
+
+bool zaririactor::animRunning() const { return expressions && expressions->animRunning(); }
+
+void zaririactor::cancelAnim() {
+    if (expressions) expressions->cancelAnim();
 }
 
 }  // namespace comps

@@ -40,6 +40,9 @@
 namespace data::models {
 class modelEgg;
 }
+namespace addons {
+class addonEggExpressions;
+}
 
 namespace comps {
 
@@ -64,6 +67,8 @@ public:
     static std::shared_ptr<zaririactor> create(const platform::Value& options = {}) {
         return make<zaririactor>(options);
     }
+    zaririactor();
+    ~zaririactor() override;
     const char* typeName() const override { return "zaririactor"; }
 
     // ---- Fields (construction) ----
@@ -151,12 +156,17 @@ public:
     // Hides the egg in a puff drawn in layer (the actor's parent when null).
     void poofOut(const platform::GroupPtr& layer = nullptr);
 
-    // Copies the current look of body, mouth and both eyes (shape, pupil, highlight) into record.
+    // Copies the current transforms of body, mouth and both eyes (shape, pupil, highlight) into
+    // record (the face animation addon's restore record).
     void saveRestoreInfo(platform::Value& record) const;
-    // Queues a canned frame animation by its module name. The expressions' animation files are not
-    // made yet: nothing plays, and the name is kept (lastQueuedAnim).
-    void queueAnimFile(const std::string& module);
-    std::string lastQueuedAnim;
+    // Queues a canned face animation by its module name ("data.animations.happy_jump"); options
+    // doNotRestore, playbackFactor, onComplete. A name that cannot be played queues nothing.
+    void queueAnimFile(const std::string& module, const platform::Value& options = {},
+                       std::function<void()> onComplete = nullptr);
+    bool animRunning() const;
+    void cancelAnim();
+    std::string lastQueuedAnim;  // the name last asked for
+    std::unique_ptr<addons::addonEggExpressions> expressions;
 
     // Starts a named one-shot timer kept in timerTracker until it fires or destroy cancels it.
     void trackTimer(const std::string& name, double delayMs, std::function<void()> fn);

@@ -6,12 +6,14 @@
 #include <map>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
+#include "game/addons/addonEggExpressions.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor_fixture.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelSession.h"
 #include "game/fx/particles.h"
 #include "platform/core/engine.h"
+#include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 
 using namespace platform;
@@ -828,4 +830,137 @@ TEST_F(BubbleTest, TheCareSceneGetsATouchListener) {
     EXPECT_TRUE(logged("zaririactor:evtViewOpened() - Object already destroyed"));
     actor->evtEggPrefActivated(tbl({{"eggid", "E1"}}));
     EXPECT_TRUE(logged("zaririactor:evtEggPrefActivated() - Object already destroyed"));
+}
+
+// ---- Face animations ----
+
+namespace {
+
+// An animation of n frames of frameTime ms: body y = -10 * frame, mouth state 11, eyes state 8,
+// the pupils moved by frame on x (state 1) and the highlights left alone (state 0).
+Value faceAnim(int n, double frameTime) {
+    Value body = arr(), mouth = arr(), left = arr(), right = arr();
+    auto part = [](double state, double x) {
+        return tbl({{"state", state}, {"x", x}, {"y", 0}, {"xScale", 1}, {"yScale", 1}, {"rotate", 0}});
+    };
+    for (int i = 1; i <= n; ++i) {
+        body.table()->append(tbl({{"x", 0}, {"y", -10.0 * i}, {"xScale", 1}, {"yScale", 1}, {"rotate", 0}}));
+        mouth.table()->append(part(11, 0));
+        for (Value* eye : {&left, &right})
+            eye->table()->append(tbl({{"shape", part(8, 0)}, {"pupil", part(1, i)}, {"highlight", part(0, 99)}}));
+    }
+    return tbl({{"version", 1},
+                {"data", tbl({{"frameTime", frameTime}, {"duration", frameTime * n}, {"frameCount", n},
+                              {"frames", tbl({{"body", body}, {"mouth", mouth}, {"lefteye", left}, {"righteye", right}})}})}});
+}
+
+struct AnimTest : EggActorTest {
+    std::shared_ptr<comps::zaririactor> actor;
+    void SetUp() override {
+        EggActorTest::SetUp();
+        modules().setLoaded("data.animations.test4", faceAnim(4, 50));
+        modules().setLoaded("data.animations.test20", faceAnim(20, 50));
+        actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}}));
+    }
+    void TearDown() override {
+        if (!actor->destroyed()) actor->destroy();
+        EggActorTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(AnimTest, FramesPlayAndTheFaceComesBack) {
+    const double y0 = actor->eui->y();
+    const double hx = actor->eyes->re.highlight ? actor->eyes->re.highlight->x() : 0;
+    int done = 0;
+    actor->queueAnimFile("data.animations.test4", {}, [&] { ++done; });
+    actor->queueAnimFile("data.animations.test4", {}, [&] { done += 10; });  // the latest callback wins
+    EXPECT_TRUE(actor->animRunning());
+    runMs(70);
+    const int f = actor->expressions->lastFrame();  // 50 ms frames
+    EXPECT_GE(f, 2);
+    EXPECT_LE(f, 3);
+    EXPECT_DOUBLE_EQ(actor->eui->y(), y0 - 10 * f);
+    EXPECT_EQ(actor->mouth->getStateIndex(), 11);
+    EXPECT_EQ(actor->eyes->getLeftStateIndex(), 8);
+    ASSERT_TRUE(actor->eyes->re.pupil);
+    EXPECT_DOUBLE_EQ(actor->eyes->re.pupil->x(), actor->eyes->re.pox + f);
+    EXPECT_DOUBLE_EQ(actor->eyes->le.pupil->x(), actor->eyes->le.pox - f);  // mirrored
+    if (actor->eyes->re.highlight) {
+        EXPECT_DOUBLE_EQ(actor->eyes->re.highlight->x(), hx);  // state 0: untouched
+    }
+    // The actor's own update stands still meanwhile.
+    actor->setPose(30);
+    for (int i = 0; i < 5; ++i) actor->update();
+    EXPECT_DOUBLE_EQ(actor->eui->rotation(), 0);
+    runMs(400);  // both ran (200 ms each)
+    EXPECT_FALSE(actor->animRunning());
+    EXPECT_EQ(done, 10);
+    EXPECT_DOUBLE_EQ(actor->eui->y(), y0);  // restored
+    EXPECT_EQ(actor->eyes->getLeftStateIndex(), 8);  // states stay as the last frame left them
+}
+
+TEST_F(AnimTest, CancelDoNotRestoreAndPlaybackFactor) {
+    const double y0 = actor->eui->y();
+    int done = 0;
+    actor->queueAnimFile("data.animations.test20", tbl({{"playbackFactor", 2}}), [&] { ++done; });
+    runMs(250);  // 100 ms frames now
+    EXPECT_EQ(actor->expressions->lastFrame(), 3);
+    actor->cancelAnim();
+    EXPECT_EQ(done, 1);
+    EXPECT_DOUBLE_EQ(actor->eui->y(), y0);
+    EXPECT_FALSE(actor->animRunning());
+    // The shared record is left as it was.
+    Value shared = modules().loaded("data.animations.test20")["data"];
+    EXPECT_EQ(shared["frameTime"].toNumber(), 50);
+    EXPECT_EQ(shared["duration"].toNumber(), 1000);
+    actor->queueAnimFile("data.animations.test4", tbl({{"doNotRestore", true}}));
+    runMs(300);
+    EXPECT_FALSE(actor->animRunning());
+    EXPECT_DOUBLE_EQ(actor->eui->y(), y0 - 40);  // the last frame's place
+}
+
+TEST_F(AnimTest, FilesThatCannotPlayAreRefused) {
+    auto broken = [](const std::function<void(Value&)>& edit) {
+        Value f = qvl1100::qvUTable::deepcopy(faceAnim(3, 50));
+        edit(f);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        Value file;
+    };
+    for (const Case& c : {Case{"version 2", broken([](Value& f) { f.set("version", 2); })},
+                          Case{"frameTime 0", broken([](Value& f) { f["data"].set("frameTime", 0); })},
+                          Case{"frameTime not finite", broken([](Value& f) { f["data"].set("frameTime", std::nan("")); })},
+                          Case{"frameCount 4 over 3 frames", broken([](Value& f) { f["data"].set("frameCount", 4); })},
+                          Case{"a mouth without its state",
+                               broken([](Value& f) { f["data"]["frames"]["mouth"][2].set("state", Value()); })},
+                          Case{"a pupil without x", broken([](Value& f) { f["data"]["frames"]["righteye"][3]["pupil"].set("x", "1"); })},
+                          Case{"a body without rotate", broken([](Value& f) { f["data"]["frames"]["body"][1].set("rotate", Value()); })}}) {
+        modules().setLoaded("data.animations.bad", c.file);
+        int done = 0;
+        actor->queueAnimFile("data.animations.bad", {}, [&] { ++done; });
+        EXPECT_FALSE(actor->animRunning()) << c.what;
+        EXPECT_EQ(done, 0) << c.what;
+        EXPECT_TRUE(logged("animation \"data.animations.bad\" refused")) << c.what;
+    }
+    actor->queueAnimFile("data.animations.nosuchthing");
+    EXPECT_FALSE(actor->animRunning());
+}
+
+TEST_F(AnimTest, TheShippedAnimationsPlay) {
+    for (const char* name : {"happy_jump", "happy_bounce", "egg_growth_fbf", "request_egg_excitement"}) {
+        const std::string module = std::string("data.animations.") + name;
+        EXPECT_TRUE(addons::addonEggExpressions::load(module).isTable()) << name;
+        actor->queueAnimFile(module);
+        EXPECT_TRUE(actor->animRunning()) << name;
+        actor->cancelAnim();
+    }
+    // Destroyed mid-way: stopped, nothing runs on.
+    actor->queueAnimFile("data.animations.happy_jump");
+    runMs(100);
+    actor->destroy();
+    runMs(2000);
 }
