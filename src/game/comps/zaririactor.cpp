@@ -45,9 +45,8 @@ void playSound(const std::string& name) {
     if (auto& a = addons::addonAudio::service()) a->play(name);
 }
 
-// The picture of a face item, for the eyes and mouth to take their frames from. Without a prop
-// table for the item yet, a sheet of 16 cells on the item's own path, which draws each frame as a
-// stand-in naming the sheet and the frame.
+}  // namespace
+
 platform::ImageObjectPtr faceImage(const Value& def, const platform::GroupPtr& parent) {
     if (auto img = propitem::create(def, std::nullopt, parent)) return img;
     const uint32_t type = static_cast<uint32_t>(def["type"].toNumber(0));
@@ -61,8 +60,6 @@ platform::ImageObjectPtr faceImage(const Value& def, const platform::GroupPtr& p
     img->userData().set("sheetname", def["sheet"]);
     return img;
 }
-
-}  // namespace
 
 void zaririactor::init(const Value& options) {
     Value o = options.isTable() ? options : Value(platform::Table::make());

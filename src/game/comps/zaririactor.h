@@ -56,6 +56,11 @@ public:
     virtual void clearNav() {}
 };
 
+// The picture of a face item (its definition), for the eyes and mouth to take their frames from.
+// Without a prop table for the item yet, a sheet of 16 cells on the item's own path, which draws
+// each frame as a stand-in naming the sheet and the frame.
+platform::ImageObjectPtr faceImage(const platform::Value& def, const platform::GroupPtr& parent);
+
 // Shrinks a picture evenly to fit w by h (the larger overshoot decides); one that fits gets scale 1.
 void fitInto(const platform::DisplayObjectPtr& picture, double w, double h);
 

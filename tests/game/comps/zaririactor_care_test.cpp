@@ -9,6 +9,7 @@
 #include "game/addons/addonEggExpressions.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor_fixture.h"
+#include "game/comps/adoptionactor.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelSession.h"
 #include "game/fx/particles.h"
@@ -963,4 +964,63 @@ TEST_F(AnimTest, TheShippedAnimationsPlay) {
     runMs(100);
     actor->destroy();
     runMs(2000);
+}
+
+// ---- Adoption actor ----
+
+TEST_F(EggActorTest, AdoptionActorComesAndGoesOnePictureAStep) {
+    auto a = comps::adoptionactor::create(tbl({{"eggtype", "normal"}}));
+    ASSERT_TRUE(a->body);
+    ASSERT_TRUE(a->eyes);
+    ASSERT_TRUE(a->mouth);
+    // The face is laid out for stage 1 (it needs a stage), the body is the type's first picture.
+    EXPECT_EQ(a->eyes->growthStage, 1);
+    EXPECT_NE(a->assets[0].key.find("body_normal_1"), std::string::npos);
+    EXPECT_TRUE(a->shadow);
+    a->setMood("jealous");
+    EXPECT_EQ(a->eyes->lstate, "angry");
+    // Hidden: one picture now, the others a step apart; the outline stays.
+    a->group()->dispatchEvent(tbl({{"name", "hideItem"}}));
+    a->group()->dispatchEvent(tbl({{"name", "hideItem"}}));  // one chain only
+    EXPECT_FALSE(a->group()->isVisible());
+    EXPECT_FALSE(a->body);
+    EXPECT_TRUE(a->eyes);
+    platform::engine().stepFrames(1);  // a frame is 33.3 ms: one step
+    EXPECT_FALSE(a->eyes);
+    EXPECT_TRUE(a->mouth);
+    runMs(100);
+    EXPECT_FALSE(a->mouth);
+    EXPECT_EQ(a->loadState, comps::adoptionactor::LoadState::IDLE);
+    EXPECT_TRUE(a->outline && !a->outline->isRemoved());
+    // Shown again: new face parts, still in the mood; a hide while loading stops the chain.
+    a->group()->dispatchEvent(tbl({{"name", "showItem"}}));
+    EXPECT_TRUE(a->body);
+    platform::engine().stepFrames(1);
+    ASSERT_TRUE(a->eyes);
+    EXPECT_EQ(a->eyes->lstate, "angry");
+    a->group()->dispatchEvent(tbl({{"name", "hideItem"}}));
+    runMs(200);
+    EXPECT_FALSE(a->body);
+    EXPECT_FALSE(a->eyes);
+    EXPECT_FALSE(a->mouth);
+    a->group()->dispatchEvent(tbl({{"name", "showItem"}}));
+    runMs(200);
+    ASSERT_TRUE(a->mouth);
+    // The normal body has no stat colours: white all through the cycle.
+    for (int i = 0; i < 3; ++i) {
+        a->update();
+        runMs(1500);
+    }
+    EXPECT_EQ(a->body->fill().color.r, 1);
+    EXPECT_EQ(a->body->fill().color.b, 1);
+    // Its clone is a care actor of the same type and scale.
+    a->group()->setScale(0.5, 0.5);
+    auto c = a->clone();
+    EXPECT_EQ(c->eggtype, "normal");
+    EXPECT_DOUBLE_EQ(c->group()->xScale(), 0.5);
+    c->destroy();
+    // Destroyed mid-way through a chain: nothing runs on.
+    a->group()->dispatchEvent(tbl({{"name", "hideItem"}}));
+    a->destroy();
+    runMs(200);
 }
