@@ -8,6 +8,7 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/addons/addonEggExpressions.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/comps/DancingEggOverlay.h"
 #include "game/comps/actor_fixture.h"
 #include "game/comps/adoptionactor.h"
 #include "game/comps/zaririactor.h"
@@ -1023,4 +1024,81 @@ TEST_F(EggActorTest, AdoptionActorComesAndGoesOnePictureAStep) {
     a->group()->dispatchEvent(tbl({{"name", "hideItem"}}));
     a->destroy();
     runMs(200);
+}
+
+// ---- Dancing eggs and eating ----
+
+TEST_F(EggActorTest, DancingEggsFillTheirColumnsAndHop) {
+    std::vector<std::shared_ptr<data::models::modelEgg>> eggs;
+    Value list = arr();
+    for (int i = 1; i <= 8; ++i) {
+        eggs.push_back(newEgg("D" + std::to_string(i)));
+        list.table()->append(tbl({{"eggid", "D" + std::to_string(i)}, {"score", 10 - i}}));
+    }
+    // Three entries: columns 3, 2 and 4; the second and third hop 300 ms after the first.
+    Value three = arr({list[1], list[2], list[3]});
+    data::models::appSession().set("costumedEggs", three);
+    auto o = comps::DancingEggOverlay::create();
+    ASSERT_EQ(o->actors.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(o->actors[i]);
+        EXPECT_DOUBLE_EQ(o->actors[i]->x, comps::DancingEggOverlay::columnX(comps::DancingEggOverlay::kColumn[i]));
+        EXPECT_DOUBLE_EQ(o->actors[i]->group()->xScale(), 0.3);
+        EXPECT_EQ(o->actors[i]->getMood(), "trickOrTreat");
+        EXPECT_NE(o->actors[i], eggs[i]->actor);  // a separate actor
+        EXPECT_FALSE(o->actors[i]->spinnerObj);
+    }
+    const double rest1 = o->actors[0]->eui->y(), rest2 = o->actors[1]->eui->y();
+    runMs(150);
+    EXPECT_NE(o->actors[0]->eui->y(), rest1);
+    EXPECT_DOUBLE_EQ(o->actors[1]->eui->y(), rest2);
+    runMs(300);
+    EXPECT_NE(o->actors[1]->eui->y(), rest2);
+    auto first = o->actors[0];
+    o->destroy();
+    EXPECT_TRUE(first->destroyed());
+    runMs(500);
+    // A list beyond the six places is cut; an unknown egg is skipped; no list is an empty row.
+    Value eight = qvl1100::qvUTable::deepcopy(list);
+    eight[2].set("eggid", "nobody");
+    auto big = comps::DancingEggOverlay::create();
+    big->loadEggList(eight);
+    EXPECT_EQ(big->actors.size(), 6u);
+    EXPECT_FALSE(big->actors[1]);
+    EXPECT_TRUE(logged("8 costumed eggs, the first 6 are shown"));
+    big->destroy();
+    data::models::appSession().set("costumedEggs", Value());
+    auto none = comps::DancingEggOverlay::create();
+    EXPECT_TRUE(none->actors.empty());
+    none->destroy();
+}
+
+TEST_F(EggActorTest, FoodIsEatenBiteByBite) {
+    struct Case {
+        Value time;
+        std::vector<int> masks;
+        double given;  // share of the stats handed over
+    };
+    for (const Case& c : {Case{Value(2000), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1.0}, Case{Value(800), {2, 4, 6, 8, 10}, 1.0},
+                          Case{Value(300), {3, 6, 9}, 0.9}, Case{Value("fast"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1.0},
+                          Case{Value("300"), {3, 6, 9}, 0.9}}) {
+        auto pic = display::newRect(nullptr, 0, 0, 128, 64);
+        auto eat = comps::foodeat::create(tbl({{"img", Value(pic)}, {"time", c.time}, {"stats", tbl({{"food", 100}})}}));
+        double given = 0;
+        eat->adjustAll = [&](const Value& s, double f) { given += s["food"].toNumber() * f / 100; };
+        EXPECT_DOUBLE_EQ(eat->mscale, 1);
+        std::vector<int> masks;
+        for (int i = 0; i < 400 && !eat->dead; ++i) {
+            now += 10;
+            eat->update();
+            if (pic->mask() && (masks.empty() || masks.back() != eat->cstep)) masks.push_back(eat->cstep);
+        }
+        EXPECT_TRUE(eat->dead) << c.time.describe();
+        EXPECT_EQ(masks, c.masks) << c.time.describe();
+        EXPECT_NEAR(given, c.given, 1e-9) << c.time.describe();
+        EXPECT_FALSE(pic->isVisible());
+        EXPECT_FALSE(pic->mask());
+        eat->destroy();
+        pic->removeSelf();
+    }
 }
