@@ -233,18 +233,20 @@ void zaririactor::updateDirt(int zone, double v, double previous) {
     };
     Zone* z = getDirt(zone);
     const std::string type = z ? z->type : "";
+    // A replaced object goes with its saved record, so nothing stale stays saved when the new
+    // one is not drawn (a rash in the tutorial).
     if (fixed || band == HighSweet) {
         if (type != "sprk") {
-            if (z) clearZone(zone);
+            if (z) removeDirt(zone);
             addSparkle(zone, {}, crossing, false);
         }
     } else if (band == Dirty) {
-        if (z && type != "dirt") clearZone(zone);
+        if (z && type != "dirt") removeDirt(zone);
         addDirt(zone, tier);
     } else if (band == LowSweet) {
         if (z) removeDirt(zone);
     } else if (type != "rash") {
-        if (z) clearZone(zone);
+        if (z) removeDirt(zone);
         rash();
     }
 }

@@ -564,6 +564,15 @@ TEST_F(DirtTest, FeralHatchedAndTutorialEggs) {
     EXPECT_FALSE(ta->getDirt(1));
     EXPECT_EQ(std::count(events.begin(), events.end(), "evtEggRashAdded"), 5);
     EXPECT_EQ(std::count(events.begin(), events.end(), "evtEggOverclean"), 0);
+    // A dirt scrubbed over-clean there leaves no dirt in the save (the request engine would ask
+    // for a wash).
+    t->data.set("clean2", 10000);
+    ta->update();
+    EXPECT_EQ(t->data["dirts"]["zone2"][6].toString(), "dirt");
+    t->data.set("clean2", 65000);
+    ta->update();
+    EXPECT_FALSE(ta->getDirt(2));
+    EXPECT_TRUE(t->data["dirts"]["zone2"].isNil());
     data::models::appSession().set("intutorial", Value());
     ta->destroy();
 }
