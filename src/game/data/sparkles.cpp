@@ -61,8 +61,9 @@ void Spark::twinkle(double now) {
         star.img->setVisible(true);
         star.start = now;
         ++twinkles;
+        static const char* const kSounds[] = {"sparkle_01", "sparkle_02", "sparkle_03"};
         if (soundsOn() && soundsOn()())
-            if (auto& audio = addons::addonAudio::service()) audio->play("sparkle_0" + std::to_string(static_cast<int>(util::random(1, 3))));
+            if (auto& audio = addons::addonAudio::service()) audio->play(kSounds[static_cast<int>(util::random(1, 3)) - 1]);
         return;
     }
 }
