@@ -150,7 +150,7 @@ void personalityemblem::playSequence(const std::string& name) {
         sprite->play();
         return;
     }
-    // "blank" has no face: the emblem stays edge-on for a sequence's time, and the turn goes on.
+    // No such face (a damaged sheet): stay on the last frame for a sequence's time; the turn goes on.
     std::weak_ptr<personalityemblem> weak = std::static_pointer_cast<personalityemblem>(shared_from_this());
     platform::engine().timers.performWithDelay(kSequenceMs, [weak](const Value&) {
         if (auto self = weak.lock(); self && self->sprite) self->onSequenceEnded();
@@ -213,7 +213,9 @@ void personalityemblem::onItemChanged(const Value& event) {
 }
 
 void personalityemblem::onSequenceEnded() {
-    const std::string front = frontSidePersonality, flip = flipSidePersonality;
+    // A first turn without a near personality has nothing on the far side: it shows the current face.
+    const std::string front = frontSidePersonality;
+    const std::string flip = flipSidePersonality == "blank" ? front : flipSidePersonality;
     switch (flipPos) {
         case 0: playSequence(flip + "_animated_in"); flipPos = 1; return;
         case 1: playSequence(flip + "_animated_out"); flipPos = 2; return;

@@ -90,14 +90,14 @@ TEST_F(EmblemTest, ANearPersonalityTurnsInAndTheDominantOneComesBack) {
     EXPECT_EQ(e->personality, "normal");
     EXPECT_FALSE(e->changedPersonality);
 
-    // Far below the threshold, or named only by the dominant one: no far face, the emblem stays edge-on.
+    // Far below the threshold, or named only by the dominant one: no near face; a first turn shows
+    // the current face on both sides.
     for (Value map : {tbl({{"dark", 1}}), tbl({{"normal", 3}})}) {
         e->flipSidePersonality = "blank";
         use(map);
         EXPECT_EQ(e->flipSidePersonality, "blank");
-        auto seen = turn(*e);
-        EXPECT_EQ(seen.front(), "normal_animated_out");
-        EXPECT_EQ(seen.back(), "normal_static");
+        EXPECT_EQ(turn(*e), (std::vector<std::string>{"normal_animated_out", "normal_animated_in", "normal_animated_out",
+                                                      "normal_animated_in", "normal_static"}));
         EXPECT_EQ(e->personality, "normal");
     }
 }
@@ -168,6 +168,8 @@ TEST_F(EmblemTest, TheChartDrawsTheRadarAndCountsTheFirstOpening) {
     EXPECT_DOUBLE_EQ(r.vertices[2], 9.65);                    // pretty, none
     EXPECT_DOUBLE_EQ(r.vertices[10], -(9.65 + 96.5 * 0.5));   // cute, top left
     EXPECT_DOUBLE_EQ(r.vertices[11], -(5.6 + 56 * 0.5));
+    auto zero = personalityemblem::radarFor(tbl({{"normal", 0}}));  // every radius 0
+    EXPECT_EQ(zero.vertices, (std::vector<double>{0, -11.2, 9.65, -5.6, 9.65, 5.6, 0, 11.2, -9.65, 5.6, -9.65, -5.6}));
 
     app->manager->setLSItem("runs", 7);
     levels({{"normal", 10}, {"cute", 5}});
