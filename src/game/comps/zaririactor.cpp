@@ -5,12 +5,14 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/faceclock.h"
 #include "game/comps/propitem.h"
 #include "game/data/balancing.h"
 #include "game/data/db/DBTypes.h"
+#include "game/data/dirtspots.h"
 #include "game/data/eggmoods.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -19,6 +21,7 @@
 #include "game/util/shell.h"
 #include "game/util/statusPriority.h"
 #include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
 namespace comps {
@@ -42,9 +45,8 @@ void playSound(const std::string& name) {
     if (auto& a = addons::addonAudio::service()) a->play(name);
 }
 
-// The picture of a face item, for the eyes and mouth to take their frames from. Without a prop
-// table for the item yet, a sheet of 16 cells on the item's own path, which draws each frame as a
-// stand-in naming the sheet and the frame.
+}  // namespace
+
 platform::ImageObjectPtr faceImage(const Value& def, const platform::GroupPtr& parent) {
     if (auto img = propitem::create(def, std::nullopt, parent)) return img;
     const uint32_t type = static_cast<uint32_t>(def["type"].toNumber(0));
@@ -58,8 +60,6 @@ platform::ImageObjectPtr faceImage(const Value& def, const platform::GroupPtr& p
     img->userData().set("sheetname", def["sheet"]);
     return img;
 }
-
-}  // namespace
 
 void zaririactor::init(const Value& options) {
     Value o = options.isTable() ? options : Value(platform::Table::make());
@@ -76,6 +76,17 @@ void zaririactor::init(const Value& options) {
         stats = egg->data;
         eggtype = o["eggtype"].isString() ? o["eggtype"].str() : stats["eggtype"].toString("normal");
         edata = egg->bodydata;
+        Value clean = edata["clean"];
+        if (clean.isTable()) {
+            const int base = static_cast<int>(num(clean["baseidx"], 0));
+            cleant.valid = true;
+            cleant.maxvalue = num(clean["max"], 0);
+            cleant.minvalue = num(clean["min"], 0);
+            cleant.sweetbase = num(clean["base"], 0);
+            cleant.vup = num(clean["steps"][base - 1]["val"], cleant.maxvalue);
+            cleant.vdown = num(clean["steps"][base + 1]["val"], cleant.minvalue);
+            cleant.dirtlife = num(clean["dirtlife"], 1000);
+        }
         showGrowthStage = static_cast<int>(num(o["showGrowthStage"], num(stats["growthStage"], 1)));
         bodyTextureId = static_cast<int>(num(o["bodyTextureId"], num(stats["bodyTextureId"], 0)));
     } else {
@@ -146,23 +157,13 @@ void zaririactor::init(const Value& options) {
     }
 
     if (!data::models::appSession()["visiting"].truthy()) buildJealousy(H);
-    eggPrefLayer = layer(root, "eggPrefLayer");
-    eggPrefLayer->setVisible(false);
-    // The request cloud, idling while hidden, so that a mood that tracks it finds it.
-    if (auto sheet = art::newSheet("art/global_assets/animation/vfx_thought_bubble")) {
-        auto cloud = disp::newSprite(eggPrefLayer, sheet,
-                                     platform::tbl({{"name", "requestCloudIdle"}, {"start", 17}, {"count", 2}, {"time", 600}}));
-        if (cloud) {
-            cloud->name = "bubbleSprite";
-            cloud->setVisible(false);
-            cloud->play();
-            bubbleSprite = cloud;
-        }
-    }
+    buildBubbles();
 
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);
+    expressions = std::make_unique<addons::addonEggExpressions>(*this);
     putOnFace();
+    restoreDirtVisuals();
     if (!o["nospinner"].truthy()) {
         // The waiting spinner behind the egg, hidden until shown.
         spinnerObj = spinner::create(platform::tbl({{"secondSpinner", false}}));
@@ -175,6 +176,7 @@ void zaririactor::init(const Value& options) {
     if (shiny) accelReader = accel::create();
     updateGrowthState();
     layer2D = qvl1000::qv2DLayer::create(platform::tbl({{"parent", Value(particleui)}, {"timek", 2.5}, {"sort", false}}));
+    registerEvents();
 }
 
 platform::ImageObjectPtr zaririactor::loadBodyPicture(const platform::GroupPtr& parent, const std::string& name) {
@@ -292,18 +294,21 @@ void zaririactor::buildJealousy(double H) {
     updateJealousy();
 }
 
-// Shown from jealousy step 3 up (the haze's travel across the egg is the bubbles' part).
+// Shown from jealousy step 3 up, with the haze strips taking turns across the egg.
 void zaririactor::updateJealousy() {
     if (!jealousyGroup) return;
     const double j = stats.isTable() ? num(stats["jealousy"], 0) : 0;
     if (jealousyGroup->isVisible()) {
         if (j < jealousyStep(3)) {
             jealousyGroup->setVisible(false);
-            for (auto& h : jealousyHaze) h->setVisible(false);
+            stopHaze();
         }
-    } else {
+    } else if (!canRestoreStatusVisuals) {
         hazeDirection = 1;
-        if (stats.isTable() && j >= jealousyStep(3)) jealousyGroup->setVisible(true);
+        if (stats.isTable() && j >= jealousyStep(3)) {
+            jealousyGroup->setVisible(true);
+            queueJealousyHazeSprite(1);
+        }
     }
 }
 
@@ -311,7 +316,10 @@ void zaririactor::updateJealousy() {
 
 void zaririactor::update() {
     if (destroyed() || !eui) return;
+    auto egg = model();
     qvl1100::qvSpriteBase::update();
+    // A canned face animation holds the face and the body group.
+    if (animRunning()) return;
     if (engine) engine->update();
     if (pengine) pengine->update();
     if (destroyed()) return;
@@ -331,7 +339,11 @@ void zaririactor::update() {
         if (puketimer < now) stopPuke();
         else eui->setY(euiy + std::floor(util::random(-10, 10)));
     }
-    if (stats.isTable()) updateFace();
+    if (stats.isTable()) {
+        const std::string status = egg ? egg->getStatus() : "";
+        if (status != "hatched" && status != "feral") updateDirts();
+        updateFace();
+    }
     updateJealousy();
     if (layer2D) layer2D->update();
     if (spinnerObj) spinnerObj->update();
@@ -582,7 +594,24 @@ void zaririactor::trackTimer(const std::string& name, double delayMs, std::funct
     timerTracker.emplace(name, *slot);
 }
 
+zaririactor::zaririactor() = default;
+zaririactor::~zaririactor() = default;
+
 void zaririactor::teardown() {
+    cancelAnim();
+    expressions.reset();
+    unregisterEvents();
+    if (touchListener_) platform::runtime().removeEventListener(touchListener_);
+    touchListener_ = 0;
+    stopHaze();
+    if (eggPrefLayer) platform::engine().transitions.cancel(eggPrefLayer);
+    if (eggPrefImage) platform::engine().transitions.cancel(eggPrefImage);
+    hideHit();
+    if (htt) htt->removeSelf();
+    htt.reset();
+    if (spintimer) platform::engine().timers.cancel(spintimer);
+    spintimer.reset();
+    if (spinnerObj && spinnerObj->ui) platform::engine().transitions.cancel(spinnerObj->ui);
     if (eyes) eyes->destroy();
     if (mouth) mouth->destroy();
     eyes.reset();
@@ -598,6 +627,9 @@ void zaririactor::teardown() {
         platform::engine().timers.cancel(t);
     }
     timerTracker.clear();
+    for (int zone = 1; zone <= 4; ++zone) clearZone(zone);
+    data::dirtspots::destroy();
+    data::sparkles::destroy();
     for (auto& img : faceItems_) propitem::destroy(img);
     faceItems_.clear();
     if (layer2D) layer2D->destroy();
@@ -607,20 +639,23 @@ void zaririactor::teardown() {
     eui.reset(), clothbgui.reset(), bodybgui.reset(), sicknessui.reset(), bodyui.reset(), partui.reset();
     clothui.reset(), stinkui.reset(), fleaui.reset(), particleui.reset(), eggPrefLayer.reset(), spinnerObj.reset();
     jealousyGroup.reset(), jealousyHaze.clear(), jealousyStink.reset();
+    bubbleSprite.reset(), tantrumSprite.reset(), bubbleText.reset(), eggPrefImage.reset();
     body.reset(), boutline.reset(), shadow.reset(), dark.reset();
 }
 
 void zaririactor::saveRestoreInfo(Value& record) const {
-    if (!record.isTable()) record = Value(platform::Table::make());
-    record.set("body", platform::tbl({{"type", eggtype}, {"mood", cmood}}));
-    record.set("mouth", platform::tbl({{"shape", cmood}}));
-    for (const char* eye : {"leye", "reye"})
-        record.set(eye, platform::tbl({{"shape", "normal"}, {"pupil", "normal"}, {"highlight", "normal"}}));
+    if (expressions) expressions->saveRestoreInfo(record);
 }
 
-void zaririactor::queueAnimFile(const std::string& module) {
+void zaririactor::queueAnimFile(const std::string& module, const Value& options, std::function<void()> onComplete) {
     lastQueuedAnim = module;
-    Log::debug("zaririactor: the animation \"{}\" has no frames yet", module);
+    if (expressions && !destroyed()) expressions->queueAnimFile(module, options, std::move(onComplete));
+}
+
+bool zaririactor::animRunning() const { return expressions && expressions->animRunning(); }
+
+void zaririactor::cancelAnim() {
+    if (expressions) expressions->cancelAnim();
 }
 
 }  // namespace comps

@@ -15,9 +15,12 @@
 // Options: model, eggtype, showGrowthStage, bodyTextureId, noClothes, blockFeralVisuals, noShadow,
 // nospinner, and the sprite base's parent, x, y, z, scale, visible, alpha, rotation.
 
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
@@ -27,16 +30,39 @@
 #include "game/comps/pzeyes.h"
 #include "game/comps/pzmouth.h"
 #include "game/comps/spinner.h"
+#include "game/data/sparkles.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
 #include "platform/display/sprite.h"
+#include "platform/display/textobject.h"
 
 namespace data::models {
 class modelEgg;
 }
+namespace addons {
+class addonEggExpressions;
+}
 
 namespace comps {
+
+// What the actor asks of the scene that shows it (the care scene offers it; other views need not).
+class ActorHost {
+public:
+    virtual ~ActorHost() = default;
+    virtual bool inMinigame() const { return false; }
+    virtual void enableInputBlock() {}
+    // Clears the navigation bar's selection, when the scene has one.
+    virtual void clearNav() {}
+};
+
+// The picture of a face item (its definition), for the eyes and mouth to take their frames from.
+// Without a prop table for the item yet, a sheet of 16 cells on the item's own path, which draws
+// each frame as a stand-in naming the sheet and the frame.
+platform::ImageObjectPtr faceImage(const platform::Value& def, const platform::GroupPtr& parent);
+
+// Shrinks a picture evenly to fit w by h (the larger overshoot decides); one that fits gets scale 1.
+void fitInto(const platform::DisplayObjectPtr& picture, double w, double h);
 
 class zaririactor : public qvl1100::qvSpriteBase {
 public:
@@ -46,6 +72,8 @@ public:
     static std::shared_ptr<zaririactor> create(const platform::Value& options = {}) {
         return make<zaririactor>(options);
     }
+    zaririactor();
+    ~zaririactor() override;
     const char* typeName() const override { return "zaririactor"; }
 
     // ---- Fields (construction) ----
@@ -66,7 +94,7 @@ public:
     std::shared_ptr<spinner> spinnerObj;  // the waiting spinner; its group is ui's first child
     platform::ImageObjectPtr body, boutline, shadow, dark;
     platform::MaskPtr eggmask;
-    platform::DisplayObjectPtr bubbleSprite;
+    platform::SpriteObjectPtr bubbleSprite;
     // Jealousy effects: built unless visiting another player's house.
     platform::GroupPtr jealousyGroup;
     std::vector<platform::SpriteObjectPtr> jealousyHaze;
@@ -133,20 +161,160 @@ public:
     // Hides the egg in a puff drawn in layer (the actor's parent when null).
     void poofOut(const platform::GroupPtr& layer = nullptr);
 
-    // Copies the current look of body, mouth and both eyes (shape, pupil, highlight) into record.
+    // Copies the current transforms of body, mouth and both eyes (shape, pupil, highlight) into
+    // record (the face animation addon's restore record).
     void saveRestoreInfo(platform::Value& record) const;
-    // Queues a canned frame animation by its module name. The expressions' animation files are not
-    // made yet: nothing plays, and the name is kept (lastQueuedAnim).
-    void queueAnimFile(const std::string& module);
-    std::string lastQueuedAnim;
+    // Queues a canned face animation by its module name ("data.animations.happy_jump"); options
+    // doNotRestore, playbackFactor, onComplete. A name that cannot be played queues nothing.
+    void queueAnimFile(const std::string& module, const platform::Value& options = {},
+                       std::function<void()> onComplete = nullptr);
+    bool animRunning() const;
+    void cancelAnim();
+    std::string lastQueuedAnim;  // the name last asked for
+    std::unique_ptr<addons::addonEggExpressions> expressions;
 
     // Starts a named one-shot timer kept in timerTracker until it fires or destroy cancels it.
     void trackTimer(const std::string& name, double delayMs, std::function<void()> fn);
 
+    // ---- Hit tests (zaririactor_hit.cpp) ----
+    // The body is three circles on the egg's axis, shrunk towards the body's bottom by the stage's
+    // yScale and turned with the tilt. Points are compared with the actor's position in its parent
+    // as they are (the callers' drags live in the same group).
+    struct DragItem {
+        platform::DisplayObjectPtr ui;  // the dragged item's display group
+        platform::Value def;            // its definition; `hit` = list of {dx, dy, r}
+    };
+    struct Within {
+        bool inside = false;
+        double x = 0, y = 0;  // the point itself when inside, else the nearest point a circle fits at
+    };
+    // Without x or y an item's bounds' centre is used; without an item both are needed.
+    bool isOver(const DragItem* item, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) const;
+    bool isOver(double x, double y) const { return isOver(nullptr, x, y); }
+    // Whether a circle of radius r at the content point fits inside the body.
+    Within isWithin(double x, double y, double r);
+    bool isOverMouth(const DragItem& item) const;
+    bool isOverMouthXY(double x, double y) const;
+    // Draws and removes the three circles (red, in `tgroup`).
+    void showHit();
+    void hideHit();
+    bool debugSHOWHITCIRCLES = false;  // each isWithin draws its circles on the stage (`htt`)
+    platform::GroupPtr tgroup, htt;
+    // The body circles as they stand now: centre offset along the axis (negative, from the body's
+    // bottom) and radius.
+    struct BodyCircle {
+        double d, r;
+    };
+    std::vector<BodyCircle> bodyCircles() const;
+
+    // ---- Stat events, basket, spinner, health particles (zaririactor_events.cpp) ----
+    static constexpr double SPINNER_DURATION = 1000, SPINNER_FADEIN_TIME = 100, SPINNER_FADEOUT_TIME = 500;
+    bool inbasket = false, idleBehavior = false, _wasasleep = false;
+    double _ztimer = 0;
+    platform::TimerHandle spintimer;
+    void setInBasket(bool flag) { inbasket = flag; }
+    // {showForever}: kept at the top of the egg until hideSpinner. Nothing without a spinner.
+    void showSpinner(const platform::Value& options = {});
+    void hideSpinner();
+    // Health particles rising over the item definition's particleDuration (ms), one each 100 ms
+    // spread evenly over five lanes, into layer. Nothing without particleDuration.
+    void spawnHealthParticles(const std::shared_ptr<qvl1000::qv2DLayer>& layer, const platform::Value& itemDef);
+    // The handlers of the runtime events (registered in init; they log and do nothing once destroyed).
+    void eggStatus(const platform::Value& event);
+    void evtAchAttributeChange(const platform::Value& event);
+    void evtActivityReset(const platform::Value& event = {});
+    void evtInventoryOpened(const platform::Value& event);
+    void evtInventoryClosed(const platform::Value& event = {});
+
 protected:
     void teardown() override;
 
+public:
+    // ---- Request and tantrum bubbles, jealousy haze (zaririactor_bubbles.cpp) ----
+    static constexpr double HAZE_TRAVEL_TIME_BASE = 5000, HAZE_TRAVEL_TIME_VARIANCE = 2000,
+                            HAZE_TRIGGER_NEXT_SPRITE_TIME = 0.5, HAZE_FADE_IN_TIME = 0.2, HAZE_FADE_OUT_TIME = 0.2,
+                            HAZE_Y_OFFSET_BASE = -220, HAZE_Y_OFFSET_VARIANCE = 80;
+    platform::SpriteObjectPtr tantrumSprite;
+    platform::TextObjectPtr bubbleText;
+    platform::GroupPtr eggPrefImage;  // the request's picture, made per request
+    bool canRestoreStatusVisuals = false;
+    // x, y of the bubble layer in ui for a growth stage of the egg type's body table.
+    std::pair<double, double> getPrefLocation(int stage) const;
+    void evtEggPrefActivated(const platform::Value& event);
+    void evtEggPrefExpired(const platform::Value& event);
+    void evtEggRequestFulfilled(const platform::Value& event);
+    void evtEggTantrumActivated(const platform::Value& event);
+    void evtEggTantrumExpired(const platform::Value& event);
+    void evtEggFinishedGrowing(const platform::Value& event);
+    void evtViewOpened(const platform::Value& event = {});
+    // A touch event {phase, x, y} on the cloud: true when taken as a tap (sends "evtEggPrefTouched"
+    // 100 ms later) or a swipe (dismisses the request 100 ms later).
+    bool eggPrefTapped(const platform::Value& event);
+    // Whether the content point lies strictly inside the cloud's bounds.
+    bool tapInRequestBubble(double x, double y) const;
+    void hideStatusVisuals();
+    void showStatusVisuals();
+    // Starts one haze strip across the egg and, halfway through it, the next.
+    void queueJealousyHazeSprite(int index);
+    bool hasTouchListener() const { return touchListener_ != 0; }
+
+    // ---- Dirt, sparkle and rashes of the four zones (zaririactor_dirt.cpp) ----
+    // A zone's object: a dirt spot or a rash (an image in bodyui), or a sparkle (in partui).
+    struct Zone {
+        platform::DisplayObjectPtr obj;
+        std::shared_ptr<data::sparkles::Spark> spark;
+        int zone = 0;
+        std::string type;  // "dirt", "sprk", "rash"
+        int tier = 0, life = 0, frame = 0;
+    };
+    // The clean thresholds of the body table and the last clean value seen per zone (-1 at first).
+    struct CleanThresholds {
+        bool valid = false;
+        std::array<double, 4> last = {-1, -1, -1, -1};
+        double maxvalue = 0, minvalue = 0, sweetbase = 0, vup = 0, vdown = 0, dirtlife = 1000;
+    };
+    CleanThresholds cleant;
+    std::array<std::optional<Zone>, 4> dirts;  // zone 1..4 at 0..3
+    bool restoringVisuals = false;
+    // record: the saved zone list {frame, x, y, rotation, xScale, type, tier}, or nil.
+    platform::ImageObjectPtr addDirt(int zone, int tier, const platform::Value& record = {});
+    std::shared_ptr<data::sparkles::Spark> addSparkle(int zone, const platform::Value& record = {}, bool wave = false,
+                                                      bool loading = false);
+    platform::ImageObjectPtr addRash(int zone, const platform::Value& record = {});
+    void removeDirt(int zone);
+    // The zone's object (null when it shows nothing or the zone is not 1..4).
+    Zone* getDirt(int zone);
+    std::array<std::optional<Zone>, 4>& getDirt() { return dirts; }
+    // Brings one zone in line with its clean value (previous: the last one seen).
+    void updateDirt(int zone, double value, double previous);
+    // The zones whose clean value changed (all with force), then the sparkles' twinkles.
+    void updateDirts(bool force = false);
+    // The saved zones of the egg (feral: four heavy dirts), then one forced update.
+    void restoreDirtVisuals();
+    // The saved record of a zone as found in a save or another player's snapshot, checked: a
+    // variant, frame, number or scale out of range is dropped (defaults apply) and logged; nil
+    // when the record is no list.
+    static platform::Value checkedZoneRecord(const platform::Value& record, int zone);
+
 private:
+    void buildBubbles();
+    bool forThisEgg(const platform::Value& event) const;
+    int modelStage() const;
+    void placePrefLayer();
+    void puffOut();
+    void stopHaze();
+    std::vector<platform::TimerHandle> hazeTimers_;  // each haze sprite's trigger timer
+    uint64_t touchListener_ = 0;
+    bool touchPending_ = false;
+    std::optional<std::pair<double, double>> prefTapStart_;
+    bool prefWasVisible_ = false, jealousyWasVisible_ = false;
+    void saveZone(int zone, const platform::Value& record);
+    void clearZone(int zone);
+    platform::Value zoneSpot(int zone, bool jitterX, bool jitterY) const;
+    void registerEvents();
+    void unregisterEvents();
+    bool destroyedIn(const char* handler) const;
+    std::vector<uint64_t> listeners_;
     std::string bodyName() const;
     void putOnFace();
     void buildJealousy(double bodyHeight);

@@ -1,5 +1,6 @@
 #include "game/fx/particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -138,6 +139,25 @@ void unload(const std::string& kind) { sheets().erase(kind); }
 bool loaded(const std::string& kind) {
     auto it = sheets().find(kind);
     return it != sheets().end() && it->second;
+}
+
+// ---- Health ----
+
+void parthealth::init(const Value& options) {
+    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
+    o.set("gravity", 0);
+    o.set("gy", 0);
+    qvl1000::qv2DParticle::init(o);
+    if (auto g = group()) platform::display::newImage(g, kImage);
+    born = clockMs();
+}
+
+void parthealth::update() {
+    qvl1000::qv2DParticle::update();
+    if (destroyed()) return;
+    age = clockMs() - born;
+    if (auto g = group()) g->setAlpha(std::clamp(1 - age / TTL, 0.0, 1.0));
+    if (age >= TTL) die();
 }
 
 // ---- Spinner ----

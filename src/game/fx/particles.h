@@ -74,6 +74,19 @@ void preload(const std::string& kind);
 void unload(const std::string& kind);
 bool loaded(const std::string& kind);
 
+// The health particle: "art/particles/health.png", rising from its impulse without gravity and
+// fading out over its TTL (ms of the application's clock), then dead.
+class parthealth : public qvl1000::qv2DParticle {
+public:
+    static constexpr double TTL = 500, SPAWNTIME = 100, VELOCITY_Y = -750;
+    static constexpr const char* kImage = "art/particles/health.png";
+    static std::shared_ptr<parthealth> create(const platform::Value& options = {}) { return make<parthealth>(options); }
+    const char* typeName() const override { return "parthealth"; }
+    double born = 0, age = 0;  // ms
+    void init(const platform::Value& options) override;
+    void update() override;
+};
+
 // The ray spinner: two ray pictures turning in opposite directions while `spin` is on and the
 // group is visible and not transparent.
 class spinner {

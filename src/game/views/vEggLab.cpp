@@ -3,6 +3,8 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelSession.h"
+#include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
 namespace game::views {
@@ -74,6 +76,38 @@ void vEggLab::init(const Value& options) {
     row(g, 100, 234, "look here", [weak] {
         if (auto v = weak.lock(); v && v->actor) v->actor->trackTarget2D(100, 234);
     });
+    row(g, 100, 282, "care look", [weak] {
+        if (auto v = weak.lock()) v->careLook();
+    });
+    row(g, 100, 330, "hit circles", [weak] {
+        auto v = weak.lock();
+        if (!v || !v->actor) return;
+        if (v->actor->tgroup) v->actor->hideHit();
+        else v->actor->showHit();
+    });
+    touchListener = platform::runtime().addEventListener("touch", [weak](const Value& e) {
+        auto v = weak.lock();
+        return Value(v && v->actor && !v->actor->destroyed() && v->actor->eggPrefTapped(e));
+    });
+}
+
+void vEggLab::careLook() {
+    if (!egg || !actor) return;
+    // Shown as after the first-care tutorial, which hides rashes.
+    data::models::appSession().set("intutorial", false);
+    Value d = egg->data;
+    d.set("clean1", 20000);  // dirty
+    d.set("clean2", 64000);  // over-clean: a rash
+    d.set("clean3", 61500);  // freshly washed: a sparkle
+    d.set("clean4", 40000);
+    d.set("jealousy", egg->bodydata["jealousy"]["steps"][3]["val"]);
+    Value r = d["request"];
+    r.set("name", "sleep");
+    r.set("kind", "minigame");
+    r.set("trigger", "");
+    r.set("expiry", data::models::modelEgg::now() + 3600);
+    platform::runtime().dispatchEvent(platform::tbl({{"name", "evtEggPrefActivated"}, {"egg", Value(egg)},
+                                                     {"eggid", egg->_id}, {"request", r}}));
 }
 
 void vEggLab::update() {
@@ -83,6 +117,8 @@ void vEggLab::update() {
 }
 
 void vEggLab::teardown() {
+    if (touchListener) platform::runtime().removeEventListener(touchListener);
+    touchListener = 0;
     if (actor) actor->destroy();
     if (second) second->destroy();
     actor.reset();
