@@ -18,6 +18,7 @@
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/views/backyardGallery.h"
 #include "game/views/creatureGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
@@ -255,6 +256,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     if (!value) return nullptr;
     registerModules();
     creatureGallery::addGalleryRow();
+    backyardGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
