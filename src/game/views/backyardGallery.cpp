@@ -35,7 +35,9 @@ void stockTwoYards() {
         rec.set("rewarded", true);
         user->addCritter(rec);
     }
+    // A stocked backyard is one after the start tutorial.
     user->sess("tutAll", "done");
+    data::models::appSession().set("intutorial", false);
     user->save(true);
 }
 

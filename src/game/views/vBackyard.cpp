@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/display/textobject.h"
+#include "platform/native/accelerometer.h"
 #include "platform/native/device.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -188,6 +189,8 @@ bool vBackyard::onStart() {
         if (e["type"].toString() == "applicationResume") self->checkForRewards();
         return {};
     });
+    // The device's readings arrive as the runtime's "accelerometer" events.
+    platform::native::accelerometer().setInterval(50);
     accelListener_ = platform::runtime().addEventListener("accelerometer", [weak](const Value& e) -> Value {
         if (auto self = weak.lock()) self->accelerometer(e);
         return {};
@@ -631,6 +634,7 @@ void vBackyard::teardown() {
         tut = nullptr;
         if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
         for (auto& t : timers_) platform::engine().timers.cancel(t);
+        platform::native::accelerometer().setInterval(10);
         if (accelListener_) platform::runtime().removeEventListener(accelListener_);
         if (systemListener_) platform::runtime().removeEventListener(systemListener_);
         accelListener_ = systemListener_ = 0;

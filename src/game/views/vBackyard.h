@@ -58,6 +58,8 @@ public:
     static constexpr int kMaxYards = 13;
     static constexpr double kFadeMs = 200;
     static constexpr double kIslandWidth = 897;
+    // Creature pictures come in 256-point cells; the yard shows them at half that.
+    static constexpr double kCreatureImageScale = 0.5;
 
     static std::shared_ptr<vBackyard> create(const platform::Value& options = {}) { return make<vBackyard>(options); }
     const char* typeName() const override { return "vBackyard"; }

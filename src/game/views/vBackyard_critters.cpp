@@ -111,6 +111,10 @@ void vBackyard::loadCritter(const Value& record) {
 void vBackyard::placeCritter(const comps::critterPtr& crit) {
     loadingCritters = true;
     if (auto t = tutorialService()) t->lockControls();
+    if (const double scale = kCreatureImageScale * crit->def["scale"].toNumber(1); crit->imageScale != scale) {
+        crit->imageScale = scale;
+        crit->refreshImage();
+    }
     const int yard = crit->data["yard"].toInt(1), slot = crit->data["slot"].toInt(1);
     Marker* m = marker(yard, slot);
     cui->insert(crit->ui);

@@ -113,13 +113,23 @@ bool vBackyard::onCritTouch(const Value& event, const comps::critterPtr& crit) {
     return true;
 }
 
+// A 25 ms fade to a target; an object already heading there is left alone.
+// Markers only fade, so their older fade is cancelled; a creature's other tweens are left running.
+static void fadeTo(const platform::DisplayObjectPtr& o, double a, bool cancelOthers = true) {
+    if (!o) return;
+    Value u = o->userData();
+    if (u["fadeTarget"].isNumber() ? u["fadeTarget"].toNumber() == a : o->alpha() == a) return;
+    u.set("fadeTarget", a);
+    if (cancelOthers) platform::engine().transitions.cancel(o);
+    platform::engine().transitions.to(o, {{"alpha", a}}, ms(25));
+}
+
 void vBackyard::setMarkersAlpha(double glow, double outline) {
     for (auto& [yard, markers] : slotCircles)
         for (int s = 1; s <= kSlots; ++s) {
             auto& m = markers[static_cast<size_t>(s)];
-            if (m.glow && m.glow->alpha() != glow) platform::engine().transitions.to(m.glow, {{"alpha", glow}}, ms(25));
-            if (m.outline && m.outline->alpha() != outline)
-                platform::engine().transitions.to(m.outline, {{"alpha", outline}}, ms(25));
+            fadeTo(m.glow, glow);
+            fadeTo(m.outline, outline);
         }
 }
 
@@ -173,12 +183,9 @@ bool vBackyard::onSelectedMove(const Value& event) {
                 auto& m = markers[static_cast<size_t>(s)];
                 if (!m.outline) continue;
                 const bool in = std::abs(rx - m.x) <= m.outline->width() / 2 && std::abs(ry - m.y) <= m.outline->height() / 2;
-                auto to = [](const platform::DisplayObjectPtr& o, double a) {
-                    if (o && o->alpha() != a) platform::engine().transitions.to(o, {{"alpha", a}}, ms(25));
-                };
-                to(m.glow, in ? 1 : 0);
-                to(m.outline, in ? 0 : 1);
-                if (m.crit && m.crit != c) to(m.crit->ui, in ? 0.5 : 1);
+                fadeTo(m.glow, in ? 1 : 0);
+                fadeTo(m.outline, in ? 0 : 1);
+                if (m.crit && m.crit != c) fadeTo(m.crit->ui, in ? 0.5 : 1, false);
             }
         return true;
     }
