@@ -363,6 +363,8 @@ void vBackyard::loadInitialBackyards() {
                  return {};
              })},
         }));
+        // Sorted with the row's front, so the yard's harvest tree never hides it.
+        if (bnBuyYard) bnBuyYard->userData().set("sortY", AS().content.height);
     }
     mgui->setX(0);
     mgui->toBack();

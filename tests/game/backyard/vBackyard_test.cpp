@@ -46,6 +46,22 @@ struct Backyard : testdialogs::AppFixture {
             }
         return {};
     }
+    // Quits and starts the game again on the same documents.
+    void restart() {
+        user()->save(true);
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        ASSERT_TRUE(app->manager && app->manager->currentuser);
+    }
     bool locked() const { return app->tutorial && app->tutorial->controlsLocked(); }
     static void touch(platform::display::TouchPhase p, double x, double y) { platform::display::input().touch(p, x, y); }
     int n_ = 0;
@@ -79,12 +95,23 @@ TEST_F(Backyard, CreaturesLoadOneAtATimeUnderTheControlLock) {
     EXPECT_EQ(s->critcount, 1);
     EXPECT_TRUE(s->loadingCritters);
     EXPECT_TRUE(locked());
-    run(220);
+    // Locked: touches and the back key are swallowed, and the row does not scroll.
+    EXPECT_FALSE(s->pinch->enabled);
+    auto first = s->critters.front();
+    auto p = first->hitbox->localToContent(0, 0);
+    touch(platform::display::TouchPhase::Began, p.x, p.y);
+    EXPECT_FALSE(s->tcrit);
+    touch(platform::display::TouchPhase::Ended, p.x, p.y);
+    backKey();
+    run(20);
+    EXPECT_EQ(app->getCurrentView(), s);
+    run(200);
     EXPECT_EQ(s->critcount, 2);
     run(440);
     EXPECT_EQ(s->critcount, 3);
     EXPECT_FALSE(s->loadingCritters);
     EXPECT_FALSE(locked());
+    EXPECT_TRUE(s->pinch->enabled);
 }
 
 TEST_F(Backyard, TheControlLockIsReleasedWhenTheSceneGoesMidLoad) {
@@ -301,6 +328,14 @@ TEST_F(Backyard, ADropOnAnOccupiedSlotOfAnotherYardSwapsTheTwo) {
     EXPECT_EQ(s->marker(1, 1)->crit, b);
     EXPECT_EQ(s->marker(2, 2)->crit, a);
     EXPECT_DOUBLE_EQ(b->ui->x(), s->marker(1, 1)->x);
+    const double offX = ra["offset"]["x"].toNumber();
+    // The next start finds the swapped records.
+    restart();
+    Value again = record("e1");
+    EXPECT_EQ(again["yard"].toNumber(), 2);
+    EXPECT_EQ(again["slot"].toNumber(), 2);
+    EXPECT_DOUBLE_EQ(again["offset"]["x"].toNumber(), offX);
+    EXPECT_EQ(record("e2")["yard"].toNumber(), 1);
 }
 
 TEST_F(Backyard, ADropBetweenSlotsChangesNothing) {
@@ -385,6 +420,14 @@ TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {
     EXPECT_GE(rec["slot"].toNumber(), 1);
     EXPECT_EQ(egg->data["status"], Value("hatched"));
     EXPECT_TRUE(s->critterOfEgg(id));
+    const double slot = rec["slot"].toNumber();
+    restart();
+    EXPECT_EQ(record(id)["slot"].toNumber(), slot);
+    // The egg left the house and is kept among the hatched ones.
+    Value hatched = app->manager->getHatchedEggData(id);
+    ASSERT_TRUE(hatched.isTable());
+    EXPECT_EQ(hatched["data"]["status"].isNil() ? hatched["status"] : hatched["data"]["status"], Value("hatched"));
+    EXPECT_FALSE(app->manager->getEggById(id));
 }
 
 }  // namespace
