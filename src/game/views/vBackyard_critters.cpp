@@ -274,6 +274,8 @@ void vBackyard::checkCritters() {
                 Log::debug("CHECK CRITTERS: Skipping the just-hatched critter in the popup: {}", hatched);
                 continue;
             }
+            // A record without a yard number is re-laid with the rest.
+            if (!r["yard"].isNumber()) clash = true;
             if (r["yard"] != Value(k)) {
                 Log::debug("CHECK CRITTERS: Bad Critter's Info (egg_id = {}, yard stored {}, listed in {})", r["egg_id"], r["yard"], k);
                 r.set("yard", k);

@@ -7,6 +7,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
 #include "game/dialogs/app_fixture.h"
+#include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
 #include "platform/display/touch.h"
@@ -186,7 +187,7 @@ TEST_F(Backyard, BadRecordsAreReLaidAndUnknownCreaturesKept) {
         bool relay;
     } cases[] = {
         {"slot 0", Value(0), Value(1), true},   {"slot 7", Value(7), Value(1), true},
-        {"slot 2.5", Value(2.5), Value(1), true}, {"no yard", Value(3), Value(), false},
+        {"slot 2.5", Value(2.5), Value(1), true}, {"no yard", Value(3), Value(), true},
         {"wrong yard", Value(3), Value(9), false},
     };
     for (const auto& c : cases) {
@@ -428,6 +429,27 @@ TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {
     ASSERT_TRUE(hatched.isTable());
     EXPECT_EQ(hatched["data"]["status"].isNil() ? hatched["status"] : hatched["data"]["status"], Value("hatched"));
     EXPECT_FALSE(app->manager->getEggById(id));
+}
+
+}  // namespace
+
+namespace {
+
+// A food reward (a gift task's item, a harvest's food) shows the food's own picture.
+TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
+    auto g = platform::display::newGroup();
+    struct Case {
+        const char* id;
+        bool picture;
+    } cases[] = {{"fdcakepop", true}, {"fdtoughcookie", true}, {"nosuchfood", false}, {"", false}};
+    for (const auto& c : cases) {
+        auto img = comps::rewardicon::itemPicture(c.id, g);
+        EXPECT_EQ(img != nullptr, c.picture) << c.id;
+        if (img) {
+            EXPECT_NEAR(std::max(img->contentWidth(), img->contentHeight()), comps::rewardicon::kIconSize, 1) << c.id;
+        }
+    }
+    g->removeSelf();
 }
 
 }  // namespace
