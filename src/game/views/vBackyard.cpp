@@ -354,8 +354,9 @@ void vBackyard::loadInitialBackyards() {
         bnBuyYard = widgets::Button::create(tbl({
             {"sheet", obj(sheet)},
             {"defaultFrame", art::getFrameIndex(art::loadTable(kCommon), "btn_purchase").value_or(1)},
-            {"x", rightBuffer->x() - 86 - 0.75 * (as.screen.left + 89)},
-            {"y", rightBuffer->y() - 166},
+            // On the hedge that closes the row, clear of the last yard's slots and harvest tree.
+            {"x", rightBuffer->x() - 79},
+            {"y", rightBuffer->y() - 264},
             {"parent", obj(cui)},
             {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                  // Buying a yard is the purchase flow's; until it lands the button says so in the log.
@@ -363,8 +364,6 @@ void vBackyard::loadInitialBackyards() {
                  return {};
              })},
         }));
-        // Sorted with the row's front, so the yard's harvest tree never hides it.
-        if (bnBuyYard) bnBuyYard->userData().set("sortY", AS().content.height);
     }
     mgui->setX(0);
     mgui->toBack();

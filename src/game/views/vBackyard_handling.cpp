@@ -330,6 +330,11 @@ void vBackyard::openTaskMenu(const comps::critterPtr& crit) {
                              self->timers_.push_back(platform::engine().timers.performWithDelay(200, [weak](const Value&) {
                                  if (auto s = weak.lock()) {
                                      s->clearTouchedCrit();
+                                     // Discarded, scrim and all, so nothing of it catches touches.
+                                     if (auto m = s->creatureTasksMenu) {
+                                         if (m->scrim) m->scrim->removeSelf();
+                                         if (m->group) m->group->removeSelf();
+                                     }
                                      s->creatureTasksMenu = nullptr;
                                  }
                              }));

@@ -10,6 +10,7 @@
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
+#include "game/widgets/radialmenu.h"
 #include "platform/display/touch.h"
 
 namespace {
@@ -449,6 +450,70 @@ TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
             EXPECT_NEAR(std::max(img->contentWidth(), img->contentHeight()), comps::rewardicon::kIconSize, 1) << c.id;
         }
     }
+    g->removeSelf();
+}
+
+}  // namespace
+
+namespace {
+
+// A quick tap opens the task menu once; a creature away on a task shows its bubble instead.
+TEST_F(Backyard, ATapOpensTheTaskMenuOrTheBubble) {
+    stock(1, {{"normalcute", 1}, {"coralpretty", 3}});
+    auto s = enter();
+    run(800);
+    auto a = s->critterOfEgg("e1");
+    auto b = s->critterOfEgg("e2");
+    ASSERT_TRUE(a && b);
+    auto tap = [&](const comps::critterPtr& c) {
+        auto p = c->hitbox->localToContent(0, 0);
+        touch(platform::display::TouchPhase::Began, p.x, p.y);
+        run(50);
+        touch(platform::display::TouchPhase::Ended, p.x, p.y);
+    };
+    tap(a);
+    ASSERT_TRUE(s->creatureTasksMenu);
+    auto menu = s->creatureTasksMenu;
+    EXPECT_EQ(menu->items.size(), 3u);
+    EXPECT_FALSE(s->selected);
+    s->creatureTasksMenu->close();
+    run(400);
+    EXPECT_FALSE(s->creatureTasksMenu);
+    s->creatureGift(b);
+    run(300);
+    ASSERT_TRUE(b->showsCutout());
+    {
+        auto p = b->hitbox->localToContent(0, 0);
+        touch(platform::display::TouchPhase::Began, p.x, p.y);
+        EXPECT_EQ(s->tcrit, b);
+        touch(platform::display::TouchPhase::Ended, p.x, p.y);
+    }
+    EXPECT_FALSE(s->creatureTasksMenu);
+    ASSERT_TRUE(s->taskBubble);
+    EXPECT_EQ(s->taskBubbleFor, b);
+}
+
+// The creature layer's order: by the foot's y, reward icons after creatures, menus last.
+TEST_F(Backyard, TheDepthSortOrdersByFootWithIconsAndMenusInFront) {
+    auto g = platform::display::newGroup();
+    struct Case {
+        const char* name;
+        double y;
+        const char* flag;
+    } cases[] = {{"menu", 0, "ignoreSort"}, {"gift", 10, "isgift"}, {"low", 300, ""}, {"dust", 280, "dust"},
+                 {"high", 100, ""}, {"tie2", 200, "nid2"}, {"tie1", 200, "nid1"}};
+    for (const auto& c : cases) {
+        auto r = platform::display::newRect(g, 0, c.y, 1, 1);
+        r->name = c.name;
+        std::string f = c.flag;
+        if (f == "nid1" || f == "nid2") r->userData().set("nid", f == "nid1" ? 1 : 2);
+        else if (!f.empty()) r->userData().set(f, true);
+    }
+    auto s = enter();
+    s->depthSort(g);
+    std::vector<std::string> order;
+    for (const auto& c : g->children()) order.push_back(c->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"high", "tie1", "tie2", "low", "dust", "gift", "menu"}));
     g->removeSelf();
 }
 
