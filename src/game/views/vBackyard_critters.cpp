@@ -144,13 +144,13 @@ void vBackyard::placeCritter(const comps::critterPtr& crit) {
             return self->onCritTouch(e, c);
         });
     }
+    platform::engine().transitions.to(crit->ui, {{"alpha", 1}}, ms(kFadeMs));
+    // The queue goes on when the fade is over, by a timer of its length: a creature removed while
+    // it fades in ends its tween silently, and must not leave loading (and the lock) hanging.
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
-    platform::TransitionOptions t;
-    t.time = kFadeMs;
-    t.onComplete = [weak](const platform::TweenablePtr&) {
+    timers_.push_back(platform::engine().timers.performWithDelay(kFadeMs, [weak](const Value&) {
         if (auto self = weak.lock()) self->finishPlacement();
-    };
-    platform::engine().transitions.to(crit->ui, {{"alpha", 1}}, t);
+    }));
 }
 
 void vBackyard::finishPlacement() {
