@@ -1,4 +1,5 @@
 #include "game/main_app.h"
+#include "game/widgets/personalityemblem.h"
 
 #include "game/Application.h"
 #include "framework/Lumarind/lmLog.h"
@@ -57,6 +58,11 @@ void registerGameClasses() {
     if (!reg.has(views::vEggLab::kModulePath)) reg.add<views::vEggLab>(views::vEggLab::kModulePath);
     views::vDevGallery::addRow(views::vEggLab::kGalleryRow, [] {
         if (auto app = qvl1100::APP()) app->gotoView(views::vEggLab::kModulePath, platform::tbl({{"noCollapse", true}}));
+    });
+    views::vDevGallery::addRow("Personality", [] {
+        auto app = qvl1100::APP();
+        auto view = app ? app->getCurrentView() : nullptr;
+        if (view) widgets::personalityemblem::showSample(views::vDevGallery::sampleEgg(), view->group());
     });
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
