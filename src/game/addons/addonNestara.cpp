@@ -1,5 +1,8 @@
 #include "game/addons/addonNestara.h"
 
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+
 #include "framework/Lumarind/lmLog.h"
 
 namespace addons {
@@ -89,6 +92,20 @@ void addonNestara::sendSharedData(AnswerFn callback) {
         app->finishedInitializingUpdate = nullptr;
         if (done) done();
     }
+}
+
+void addonNestara::sendSharedData(bool skipReferralSync, AnswerFn callback) {
+    if (data::models::isVisiting() || sharing_) return;
+    sharing_ = true;
+    (void)skipReferralSync;  // no referral code to sync without an account
+    auto weak = std::weak_ptr<addonNestara>(std::static_pointer_cast<addonNestara>(shared_from_this()));
+    sendSharedData([weak, callback](const Value& answer) {
+        auto self = weak.lock();
+        if (self) self->sharing_ = false;
+        if (answer["errorCode"].toNumber(-1) == 0)
+            if (auto user = data::models::sessionUser()) user->setShareRequired(false);
+        if (callback) callback(answer);
+    });
 }
 
 void addonNestara::executeNestaraListener(const Value& event) {

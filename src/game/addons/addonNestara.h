@@ -56,12 +56,18 @@ public:
     // Sends the player's shared data; the check chain after it ends by calling (and clearing) the
     // application's finishedInitializingUpdate, whether the send worked or not.
     void sendSharedData(AnswerFn callback = nullptr);
+    // The snapshot of the player's house and eggs for the online world: nothing while visiting,
+    // at most one request under way; `skipReferralSync` leaves the referral code alone; a success
+    // clears the user's share-required flag.
+    void sendSharedData(bool skipReferralSync, AnswerFn callback);
+    bool sharingInFlight() const { return sharing_; }
     // Delivers a result to the pending request's listener (APP.session.qvNestaraListener); while
     // the listener is parked for a suspend, the result is kept for the resume instead.
     void executeNestaraListener(const platform::Value& event);
 
 private:
     std::shared_ptr<platform::TimerRecord> checkTimer_;
+    bool sharing_ = false;
 };
 
 }  // namespace addons

@@ -1,7 +1,9 @@
 #include "game/addons/addonTutorial.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
 #include "game/comps/shelfmenu.h"
+#include "game/widgets/button.h"
 
 namespace addons {
 
@@ -15,7 +17,10 @@ std::shared_ptr<addonTutorial> addonTutorial::create() {
     t->catcher = platform::display::newRect(t->layer, w / 2, h / 2, w * 3, h * 3);
     t->catcher->setVisible(false);
     t->catcher->setHitTestable(true);
-    t->catcher->addEventListener("touch", [](const Value& e) -> Value {
+    std::weak_ptr<addonTutorial> weak = t;
+    t->catcher->addEventListener("touch", [weak](const Value& e) -> Value {
+        auto self = weak.lock();
+        if (self && self->_lockControls) return true;  // locked: nothing below sees the touch
         if (e["phase"].toString() != "began") return false;
         platform::runtime().dispatchEvent(platform::tbl({{"name", EVT_TOUCH},
                                                          {"phase", "began"},
@@ -38,6 +43,30 @@ Value addonTutorial::onEvent(const std::string&, const Value&) {
     if (layer && !layer->isRemoved()) layer->toFront();
     if (shelfGroup && !shelfGroup->isRemoved()) shelfGroup->toFront();
     return {};
+}
+
+namespace {
+widgets::PinchSwitch* currentPinch() {
+    auto app = game::APP();
+    auto view = app ? app->getCurrentView() : nullptr;
+    auto g = dynamic_cast<widgets::GestureView*>(view.get());
+    return g ? g->pinchZoom() : nullptr;
+}
+}  // namespace
+
+void addonTutorial::lockControls() {
+    if (_lockControls) return;
+    _lockControls = true;
+    auto p = currentPinch();
+    pinchWasOn_ = p && p->disable();
+}
+
+void addonTutorial::unlockControls() {
+    if (!_lockControls) return;
+    _lockControls = false;
+    if (pinchWasOn_)
+        if (auto p = currentPinch()) p->enable();
+    pinchWasOn_ = false;
 }
 
 void addonTutorial::destroy() {

@@ -30,11 +30,20 @@ public:
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
     platform::GroupPtr shelfMenu;
 
+    // The control lock: the current scene's pinch zoom goes off (remembering whether it was on) and
+    // every touch and the back key are swallowed until unlockControls, which turns the pinch zoom
+    // back on only when the lock turned it off. One lock for the whole game; unlocking twice is
+    // harmless.
+    void lockControls();
+    void unlockControls();
+    bool controlsLocked() const { return _lockControls; }
+
     platform::Value onEvent(const std::string& name, const platform::Value& event) override;
     void destroy();
 
 private:
     platform::ListenerId frameListener_ = 0;
+    bool pinchWasOn_ = false;
 };
 
 }  // namespace addons

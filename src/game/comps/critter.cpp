@@ -75,6 +75,7 @@ void critter::refreshImage() {
 platform::DisplayObjectPtr critter::makeStill(const platform::GroupPtr& group, bool centred) {
     auto img = display::newImage(group, "art/critters/" + def["img"].toString() + ".png");
     if (img && !centred) img->setAnchor(0.5, 1);
+    if (img && !centred) img->setScale(imageScale, imageScale);
     if (img) setShinyHue(img);
     return img;
 }
@@ -86,6 +87,7 @@ platform::DisplayObjectPtr critter::makeCutout(const platform::GroupPtr& group) 
     auto img = display::newImage(group, sheet, *index);
     if (!img) return nullptr;
     img->setAnchor(0.5, 1);
+    img->setScale(imageScale, imageScale);
     Value hb = def["hitbox"];
     img->setPosition(hb["x"].toNumber(), hb["y"].toNumber());
     if (group == this->group()) cutout_ = true;
@@ -116,6 +118,7 @@ platform::DisplayObjectPtr critter::getImage(const platform::GroupPtr& group) {
         return makeStill(group, false);
     }
     s->setAnchor(0.5, 1);
+    s->setScale(imageScale, imageScale);
     setShinyHue(s);
     if (!own) return s;
     switchIdleTime = kNever;

@@ -47,6 +47,9 @@ public:
     platform::DisplayObjectPtr sprite;
     std::shared_ptr<vfx::sparkleEffect> sparkle;
     double switchIdleTime = kNever;
+    // The low-resolution pictures' scale: their cells are drawn at twice the size a scene shows
+    // them at (the backyard draws them at half, so the creature matches its hit box).
+    double imageScale = 1;
 
     // Options: data, def, hires and the sprite base's (x, y, parent ...).
     void init(const platform::Value& options) override;

@@ -11,6 +11,7 @@
 #include "platform/display/shapes.h"
 #include "game/art/sheets.h"
 #include "game/comps/critterBubble.h"
+#include "game/comps/rewardicon.h"
 #include "game/data/harvestData.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelUser.h"
@@ -138,8 +139,14 @@ void harvestObject::showIcon(const std::string& what, double delay) {
         auto sheet = art::newSheet("art/store/store");
         auto i = art::getFrameIndex(art::loadTable("art/store/store"), "icon_charm_price");
         if (sheet && i) icon = display::newImage(o_.parent, sheet, *i);
+    } else if (!what.empty()) {
+        // A food: its reward icon, without a backing.
+        holder_ = rewardicon::create(Value(platform::tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(o_.parent))},
+                                                          {"item", what},
+                                                          {"background", false}})));
+        if (holder_) icon = holder_->ui;
     }
-    if (!icon) return;  // a food shows in the inventory; its reward icon comes with the reward icons
+    if (!icon) return;
     icon->setPosition(group->x(), group->y() - 250);
     icon->setScale(0.5, 0.5);
     icon->setAlpha(0);

@@ -78,6 +78,7 @@ private:
     void showIcon(const std::string& what, double delay);
     platform::Value stampRecord() const;
     Options o_;
+    std::shared_ptr<class rewardicon> holder_;  // draws a food's icon while it flies
 };
 
 }  // namespace comps

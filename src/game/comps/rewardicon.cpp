@@ -1,8 +1,12 @@
 #include "game/comps/rewardicon.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/Application.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/fontYellowNumbers.h"
+#include "game/comps/propitem.h"
 #include "game/popups/toolkit.h"
 #include "platform/value/value.h"
 
@@ -16,6 +20,19 @@ std::string rewardicon::pictureFor(const std::string& item) {
     if (item == "ticket") return "art/global_assets/icon/icon_ticket.png";
     if (item == "lifepotion") return "art/global_assets/icon/icon_lifepotion.png";
     return "";
+}
+
+platform::DisplayObjectPtr rewardicon::itemPicture(const std::string& id, const platform::GroupPtr& parent) {
+    auto app = game::APP();
+    if (id.empty() || !app || !app->items) return nullptr;
+    auto found = app->items->loadDatabaseForId(id);
+    if (found.def.isNil()) return nullptr;
+    auto img = propitem::create(found.def, std::nullopt, parent);
+    if (!img) return nullptr;
+    // Scaled into the icon's square, as the other reward pictures are.
+    const double side = std::max(img->width(), img->height());
+    if (side > 0) img->setScale(kIconSize / side, kIconSize / side);
+    return img;
 }
 
 void rewardicon::init(const Value& options) {
@@ -33,6 +50,8 @@ void rewardicon::init(const Value& options) {
     std::string file = pictureFor(item);
     if (!file.empty()) {
         icon = platform::display::newImage(g, file);
+    } else if (auto picture = itemPicture(item, g)) {
+        icon = picture;
     } else {
         // A labelled stand-in until the item pictures exist.
         auto holder = platform::display::newGroup(g);

@@ -4,7 +4,8 @@
 //
 // Options: parent, item, quantity, background (false: no backing), bgPath (another backing),
 // challenge (a trophy mark), desaturate (grey picture), and the sprite options. Until the item pictures exist, an egg type, a
-// basket or an item shows a labelled stand-in of the item's name.
+// basket or an item without a picture shows a labelled stand-in of the item's name; an item of the
+// item database shows its own picture.
 
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ public:
     void init(const platform::Value& options) override;
     // The picture file of an item id ("" for items without one yet).
     static std::string pictureFor(const std::string& item);
+    // An item's own picture from its prop sheet (a food, a toy ...), fitted to the icon's square;
+    // null when the item database has no such item or no picture for it.
+    static platform::DisplayObjectPtr itemPicture(const std::string& id, const platform::GroupPtr& parent);
 };
 
 }  // namespace comps

@@ -245,6 +245,9 @@ public:
 
     // Encyclopaedia, revive list and statistics.
     void critterReleased(const std::string& eggId);
+    // The same for a creature record that no yard can hold: an encyclopaedia entry is made when
+    // the egg has none, and the record is kept in it (`critter`) so it can come back later.
+    void critterReleased(const std::string& eggId, const platform::Value& record);
     void addDeadEggToReviveList(const std::shared_ptr<models::modelEgg>& egg);
     bool removeBuriedEggFromReviveList(const std::string& eggId);
     platform::Value compileProfileStatistics() const;

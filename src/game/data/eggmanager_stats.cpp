@@ -10,6 +10,7 @@
 #include "game/comps/ItemBase.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/eggmanager.h"
+#include "game/data/critters/critterData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
@@ -74,6 +75,36 @@ std::string eggmanager::dominantPersonality(const Value& person) {
             return true;
         });
     return best;
+}
+
+void eggmanager::critterReleased(const std::string& eggId, const Value& record) {
+    auto user = currentuser;
+    if (!user || !user->data.isTable()) return;
+    Value encyc = user->data["encyc"];
+    if (!encyc.isTable()) {
+        encyc = platform::tbl({{"releasedeggs", platform::arr()}, {"hatchedeggs", platform::tbl()}});
+        user->data.set("encyc", encyc);
+    }
+    if (!encyc["releasedeggs"].isTable()) encyc.set("releasedeggs", platform::arr());
+    Value list = encyc["releasedeggs"];
+    Value entry;
+    for (size_t i = 1; i <= list.length(); ++i)
+        if (list[static_cast<int>(i)]["instanceid"].toString() == eggId) entry = list[static_cast<int>(i)];
+    if (!entry.isTable()) {
+        Value def = critters::getData(record["id"].toString());
+        std::string img = def["img"].toString();
+        auto us = img.find('_');
+        entry = platform::tbl({{"instanceid", eggId},
+                               {"timestamp", models::modelBase::now()},
+                               {"eggtype", def["egg"].isString() ? def["egg"] : Value("normal")},
+                               {"personality", us == std::string::npos ? std::string("normal") : img.substr(us + 1)},
+                               {"name", record["name"]},
+                               {"msgtime", models::modelBase::now()}});
+        list.table()->append(entry);
+    }
+    entry.set("inzoo", true);
+    if (record.isTable()) entry.set("critter", record);
+    user->dirty = true;
 }
 
 void eggmanager::critterReleased(const std::string& eggId) {

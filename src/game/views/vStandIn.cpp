@@ -1,5 +1,7 @@
 #include "game/views/vStandIn.h"
 
+#include "game/views/vBackyard.h"
+
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
@@ -12,10 +14,11 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNhood", "vBackyard", "vAdoption", "vDeadEgg", "vNestaraCentral", nullptr};
+const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNhood", "vAdoption", "vDeadEgg", "vNestaraCentral", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
+    vBackyard::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;

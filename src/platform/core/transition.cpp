@@ -430,9 +430,11 @@ void Transitions::step(double nowMs) {
         }
         if (i + kAhead / 2 < n) {
             const TransitionRecord& next = *im.records[i + kAhead / 2];
-            const char* t = reinterpret_cast<const char*>(next.rawTarget);
-            __builtin_prefetch(t - 32);
-            __builtin_prefetch(t + 47);
+            // A target may be gone already (its record waits to be dropped): nothing to fetch.
+            if (const char* t = reinterpret_cast<const char*>(next.rawTarget)) {
+                __builtin_prefetch(t - 32);
+                __builtin_prefetch(t + 47);
+            }
             if (!next.packed && !next.tracks.empty()) {
                 const char* tracks = reinterpret_cast<const char*>(next.tracks.data());
                 __builtin_prefetch(tracks);

@@ -68,7 +68,14 @@ TEST_F(HatchDialogTest, PlaysToTheBackyardAndPaysTheRewardsOnce) {
     EXPECT_EQ(app->getCurrentViewName(), "vBackyard");
     EXPECT_TRUE(online::multiplayerUpdateTimersActive());
 
-    // A second opening for the same egg records its hatch again but pays nothing more.
+    // The backyard took the creature in: the egg is hatched and cannot be watched again.
+    run(100);
+    EXPECT_EQ(egg->data["status"], Value("hatched"));
+    EXPECT_FALSE(egg->watch());
+    // A save from before that still holds the egg unhatched, its rewards given: a second opening
+    // records its hatch again but pays nothing more.
+    egg->data.set("status", "idle");
+    user()->data["eggs"].table()->append(Value(egg->_id));
     ASSERT_TRUE(egg->watch());
     forceHatch(egg);
     auto again = hatchDialog();

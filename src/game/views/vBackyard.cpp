@@ -1,0 +1,719 @@
+#include "game/views/vBackyard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
+#include "platform/display/textobject.h"
+#include "platform/native/accelerometer.h"
+#include "platform/native/device.h"
+#include "game/Application.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonNestara.h"
+#include "game/addons/addonTutorial.h"
+#include "game/art/sheets.h"
+#include "game/comps/critterBubble.h"
+#include "game/comps/harvestObject.h"
+#include "game/data/HouseData.h"
+#include "game/data/balancing.h"
+#include "game/data/critters/critterData.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/storedata.h"
+#include "game/tutorial/tBackyard.h"
+#include "game/util/l10n.h"
+#include "game/util/pinchZoom.h"
+#include "game/util/random.h"
+#include "game/util/require.h"
+#include "game/widgets/infobubble.h"
+#include "game/widgets/radialmenu.h"
+
+namespace game::views {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+namespace display = platform::display;
+
+namespace {
+
+// The array part of a list, in order (nothing for a non-table).
+std::vector<Value> items(const Value& list) {
+    std::vector<Value> out;
+    if (!list.isTable()) return out;
+    for (size_t i = 1; i <= list.table()->arraySize(); ++i) out.push_back(list[static_cast<int>(i)]);
+    return out;
+}
+
+platform::TransitionOptions ms(double t) {
+    platform::TransitionOptions o;
+    o.time = t;
+    return o;
+}
+
+constexpr const char* kCommon = "art/backyard/backyard_common";
+constexpr double kRowY = 114;  // the tiles' centre below the content's middle
+
+double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+
+Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
+
+void play(const std::string& sound) {
+    if (auto& audio = addons::addonAudio::service()) audio->play(sound);
+}
+
+}  // namespace
+
+void vBackyard::registerScene() {
+    auto& reg = qvl1000::classes();
+    const std::string path = std::string(util::kGameNamespace) + ".views.vBackyard";
+    reg.add(path, [](const Value& options) -> std::shared_ptr<qvl1000::qvClassBase> { return create(options); });
+}
+
+widgets::PinchSwitch* vBackyard::pinchZoom() {
+    static thread_local std::unique_ptr<util::pinchZoomSwitch> sw;
+    sw = std::make_unique<util::pinchZoomSwitch>(pinch);
+    return sw.get();
+}
+
+platform::ImageObjectPtr vBackyard::seasonImage(const platform::GroupPtr& g, const std::string& frame) {
+    const std::string* sheetPath = &seasonSheet_;
+    std::string fence;
+    if (frame.rfind("fence_", 0) == 0) sheetPath = &fenceSheet_;
+    auto sheet = art::newSheet(*sheetPath);
+    auto index = art::getFrameIndex(art::loadTable(*sheetPath), frame);
+    if (!sheet || !index) {
+        Log::warn("vBackyard: no frame {} in {}", frame, *sheetPath);
+        return display::newImage(g, *sheetPath + "/" + frame + ".png");
+    }
+    return display::newImage(g, sheet, *index);
+}
+
+platform::ImageObjectPtr vBackyard::commonImage(const platform::GroupPtr& g, const std::string& frame) {
+    auto sheet = art::newSheet(kCommon);
+    auto index = art::getFrameIndex(art::loadTable(kCommon), frame);
+    if (!sheet || !index) return display::newImage(g, std::string(kCommon) + "/" + frame + ".png");
+    return display::newImage(g, sheet, *index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building and starting
+
+void vBackyard::init(const Value& options) {
+    if (built_) return;
+    built_ = true;
+    name = "vBackyard";
+    qvl1000::qvViewBase::init(options);
+    auto app = APP();
+    Value session = data::models::appSession();
+    if (auto e = options["egg"].as<data::models::modelEgg>()) egg = e;
+    buyMoreSpace = options["buyMoreSpace"].truthy();
+    hasConnection = options["hasConnection"].truthy();
+    user = data::models::sessionUser();
+    house = data::models::sessionHouse();
+    visiting = data::models::isVisiting();
+    if (egg) {
+        // The hatch hands over its egg; the yard draws its own low-resolution creature of it.
+        critter = data::critters::getCritterFromEgg(egg.get(), false);
+        if (!critter) Log::error("vBackyard: egg {} has no creature", egg->_id);
+    }
+    winter = app && app->getSeason() == "winter";
+    seasonSheet_ = winter ? "art/backyard/backyard_winter" : "art/backyard/backyard";
+    const std::string type = user ? user->getHouseType() : "standard";
+    fenceSheet_ = type == "enchanted" ? "art/backyard/fence_enchanted"
+                  : type == "haunted" ? "art/backyard/fence_haunted"
+                                      : "art/backyard/fence_standard";
+    auto& as = AS();
+    templates = data::backyardTemplates::make(session["houseMonth"].toString(), type, as.content.width, as.content.height);
+
+    for (const char* s : {"backyard_shake_screen_01", "backyard_shake_screen_02"})
+        if (auto& audio = addons::addonAudio::service()) audio->loadSound(s);
+
+    auto g = group();
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    topGroup = display::newGroup(g);
+    const double eb = bnum("edgeBuffer", 8);
+    btnBack = widgets::Button::create(tbl({
+        {"defaultFile", "art/global_assets/buttons/btn_back.png"},
+        {"x", as.screen.left + eb + 40},
+        {"y", as.screen.bottom - eb - 40},
+        {"width", 80},
+        {"height", 80},
+        {"parent", obj(topGroup)},
+        {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+             if (auto app = APP()) app->showLoad([] {
+                     if (auto a = APP()) a->gotoView("PREV");
+                 });
+             return {};
+         })},
+    }));
+    critscrim = display::newRect(topGroup, as.content.centerX, as.content.centerY, as.width * 3, as.height * 3);
+    critscrim->setVisible(false);
+    critscrim->setHitTestable(true);
+    critscrim->addEventListener("touch", [weak](const Value& e) -> Value {
+        auto self = weak.lock();
+        if (!self || !self->tcrit || !self->tcrit->hitbox) return false;
+        auto p = self->tcrit->hitbox->contentToLocal(e["x"].toNumber(), e["y"].toNumber());
+        double hw = self->tcrit->hitbox->width() / 2, hh = self->tcrit->hitbox->height() / 2;
+        if (std::abs(p.x) > hw || std::abs(p.y) > hh) self->clearTouchedCrit();
+        return false;
+    });
+    // Limited devices are phones of old systems; a desktop never is one.
+    properDevice = true;
+}
+
+bool vBackyard::onStart() {
+    auto app = APP();
+    loadInitialBackyards();
+    const bool tutorialDone = user && user->sess("tutAll") == Value("done");
+    if (!tutorialDone) {
+        tut = tutorial::tBackyard::create(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        tut->start();
+    }
+    if (critter) placeHatched();
+    checkCritters();
+    checkForRewards();
+    depthSort(cui);
+    if (app) app->hideLoad(nullptr, bnum("appMinLoadSpinTime", 300));
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    systemListener_ = platform::runtime().addEventListener("system", [weak](const Value& e) -> Value {
+        auto self = weak.lock();
+        if (!self) return {};
+        if (e["type"].toString() == "applicationResume") self->checkForRewards();
+        return {};
+    });
+    // The device's readings arrive as the runtime's "accelerometer" events.
+    platform::native::accelerometer().setInterval(50);
+    accelListener_ = platform::runtime().addEventListener("accelerometer", [weak](const Value& e) -> Value {
+        if (auto self = weak.lock()) self->accelerometer(e);
+        return {};
+    });
+    islistening = true;
+    if (app) {
+        int creatures = 0;
+        for (const Value& y : items(user ? user->getBackyard() : Value()))
+            creatures += static_cast<int>(y["critters"].length());
+        app->AT("viewbackyard", tbl({{"numBackyards", numYards()}, {"numCreatures", creatures}}));
+    }
+    Value ys = data::models::appSession()["yardStart"];
+    if (ys.isTable()) {
+        mgui->setPosition(ys["x"].toNumber(), ys["y"].toNumber());
+        mgui->setScale(ys["scale"].toNumber(1), ys["scale"].toNumber(1));
+        data::models::appSession().set("yardStart", Value());
+    }
+    return false;
+}
+
+int vBackyard::numYards() const {
+    Value yards = user ? user->getBackyard() : Value();
+    return std::clamp(static_cast<int>(yards.length()), 1, kMaxYards);
+}
+
+void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemplate& t, int templateNumber) {
+    auto tile = display::newGroup(mgui);
+    tile->setPosition(AS().w50 + (tileIndex - 2) * W, AS().h50 + kRowY);
+    auto island = seasonImage(tile, t.island);
+    island->setPosition(0, 0);
+    auto fence = seasonImage(tile, t.fence);
+    fence->setAnchor(0.5, 1);
+    fence->setPosition(0, -250);
+    if (tileIndex == 2) {
+        // The fountain leads to the graveyard once an egg was lost.
+        auto app = APP();
+        const bool on = !visiting && app && app->manager && app->manager->revivableEggs.length() > 0;
+        auto sheet = art::newSheet(seasonSheet_);
+        auto index = art::getFrameIndex(art::loadTable(seasonSheet_),
+                                        std::string("btn_fountain_") + (on ? "true" : "false") + (winter ? "_winter" : ""));
+        auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        fountain = widgets::Button::create(tbl({
+            {"sheet", obj(sheet)},
+            {"defaultFrame", index.value_or(1)},
+            {"x", -100},
+            {"y", -370},
+            {"parent", obj(tile)},
+            {"onRelease", platform::fn([weak, on](const platform::Args&) -> Value {
+                 auto self = weak.lock();
+                 if (!self) return {};
+                 if (on) {
+                     if (auto app = APP()) app->showLoad([] {
+                             if (auto a = APP()) a->gotoView("views.vGraveyard");
+                         });
+                 } else if (self->fountainBubble) {
+                     self->fountainBubble->setAlpha(0);
+                     self->fountainBubble->setVisible(true);
+                     platform::engine().transitions.to(self->fountainBubble, {{"alpha", 1}}, {});
+                 }
+                 return {};
+             })},
+        }));
+        fence->toFront();
+        if (!on && !visiting && fountain) {
+            // A dry fountain explains itself.
+            fountainBubble = display::newGroup(cui);
+            fountainBubble->userData().set("ignoreSort", true);
+            auto p = tile->localToContent(-100, -370 + 80);
+            auto bg = display::newRoundedRect(fountainBubble, 0, 0, 360, 96, 16);
+            bg->setFillColor(1, 0.965, 0.894);
+            bg->setStrokeColor(0.231, 0.165, 0.302);
+            bg->setStrokeWidth(4);
+            platform::TextOptions to;
+            to.text = L("TUTORIAL_GRAVEYARD");
+            to.width = 330;
+            to.fontSize = 17;
+            to.align = "center";
+            auto t = display::newText(fountainBubble, to);
+            t->setFillColor(0.231, 0.165, 0.302);
+            fountainBubble->setPosition(std::max(p.x, AS().screen.left + bnum("edgeBuffer", 8) + 180), p.y + 60);
+            fountainBubble->setVisible(false);
+            fountainBubble->addEventListener("tap", [weak](const Value&) -> Value {
+                if (auto self = weak.lock(); self && self->fountainBubble) self->fountainBubble->setVisible(false);
+                return true;
+            });
+        }
+    }
+    if (templateNumber > 0 && APP() && APP()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+        auto txt = display::newText(tile, "Template " + std::to_string(templateNumber), 0, 180, "native.systemFont", 28);
+        txt->setFillColor(1, 0, 1);
+    }
+    if (tileIndex >= 2) bgTiles.push_back(tile);
+}
+
+void vBackyard::loadInitialBackyards() {
+    auto g = group();
+    auto& as = AS();
+    if (!bgui) bgui = display::newGroup(g);
+    if (!bbg) {
+        bbg = display::newGroup(g);
+        // The sky stands in for the weather effects' background.
+        auto sky = display::newImageRect(bbg, winter ? "art/backyard/sky_winter.png" : "art/backyard/sky.png",
+                                         as.screen.width, as.screen.height);
+        sky->setPosition(as.content.centerX, as.content.centerY);
+    }
+    if (!mgui) mgui = display::newGroup(bgui);
+    if (!cui) cui = display::newGroup(mgui);
+    critterRadialGroup = display::newGroup(cui);
+    critterRadialGroup->userData().set("ignoreSort", true);
+    if (templates.empty()) {
+        Log::error("vBackyard: no yard templates; the row stays empty");
+        return;
+    }
+    const int N = numYards();
+    Value yards = user ? user->getBackyard() : Value();
+    auto templateOf = [&](int yard) {
+        if (yard == 1) return 1;
+        int t = yards[yard]["template"].toInt(0);
+        return t >= 1 && t <= static_cast<int>(templates.size()) ? t : (yard % 2 ? 3 : 2);
+    };
+    W = kIslandWidth;
+    marginWidth = (as.content.width - W) / 2;
+    for (int i = 1; i <= N + 2; ++i) {
+        if (i == 1 || i == N + 2) buildTile(i, templates[2], 0);
+        else {
+            int t = templateOf(i - 1);
+            buildTile(i, templates[static_cast<size_t>(t - 1)], t);
+        }
+    }
+    // The hedges close both ends of the row.
+    const double by = as.h50 + 54;
+    leftBuffer = seasonImage(mgui, templates[0].buffer);
+    leftBuffer->setPosition(as.w50 - W / 2 - 89 - 150 + 89, by);
+    leftBuffer->setPosition(as.w50 - 409, by);
+    rightBuffer = seasonImage(mgui, templates[0].buffer);
+    rightBuffer->setXScale(-1);
+    rightBuffer->setPosition(as.w50 + 409 + (N - 1) * W, by);
+    const std::string ht = user ? user->getHouseType() : "standard";
+    for (int k = 1; k <= N; ++k) {
+        auto& markers = slotCircles[k];
+        auto pts = getSlotPositions(k);
+        for (int s = 1; s <= kSlots && s <= static_cast<int>(pts.size()); ++s) {
+            Marker& m = markers[static_cast<size_t>(s)];
+            m.x = pts[static_cast<size_t>(s - 1)].first + (k - 1) * W;
+            m.y = pts[static_cast<size_t>(s - 1)].second;
+            m.outline = commonImage(mgui, "creature_placement_outline");
+            m.outline->setPosition(m.x, m.y);
+            m.outline->setAlpha(0);
+            m.glow = commonImage(mgui, "creature_placement_glow");
+            m.glow->setPosition(m.x, m.y - 38);
+            m.glow->setAlpha(0);
+        }
+        hidingSpots[k].clear();
+        loadHarvestObject(k);
+        loadProps(k);
+    }
+    const bool tutorialDone = user && user->sess("tutAll") == Value("done");
+    if (!visiting && tutorialDone && N < kMaxYards && data::storedata::offersYard(N)) {
+        auto sheet = art::newSheet(kCommon);
+        auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        bnBuyYard = widgets::Button::create(tbl({
+            {"sheet", obj(sheet)},
+            {"defaultFrame", art::getFrameIndex(art::loadTable(kCommon), "btn_purchase").value_or(1)},
+            // On the hedge that closes the row, clear of the last yard's slots and harvest tree.
+            {"x", rightBuffer->x() - 79},
+            {"y", rightBuffer->y() - 264},
+            {"parent", obj(cui)},
+            {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+                 // Buying a yard is the purchase flow's; until it lands the button says so in the log.
+                 Log::info("vBackyard: yard purchase asked for");
+                 return {};
+             })},
+        }));
+    }
+    mgui->setX(0);
+    mgui->toBack();
+    bgui->toBack();
+    bbg->toBack();
+    cui->toFront();
+    fgGroup = display::newGroup(group());
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    util::pinchZoom::Options o;
+    o.scrollObject = mgui;
+    o.host = group();
+    o.overscroll = true;
+    o.getBounds = [weak](util::pinchZoom&) {
+        auto self = weak.lock();
+        return self ? self->getBounds() : std::pair<double, double>{0, 0};
+    };
+    o.boundsCheck = [weak](util::pinchZoom&) {
+        if (auto self = weak.lock()) self->checkBounds();
+    };
+    o.fn = [weak](const Value& e) -> bool {
+        auto self = weak.lock();
+        if (!self) return false;
+        const std::string st = e["state"].toString();
+        if (st == "scroll") return self->bumping || self->selected || self->shaking;
+        if (st == "pinchstart") self->clearTouchedCrit();
+        return false;
+    };
+    pinch = util::pinchZoom::create(o);
+    if (pinch) {
+        if (N == 1) pinch->pinchEnabled = false;
+        pinch->enable();
+    }
+}
+
+std::vector<std::pair<double, double>> vBackyard::getSlotPositions(int yard) const {
+    std::vector<std::pair<double, double>> out;
+    const std::string type = user ? user->getHouseType() : "standard";
+    auto& as = AS();
+    for (int s = 1; s <= kSlots; ++s) {
+        Value p = data::HouseData::slotPoint(type, yard, s, as.content.width, as.content.height);
+        out.emplace_back(p["x"].toNumber(), p["y"].toNumber());
+    }
+    return out;
+}
+
+std::pair<int, int> vBackyard::getFreeSlot() {
+    if (!user || user->sess("tutAll") != Value("done")) return {1, 2};
+    Value yards = user->getBackyard();
+    for (size_t k = 1; k <= yards.length(); ++k) {
+        std::vector<int> free;
+        for (int s = 1; s <= kSlots; ++s) {
+            bool taken = false;
+            for (const Value& c : items(yards[static_cast<int>(k)]["critters"]))
+                if (c["slot"].toInt(0) == s) taken = true;
+            if (!taken) free.push_back(s);
+        }
+        if (!free.empty()) {
+            auto i = static_cast<size_t>(util::random(static_cast<double>(free.size())));
+            return {static_cast<int>(k), free[std::clamp<size_t>(i, 1, free.size()) - 1]};
+        }
+    }
+    return {0, 0};
+}
+
+std::pair<double, double> vBackyard::getBounds() const {
+    const double s = mgui ? mgui->xScale() : 1;
+    const double left = (1 - s) * marginWidth;
+    const double rowWidth = (numYards() + 2) * W * s;
+    const double right = AS().content.width - (rowWidth + 2 * (marginWidth - W * s));
+    return {left, std::min(left, right)};
+}
+
+void vBackyard::checkBounds() {
+    if (!mgui) return;
+    auto [left, right] = getBounds();
+    double x = mgui->x();
+    if (x > left || x < right) {
+        mgui->setX(x > left ? left : right);
+        if (pinch) pinch->vx = 0;
+        if (autoMoveTransition) platform::engine().transitions.cancel(autoMoveTransition);
+        autoMoveTransition = nullptr;
+    }
+}
+
+void vBackyard::scrollToPosition(double x) {
+    platform::TransitionOptions t;
+    t.time = 300;
+    autoMoveTransition = platform::engine().transitions.to(mgui, {{"x", x}, {"y", 0}, {"xScale", 1}, {"yScale", 1}}, t);
+}
+
+void vBackyard::goToYard(int yard) {
+    platform::engine().transitions.to(mgui, {{"x", -(yard - 1) * W}, {"y", 0}, {"xScale", 1}, {"yScale", 1}}, {});
+}
+
+void vBackyard::loadProps(int yard) {
+    Value rec = user ? user->getBackyard(Value(yard)) : Value();
+    int t = yard == 1 ? 1 : rec["template"].toInt(0);
+    if (t < 1 || t > static_cast<int>(templates.size())) t = yard % 2 ? 3 : 2;
+    const auto& tp = templates[static_cast<size_t>(t - 1)];
+    const double dx = (yard - 1) * W;
+    for (const auto& p : tp.props) {
+        auto img = seasonImage(cui, p.img);
+        img->setAnchor(0.5, 1);
+        img->setPosition(p.x + dx, p.y);
+        if (!visiting) {
+            const double hw = img->width() / 2;
+            hidingSpots[yard].push_back({p.x + dx - hw + p.leftX, p.y + p.leftY, yard, "", false});
+            hidingSpots[yard].push_back({p.x + dx + hw + p.rightX, p.y + p.rightY, yard, "", true});
+        }
+    }
+    for (const auto& tr : tp.trees) {
+        auto img = seasonImage(cui, tr.img);
+        img->setAnchor(0.5, 1);
+        img->setPosition(tr.x + dx, tr.y);
+    }
+}
+
+void vBackyard::loadHarvestObject(int yard) {
+    Value rec = user ? user->getBackyard(Value(yard)) : Value();
+    int t = yard == 1 ? 1 : rec["template"].toInt(0);
+    if (t < 1 || t > static_cast<int>(templates.size())) t = yard % 2 ? 3 : 2;
+    const auto& tp = templates[static_cast<size_t>(t - 1)];
+    comps::harvestObject::Options o;
+    o.parent = cui;
+    o.yard = yard;
+    o.user = user;
+    o.house = house;
+    o.visiting = visiting;
+    o.winter = winter;
+    o.sound = [](const std::string& s) { play(s); };
+    o.analytics = [](const std::string& k, const Value& f) {
+        if (auto app = APP()) app->AT(k, f);
+    };
+    auto tree = comps::harvestObject::create(o);
+    if (!tree) return;
+    tree->group->setPosition(tp.harvestX + (yard - 1) * W, tp.harvestY);
+    harvestObjects[yard] = tree;
+}
+
+// Children marked ignoreSort last, reward icons after the rest, then by y (ties by running id).
+void vBackyard::depthSort(const platform::GroupPtr& g) {
+    if (!g) return;
+    std::vector<platform::DisplayObjectPtr> kids = g->children();
+    auto rank = [](const platform::DisplayObjectPtr& o) {
+        Value u = o->userData();
+        if (u["ignoreSort"].truthy()) return 2;
+        if (u["isgift"].truthy()) return 1;
+        return 0;
+    };
+    auto key = [](const platform::DisplayObjectPtr& o) {
+        Value u = o->userData();
+        if (u["sortY"].isNumber()) return u["sortY"].toNumber();
+        return o->y() + (u["dust"].truthy() ? 21 : 0);
+    };
+    std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
+        int ra = rank(a), rb = rank(b);
+        if (ra != rb) return ra < rb;
+        double ya = key(a), yb = key(b);
+        if (ya != yb) return ya < yb;
+        Value na = a->userData()["nid"], nb = b->userData()["nid"];
+        if (na.isNumber() && nb.isNumber()) return na.toNumber() < nb.toNumber();
+        return false;
+    });
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (g->children()[i] != kids[i]) g->insert(static_cast<int>(i + 1), kids[i]);
+}
+
+bool vBackyard::isYardVisible(int yard) const {
+    for (const auto& v : visibleYards)
+        if (v.second == yard) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Each frame
+
+void vBackyard::update() {
+    qvl1000::qvViewBase::update();
+    if (destroyed_ || !mgui) return;
+    auto app = APP();
+    const double gtime = app ? app->gtime : 0;
+    auto& as = AS();
+    // Shared snapshot: the online side sends it when the user's share flag asks for it.
+    if (!visiting && user && user->isShareRequired() && app && app->nestara) app->nestara->sendSharedData(false, nullptr);
+    bool hopping = false;
+    for (const auto& [yard, m] : slotCircles)
+        for (int s = 1; s <= kSlots; ++s)
+            if (yard <= kMaxYards && bouncing[static_cast<size_t>(yard)][static_cast<size_t>(s)]) hopping = true;
+    const double nowMs = platform::engine().clock.platformMs();
+    for (auto& r : rewards)
+        if (r->icon) r->icon->setY(r->oy + 12 * std::sin((nowMs + r->rd) / (200.0 + r->wd)));
+    for (const auto& c : critters) {
+        if (c == selected) continue;
+        if (!hopping && !bumping) {
+            c->x = c->ui->userData()["ox"].toNumber(c->x);
+            c->y = c->ui->userData()["oy"].toNumber(c->y);
+        } else {
+            // A hop or a push moves the group itself.
+            c->x = c->ui->x();
+            c->y = c->ui->y();
+        }
+        c->update();
+    }
+    // Edge scroll while dragging.
+    if (selected && pinch) {
+        const double speed = bnum("CRITTER_EDGE_SCROLL_SPEED", 10);
+        auto [left, right] = getBounds();
+        if (selected->ui->x() > as.w90 && mgui->x() - speed > right) mgui->translate(-speed, 0);
+        else if (selected->ui->x() < as.w10 && mgui->x() + speed < left) mgui->translate(speed, 0);
+    }
+    visibleYards.clear();
+    const double scale = mgui->xScale();
+    for (int k = 1; k < static_cast<int>(bgTiles.size()); ++k) {
+        auto c = bgTiles[static_cast<size_t>(k - 1)]->localToContent(0, 0);
+        const double half = W * scale / 2;
+        if (c.x - half < as.screen.right && c.x + half > as.screen.left) visibleYards.emplace_back(c.x, k);
+    }
+    std::stable_sort(visibleYards.begin(), visibleYards.end(), [&](const auto& a, const auto& b) {
+        return std::abs(a.first - as.content.centerX) < std::abs(b.first - as.content.centerX);
+    });
+    if (!visibleYards.empty()) currentYard = visibleYards.front().second;
+    bool startLoading = false;
+    for (const auto& [cx, yard] : visibleYards) {
+        if (isYardLoaded(yard)) continue;
+        if (!stillEnough()) break;
+        if (critterLoadQueue.empty()) startLoading = true;
+        pushYardToLoadQueue(yard, std::ceil(cx) >= as.content.centerX ? "leftToRight" : "rightToLeft");
+        loadedYards[yard] = true;
+    }
+    const int excess = critcount - creatureBudget();
+    if (excess > 0) unloadYards((excess + kSlots - 1) / kSlots);
+    if (startLoading && !loadingCritters) popCritterLoadQueue();
+    pickUp();
+    if (bnBuyYard) {
+        const bool off = bumping || shaking || (releasing && critter);
+        bnBuyYard->setEnabled(!off);
+        bnBuyYard->setAlpha(off ? 0.5 : 1);
+    }
+    // Shake.
+    if (shaking) {
+        if (gtime > shakeSfxTime) {
+            play(util::random(2) == 1 ? "backyard_shake_screen_01" : "backyard_shake_screen_02");
+            shakeSfxTime = gtime + util::random(bnum("BACKYARD_SHAKE_SFX_MIN", 300), bnum("BACKYARD_SHAKE_SFX_MAX", 700));
+        }
+        if (shakeTimeStart > 0) {
+            if (gtime <= shakeTimeStart + bnum("DEVICE_VIBRATE_TIME_MAX", 600)) platform::native::device().vibrate();
+            else shakeTimeStart = 0;
+        }
+        if (gtime - shakeTime > bnum("CRITTER_BOUNCE_TIME", 400)) {
+            shaking = false;
+            shakeTime = 0;
+            for (auto& r : rewards) platform::engine().transitions.to(r->icon, {{"alpha", 1}}, ms(25));
+        } else if (!hopping && !bumping && !loadingCritters) {
+            for (int k = 1; k <= numYards(); ++k) shakeYard(k);
+        }
+    }
+}
+
+std::optional<std::string> vBackyard::handleABK() {
+    if (releasing) return std::nullopt;
+    return std::string("PREV");
+}
+
+void vBackyard::teardown() {
+    if (!destroyed_) {
+        destroyed_ = true;
+        endLoading();
+        if (tut) tut->destroy();
+        tut = nullptr;
+        if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
+        for (auto& t : timers_) platform::engine().timers.cancel(t);
+        platform::native::accelerometer().setInterval(10);
+        if (accelListener_) platform::runtime().removeEventListener(accelListener_);
+        if (systemListener_) platform::runtime().removeEventListener(systemListener_);
+        accelListener_ = systemListener_ = 0;
+        islistening = false;
+        if (pinch) pinch->destroy();
+        pinch = nullptr;
+        if (creatureTasksMenu) creatureTasksMenu->close();
+        creatureTasksMenu = nullptr;
+        for (auto& c : critters) c->destroy();
+        critters.clear();
+        rewards.clear();
+        harvestObjects.clear();
+        loadedYards.clear();
+    }
+    qvl1000::qvViewBase::teardown();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hatched creature
+
+void vBackyard::placeHatched() {
+    Log::info("Adding newly hatched critter!");
+    auto [yard, slot] = getFreeSlot();
+    if (yard == 0 || slot == 0) {
+        // Releasing another creature or buying a yard belongs to the release flow; until it lands
+        // the creature waits with its egg (nothing is lost: the egg stays unhatched).
+        Log::warn("vBackyard: no free slot for the hatched creature; the egg stays as it is");
+        critter->destroy();
+        critter = nullptr;
+        return;
+    }
+    const double now = comps::critter::wallNow();
+    Value created = egg->data["originalcreated"].isNumber() ? egg->data["originalcreated"] : egg->data["created"];
+    const double outOfGame = now - created.toNumber(now);
+    egg->data.set("created", now - egg->bodydata["hatchtime"].toNumber(0));
+    egg->setStatus("hatched", true);
+    egg->dirty = true;
+    addCritterToUser(critter, yard, slot);
+    if (auto app = APP()) {
+        const double active = egg->data["activeTime"].toNumber(0);
+        app->AT("hatchegg", tbl({{"creatureType", critter->def["id"]},
+                                 {"grade", egg->getNewOverallGrade()},
+                                 {"shiny", critter->data["shiny"].truthy()},
+                                 {"timeInGame", active},
+                                 {"timeOutOfGame", outOfGame - active},
+                                 {"numEggsInHouse", user ? static_cast<double>(user->numEggs()) : 0}}));
+    }
+    if (house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
+    egg->save(true);
+    if (user) user->save(true);
+    Value session = data::models::appSession();
+    session.set("egg", Value());
+    session.set("critter", Value());
+    egg = nullptr;
+    critter = nullptr;
+    if (tut) tut->farewellegg(true);
+}
+
+void vBackyard::addCritterToUser(const comps::critterPtr& crit, int yard, int slot) {
+    crit->data.set("yard", yard);
+    crit->data.set("slot", slot);
+    crit->data.set("offset", tbl({{"x", 0}, {"y", 0}}));
+    if (user) user->addCritter(crit->data);
+    loadedYards[yard] = true;
+    crit->ui->setAlpha(0);
+    placeCritter(crit);
+}
+
+comps::critterPtr vBackyard::critterOfEgg(const std::string& eggId) const {
+    for (const auto& c : critters)
+        if (c->data["egg_id"].toString() == eggId) return c;
+    return nullptr;
+}
+
+vBackyard::Marker* vBackyard::marker(int yard, int slot) {
+    auto it = slotCircles.find(yard);
+    if (it == slotCircles.end() || slot < 1 || slot > kSlots) return nullptr;
+    return &it->second[static_cast<size_t>(slot)];
+}
+
+}  // namespace game::views

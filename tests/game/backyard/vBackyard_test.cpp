@@ -1,0 +1,520 @@
+// The backyard on the fully started game: the row, creatures loading into view, the budget, the
+// repair of stored records, the shake, handling and rewards.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/addons/addonTutorial.h"
+#include "game/data/balancing.h"
+#include "game/dialogs/app_fixture.h"
+#include "game/comps/rewardicon.h"
+#include "game/util/pinchZoom.h"
+#include "game/views/vBackyard.h"
+#include "game/widgets/radialmenu.h"
+#include "platform/display/touch.h"
+
+namespace {
+
+using game::views::vBackyard;
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+struct Backyard : testdialogs::AppFixture {
+    void SetUp() override {
+        AppFixture::SetUp();
+        user()->sess("tutAll", "done");
+    }
+    // Yard k gets the records {id, slot} (yards are added as needed).
+    void stock(int yard, const std::vector<std::pair<std::string, int>>& recs) {
+        while (static_cast<int>(user()->getBackyard().length()) < yard) user()->addBackyard();
+        for (const auto& [id, slot] : recs) {
+            Value r = data::models::modelHouse::makeCritterData(
+                tbl({{"id", id}, {"yard", yard}, {"slot", slot}, {"egg_id", "e" + std::to_string(++n_)}, {"name", "C"}}));
+            r.set("rewarded", true);
+            user()->addCritter(r);
+        }
+    }
+    std::shared_ptr<vBackyard> enter(const Value& options = tbl()) {
+        app->gotoView("views.vBackyard", options);
+        run(50);
+        return std::dynamic_pointer_cast<vBackyard>(app->getCurrentView());
+    }
+    Value record(const std::string& eggId) {
+        for (size_t k = 1; k <= user()->getBackyard().length(); ++k)
+            for (size_t i = 1; i <= user()->getBackyard(Value(static_cast<int>(k)))["critters"].length(); ++i) {
+                Value r = user()->getBackyard(Value(static_cast<int>(k)))["critters"][static_cast<int>(i)];
+                if (r["egg_id"].toString() == eggId) return r;
+            }
+        return {};
+    }
+    // Quits and starts the game again on the same documents.
+    void restart() {
+        user()->save(true);
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        ASSERT_TRUE(app->manager && app->manager->currentuser);
+    }
+    bool locked() const { return app->tutorial && app->tutorial->controlsLocked(); }
+    static void touch(platform::display::TouchPhase p, double x, double y) { platform::display::input().touch(p, x, y); }
+    int n_ = 0;
+};
+
+TEST_F(Backyard, TheRowIsLaidFromTheYardsWithYardOneCentred) {
+    stock(2, {});
+    auto s = enter();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->bgTiles.size(), 3u);  // two yards and the right end
+    EXPECT_DOUBLE_EQ(s->bgTiles[0]->x(), AS().w50);
+    EXPECT_DOUBLE_EQ(s->bgTiles[0]->y(), AS().h50 + 114);
+    EXPECT_DOUBLE_EQ(s->bgTiles[1]->x(), AS().w50 + 897);
+    EXPECT_DOUBLE_EQ(s->marginWidth, (960 - 897) / 2.0);
+    auto [left, right] = s->getBounds();
+    EXPECT_DOUBLE_EQ(left, 0);
+    EXPECT_DOUBLE_EQ(right, -897);
+    EXPECT_EQ(s->slotCircles.size(), 2u);
+    EXPECT_TRUE(s->bnBuyYard);
+    EXPECT_EQ(s->harvestObjects.size(), 2u);
+    // Props give two hiding spots each.
+    EXPECT_EQ(s->hidingSpots[1].size(), 8u);
+}
+
+// Creatures appear one at a time, 200 ms apart, with the controls locked until the last.
+TEST_F(Backyard, CreaturesLoadOneAtATimeUnderTheControlLock) {
+    stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}});
+    auto s = enter();
+    ASSERT_TRUE(s);
+    run(20);
+    EXPECT_EQ(s->critcount, 1);
+    EXPECT_TRUE(s->loadingCritters);
+    EXPECT_TRUE(locked());
+    // Locked: touches and the back key are swallowed, and the row does not scroll.
+    EXPECT_FALSE(s->pinch->enabled);
+    auto first = s->critters.front();
+    auto p = first->hitbox->localToContent(0, 0);
+    touch(platform::display::TouchPhase::Began, p.x, p.y);
+    EXPECT_FALSE(s->tcrit);
+    touch(platform::display::TouchPhase::Ended, p.x, p.y);
+    backKey();
+    run(20);
+    EXPECT_EQ(app->getCurrentView(), s);
+    run(200);
+    EXPECT_EQ(s->critcount, 2);
+    run(440);
+    EXPECT_EQ(s->critcount, 3);
+    EXPECT_FALSE(s->loadingCritters);
+    EXPECT_FALSE(locked());
+    EXPECT_TRUE(s->pinch->enabled);
+}
+
+TEST_F(Backyard, TheControlLockIsReleasedWhenTheSceneGoesMidLoad) {
+    stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}});
+    auto s = enter();
+    run(20);
+    ASSERT_TRUE(locked());
+    app->gotoView("views.vGame");
+    run(100);
+    EXPECT_FALSE(locked());
+}
+
+// A fling faster than the threshold or a finger down holds loading back.
+TEST_F(Backyard, LoadingWaitsForTheRowToBeStill) {
+    stock(1, {{"normalcute", 1}});
+    app->gotoView("views.vBackyard");
+    auto s = std::dynamic_pointer_cast<vBackyard>(app->getCurrentView());
+    ASSERT_TRUE(s && s->pinch);
+    const double threshold = data::balancing::B()["CRITTER_LOAD_VELOCITY_THRESHOLD"].toNumber();
+    struct Case {
+        double vx;
+        bool finger, loads;
+    } cases[] = {{threshold * 5, false, false}, {-threshold * 5, false, false}, {0, true, false}, {threshold, false, true}};
+    for (const auto& c : cases) {
+        s->pinch->vx = c.vx;
+        s->pinch->touchingScreen = c.finger;
+        EXPECT_EQ(s->stillEnough(), c.loads) << c.vx << " " << c.finger;
+    }
+    s->pinch->vx = threshold * 5;
+    s->update();
+    EXPECT_FALSE(s->isYardLoaded(1));
+    s->pinch->vx = 0;
+    s->pinch->touchingScreen = false;
+    run(300);
+    EXPECT_TRUE(s->isYardLoaded(1));
+    EXPECT_EQ(s->critcount, 1);
+}
+
+// Beyond the budget whole yards far from view go, farthest first; a dragged creature's yard stays.
+TEST_F(Backyard, YardsOutOfViewUnloadBeyondTheBudgetButTheKeptOneStays) {
+    stock(1, {{"normalcute", 1}, {"normalcute", 2}});
+    stock(2, {{"coralpretty", 1}});
+    stock(3, {{"emberathletic", 1}});
+    auto s = enter();
+    run(800);
+    // Yard 1 centred and the edge of yard 2 in view.
+    ASSERT_EQ(s->critcount, 3);
+    EXPECT_FALSE(s->isYardLoaded(3));
+    data::balancing::B().set("BACKYARD_MAX_LOADED_CREATURES", 2);
+    s->mgui->setX(-2 * 897);  // yard 3 centred
+    s->pinch->vx = 0;
+    run(800);
+    EXPECT_TRUE(s->isYardLoaded(3)) << s->visibleYards.size();
+    EXPECT_FALSE(s->isYardLoaded(1)) << s->mgui->x();
+    EXPECT_EQ(s->critcount, 2);  // yard 2 and yard 3, the nearer ones
+    // Kept loaded: yard 2 stays although out of view and over budget.
+    s->keepLoaded = 2;
+    data::balancing::B().set("BACKYARD_MAX_LOADED_CREATURES", 0);
+    run(100);
+    EXPECT_TRUE(s->isYardLoaded(2));
+    EXPECT_EQ(s->creatureBudget(), 0);
+    s->properDevice = false;
+    data::balancing::B().set("BACKYARD_MAX_LOADED_CREATURES_LIMITED", 7);
+    EXPECT_EQ(s->creatureBudget(), 7);
+}
+
+// Bad stored records never crash: a slot outside 1-6, a wrong or missing yard, two in one slot.
+TEST_F(Backyard, BadRecordsAreReLaidAndUnknownCreaturesKept) {
+    struct Case {
+        const char* what;
+        Value slot, yard;
+        bool relay;
+    } cases[] = {
+        {"slot 0", Value(0), Value(1), true},   {"slot 7", Value(7), Value(1), true},
+        {"slot 2.5", Value(2.5), Value(1), true}, {"no yard", Value(3), Value(), true},
+        {"wrong yard", Value(3), Value(9), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value yards = user()->getBackyard();
+        yards[1].set("critters", arr());
+        stock(1, {{"normalcute", 1}});
+        Value r = yards[1]["critters"][1];
+        r.set("slot", c.slot);
+        r.set("yard", c.yard);
+        auto s = enter();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(r["yard"].toNumber(), 1);
+        EXPECT_EQ(r["slot"].toNumber(), c.relay ? 1 : 3);
+        app->gotoView("views.vGame");
+        run(50);
+    }
+    // Two records in one slot: everything re-laid from yard 1 slot 1 on; an unknown id is kept.
+    Value yards = user()->getBackyard();
+    yards[1].set("critters", arr());
+    stock(1, {{"normalcute", 4}, {"coralpretty", 4}, {"nosuchcreature", 6}});
+    auto s = enter();
+    run(800);
+    Value list = user()->getBackyard(Value(1))["critters"];
+    ASSERT_EQ(list.length(), 3u);
+    std::set<int> slots;
+    for (int i = 1; i <= 3; ++i) slots.insert(list[i]["slot"].toInt());
+    EXPECT_EQ(slots, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(s->critcount, 2);
+}
+
+// More creatures than the yards hold: the repair sends the extra ones to their homeland, never
+// dropping a record.
+TEST_F(Backyard, RecordsBeyondTheLastPlaceGoToTheHomeland) {
+    stock(1, {{"normalcute", 1}, {"normalcute", 1}, {"coralpretty", 2}, {"coralpretty", 3}, {"emberathletic", 4},
+              {"emberathletic", 5}, {"galaxynerdy", 6}});
+    // addCritter refuses nothing here: seven records in one yard of six slots.
+    ASSERT_EQ(user()->getBackyard(Value(1))["critters"].length(), 7u);
+    auto s = enter();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(user()->getBackyard(Value(1))["critters"].length(), 6u);
+    Value entry;
+    for (size_t i = 1; i <= user()->data.path("encyc.releasedeggs").length(); ++i) {
+        Value e = user()->data.path("encyc.releasedeggs")[static_cast<int>(i)];
+        if (e["instanceid"] == Value("e7")) entry = e;
+    }
+    ASSERT_TRUE(entry.isTable());
+    EXPECT_TRUE(entry["inzoo"].truthy());
+    EXPECT_EQ(entry["critter"]["id"], Value("galaxynerdy"));
+    EXPECT_EQ(entry["eggtype"], Value("galaxy"));
+}
+
+TEST_F(Backyard, AShakeHopsEveryCreatureOntoItsOwnSlotPoint) {
+    stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}, {"galaxynerdy", 4}});
+    auto s = enter();
+    run(1000);
+    ASSERT_EQ(s->critcount, 4);
+    int moved = 0;
+    auto id = platform::runtime().addEventListener("evtCritterRepositioned", [&](const Value&) {
+        ++moved;
+        return Value();
+    });
+    platform::runtime().dispatchEvent(tbl({{"name", "accelerometer"}, {"isShake", true}}));
+    EXPECT_TRUE(s->shaking);
+    run(1200);
+    platform::runtime().removeEventListener(id);
+    EXPECT_FALSE(s->shaking);
+    EXPECT_GE(moved, 4);
+    std::set<int> slots;
+    for (auto& c : s->critters) {
+        slots.insert(c->data["slot"].toInt());
+        EXPECT_EQ(c->data["offset"]["x"].toNumber(), 0);
+        auto* m = s->marker(1, c->data["slot"].toInt());
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->crit, c);
+        EXPECT_DOUBLE_EQ(c->ui->x(), m->x);
+        EXPECT_DOUBLE_EQ(c->ui->y(), m->y);
+    }
+    EXPECT_EQ(slots.size(), 4u);
+}
+
+TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
+    stock(1, {{"normalcute", 1}});
+    auto s = enter();
+    run(400);
+    ASSERT_EQ(s->critcount, 1);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"paused", [&](bool on) { app->gpause = on; }},
+        {"visiting", [&](bool on) { s->visiting = on; }},
+        {"releasing", [&](bool on) { s->releasing = on; }},
+        {"dragging", [&](bool on) { s->selected = on ? s->critters.front() : nullptr; }},
+    };
+    for (const auto& c : cases) {
+        c.set(true);
+        s->accelerometer(tbl({{"isShake", true}}));
+        EXPECT_FALSE(s->shaking) << c.what;
+        c.set(false);
+    }
+    s->accelerometer(tbl({{"isShake", false}}));
+    EXPECT_FALSE(s->shaking);
+    s->accelerometer(tbl({{"isShake", true}}));
+    EXPECT_TRUE(s->shaking);
+}
+
+// Held for CRITTER_HOLD_TIME and dropped on an occupied slot of yard 2: the two trade places
+// and both records change yard lists.
+TEST_F(Backyard, ADropOnAnOccupiedSlotOfAnotherYardSwapsTheTwo) {
+    stock(1, {{"normalcute", 1}});
+    stock(2, {{"coralpretty", 2}});
+    auto s = enter();
+    run(400);
+    s->mgui->setX(-897 / 2.0);  // both yards half in view
+    run(600);
+    ASSERT_EQ(s->critcount, 2);
+    auto a = s->critterOfEgg("e1");
+    auto b = s->critterOfEgg("e2");
+    ASSERT_TRUE(a && b);
+    auto pa = a->hitbox->localToContent(0, 0);
+    auto* target = s->marker(2, 2);
+    auto pt = s->cui->localToContent(target->x, target->y);
+    touch(platform::display::TouchPhase::Began, pa.x, pa.y);
+    run(data::balancing::B()["CRITTER_HOLD_TIME"].toNumber() + 100);
+    ASSERT_EQ(s->selected, a);
+    const double dx = pt.x - (a->x), dy = pt.y - (a->y);
+    touch(platform::display::TouchPhase::Moved, pa.x + dx, pa.y + dy);
+    touch(platform::display::TouchPhase::Ended, pa.x + dx, pa.y + dy);
+    run(600);
+    EXPECT_FALSE(s->selected);
+    Value ra = record("e1"), rb = record("e2");
+    EXPECT_EQ(ra["yard"].toNumber(), 2);
+    EXPECT_EQ(ra["slot"].toNumber(), 2);
+    EXPECT_EQ(rb["yard"].toNumber(), 1);
+    EXPECT_EQ(rb["slot"].toNumber(), 1);
+    EXPECT_EQ(rb["offset"]["x"].toNumber(), 0);
+    EXPECT_EQ(user()->getBackyard(Value(2))["critters"][1]["egg_id"], Value("e1"));
+    EXPECT_EQ(s->marker(1, 1)->crit, b);
+    EXPECT_EQ(s->marker(2, 2)->crit, a);
+    EXPECT_DOUBLE_EQ(b->ui->x(), s->marker(1, 1)->x);
+    const double offX = ra["offset"]["x"].toNumber();
+    // The next start finds the swapped records.
+    restart();
+    Value again = record("e1");
+    EXPECT_EQ(again["yard"].toNumber(), 2);
+    EXPECT_EQ(again["slot"].toNumber(), 2);
+    EXPECT_DOUBLE_EQ(again["offset"]["x"].toNumber(), offX);
+    EXPECT_EQ(record("e2")["yard"].toNumber(), 1);
+}
+
+TEST_F(Backyard, ADropBetweenSlotsChangesNothing) {
+    stock(1, {{"normalcute", 1}});
+    auto s = enter();
+    run(400);
+    auto a = s->critterOfEgg("e1");
+    ASSERT_TRUE(a);
+    const double x0 = a->x, y0 = a->y;
+    auto pa = a->hitbox->localToContent(0, 0);
+    touch(platform::display::TouchPhase::Began, pa.x, pa.y);
+    run(data::balancing::B()["CRITTER_HOLD_TIME"].toNumber() + 100);
+    ASSERT_EQ(s->selected, a);
+    touch(platform::display::TouchPhase::Moved, pa.x, 40);
+    touch(platform::display::TouchPhase::Ended, pa.x, 40);
+    run(100);
+    EXPECT_EQ(record("e1")["slot"].toNumber(), 1);
+    EXPECT_DOUBLE_EQ(a->x, x0);
+    EXPECT_DOUBLE_EQ(a->y, y0);
+    EXPECT_EQ(a->ui->parent(), s->cui);
+}
+
+// A gift task ends at its time; its coins are paid once, to the wallet, and the record saved.
+TEST_F(Backyard, AGiftTaskPaysItsRewardOnce) {
+    stock(1, {{"normalcute", 1}});
+    auto s = enter();
+    run(400);
+    auto a = s->critterOfEgg("e1");
+    ASSERT_TRUE(a);
+    s->creatureGift(a);
+    run(300);
+    EXPECT_TRUE(a->data["onTask"].truthy());
+    EXPECT_TRUE(a->showsCutout());
+    EXPECT_GT(a->data["timestamp"].toNumber(), comps::critter::wallNow() + 7000);
+    s->checkForRewards();
+    EXPECT_TRUE(s->rewards.empty());
+    // The task is over.
+    a->data.set("timestamp", comps::critter::wallNow() - 1);
+    a->data.set("reward", "coins");
+    s->checkForRewards();
+    ASSERT_EQ(s->rewards.size(), 1u);
+    EXPECT_FALSE(a->data["onTask"].truthy());
+    EXPECT_TRUE(a->data["canReward"].truthy());
+    const double before = user()->getCoins();
+    auto* r = s->rewards.front().get();
+    s->onAwardTouch(tbl({{"phase", "began"}}), r);
+    s->onAwardTouch(tbl({{"phase", "ended"}}), r);
+    EXPECT_GT(user()->getCoins(), before);
+    const double after = user()->getCoins();
+    s->checkForRewards();
+    EXPECT_TRUE(s->rewards.empty());
+    EXPECT_EQ(user()->getCoins(), after);
+    EXPECT_TRUE(a->data["rewarded"].truthy());
+    EXPECT_TRUE(a->data["reward"].isNil());
+}
+
+// A creature whose sticker is not found yet shows it at once; of two alike, only one.
+TEST_F(Backyard, AnUnfoundStickerShowsOnceAmongTwins) {
+    Value yards = user()->getBackyard();
+    for (int slot : {1, 2}) {
+        Value r = data::models::modelHouse::makeCritterData(
+            tbl({{"id", "coraldark"}, {"yard", 1}, {"slot", slot}, {"egg_id", "s" + std::to_string(slot)}, {"name", "C"}}));
+        user()->addCritter(r);
+    }
+    auto s = enter();
+    run(800);
+    ASSERT_EQ(s->critcount, 2);
+    ASSERT_EQ(s->rewards.size(), 1u);
+    EXPECT_TRUE(s->rewards.front()->sticker);
+}
+
+TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    const std::string id = egg->_id;
+    auto s = enter(tbl({{"egg", Value(egg)}}));
+    ASSERT_TRUE(s);
+    run(400);
+    Value rec = record(id);
+    ASSERT_TRUE(rec.isTable());
+    EXPECT_EQ(rec["yard"].toNumber(), 1);
+    EXPECT_GE(rec["slot"].toNumber(), 1);
+    EXPECT_EQ(egg->data["status"], Value("hatched"));
+    EXPECT_TRUE(s->critterOfEgg(id));
+    const double slot = rec["slot"].toNumber();
+    restart();
+    EXPECT_EQ(record(id)["slot"].toNumber(), slot);
+    // The egg left the house and is kept among the hatched ones.
+    Value hatched = app->manager->getHatchedEggData(id);
+    ASSERT_TRUE(hatched.isTable());
+    EXPECT_EQ(hatched["data"]["status"].isNil() ? hatched["status"] : hatched["data"]["status"], Value("hatched"));
+    EXPECT_FALSE(app->manager->getEggById(id));
+}
+
+}  // namespace
+
+namespace {
+
+// A food reward (a gift task's item, a harvest's food) shows the food's own picture.
+TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
+    auto g = platform::display::newGroup();
+    struct Case {
+        const char* id;
+        bool picture;
+    } cases[] = {{"fdcakepop", true}, {"fdtoughcookie", true}, {"nosuchfood", false}, {"", false}};
+    for (const auto& c : cases) {
+        auto img = comps::rewardicon::itemPicture(c.id, g);
+        EXPECT_EQ(img != nullptr, c.picture) << c.id;
+        if (img) {
+            EXPECT_NEAR(std::max(img->contentWidth(), img->contentHeight()), comps::rewardicon::kIconSize, 1) << c.id;
+        }
+    }
+    g->removeSelf();
+}
+
+}  // namespace
+
+namespace {
+
+// A quick tap opens the task menu once; a creature away on a task shows its bubble instead.
+TEST_F(Backyard, ATapOpensTheTaskMenuOrTheBubble) {
+    stock(1, {{"normalcute", 1}, {"coralpretty", 3}});
+    auto s = enter();
+    run(800);
+    auto a = s->critterOfEgg("e1");
+    auto b = s->critterOfEgg("e2");
+    ASSERT_TRUE(a && b);
+    auto tap = [&](const comps::critterPtr& c) {
+        auto p = c->hitbox->localToContent(0, 0);
+        touch(platform::display::TouchPhase::Began, p.x, p.y);
+        run(50);
+        touch(platform::display::TouchPhase::Ended, p.x, p.y);
+    };
+    tap(a);
+    ASSERT_TRUE(s->creatureTasksMenu);
+    auto menu = s->creatureTasksMenu;
+    EXPECT_EQ(menu->items.size(), 3u);
+    EXPECT_FALSE(s->selected);
+    s->creatureTasksMenu->close();
+    run(400);
+    EXPECT_FALSE(s->creatureTasksMenu);
+    s->creatureGift(b);
+    run(300);
+    ASSERT_TRUE(b->showsCutout());
+    {
+        auto p = b->hitbox->localToContent(0, 0);
+        touch(platform::display::TouchPhase::Began, p.x, p.y);
+        EXPECT_EQ(s->tcrit, b);
+        touch(platform::display::TouchPhase::Ended, p.x, p.y);
+    }
+    EXPECT_FALSE(s->creatureTasksMenu);
+    ASSERT_TRUE(s->taskBubble);
+    EXPECT_EQ(s->taskBubbleFor, b);
+}
+
+// The creature layer's order: by the foot's y, reward icons after creatures, menus last.
+TEST_F(Backyard, TheDepthSortOrdersByFootWithIconsAndMenusInFront) {
+    auto g = platform::display::newGroup();
+    struct Case {
+        const char* name;
+        double y;
+        const char* flag;
+    } cases[] = {{"menu", 0, "ignoreSort"}, {"gift", 10, "isgift"}, {"low", 300, ""}, {"dust", 280, "dust"},
+                 {"high", 100, ""}, {"tie2", 200, "nid2"}, {"tie1", 200, "nid1"}};
+    for (const auto& c : cases) {
+        auto r = platform::display::newRect(g, 0, c.y, 1, 1);
+        r->name = c.name;
+        std::string f = c.flag;
+        if (f == "nid1" || f == "nid2") r->userData().set("nid", f == "nid1" ? 1 : 2);
+        else if (!f.empty()) r->userData().set(f, true);
+    }
+    auto s = enter();
+    s->depthSort(g);
+    std::vector<std::string> order;
+    for (const auto& c : g->children()) order.push_back(c->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"high", "tie1", "tie2", "low", "dust", "gift", "menu"}));
+    g->removeSelf();
+}
+
+}  // namespace
