@@ -2,6 +2,8 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/shelfmenu.h"
+#include "game/widgets/button.h"
+#include "platform/core/log.h"
 
 namespace addons {
 
@@ -38,6 +40,31 @@ Value addonTutorial::onEvent(const std::string&, const Value&) {
     if (layer && !layer->isRemoved()) layer->toFront();
     if (shelfGroup && !shelfGroup->isRemoved()) shelfGroup->toFront();
     return {};
+}
+
+void addonTutorial::lockControls() {
+    if (_lockControls) {
+        platform::log(platform::LOG_INFO, "tutorial: controls already locked");
+        return;
+    }
+    _lockControls = true;
+    if (auto* view = widgets::currentGestureView()) {
+        if (auto* z = view->pinchZoom()) zoomOff_ = z->disable();
+        if (auto* s = view->subviewPinch()) subOff_ = s->disable();
+    }
+}
+
+void addonTutorial::unlockControls() {
+    if (!_lockControls) {
+        platform::log(platform::LOG_INFO, "tutorial: controls already unlocked");
+        return;
+    }
+    _lockControls = false;
+    if (auto* view = widgets::currentGestureView()) {
+        if (auto* z = view->pinchZoom(); z && zoomOff_) z->enable();
+        if (auto* s = view->subviewPinch(); s && subOff_) s->enable();
+    }
+    zoomOff_ = subOff_ = false;
 }
 
 void addonTutorial::destroy() {

@@ -30,11 +30,17 @@ public:
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
     platform::GroupPtr shelfMenu;
 
+    // Locks the game's controls (the back key is ignored; the current view's pinch zoom and
+    // gestures are switched off) and unlocks them (what was switched off comes back). A second
+    // lock or unlock only logs.
+    void lockControls();
+    void unlockControls();
     platform::Value onEvent(const std::string& name, const platform::Value& event) override;
     void destroy();
 
 private:
     platform::ListenerId frameListener_ = 0;
+    bool zoomOff_ = false, subOff_ = false;
 };
 
 }  // namespace addons

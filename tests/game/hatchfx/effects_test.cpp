@@ -6,6 +6,8 @@
 #include "game/addons/addonDisplayEffects.h"
 #include "game/comps/BrawlCloud.h"
 #include "game/comps/DustCloud.h"
+#include "game/comps/confettivfx.h"
+#include "platform/physics/physics.h"
 #include "game/comps/TrailLineVFX.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/util/random.h"
@@ -179,6 +181,51 @@ TEST_F(EffectsTest, TheTuningTableHoldsItsValuesAsGiven) {
     EXPECT_EQ(t["RBPartTrailTintColors"][2][1].toNumber(), 9);
     EXPECT_DOUBLE_EQ(t["RewardBannerTextHitColor"][1].toNumber(), 59.0 / 255);
     EXPECT_EQ(t["CongratTextFont"].str(), t["RewardBannerTextFont"].str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectsTest, ConfettiFliesFromTheCornersAndResetPutsItBackInactive) {
+    auto parent = platform::display::newGroup();
+    EXPECT_EQ(comps::confettivfx::create(tbl()), nullptr);
+    auto c = comps::confettivfx::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))}}));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->confetti.size(), 110u);
+    ASSERT_EQ(c->smoke.size(), 16u);
+    const auto& s = AS().screen;
+    for (size_t i = 0; i < c->confetti.size(); ++i) {
+        auto& p = c->confetti[i];
+        ASSERT_TRUE(p.body);
+        EXPECT_FALSE(p.body->isActive());
+        EXPECT_TRUE(p.body->isSensor());
+        EXPECT_FALSE(p.object->isVisible());
+        EXPECT_EQ(p.object->x(), i < 55 ? s.left : s.left + s.width) << i;
+        EXPECT_EQ(p.streamer, i % 55 >= 50) << i;
+    }
+    c->play(false);
+    for (int i = 0; i < 30; ++i) {
+        platform::physics::world().step(1 / 30.0);
+        c->enterFrame();
+    }
+    // The left side flies right and up, the right side left.
+    EXPECT_GT(c->confetti[0].object->x(), s.left);
+    EXPECT_LT(c->confetti[0].object->y(), s.top + s.height);
+    EXPECT_LT(c->confetti[60].object->x(), s.left + s.width);
+    EXPECT_TRUE(c->attached());
+    c->reset();
+    EXPECT_FALSE(c->attached());
+    for (auto& p : c->confetti) {
+        EXPECT_FALSE(p.body->isActive());
+        EXPECT_FALSE(p.object->isVisible());
+        EXPECT_EQ(p.object->y(), s.top + s.height);
+    }
+    EXPECT_EQ(c->smoke[3].image->xScale(), 0.1);
+    c->play(false);
+    c->group->removeSelf();  // detaches the frame handler at once
+    EXPECT_FALSE(c->attached());
+    platform::physics::world().stop();
 }
 
 }  // namespace
