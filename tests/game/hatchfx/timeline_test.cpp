@@ -8,6 +8,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/EffectTimeline.h"
+#include "game/comps/BadgeReveal.h"
 #include "game/comps/ExplodeRays.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
@@ -215,6 +216,58 @@ TEST_F(TimelineTest, ABeamIsAQuadFromItsNearToItsFarCorners) {
     EXPECT_NEAR(got[4], -30, 1e-9);
     ASSERT_TRUE(beam.rect->fillEffect());
     EXPECT_EQ(beam.rect->fillEffect()->name, "generator.linearGradient");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineTest, ABadgeRevealFrameJumpingPastItsEndLandsOnEveryEndValue) {
+    EXPECT_EQ(comps::gradeBadgeImage("D"), comps::gradeBadgeImage("F"));
+    EXPECT_EQ(comps::gradeBadgeImage(""), "art/books/scrapbook/mpda_aa.png");
+    auto b = comps::BadgeReveal::create(platform::tbl({{"badge", "B"}}));
+    ASSERT_EQ(b->timeline.tracks.size(), 14u);
+    EXPECT_FALSE(b->badge->isVisible());
+    EXPECT_TRUE(b->shouldStart());
+    b->start();
+    b->step(400);
+    EXPECT_TRUE(b->glow->isVisible());
+    EXPECT_FALSE(b->updateparticles);
+    b->step(2000);
+    EXPECT_FALSE(b->timeline.running());
+    EXPECT_TRUE(b->completedtimeline);
+    EXPECT_NEAR(b->glow->xScale(), 3, 1e-9);
+    EXPECT_EQ(b->glow->alpha(), 0);
+    EXPECT_EQ(b->rayGroup->alpha(), 0);
+    EXPECT_NEAR(b->ring->xScale(), 2.3, 1e-9);
+    EXPECT_EQ(b->ring->alpha(), 0);
+    EXPECT_TRUE(b->badge->isVisible());
+    EXPECT_TRUE(b->updateparticles);
+    EXPECT_FALSE(b->shouldStart());
+    b->destroy();
+}
+
+TEST_F(TimelineTest, TheBadgeButtonWorksOnlyBetweenEnableAndHide) {
+    auto b = comps::BadgeReveal::create(platform::tbl({{"egg", "an egg"}}));
+    auto press = [&] {
+        for (const char* phase : {"began", "ended"})
+            b->buttonGroup->dispatchEvent(platform::tbl({{"name", "touch"}, {"phase", phase}, {"x", b->x}, {"y", b->y}, {"id", 1}}));
+    };
+    press();
+    EXPECT_EQ(b->reportCardOpened, 0);
+    b->start();
+    b->step(300);
+    b->show();  // skipped: badge shown, particles gone
+    EXPECT_TRUE(b->badge->isVisible());
+    EXPECT_FALSE(b->shouldStart());
+    EXPECT_EQ(b->layer->numChildren(), 0u);
+    b->enableButton();
+    press();
+    EXPECT_EQ(b->reportCardOpened, 1);
+    b->hide();
+    press();
+    EXPECT_EQ(b->reportCardOpened, 1);
+    b->destroy();
 }
 
 }  // namespace
