@@ -33,6 +33,7 @@
 #include "game/views/vStandIn.h"
 #include "game/views/vTitle.h"
 #include "game/views/vEggLab.h"
+#include "game/views/vHatchFxGallery.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -58,6 +59,7 @@ void registerGameClasses() {
     views::vDevGallery::addRow(views::vEggLab::kGalleryRow, [] {
         if (auto app = qvl1100::APP()) app->gotoView(views::vEggLab::kModulePath, platform::tbl({{"noCollapse", true}}));
     });
+    views::registerHatchFxGallery();
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

@@ -1,9 +1,12 @@
 // The ribbon trail, the fight cloud, the countdown and the hatch tuning table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDisplayEffects.h"
+#include "game/comps/BonusPanel.h"
 #include "game/comps/BrawlCloud.h"
 #include "game/comps/DustCloud.h"
 #include "game/comps/confettivfx.h"
@@ -226,6 +229,66 @@ TEST_F(EffectsTest, ConfettiFliesFromTheCornersAndResetPutsItBackInactive) {
     c->group->removeSelf();  // detaches the frame handler at once
     EXPECT_FALSE(c->attached());
     platform::physics::world().stop();
+}
+
+}  // namespace
+
+namespace {
+
+struct BonusPanelTest : EffectsTest {
+    std::shared_ptr<comps::BonusPanel> panel;
+    void SetUp() override {
+        EffectsTest::SetUp();
+        panel = comps::BonusPanel::create(tbl({{"x", 480}, {"y", 540}}));
+        panel->fadein();
+    }
+    void TearDown() override {
+        panel->destroy();
+        EffectsTest::TearDown();
+    }
+    static void ms(double t) { platform::engine().stepFrames(static_cast<int64_t>(std::ceil(t / (1000.0 / 30)))); }
+};
+
+TEST_F(BonusPanelTest, ABonusPopsItsPictureAndShowsItsAmount) {
+    panel->setContent(tbl({{"reward", "reward_care"}, {"amount", 250}, {"badge", "B"}}));
+    ASSERT_TRUE(panel->picture);  // the content was transparent: set up at once
+    EXPECT_NEAR(panel->picture->xScale(), 0.1, 1e-9);
+    ms(200);
+    EXPECT_NEAR(panel->picture->xScale(), 1.7, 0.05);
+    ms(220);
+    EXPECT_NEAR(panel->picture->xScale(), 1, 1e-9);
+    EXPECT_TRUE(panel->amount->isVisible());
+    EXPECT_EQ(panel->amount->text(), "+250");
+    EXPECT_FALSE(panel->centredAmount->isVisible());
+    // The castle pops to 0.85 and settles at 0.5.
+    panel->setContent(tbl({{"reward", "reward_enchantedcastle"}, {"amount", 12500}}));
+    ms(400);  // the old content fades out; the new is set up in that frame
+    EXPECT_NEAR(panel->picture->xScale(), 0.1, 1e-9);
+    ms(200);
+    EXPECT_NEAR(panel->picture->xScale(), 0.85, 0.03);
+    ms(220);
+    EXPECT_NEAR(panel->picture->xScale(), 0.5, 1e-9);
+    EXPECT_EQ(panel->amount->text(), "+12,500");
+}
+
+TEST_F(BonusPanelTest, TheTotalIsCentredWithoutAPictureAndALaterSwapWins) {
+    panel->setContent(tbl({{"reward", "reward_teamwork"}, {"amount", 5}}));
+    ms(500);
+    panel->setContent(tbl({{"reward", "reward_goldenbed"}, {"amount", 6}}));
+    ms(100);
+    panel->setContent(tbl({{"reward", "reward_total"}, {"amount", 11}}));  // cancels the swap under way
+    ms(900);
+    EXPECT_FALSE(panel->picture);
+    EXPECT_TRUE(panel->centredAmount->isVisible());
+    EXPECT_EQ(panel->centredAmount->text(), "+11");
+    EXPECT_EQ(panel->content->alpha(), 1);
+    auto at = panel->getEmitPosition();
+    EXPECT_DOUBLE_EQ(at.x, 480);
+    EXPECT_DOUBLE_EQ(at.y, 540);
+    panel->setContent(tbl({{"reward", "reward_unknown"}}));
+    ms(900);
+    for (auto& t : {panel->title, panel->amount, panel->centredTitle, panel->unlockText, panel->centredAmount})
+        EXPECT_FALSE(t->isVisible());
 }
 
 }  // namespace
