@@ -1,4 +1,5 @@
 #include "game/main_app.h"
+#include "game/widgets/personalityemblem.h"
 
 #include "game/Application.h"
 #include "framework/Lumarind/lmLog.h"
@@ -60,6 +61,11 @@ void registerGameClasses() {
         if (auto app = qvl1100::APP()) app->gotoView(views::vEggLab::kModulePath, platform::tbl({{"noCollapse", true}}));
     });
     views::registerHatchFxGallery();
+    views::vDevGallery::addRow("Personality", [] {
+        auto app = qvl1100::APP();
+        auto view = app ? app->getCurrentView() : nullptr;
+        if (view) widgets::personalityemblem::showSample(views::vDevGallery::sampleEgg(), view->group());
+    });
     addons::addonEggtimer::registerAddon();
     addons::addonCoinDisplay::registerAddon();
     addons::addonL10N::registerAddon();

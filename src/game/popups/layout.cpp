@@ -348,8 +348,11 @@ struct Builder {
             disp = platform::display::newPolygon(holder, 0, 0, vs);
             if (!disp) return fail("The polygon [" + name + "] has too few vertices");
             platform::Color c{1, 1, 1, 1};
-            kit::colorFrom(desc["fillColor"], c);
-            disp->setFillColor(c);
+            if (desc["fillColor"]["type"] == Value("gradient")) disp->setFill(desc["fillColor"]);
+            else {
+                kit::colorFrom(desc["fillColor"], c);
+                disp->setFillColor(c);
+            }
         } else {
             return fail("Unsupported object type [" + type + "] in popup creation");
         }
@@ -383,6 +386,10 @@ struct Builder {
         ud.set("startDisabled", desc["startDisabled"].truthy() ? Value(true) : Value());
         if (key.isString()) disp->name = name;
         disp->setPosition(desc["x"].toNumber(0), desc["y"].toNumber(0));
+        // A polygon is drawn centred on its bounds; numeric anchors put its vertices' origin back.
+        if (desc["type"] == Value("polygon"))
+            disp->translate(desc["anchorX"].isNumber() ? desc["anchorX"].toNumber() : 0,
+                            desc["anchorY"].isNumber() ? desc["anchorY"].toNumber() : 0);
         if (auto s = built.as<qvl1000::qvSpriteCommon>()) {
             s->x = disp->x();
             s->y = disp->y();

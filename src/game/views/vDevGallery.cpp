@@ -107,33 +107,13 @@ void openPopupBehindDialog() {
 
 // The gallery's sample egg: made once in the session house's first basket and put under watch, so
 // the stat engine acts on the grow and hatch buttons' events for it.
-std::shared_ptr<data::models::modelEgg> sampleEgg() {
-    static std::weak_ptr<data::models::modelEgg> kept;
-    if (auto e = kept.lock(); e && e->loaded) return e;
-    auto app = game::APP();
-    auto house = data::models::sessionHouse();
-    if (!app || !app->manager || !house) {
-        Log::warn("vDevGallery: no saved game to make the sample egg in");
-        return nullptr;
-    }
-    std::shared_ptr<data::models::modelEgg> made;
-    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "galaxy"}}),
-                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
-                            });
-    if (!made) return nullptr;
-    made->watch();
-    data::models::appSession().set("egg", Value(made));
-    kept = made;
-    return made;
-}
 
 void forceGrow() {
-    if (auto egg = sampleEgg()) platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", egg->_id}}));
+    if (auto egg = vDevGallery::sampleEgg()) platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", egg->_id}}));
 }
 
 void forceHatch(bool skipGrow, bool instahatch) {
-    if (auto egg = sampleEgg())
+    if (auto egg = vDevGallery::sampleEgg())
         platform::runtime().dispatchEvent(
             tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", skipGrow}, {"instahatch", instahatch}}));
 }
@@ -155,6 +135,27 @@ void finishTutorial() {
 
 }  // namespace
 
+std::shared_ptr<data::models::modelEgg> vDevGallery::sampleEgg() {
+    static std::weak_ptr<data::models::modelEgg> kept;
+    if (auto e = kept.lock(); e && e->loaded) return e;
+    auto app = game::APP();
+    auto house = data::models::sessionHouse();
+    if (!app || !app->manager || !house) {
+        Log::warn("vDevGallery: no saved game to make the sample egg in");
+        return nullptr;
+    }
+    std::shared_ptr<data::models::modelEgg> made;
+    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "galaxy"}}),
+                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                            });
+    if (!made) return nullptr;
+    made->watch();
+    data::models::appSession().set("egg", Value(made));
+    kept = made;
+    return made;
+}
+
 void vDevGallery::addRow(const std::string& name, std::function<void()> open) {
     auto& rows = addedRows();
     for (auto& r : rows)
@@ -167,8 +168,10 @@ void vDevGallery::addRow(const std::string& name, std::function<void()> open) {
 
 std::vector<vDevGallery::Row> vDevGallery::rows() {
     std::vector<Row> out;
-    for (const auto& name : popups::templates::names())
+    for (const auto& name : popups::templates::names()) {
+        if (name == "PersonalityChart") continue;  // needs an egg: the row "Personality" opens it
         out.push_back({name, [name] { popups::openTemplate(name, sampleArguments(name)); }});
+    }
     out.push_back({"dialogBase", openPlainDialog});
     out.push_back({"dialogBase x3", openThreeButtonDialog});
     out.push_back({"Ok under dialog", openPopupBehindDialog});

@@ -17,6 +17,8 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
+namespace data::models { class modelEgg; }
+
 namespace game::views {
 
 class vDevGallery : public qvl1000::qvViewBase {
@@ -40,6 +42,8 @@ public:
     };
     // Adds a row after the gallery's own (a second row of the same name replaces the first).
     static void addRow(const std::string& name, std::function<void()> open);
+    // The gallery's sample egg ("Pip", galaxy) in the player's house, made on first use.
+    static std::shared_ptr<data::models::modelEgg> sampleEgg();
     // Every row in order: the templates, the dialogs, then the added rows.
     static std::vector<Row> rows();
     // The centre of the row at a position (from 0), for scripts and tests.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/Lumarind/log_capture.h"
+#include "game/addons/addonTutorial.h"
 #include "game/tutorial/scriptplayer.h"
 #include "platform/core/engine.h"
 
@@ -114,6 +116,27 @@ TEST_F(ScriptPlayerTest, ScriptsRunSideBySideAndAnUpdateFunctionEndsAWaitEarly) 
     frames(1);
     EXPECT_EQ(done.back(), "a@80");
     EXPECT_TRUE(p->finished());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlLocks, ASecondLockOrUnlockOnlyLogs) {
+    platform::engine().reset();
+    LogCapture log;
+    Log::debugLevel = Lumarind::lmLog::LEVEL_DEBUG;
+    auto tut = addons::addonTutorial::create();
+    tut->lockControls();
+    EXPECT_TRUE(tut->_lockControls);
+    tut->lockControls();
+    EXPECT_TRUE(log.has("controls already locked"));
+    tut->unlockControls();
+    EXPECT_FALSE(tut->_lockControls);
+    tut->unlockControls();
+    EXPECT_TRUE(log.has("controls already unlocked"));
+    tut->destroy();
+    platform::engine().reset();
 }
 
 }  // namespace

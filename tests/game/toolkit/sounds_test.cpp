@@ -1,6 +1,8 @@
 // Every sound the game lists has its recipe, and the rendered sounds play through the audio
 // service on the recording backend, silenced by the two settings.
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <map>
 #include <set>
 
@@ -29,6 +31,26 @@ TEST(SoundRecipes, EveryListedSoundHasOne) {
     names.insert("uibeep");  // the press sound of a button without one of its own
     for (const auto& n : names)
         EXPECT_TRUE(std::filesystem::exists(kRecipes / (n + ".json"))) << n << " has no recipe in sound/recipes";
+}
+
+// Sounds named in the code itself (a screen's own click, a dialog's jingle) need a recipe too:
+// without one the game plays silence and only a log line says so.
+TEST(SoundRecipes, EverySoundTheCodeNamesHasOne) {
+    const std::regex call(R"re((?:loadSound|loadStream|playSound|play)\("([A-Za-z0-9_.]+)")re");
+    const auto src = std::filesystem::path(HW_SOURCE_ASSETS) / ".." / "src" / "game";
+    size_t named = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(src)) {
+        if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
+        std::ifstream in(f.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+            ++named;
+            std::string n = (*m)[1];
+            EXPECT_TRUE(std::filesystem::exists(kRecipes / (n + ".json")))
+                << n << " (played in " << f.path().filename().string() << ") has no recipe in sound/recipes";
+        }
+    }
+    EXPECT_GT(named, 10u);
 }
 
 struct RenderedSounds : ToolkitFixture {

@@ -47,6 +47,7 @@ TEST(DevGallery, ListsEveryTemplateThenTheDialogRows) {
     popups::templates::reset();
     auto rows = vDevGallery::rows();
     auto names = popups::templates::names();
+    std::erase(names, "PersonalityChart");  // it needs an egg: opened by the row "Personality"
     const std::vector<std::string> dialogRows = {"dialogBase",  "dialogBase x3",  "Ok under dialog",  "tutorial done",
                                                  "dialogGrow",  "forcehatch",     "hatch skipGrow",   "hatch instahatch",
                                                  "buy enough",  "buy short"};

@@ -44,13 +44,17 @@ void bump(const Value& record, const char* mapKey, const std::string& id) {
     m.set(id, num(m[id]) + 1);
 }
 
-// The category of a preference: the first name of its map (a plain text is taken as it is).
-std::string category(const Value& pref) {
+// The category of a preference: the first (or last) name of its map; a plain text is taken as it is.
+std::string category(const Value& pref, bool last = false) {
     if (pref.isString()) return pref.str();
     if (!pref.isTable()) return "";
+    std::string found;
     for (const auto& [k, v] : pref.table()->entries())
-        if (k.isString() && v.truthy()) return k.str();
-    return "";
+        if (k.isString() && v.truthy()) {
+            found = k.str();
+            if (!last) break;
+        }
+    return found;
 }
 
 }  // namespace
@@ -337,7 +341,7 @@ Value modelEgg::getFavorites() const {
 }
 
 std::string modelEgg::getLike() const { return L("FDCAT_" + upper(category(data.path("basePref.like")))); }
-std::string modelEgg::getDislike() const { return L("FDCAT_" + upper(category(data.path("basePref.dislike")))); }
+std::string modelEgg::getDislike() const { return L("FDCAT_" + upper(category(data.path("basePref.dislike"), true))); }
 
 void modelEgg::addPastName(const std::string& name) {
     if (!data.isTable()) return;
