@@ -4,6 +4,7 @@
 
 #include "front_fixture.h"
 #include "game/addons/addonAudio.h"
+#include "game/popups/base.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 
@@ -59,6 +60,27 @@ TEST_F(FrontSounds, LogoTitleAndLidPlayTheirSounds) {
     EXPECT_EQ(lid->channel, 9);
 
     for (const auto& c : backend().calls("start")) EXPECT_TRUE(std::filesystem::exists(c.path)) << c.path;
+    for (const auto& c : backend().calls("start")) EXPECT_FALSE(c.path.empty()) << "channel " << c.channel << " played silence";
+}
+
+TEST_F(FrontSounds, APopupSwishesInAndOutAndItsButtonBeeps) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    platform::engine().stepFrames(30);
+    backend().clearCalls();
+    auto p = popups::openTemplate("Ok", platform::tbl({{"title", platform::tbl({{"text", "T"}})}}));
+    ASSERT_TRUE(p);
+    platform::engine().stepFrames(30);
+    ASSERT_TRUE(started("swoosh2")) << "the pop-in";
+    auto ok = p->button("ok");
+    ASSERT_TRUE(ok);
+    auto b = ok->contentBounds();
+    auto& input = platform::display::input();
+    input.touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    input.touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(started("uibeep")) << "the Ok button's press";
+    EXPECT_TRUE(started("swoosh3")) << "the fade-out";
     for (const auto& c : backend().calls("start")) EXPECT_FALSE(c.path.empty()) << "channel " << c.channel << " played silence";
 }
 
