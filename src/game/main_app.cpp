@@ -36,6 +36,7 @@
 #include "game/views/vTitle.h"
 #include "game/views/vEggLab.h"
 #include "game/views/vNursery.h"
+#include "game/views/vHatchFxGallery.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -64,6 +65,7 @@ void registerGameClasses() {
         if (auto app = qvl1100::APP()) app->gotoView(views::vEggLab::kModulePath, platform::tbl({{"noCollapse", true}}));
     });
     views::vDevGallery::addRow(views::kCareGalleryRow, [] { views::openCareSceneWithFirstEgg(true); });
+    views::registerHatchFxGallery();
     views::vDevGallery::addRow("Personality", [] {
         auto app = qvl1100::APP();
         auto view = app ? app->getCurrentView() : nullptr;

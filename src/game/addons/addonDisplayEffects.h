@@ -8,7 +8,7 @@
 // effect changed back as it was when the effect started.
 //
 // Makers: pulse, glow, pulow, brighten, enlarge, bounce, hover, shake, singletap, pinch, swing,
-// follow, pointto, sparkle (with SetEmitType), circle, doubletap, travel and simpletrail
+// follow, pointto, sparkle (with SetEmitType), circle, doubletap, travel, linetrail and simpletrail
 // (addonDisplayEffects_catalogue.cpp).
 
 #include <cstdint>
@@ -25,6 +25,10 @@
 #include "platform/value/value.h"
 #include "framework/qvl1000/engines/qvUpdater.h"
 #include "framework/qvl1000/qvClassBase.h"
+
+namespace comps {
+class TrailLineVFX;
+}
 
 namespace addons {
 
@@ -79,6 +83,8 @@ struct EffectRecord {
     double dampening = 0, thickness = 0, startx = 0, starty = 0;
     platform::Point dir;
     platform::RectObjectPtr rect;
+    // linetrail
+    std::shared_ptr<comps::TrailLineVFX> ribbon;
     // The frame step of an effect with one (seconds since the last frame).
     std::function<void(EffectRecord&, double)> step;
 };
@@ -146,8 +152,12 @@ public:
     // twice ("lol"); without loop it then fades out and ends.
     std::optional<int> doubletap(const platform::Value& options);
     // {target | x, y, source | sourcex, sourcey, target and source offsets, time 300, xScale, yScale,
-    // useTapAnimation}: a finger (or tap mark) that moves once from the source to the target.
+    // useTapAnimation, useLineTrail}: a finger (or tap mark) that moves once from the source to the
+    // target, with useLineTrail a ribbon behind it.
     std::optional<int> travel(const platform::Value& options);
+    // The ribbon's options (comps/TrailLineVFX: parent, target, maxlines ...): a ribbon of lines
+    // following a moving object; cancel stops it, its lines stay in their group.
+    std::optional<int> linetrail(const platform::Value& options);
     // {target (object or point), dampening, thickness, color {1, 1, 1}}: a band tapering from a
     // lagging end to the target.
     std::optional<int> simpletrail(const platform::Value& options);

@@ -4,6 +4,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDisplayEffects.h"
+
+#include "game/comps/TrailLineVFX.h"
 #include "game/art/sheets.h"
 #include "platform/display/sprite.h"
 #include "game/util/random.h"
@@ -558,6 +560,20 @@ std::optional<int> addonDisplayEffects::travel(const Value& options) {
     img->setScale(opts["xScale"].toNumber(1), opts["yScale"].toNumber(1));
     img->setAlpha(0);
     rec->image = img;
+    if (opts["useLineTrail"] == Value(true)) {
+        auto trail = linetrail(platform::tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(rec->effectGroup))},
+                                              {"target", Value(std::static_pointer_cast<platform::Object>(img))},
+                                              {"maxlines", 10},
+                                              {"thickness", 8},
+                                              {"color", platform::arr({1, 1, 1})},
+                                              {"damping", 0.2},
+                                              {"line_damping_decay", 0},
+                                              {"alpha_decay", 0.1},
+                                              {"line_alpha_decay", 0.5},
+                                              {"line_thickness_decay", 0}}));
+        if (trail) rec->subEffects.push_back(*trail);
+        img->toFront();
+    }
     std::weak_ptr<EffectRecord> weak = rec;
     double time = opts["time"].toNumber(300);
     auto tag = effectTag(rec->uid);
@@ -591,6 +607,18 @@ std::optional<int> addonDisplayEffects::travel(const Value& options) {
         platform::engine().transitions.to(tweenable(r->image), {{"x", b.x}, {"y", b.y}}, std::move(move));
     };
     platform::engine().transitions.to(tweenable(img), {{"alpha", 1}}, std::move(fade));
+    return rec->uid;
+}
+
+std::optional<int> addonDisplayEffects::linetrail(const Value& options) {
+    Value opts = optionsOf(options);
+    auto rec = std::make_shared<EffectRecord>();
+    rec->effect = "linetrail";
+    rec->ribbon = std::make_shared<comps::TrailLineVFX>(opts);
+    rec->step = [](EffectRecord& r, double dt) {
+        if (r.ribbon) r.ribbon->update(dt);
+    };
+    if (!AddToActive(platform::tbl({{"group", opts["group"]}, {"subgroup", opts["subgroup"]}}), rec)) return std::nullopt;
     return rec->uid;
 }
 

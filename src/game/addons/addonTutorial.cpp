@@ -4,6 +4,7 @@
 #include "game/Application.h"
 #include "game/comps/shelfmenu.h"
 #include "game/widgets/button.h"
+#include "platform/core/log.h"
 
 namespace addons {
 
@@ -45,28 +46,29 @@ Value addonTutorial::onEvent(const std::string&, const Value&) {
     return {};
 }
 
-namespace {
-widgets::PinchSwitch* currentPinch() {
-    auto app = game::APP();
-    auto view = app ? app->getCurrentView() : nullptr;
-    auto g = dynamic_cast<widgets::GestureView*>(view.get());
-    return g ? g->pinchZoom() : nullptr;
-}
-}  // namespace
-
 void addonTutorial::lockControls() {
-    if (_lockControls) return;
+    if (_lockControls) {
+        platform::log(platform::LOG_INFO, "tutorial: controls already locked");
+        return;
+    }
     _lockControls = true;
-    auto p = currentPinch();
-    pinchWasOn_ = p && p->disable();
+    if (auto* view = widgets::currentGestureView()) {
+        if (auto* z = view->pinchZoom()) zoomOff_ = z->disable();
+        if (auto* s = view->subviewPinch()) subOff_ = s->disable();
+    }
 }
 
 void addonTutorial::unlockControls() {
-    if (!_lockControls) return;
+    if (!_lockControls) {
+        platform::log(platform::LOG_INFO, "tutorial: controls already unlocked");
+        return;
+    }
     _lockControls = false;
-    if (pinchWasOn_)
-        if (auto p = currentPinch()) p->enable();
-    pinchWasOn_ = false;
+    if (auto* view = widgets::currentGestureView()) {
+        if (auto* z = view->pinchZoom(); z && zoomOff_) z->enable();
+        if (auto* s = view->subviewPinch(); s && subOff_) s->enable();
+    }
+    zoomOff_ = subOff_ = false;
 }
 
 void addonTutorial::destroy() {

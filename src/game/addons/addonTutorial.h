@@ -30,20 +30,18 @@ public:
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
     platform::GroupPtr shelfMenu;
 
-    // The control lock: the current scene's pinch zoom goes off (remembering whether it was on) and
-    // every touch and the back key are swallowed until unlockControls, which turns the pinch zoom
-    // back on only when the lock turned it off. One lock for the whole game; unlocking twice is
-    // harmless.
+    // Locks the game's controls (the back key is ignored; the current view's pinch zoom and
+    // gestures are switched off) and unlocks them (what was switched off comes back). A second
+    // lock or unlock only logs.
     void lockControls();
     void unlockControls();
     bool controlsLocked() const { return _lockControls; }
-
     platform::Value onEvent(const std::string& name, const platform::Value& event) override;
     void destroy();
 
 private:
     platform::ListenerId frameListener_ = 0;
-    bool pinchWasOn_ = false;
+    bool zoomOff_ = false, subOff_ = false;
 };
 
 }  // namespace addons

@@ -163,8 +163,7 @@ void dialogHatch::init(const Value& options) {
                                            {"critter", Value(std::static_pointer_cast<platform::Object>(critter))}}),
                                       this);
     scriptargs.set("scene", Value(std::static_pointer_cast<platform::Object>(scene)));
-    process = tutorial::scriptplayer::create(tbl({{"script", hatch::hatchScript()},
-                                                  {"scriptargs", scriptargs}}));
+    process = tutorial::scriptplayer::create({hatch::hatchScript}, tbl({{"scriptargs", scriptargs}}));
     if (auto r = requests()) r->pauseRequests();
 }
 
@@ -268,7 +267,6 @@ void dialogHatch::finishHatch() {
 void dialogHatch::update() {
     dialogBase::update();
     if (scene) scene->update();
-    if (process) process->update();
 }
 
 void dialogHatch::teardown() {

@@ -86,6 +86,61 @@ void partrewardcoin::teardown() {
     qvl1000::qv3DParticle::teardown();
 }
 
+// ---- Glowing blob ----
+
+void partblob::init(const Value& options) {
+    qvl1000::qv2DParticle::init(options);
+    Value pargs = options["pargs"];
+    auto g = group();
+    if (!g) return;
+    Value src = pargs["sources"];
+    platform::DisplayObjectPtr img;
+    if (src.isTable() && src[1].isString() && src[2].isTable()) {  // {sheet table, frames}
+        if (auto sheet = art::newSheet(src[1].str())) {
+            Value frames = src[2];
+            int n = static_cast<int>(frames.length());
+            int frame = n > 0 ? static_cast<int>(frames[static_cast<int>(util::random(1, n))].toNumber(1)) : 1;
+            img = platform::display::newImage(g, sheet, frame);
+        }
+    } else {
+        std::string path = kImage;
+        if (src.isString()) path = src.str();
+        else if (src.isTable() && src.length() > 0)
+            path = src[static_cast<int>(util::random(1, static_cast<double>(src.length())))].toString(kImage);
+        img = platform::display::newImage(g, path);
+    }
+    Value colors = pargs["colors"];
+    if (colors.isTable() && colors[1].isTable()) colors = colors[static_cast<int>(util::random(1, static_cast<double>(colors.length())))];
+    if (img && colors.isTable()) {
+        auto ch = [&](int i) { return std::clamp(colors[i].toNumber(1), 0.0, 1.0); };
+        img->setFillColor(ch(1), ch(2), ch(3));
+    }
+    if (img) img->setBlendMode(pargs["blendMode"].isString() ? pargs["blendMode"].str() : std::string("add"));
+    if (pargs["scaleMin"].isNumber() && pargs["scaleMax"].isNumber()) {
+        double a = pargs["scaleMin"].toNumber(), b = pargs["scaleMax"].toNumber();
+        scale = a + util::random() * (b - a);
+    } else {
+        scale = util::random(6, 10) / 10.0;
+    }
+    g->setScale(scale, scale);
+    alphaRate = pargs["alphaRate"].toNumber(alphaRate);
+    scaleRate = pargs["scaleRate"].toNumber(-0.02);
+    scaleSlow = pargs["scaleSlow"].toNumber(0.95);
+    if (pargs["rot"].isNumber()) rot = pargs["rot"].toNumber();
+    rotRate = pargs["rotRate"].toNumber(rotRate);
+    if (pargs["ignoreall"].truthy()) ignoreTop = ignoreLeft = ignoreRight = ignoreDown = true;
+}
+
+void partblob::update() {
+    qvl1000::qv2DParticle::update();
+    if (destroyed()) return;
+    if (scale > 0.03) {
+        scale = std::max(0.0, scale + scaleRate);
+        if (auto g = group()) g->setScale(scale, scale);
+    }
+    scaleRate *= scaleSlow;
+}
+
 // ---- Smoke, sparkle, confetti ----
 
 void partfx::init(const Value& options) {

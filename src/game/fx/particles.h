@@ -64,6 +64,20 @@ public:
 // The heart burst of the Valentine dialogs: 25 hearts at (x, y) into the layer (a random point of
 // the screen without one).
 void heartBurst(const std::shared_ptr<qvl1000::qv2DLayer>& layer, std::optional<platform::Point> at);
+// The glowing blob: options x, y, vx, vy, gx, gy, mass, timek and pargs {sources (a path, a list of
+// paths, or {sheet table, frames}), colors ({r, g, b} or a list: one drawn as its tint; channels
+// clamped to 0..1), scaleMin, scaleMax (0.6..1.0 in steps of 0.1 when absent), alphaRate (it dies
+// at 0), scaleRate (-0.02, while the scale is above 0.03), scaleSlow (0.95), rot, rotRate,
+// blendMode ("add"), ignoreall (never removed at the screen's edges)}.
+class partblob : public qvl1000::qv2DParticle {
+public:
+    static constexpr const char* kImage = "art/particles/koreanblobglow.png";
+    static std::shared_ptr<partblob> create(const platform::Value& options = {}) { return make<partblob>(options); }
+    const char* typeName() const override { return "partblob"; }
+    double scale = 1;
+    void init(const platform::Value& options) override;
+    void update() override;
+};
 
 // Options: x, y (and timek for confetti); the kind's picture, fading at its own pace.
 std::shared_ptr<partfx> partsmoke(const platform::Value& options);

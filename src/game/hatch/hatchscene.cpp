@@ -84,12 +84,9 @@ void hatchscene::destroy() {
     critter = nullptr;
 }
 
-Value hatchScript() {
-    return platform::arr({tbl({{"call", platform::fn([](const platform::Args& a) -> Value {
-                                    if (auto s = a[0]["scene"].as<hatchscene>()) s->reveal();
-                                    return {};
-                                })}}),
-                          tbl({{"wait", kContinueEvent}})});
+tutorial::Script hatchScript(Value args) {
+    if (auto s = args["scene"].as<hatchscene>()) s->reveal();
+    co_await tutorial::wait::WaitForEvent(args, kContinueEvent);
 }
 
 }  // namespace hatch

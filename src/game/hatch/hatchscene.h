@@ -1,7 +1,7 @@
 #pragma once
 // The hatch scene in its first form, hosted by the hatch dialog: the backdrop, the creature that
-// hatched with its title and the hatch rewards, and the continue button. Its script is a plain step
-// list: reveal the creature, then wait for "continuebutton2". Pressing continue raises the event in
+// hatched with its title and the hatch rewards, and the continue button. Its script reveals the
+// creature, then waits for "continuebutton2". Pressing continue raises the event in
 // force on the host's script player; when that was "continuebutton2" the scene calls the host's
 // finishHatch. The shell, grade badge, reward and share steps come with the hatch sequence itself.
 
@@ -50,7 +50,7 @@ private:
     HatchHost* host_ = nullptr;
 };
 
-// The hatch script of the scene data: reveal, then wait for the last continue.
-platform::Value hatchScript();
+// The hatch script: reveal, then wait for the last continue.
+tutorial::Script hatchScript(platform::Value args);
 
 }  // namespace hatch

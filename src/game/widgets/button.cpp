@@ -25,12 +25,6 @@ constexpr double kScrollDeadzone = 10;  // SCROLL_DEADZONE fallback
 
 double lockoutMs() { return data::models::tuning("BUTTON_DELAY_TIME", kDelayTime); }
 
-GestureView* currentGestureView() {
-    auto app = qvl1100::APP();
-    if (!app || !app->currentView) return nullptr;
-    return dynamic_cast<GestureView*>(app->currentView.get());
-}
-
 void recordRestScale(const platform::DisplayObjectPtr& o) {
     Value ud = o->userData();
     if (ud["xScaleDefault"].isNil()) ud.set("xScaleDefault", o->xScale());
@@ -45,6 +39,12 @@ void cancelTween(platform::TransitionHandle& h) {
 Value call(const Value& fn, const Value& event) { return fn.isFunction() ? fn.call({event}) : Value(); }
 
 }  // namespace
+
+GestureView* currentGestureView() {
+    auto app = qvl1100::APP();
+    if (!app || !app->currentView) return nullptr;
+    return dynamic_cast<GestureView*>(app->currentView.get());
+}
 
 void PinchGuard::onTouch(const std::string& phase, bool keepOff) {
     auto* view = currentGestureView();

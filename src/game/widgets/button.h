@@ -39,6 +39,9 @@ public:
     virtual PinchSwitch* subviewPinch() { return nullptr; }
 };
 
+// The current view as a gesture view (null when it is none).
+GestureView* currentGestureView();
+
 // The press-and-pinch bookkeeping shared by the button makers.
 struct PinchGuard {
     bool suspended = false;

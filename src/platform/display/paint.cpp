@@ -238,4 +238,14 @@ FillEffectPtr makeLinearGradient(Color color1, Point position1, Color color2, Po
     return e;
 }
 
+FillEffectPtr makeRevealWipe(double dx, double dy, double progress, double smoothness) {
+    auto e = makeFillEffect("filter.linearWipe");
+    e->params->setVector("direction", {-dx, -dy});
+    e->params->set("smoothness", smoothness);
+    setRevealWipeProgress(*e, progress);
+    return e;
+}
+
+void setRevealWipeProgress(FillEffect& e, double progress) { e.params->set("progress", 1 - progress); }
+
 }  // namespace platform

@@ -135,4 +135,11 @@ FillEffectPtr makeFillEffect(const std::string& name);
 // across the object).
 FillEffectPtr makeLinearGradient(Color color1, Point position1, Color color2, Point position2);
 
+// A linear wipe in the reveal sense the game's wipes use: an edge moving along (dx, dy) shows what
+// it has passed, so progress 0 shows nothing and 1 everything ("filltoright" at 0.5 shows the left
+// half). "filter.linearWipe" keeps what lies ahead of its edge; this is the one place that maps the
+// two (the filter's direction reversed, its progress 1 - progress).
+FillEffectPtr makeRevealWipe(double dx, double dy, double progress, double smoothness = 0);
+void setRevealWipeProgress(FillEffect& effect, double progress);
+
 }  // namespace platform

@@ -361,6 +361,24 @@ TEST_F(SceneTest, FillEffectsByNameWithTheirParameters) {
     }
 }
 
+TEST_F(SceneTest, ARevealWipeShowsWhatItsEdgeHasPassed) {
+    struct Case {
+        double dx, dy, progress;
+        bool leftOrTopShown, rightOrBottomShown;
+    } cases[] = {{1, 0, 0.5, true, false},  {1, 0, 0, false, false}, {1, 0, 1, true, true},
+                 {-1, 0, 0.5, false, true}, {0, 1, 0.5, true, false}, {0, -1, 0.5, false, true}};
+    for (const auto& c : cases) {
+        auto r = d::newRect(nullptr, 480, 320, 200, 200);
+        r->setFillEffect(platform::makeRevealWipe(c.dx, c.dy, c.progress));
+        Pixels p = shot();
+        bool horizontal = c.dy == 0;
+        int ax = horizontal ? 420 : 480, ay = horizontal ? 320 : 260, bx = horizontal ? 540 : 480, by = horizontal ? 320 : 380;
+        EXPECT_EQ(static_cast<bool>(near(p, ax, ay, kWhite)), c.leftOrTopShown) << c.dx << "," << c.dy << " at " << c.progress;
+        EXPECT_EQ(static_cast<bool>(near(p, bx, by, kWhite)), c.rightOrBottomShown) << c.dx << "," << c.dy << " at " << c.progress;
+        r->removeSelf();
+    }
+}
+
 TEST_F(SceneTest, WipesAndBlursThroughTheTreeAndTweenedParameters) {
     auto wipe = d::newRect(nullptr, 200, 100, 200, 100);
     auto lw = wipe->setFillEffect("filter.linearWipe");
