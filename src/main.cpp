@@ -13,15 +13,16 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/app/leak_suppressions.h"
 #include "game/main_app.h"
 
 #ifndef HW_VERSION
 #define HW_VERSION "0"
 #endif
 
-// Sanitizer builds: libdbus (opened by SDL's video) keeps a buffer until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// Sanitizer builds: the system libraries' lifetime buffers are suppressed, TLS is not scanned.
+extern "C" const char* __lsan_default_suppressions() { return platform::kLeakSuppressions; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0:use_tls=0"; }
 
 namespace {
 

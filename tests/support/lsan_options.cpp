@@ -6,21 +6,8 @@
 // leaked; those are suppressed by the libraries' names, so leaks of our own still fail the tests.
 // One setting for all executables: a screen test can be added to any folder without a copy of this.
 
+#include "platform/app/leak_suppressions.h"
+
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0.so\n"
-           "leak:add_to_global_resize\n"
-           "leak:_dl_allocate_tls\n"
-           "leak:swrast_dri.so\n"
-           "leak:libLLVM\n"
-           "leak:libEGL_mesa.so\n"
-           "leak:libGLdispatch.so\n"
-           "leak:libSDL2-2.0.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libcrypto.so\n"
-           "leak:_dlerror_run\n"
-           "leak:_dl_exception_create\n"
-           "leak:_dl_map_object_deps\n"
-           "leak:dl_open_worker\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return platform::kLeakSuppressions; }

@@ -1770,6 +1770,7 @@ void vNursery::siblingReaction() {
         const double step2 = b->data->bodydata["jealousy"]["steps"][2]["val"].toNumber(1e9);
         const bool grumpy = b->data->data["jealousy"].toNumber() >= step2;
         b->actor->setMood(grumpy ? "disgruntled" : "celebrate", 250, true);
+        reactedBaskets.push_back(i);
     }
     user->sess("siblingEvent", tbl());
 }
@@ -1779,6 +1780,8 @@ void vNursery::happyBounce() {
     for (int i : calmBaskets) {
         auto* b = basketAt(i);
         if (!b || !b->actor || !b->data || b->data->isSleeping() || pool.empty()) continue;
+        // The bounce's face animation ends by restoring the face, which would wipe the reaction.
+        if (std::find(reactedBaskets.begin(), reactedBaskets.end(), i) != reactedBaskets.end()) continue;
         const size_t k = static_cast<size_t>(util::random(static_cast<double>(pool.size()))) - 1;
         const double delay = pool[k];
         pool.erase(pool.begin() + static_cast<long>(k));

@@ -178,6 +178,7 @@ public:
     platform::TimerHandle inviteFanfareTimer;
     bool tantrumSeen = false;
     std::vector<int> calmBaskets;
+    std::vector<int> reactedBaskets;  // siblings that just reacted to a new egg: no happy bounce over it
     // The refresh that was running when the scene was entered: the clean-up waits for its end.
     bool cleanupAfterRefresh = false;
 

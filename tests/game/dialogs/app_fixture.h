@@ -61,6 +61,11 @@ struct AppFixture : ::testing::Test {
         ASSERT_TRUE(app->manager && app->manager->currentuser);
         // The dialogs open over the care scene, which stays put (the title leads on by itself); it
         // opens on an egg of the house.
+        if (!startsInCare()) {
+            app->gotoView("views.vNhood");
+            platform::engine().stepFrames(30);
+            return;
+        }
         if (auto house = data::models::sessionHouse())
             app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 6}, {"name", "Dot"}, {"eggtype", "normal"}}),
                                     [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
@@ -69,6 +74,8 @@ struct AppFixture : ::testing::Test {
         app->gotoView("views.vGame");
         platform::engine().stepFrames(30);
     }
+    // Fixtures of scenes that must start without an egg wait on the neighbourhood instead.
+    virtual bool startsInCare() const { return true; }
     void TearDown() override {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();

@@ -142,9 +142,9 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
         }
     }
     EXPECT_NE(slurp(out / "nursery_tree.json").find("btn_exit"), std::string::npos);
-    EXPECT_NE(slurp(out / "nursery_care_tree.json").find("vGame (stand-in)"), std::string::npos);
-    // Back from the care scene: the nursery again, turned to the egg's basket.
-    EXPECT_NE(slurp(out / "nursery_back_tree.json").find("a basket: 2"), std::string::npos);
+    EXPECT_NE(slurp(out / "nursery_care_tree.json").find("sv_playroom"), std::string::npos) << "the care scene";
+    // The care scene does not leave on the back key (only its bar or a visit's exit button do).
+    EXPECT_NE(slurp(out / "nursery_back_tree.json").find("sv_playroom"), std::string::npos);
     resetAll();
     qvl1000::resetServices();
     platform::resetFolders();

@@ -34,6 +34,14 @@ struct NurseryTest : testdialogs::AppFixture {
         u->unlockBasket(1);
         u->unlockBasket(2);
     }
+    // The fixture's care scene needs an egg; tests of a house without eggs take it away first.
+    void noEggs() {
+        auto e = app->session["egg"].as<data::models::modelEgg>();
+        app->gotoView("views.vNhood");
+        run(300);
+        if (e) e->delete_();
+        app->session.set("egg", Value());
+    }
     std::shared_ptr<data::models::modelEgg> eggIn(int basket, const char* name = "Pip") {
         auto e = watchedEgg();
         e->data.set("slot", basket);
@@ -379,6 +387,7 @@ TEST_F(NurseryTest, TwoClutterTantrumsGiveBackEachPieceToItsOwnPlace) {
 }
 
 TEST_F(NurseryTest, APoorPlayerWithoutEggsGetsFreeCoinsOnce) {
+    noEggs();
     user()->data.set("coins", 0);
     std::vector<util::frontPopups::Message> shown;
     util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
@@ -407,18 +416,19 @@ TEST_F(NurseryTest, APlayerWithCoinsOrEggsGetsNoFreeCoins) {
 }
 
 TEST_F(NurseryTest, ValentinesGiftOnceAYearWithAnEgg) {
+    noEggs();
     // 14 February 2027, noon.
     platform::engine().clock.setWallSeconds(1802606400);
     enter();
     EXPECT_FALSE(popups::getActivePopup()) << "no egg, no popup";
-    app->gotoView("views.vGame");
+    app->gotoView("views.vNhood");
     run(300);
     eggIn(2);
     enter();
     run(500);
     EXPECT_TRUE(popups::getActivePopup());
     popups::resetEngine();
-    app->gotoView("views.vGame");
+    app->gotoView("views.vNhood");
     run(300);
     app->manager->setLSItem("valentine", 2027);
     enter();
@@ -544,6 +554,7 @@ TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
 }
 
 TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
+    noEggs();
     auto calm = eggIn(1, "Calm");
     auto fresh = eggIn(2, "Fresh");
     calm->data.set("jealousy", 0);

@@ -59,6 +59,7 @@ bool writeCareSave(const std::string& dir) {
     if (ok) {
         auto u = app->manager->currentuser;
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
+        u->unlockBasket(1);  // the nursery shows an egg only in a basket the player owns
         platform::engine().start();
         platform::engine().stepFrames(10);
         auto house = data::models::sessionHouse();
