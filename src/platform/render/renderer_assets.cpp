@@ -99,7 +99,8 @@ ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double 
             if (!isFile(file)) continue;
             Pixels px;
             std::string err;
-            auto pre = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == file; });
+            const std::string& name = file;  // a structured binding cannot be captured before C++20 in clang
+            auto pre = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == name; });
             if (pre != ahead.end()) {
                 px = std::move(pre->second);
             } else if (readImageFile(file, px, &err)) {
