@@ -99,7 +99,7 @@ ImageInfo Renderer::loadImage(const std::string& path, double wantWidth, double 
             if (!isFile(file)) continue;
             Pixels px;
             std::string err;
-            const std::string& name = file;  // a structured binding cannot be captured before C++20 in clang
+            const std::string& name = file;  // clang before 16 cannot capture a structured binding
             auto pre = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == name; });
             if (pre != ahead.end()) {
                 px = std::move(pre->second);
