@@ -80,7 +80,6 @@ protected:
     void teardown() override;
 
 private:
-    platform::ListenerId backListener_ = 0;
     std::vector<platform::DisplayObjectPtr> rowButtons_;
 };
 
