@@ -19,6 +19,7 @@
 #include "game/addons/addonDialog.h"
 #include "game/comps/superNav.h"
 #include "game/data/eggmanager.h"
+#include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
@@ -81,19 +82,8 @@ struct CareFixture : ::testing::Test {
         platform::resetFolders();
         std::filesystem::remove_all(docs);
     }
-    static void reset() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
-        addons::addonDialog::reset();
-        popups::resetEngine();
-        util::l10n::reset();
-        util::shell::resetHooks();
-        data::models::resetAppSession();
-    }
+    // The same fresh start as the dialog tests' game.
+    static void reset() { testdialogs::AppFixture::reset(); }
     static void run(double ms) {
         platform::engine().stepFrames(static_cast<int64_t>(std::ceil(ms / platform::engine().frames.frameMs())) + 1);
     }
