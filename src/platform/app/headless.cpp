@@ -176,6 +176,36 @@ bool Headless::screenshot(const std::string& path, std::string* err) const {
     return f(path, err);
 }
 
+namespace {
+
+// The frontmost visible text of exactly that string, depth first (later children are in front).
+DisplayObjectPtr frontText(const DisplayObjectPtr& o, const std::string& text) {
+    if (!o || !o->isVisible() || o->alpha() <= 0) return nullptr;
+    if (o->isGroup()) {
+        const auto& kids = static_cast<const Group&>(*o).children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (auto f = frontText(*it, text)) return f;
+        return nullptr;
+    }
+    if ((o->type() == DisplayType::Text || o->type() == DisplayType::EmbossedText) &&
+        static_cast<const TextObject&>(*o).text() == text)
+        return o;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Headless::tapText(const std::string& text) {
+    auto o = frontText(display::stage(), text);
+    if (!o) return false;
+    const auto b = o->contentBounds();
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    touch(x, y, display::TouchPhase::Began);
+    advance(50);
+    touch(x, y, display::TouchPhase::Ended);
+    return true;
+}
+
 // ---- Scripts ----
 
 namespace {
@@ -187,7 +217,7 @@ constexpr double kMaxTouchId = 1000000;
 constexpr double kMaxTilt = 16;
 
 const char* const kActions[] = {"wait", "touch", "key", "text", "tilt", "shake", "system", "advance-clock",
-                                "screenshot", "dump-tree"};
+                                "screenshot", "dump-tree", "tap-text"};
 
 bool isList(const Value& v) { return v.isTable() && v.table()->keyedSize() == 0; }
 
@@ -223,7 +253,7 @@ std::string checkStep(const Value& step, std::string* why) {
     if (bad) return {};
     if (action.empty()) {
         *why = "unknown step (expected one of wait, touch, key, text, tilt, shake, system, advance-clock, "
-               "screenshot, dump-tree)";
+               "screenshot, dump-tree, tap-text)";
         return {};
     }
     // Fields beside the action.
@@ -268,6 +298,8 @@ std::string checkStep(const Value& step, std::string* why) {
             return fail("\"phase\" of a key must be \"down\" or \"up\"");
     } else if (action == "text") {
         if (!v.isString()) return fail("\"text\" needs a string");
+    } else if (action == "tap-text") {
+        if (!v.isString() || v.str().empty()) return fail("\"tap-text\" needs the text shown on what to tap");
     } else if (action == "tilt") {
         if (!numbers(v, 3)) return fail("\"tilt\" needs [x, y, z]");
         for (int i = 1; i <= 3; ++i)
@@ -344,6 +376,12 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
             key(v.str(), step["phase"].toString());
         } else if (action == "text") {
             typeText(v.str());
+        } else if (action == "tap-text") {
+            if (!tapText(v.str())) {
+                if (err) *err = stepName(i, step) + ": no visible text \"" + v.str() + "\" on the screen";
+                if (fault) *fault = 1;
+                return false;
+            }
         } else if (action == "tilt") {
             accelerometer(v[1].toNumber(), v[2].toNumber(), v[3].toNumber(), false);
         } else if (action == "shake") {

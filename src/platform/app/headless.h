@@ -52,6 +52,9 @@ public:
     // Both phases when phase is empty.
     bool key(const std::string& name, const std::string& phase = "");
     bool typeText(const std::string& text);
+    // Taps (down, 50 ms, up) the centre of the frontmost visible text showing exactly that
+    // string, so scripts need not know where a button lands; false when none is shown.
+    bool tapText(const std::string& text);
     void accelerometer(double x, double y, double z, bool shake = false);
     // "suspend", "resume" or "exit"; false for anything else.
     bool system(const std::string& type);

@@ -157,6 +157,35 @@ TEST_F(Runner, ScriptDrivesTouchesKeysSystemAndDevices) {
     EXPECT_TRUE(tree["children"][1]["isVisible"].toBool());
 }
 
+TEST_F(Runner, TapTextTapsTheFrontmostVisibleTextOfThatString) {
+    Headless h;
+    h.start();
+    std::vector<std::string> seen;
+    auto label = [&](const char* name, double x, double y, const char* text) {
+        auto t = display::newText(nullptr, text, x, y, "native.systemFont", 20);
+        t->name = name;
+        t->addEventListener("touch", [&seen, name](const Value& e) {
+            seen.push_back(std::string(name) + " " + e["phase"].str() + " " + e["x"].toString());
+            return Value(true);
+        });
+        return t;
+    };
+    label("behind", 100, 100, "Shop");
+    auto front = label("front", 400, 200, "Shop");
+    label("hidden", 600, 300, "Shop")->setVisible(false);
+    std::string err;
+    int fault = -1;
+    ASSERT_TRUE(h.runScriptText(R"([{"tap-text": "Shop"}])", &err, &fault)) << err;
+    EXPECT_EQ(seen, (std::vector<std::string>{"front began 400", "front ended 400"}));
+    front->removeSelf();
+    seen.clear();
+    ASSERT_TRUE(h.runScriptText(R"([{"tap-text": "Shop"}])", &err));
+    EXPECT_EQ(seen, (std::vector<std::string>{"behind began 100", "behind ended 100"}));
+    EXPECT_FALSE(h.runScriptText(R"([{"tap-text": "Store"}])", &err, &fault));
+    EXPECT_NE(err.find("no visible text \"Store\""), std::string::npos) << err;
+    EXPECT_EQ(fault, 1);
+}
+
 TEST_F(Runner, AccelerometerGoesToTheDeviceHookWhenThereIsOne) {
     Headless h;
     std::vector<double> got;
@@ -204,6 +233,7 @@ TEST_F(Runner, BadScriptsNameTheStepAndRunNothing) {
         {"[{\"touch\": [10, 10], \"phase\": \"began\", \"id\": 1e12}]", "\"id\" must be a whole number"},
         {"[{\"tilt\": [0, 1e9, 0]}]", "from -16 to 16"},
         {"[{\"screenshot\": \"\"}]", "needs a file name"},
+        {"[{\"tap-text\": \"\"}]", "\"tap-text\" needs the text"},
         {"[5]", "step 1 5: a step is a record"},
         {"[{\"wait\": 1}", "not JSON"},
     };
