@@ -36,6 +36,9 @@
 #include "game/views/vTitle.h"
 #include "game/views/vEggLab.h"
 #include "game/views/vNursery.h"
+#include "game/views/vAdoption.h"
+#include "game/views/vAdoptionPen.h"
+#include "game/views/vMultiplayerInvite.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
@@ -52,6 +55,9 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    views::vAdoption::registerView();
+    views::vAdoptionPen::registerView();
+    views::vMultiplayerInvite::registerView();
     views::vGame::registerAll();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
