@@ -93,8 +93,28 @@ TEST(AdoptionScript, FromTheAdoptButtonThroughShopPenAndNamingToTheNewEggInItsBa
               0);
 
     EXPECT_EQ(runOn(out / "data", (out / "adoption.json").string()), 0);
-    EXPECT_NE(readAll(out / "adopt_shop_tree.json").find("bg_type"), std::string::npos);
-    for (const char* shot : {"adopt_nursery.png"}) EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    for (const char* shot : {"adopt_nursery.png", "adopt_shop.png", "adopt_pen.png", "adopt_pen_picked.png", "adopt_naming.png",
+                             "adopt_named.png", "adopt_care.png", "adopt_back_in_nursery.png"})
+        EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    // The shop after the first visit's scroll: "normal" in front, free.
+    const std::string shop = readAll(out / "adopt_shop_tree.json");
+    EXPECT_NE(shop.find("bg_type"), std::string::npos);
+    EXPECT_NE(shop.find("Free!"), std::string::npos);
+    EXPECT_NE(readAll(out / "adopt_pen_tree.json").find("bg_variations"), std::string::npos);
+    EXPECT_NE(readAll(out / "adopt_care_tree.json").find("sv_playroom"), std::string::npos) << "the care scene";
+
+    // A second run on the folder finds Pip saved in basket 1, the shop's scroll done for good.
+    EXPECT_EQ(runOn(out / "data", "", {}, [] {}), 0);
+    bool found = false;
+    double scroll = 0;
+    runOn(out / "data", "", [&] {
+        auto app = game::APP();
+        scroll = app->manager->getLSItem("adoptionScroll", Value(0)).toNumber(0);
+        for (const auto& [id, e] : app->manager->eggs)
+            if (e && e->data["name"].toString("") == "Pip" && e->data["slot"].toNumber(0) == 1) found = true;
+    });
+    EXPECT_TRUE(found) << "Pip in basket 1 after a restart";
+    EXPECT_EQ(scroll, 1);
     platform::resetFolders();
 }
 
