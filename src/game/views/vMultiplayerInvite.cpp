@@ -71,7 +71,7 @@ void vMultiplayerInvite::init(const Value& options) {
                                                        return {};
                                                    })}}));
     if (continueButton) {
-        continueButton->setPosition(as.content.right - 120, as.content.bottom - 60);
+        continueButton->setPosition(as.content.centerX, as.content.bottom - 60);
         continueButton->setEnabled(false);
         continueButton->setFillColor(0.5);
     }
