@@ -263,3 +263,69 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
 }
 
 }  // namespace
+
+namespace {
+
+// Renaming in care: two taps on the charm button pay once; the same name still pays, changes
+// nothing else; too few charms offer only the store.
+TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
+    auto house = data::models::sessionHouse();
+    std::shared_ptr<data::models::modelEgg> egg;
+    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                            });
+    ASSERT_TRUE(egg);
+    const double cost = data::models::tuning("RENAME_CHARM_COST", 5);
+    int renamedEvents = 0;
+    auto id = platform::runtime().addEventListener("evtEggRenamed", [&](const Value&) -> Value {
+        ++renamedEvents;
+        return {};
+    });
+    struct Case {
+        const char* name;
+        bool changes;
+    } cases[] = {{"Pippa", true}, {"Pippa", false}, {"Pepe", true}, {"Polly", true}};
+    user()->data.set("charms", 100);
+    double charms = 100;
+    int events = 0;
+    for (const auto& c : cases) {
+        auto r = popups::EggRenaming::create(tbl({{"egg", Value(egg)}}));
+        ASSERT_TRUE(r);
+        run(400);
+        ASSERT_TRUE(r->field);
+        EXPECT_TRUE(r->part("charmNext")->isVisible());
+        EXPECT_FALSE(r->part("buyCharms")->isVisible());
+        r->field->setText("P");
+        r->judge();
+        EXPECT_TRUE(r->part("tooShort")->isVisible());
+        r->field->setText(c.name);
+        r->judge();
+        EXPECT_FALSE(r->part("tooShort")->isVisible());
+        r->payAndRename();
+        charms -= cost;
+        if (c.changes) ++events;
+        EXPECT_EQ(user()->getCharms(), charms) << c.name;
+        EXPECT_EQ(egg->data["name"].str(), c.name);
+        EXPECT_EQ(renamedEvents, events) << c.name;
+        r->popup->close(Value());
+        run(400);
+    }
+    // Three changes: the egg keeps its last two former names.
+    ASSERT_TRUE(egg->data["pastNames"].isTable());
+    EXPECT_EQ(egg->data["pastNames"].length(), 2u);
+    platform::runtime().removeEventListener(id);
+
+    user()->data.set("charms", cost - 1);
+    auto poor = popups::EggRenaming::create(tbl({{"egg", Value(egg)}}));
+    ASSERT_TRUE(poor);
+    run(400);
+    EXPECT_TRUE(poor->part("buyCharms")->isVisible());
+    EXPECT_FALSE(poor->part("charmNext")->isVisible());
+    poor->field->setText("Zed");
+    poor->payAndRename();
+    EXPECT_EQ(user()->getCharms(), cost - 1) << "nothing taken";
+    EXPECT_EQ(egg->data["name"].str(), "Polly");
+}
+
+}  // namespace
