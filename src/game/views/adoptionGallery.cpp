@@ -69,6 +69,21 @@ void addGalleryRows() {
     });
     vDevGallery::addRow(kPage, "rename (10 charms)", [] { rename(10); });
     vDevGallery::addRow(kPage, "rename (no charms)", [] { rename(0); });
+    // A player past the tutorials with baskets 1 and 2 and 50 charms, entering the nursery to buy
+    // the next basket (as the store's way back does).
+    vDevGallery::addRow(kPage, "buy basket 3", [] {
+        auto user = data::models::sessionUser();
+        auto app = APP();
+        if (!user || !app) return;
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, Value("done"));
+        user->unlockBasket(1);
+        user->unlockBasket(2);
+        user->data.set("charms", 50);
+        user->save(true);
+        app->showLoad([] {
+            if (auto a = APP()) a->gotoView("views.vNursery", tbl({{"buyBasket", true}}));
+        });
+    });
     vDevGallery::addRow(kPage, "invite friends", [] {
         auto user = data::models::sessionUser();
         auto app = APP();

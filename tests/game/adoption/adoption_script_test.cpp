@@ -119,3 +119,4 @@ TEST(AdoptionScript, FromTheAdoptButtonThroughShopPenAndNamingToTheNewEggInItsBa
 }
 
 }  // namespace
+
