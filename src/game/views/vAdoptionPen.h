@@ -128,6 +128,8 @@ public:
     // Takes the price once; false (nothing taken) when the balance no longer covers it.
     bool pay(const std::shared_ptr<data::models::modelUser>& user, const std::string& eggtype);
     void leaveForCare();
+    // The connection probe (the online world's, 15 s); tests put their own answer here.
+    std::function<void(std::function<void(bool)>)> probeConnection;
     // The retry of an existing shared egg id is bounded.
     static constexpr int kMaxCreateAttempts = 5;
 

@@ -204,7 +204,8 @@ void vAdoptionPen::checkMultiplayer(const std::string& name) {
                                 fail(L("EGG_REFERRAL_CONNECTION_ERROR"), L("EGG_REFERRAL_CONNECTION_ERROR_BODY"));
                             });
     };
-    if (app->nestara) app->nestara->checkInternetConnection(probe);
+    if (probeConnection) probeConnection(probe);
+    else if (app->nestara) app->nestara->checkInternetConnection(probe);
     else probe(false);
 }
 

@@ -13,6 +13,7 @@
 #include "game/views/vAdoptionPen.h"
 #include "game/addons/addonNestara.h"
 #include "game/widgets/button.h"
+#include "platform/value/json.h"
 
 namespace {
 
@@ -326,6 +327,60 @@ TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
     poor->payAndRename();
     EXPECT_EQ(user()->getCharms(), cost - 1) << "nothing taken";
     EXPECT_EQ(egg->data["name"].str(), "Polly");
+}
+
+}  // namespace
+
+namespace {
+
+// The checks before a shared egg is made: offline, blocked by the friend, refused; none pays or
+// makes anything, and the update timers run again after each.
+TEST_F(PenFixture, SharedEggChecksThatFailChargeNothing) {
+    owns({1, 2});
+    user()->data["nestara"].set("userName", "me");
+    app->session.set("basketid", 2);
+    struct Case {
+        const char* what;
+        bool connected;
+        Value permission;
+        std::string popupText;
+    } cases[] = {
+        {"offline", false, Value(), L("EGG_REFERRAL_CONNECTION_ERROR_BODY")},
+        {"blocked", true, tbl({{"resultcode", 0}, {"resultdata", tbl({{"inviteAllowed", 0}})}}),
+         util::formatv(L("MP_INVITE_BLOCKED_BODY"), "ann")},
+        {"refused", true, tbl({{"resultcode", -9}}), L("EGG_REFERRAL_CONNECTION_ERROR_BODY")},
+    };
+    for (const auto& c : cases) {
+        user()->data.set("coins", 1000);
+        int creates = 0;
+        online::setAnswer([&](const char* kind, const Value&) -> Value {
+            if (std::string(kind) == "createmultiplayeregg") ++creates;
+            return c.permission;
+        });
+        auto pen = openPen(tbl({{"eggType", "normal"}, {"cost", 100}, {"costType", "coins"}, {"isMultiplayer", true},
+                                {"ownerList", platform::arr({"ann"})}}));
+        ASSERT_TRUE(pen);
+        pen->probeConnection = [&c](std::function<void(bool)> answer) { answer(c.connected); };
+        pen->selectEgg(1);
+        const size_t eggs = app->manager->eggs.size();
+        EXPECT_TRUE(pen->acceptName("Pip"));
+        run(1500);
+        EXPECT_EQ(creates, 0) << c.what;
+        EXPECT_EQ(user()->getCoins(), 1000) << c.what;
+        EXPECT_EQ(app->manager->eggs.size(), eggs) << c.what;
+        EXPECT_FALSE(pen->adopting) << c.what;
+        EXPECT_TRUE(online::multiplayerUpdateTimersActive()) << c.what;
+        auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_NE(platform::jsonEncode(p->args["body"]).find(c.popupText), std::string::npos) << c.what;
+        online::setAnswer(nullptr);
+        while (auto q = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) {
+            q->close(Value());
+            run(400);
+        }
+        app->gotoView("views.vNhood");
+        run(300);
+    }
 }
 
 }  // namespace
