@@ -454,7 +454,8 @@ int run(int argc, char** argv) {
     if (rel.empty()) die(manifestPath + ": manifests lie under " + src + "/tables or /images and end in .json");
     std::string table = "art/" + rel.replace_extension("").string();
     std::string tableFile = out + "/" + table + ".json";
-    if (!pictureOnly && table.rfind("art/props/", 0) == 0)
+    // Prop sheets go where the prop loader finds them; the clutter atlas is a plain table.
+    if (!pictureOnly && table.rfind("art/props/", 0) == 0 && table.rfind("art/props/clutter/", 0) != 0)
         tableFile = out + "/data/props/" + fs::path(table).filename().string() + ".json";
 
     Builder b;
