@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/art/sheets.h"
+#include "game/art/table_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 
@@ -15,23 +16,7 @@ using platform::Value;
 
 namespace {
 
-struct FrameTables : ::testing::Test {
-    void SetUp() override {
-        platform::resetFolders();
-        platform::modules().reset(true);
-        art::forgetTables();
-    }
-    void TearDown() override { art::forgetTables(); }
-    static Value frames(const std::string& table) {
-        Value t = art::loadTable(table);
-        Value sheet = art::getSheet(t);
-        if (!sheet.isTable()) return t;  // a bare list is its own frames
-        return sheet.get("frames").isTable() ? sheet.get("frames") : sheet;
-    }
-    static std::array<int, 4> rect(const Value& f, const char* x, const char* y, const char* w, const char* h) {
-        return {int(f.get(x).toInt()), int(f.get(y).toInt()), int(f.get(w).toInt()), int(f.get(h).toInt())};
-    }
-};
+struct FrameTables : arttest::TableFixture {};
 
 TEST_F(FrameTables, TellingRecords) {
     struct Case {

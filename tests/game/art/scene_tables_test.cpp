@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/art/sheets.h"
+#include "game/art/table_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 
@@ -15,19 +16,8 @@ using platform::Value;
 
 namespace {
 
-struct SceneTables : ::testing::Test {
-    void SetUp() override {
-        platform::resetFolders();
-        platform::modules().reset(true);
-        art::forgetTables();
-    }
-    void TearDown() override { art::forgetTables(); }
-    static Value frames(const std::string& table) {
-        Value t = art::loadTable("art/" + table);
-        Value sheet = art::getSheet(t);
-        if (!sheet.isTable()) return t;  // a bare list is its own frames
-        return sheet.get("frames").isTable() ? sheet.get("frames") : sheet;
-    }
+struct SceneTables : arttest::TableFixture {
+    static Value frames(const std::string& table) { return TableFixture::frames("art/" + table); }
 };
 
 TEST_F(SceneTables, FixedRecordsKeepTheirPlaceAndTrim) {
