@@ -82,6 +82,8 @@ TEST_F(SceneTables, CountsTrimsAndNames) {
         {"neighborhood/weather/petals", 4, 1, {}},
         {"neighborhood/weather/rainspots", 6, 0, {}},
         {"particles/partdirt", 4, 0, {{"dirt1", 1}, {"dirt4", 4}}},
+        {"particles/partbubble", 4, 4, {{"bubble1", 1}, {"bubble4", 4}}},
+        {"particles/partspit", 3, 0, {{"spit1", 1}, {"spit3", 3}}},
         {"particles/partmist", 3, 1, {{"mist1", 1}, {"mist3", 3}}},
         {"props/clutter/clutter", 21, 0, {{"clutter_athletic_1", 1}, {"clutter_cool_1", 4}, {"clutter_sickness_3", 21}}},
     };
