@@ -9,6 +9,8 @@
 #include "game/comps/zaririactor.h"
 #include "game/data/stats/stattables.h"
 #include "game/popups/toolkit.h"
+#include "game/data/models/modelEgg.h"
+#include "game/util/sharePictures.h"
 #include "game/views/vDevGallery.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
@@ -233,6 +235,22 @@ void registerAnimationTestView() {
     if (!reg.has(vAnimationTest::kModulePath)) reg.add<vAnimationTest>(vAnimationTest::kModulePath);
     vDevGallery::addRow("Developer views", "Animation viewer", [] {
         if (auto app = game::APP()) app->gotoView(vAnimationTest::kModulePath, tbl({{"noCollapse", true}}));
+    });
+    // The moment pictures, saved into the documents folder as they would be shared.
+    namespace sp = util::sharePictures;
+    vDevGallery::addRow("Developer views", "share hatched", [] {
+        sp::shareEggHatched(tbl({{"egg", Value(vDevGallery::sampleEgg())},
+                                 {"hatchbadge", tbl({{"final", tbl({{"grade", "A"}})}})},
+                                 {"view", "vDevGallery"}}));
+    });
+    vDevGallery::addRow("Developer views", "share unlocks", [] {
+        sp::shareUnlocks(tbl({{"unlocks", platform::arr({"PZ_PID_Sugar"})}, {"view", "vDevGallery"}}));
+    });
+    vDevGallery::addRow("Developer views", "share badge", [] {
+        sp::shareAchievement(tbl({{"badgeicon", "art/books/scrapbook/mpda_aa.png"}, {"view", "vDevGallery"}}));
+    });
+    vDevGallery::addRow("Developer views", "share lake", [] {
+        sp::shareLakeGift(tbl({{"gift", tbl({{"itemid", "fdtangelo"}, {"db", "food"}})}, {"view", "vDevGallery"}}));
     });
 }
 
