@@ -37,6 +37,8 @@
 #include "game/views/vEggLab.h"
 #include "game/views/vNursery.h"
 #include "game/views/vHatchFxGallery.h"
+#include "game/views/storeGallery.h"
+#include "game/views/vMrZaruStore.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -53,6 +55,8 @@ void registerGameClasses() {
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
     views::vGame::registerAll();
+    views::vMrZaruStore::registerView();
+    views::storeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

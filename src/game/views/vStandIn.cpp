@@ -29,7 +29,7 @@ void vStandIn::registerAll() {
             return create(o);
         });
     }
-    for (const char* path : {kAdoptionPen, kStore}) {
+    for (const char* path : {kAdoptionPen}) {
         if (reg.has(path)) continue;
         const std::string shortName = std::string(path).substr(std::string("views.").size());
         reg.add(path, [shortName](const platform::Value& options) -> std::shared_ptr<qvl1000::qvClassBase> {
