@@ -52,7 +52,9 @@ void iteminfo::build() {
     });
     auto panel = display::newGroup(ui);
     panel->name = "panel";
-    panel->setPosition(as.content.centerX + 150, as.content.centerY);
+    // In the stores the right of the screen holds the maneggquin: the panel stands over the shelf.
+    panel->setPosition(args["leaveRightFree"].truthy() ? as.content.centerX - 70 : as.content.centerX + 150,
+                       as.content.centerY);
     auto face = display::newRoundedRect(panel, 0, 0, kW, kH, 18);
     face->setFillColor(0.98, 0.94, 0.8);
     face->setStrokeColor(0.55, 0.42, 0.2);

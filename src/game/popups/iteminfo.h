@@ -2,7 +2,8 @@
 // The item information popup in its first form: a panel in the popup layer with the item's
 // picture, name and description, its price or count, and a close button. It keeps the popup's
 // contract with the shelves: it is made with {item, params, slideTransition, useContainerGroup,
-// isWardrobePopup, holdPurchases, blockPurchases, invalidItem, retract {onRelease},
+// isWardrobePopup, holdPurchases, blockPurchases, invalidItem, leaveRightFree (the stores: the
+// panel stands left of the maneggquin), retract {onRelease},
 // buttons {buyCoin, buyCharmArmed, buyEquip, buyCoinRed, buyCharmRed}} and has close and destroy.
 // The close button and a touch outside the panel run retract.onRelease. The buy button buys one
 // unit through comps::storeBuy (coins at once; charms in two taps: the first arms it, the second

@@ -41,6 +41,11 @@ std::shared_ptr<comps::dbmanager> itemDb() {
     auto a = APP();
     return a && a->items ? a->items : comps::dbmanager::instance();
 }
+// The art tool writes PNG: a background named as JPEG is drawn from its PNG.
+std::string asDrawn(std::string path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0) path.replace(path.size() - 4, 4, ".png");
+    return path;
+}
 Value objectValue(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
 }  // namespace
 
@@ -117,11 +122,12 @@ void vMrZaruStore::init(const Value& options) {
     inventoryGroup->name = "inventoryGroup";
     previewItemGroup->name = "previewItemGroup";
     foregroundGroup->name = "foregroundGroup";
-    auto bg = display::newImage(backgroundGroup, spellStore ? kSpellBackground : kStoreBackground);
+    auto bg = display::newImage(backgroundGroup, asDrawn(spellStore ? kSpellBackground : kStoreBackground));
     bg->setPosition(as.content.centerX, (as.height - 80) / 2);
     // The picture covers the whole scene whatever size it comes in.
     if (bg->width() > 0 && bg->height() > 0) {
-        const double s = std::max(as.screen.width / bg->width(), as.screen.height / bg->height());
+        const double tall = 2 * std::max(bg->y() - as.screen.top, as.screen.bottom - bg->y());
+        const double s = std::max(as.screen.width / bg->width(), tall / bg->height());
         bg->setScale(s, s);
     }
 
@@ -153,7 +159,9 @@ void vMrZaruStore::init(const Value& options) {
     inv->setMenu(menu);
     for (const char* ev : {"evtItemInfoPopupOpened", "evtItemInfoPopupChanged"}) {
         inv->ui->addEventListener(ev, [weak](const Value& e) -> Value {
-            if (auto s = weak.lock(); s && !s->destroyed()) s->setPreviewItem(e["target"]["argItem"].as<comps::ItemBase>());
+            auto item = e["argItem"].as<comps::ItemBase>();
+            if (!item) item = e["target"]["argItem"].as<comps::ItemBase>();
+            if (auto s = weak.lock(); s && !s->destroyed()) s->setPreviewItem(item);
             return {};
         });
     }
@@ -331,7 +339,7 @@ void vMrZaruStore::showPreview(bool shown) {
 void vMrZaruStore::clearPreviewGroup() {
     for (auto* g : {&previewBackgroundGroup, &previewOnEggGroup, &previewForegroundGroup})
         if (*g)
-            while ((*g)->numChildren() > 0) (*g)->child(static_cast<int>((*g)->numChildren()) - 1)->removeSelf();
+            while ((*g)->numChildren() > 0) (*g)->child((*g)->numChildren())->removeSelf();
 }
 
 void vMrZaruStore::setPreviewItem(const comps::ItemPtr& item) {
