@@ -161,11 +161,8 @@ void infoPanel::init(const Value& options) {
             for (auto o : {arrowMore, arrowLess, buyBtn}) o->addEventListener("touch", touch);
         }
         const int kept = item ? keptQuantity(item->id) : 0;
+        // A quantity kept for another item is not this panel's: it starts at 1.
         pcount = kept > 0 ? kept : 1;
-        if (kept == 0) {
-            // A quantity kept for another item is not this panel's.
-            if (!data::models::appSession()[kKeptQuantity].isNil()) forgetKept();
-        }
         redraw();
         coinListener_ = platform::runtime().addEventListener("coinupdate", [weak](const Value& e) -> Value {
             if (auto s = weak.lock()) s->coinupdate(e);

@@ -26,10 +26,13 @@ namespace display = platform::display;
 
 namespace {
 
-// Logs a reward that cannot be drawn once per id, not once per icon.
+// Rewards that cannot be drawn: logged once per id, not once per icon, and not looked up again.
+std::set<std::string>& unknownIds() {
+    static std::set<std::string> ids;
+    return ids;
+}
 void logOnce(const std::string& id, const char* why) {
-    static std::set<std::string> seen;
-    if (seen.insert(id).second) Log::warn("rewardicon: {} \"{}\"; a stand-in is shown", why, id);
+    if (unknownIds().insert(id).second) Log::error("rewardicon: {} \"{}\"; a stand-in is shown", why, id);
 }
 
 double shownWidth(const platform::DisplayObject& o) { return o.boundsInParent().width(); }
@@ -90,7 +93,7 @@ void rewardicon::desaturate(const platform::DisplayObjectPtr& obj) {
 platform::DisplayObjectPtr rewardicon::createItemIcon(const platform::GroupPtr& parent) {
     auto app = game::APP();
     auto db = app && app->items ? app->items : dbmanager::instance();
-    if (!db) return nullptr;
+    if (!db || unknownIds().count(item)) return nullptr;
     auto found = db->loadDatabaseForId(item, item.rfind("PZ_PID_", 0) == 0 ? "store" : "");
     platform::DisplayObjectPtr out;
     if (!found.def.isNil()) {
