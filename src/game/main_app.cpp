@@ -38,6 +38,7 @@
 #include "game/views/vNursery.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
+#include "game/views/vCharmPackContents.h"
 #include "game/views/vMrZaruStore.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
@@ -56,6 +57,7 @@ void registerGameClasses() {
     views::vNursery::registerView();
     views::vGame::registerAll();
     views::vMrZaruStore::registerView();
+    views::vCharmPackContents::registerView();
     views::storeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();

@@ -480,6 +480,9 @@ void wardrobeInventory::layoutShelves(const std::vector<std::pair<double, double
     while (shelves->numChildren() > 0) shelves->child(shelves->numChildren())->removeSelf();
     for (const auto& [y, h] : rows) {
         auto img = display::newImage(shelves, kShelf);
+        // The plank spans the row, whatever size its picture comes in.
+        const double want = dwidth - 2 * T::num("WInvShelfAssetOffsetX", 20);
+        if (img->width() > 0) img->setScale(want / img->width(), want / img->width());
         img->setAnchor(0, 1);
         img->setPosition(T::num("WInvShelfAssetOffsetX", 20), y + h + T::num("WInvShelfAssetOffsetY", -10));
     }
