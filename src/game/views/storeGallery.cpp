@@ -242,9 +242,10 @@ void addGalleryRows() {
                          {"src", "store"},
                          {"type", static_cast<double>(data::db::DBTypes::STORE | data::db::DBTypes::PACKS)},
                          {"charms", 12},
-                         {"title", "itm_htpartyhat"},
-                         {"description", "itmd_htpartyhat"},
-                         {"localizedPrice", "ITEM_COST_PRICELESS"},
+                         {"title", "GALLERY_PACK_TITLE"},
+                         {"description", "GALLERY_PACK_DESC"},
+                         {"localizedPrice", "GALLERY_PACK_PRICE"},
+                         {"buttonFile", "art/menus/bbuy.png"},
                          {"contents", tbl({{"unlock", tbl({{"clothes", arr({"htpartyhat", "eystarshades", "hrcurlywig", "acbatwings"})}})}})}});
         a->gotoView(vCharmPackContents::kModulePath, tbl({{"pinfo", Value(comps::ItemBase::create(tbl({{"def", def}})))}}));
         (void)db;

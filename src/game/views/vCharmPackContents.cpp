@@ -98,21 +98,22 @@ void vCharmPackContents::init(const Value& options) {
     }
     holdPurchases = options["holdPurchases"].truthy();
     const Value& def = productInfo->def;
-    auto bg = display::newImageRect(g, "art/missing.png", as.screen.width, as.screen.height);
+    auto bg = display::newImageRect(g, "art/menus/packcontents/bg_pack.png", as.screen.width, as.screen.height);
     bg->setPosition(as.content.centerX, as.content.centerY);
     panel = display::newGroup(g);
     panel->name = "panel";
-    auto face = display::newImageRect(panel, "art/missing.png", 480, 520);
+    auto face = display::newImageRect(panel, "art/menus/packcontents/panel_pack.png", 480, 520);
     face->setPosition(0, 0);
     auto title = display::newText(panel, L(keyOr(def["title"], "VIEW_TITLE_ID")), 0, -220, popups::kit::fontBangoPro(), 32);
     title->name = "title";
+    title->setFillColor(0.4, 0.26, 0.1);
     if (def["preview"].isString()) {
         auto pic = display::newImage(panel, def["preview"].str());
         const double s = def["previewScale"].toNumber(1);
         pic->setScale(s, s);
         pic->setPosition(0, -40);
     }
-    auto box = display::newImageRect(panel, "art/missing.png", 460, 180);
+    auto box = display::newImageRect(panel, "art/menus/packcontents/descbox_pack.png", 460, 180);
     box->setPosition(0, 330);
     platform::TextOptions to;
     to.text = L(keyOr(def["description"], "VIEW_DESCRIPTION_ID"));
@@ -127,6 +128,7 @@ void vCharmPackContents::init(const Value& options) {
         desc = display::newText(panel, to);
     }
     desc->name = "description";
+    desc->setFillColor(0.3, 0.2, 0.1);
     desc->setPosition(0, 330);
     auto user = data::models::sessionUser();
     if (!(user && user->isItemUnlocked(productInfo->id))) {
@@ -148,7 +150,8 @@ void vCharmPackContents::init(const Value& options) {
         }
     }
     panel->setScale(0.9, 0.9);
-    panel->setPosition(as.content.centerX + panel->contentWidth() * 0.45 * 0.5, as.content.centerY - 50);
+    // In the right half: the middle plus 0.45 of the panel's width.
+    panel->setPosition(as.content.centerX + 480 * 0.9 * 0.45, as.content.centerY - 50);
     auto back = widgets::Button::create(tbl({{"defaultFile", "art/menus/btn_back.png"},
                                              {"parent", obj(g)},
                                              {"onRelease", platform::fn([](const platform::Args&) -> Value {
