@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/config.h"
 #include "game/comps/wardrobeInventory.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
@@ -53,6 +55,9 @@ void BM_WardrobeScrollFrame(benchmark::State& state) {
     platform::engine().reset();
     platform::display::reset();
     platform::display::attachToEngine();
+    // The game's 960 x 640 content, so the view holds a few rows as on the screen.
+    game::config::apply();
+    AS().refresh();
     auto big = shelfOf(1000);
     auto small = shelfOf(50);
     double bigTime = 0, smallTime = 0;
@@ -66,6 +71,8 @@ void BM_WardrobeScrollFrame(benchmark::State& state) {
     state.counters["big_frame_us"] = bigTime / n * 1e6;
     state.counters["small_frame_us"] = smallTime / n * 1e6;
     state.counters["big_over_small"] = smallTime > 0 ? bigTime / smallTime : 0;
+    state.counters["shown_big"] = big->shownCount();
+    state.counters["shown_small"] = small->shownCount();
     big->destroy();
     small->destroy();
 }

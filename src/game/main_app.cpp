@@ -40,6 +40,7 @@
 #include "game/views/storeGallery.h"
 #include "game/views/vCharmPackContents.h"
 #include "game/views/vMrZaruStore.h"
+#include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -58,6 +59,7 @@ void registerGameClasses() {
     views::vGame::registerAll();
     views::vMrZaruStore::registerView();
     views::vCharmPackContents::registerView();
+    views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();

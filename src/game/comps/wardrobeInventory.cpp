@@ -398,6 +398,7 @@ void wardrobeInventory::remAll(bool noscrollreset) {
     closeInfo();
     for (auto& ic : list) ic->destroy();
     list.clear();
+    shown_.clear();
     iselect = nullptr;
     titem = nullptr;
     if (scroll && !noscrollreset) scroll->reset();
@@ -406,6 +407,7 @@ void wardrobeInventory::remAll(bool noscrollreset) {
 void wardrobeInventory::remItem(const InventoryItemPtr& icon) {
     auto it = std::find(list.begin(), list.end(), icon);
     if (it == list.end()) return;
+    shown_.erase(std::remove(shown_.begin(), shown_.end(), *it), shown_.end());
     (*it)->destroy();
     list.erase(it);
 }
@@ -472,6 +474,7 @@ void wardrobeInventory::layout(bool keepWornOrder) {
         h = ic->layoutHeight();
     }
     if (!issmall) layoutShelves(rows);
+    if (scroll) scroll->knownHeight = rows.back().first + rows.back().second - firstY() + 2 * firstY();
     toggleItems();
 }
 
@@ -492,13 +495,20 @@ void wardrobeInventory::layoutShelves(const std::vector<std::pair<double, double
 void wardrobeInventory::toggleItems() {
     if (!scroll) return;
     const double s = scroll->offset(), H = AS().height;
-    bool below = false;
-    for (auto& ic : list) {
-        const double margin = ic->dh / 2 + 20;
-        if (!below && ic->top() + s - margin > H) below = true;
-        if (below || ic->bottom() + s + margin < 0) ic->hide();
-        else ic->show();
-    }
+    // The list stands in rows from the top down: the icons in view are one run of it, found by
+    // halving, so a frame costs the icons in view and not the length of the list.
+    auto above = [&](const InventoryItemPtr& ic) { return ic->bottom() + s + (ic->dh / 2 + 20) < 0; };
+    auto below = [&](const InventoryItemPtr& ic) { return ic->top() + s - (ic->dh / 2 + 20) > H; };
+    auto lo = std::partition_point(list.begin(), list.end(), above);
+    auto hi = std::partition_point(lo, list.end(), [&](const InventoryItemPtr& ic) { return !below(ic); });
+    std::vector<InventoryItemPtr> now(lo, hi);
+    for (auto& ic : shown_)
+        if (std::find(now.begin(), now.end(), ic) == now.end()) ic->hide();
+    for (auto& ic : now) ic->show();
+    // An icon that may not hide (the held one) stays counted as shown.
+    for (auto& ic : shown_)
+        if (ic->nohide && std::find(now.begin(), now.end(), ic) == now.end()) now.push_back(ic);
+    shown_ = std::move(now);
 }
 
 int wardrobeInventory::shownCount() const {

@@ -137,6 +137,7 @@ protected:
 private:
     platform::ListenerId supernavListener_ = 0;
     platform::TransitionHandle holdTween_;
+    std::vector<InventoryItemPtr> shown_;  // the icons toggleItems showed last
     double rowSpace() const;
     double cellSpace() const;
     double firstX() const;

@@ -232,6 +232,9 @@ void addGalleryRows() {
         icon->destroy();
     });
     vDevGallery::addRow(kPage, "Reward icons", [] { rewardIcons(); });
+    vDevGallery::addRow(kPage, "Secret shop", [] {
+        if (auto a = APP()) a->gotoView("views.vSecretShop");
+    });
     vDevGallery::addRow(kPage, "Wardrobe", [] { wardrobe(false); });
     vDevGallery::addRow(kPage, "Wardrobe edit", [] { wardrobe(true); });
     vDevGallery::addRow(kPage, "Pack contents", [] {

@@ -220,22 +220,27 @@ bool vMrZaruStore::onStart() {
     return false;
 }
 
-void vMrZaruStore::createInvPanel() {
-    if (inv) return;
-    Value o = tbl({{"parent", objectValue(inventoryGroup)},
+std::shared_ptr<comps::inventory> vMrZaruStore::makeShelf(const platform::GroupPtr& parent, bool hold) {
+    Value o = tbl({{"parent", objectValue(parent)},
                    {"x", 0},
                    {"y", 0},
                    {"neverclose", true},
                    {"nodrag", true},
-                   {"holdPurchases", holdPurchases}});
+                   {"holdPurchases", hold}});
     for (const char* k : {"InvCellWidth", "InvCellHeight", "InvIconSizeMode", "InvIconSizeData", "InvBackgroundScale",
                           "InvScaleBackgroundToCellSize", "KeepBackgroundAspectRatio", "InvIconPreserveAspectRatio",
                           "InvIconPreserveSmallerSize"})
         o.set(k, T::get()[k]);
-    inv = comps::inventory::create(o);
+    auto shelf = comps::inventory::create(o);
     // The store's shelf runs without dragging: these events need no answer.
     for (const char* ev : {"statechange", "dropped", "drag"})
-        inv->ui->addEventListener(ev, [](const Value&) -> Value { return {}; });
+        shelf->ui->addEventListener(ev, [](const Value&) -> Value { return {}; });
+    return shelf;
+}
+
+void vMrZaruStore::createInvPanel() {
+    if (inv) return;
+    inv = makeShelf(inventoryGroup, holdPurchases);
     createPoster();
 }
 

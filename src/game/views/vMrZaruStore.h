@@ -77,6 +77,8 @@ public:
     void update() override;
     std::optional<std::string> handleABK() override;
 
+    // The store's shelf: the inventory shelf in its buying mode with the store size settings.
+    static std::shared_ptr<comps::inventory> makeShelf(const platform::GroupPtr& parent, bool holdPurchases);
     void createInvPanel();
     void destroyInvPanel();
     void createPoster();

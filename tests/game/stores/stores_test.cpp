@@ -12,6 +12,7 @@
 #include "game/shelf/shelf_fixture.h"
 #include "game/views/storeGallery.h"
 #include "game/views/vMrZaruStore.h"
+#include "game/views/vSecretShop.h"
 #include "game/views/vStoreCategory.h"
 #include "game/views/vStoreFront.h"
 #include "game/data/storeTables.h"
@@ -413,4 +414,39 @@ TEST_F(StoresTest, StoreItemPanelClosesBeforeItsCallback) {
     cancel->close();
     EXPECT_FALSE(called);
     icon->destroy();
+}
+
+// ---- Secret shop ----
+
+TEST_F(StoresTest, TheSecretShopsPricesLastOnlyWhileItIsOpen) {
+    auto db = comps::dbmanager::instance();
+    auto tangelo = [&] { return db->getRecord("fdtangelo", "food"); };
+    auto grapes = [&] { return db->getRecord("fdgrapes", "food"); };
+    const Value cost = tangelo()["cost"], gCost = grapes()["cost"], gCharms = grapes()["charms"];
+    // Destroyed before its overlay went: nothing was written, nothing changes.
+    app->gotoView("views.vSecretShop");
+    platform::engine().stepFrames(1);
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(tangelo()["cost"], cost);
+    EXPECT_EQ(grapes()["charms"], gCharms);
+
+    app->gotoView("views.vSecretShop");
+    platform::engine().stepFrames(60);
+    auto shop = std::dynamic_pointer_cast<game::views::vSecretShop>(app->currentView);
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->pricesWritten);
+    EXPECT_EQ(tangelo()["cost"].toNumber(), 100000000);
+    EXPECT_EQ(grapes()["cost"].toNumber(), 0);
+    EXPECT_EQ(grapes()["charms"].toNumber(), 1000000);
+    ASSERT_TRUE(shop->inv);
+    EXPECT_EQ(shop->inv->list.size(), 2u);
+    EXPECT_EQ(shop->chatter, 0) << "no chatter in the first 5 s";
+    for (int i = 0; i < 31 * 30; ++i) platform::engine().stepFrames(1);
+    EXPECT_GE(shop->chatter, 1) << "at most 30 s apart";
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(tangelo()["cost"], cost);
+    EXPECT_EQ(grapes()["cost"], gCost);
+    EXPECT_EQ(grapes()["charms"], gCharms);
 }
