@@ -539,6 +539,44 @@ void wardrobeInventory::selectItem(const ItemPtr& item) {
     }
 }
 
+void wardrobeInventory::scrollToItem(const std::string& itemId) {
+    if (!scroll) return;
+    if (scroll->isAutoScrolling()) {
+        Log::debug("Already auto-scrolling to item in wardrobe!");
+        return;
+    }
+    if (scroll->hasfocus) {
+        Log::debug("Scroller has focus, not starting auto-scroll!");
+        return;
+    }
+    Log::debug("Starting auto-scroll to item in wardrobe!");
+    auto it = std::find_if(list.begin(), list.end(), [&](const InventoryItemPtr& ic) { return ic->item && ic->item->id == itemId; });
+    if (it == list.end() || !shelves || shelves->numChildren() == 0) return;
+    const double p = static_cast<double>(it - list.begin()) + 1;
+    const double r = shelves->numChildren();
+    const double k = std::ceil(static_cast<double>(list.size()) / r);
+    const int row = static_cast<int>(std::ceil(p / k));
+    (*it)->select();
+    if (auto shelf = shelves->child(std::min(row, shelves->numChildren())))
+        scroll->scrollTo(-shelf->y() + shelf->height() * std::abs(shelf->yScale()) / 2);
+    if (autoScrollTimer_) return;
+    auto weak = weakSelf();
+    autoScrollTimer_ = platform::engine().timers.performWithDelay(
+        250,
+        [weak](const Value&) {
+            auto s = weak.lock();
+            if (!s || s->destroyed()) return;
+            if (s->scroll && s->scroll->isAutoScrolling()) {
+                s->updateReordering();
+                s->layout(true);
+                return;
+            }
+            platform::engine().timers.cancel(s->autoScrollTimer_);
+            s->autoScrollTimer_ = nullptr;
+        },
+        0);
+}
+
 void wardrobeInventory::openInfo(const InventoryItemPtr& icon) {
     if (info || panelInfo || !icon || destroyed()) return;
     auto weak = weakSelf();
@@ -810,6 +848,8 @@ void wardrobeInventory::teardown() {
     if (supernavListener_) platform::runtime().removeEventListener(supernavListener_);
     supernavListener_ = 0;
     if (holdTween_) platform::engine().transitions.cancel(holdTween_);
+    if (autoScrollTimer_) platform::engine().timers.cancel(autoScrollTimer_);
+    autoScrollTimer_ = nullptr;
     qvl1100::qvSpriteBase::teardown();
 }
 

@@ -23,6 +23,7 @@
 #include "game/comps/iconscroller.h"
 #include "game/comps/invitem.h"
 #include "platform/core/runtime.h"
+#include "platform/core/timer.h"
 #include "platform/core/transition.h"
 #include "platform/display/display.h"
 
@@ -110,6 +111,9 @@ public:
     void toggleItems();
     void refresh();
     void selectItem(const ItemPtr& item);
+    // Selects the item's icon and scrolls its row into view; refused while the scroller scrolls
+    // itself or the player holds it.
+    void scrollToItem(const std::string& itemId);
     void smaller();
     void larger();
     void openInfo(const InventoryItemPtr& icon);
@@ -137,7 +141,8 @@ protected:
 private:
     platform::ListenerId supernavListener_ = 0;
     platform::TransitionHandle holdTween_;
-    std::vector<InventoryItemPtr> shown_;  // the icons toggleItems showed last
+    std::vector<InventoryItemPtr> shown_;
+    platform::TimerHandle autoScrollTimer_;  // the icons toggleItems showed last
     double rowSpace() const;
     double cellSpace() const;
     double firstX() const;

@@ -17,6 +17,8 @@
 #include "game/views/vStoreFront.h"
 #include "game/data/storeTables.h"
 #include "game/util/timestamp.h"
+#include "game/util/frontPopups.h"
+#include <ctime>
 #include "platform/value/json.h"
 
 using namespace testshelf;
@@ -449,4 +451,71 @@ TEST_F(StoresTest, TheSecretShopsPricesLastOnlyWhileItIsOpen) {
     EXPECT_EQ(tangelo()["cost"], cost);
     EXPECT_EQ(grapes()["cost"], gCost);
     EXPECT_EQ(grapes()["charms"], gCharms);
+}
+
+TEST_F(StoresTest, TheAlertRecordsADismissalAndBuysThroughThePurchasePath) {
+    auto db = comps::dbmanager::instance();
+    db->load(std::vector<std::string>{"store"});
+    const double now = platform::engine().clock.wallSeconds();
+    auto stamp = [](double t) {
+        std::time_t tt = static_cast<std::time_t>(t);
+        std::tm lt{};
+        localtime_r(&tt, &lt);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &lt);
+        return std::string(buf);
+    };
+    const std::string end = stamp(now + 86400);
+    db->tables["store"]->data.set("PZ_PID_TestPromo",
+                                  tbl({{"id", "PZ_PID_TestPromo"},
+                                       {"src", "store"},
+                                       {"type", static_cast<double>(data::db::DBTypes::STORE | data::db::DBTypes::PROMO)},
+                                       {"nonPromoID", "PZ_PID_Sprout"},
+                                       {"startDate", stamp(now - 86400)},
+                                       {"endDate", end}}));
+    struct Remove {
+        std::shared_ptr<comps::dbmanager> db;
+        ~Remove() {
+            if (db->isLoaded("store")) db->tables["store"]->data.set("PZ_PID_TestPromo", Value());
+        }
+    } remove{db};
+    std::vector<util::frontPopups::Message> shown;
+    auto saved = util::frontPopups::openHook();
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+
+    // Buying from the popup: the price through the one path, nothing in alertRecord.
+    user()->data.set("coins", 1500);
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "itm_PZ_PID_Sprout");
+    EXPECT_TRUE(app->session["productAlertDisplayed"].truthy());
+    shown[0].onOk();
+    EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Sprout"));
+    EXPECT_EQ(user()->getCoins(), 500);
+    EXPECT_TRUE(user()->data["alertRecord"]["PZ_PID_TestPromo"].isNil());
+
+    // Cancelling records the window's end: not offered again in that window.
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    ASSERT_EQ(shown.size(), 2u);
+    shown[1].onCancel();
+    EXPECT_EQ(user()->data["alertRecord"]["PZ_PID_TestPromo"].toNumber(), util::makeTimeStamp(Value(end)));
+    EXPECT_TRUE(user()->dirty);
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    EXPECT_EQ(shown.size(), 2u);
+    util::frontPopups::openHook() = saved;
+}
+
+TEST_F(StoresTest, AVisitToTheShopKeeperCountsOnceWhenTheShelfGoes) {
+    game::views::storeGallery::useSampleFloors();
+    auto visits = [&](const char* k) { return user()->data["zaruStore"]["visits"][k].toNumber(0); };
+    const double before = visits("withoutPurchase"), bought = visits("withPurchase");
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    platform::engine().stepFrames(30);
+    EXPECT_EQ(visits("withoutPurchase"), before) << "nothing counted while the store is open";
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(visits("withoutPurchase"), before + 1);
+    EXPECT_EQ(visits("withPurchase"), bought);
+    platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
 }
