@@ -40,6 +40,10 @@
 #include "game/views/vAdoptionPen.h"
 #include "game/views/vMultiplayerInvite.h"
 #include "game/views/vHatchFxGallery.h"
+#include "game/views/storeGallery.h"
+#include "game/views/vCharmPackContents.h"
+#include "game/views/vMrZaruStore.h"
+#include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -59,6 +63,10 @@ void registerGameClasses() {
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
     views::vGame::registerAll();
+    views::vMrZaruStore::registerView();
+    views::vCharmPackContents::registerView();
+    views::vSecretShop::registerView();
+    views::storeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

@@ -29,15 +29,6 @@ void vStandIn::registerAll() {
             return create(o);
         });
     }
-    for (const char* path : {kStore}) {
-        if (reg.has(path)) continue;
-        const std::string shortName = std::string(path).substr(std::string("views.").size());
-        reg.add(path, [shortName](const platform::Value& options) -> std::shared_ptr<qvl1000::qvClassBase> {
-            platform::Value o = options.isTable() ? options : platform::Value(platform::Table::make());
-            o.set("standInName", shortName);
-            return create(o);
-        });
-    }
 }
 
 void vStandIn::init(const platform::Value& options) {
