@@ -117,8 +117,7 @@ void countdownClock::init(const Value& o) {
     countdownTimer = disp::newGroup(group());
     countdownTimer->name = "countdownClock";
     bg = background(countdownTimer, o["bg"]);
-    text = makeText(countdownTimer, o);
-    countdownTimer->setPosition(o["x"].toNumber(0), o["y"].toNumber(0));
+    text = makeText(countdownTimer, o);  // the sprite's own x and y place it
     updateTime();
     updateTextString();
 }

@@ -49,10 +49,10 @@ void meterFan::init(const Value& o) {
     bg->setAnchorX(0);
     bg->setAnchorY(0);
     bg->setPosition(0, 0);
-    const double w = bg->contentWidth();
+    const double w = bg->width();
     icon = disp::newImage(g, k->icon);
     icon->setScale(k->scale, k->scale);
-    icon->setPosition(w / 2, 12 + k->shift + icon->contentHeight() / 2);
+    icon->setPosition(w / 2, 12 + k->shift + icon->height() * k->scale / 2);
     pointer = disp::newImage(g, "art/menus/meterpointer5.png");
     pointer->setAnchorY(0);
     pointer->setScale(1.5, 1);
@@ -89,7 +89,7 @@ void meterFan::createMeter() {
     auto g = group();
     rays = disp::newGroup(g);
     rays->name = "rays";
-    const double hx = bg->contentWidth() / 2, hy = 2;
+    const double hx = bg->width() / 2, hy = 2;
     const double u = vup / maxvalue, d = vdown / maxvalue;
     for (int i = 0; i < kRays; ++i) {
         const double a = i * 5 * kPi / 180;

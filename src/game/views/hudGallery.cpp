@@ -17,6 +17,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/views/vDevGallery.h"
 #include "platform/core/engine.h"
@@ -80,6 +81,9 @@ platform::GroupPtr openPanel(const std::string& title) {
                                                    return true;
                                                })}}));
     p.frame = platform::engine().frames.addListener([](const Value&) -> Value {
+        // Over the gallery's own buttons, under the popups.
+        if (auto& g = panel().group) g->toFront();
+        if (auto layer = popups::activeLayer()) layer->toFront();
         for (auto& f : panel().perFrame) f();
         return {};
     });
@@ -123,7 +127,7 @@ void charmConfirmation() {
                                     {"price", 20},
                                     {"titleText", "Basket"},
                                     {"bodyText", "A new basket for 20 charms?"},
-                                    {"iconFilename", "art/menus/nursery/basket.png"},
+                                    {"iconFilename", "art/global_assets/icon/icon_charm.png"},
                                     {"callBack", platform::fn([](const platform::Args&) -> Value {
                                          if (auto u = data::models::sessionUser()) u->adjustCharms(tbl({{"charms", -20}}));
                                          return {};
@@ -133,6 +137,8 @@ void charmConfirmation() {
 void instaHatch() {
     auto g = openPanel("Insta-hatch button");
     setCharms(250);
+    // Outside the tutorial, where the popup can be dismissed.
+    if (auto u = data::models::sessionUser()) u->sess("tutAll", "done");
     auto egg = vDevGallery::sampleEgg();
     auto b = comps::ButtonInstaHatch::create(tbl({{"parent", obj(g)}, {"egg", egg ? Value(egg) : Value()}, {"x", 480}, {"y", 320}}));
     if (b) panel().keep.push_back(b);
