@@ -167,7 +167,7 @@ void ButtonCandyBowl::openGiftDialog() {
     Value args = tbl({{"title", tbl({{"text", L("TRICK_OR_TREAT_GIFT_DIALOG_TITLE")}})},
                       {"body", tbl({{"text", L("TRICK_OR_TREAT_GIFT_DIALOG_BODY")}})}});
     if (!item.empty() && item != "none")
-        args.set("rewardGroup", tbl({{"reward1", tbl({{"reward", tbl({{"item", item}, {"quantity", 1}})}})}}));
+        args.set("rewardGroup", tbl({{"reward1", tbl({{"item", item}, {"quantity", 1}})}}));
     std::weak_ptr<ButtonCandyBowl> weak = std::static_pointer_cast<ButtonCandyBowl>(shared_from_this());
     args.set("onClose", platform::fn([weak](const platform::Args&) -> Value {
         auto b = weak.lock();

@@ -6,6 +6,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/ButtonInstaHatch.h"
+#include "game/comps/RewardMeter.h"
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/charmButton.h"
 #include "game/comps/charmsPopup.h"
@@ -35,7 +36,7 @@ namespace {
 struct Panel {
     platform::GroupPtr group;
     std::vector<std::shared_ptr<void>> keep;
-    std::vector<std::function<void()>> perFrame;
+    std::vector<std::function<void()>> perFrame, onClose;
     platform::ListenerId frame = 0;
 };
 
@@ -49,6 +50,8 @@ void closePanel() {
     if (p.frame) platform::engine().frames.removeListener(p.frame);
     p.frame = 0;
     p.perFrame.clear();
+    for (auto& f : p.onClose) f();
+    p.onClose.clear();
     if (p.group) p.group->removeSelf();
     p.group = nullptr;
     p.keep.clear();
@@ -233,6 +236,21 @@ void meterFans() {
     }
 }
 
+void referralMeter() {
+    auto g = openPanel("Referral reward meter");
+    if (auto u = data::models::sessionUser()) {
+        Value list = platform::arr({});
+        for (int i = 1; i <= 4; ++i) list.set(i, tbl({{"inviteNum", i}}));
+        u->data.set("acceptedInvites", list);
+        u->data.set("rewardMeterPercentage", 0);
+    }
+    auto m = comps::RewardMeter::create(tbl({{"parent", obj(g)}, {"x", 480}, {"y", 300}}));
+    m->onTransitionInDone();
+    panel().keep.push_back(m);
+    panel().onClose.push_back([m] { m->destroy(); });
+    label(g, "4 friends accepted", 480, 460);
+}
+
 }  // namespace
 
 void addGalleryRows() {
@@ -243,6 +261,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "heart button", heart);
     vDevGallery::addRow(kPage, "countdowns", countdowns);
     vDevGallery::addRow(kPage, "meter fans", meterFans);
+    vDevGallery::addRow(kPage, "referral meter", referralMeter);
 }
 
 }  // namespace game::views::hudGallery
