@@ -4,7 +4,9 @@
 #include "game/comps/ButtonInstaHatch.h"
 #include "game/comps/NestaraUserOverlay.h"
 #include "game/comps/heartButton.h"
+#include "game/comps/housemailicon.h"
 #include "game/comps/hudCommon.h"
+#include "game/data/models/modelUser.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -23,6 +25,8 @@ void CareHud::destroy() {
     if (heart) heart->destroy();
     if (card) card->destroy();
     if (instaHatch && instaHatch->button) instaHatch->button->removeSelf();
+    if (mailIcon) mailIcon->remove();
+    mailIcon = nullptr;
     heart = nullptr;
     card = nullptr;
     instaHatch = nullptr;
@@ -45,6 +49,17 @@ std::shared_ptr<CareHud> buildCareHud(vGame& s) {
         // A fixed anchor until the growth meter places the button beside itself.
         h->instaHatch = comps::ButtonInstaHatch::create(
             tbl({{"parent", obj(s.hud)}, {"egg", Value(s.egg)}, {"x", as.screen.left + eb + 60}, {"y", as.screen.top + eb + 150}}));
+    }
+    if (!s.visiting) {
+        auto pair = [](const char* h, const char* w) { return tbl({{"hide", h}, {"show", w}}); };
+        h->mailIcon = comps::housemailicon::create(tbl({{"parent", obj(s.hud)},
+                                                        {"events", platform::arr({pair("evtInventoryOpened", "evtInventoryClosed"),
+                                                                                  pair("evtBookIconStarted", "evtBookIconEnded"),
+                                                                                  pair("evtMinigameStarted", "evtMinigameLeft"),
+                                                                                  pair("evtReadingMicrogame", "evtStoppedReading")})}}));
+        auto user = data::models::sessionUser();
+        comps::housemailicon::setMailPresent(user && user->hasUnreadMessage());
+        if (h->mailIcon && comps::housemailicon::mailPresent()) h->mailIcon->show();
     }
     return h;
 }

@@ -9,6 +9,7 @@
 namespace comps {
 class ButtonInstaHatch;
 class NestaraUserOverlay;
+class housemailicon;
 class heartButton;
 }  // namespace comps
 
@@ -20,6 +21,7 @@ struct CareHud {
     std::shared_ptr<comps::heartButton> heart;
     std::shared_ptr<comps::NestaraUserOverlay> card;
     std::shared_ptr<comps::ButtonInstaHatch> instaHatch;
+    std::shared_ptr<comps::housemailicon> mailIcon;
     void destroy();
 };
 
