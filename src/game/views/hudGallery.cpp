@@ -6,6 +6,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/ButtonInstaHatch.h"
+#include "game/comps/ReportCard.h"
 #include "game/comps/RewardMeter.h"
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/charmButton.h"
@@ -251,6 +252,20 @@ void referralMeter() {
     label(g, "4 friends accepted", 480, 460);
 }
 
+void reportCard() {
+    auto g = openPanel("Report card");
+    auto egg = vDevGallery::sampleEgg();
+    if (!egg) return;
+    Value l = platform::arr({3, 1, 0});
+    egg->data.set("grades", platform::arr({tbl({{"checkpoints", 4}, {"mood", l}, {"energy", l}, {"food", platform::arr({0, 1, 3})},
+                                                {"clean", l}, {"sick", 1}, {"tantrum", 2}, {"feral", 0}, {"death", 0}})}));
+    auto card = comps::ReportCard::create(tbl({{"egg", Value(egg)}, {"parent", obj(g)}}));
+    if (card) {
+        card->group->setScale(0.8, 0.8);
+        panel().keep.push_back(card);
+    }
+}
+
 }  // namespace
 
 void addGalleryRows() {
@@ -262,6 +277,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "countdowns", countdowns);
     vDevGallery::addRow(kPage, "meter fans", meterFans);
     vDevGallery::addRow(kPage, "referral meter", referralMeter);
+    vDevGallery::addRow(kPage, "report card", reportCard);
 }
 
 }  // namespace game::views::hudGallery
