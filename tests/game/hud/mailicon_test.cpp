@@ -75,3 +75,21 @@ TEST_F(MailIcon, AMessageArrivingWhileBlockedWaitsForTheClose) {
 }
 
 }  // namespace
+
+#include "game/comps/houseSelectionObject.h"
+
+namespace {
+
+TEST_F(MailIcon, AHousePreviewHidesOnceAndShowsAgain) {
+    auto p = comps::houseSelectionObject::create(tbl({{"parent", obj(host)}, {"img", "art/global_assets/icon/icon_coin.png"}}));
+    auto g = p->group();
+    for (const char* e : {"hideItem", "hideItem"}) g->dispatchEvent(tbl({{"name", e}}));
+    EXPECT_EQ(p->hides, 1);
+    EXPECT_FALSE(g->isVisible());
+    g->dispatchEvent(tbl({{"name", "showItem"}}));
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(p->loadState, comps::houseSelectionObject::LOADING);
+    p->destroy();
+}
+
+}  // namespace
