@@ -926,6 +926,7 @@ void vNursery::placeEgg(const EggPtr& e, int slot) {
     if (status == "feral") e->setSeenFeral();
     auto actor = e->getActor(true);
     if (!actor) return;
+    actor->setInBasket(true);
     actor->ui->setScale(0.5, 0.5);
     actor->setMood("default");
     if (status == "sleeping" || e->isLocked()) {
