@@ -219,7 +219,13 @@ void dialogHatch::completeInstaHatch(const std::shared_ptr<data::models::modelEg
     double price = inCharms ? product["charms"].toNumber() : product["cost"].toNumber(0);
     theEgg->applyItem(tbl({{"id", "instahatch"}}));
     auto user = data::models::sessionUser();
-    if (user) {
+    // The insta-hatch button takes the price at its confirmation and marks the egg.
+    const bool paid = theEgg->data["instaHatchPaid"].truthy();
+    if (paid) {
+        theEgg->data.set("instaHatchPaid", Value());
+        theEgg->dirty = true;
+    }
+    if (user && !paid) {
         if (inCharms) user->adjustCharms(tbl({{"charms", -price}}));
         else user->adjustCoins(tbl({{"coins", -price}}));
     }

@@ -22,6 +22,7 @@
 #include "game/views/backyardGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
+#include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
@@ -288,6 +289,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
     adoptionGallery::addGalleryRows();
+    hudGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

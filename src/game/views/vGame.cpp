@@ -11,6 +11,9 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/EggNameBanner.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/heartButton.h"
+#include "game/views/vGame_hud.h"
 #include "game/comps/spinner.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
@@ -283,18 +286,11 @@ void vGame::buildHud() {
             Value states = app->session["visitTickleGifts"];
             giftState = states[houseType][eggSlot];
         }
-        auto heart = layer(hud, "heartButton");
-        disp::newImage(heart, "art/global_assets/icon/icon_heart.png");
-        heart->setPosition(as.screen.left + 8 + 40, as.screen.bottom - 8 - 40);
-        heartButton = heart;
-        auto card = layer(hud, "visitorCard");
-        Value visited = APP() ? APP()->session["visitedUser"] : Value();
-        auto cardName = disp::newText(card, util::profanityfilter::censorName(visited["name"].toString()), 0, 0,
-                                      "native.systemFontBold", 22);
-        cardName->setFillColor(0.23, 0.16, 0.30);
-        card->setPosition(as.screen.left + 8 + 120, as.screen.top + 8 + 30);
-        visitorCard = card;
     }
+    // The heart button and visitor card while visiting, the insta-hatch button at home.
+    careHud = buildCareHud(*this);
+    if (careHud->heart) heartButton = careHud->heart->button;
+    if (careHud->card) visitorCard = careHud->card->group;
     // The name banner slides in from above.
     std::string eggName = egg->getName();
     if (visiting) eggName = util::profanityfilter::censorName(eggName);
@@ -801,6 +797,8 @@ void vGame::teardown() {
         nav.reset();
         if (actor) actor->destroy();
         actor.reset();
+        if (careHud) careHud->destroy();
+        careHud.reset();
         if (auto app = APP()) app->session.set("disabledEgg", Value());
     }
     saveData = Value();

@@ -41,6 +41,7 @@ class EggNameBanner;
 namespace game::views {
 
 class vGame;
+struct CareHud;
 
 // The developer gallery's row that opens the care scene.
 constexpr const char* kCareGalleryRow = "Care scene";
@@ -141,6 +142,7 @@ public:
     std::shared_ptr<comps::superNav> nav;
     platform::widgets::ButtonPtr navButton, btnBack;
     platform::DisplayObjectPtr heartButton, gift, visitorCard;
+    std::shared_ptr<CareHud> careHud;  // the HUD buttons (vGame_hud)
     std::string houseType;
     int eggSlot = 0;
     // While visiting: the tickle gift's state for this house type and slot (kept in the session).

@@ -30,6 +30,9 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/hudCommon.h"
+#include "game/util/profanityfilter.h"
 #include "game/tutorial/tNursery.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
@@ -335,6 +338,14 @@ void vNursery::init(const Value& options) {
         });
         btnBack = exit;
     }
+    if (visiting) {
+        // Whom the player visits, for good.
+        const std::string visited = a ? a->session["visitUN"].toString("") : "";
+        visitorCard = comps::NestaraUserOverlay::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+                                                             {"userAvatar", a ? a->session["visitAI"] : Value()},
+                                                             {"userName", util::profanityfilter::censorName(visited)},
+                                                             {"addFriend", !comps::hud::isFriend(visited)}}));
+    }
 
     if (a && a->items) a->items->load(std::vector<std::string>{"books", "clothes", "food", "hygene", "medicine"});
     addons::addonEnvEffects::pauseWeather("nursery");
@@ -626,6 +637,8 @@ void vNursery::teardown() {
     basketPopup.reset();
     if (tut) tut->destroy();
     tut = nullptr;
+    if (visitorCard) visitorCard->destroy();
+    visitorCard = nullptr;
     for (auto& t : timers_) platform::engine().timers.cancel(t);
     for (auto& t : eggPoofInTimers) platform::engine().timers.cancel(t);
     timers_.clear();

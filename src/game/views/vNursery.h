@@ -25,6 +25,7 @@
 
 namespace comps {
 class zaririactor;
+class NestaraUserOverlay;
 }
 namespace data::models {
 class modelEgg;
@@ -187,6 +188,7 @@ public:
     EggPtr egg;  // the egg last launched
     platform::ImageObjectPtr background, backDoor, lazySusan, tutorialBurstImage;
     platform::DisplayObjectPtr btnBack, polygon;
+    std::shared_ptr<comps::NestaraUserOverlay> visitorCard;  // while visiting
     ActorPtr phantomEggActor;
     std::shared_ptr<widgets::Button> refEggButton;  // development builds only
     std::shared_ptr<tutorial::tNursery> tut;
