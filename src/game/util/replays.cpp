@@ -17,4 +17,9 @@ void push::PostNotification(const platform::Value& options) {
     Log::debug("push: no push service yet; not sent: {}", options["text"].describe());
 }
 
+bool push::SendTag(const std::string& key, const platform::Value& value) {
+    Log::debug("push: no push service yet; tag {} = {} not sent", key, value.describe());
+    return false;
+}
+
 }  // namespace util

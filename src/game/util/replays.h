@@ -32,6 +32,8 @@ public:
     const char* typeName() const override { return "push"; }
     void CancelNetworkRequests() {}
     void PostNotification(const platform::Value& options);
+    // A device tag of the push service (the notification classes). No service: false, logged.
+    bool SendTag(const std::string& key, const platform::Value& value);
 };
 
 }  // namespace util
