@@ -19,6 +19,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/views/backyardGallery.h"
+#include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/smallDialogGallery.h"
@@ -286,6 +287,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shelfGallery::addGalleryRow();
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
+    shelfMenuGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
