@@ -6,6 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
 #include "game/comps/shelfmenu.h"
 #include "game/data/eggmanager.h"
@@ -90,6 +91,8 @@ std::string stepDebugBadge(Value session, const std::vector<std::string>& badges
 
 std::vector<std::string> moveSessionAside(double now) {
     std::vector<std::string> moved;
+    // A write under way would land after the move.
+    qvl1100::qvSessionManager::waitForWrites();
     const std::string stamp = std::to_string(static_cast<long long>(std::floor(now)));
     for (const char* name : {"session.dat", "session.dattmp"}) {
         const std::string from = platform::pathFor(name, platform::Folder::Documents);
