@@ -109,6 +109,8 @@ public:
     std::shared_ptr<addons::addonProfiler> profiler;
     std::shared_ptr<addons::addonCloudsave> cloudsave;
     bool microdebug = false, netdebug = false;
+    // The last connectivity check of a ticket meter (nil before the first).
+    platform::Value lastWifiIconCheck;
     bool systemNotificationsEnabled = false;
     bool timeTraveling = false;
     // What init did, in order (the build line, then one name per step).

@@ -3,6 +3,9 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/Application.h"
 #include "game/comps/shelfmenu.h"
+#include "game/comps/wifiTicketMeter.h"
+#include "platform/core/engine.h"
+#include <cmath>
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/shelfmenu.h"
@@ -33,6 +36,18 @@ void addGalleryRows() {
             tbl({{"parent", Value(view->group())}, {"children", data::shelfmenu::describe()["MailBox"]}, {"customBtn", true},
                  {"enableHamburgerButton", false}, {"enableRetractButton", true}}));
         shelf->_onHamburgerBtnPressed();
+    });
+    vDevGallery::addRow("Shelf menu", "Ticket meter", [] {
+        auto app = APP();
+        auto view = app ? app->getCurrentView() : nullptr;
+        auto user = data::models::sessionUser();
+        if (!view || !view->group() || !user) return;
+        // Two tickets short of full, the next one due in 299 seconds.
+        Value nes = user->data["nestara"];
+        nes.set("maximumTickets", 5);
+        nes.set("tickets", 3);
+        nes.set("nextTicketTime", std::floor(platform::engine().clock.wallSeconds()) + 299);
+        comps::wifiTicketMeter::create(tbl({{"parent", Value(view->group())}}));
     });
 }
 
