@@ -19,4 +19,9 @@ void push::PostNotification(const platform::Value& options) {
     posted.push_back(options.isTable() ? platform::Value(options.table()->deepCopy()) : options);
 }
 
+bool push::SendTag(const std::string& key, const platform::Value& value) {
+    Log::debug("push: no push service yet; tag {} = {} not sent", key, value.describe());
+    return false;
+}
+
 }  // namespace util

@@ -36,6 +36,8 @@ public:
     void CancelNetworkRequests() {}
     void PostNotification(const platform::Value& options);
     std::vector<platform::Value> posted;
+    // A device tag of the push service (the notification classes). No service: false, logged.
+    bool SendTag(const std::string& key, const platform::Value& value);
 };
 
 }  // namespace util

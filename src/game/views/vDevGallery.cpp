@@ -20,6 +20,7 @@
 #include "game/util/l10n.h"
 #include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
+#include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
@@ -290,6 +291,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     backyardGallery::addGalleryRows();
     adoptionGallery::addGalleryRows();
     hudGallery::addGalleryRows();
+    shelfMenuGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

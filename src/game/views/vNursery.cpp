@@ -622,10 +622,6 @@ bool vNursery::isHouseEmpty() const {
 }
 
 std::optional<std::string> vNursery::handleABK() {
-    auto a = app();
-    if (a && a->shelf) {
-        // The shelf's own back handling comes with the shelf menu.
-    }
     return std::string("PREV");
 }
 
