@@ -1,0 +1,160 @@
+// The neighbourhood reached from the start as a player reaches it: headless runs of the scripts in
+// tools/scripts/ on saved games written here, with the wall clock at noon and at 22:00 of a
+// full-moon date; the screenshots and tree dumps land in build/<dir>/nhood_shots/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+#include "platform/app/rendering.h"
+#include "platform/value/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::tbl;
+using platform::Value;
+
+void resetAll() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    data::models::resetAppSession();
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A finished tutorial; `more` changes the user before the save.
+void writeSave(const fs::path& dir, const char* startTime,
+               const std::function<void(data::models::modelUser&)>& more = nullptr) {
+    resetAll();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    cl.startTime = startTime;  // the save's clock a little before the run's, so no time runs backwards
+    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
+    cl.startSeconds -= 60;
+    int code = platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        auto app = game::APP();
+        auto user = app->manager->sessionUser();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutAll"}) user->sess(f, "done");
+        user->unlockBasket(1);
+        if (more) more(*user);
+        app->manager->saveAll();
+    });
+    ASSERT_EQ(code, 0);
+    resetAll();
+    qvl1000::resetServices();
+}
+
+int run(const fs::path& out, const char* script, const char* startTime) {
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script, out / script, fs::copy_options::overwrite_existing);
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / script).string();
+    cl.startTime = startTime;
+    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
+    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
+    resetAll();
+    qvl1000::resetServices();
+    return code;
+}
+
+// Every node of a dumped tree with that name, with its parent chain's offsets added up.
+struct Found {
+    Value node;
+    double x = 0, y = 0, scale = 1;  // in content coordinates
+};
+void findNamed(const Value& node, const std::string& name, std::vector<Found>& out, double px = 0, double py = 0, double ps = 1) {
+    if (!node.isTable()) return;
+    const double x = px + node["x"].toNumber(0) * ps, y = py + node["y"].toNumber(0) * ps;
+    const double s = ps * node["xScale"].toNumber(1);
+    if (node["name"].toString() == name) out.push_back({node, x, y, s});
+    Value kids = node["children"];
+    for (size_t i = 1; i <= kids.length(); ++i) findNamed(kids[static_cast<int>(i)], name, out, x, y, s);
+}
+Found one(const Value& tree, const std::string& name) {
+    std::vector<Found> f;
+    findNamed(tree, name, f);
+    EXPECT_EQ(f.size(), 1u) << name;
+    return f.empty() ? Found{} : f[0];
+}
+
+TEST(NhoodScript, NoonAndNightFromTheTitleWithDragAndPinch) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nhood_shots";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    writeSave(out / "data", "2026-07-29T12:00:00");
+    ASSERT_EQ(run(out, "nhood_day.json", "2026-07-29T12:00:00"), 0);
+    const Value day = platform::jsonDecode(slurp(out / "nhood_day_tree.json"));
+    ASSERT_TRUE(day.isTable());
+    // Both islands at the high limit (x = C at zoom 1): island 1 centred on the screen.
+    const Found world = one(day, "world");
+    EXPECT_NEAR(world.x, 480, 0.5);
+    std::vector<Found> moons;
+    findNamed(day, "moon", moons);
+    EXPECT_TRUE(moons.empty()) << "the standard house has a moon only in a full-moon window";
+    for (const char* n : {"house", "mailbox", "mailIcon", "store", "nestaraGate", "backyardBuilding", "bridge", "rainbow"})
+        EXPECT_TRUE(one(day, n).node.isTable()) << n;
+    std::vector<Found> docks;
+    findNamed(one(day, "background").node, "dock", docks);
+    EXPECT_EQ(docks.size(), 1u) << "the dock lies in the background group";
+    // The house stands at its anchor: island 1's left edge + 0.5 of its width.
+    const Found house = one(day, "house"), island = one(day, "island 1");
+    EXPECT_NEAR(house.x - world.x, island.x - world.x + 0.5 * island.node["width"].toNumber(), 1);
+    // The drag left reaches the low limit (C - W at zoom 1), no further once it springs back.
+    const Value dragged = platform::jsonDecode(slurp(out / "nhood_dragged_tree.json"));
+    const double W = island.node["width"].toNumber();
+    EXPECT_NEAR(one(dragged, "world").x, 480 - W, 1);
+    // The pinch shrinks the world, and it stays within its limits.
+    const Value pinched = platform::jsonDecode(slurp(out / "nhood_pinched_tree.json"));
+    const Found pw = one(pinched, "world");
+    EXPECT_LT(pw.node["xScale"].toNumber(), 1);
+    EXPECT_GE(pw.node["xScale"].toNumber(), 0.5);
+    const double s = pw.node["xScale"].toNumber();
+    const double high = 480 * s, low = 480 + 480 * (1 - s) - W * s;
+    EXPECT_LE(pw.x, std::max(high, low) + 1);
+    EXPECT_GE(pw.x, std::min(high, low) - 1);
+
+    fs::remove_all(out / "data");
+    fs::create_directories(out / "data");
+    writeSave(out / "data", "2026-07-29T22:00:00");
+    ASSERT_EQ(run(out, "nhood_night.json", "2026-07-29T22:00:00"), 0);
+    const Value night = platform::jsonDecode(slurp(out / "nhood_night_tree.json"));
+    const Found moon = one(night, "moon");
+    ASSERT_TRUE(moon.node.isTable()) << "the full moon at night";
+    EXPECT_NEAR(moon.node["alpha"].toNumber(), 1, 1e-6);
+    platform::resetFolders();
+}
+
+}  // namespace
