@@ -85,8 +85,8 @@ def main():
     write("neighborhood/smoke", "svg/neighborhood/puff.svg", [64, 64], {"dirt": 0})
     write("neighborhood/dirt", "svg/neighborhood/puff.svg", [64, 64], {"dirt": 1})
     write("menus/npc_state_alert_mailbox", "svg/neighborhood/alert.svg", [70, 80])
-    for name, ribbon, dark in (("enchanted_castle", "#9b72cf", "#6a4a9c"), ("haunted_house", "#6f7a88", "#3b2a4d"),
-                               ("mushroom_house", "#ff5a5f", "#c9343d")):
+    for name, ribbon, dark in (("enchanted_castle", "#fff6e4", "#9b72cf"), ("haunted_house", "#4b3e63", "#ffc93c"),
+                               ("mushroom_house", "#fff6e4", "#ff5a5f")):
         write("neighborhood/dock/banner_" + name, "svg/neighborhood/banner.svg", [440, 90], {"ribbon": ribbon, "ribbondark": dark})
     write("neighborhood/dock/bx_sale_house", "svg/neighborhood/saletag.svg", [220, 80])
     write("neighborhood/dock/icon_charm_banner", "svg/neighborhood/iconwrap.svg", [40, 40], {"icon": "svg/icons/charm.svg"})

@@ -35,7 +35,7 @@ bool open(const Options& o) {
     Value args = tbl({{"title", tbl({{"text", o.titleText}})},
                       {"body1", tbl({{"text", o.bodyText}})},
                       {"body2", tbl({{"text", o.body2Text + "\n" + priceLine(o)}})},
-                      {"buttons", tbl({{"ok", tbl({{"onRelease", ok}, {"text", L(enough ? "CHARMS_POPUP_BUY" : "CHARMS_POPUP_GET_CHARMS")}})},
+                      {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})},
                                        {"cancel", tbl()}})},
                       {"onClose", platform::fn([o, answered](const platform::Args&) -> Value {
                            if (!*answered && o.cancelCallback) o.cancelCallback();

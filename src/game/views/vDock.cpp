@@ -275,7 +275,9 @@ void vDock::init(const Value& options) {
     const std::string current = house ? house->data["housetype"].toString() : houseType;
 
     gamelayer = display::newGroup();
-    gamelayer->setPosition(as.w40 - 40, as.h55);
+    // Our cover flow measures its snap point from its own group: the layer sits so the centred
+    // card stands in the middle of the screen, above the panel.
+    gamelayer->setPosition(0, as.h5 - 6);
     auto weak = weakSelf();
     auto sheet = art::newSheet(kIslands);
     const Value table = art::loadTable(kIslands);
@@ -369,12 +371,14 @@ void vDock::init(const Value& options) {
     tt.fontSize = 32;
     tt.y = -ph / 2;
     title = display::newText(destinationMenu, tt);
+    title->setFillColor(0.231, 0.165, 0.302);
     platform::TextOptions st;
     st.text = L("VT_VACATION_HOUSE_LOCKED");
     st.font = "Andes";
     st.fontSize = 24;
     st.y = -ph / 2 + 44;
     subtitle = display::newText(destinationMenu, st);
+    subtitle->setFillColor(0.231, 0.165, 0.302);
     titleCharm = display::newImage(destinationMenu, "art/neighborhood/dock/icon_charm_banner.png");
     if (titleCharm) {
         titleCharm->setPosition(-subtitle->width() / 2 - 24, st.y);
@@ -396,6 +400,7 @@ void vDock::init(const Value& options) {
     bt.align = "center";
     bt.y = 10;
     destinationButtonText = display::newText(destinationMenu, bt);
+    destinationButtonText->setFillColor(0.231, 0.165, 0.302);
     destinationButtonText->setHitTestable(false);
 
     moonGroup = display::newGroup(destinationMenu);
@@ -408,6 +413,7 @@ void vDock::init(const Value& options) {
     mt.font = "AndesExtraBold";
     mt.fontSize = 36;
     timerText = display::newText(moonGroup, mt);
+    timerText->setFillColor(0.231, 0.165, 0.302);
     crescentMoonIcon = display::newImage(moonGroup, "art/neighborhood/dock/icon_moon_timer.png");
     if (crescentMoonIcon) crescentMoonIcon->setX(-timerText->width() / 2 - 30);
     moonGroup->setVisible(false);
@@ -455,7 +461,8 @@ void vDock::update() {
 }
 
 void vDock::snapped(int idx, std::optional<int> oldidx) {
-    if (idx < 1 || idx > static_cast<int>(order.size())) return;
+    // The cover flow reports while its items are added; the panel is built after them.
+    if (idx < 1 || idx > static_cast<int>(order.size()) || !destinationMenu || !salePlane) return;
     if (oldidx && *oldidx > 0) play("island_scroll");
     Card& c = houses[order[static_cast<size_t>(idx - 1)]];
     scrollHouse = c.island;

@@ -158,3 +158,81 @@ TEST(NhoodScript, NoonAndNightFromTheTitleWithDragAndPinch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opens the saved game of a data folder and hands its user to `look` (a reload).
+void inspect(const fs::path& dir, const char* startTime, const std::function<void(game::Application&)>& look) {
+    resetAll();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    cl.startTime = startTime;
+    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
+    EXPECT_EQ(platform::app::runHeadless(cl, [&] {
+                  ASSERT_TRUE(game::startApplication(cl));
+                  look(*game::APP());
+              }),
+              0);
+    resetAll();
+    qvl1000::resetServices();
+}
+
+TEST(NhoodScript, DockBuysTheCastleAndTheMovePlaysToItsEnd) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nhood_shots_move";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    writeSave(out / "data", "2026-07-29T12:00:00", [](data::models::modelUser& u) { u.adjustCharms(tbl({{"charms", 10000}})); });
+    double charmsBefore = 0;
+    inspect(out / "data", "2026-07-29T12:00:00", [&](game::Application& app) { charmsBefore = app.manager->sessionUser()->getCharms(); });
+    ASSERT_EQ(run(out, "nhood_move.json", "2026-07-29T12:00:00"), 0);
+    // The dock from the standard house: the enchanted castle centred.
+    const Value dock = platform::jsonDecode(slurp(out / "move_dock_tree.json"));
+    std::vector<Found> images;
+    const std::string dockText = slurp(out / "move_dock_tree.json");
+    EXPECT_NE(dockText.find("banner_enchanted_castle"), std::string::npos);
+    // At 7 s the old house is being towed off and the new one hangs above.
+    const Value seven = platform::jsonDecode(slurp(out / "move_7s_tree.json"));
+    EXPECT_TRUE(one(seven, "oldHouseGroup").node.isTable());
+    EXPECT_TRUE(one(seven, "currentHouseGroup").node.isTable());
+    // After 20 s: the world at 1.1, the castle in place, the blocker gone.
+    const Value end = platform::jsonDecode(slurp(out / "move_21s_tree.json"));
+    const Found world = one(end, "world");
+    EXPECT_NEAR(world.node["xScale"].toNumber(), 1.1, 0.01);
+    const Found house = one(end, "house");
+    EXPECT_NE(house.node["image"].toString().find("enchanted/house.png"), std::string::npos);
+    const Found group = one(end, "currentHouseGroup");
+    EXPECT_NEAR(group.node["x"].toNumber(), 0, 1.01) << "its last shake step ends one point left";
+    EXPECT_NEAR(group.node["y"].toNumber(), 0, 0.5);
+    // The first tap after the move enters the castle's nursery.
+    EXPECT_NE(slurp(out / "move_nursery_tree.json").find("vNursery"), std::string::npos);
+    // Reloaded: the castle is owned and current, paid once, its gifts given once, its first visit noted.
+    inspect(out / "data", "2026-07-29T12:10:00", [&](game::Application& app) {
+        auto user = app.manager->sessionUser();
+        EXPECT_EQ(user->getHouseType(), "enchanted");
+        auto castle = user->getHouseData();
+        ASSERT_TRUE(castle);
+        EXPECT_EQ(castle->data["state"].toString(), "normal");
+        EXPECT_TRUE(castle->data["giftInventory"].isNil()) << "the gift marker is spent";
+        EXPECT_DOUBLE_EQ(user->getCharms(), charmsBefore - 6000);
+        EXPECT_EQ(app.manager->getLSItem("seenenchanted", Value(0)).toNumber(0), 1);
+        int clothes = 0, twice = 0;
+        // Inventory entries are {id, src, count, ...}.
+        Value inv = user->data["inv"];
+        ASSERT_TRUE(inv.isTable());
+        inv.table()->forEach([&](const Value&, const Value& e) {
+            if (e[2].toString() == "clothes") {
+                ++clothes;
+                if (e[3].toNumber(0) > 1) ++twice;
+            }
+            return true;
+        });
+        EXPECT_GT(clothes, 10) << "one of every clothing item";
+        EXPECT_EQ(twice, 0) << "given once";
+    });
+    platform::resetFolders();
+}
+
+}  // namespace
