@@ -236,3 +236,26 @@ TEST(NhoodScript, DockBuysTheCastleAndTheMovePlaysToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every building leads where it should; the stand-ins of the mailbox, shop and hub say so.
+TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nhood_shots_taps";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    writeSave(out / "data", "2026-07-29T12:00:00");
+    ASSERT_EQ(run(out, "nhood_taps.json", "2026-07-29T12:00:00"), 0);
+    auto has = [&](const char* file, const char* text) { return slurp(out / file).find(text) != std::string::npos; };
+    EXPECT_TRUE(has("taps_nursery_tree.json", "\"vNursery\""));
+    EXPECT_TRUE(has("taps_nursery_exit_tree.json", "\"vNhood\"")) << "the nursery's exit returns";
+    EXPECT_TRUE(has("taps_backyard_tree.json", "\"vBackyard\""));
+    EXPECT_TRUE(has("taps_mailbox_tree.json", "vMailbox (stand-in)"));
+    EXPECT_TRUE(has("taps_store_tree.json", "vMrZaruStore (stand-in)"));
+    // Back from the shop the world opens moved towards the second island.
+    EXPECT_NEAR(one(platform::jsonDecode(slurp(out / "taps_from_store_tree.json")), "world").x, -380, 0.5);
+    EXPECT_TRUE(has("taps_hub_tree.json", "vNestaraCentral (stand-in)"));
+    platform::resetFolders();
+}
+
+}  // namespace
