@@ -23,8 +23,10 @@ bool hasImage(const Value& entry) { return entry.isTable() && entry["img"].isStr
 Choice fromEntry(const Value& entry) {
     Choice c;
     if (!hasImage(entry)) return c;
-    Value path = G(entry["img"]);
-    c.img = path.isString() ? path.str() : entry["img"].str();
+    // A path (holding "/") is its own localised picture.
+    const std::string& id = entry["img"].str();
+    Value path = id.find('/') == std::string::npos ? G(entry["img"]) : entry["img"];
+    c.img = path.isString() ? path.str() : id;
     c.scale = entry["scale"].toNumber(1);
     c.offsetX = entry["offsetX"].toNumber(0);
     c.offsetY = entry["offsetY"].toNumber(0);
