@@ -18,6 +18,7 @@
 #include "game/util/l10n.h"
 #include "game/util/navHelpers.h"
 #include "game/views/vNhood.h"
+#include "game/views/vTitle.h"
 #include "platform/core/engine.h"
 
 namespace game::views {
@@ -153,16 +154,20 @@ void vNhood::referralDone(const std::string& titleKey, const std::string& bodyKe
     auto app = APP();
     if (app) app->hideLoad();
     auto weak = weakSelf();
-    auto ok = platform::fn([weak, onOk](const platform::Args&) -> Value {
+    // The message has one answer: its OK, the back key and a tap outside all lead on, once.
+    auto done = std::make_shared<bool>(false);
+    auto onward = platform::fn([weak, onOk, done](const platform::Args&) -> Value {
         auto self = weak.lock();
-        if (!self || self->destroyed_) return {};
+        if (*done || !self || self->destroyed_) return {};
+        *done = true;
         if (onOk) onOk();
         self->enterNurseryIgnoringReferral();
         return {};
     });
     if (!popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(titleKey)}})},
                                          {"body", tbl({{"text", L(bodyKey)}})},
-                                         {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}})}})))
+                                         {"buttons", tbl({{"ok", tbl({{"onRelease", onward}})}})},
+                                         {"onClose", onward}})))
         enterNurseryIgnoringReferral();
 }
 
@@ -201,16 +206,27 @@ void vNhood::tryToAcceptReferralEgg() {
                                                   if (auto s = weak.lock(); s && !s->destroyed_) s->enterNurseryIgnoringReferral();
                                               });
                 return;
-            case online::referralAccept::Outcome::ContentUpdate:
-                // The downloader's popup stamps the check; either way the player ends in the
-                // nursery, never under the loading overlay.
-                if (app && app->manager) {
-                    app->manager->setLSItem("lastUpdateCheck", platform::engine().clock.wallSeconds());
-                    app->manager->setLSItem("lastVersion", Application::kVersion);
-                }
+            case online::referralAccept::Outcome::ContentUpdate: {
+                // Newer content first, where the game has a downloader; either way the player
+                // ends in the nursery, never under the loading overlay.
                 if (app) app->hideLoad();
-                self->enterNurseryIgnoringReferral();
+                auto enter = [weak] {
+                    if (auto s = weak.lock(); s && !s->destroyed_) s->enterNurseryIgnoringReferral();
+                };
+                auto& screen = vTitle::downloadScreenHook();
+                if (app && app->assets && screen) {
+                    screen([enter] {
+                        if (auto a = APP(); a && a->manager) {
+                            a->manager->setLSItem("lastUpdateCheck", platform::engine().clock.wallSeconds());
+                            a->manager->setLSItem("lastVersion", Application::kVersion);
+                        }
+                        enter();
+                    });
+                } else {
+                    enter();
+                }
                 return;
+            }
             case online::referralAccept::Outcome::Gone:
                 self->referralDone("REFERRAL_EGG_NOT_EXIST", "REFERRAL_EGG_NOT_EXIST_BODY", [] {
                     if (auto u = data::models::sessionUser()) u->data.set("referralEggInvitedCode", "");

@@ -9,6 +9,8 @@
 #include "game/util/timestamp.h"
 #include "platform/app/cli.h"
 #include "platform/value/json.h"
+#include "game/online/referralAccept.h"
+#include "game/online/sharedEggs.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
 
@@ -222,6 +224,64 @@ TEST_F(DockTest, CardsPanelAndALockedHouseWithoutAPriceIsNotSold) {
     EXPECT_FALSE(popups::getActivePopup());
     EXPECT_EQ(app->manager->sessionUser()->getCharms(), charms);
     EXPECT_EQ(d->purchases, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pending referral egg: the house tap tries the acceptance every 500 ms under the overlay; each
+// failing answer ends in the nursery with {ignoreRefAccept}, never under the overlay.
+TEST_F(NhoodTest, ReferralAnswersEndInTheNurseryWithoutTheOverlay) {
+    struct Case {
+        int code;
+        bool invitationKept;
+    } cases[] = {{-10, true}, {-404, false}, {-6, true}};
+    for (const auto& c : cases) {
+        auto user = app->manager->sessionUser();
+        user->data.set("referralEggInvitedCode", "abc-def-ghi");
+        user->data["nestara"].set("userName", "Me");
+        Value sent;
+        online::setAnswer([&sent, code = c.code](const char* kind, const Value& request) -> Value {
+            if (std::string(kind) == "acceptmultiplayerinvite") sent = request;
+            return tbl({{"name", "nestaraEvent"}, {"resultcode", code}});
+        });
+        app->gotoView("views.vNhood");
+        run(1500);
+        auto v = current();
+        ASSERT_TRUE(v);
+        ASSERT_TRUE(v->benabled);
+        v->onHouseTouch();
+        run(700);  // the first tick at 500 ms
+        EXPECT_EQ(sent["isReferral"].toString(), "true") << c.code;
+        EXPECT_EQ(sent["code"].toString(), "abc-def-ghi");
+        EXPECT_EQ(sent["localUser"].toString(), "Me");
+        if (c.code != -10) {
+            run(1000);  // the message has opened
+            auto p = popups::getActivePopup();
+            ASSERT_TRUE(p) << c.code;
+            ASSERT_TRUE(popups::handleBackKey()) << "its only button";
+        }
+        run(2500);
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery") << c.code;
+        EXPECT_FALSE(app->isLoading()) << c.code;
+        ASSERT_FALSE(app->history.empty());
+        EXPECT_TRUE(app->history.back().options["ignoreRefAccept"].truthy()) << c.code;
+        EXPECT_EQ(!user->data["referralEggInvitedCode"].toString().empty(), c.invitationKept) << c.code;
+        online::setAnswer(nullptr);
+    }
+}
+
+TEST(ReferralAccept, BasketChoice) {
+    using online::referralAccept::chooseBasket;
+    auto list = [](std::initializer_list<int> v) {
+        Value t = platform::arr();
+        for (int n : v) t.set(static_cast<int64_t>(t.length() + 1), Value(n));
+        return t;
+    };
+    EXPECT_EQ(chooseBasket(list({1, 2, 3}), list({}), {1, 3}), 2) << "the first free owned basket";
+    EXPECT_EQ(chooseBasket(list({1, 2, 3, 4}), list({5}), {1, 2, 3, 4}), 6) << "neither owned nor rented";
+    EXPECT_EQ(chooseBasket(list({1, 2, 3, 4, 5, 6}), list({}), {1, 2, 3, 4, 5, 6}), 0) << "a full nursery";
 }
 
 }  // namespace
