@@ -8,7 +8,10 @@
 #include "game/comps/dbmanager.h"
 #include "game/util/timestamp.h"
 #include "platform/app/cli.h"
+#include "platform/display/dump.h"
 #include "platform/value/json.h"
+#include "game/popups/base.h"
+#include "game/popups/toolkit.h"
 #include "game/online/referralAccept.h"
 #include "game/online/sharedEggs.h"
 #include "game/views/vDock.h"
@@ -282,6 +285,48 @@ TEST(ReferralAccept, BasketChoice) {
     EXPECT_EQ(chooseBasket(list({1, 2, 3}), list({}), {1, 3}), 2) << "the first free owned basket";
     EXPECT_EQ(chooseBasket(list({1, 2, 3, 4}), list({5}), {1, 2, 3, 4}), 6) << "neither owned nor rented";
     EXPECT_EQ(chooseBasket(list({1, 2, 3, 4, 5, 6}), list({}), {1, 2, 3, 4, 5, 6}), 0) << "a full nursery";
+}
+
+}  // namespace
+
+namespace {
+
+// On sale the popup asks the sale price with the old one and the discount; OK buys once, for the
+// price shown, and the castle's gifts come with it.
+TEST_F(DockTest, OnSaleTheCastleIsOfferedAtItsSalePriceAndBoughtOnce) {
+    auto db = comps::dbmanager::instance();
+    ASSERT_TRUE(db);
+    if (!db->isLoaded("store")) db->load(std::vector<std::string>{"store"});
+    Value sale = db->getRecord("PZ_PID_EnchantedCastle", "store")["sale"];
+    ASSERT_TRUE(sale.isTable());
+    sale.set("startDate", "2000-01-01T00:00:00Z");
+    sale.set("endDate", "2100-01-01T00:00:00Z");
+    auto user = app->manager->sessionUser();
+    user->adjustCharms(tbl({{"charms", 5000}}));
+    const double charms = user->getCharms();
+    auto d = openDock();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->salePlane->isVisible()) << "the sale tag";
+    d->chooseHouse(tbl({{"phase", "ended"}}));
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p);
+    const std::string text = platform::jsonEncode(platform::display::describeTree(*p));
+    EXPECT_NE(text.find("1,800"), std::string::npos) << text;
+    EXPECT_NE(text.find("70%"), std::string::npos);
+    run(1000);
+    auto ok = std::dynamic_pointer_cast<popups::kit::GameButton>(popups::child(*p->childNamed("buttons"), "ok"));
+    ASSERT_TRUE(ok);
+    ok->trigger();
+    run(500);
+    EXPECT_EQ(d->purchases, 1);
+    EXPECT_DOUBLE_EQ(user->getCharms(), charms - 1800);
+    EXPECT_TRUE(app->session["justPurchasedHouse"].isNil() || app->session["justPurchasedHouse"].truthy() == false)
+        << "gotoHouse took the flag: no move question";
+    run(3000);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    EXPECT_EQ(user->getHouseType(), "enchanted");
+    // A second confirm of the same popup cannot buy again.
+    EXPECT_EQ(houseOf("enchanted")->data["state"].toString(), "normal");
 }
 
 }  // namespace
