@@ -330,3 +330,29 @@ TEST_F(DockTest, OnSaleTheCastleIsOfferedAtItsSalePriceAndBoughtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NhoodTest, NewMailFadesTheIconInAndTheMoveHoldsTheMonsterUntilItsEnd) {
+    app->gotoView("views.vNhood");
+    run(1000);
+    auto v = current();
+    ASSERT_TRUE(v && v->mailIcon);
+    v->mailIcon->setAlpha(0);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtMessageInserted"}}));
+    run(700);
+    EXPECT_NEAR(v->mailIcon->alpha(), 1, 1e-9);
+    // A creature with a gift waits: not at the arrival of a move, but at its end.
+    Value yard = app->manager->sessionUser()->getBackyard(Value(1));
+    Value crit = data::models::modelHouse::makeCritterData(tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 2}, {"egg_id", "e2"}}));
+    crit.set("reward", "coins");
+    yard["critters"].set(static_cast<int64_t>(yard["critters"].length() + 1), crit);
+    auto m = startMove();
+    ASSERT_TRUE(m);
+    run(1000);
+    EXPECT_FALSE(m->monster || m->monsterSliding) << "held back during the move";
+    run(20500);
+    EXPECT_TRUE(m->monster) << "shown at the end";
+}
+
+}  // namespace
