@@ -356,3 +356,30 @@ TEST_F(NhoodTest, NewMailFadesTheIconInAndTheMoveHoldsTheMonsterUntilItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another player's neighbourhood: station decorations on island 2, the gate's visiting art, no
+// dock, shop, harvest tree or mail icon, and a mailbox that does nothing.
+TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
+    app->session.set("visiting", true);
+    app->gotoView("views.vNhood");
+    run(1000);
+    auto v = current();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->stationDetails.size(), 3u);
+    ASSERT_EQ(v->islandDetails.size(), 2u);
+    EXPECT_FALSE(v->islandDetails[1]->isVisible());
+    EXPECT_FALSE(v->dock);
+    EXPECT_FALSE(v->storeObj);
+    EXPECT_FALSE(v->mailIcon);
+    EXPECT_FALSE(v->harvestObject);
+    ASSERT_TRUE(v->nestaraObj && v->mailObj);
+    EXPECT_NE(v->nestaraObj->file().find("nestara_dock_visiting"), std::string::npos);
+    v->onMailboxTouch();
+    run(1500);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";
+    app->session.set("visiting", Value());
+}
+
+}  // namespace
