@@ -1,6 +1,6 @@
 #pragma once
-// The scenes the front screens lead to that are not built yet (the opening cinematic, nursery,
-// neighbourhood, care scene, adoption pen): a labelled scene under the real module name, so navigation,
+// The scenes the front screens lead to that are not built yet (the opening cinematic, the online
+// world's hub and list of houses, the mailbox, the dead-egg screen): a labelled scene under the real module name, so navigation,
 // the back key and the loading overlay behave as they will with the real scene. Each hides the
 // loading overlay when it starts.
 
@@ -29,7 +29,6 @@ public:
 
 protected:
     bool onStart() override;
-    void addHouseButton();
 };
 
 }  // namespace game::views
