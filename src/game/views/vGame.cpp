@@ -13,6 +13,7 @@
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/spinner.h"
 #include "game/comps/superNav.h"
+#include "game/comps/meterHatch.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -215,6 +216,7 @@ void vGame::init(const Value& options) {
     if (actor) gamelayer->add(std::static_pointer_cast<qvl1000::qvSpriteCommon>(actor));
     requestRooms = data::rooms::requestRooms();
     buildHud();
+    showHatchMeter();
     createSuperNav();
     if (env() >= qvl1100::qvApplicationBase::ENV_DEV && options["debug"].toBool(true)) buildDeveloperAids();
     createInvPanel();
@@ -472,6 +474,7 @@ void vGame::update() {
     qvl1000::qvViewBase::update();
     if (leaving || destroyed()) return;
     updateStatBar();
+    if (hatchMeter) hatchMeter->update();
     if (mg) {
         if (mg->destroyed()) {
             if (nav) nav->enableTapHold();
@@ -776,6 +779,7 @@ void vGame::updateStatBar() {
 }
 
 void vGame::teardown() {
+    if (hatchMeter) hatchMeter->destroy();
     for (auto& t : timers_)
         if (t) platform::engine().timers.cancel(t);
     timers_.clear();
