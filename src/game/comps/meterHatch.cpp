@@ -236,7 +236,12 @@ void meterHatch::setTime() {
     const bool alive = egg && egg->data["hp"].toNumber(0) > 0;
     const bool ready = last ? (full || forcebutton) : full;
     if (!ready) {
-        if (bgOverlay && bgOverlay->mask()) bgOverlay->mask()->yScale = std::max(fill, 0.01);
+        // The fill rises from the bottom: the mask shrinks towards the overlay's foot.
+        if (bgOverlay && bgOverlay->mask()) {
+            auto& mask = *bgOverlay->mask();
+            mask.yScale = std::max(fill, 0.01);
+            mask.y = bgOverlay->height() / 2 * (1 - mask.yScale);
+        }
         if (bg) bg->setVisible(true);
         if (bgOverlay) bgOverlay->setVisible(true);
         showButton(true, false);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/art/sheets.h"
 #include "game/util/random.h"
 #include "platform/display/display.h"
 
@@ -13,7 +14,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kSparkleSheet = "art/menus/multiplayer/goldegg_sparkles_";
+constexpr const char* kSparkleSheet = "art/menus/multiplayer/goldegg_sparkles";
 constexpr const char* kCoin = "art/global_assets/icon/icon_coin_straight.png";
 
 class ShellPiece : public qvl1000::qv2DParticle {
@@ -50,7 +51,7 @@ std::shared_ptr<RisingSparkle> makeRisingSparkle(const data::RisingSystem& sys) 
     const bool large = frame == 1 || frame == 3;
     const double scale = large ? sys.SCALE_LARGE + util::random() * sys.VARIANCE_LARGE : sys.SCALE + util::random() * sys.VARIANCE;
     if (auto g = p->group()) {
-        auto img = platform::display::newImage(g, std::string(kSparkleSheet) + std::to_string(frame) + ".png");
+        if (auto sheet = art::newSheet(kSparkleSheet)) platform::display::newImage(g, sheet, frame);
         g->setScale(scale, scale);
         g->setPosition(p->x, p->y);
     }

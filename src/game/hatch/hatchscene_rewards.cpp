@@ -122,8 +122,13 @@ void hatchscene::loadComponents() {
     rayUnlockExplosion = comps::ExplodeRays::create(tbl({{"parent", objectValue(ui)}, {"x", 0}, {"y", 0},
                                                          {"timescale", tw("UnlockRayBurstTimeScale")}}),
                                                     data::unlockbursttimeline());
-    for (auto* r : {rayHatchExplosion.get(), rayUnlockExplosion.get()})
-        if (r && r->group) r->group->setVisible(false);
+    // The beams fade to black at their far ends: added to the sky, black adds nothing.
+    for (auto* r : {rayHatchExplosion.get(), rayUnlockExplosion.get()}) {
+        if (!r || !r->group) continue;
+        r->group->setVisible(false);
+        for (auto& beam : r->shellRays)
+            if (beam && beam->rect) beam->rect->setBlendMode("add");
+    }
 }
 
 void hatchscene::buildBonusRows() {

@@ -14,7 +14,7 @@ using platform::Value;
 Value Scene() {
     auto& as = AS();
     return arr({
-        tbl({{"type", "overlay"}, {"name", "BG"}, {"image", "art/menus/hatch/bghatch.jpg"}}),
+        tbl({{"type", "overlay"}, {"name", "BG"}, {"image", "art/menus/hatch/bghatch.png"}}),
         tbl({{"type", "image"},
              {"name", "god_rays"},
              {"image", "art/menus/multiplayer/god_rays.png"},

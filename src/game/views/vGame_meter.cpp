@@ -7,10 +7,10 @@ namespace game::views {
 
 void vGame::showHatchMeter() {
     if (!egg || !hud) return;
-    // To the right of the egg, at its middle height, clear of the face.
+    // Beside the egg's upper right, clear of its face.
     hatchMeter = comps::meterHatch::create(platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(hud))},
-                                                           {"x", oax + 170},
-                                                           {"y", oay - 90},
+                                                           {"x", oax + 230},
+                                                           {"y", oay - 250},
                                                            {"ingame", true}}));
     hatchMeter->setEgg(egg);
     hatchMeter->show();

@@ -171,8 +171,8 @@ TEST_F(HatchSequenceTest, LoadersFollowTheDescriptions) {
         const char* log;
     };
     const Case cases[] = {
-        {tbl({{"type", "image"}, {"image", "art/menus/hatch/bghatch.jpg"}, {"pos", platform::arr({5, 6})}, {"x", 1}, {"alpha", 0}}), true, false, nullptr},
-        {tbl({{"type", "image"}, {"image", "art/menus/hatch/bghatch.jpg"}, {"startvisible", true}, {"color", "nocolour"}}), true, true, nullptr},
+        {tbl({{"type", "image"}, {"image", "art/menus/hatch/bghatch.png"}, {"pos", platform::arr({5, 6})}, {"x", 1}, {"alpha", 0}}), true, false, nullptr},
+        {tbl({{"type", "image"}, {"image", "art/menus/hatch/bghatch.png"}, {"startvisible", true}, {"color", "nocolour"}}), true, true, nullptr},
         {tbl({{"type", "layer2d"}}), false, false, "no loader found for object in scene"},
         {tbl({{"type", "text"}, {"text", "hi"}, {"color", platform::arr({1, 0, 0, 1})}, {"startvisible", true}}), true, false, nullptr},
     };
