@@ -9,6 +9,7 @@
 #include "game/addons/addonNestara.h"
 #include "platform/app/services.h"
 #include "game/comps/meterHatch.h"
+#include "game/views/vGame.h"
 #include "platform/display/textobject.h"
 #include "platform/net/http.h"
 #include "platform/net/socket.h"
@@ -72,6 +73,14 @@ platform::TextObject* findText(const platform::DisplayObjectPtr& o, const std::s
 }
 
 }  // namespace
+
+TEST_F(MeterHatchTest, TheCareSceneShowsItOverItsEgg) {
+    auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    ASSERT_TRUE(care && care->hatchMeter);
+    EXPECT_EQ(care->hatchMeter->egg, care->egg);
+    EXPECT_TRUE(care->hatchMeter->ui->isVisible());
+    EXPECT_TRUE(shown(care->hatchMeter->bg));  // a new egg: the fill, no button
+}
 
 TEST_F(MeterHatchTest, TheDisplayRuleShowsTheFillOrTheRightButton) {
     auto probe = watchedEgg("galaxy");
