@@ -29,6 +29,7 @@
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "game/views/vBoot.h"
+#include "game/views/hatchGallery.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vSplash.h"
 #include "game/views/vStandIn.h"
@@ -80,6 +81,7 @@ void registerGameClasses() {
     });
     views::vDevGallery::addRow(views::kCareGalleryRow, [] { views::openCareSceneWithFirstEgg(true); });
     views::registerHatchFxGallery();
+    views::hatchGallery::addGalleryRows();
     views::vDevGallery::addRow("Personality", [] {
         auto app = qvl1100::APP();
         auto view = app ? app->getCurrentView() : nullptr;

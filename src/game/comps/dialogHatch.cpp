@@ -160,11 +160,19 @@ void dialogHatch::init(const Value& options) {
                                            {"egg", Value(egg)},
                                            {"badge", scores["entry"]},
                                            {"rewards", scores["reward"]},
-                                           {"critter", Value(std::static_pointer_cast<platform::Object>(critter))}}),
+                                           {"critter", Value(std::static_pointer_cast<platform::Object>(critter))},
+                                           {"unlocks", unlocksSet()}}),
                                       this);
     scriptargs.set("scene", Value(std::static_pointer_cast<platform::Object>(scene)));
     process = tutorial::scriptplayer::create({hatch::hatchScript}, tbl({{"scriptargs", scriptargs}}));
     if (auto r = requests()) r->pauseRequests();
+}
+
+Value dialogHatch::unlocksSet() const {
+    if (unlockedHatchItems.empty()) return {};
+    Value set = Value(platform::Table::make());
+    for (const auto& item : unlockedHatchItems) set.set(item, true);
+    return set;
 }
 
 void dialogHatch::recordSharedEgg() {

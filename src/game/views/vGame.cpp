@@ -16,6 +16,7 @@
 #include "game/views/vGame_hud.h"
 #include "game/comps/spinner.h"
 #include "game/comps/superNav.h"
+#include "game/comps/meterHatch.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -218,6 +219,7 @@ void vGame::init(const Value& options) {
     if (actor) gamelayer->add(std::static_pointer_cast<qvl1000::qvSpriteCommon>(actor));
     requestRooms = data::rooms::requestRooms();
     buildHud();
+    showHatchMeter();
     createSuperNav();
     if (env() >= qvl1100::qvApplicationBase::ENV_DEV && options["debug"].toBool(true)) buildDeveloperAids();
     createInvPanel();
@@ -468,6 +470,7 @@ void vGame::update() {
     qvl1000::qvViewBase::update();
     if (leaving || destroyed()) return;
     updateStatBar();
+    if (hatchMeter) hatchMeter->update();
     if (mg) {
         if (mg->destroyed()) {
             if (nav) nav->enableTapHold();
@@ -772,6 +775,7 @@ void vGame::updateStatBar() {
 }
 
 void vGame::teardown() {
+    if (hatchMeter) hatchMeter->destroy();
     for (auto& t : timers_)
         if (t) platform::engine().timers.cancel(t);
     timers_.clear();

@@ -33,6 +33,7 @@ namespace data::models {
 class modelEgg;
 }
 namespace comps {
+class meterHatch;
 class zaririactor;
 class superNav;
 class EggNameBanner;
@@ -121,6 +122,8 @@ public:
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<comps::zaririactor> actor;
     double oax = 0, oay = 0;
+    std::shared_ptr<comps::meterHatch> hatchMeter;  // over the egg (vGame_meter.cpp)
+    void showHatchMeter();
     bool fromAdoption = false, hauntingAdoption = false, tutorialActive = false, visiting = false;
     std::string firstRoom;
     // Rooms.
