@@ -1,4 +1,5 @@
 #include "game/views/vGame.h"
+#include "game/views/vGameCare.h"
 
 #include <cmath>
 
@@ -222,6 +223,7 @@ void vGame::init(const Value& options) {
     listen("orientation", [](vGame& s, const Value& e) { s.orientation(e); });
     listen("evtSupernavButtonPressed", [](vGame& s, const Value& e) { s.evtSupernavButtonPressed(e); });
     listen("evtRoomOpened", [](vGame& s, const Value&) { ++s.roomsOpened; });
+    care = careEvents::create(*this);
     // Every touch anywhere restarts the idle wait; the scrim never takes the touch.
     inactiveTimer = gameTime();
     activityScrim = disp::newRect(ui, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
@@ -482,6 +484,7 @@ void vGame::update() {
     }
     if (gamelayer) gamelayer->update();
     if (inv) inv->update();
+    if (meters_ && meters_->update) meters_->update();
     if (nav) nav->toFront();
     if (auto s = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(sv)) s->update();
     const double now = gameTime();
@@ -783,6 +786,8 @@ void vGame::teardown() {
     listeners_.clear();
     if (capListener_) platform::runtime().removeEventListener(capListener_);
     capListener_ = 0;
+    if (care) care->destroy();
+    care.reset();
     if (!leaving) {
         if (auto app = APP(); app && visiting) {
             // The tickle gift's state waits for the next visit of this house type and slot.

@@ -41,6 +41,8 @@ class EggNameBanner;
 namespace game::views {
 
 class vGame;
+class careEvents;
+class careShelf;
 
 // The developer gallery's row that opens the care scene.
 constexpr const char* kCareGalleryRow = "Care scene";
@@ -80,6 +82,12 @@ public:
     virtual bool isVisible() const = 0;
     virtual void update() {}
     virtual void destroy() = 0;
+    // What a request's bubble tap asks of it: the selected tab (0 for none), scrolling to an item,
+    // whether it is open and whether it never closes.
+    virtual int getIdx() const { return 0; }
+    virtual void scrollToItem(const std::string&) {}
+    virtual bool isOpen() const { return state() == "open" || state() == "opening"; }
+    virtual bool neverClose() const { return false; }
 };
 
 class vGame : public qvl1000::qvViewBase, public BackKeyAware {
@@ -99,6 +107,8 @@ public:
     struct Meters {
         std::function<void()> destroy;
         platform::DisplayObjectPtr growButton;
+        std::function<void()> update;                     // once a frame
+        std::shared_ptr<qvl1000::qvClassBase> careFunnel;  // the funnel, for the care events
     };
     using MeterMaker = std::function<Meters(vGame& host)>;
     static MeterMaker& meterMaker();
@@ -159,6 +169,9 @@ public:
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
     platform::GroupPtr dbStatBar;
     platform::widgets::ButtonPtr dbToggle;
+    // The care results, requests and gauges' events (vGame_care.cpp).
+    std::shared_ptr<careEvents> care;
+    const std::shared_ptr<Meters>& meters() const { return meters_; }
     // The saved view data ("pzGame").
     platform::Value saveData;
     // Set while the scene leaves at once for the nursery (no usable egg).
