@@ -24,6 +24,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/util/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -90,7 +91,7 @@ public:
     virtual bool neverClose() const { return false; }
 };
 
-class vGame : public qvl1000::qvViewBase, public BackKeyAware {
+class vGame : public qvl1000::qvViewBase, public BackKeyAware, public util::shell::RequestExpiryDelayer {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
     static constexpr const char* kViewDataName = "pzGame";
@@ -172,6 +173,8 @@ public:
     // The care results, requests and gauges' events (vGame_care.cpp).
     std::shared_ptr<careEvents> care;
     const std::shared_ptr<Meters>& meters() const { return meters_; }
+    // The request engine asks before it expires a request (the care events answer).
+    bool delayRequestExpiry(const std::shared_ptr<data::models::modelEgg>& egg) override;
     // The saved view data ("pzGame").
     platform::Value saveData;
     // Set while the scene leaves at once for the nursery (no usable egg).

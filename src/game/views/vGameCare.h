@@ -4,7 +4,8 @@
 // player to the request's room and shelf tab from the bubble, holding back an expiry while the
 // request's room is open, the egg's reactions, its status and lock events, the lock notice and
 // the attribute icons the care meters ask for. `installCareGauges` plugs the growth ruler and
-// care funnel into vGame::meterMaker and the expiry hold into the request engine's hook.
+// care funnel into vGame::meterMaker; the scene answers the request engine's expiry question
+// (vGame::delayRequestExpiry) through these handlers.
 //
 // Every result event that names an egg counts only for the scene's egg; the expiry hold answers
 // only for the scene's egg.

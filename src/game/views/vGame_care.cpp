@@ -271,16 +271,22 @@ std::pair<std::string, int> careEvents::getRoomAndTabForRequest(const Value& req
     return {room, tab};
 }
 
+bool vGame::delayRequestExpiry(const std::shared_ptr<modelEgg>& e) { return care && care->delayRequestExpiry(e); }
+
 bool careEvents::delayRequestExpiry(const std::shared_ptr<modelEgg>& egg) {
     auto s = scene();
     // Only the scene's egg is held; another egg's request expires as usual.
-    if (!s || !egg || egg != s->egg) return false;
+    if (!s || !egg || egg != s->egg) {
+        Log::debug("vGame: the request of egg {} is not the scene egg's to hold", egg ? egg->_id : "?");
+        return false;
+    }
     Value request = egg->getActiveRequest();
     if (!request.isTable()) return false;
     auto [room, tab] = getRoomAndTabForRequest(request, s->requestRooms);
     (void)tab;
     if (room.empty() || room != s->curroom) return false;
     s->expiredRequestDelayed = room;
+    Log::debug("vGame: the request {} waits until the player leaves the {}", request["name"].toString(), room);
     return true;
 }
 
@@ -585,12 +591,6 @@ void installCareGauges() {
         };
         if (!comps::GrowthCloudAnimation::loaded()) comps::GrowthCloudAnimation::load();
         return m;
-    };
-    // The request engine asks the current view; the care scene answers for its own egg only.
-    util::shell::delayRequestExpiryHook() = [](const std::shared_ptr<modelEgg>& egg) {
-        auto a = APP();
-        auto scene = a ? std::dynamic_pointer_cast<vGame>(a->currentView) : nullptr;
-        return scene && scene->care ? scene->care->delayRequestExpiry(egg) : false;
     };
 }
 

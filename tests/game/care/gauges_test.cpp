@@ -19,6 +19,7 @@
 #include "game/data/rooms.h"
 #include "game/data/stats/statengine.h"
 #include "game/views/vGameCare.h"
+#include "game/util/shell.h"
 #include "platform/core/runtime.h"
 
 namespace testcare {
@@ -337,6 +338,122 @@ TEST_F(Gauges, ResultsMatchTheirRequests) {
     EXPECT_EQ(careEvents::getRoomAndTabForRequest(req("medicine", "x"), data::rooms::requestRooms()), std::make_pair(std::string("bathroom"), 2));
     EXPECT_EQ(careEvents::getRoomAndTabForRequest(req("microgame", "tickle"), data::rooms::requestRooms()), std::make_pair(std::string("playroom"), 0));
     EXPECT_EQ(careEvents::getRoomAndTabForRequest(req("riskyrequest", "antfarm"), data::rooms::requestRooms()), std::make_pair(std::string(""), 0));
+}
+
+}  // namespace
+}  // namespace testcare
+
+namespace testcare {
+namespace {
+
+struct CareRequests : Gauges {
+    void ask(const std::shared_ptr<data::models::modelEgg>& e, const char* item, const char* kind) {
+        app->manager->eggPrefs->activatePreference(e, tbl({{"item", item}, {"category", kind}, {"trigger", "test"}}));
+    }
+};
+
+TEST_F(CareRequests, TheExpiryIsHeldOnlyForTheSceneEggInItsRoom) {
+    auto other = makeEgg(2);
+    ASSERT_TRUE(other);
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->curroom, "playroom");
+    ask(egg, "bkborelog", "books");
+    ask(other, "bkborelog", "books");
+    // Another egg of the house is never held in the scene egg's place.
+    EXPECT_FALSE(util::shell::delayRequestExpiry(other));
+    EXPECT_TRUE(s->expiredRequestDelayed.empty());
+    EXPECT_TRUE(util::shell::delayRequestExpiry(egg));
+    EXPECT_EQ(s->expiredRequestDelayed, "playroom");
+    // Its time ran out while held: leaving the room ends it.
+    s->gotoRoom("kitchen", true);
+    run(300);
+    EXPECT_FALSE(egg->getActiveRequest().isTable());
+    EXPECT_TRUE(other->getActiveRequest().isTable());
+    // A request of another room is not held.
+    ask(egg, "fdtangelo", "food");
+    s->gotoRoom("playroom", true);
+    run(300);
+    EXPECT_FALSE(util::shell::delayRequestExpiry(egg));
+}
+
+TEST_F(CareRequests, FeedingTheRequestedFoodFadesTheBubbleAndGrantsGrowth) {
+    auto other = makeEgg(2);
+    auto s = open(tbl({{"firstRoom", "kitchen"}}));
+    ASSERT_TRUE(s && s->care);
+    ask(egg, "fdtangelo", "food");
+    Catch fulfil(addons::addonEggPrefs::kFulfilRequestEvent);
+    const double before = egg->data["growthLevel"].toNumber(0);
+    // Another egg's meal fulfils nothing for this egg.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(other)}}));
+    run(1200);
+    EXPECT_EQ(fulfil.count, 0);
+    EXPECT_TRUE(egg->getActiveRequest().isTable());
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(egg)}}));
+    // A second meal during the fade changes nothing.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(egg)}}));
+    run(500);
+    EXPECT_EQ(fulfil.count, 0);  // the bubble still fades
+    run(700);
+    EXPECT_EQ(fulfil.count, 1);
+    EXPECT_EQ(s->care->fulfilledTransitions, 1);
+    EXPECT_FALSE(egg->getActiveRequest().isTable());
+    EXPECT_GT(egg->data["growthLevel"].toNumber(0), before);
+    EXPECT_EQ(s->care->lastEffectLevel, game::views::careEvents::effectLevelFor(fulfil.last["growthGain"].toNumber(0)));
+    EXPECT_EQ(comps::GrowthCloudAnimation::runningClouds(), 1u);
+    auto f = s->care->funnel();
+    ASSERT_TRUE(f);
+    run(2600);
+    EXPECT_EQ(f->spins, 1);
+}
+
+TEST_F(CareRequests, TappingAFoodBubbleInThePlayroomOpensTheKitchenOnTabOne) {
+    struct Shelf : game::views::careShelf {
+        std::vector<int>* picks;
+        explicit Shelf(std::vector<int>* p) : picks(p) {}
+        void setMenu(const Value&) override {}
+        void show(bool) override {}
+        void hide() override {}
+        void close() override {}
+        void selectIdx(int tab) override { picks->push_back(tab); }
+        std::string state() const override { return "closed"; }
+        bool isVisible() const override { return true; }
+        void destroy() override {}
+    };
+    std::vector<int> picks;
+    auto keep = game::views::vGame::shelfMaker();
+    game::views::vGame::shelfMaker() = [&](game::views::vGame&) { return std::make_shared<Shelf>(&picks); };
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    ask(egg, "fdtangelo", "food");
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"eggid", egg->_id}, {"request", egg->data["request"]}}));
+    run(500);
+    EXPECT_EQ(s->curroom, "kitchen");
+    ASSERT_FALSE(picks.empty());
+    EXPECT_EQ(picks.back(), 1);
+    // A tap about another egg leads nowhere.
+    s->gotoRoom("playroom", true);
+    run(300);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"eggid", "not-this-egg"}}));
+    run(300);
+    EXPECT_EQ(s->curroom, "playroom");
+    game::views::vGame::shelfMaker() = keep;
+}
+
+TEST_F(CareRequests, AttributeChangesThrowIconsThatFlyBackIntoTheMeter) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    auto f = s->care->funnel();
+    ASSERT_TRUE(f);
+    egg->adjust("mood", 7200);
+    run(150);
+    int icons = 0;
+    for (const auto& c : s->gamelayer->children())
+        if (c && std::string(c->typeName()) == "parteggattribute") ++icons;
+    EXPECT_GE(icons, 1);
+    EXPECT_EQ(*f->meterMood->iconCount, 2);
+    run(6000);  // landed, flown back and killed
+    EXPECT_EQ(*f->meterMood->iconCount, 0);
 }
 
 }  // namespace
