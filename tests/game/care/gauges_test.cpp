@@ -458,3 +458,50 @@ TEST_F(CareRequests, AttributeChangesThrowIconsThatFlyBackIntoTheMeter) {
 
 }  // namespace
 }  // namespace testcare
+
+namespace testcare {
+namespace {
+
+TEST_F(CareRequests, ARiskyRequestRunsToItsEndAndTheEngineHearsBeforeTheDeathScreen) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s && s->care);
+    struct Case {
+        const char* state;
+        bool died, forced;
+        const char* toast;  // "" when the death path runs instead
+    } cases[] = {{"success", false, false, "RISKYREQUEST_ANTFARM_SUCCESS"},
+                 {"failure", false, false, "RISKYREQUEST_ANTFARM_FAILURE"},
+                 {"failure", true, false, ""},
+                 {"success", false, true, ""}};
+    for (const auto& c : cases) {
+        ask(egg, "antfarm", "riskyrequest");
+        Catch fulfil(addons::addonEggPrefs::kFulfilRequestEvent);
+        std::string viewAtFulfil;
+        auto id = platform::runtime().addEventListener(addons::addonEggPrefs::kFulfilRequestEvent, [&](const Value&) -> Value {
+            viewAtFulfil = app->currentView ? app->currentView->name : "";
+            return {};
+        });
+        s->care->riskyDone(tbl({{"state", c.state}, {"eggDied", c.died}}), c.forced);
+        platform::runtime().removeEventListener(id);
+        EXPECT_EQ(fulfil.count, 1) << c.state;
+        EXPECT_EQ(fulfil.last["requeststate"].toString(), c.state);
+        EXPECT_EQ(viewAtFulfil, "vGame");
+        bool toast = false;
+        for (int i = 1; i <= s->hud->numChildren(); ++i)
+            if (auto t = std::dynamic_pointer_cast<platform::TextObject>(s->hud->child(i)))
+                toast = toast || (*c.toast && t->text() == L(c.toast));
+        EXPECT_EQ(toast, *c.toast != 0) << c.state << " died " << c.died;
+        run(3600);
+        if (!*c.toast) s = open(tbl({{"firstRoom", "playroom"}}));  // the death path left the scene
+        ASSERT_TRUE(s && s->care);
+    }
+    // A cancelled dare is a dismissal.
+    ask(egg, "antfarm", "riskyrequest");
+    Catch expired("evtEggPrefExpired");
+    s->care->riskyDone(tbl({{"state", "cancelled"}}), false);
+    EXPECT_EQ(expired.count, 1);
+    EXPECT_TRUE(expired.last["dismissed"].truthy());
+}
+
+}  // namespace
+}  // namespace testcare
