@@ -219,6 +219,7 @@ void vGame::init(const Value& options) {
     createSuperNav();
     if (env() >= qvl1100::qvApplicationBase::ENV_DEV && options["debug"].toBool(true)) buildDeveloperAids();
     createInvPanel();
+    makeTouchMicrogames();
     loadViewData();
     listen("orientation", [](vGame& s, const Value& e) { s.orientation(e); });
     listen("evtSupernavButtonPressed", [](vGame& s, const Value& e) { s.evtSupernavButtonPressed(e); });
@@ -474,14 +475,7 @@ void vGame::update() {
     qvl1000::qvViewBase::update();
     if (leaving || destroyed()) return;
     updateStatBar();
-    if (mg) {
-        if (mg->destroyed()) {
-            if (nav) nav->enableTapHold();
-            mg.reset();
-        } else if (auto sp = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(mg)) {
-            sp->update();
-        }
-    }
+    updateMicrogames();
     if (gamelayer) gamelayer->update();
     if (inv) inv->update();
     if (meters_ && meters_->update) meters_->update();
@@ -570,11 +564,13 @@ void vGame::hideInv() {
 void vGame::createInvPanel() {
     if (inv || !egg) return;
     if (auto& make = shelfMaker()) inv = make(*this);
+    wireShelf();
     if (inv && shelfTabs.isTable()) inv->setMenu(shelfTabs);
 }
 
 void vGame::destroyInvPanel() {
     if (!inv) return;
+    unwireShelf();
     auto s = inv;
     inv.reset();
     s->destroy();
@@ -583,15 +579,6 @@ void vGame::destroyInvPanel() {
 void vGame::setShelfMenu(const Value& tabs) {
     shelfTabs = tabs;
     if (inv) inv->setMenu(tabs);
-}
-
-void vGame::clearMG(bool) {
-    if (!mg) return;
-    auto m = mg;
-    mg.reset();
-    mgName.clear();
-    m->destroy();
-    if (nav) nav->enableTapHold();
 }
 
 void vGame::enableInputBlock() {
@@ -800,7 +787,7 @@ void vGame::teardown() {
         if (tut && tut->destroy) tut->destroy();
         tut.reset();
         hideMeters();
-        clearMG(true);
+        destroyMicrogames();
         destroySubView();
         if (nav) nav->removeSelf();
         nav.reset();

@@ -33,6 +33,9 @@
 namespace data::models {
 class modelEgg;
 }
+namespace microgames {
+class microBase;
+}
 namespace comps {
 class zaririactor;
 class superNav;
@@ -65,6 +68,8 @@ public:
     virtual void postScreenCapFunc() {}
     // A group the photo hides (the sub-view's own buttons), or null.
     virtual platform::GroupPtr svbui() const { return nullptr; }
+    // The playroom: the sleep microgame it installed was cleared (its lights come back on).
+    virtual void sleepMicrogameCleared() {}
 };
 
 // The inventory shelf of the care scene, as the scene uses it. The shelf helper provides one
@@ -83,12 +88,18 @@ public:
     virtual bool isVisible() const = 0;
     virtual void update() {}
     virtual void destroy() = 0;
-    // What a request's bubble tap asks of it: the selected tab (0 for none), scrolling to an item,
-    // whether it is open and whether it never closes.
+    // What a request's bubble tap asks of it: the selected tab (0 for none), scrolling to an item
+    // and whether it never closes.
     virtual int getIdx() const { return 0; }
     virtual void scrollToItem(const std::string&) {}
-    virtual bool isOpen() const { return state() == "open" || state() == "opening"; }
     virtual bool neverClose() const { return false; }
+    // The drag in progress ends as a drop (an item used up mid-drag).
+    virtual void endDrag(const platform::Value& touchEvent) {}
+    virtual bool isOpen() const { return state() == "open"; }
+    // The shelf's display group (drag events are dispatched on it); null without one.
+    virtual platform::GroupPtr group() const { return nullptr; }
+    // Content x of the first tab's right edge (spells dropped left of it are not cast).
+    virtual double firstTabRight() const { return 96; }
 };
 
 class vGame : public qvl1000::qvViewBase, public BackKeyAware, public util::shell::RequestExpiryDelayer {
@@ -126,6 +137,8 @@ public:
     static IdleHook& idleHook();
     // Registers the scene and its stand-in sub-views under their module paths.
     static void registerAll();
+    // The care shelf maker (unless one is set) and the microgame classes (vGame_drag.cpp).
+    static void registerMicrogames();
 
     // ---- Fields ----
     std::shared_ptr<data::models::modelEgg> egg;
@@ -139,9 +152,13 @@ public:
     platform::GroupPtr oldScene;
     platform::DisplayObjectPtr bg, fg;
     platform::GroupPtr sky;
-    // Microgames: set by the microgame helper; the scene only clears them.
-    std::shared_ptr<qvl1000::qvClassBase> mg;
+    // Microgames (vGame_drag.cpp, docs/microgames.md): the care microgame of a drag (or one a room
+    // installed), the module it was made from, and the touch microgames that live with the scene.
+    std::shared_ptr<microgames::microBase> mg, ticklemg, pokemg, combomg;
     std::string mgName;
+    // The open room's handler of food drags (kitchen, playroom); every event of such a drag.
+    using DragFn = std::function<bool(const platform::Value& dragEvent)>;
+    DragFn tmpDFN;
     std::string minigameRequestFulfilled;
     bool transitioningToSleepMinigame = false;
     // Requests and rewards.
@@ -212,6 +229,20 @@ public:
     void createInvPanel();
     void destroyInvPanel();
     void clearMG(bool force = false);
+    // ---- Item drags and microgames (vGame_drag.cpp) ----
+    void setDragFn(DragFn fn = nullptr);
+    void onInvDrag(const platform::Value& event);
+    void onInvDrop(const platform::Value& event);
+    void onInvChange(const platform::Value& event);
+    void evtInventoryOpened(const platform::Value& event);
+    void onDragOut(const platform::Value& event);
+    void incrementItemUsage(const platform::Value& event);
+    // The microgame table: item type name -> microgame module.
+    static const std::vector<std::pair<std::string, std::string>>& mgames();
+    // ---- Coin and growth rewards (vGame_rewards.cpp) ----
+    void rewardCoin(double n, bool fromMinigame = false);
+    void emitCoins(double n, bool fromMinigame);
+    void rewardGrowth(double n);
     void enableInputBlock();
     void disableInputBlock();
 
@@ -265,6 +296,13 @@ private:
     void resetActor(const std::string& mood);
     void afterPicture();
     platform::TimerHandle later(double ms, std::function<void(vGame&)> fn);
+    // vGame_drag.cpp: the touch microgames and the shelf's listeners.
+    void makeTouchMicrogames();
+    void updateMicrogames();
+    void destroyMicrogames();
+    void wireShelf();
+    void unwireShelf();
+    std::vector<platform::ListenerId> shelfListeners_;
 
     std::vector<platform::ListenerId> listeners_;
     std::vector<platform::TimerHandle> timers_;

@@ -22,6 +22,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/fx/parteggattribute.h"
 #include "game/popups/base.h"
+#include "game/popups/castSpell.h"
 #include "game/util/l10n.h"
 #include "game/util/shell.h"
 #include "game/views/vGame.h"
@@ -343,8 +344,12 @@ void careEvents::bubbleTap(const Value& e) {
         return;
     }
     if (kind == "riskyrequest") {
-        // The risky-request popup is not built yet: its answer comes through riskyDone.
-        Log::info("vGame: risky request {} waits for its popup", name);
+        const bool forced = e["forceKill"].truthy();
+        std::weak_ptr<careEvents> weak = shared_from_this();
+        popups::riskyRequest::open(tbl({{"request", name}, {"host", Value(std::static_pointer_cast<platform::Object>(s))}}),
+                                   [weak, forced](const Value& result) {
+                                       if (auto c = weak.lock()) c->riskyDone(result, forced);
+                                   });
     }
 }
 

@@ -410,6 +410,7 @@ void vGame::orientation(const Value& event) {
 void vGame::registerAll() {
     auto& reg = qvl1000::classes();
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
+    registerMicrogames();
     svStandIn::registerAll();
     installCareGauges();
 }
