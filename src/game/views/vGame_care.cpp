@@ -21,6 +21,9 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/fx/parteggattribute.h"
+#include "game/microgames/mgReading.h"
+#include "game/util/require.h"
+#include "framework/qvl1000/ClassRegistry.h"
 #include "game/popups/base.h"
 #include "game/popups/castSpell.h"
 #include "game/util/l10n.h"
@@ -575,6 +578,8 @@ void careEvents::attributeParticles(const Value& e) {
 
 void installCareGauges() {
     fx::parteggattribute::registerClass();
+    if (auto& reg = qvl1000::classes(); !reg.has(std::string(util::kGameNamespace) + "." + microgames::mgReading::kModule))
+        reg.add<microgames::mgReading>(std::string(util::kGameNamespace) + "." + microgames::mgReading::kModule);
     vGame::meterMaker() = [](vGame& host) {
         vGame::Meters m;
         auto& as = AS();
