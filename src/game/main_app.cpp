@@ -36,7 +36,14 @@
 #include "game/views/vTitle.h"
 #include "game/views/vEggLab.h"
 #include "game/views/vNursery.h"
+#include "game/views/vAdoption.h"
+#include "game/views/vAdoptionPen.h"
+#include "game/views/vMultiplayerInvite.h"
 #include "game/views/vHatchFxGallery.h"
+#include "game/views/storeGallery.h"
+#include "game/views/vCharmPackContents.h"
+#include "game/views/vMrZaruStore.h"
+#include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -52,7 +59,14 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    views::vAdoption::registerView();
+    views::vAdoptionPen::registerView();
+    views::vMultiplayerInvite::registerView();
     views::vGame::registerAll();
+    views::vMrZaruStore::registerView();
+    views::vCharmPackContents::registerView();
+    views::vSecretShop::registerView();
+    views::storeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

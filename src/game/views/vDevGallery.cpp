@@ -19,6 +19,7 @@
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -288,6 +289,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
     gaugesGallery::addGalleryRows();
+    adoptionGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -227,6 +227,8 @@ void vNursery::init(const Value& options) {
     house = data::models::sessionHouse();
     housedata = house ? house->data : Value();
     endHaunting = options["endHaunting"].truthy();
+    offerBasketOnStart = options["buyBasket"].truthy();
+    buyBasketOption = options["postBuyArgs"];
 
     Value typeDef, stateDef;
     if (house) {
@@ -445,7 +447,26 @@ void vNursery::startupJobs() {
         if (user && !user->getBaskets().isTable()) Log::warn("nursery: the user has no basket list");
         benabled = true;
         emptyclick = true;
-        (void)tutBasket;  // buying the free tutorial basket comes with the basket purchase
+        bool ownsTutBasket = false;
+        if (Value owned = user ? user->getBaskets() : Value(); owned.isTable())
+            for (size_t i = 1; i <= owned.length(); ++i) ownsTutBasket = ownsTutBasket || owned[static_cast<int>(i)].toNumber(0) == tutBasket;
+        if (user && !ownsTutBasket) {
+            benabled = false;
+            emptyclick = false;
+            after(200, [tutBasket](vNursery& s) {
+                s.addNewBasket(0, tutBasket);
+                s.benabled = true;
+                s.emptyclick = true;
+            });
+        }
+        if (offerBasketOnStart)
+            after(300, [](vNursery& s) {
+                for (int i = 1; i <= N::kSlots; ++i)
+                    if (auto* b = s.basketAt(i); b && !b->owns) {
+                        s.buyBasket(i, s.buyBasketOption);
+                        break;
+                    }
+            });
         if (!visiting) {
             freeCoinsCheck();
             if (!tantrumSeen) siblingReaction();
@@ -601,6 +622,8 @@ void vNursery::teardown() {
     if (destroyedOnce_) return;
     destroyedOnce_ = true;
     auto a = app();
+    if (auto p = std::dynamic_pointer_cast<popups::Popup>(basketPopup); p && p->close) p->close(Value());
+    basketPopup.reset();
     if (tut) tut->destroy();
     tut = nullptr;
     for (auto& t : timers_) platform::engine().timers.cancel(t);
@@ -913,6 +936,7 @@ void vNursery::placeEgg(const EggPtr& e, int slot) {
     if (status == "feral") e->setSeenFeral();
     auto actor = e->getActor(true);
     if (!actor) return;
+    actor->setInBasket(true);
     actor->ui->setScale(0.5, 0.5);
     actor->setMood("default");
     if (status == "sleeping" || e->isLocked()) {
@@ -1271,7 +1295,7 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
     if (!b->owns) {
         if (!emptyclick || visiting) return false;
         if (a && a->audio) a->audio->play("uibeep");
-        Log::info("nursery: basket " + std::to_string(index) + " offered for sale");  // the purchase comes later
+        buyBasket(index);
         return true;
     }
     if (!b->data) {

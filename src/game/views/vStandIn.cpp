@@ -14,7 +14,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNhood", "vAdoption", "vDeadEgg", "vNestaraCentral", nullptr};
+const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNhood", "vDeadEgg", "vNestaraCentral", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
@@ -23,15 +23,6 @@ void vStandIn::registerAll() {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
         if (reg.has(path)) continue;
-        reg.add(path, [shortName](const platform::Value& options) -> std::shared_ptr<qvl1000::qvClassBase> {
-            platform::Value o = options.isTable() ? options : platform::Value(platform::Table::make());
-            o.set("standInName", shortName);
-            return create(o);
-        });
-    }
-    for (const char* path : {kAdoptionPen, kStore}) {
-        if (reg.has(path)) continue;
-        const std::string shortName = std::string(path).substr(std::string("views.").size());
         reg.add(path, [shortName](const platform::Value& options) -> std::shared_ptr<qvl1000::qvClassBase> {
             platform::Value o = options.isTable() ? options : platform::Value(platform::Table::make());
             o.set("standInName", shortName);
