@@ -1,4 +1,5 @@
 #include "game/views/vDevGallery.h"
+#include "game/views/gaugesGallery.h"
 
 #include <cstdlib>
 
@@ -289,6 +290,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shelfGallery::addGalleryRow();
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
+    gaugesGallery::addGalleryRows();
     adoptionGallery::addGalleryRows();
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();

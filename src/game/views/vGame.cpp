@@ -1,4 +1,5 @@
 #include "game/views/vGame.h"
+#include "game/views/vGameCare.h"
 
 #include <cmath>
 
@@ -223,10 +224,12 @@ void vGame::init(const Value& options) {
     createSuperNav();
     if (env() >= qvl1100::qvApplicationBase::ENV_DEV && options["debug"].toBool(true)) buildDeveloperAids();
     createInvPanel();
+    makeTouchMicrogames();
     loadViewData();
     listen("orientation", [](vGame& s, const Value& e) { s.orientation(e); });
     listen("evtSupernavButtonPressed", [](vGame& s, const Value& e) { s.evtSupernavButtonPressed(e); });
     listen("evtRoomOpened", [](vGame& s, const Value&) { ++s.roomsOpened; });
+    care = careEvents::create(*this);
     // Every touch anywhere restarts the idle wait; the scrim never takes the touch.
     inactiveTimer = gameTime();
     activityScrim = disp::newRect(ui, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
@@ -471,16 +474,10 @@ void vGame::update() {
     if (leaving || destroyed()) return;
     updateStatBar();
     if (hatchMeter) hatchMeter->update();
-    if (mg) {
-        if (mg->destroyed()) {
-            if (nav) nav->enableTapHold();
-            mg.reset();
-        } else if (auto sp = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(mg)) {
-            sp->update();
-        }
-    }
+    updateMicrogames();
     if (gamelayer) gamelayer->update();
     if (inv) inv->update();
+    if (meters_ && meters_->update) meters_->update();
     if (nav) nav->toFront();
     if (auto s = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(sv)) s->update();
     const double now = gameTime();
@@ -566,11 +563,13 @@ void vGame::hideInv() {
 void vGame::createInvPanel() {
     if (inv || !egg) return;
     if (auto& make = shelfMaker()) inv = make(*this);
+    wireShelf();
     if (inv && shelfTabs.isTable()) inv->setMenu(shelfTabs);
 }
 
 void vGame::destroyInvPanel() {
     if (!inv) return;
+    unwireShelf();
     auto s = inv;
     inv.reset();
     s->destroy();
@@ -579,15 +578,6 @@ void vGame::destroyInvPanel() {
 void vGame::setShelfMenu(const Value& tabs) {
     shelfTabs = tabs;
     if (inv) inv->setMenu(tabs);
-}
-
-void vGame::clearMG(bool) {
-    if (!mg) return;
-    auto m = mg;
-    mg.reset();
-    mgName.clear();
-    m->destroy();
-    if (nav) nav->enableTapHold();
 }
 
 void vGame::enableInputBlock() {
@@ -783,6 +773,8 @@ void vGame::teardown() {
     listeners_.clear();
     if (capListener_) platform::runtime().removeEventListener(capListener_);
     capListener_ = 0;
+    if (care) care->destroy();
+    care.reset();
     if (!leaving) {
         if (auto app = APP(); app && visiting) {
             // The tickle gift's state waits for the next visit of this house type and slot.
@@ -795,7 +787,7 @@ void vGame::teardown() {
         if (tut && tut->destroy) tut->destroy();
         tut.reset();
         hideMeters();
-        clearMG(true);
+        destroyMicrogames();
         destroySubView();
         if (nav) nav->removeSelf();
         nav.reset();
