@@ -1,10 +1,14 @@
 #include "game/microgames/dragItem.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/ItemBase.h"
 #include "game/util/random.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
 
 namespace microgames {
 
@@ -53,6 +57,21 @@ std::optional<Value> drawParticles(const Value& def, double x, double y) {
     copy.set("x", x);
     copy.set("y", y);
     return copy;
+}
+
+Value shippedRecord(const std::string& table, const std::string& id) {
+    static std::map<std::string, Value> tables;
+    auto it = tables.find(table);
+    if (it == tables.end()) {
+        std::string text;
+        Value t;
+        if (platform::readFile(platform::pathFor("data/db/db_" + table + ".json", platform::Folder::Resources), text)) {
+            Value doc;
+            if (platform::jsonDecode(text, doc)) t = doc["data"];
+        }
+        it = tables.emplace(table, t).first;
+    }
+    return it->second[id];
 }
 
 }  // namespace microgames

@@ -23,4 +23,8 @@ platform::Point cellContentPosition(const comps::InventoryItemPtr& cell);
 constexpr int kMaxParticleCount = 50;
 std::optional<platform::Value> drawParticles(const platform::Value& def, double x, double y);
 
+// The record of an item as the game ships it (assets/data/db/db_<table>.json), before downloads;
+// nil when the shipped table has no such item.
+platform::Value shippedRecord(const std::string& table, const std::string& id);
+
 }  // namespace microgames

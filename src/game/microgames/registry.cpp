@@ -3,6 +3,8 @@
 #include <string>
 
 #include "framework/qvl1000/ClassRegistry.h"
+#include "game/fx/careParticles.h"
+#include "game/microgames/mgCleaning.h"
 #include "game/microgames/mgConsume.h"
 #include "game/microgames/mgPoke.h"
 #include "game/util/require.h"
@@ -18,7 +20,9 @@ template <class T> void add(const char* module) {
 }  // namespace
 
 void registerAll() {
+    fx::registerCareParticles();
     add<microBase>("microgames.microBase");
+    add<mgCleaning>("microgames.mgCleaning");
     add<mgConsume>("microgames.mgConsume");
     add<mgEating>("microgames.mgEating");
     add<mgPoke>("microgames.mgPoke");

@@ -1,5 +1,6 @@
 #include "game/views/vDevGallery.h"
 #include "game/views/gaugesGallery.h"
+#include "game/views/microgameGallery.h"
 
 #include <cstdlib>
 
@@ -294,6 +295,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     adoptionGallery::addGalleryRows();
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
+    microgameGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

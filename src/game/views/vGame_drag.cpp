@@ -11,6 +11,7 @@
 #include "game/comps/dbmanager.h"
 #include "game/comps/inventory.h"
 #include "game/views/careInventory.h"
+#include "game/views/svKitchen.h"
 #include "game/comps/invitem.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
@@ -88,6 +89,7 @@ const std::vector<std::pair<std::string, std::string>>& vGame::mgames() {
 void vGame::registerMicrogames() {
     if (!shelfMaker()) shelfMaker() = careInventory::make;
     microgames::registerAll();
+    svKitchen::registerClass();
 }
 
 void vGame::wireShelf() {
