@@ -194,9 +194,8 @@ void rewardicon::init(const Value& options) {
         icon = display::newImage(content, basketPicture());
     } else if (!item.empty()) {
         icon = createItemIcon(content);
-    } else {
-        logOnce(item, "no reward item");
     }
+    // No item at all (a template shown without its reward) is a "?" stand-in, not a fault.
     if (!icon) icon = createStandIn(content);
     icon->setPosition(0, 0);
     if (isSticker) {

@@ -115,7 +115,7 @@ TEST_F(PopupTest, RewardIconsShowBackingCountGreyAndTrophy) {
     ASSERT_TRUE(marked && marked->icon);
     EXPECT_FALSE(marked->bg);
     EXPECT_TRUE(marked->quantityText);
-    EXPECT_TRUE(marked->challengeMark);
+    EXPECT_FALSE(marked->challengeMark) << "the trophy marks the box: none without it";
     ASSERT_TRUE(marked->icon->isGroup()) << "an item without a picture is a labelled stand-in";
     for (const auto& c : static_cast<platform::Group&>(*marked->icon).children()) EXPECT_TRUE(c->fillEffect());
 }
