@@ -16,6 +16,7 @@
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/sharesheet.h"
+#include "game/comps/shelfmenu.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/HouseData.h"
@@ -371,14 +372,13 @@ void vNhood::makeCloud(bool initial) {
 std::optional<std::string> vNhood::handleABK() {
     auto app = APP();
     if (app && app->shelf) {
-        Value shelfState = app->shelf->userData()["state"];
-        Value noteState = app->shelf->userData()["notificationShelfState"];
-        if (noteState.isString() && noteState.str() != "closed") {
-            app->shelf->dispatchEvent(tbl({{"name", "closeNotificationShelf"}}));
+        auto note = app->shelf->notificationShelf;
+        if (note && note->state != "closed") {
+            note->close();
             return std::nullopt;
         }
-        if (shelfState.isString() && shelfState.str() != "closed") {
-            app->shelf->dispatchEvent(tbl({{"name", "close"}}));
+        if (app->shelf->state != "closed") {
+            app->shelf->close();
             return std::nullopt;
         }
     }
