@@ -371,17 +371,8 @@ void vNhood::makeCloud(bool initial) {
 
 std::optional<std::string> vNhood::handleABK() {
     auto app = APP();
-    if (app && app->shelf) {
-        auto note = app->shelf->notificationShelf;
-        if (note && note->state != "closed") {
-            note->close();
-            return std::nullopt;
-        }
-        if (app->shelf->state != "closed") {
-            app->shelf->close();
-            return std::nullopt;
-        }
-    }
+    // An open notification or settings shelf closes first.
+    if (comps::shelfmenu::handleBackKey()) return std::nullopt;
     if (data::models::isVisiting() && app && app->manager) {
         app->manager->leaveVisitMode();
         app->gotoView("views.vNestaraOnline", tbl({{"fromView", "neighborhood"}}));

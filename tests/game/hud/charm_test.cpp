@@ -308,7 +308,7 @@ TEST_F(InstaHatchTest, ConfirmingHatchesAndChargesOnceAtConfirmation) {
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->instahatch);
     // The hatch sequence's end charges nothing more.
-    run(100);
+    run(30000);  // the whole hatch sequence, up to its continue button
     ASSERT_TRUE(d->scene && d->scene->ContinueButton);
     d->scene->ContinueButton->trigger();
     run(300);
