@@ -88,6 +88,9 @@ def main():
     for name, ribbon, dark in (("enchanted_castle", "#fff6e4", "#9b72cf"), ("haunted_house", "#4b3e63", "#ffc93c"),
                                ("mushroom_house", "#fff6e4", "#ff5a5f")):
         write("neighborhood/dock/banner_" + name, "svg/neighborhood/banner.svg", [440, 90], {"ribbon": ribbon, "ribbondark": dark})
+    write("neighborhood/dock/bx_price_normal", "svg/neighborhood/pricebox.svg", [330, 110], {"boxfill": "#fff6e4", "boxdark": "#e8cfa6"})
+    write("neighborhood/dock/bx_price_sale", "svg/neighborhood/pricebox.svg", [330, 110], {"boxfill": "#ffe3e4", "boxdark": "#ff5a5f"})
+    write("neighborhood/dock/crossout", "svg/neighborhood/crossout.svg", [120, 44])
     write("neighborhood/dock/bx_sale_house", "svg/neighborhood/saletag.svg", [220, 80])
     write("neighborhood/dock/icon_charm_banner", "svg/neighborhood/iconwrap.svg", [40, 40], {"icon": "svg/icons/charm.svg"})
     write("neighborhood/dock/icon_moon_timer", "svg/neighborhood/iconwrap.svg", [48, 48], {"icon": "svg/icons/moon.svg"})

@@ -239,7 +239,7 @@ TEST(NhoodScript, DockBuysTheCastleAndTheMovePlaysToItsEnd) {
 
 namespace {
 
-// Every building leads where it should; the stand-ins of the mailbox, shop and hub say so.
+// Every building leads where it should; the stand-ins of the mailbox and hub say so.
 TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
     const fs::path out = fs::path(HW_BUILD_DIR) / "nhood_shots_taps";
     fs::remove_all(out);
@@ -251,7 +251,7 @@ TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
     EXPECT_TRUE(has("taps_nursery_exit_tree.json", "\"vNhood\"")) << "the nursery's exit returns";
     EXPECT_TRUE(has("taps_backyard_tree.json", "\"vBackyard\""));
     EXPECT_TRUE(has("taps_mailbox_tree.json", "vMailbox (stand-in)"));
-    EXPECT_TRUE(has("taps_store_tree.json", "vMrZaruStore (stand-in)"));
+    EXPECT_TRUE(has("taps_store_tree.json", "\"vMrZaruStore\""));
     // Back from the shop the world opens moved towards the second island.
     EXPECT_NEAR(one(platform::jsonDecode(slurp(out / "taps_from_store_tree.json")), "world").x, -380, 0.5);
     EXPECT_TRUE(has("taps_hub_tree.json", "vNestaraCentral (stand-in)"));

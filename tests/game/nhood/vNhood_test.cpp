@@ -312,12 +312,17 @@ TEST_F(DockTest, OnSaleTheCastleIsOfferedAtItsSalePriceAndBoughtOnce) {
     auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
     ASSERT_TRUE(p);
     const std::string text = platform::jsonEncode(platform::display::describeTree(*p));
-    EXPECT_NE(text.find("1,800"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"1800\""), std::string::npos) << text;
     EXPECT_NE(text.find("70%"), std::string::npos);
     run(1000);
-    auto ok = std::dynamic_pointer_cast<popups::kit::GameButton>(popups::child(*p->childNamed("buttons"), "ok"));
-    ASSERT_TRUE(ok);
-    ok->trigger();
+    // Two taps: the closed charm button arms, the open one buys.
+    auto closed = std::dynamic_pointer_cast<popups::kit::GameButton>(p->button("closedCharms"));
+    ASSERT_TRUE(closed);
+    closed->trigger();
+    run(300);
+    auto open = std::dynamic_pointer_cast<popups::kit::GameButton>(p->button("openCharms"));
+    ASSERT_TRUE(open && open->isVisible());
+    open->trigger();
     run(500);
     EXPECT_EQ(d->purchases, 1);
     EXPECT_DOUBLE_EQ(user->getCharms(), charms - 1800);

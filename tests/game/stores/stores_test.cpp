@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/comps/coinDisplay.h"
+#include "game/views/vNhood.h"
 #include "game/comps/infoPanel.h"
 #include "game/data/storedata.h"
 #include "game/comps/rewardicon.h"
@@ -279,7 +280,10 @@ TEST_F(StoresTest, FloorsGiveTabsAndTheMerchandiseFloorWaitsForTheWebShop) {
         EXPECT_EQ(store->inv->currentTab, c.tab);
         app->gotoView("views.vNhood");
         platform::engine().stepFrames(30);
-        EXPECT_FALSE(app->coind->areButtonsInhibited()) << "released when the store goes";
+        // The store released them: the neighbourhood found them on and switched them off itself.
+        auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+        ASSERT_TRUE(nhood);
+        EXPECT_TRUE(nhood->changedWalletState) << "released when the store goes";
     }
     platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
 }
