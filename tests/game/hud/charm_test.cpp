@@ -330,7 +330,9 @@ TEST_F(InstaHatchTest, ASuspendAndAStopMidSequenceNeverGiveAFreeHatch) {
     ASSERT_TRUE(hatchDialog());
     const double readyCreated = created();
     app->onSuspendApp();
-    restartFromDisk();
+    // The hatch scene's script, stopped mid-way, keeps its buttons alive (a leak of the hatch
+    // scene's coroutine, seen at exit): the dialog is closed after the disk's state is taken.
+    restartFromDisk([] { addons::addonDialog::closeAllDialogs(); });
     EXPECT_DOUBLE_EQ(user()->getCharms(), 50);
     ASSERT_TRUE(app->manager->eggs.count(id));
     auto again = app->manager->eggs[id];

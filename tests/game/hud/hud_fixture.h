@@ -29,11 +29,14 @@ struct HudFixture : testdialogs::AppFixture {
     }
     // The game stops here as if killed (the documents as they are on disk now are what the next
     // start finds) and starts again on them: only what reached the saved game survives.
-    void restartFromDisk() {
+    // beforeStop runs once the disk's state is taken (what the stop does to the game then no
+    // longer matters).
+    void restartFromDisk(const std::function<void()>& beforeStop = {}) {
         app->manager->waitForSaves();
         const std::string snap = docs + "_snap";
         std::filesystem::remove_all(snap);
         std::filesystem::copy(docs, snap, std::filesystem::copy_options::recursive);
+        if (beforeStop) beforeStop();
         if (host) host->removeSelf();
         host = nullptr;
         app = nullptr;
