@@ -308,8 +308,8 @@ TEST_F(InstaHatchTest, ConfirmingHatchesAndChargesOnceAtConfirmation) {
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->instahatch);
     // The hatch sequence's end charges nothing more.
-    run(30000);  // the whole hatch sequence, up to its continue button
     ASSERT_TRUE(d->scene && d->scene->ContinueButton);
+    for (int i = 0; i < 4000 && d->scene->continueEvent != hatch::kContinueEvent; ++i) run(10);
     d->scene->ContinueButton->trigger();
     run(300);
     EXPECT_DOUBLE_EQ(user()->getCharms(), 50);

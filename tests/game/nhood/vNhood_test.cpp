@@ -3,6 +3,7 @@
 // bookkeeping, its sale rules and its countdown.
 #include <gtest/gtest.h>
 
+#include "game/comps/shelfmenu.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/addons/addonProgression.h"
 #include "game/comps/dbmanager.h"
