@@ -46,6 +46,7 @@ class eggload;
 class coinDisplay;
 class dbmanager;
 class sharesheet;
+class ShelfMenu;
 }
 namespace util {
 class AssetDownloader;
@@ -85,7 +86,8 @@ public:
     std::shared_ptr<addons::addonHolidayEvents> holidays;
     std::shared_ptr<addons::addonTutorial> tutorial;
     platform::GroupPtr shelfGroup;
-    platform::GroupPtr shelf;  // the shelf menu, when the current scene has one
+    // The settings shelf (comps/shelfmenu, a display group), while the current scene has one.
+    std::shared_ptr<comps::ShelfMenu> shelf;
     std::shared_ptr<addons::addonDisplayEffects> displayeffects;
     std::shared_ptr<comps::coinDisplay> coind;  // the wallet display
     std::shared_ptr<addons::addonReferenceTracker> reftracker;
@@ -107,6 +109,8 @@ public:
     std::shared_ptr<addons::addonProfiler> profiler;
     std::shared_ptr<addons::addonCloudsave> cloudsave;
     bool microdebug = false, netdebug = false;
+    // The last connectivity check of a ticket meter (nil before the first).
+    platform::Value lastWifiIconCheck;
     bool systemNotificationsEnabled = false;
     bool timeTraveling = false;
     // What init did, in order (the build line, then one name per step).
@@ -118,6 +122,7 @@ public:
     bool RollbackFileDetected = false;   // "DataRollback" with corruptFile
     bool Version140Award = false;        // "ZaririSpecial" with detectedFileVersion 140
     bool newHousePurchased = false;      // a house became the player's
+    bool mailIconPresent = false;        // the neighbourhood's mail icon shows (other scenes' icons read it)
 
     // Sets the options' delaybegin (no view at start-up), runs the base's init, then opens the
     // saved game; the user callback begins the entry list.

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/comps/shelfmenu.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonNestara.h"
@@ -78,6 +79,8 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
 
     if (name == "BACK") {
         if (util::frontPopups::handleBackKey()) return;
+        // An open notification shelf closes first, then an open settings shelf.
+        if (comps::shelfmenu::handleBackKey()) return;
         if (isLoading() || (nestara && nestara->isTrainAnimActive)) return;
         if (auto* aware = dynamic_cast<views::BackKeyAware*>(currentView.get())) {
             auto answer = aware->handleABK();

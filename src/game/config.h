@@ -12,6 +12,10 @@ namespace game::config {
 // "lastVersion".
 constexpr int kVersion = 12556;
 
+// Whether an Android build is the Google Play edition (its achievements button, its cloud switch,
+// its rate prompt without charms). The desktop build is no Android build at all.
+constexpr bool kGooglePlayEdition = false;
+
 // The MD5 digest (32 lower-case hexadecimal digits) of the content this build ships, made by the
 // build from assets/; the first value of the local setting "egg_contentupdate.md5".
 const char* contentVersion();

@@ -19,6 +19,8 @@ public:
     bool loadingTitle = false;
     void signIn(const Callback& callback);
     void uploadSaves(const std::string& savename, const Callback& callback);
+    // Whether the cloud service is signed in: never without a service.
+    bool isConnected() const { return false; }
     void toggleSettings(bool on, const std::function<void(bool)>& callback, bool silent);
 };
 

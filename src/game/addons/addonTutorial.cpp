@@ -2,7 +2,6 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
-#include "game/comps/shelfmenu.h"
 #include "game/widgets/button.h"
 #include "platform/core/log.h"
 
@@ -31,7 +30,6 @@ std::shared_ptr<addonTutorial> addonTutorial::create() {
         return false;  // the touch goes on to what lies beneath
     });
     t->shelfGroup = platform::display::newGroup();
-    t->shelfMenu = comps::shelfmenu::create(platform::tbl({{"parent", Value(t->shelfGroup)}}));
     t->frameListener_ = platform::runtime().addEventListener("enterFrame", std::shared_ptr<platform::EventListener>(t));
     return t;
 }

@@ -28,7 +28,6 @@ public:
     platform::GroupPtr layer;       // the global `Tutorial`
     platform::RectObjectPtr catcher;
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
-    platform::GroupPtr shelfMenu;
 
     // Locks the game's controls (the back key is ignored; the current view's pinch zoom and
     // gestures are switched off) and unlocks them (what was switched off comes back). A second

@@ -21,6 +21,7 @@
 #include "game/util/random.h"
 #include "game/vfx/flyOutAnimation.h"
 #include "game/views/vBackyard.h"
+#include "game/data/radialmenu.h"
 #include "game/widgets/radialmenu.h"
 
 namespace game::views {
@@ -308,68 +309,51 @@ void vBackyard::flyPushed(const comps::critterPtr& pushed, double toX, double to
 // ---- Task menu, gift task and bubble ----
 
 void vBackyard::openTaskMenu(const comps::critterPtr& crit) {
-    Value table = art::loadTable(kCommon);
-    Value sheet = tbl({{"filename", art::imagePath(kCommon)}, {"options", art::sheetOptions(table)}});
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     std::weak_ptr<comps::critter> wc = crit;
-    auto button = [&](const char* id, const char* frame, std::function<void(vBackyard&, const comps::critterPtr&)> act) {
-        int f = art::getFrameIndex(table, frame).value_or(1);
-        return tbl({{"id", id},
-                    {"type", "button"},
-                    {"imagesheet", sheet},
-                    {"frames", platform::arr({f, f})},
-                    {"onActivate", platform::fn([weak, wc, act](const platform::Args&) -> Value {
-                         auto self = weak.lock();
-                         auto c = wc.lock();
-                         if (self && c) act(*self, c);
-                         return {};
-                     })},
-                    {"onClose", platform::fn([weak](const platform::Args&) -> Value {
-                         // Forgotten 200 ms after it closes, so the next tap can open a new one.
-                         if (auto self = weak.lock())
-                             self->timers_.push_back(platform::engine().timers.performWithDelay(200, [weak](const Value&) {
-                                 if (auto s = weak.lock()) {
-                                     s->clearTouchedCrit();
-                                     // Discarded, scrim and all, so nothing of it catches touches.
-                                     if (auto m = s->creatureTasksMenu) {
-                                         if (m->scrim) m->scrim->removeSelf();
-                                         if (m->group) m->group->removeSelf();
-                                     }
-                                     s->creatureTasksMenu = nullptr;
-                                 }
-                             }));
-                         return {};
-                     })}});
-    };
-    Value desc = tbl({{"tag", "creatureTaskMenu"},
-                      {"radius", 150},
-                      {"startAngle", -45},
-                      {"endAngle", 45},
-                      {"children", platform::arr({
-                                       button("creatureInfo", "btn_task_moreinfo",
-                                              [](vBackyard& s, const comps::critterPtr& c) {
-                                                  if (auto app = APP()) {
-                                                      data::models::appSession().set(
-                                                          "yardStart", tbl({{"x", s.mgui->x()}, {"y", s.mgui->y()}, {"scale", s.mgui->xScale()}}));
-                                                      app->showLoad([rec = c->data] {
-                                                          if (auto a = APP()) a->gotoView("views.vCreatureHatchedDetails", tbl({{"critterdata", rec}}));
-                                                      });
-                                                  }
-                                              }),
-                                       button("creatureGift", "btn_task_gift",
-                                              [](vBackyard& s, const comps::critterPtr& c) {
-                                                  s.creatureGift(c);
-                                                  if (s.creatureTasksMenu) s.creatureTasksMenu->close();
-                                              }),
-                                       button("creatureHomeland", "btn_task_homeland",
-                                              [](vBackyard& s, const comps::critterPtr& c) {
-                                                  // Releasing to the homeland is the release flow's.
-                                                  Log::info("vBackyard: release of {} asked for", c->data["egg_id"]);
-                                                  if (s.creatureTasksMenu) s.creatureTasksMenu->close();
-                                              }),
-                                   })}});
-    creatureTasksMenu = widgets::radialmenu::create(desc);
+    creatureTasksMenu = widgets::radialmenu::create(data::radialmenu::describe()["creatureTasks"]);
     if (!creatureTasksMenu) return;
+    auto act = [weak, wc](std::function<void(vBackyard&, const comps::critterPtr&)> fn) {
+        return [weak, wc, fn] {
+            auto self = weak.lock();
+            auto c = wc.lock();
+            if (self && c) fn(*self, c);
+        };
+    };
+    data::radialmenu::setCallBack(*creatureTasksMenu, "creatureInfo", act([](vBackyard& s, const comps::critterPtr& c) {
+        if (auto app = APP()) {
+            data::models::appSession().set("yardStart", tbl({{"x", s.mgui->x()}, {"y", s.mgui->y()}, {"scale", s.mgui->xScale()}}));
+            app->showLoad([rec = c->data] {
+                if (auto a = APP()) a->gotoView("views.vCreatureHatchedDetails", tbl({{"critterdata", rec}}));
+            });
+        }
+    }));
+    data::radialmenu::setCallBack(*creatureTasksMenu, "creatureGift", act([](vBackyard& s, const comps::critterPtr& c) {
+        s.creatureGift(c);
+        if (s.creatureTasksMenu) s.creatureTasksMenu->close();
+    }));
+    data::radialmenu::setCallBack(*creatureTasksMenu, "creatureHomeland", act([](vBackyard& s, const comps::critterPtr& c) {
+        // Releasing to the homeland is the release flow's.
+        Log::info("vBackyard: release of {} asked for", c->data["egg_id"]);
+        if (s.creatureTasksMenu) s.creatureTasksMenu->close();
+    }));
+    if (auto* first = creatureTasksMenu->item("creatureInfo"))
+        first->onClose = platform::fn([weak](const platform::Args&) -> Value {
+            // Forgotten 200 ms after it closes, so the next tap can open a new one.
+            if (auto self = weak.lock())
+                self->timers_.push_back(platform::engine().timers.performWithDelay(200, [weak](const Value&) {
+                    if (auto s = weak.lock()) {
+                        s->clearTouchedCrit();
+                        // Discarded, scrim and all, so nothing of it catches touches.
+                        if (auto m = s->creatureTasksMenu) {
+                            if (m->scrim) m->scrim->removeSelf();
+                            if (m->group) m->group->removeSelf();
+                        }
+                        s->creatureTasksMenu = nullptr;
+                    }
+                }));
+            return {};
+        });
     critterRadialGroup->setPosition(crit->x + crit->hitbox->x(), crit->y + crit->hitbox->y());
     critterRadialGroup->insert(creatureTasksMenu->group);
     critterRadialGroup->toFront();

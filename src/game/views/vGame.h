@@ -24,6 +24,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/util/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -39,6 +40,7 @@ namespace fx {
 class partrewardcoin;
 }
 namespace comps {
+class meterHatch;
 class zaririactor;
 class superNav;
 class EggNameBanner;
@@ -47,6 +49,9 @@ class EggNameBanner;
 namespace game::views {
 
 class vGame;
+struct CareHud;
+class careEvents;
+class careShelf;
 
 // The developer gallery's row that opens the care scene.
 constexpr const char* kCareGalleryRow = "Care scene";
@@ -88,6 +93,11 @@ public:
     virtual bool isVisible() const = 0;
     virtual void update() {}
     virtual void destroy() = 0;
+    // What a request's bubble tap asks of it: the selected tab (0 for none), scrolling to an item
+    // and whether it never closes.
+    virtual int getIdx() const { return 0; }
+    virtual void scrollToItem(const std::string&) {}
+    virtual bool neverClose() const { return false; }
     // The drag in progress ends as a drop (an item used up mid-drag).
     virtual void endDrag(const platform::Value& touchEvent) {}
     virtual bool isOpen() const { return state() == "open"; }
@@ -97,7 +107,7 @@ public:
     virtual double firstTabRight() const { return 96; }
 };
 
-class vGame : public qvl1000::qvViewBase, public BackKeyAware {
+class vGame : public qvl1000::qvViewBase, public BackKeyAware, public util::shell::RequestExpiryDelayer {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
     static constexpr const char* kViewDataName = "pzGame";
@@ -114,6 +124,8 @@ public:
     struct Meters {
         std::function<void()> destroy;
         platform::DisplayObjectPtr growButton;
+        std::function<void()> update;                     // once a frame
+        std::shared_ptr<qvl1000::qvClassBase> careFunnel;  // the funnel, for the care events
     };
     using MeterMaker = std::function<Meters(vGame& host)>;
     static MeterMaker& meterMaker();
@@ -137,6 +149,8 @@ public:
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<comps::zaririactor> actor;
     double oax = 0, oay = 0;
+    std::shared_ptr<comps::meterHatch> hatchMeter;  // over the egg (vGame_meter.cpp)
+    void showHatchMeter();
     bool fromAdoption = false, hauntingAdoption = false, tutorialActive = false, visiting = false;
     std::string firstRoom;
     // Rooms.
@@ -162,6 +176,7 @@ public:
     std::shared_ptr<comps::superNav> nav;
     platform::widgets::ButtonPtr navButton, btnBack;
     platform::DisplayObjectPtr heartButton, gift, visitorCard;
+    std::shared_ptr<CareHud> careHud;  // the HUD buttons (vGame_hud)
     std::string houseType;
     int eggSlot = 0;
     // While visiting: the tickle gift's state for this house type and slot (kept in the session).
@@ -180,6 +195,11 @@ public:
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
     platform::GroupPtr dbStatBar;
     platform::widgets::ButtonPtr dbToggle;
+    // The care results, requests and gauges' events (vGame_care.cpp).
+    std::shared_ptr<careEvents> care;
+    const std::shared_ptr<Meters>& meters() const { return meters_; }
+    // The request engine asks before it expires a request (the care events answer).
+    bool delayRequestExpiry(const std::shared_ptr<data::models::modelEgg>& egg) override;
     // The saved view data ("pzGame").
     platform::Value saveData;
     // Set while the scene leaves at once for the nursery (no usable egg).

@@ -9,6 +9,7 @@
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/shelfmenu.h"
+#include "game/data/shelfmenu.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
@@ -43,11 +44,15 @@ bool tutDone(const char* flag) {
 
 void createShelf(Application& app) {
     if (app.shelf) return;
-    app.shelf = comps::shelfmenu::create(tbl({{"parent", Value(app.shelfGroup)}}));
+    app.shelf = comps::ShelfMenu::create(tbl({{"parent", Value(app.shelfGroup)}, {"children", data::shelfmenu::describe()["default"]}}));
+    std::weak_ptr<Application> wa = std::static_pointer_cast<Application>(app.shared_from_this());
+    app.shelf->onOpened = [wa] {
+        if (auto a = wa.lock()) a->AT("viewsettings");
+    };
 }
 
 void destroyShelf(Application& app) {
-    if (app.shelf) app.shelf->removeSelf();
+    if (app.shelf) app.shelf->removeShelf();
     app.shelf = nullptr;
 }
 

@@ -131,7 +131,7 @@ TEST_F(TablesTest, CellsAndStoredSizes) {
         {"global_assets/animation/vfx_candle_flames1", 1, 3, 56, 66, 0, 0, 1},
         {"global_assets/animation/vfx_candle_flames2", 1, 3, 56, 56, 0, 0, 1},
         {"global_assets/animation/vfx_thought_bubble", 1, 24, 256, 256, 0, 0, 1},
-        {"global_assets/buttons/btn_switch", 1, 1, 256, 136, 0, 0, -1},
+        {"global_assets/buttons/btn_switch", 1, 1, 223, 74, 0, 0, -1},
         {"global_assets/buttons/btn_switch", 2, 2, 56, 60, 0, 0, -1},
         {"global_assets/buttons/btn_switch", 3, 3, 116, 75, 0, 0, -1},
         {"global_assets/particles/vfx_confetti", 1, 1, 32, 32, 32, 31, 1},
@@ -457,7 +457,7 @@ TEST_F(TablesTest, PlainPictures) {
         {"splash/logo", std::make_pair(512, 325)},
         {"global_assets/fonts/currency_yellow_dim", yellow},
         {"menus/loading/progress_meter_mask_dd", std::make_pair(512, 32)},
-        {"global_assets/buttons/btn_switch_mask", std::make_pair(260, 140)},
+        {"global_assets/buttons/btn_switch_mask", std::make_pair(120, 80)},
     };
     for (auto& c : cases) {
         auto one = pngSize(root + c.file + ".png");

@@ -264,6 +264,7 @@ TEST_F(FrontTest, AnErrorEventIsShownToThePlayer) {
 
 }  // namespace
 
+#include "game/comps/shelfmenu.h"
 #include "game/addons/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

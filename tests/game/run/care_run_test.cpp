@@ -55,7 +55,7 @@ TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
     // room (the bar opens) and the kitchen's button on the bar (-120, -20 from the centre).
     ASSERT_TRUE(platform::writeFile(path("care.json"), R"([{"wait": 1000},
         {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
-        {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2000},
+        {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 2000},
         {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2500},
         {"screenshot": "playroom.png"}, {"dump-tree": "playroom.json"},
         {"touch": [200, 330], "phase": "began"}, {"touch": [200, 330], "phase": "ended"}, {"wait": 100},

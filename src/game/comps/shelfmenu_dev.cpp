@@ -1,0 +1,341 @@
+#include "game/comps/shelfmenu_dev.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/Application.h"
+#include "game/comps/shelfmenu.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelStore.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/stats/stattables.h"
+#include "game/widgets/button.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/display/textobject.h"
+
+namespace comps::shelfdev {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+void drop(Value rec, const char* key, double s, bool onlyPositive = false) {
+    if (!rec.isTable()) return;
+    Value v = rec[key];
+    if (!v.isNumber()) return;
+    if (onlyPositive && !(v.toNumber() > 0)) return;
+    rec.set(Value(key), v.toNumber() - s);
+}
+
+}  // namespace
+
+void timeShift(const std::vector<Value>& eggs, const Value& user, const Value& store, double s) {
+    for (const Value& e : eggs) {
+        drop(e, "sleepupdate", s, true);
+        for (const char* k : {"foodupdate", "moodupdate", "cleanupdate", "energyupdate", "jealousyupdate", "sweettick"}) drop(e, k, s);
+    }
+    if (user.isTable()) {
+        drop(user, "dailyCharmReset", s);
+        drop(user, "harvestObject", s);
+        Value yards = user["backyard"];
+        if (yards.isTable())
+            for (size_t i = 1; i <= yards.length(); ++i) drop(yards[static_cast<int64_t>(i)], "harvestObject", s);
+        Value nes = user["nestara"];
+        if (nes.isTable()) {
+            drop(nes["rainbowGift"], "lastCollected", s);
+            drop(nes, "nextTicketTime", s);
+        }
+    }
+    if (store.isTable() && store["restockItems"].isTable()) {
+        Value r = store["restockItems"];
+        for (size_t i = 1; i <= r.length(); ++i) drop(r[static_cast<int64_t>(i)], "date", s);
+    }
+}
+
+std::string nextSeasonMonth(const std::string& month) {
+    int m = 0;
+    if (month.size() == 3 && month[0] == 'm' && std::isdigit(static_cast<unsigned char>(month[1])) &&
+        std::isdigit(static_cast<unsigned char>(month[2])))
+        m = (month[1] - '0') * 10 + (month[2] - '0');
+    if (m < 1 || m > 11) m = 0;
+    char out[4];
+    std::snprintf(out, sizeof out, "m%02d", m + 1);
+    return out;
+}
+
+std::string stepDebugBadge(Value session, const std::vector<std::string>& badges) {
+    if (!session.isTable() || badges.empty()) return "";
+    double idx = session["debugBadgeIndex"].toNumber(0);
+    const double n = static_cast<double>(badges.size());
+    if (!session["debugNumBadges"].isNumber() || idx < 1) {
+        idx = 1;
+        session.set(Value("debugNumBadges"), n);
+    } else {
+        idx += 1;
+        if (idx > n) idx = 1;
+    }
+    session.set(Value("debugBadgeIndex"), idx);
+    const std::string& b = badges[static_cast<size_t>(idx) - 1];
+    session.set(Value("debugBadge"), b);
+    return b;
+}
+
+std::vector<std::string> moveSessionAside(double now) {
+    std::vector<std::string> moved;
+    // A write under way would land after the move.
+    qvl1100::qvSessionManager::waitForWrites();
+    const std::string stamp = std::to_string(static_cast<long long>(std::floor(now)));
+    for (const char* name : {"session.dat", "session.dattmp"}) {
+        const std::string from = platform::pathFor(name, platform::Folder::Documents);
+        if (from.empty() || !platform::fileExists(from)) continue;
+        const std::string to = platform::pathFor(std::string(name) + ".deleted-" + stamp, platform::Folder::Documents);
+        std::string err;
+        if (platform::renameFile(from, to, &err)) moved.push_back(name);
+        else Log::error("SES: {} could not be moved aside: {}", name, err);
+    }
+    return moved;
+}
+
+}  // namespace comps::shelfdev
+
+namespace comps::shelfmenu {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+std::shared_ptr<data::models::modelUser> user() {
+    auto app = game::APP();
+    return app && app->manager ? app->manager->sessionUser() : nullptr;
+}
+
+std::vector<std::shared_ptr<data::models::modelEgg>> allEggs() {
+    std::vector<std::shared_ptr<data::models::modelEgg>> out;
+    auto app = game::APP();
+    if (!app || !app->manager) return out;
+    for (auto& [id, h] : app->manager->getHouses())
+        if (h)
+            for (auto& e : h->getEggs())
+                if (e) out.push_back(e);
+    return out;
+}
+
+double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+
+void save() {
+    if (auto app = game::APP(); app && app->manager) app->manager->saveAll(true);
+}
+
+struct DevButton {
+    const char* label;
+    double x, y;  // x < 0: AS.width + x
+    std::function<void(ShelfMenu&)> act;
+    bool onRelease = false;
+};
+
+void advance(ShelfMenu& shelf, double s, const char* what) {
+    auto app = game::APP();
+    if (!app) return;
+    if (app->isVisiting()) {
+        shelf.hit("Time advance disabled in Nestara");
+        return;
+    }
+    shelf.hit(std::string("Advancing time ") + what);
+    std::vector<Value> eggs;
+    for (auto& e : allEggs()) eggs.push_back(e->data);
+    auto u = user();
+    Value store = app->manager->currentstore ? app->manager->currentstore->data : Value();
+    shelfdev::timeShift(eggs, u ? u->data : Value(), store, s);
+    for (auto& e : allEggs()) e->dirty = true;
+    if (u) u->dirty = true;
+    if (app->manager->currentstore) app->manager->currentstore->dirty = true;
+    save();
+}
+
+std::vector<DevButton> buttons() {
+    std::vector<DevButton> b;
+    b.push_back({"debug bar", -370, 120, [](ShelfMenu&) {
+                     if (auto app = game::APP()) app->toggleDebugBar();
+                 }});
+    b.push_back({"micro debug", -380, 180, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     if (!app) return;
+                     app->microdebug = !app->microdebug;
+                     s.hit(std::string("microgame debugging\n turned ") + (app->microdebug ? "ON" : "OFF"));
+                 }});
+    b.push_back({"skip tutorial", -380, 240, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     auto u = user();
+                     if (!app || !u) return;
+                     for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(k, "done");
+                     app->session.set("housetut", Value());
+                     app->session.set("intutorial", false);
+                     save();
+                     s.hit("Tutorial SKIPPED");
+                 }});
+    b.push_back({"force rate/like us", -410, 300, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     if (!app || !app->manager) return;
+                     app->manager->setLSItem("reviewed", false);
+                     app->manager->setLSItem("liked", false);
+                     app->manager->setLSItem("runs", data::models::tuningValue("startsUntilRateUs").toNumber(4));
+                     save();
+                     s.hit("Rate Us and like us forced (NHood)!");
+                 }});
+    b.push_back({"force notif msg", -400, 360, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     if (!app || !app->manager) return;
+                     app->manager->setLSItem("notificationMessage", 0);
+                     save();
+                     s.hit("Notification message forced (NHood)!");
+                 }});
+    b.push_back({"Force MP Egg send/take locks", -400, 480, [](ShelfMenu&) {
+                     const double t = now();
+                     for (auto& e : allEggs()) {
+                         e->data.set(Value("sendEggTime"), t + data::models::tuningValue("MP_SEND_EGG_DELAY").toNumber(3600));
+                         e->data.set(Value("takeEggTime"), t + data::models::tuningValue("MP_TAKE_EGG_DELAY").toNumber(3600));
+                         e->dirty = true;
+                     }
+                     save();
+                 }});
+    const struct {
+        const char* label;
+        double s;
+        const char* what;
+        double y;
+    } times[] = {{"Advance 1 minute", 60, "1 minute", 600},
+                 {"Advance 10 minutes", 600, "10 minutes", 660},
+                 {"Advance 1 hour", 3600, "1 hour", 720},
+                 {"Advance 1 day", 86400, "1 day", 780}};
+    for (auto& t : times) {
+        double s = t.s;
+        std::string what = t.what;
+        b.push_back({t.label, -400, t.y, [s, what](ShelfMenu& sh) { advance(sh, s, what.c_str()); }});
+    }
+    b.push_back({"Season month advance", -400, 840, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     if (!app) return;
+                     std::string m = shelfdev::nextSeasonMonth(app->session["houseMonth"].toString());
+                     app->session.set("houseMonth", m);
+                     s.hit("Season month " + m);
+                 }});
+    b.push_back({"Next Badge To Unlock", 250, 60, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     if (!app) return;
+                     // The badge table comes with the badges; until then there is nothing to step.
+                     std::vector<std::string> badges;
+                     std::string badge = shelfdev::stepDebugBadge(app->session, badges);
+                     if (badge.empty()) s.hit("No badges to unlock");
+                     else s.hit("Set " + badge + " as badge to unlock");
+                 }});
+    b.push_back({"Dump Eggs to Log", 250, 300, [](ShelfMenu&) {
+                     auto u = user();
+                     Log::debug("Dump eggs: the user has {} eggs", u ? u->numEggs() : 0);
+                     int i = 0;
+                     for (auto& e : allEggs())
+                         Log::debug("{} {} {} visuals {}", ++i, e->data["_id"].toString(), e->data["name"].toString(),
+                                    e->data["visuals"].isTable() ? e->data["visuals"].length() : 0);
+                 }});
+    // Acts on release, and moves the files aside: a touch that begins a scroll of the shelf must
+    // never cost the player the save.
+    b.push_back({"SES", 215, 360, [](ShelfMenu& s) {
+                     auto moved = shelfdev::moveSessionAside(now());
+                     s.hit(moved.empty() ? "No session files" : "Session files moved aside");
+                 }, true});
+    b.push_back({"Yards", 300, 550, [](ShelfMenu&) {
+                     auto u = user();
+                     if (!u) return;
+                     const double most = data::models::tuningValue("MAX_BACKYARD_EXPANSIONS").toNumber(12) + 1;
+                     size_t guard = 0;
+                     while (u->getBackyard().length() < most && guard++ < 64) u->addBackyard();
+                     save();
+                 }});
+    b.push_back({"Hitboxes", 300, 650, [](ShelfMenu&) {
+                     auto app = game::APP();
+                     if (!app || !app->manager) return;
+                     app->manager->setLSItem("hitbox", !app->manager->getLSItem("hitbox", false).truthy());
+                     save();
+                 }});
+    b.push_back({"Mailbox Message", 300, 700, [](ShelfMenu&) {
+                     auto u = user();
+                     if (!u) return;
+                     u->generateNewsMessage(tbl({{"subject", "Debug Message"},
+                                                 {"content", "Debug message content"},
+                                                 {"items", platform::arr({tbl({{"item", "fdtangelo"}, {"quantity", 1}})})},
+                                                 {"expiry", now() + 30}}));
+                     save();
+                 }});
+    b.push_back({"Stickers", 300, 750, [](ShelfMenu&) {
+                     auto u = user();
+                     if (!u) return;
+                     for (auto& t : data::stats::stattables::lookupTypes()) {
+                         u->setStickerState(tbl({{"eggtype", t}}), 2);
+                         for (auto& p : data::stats::stattables::lookupPerst()) u->setStickerState(tbl({{"eggtype", t}, {"personality", p}}), 2);
+                     }
+                     save();
+                 }});
+    return b;
+}
+
+}  // namespace
+
+void addDeveloperButtons(ShelfMenu& shelf) {
+    auto& as = AS();
+    auto g = shelf.children;
+    double widest = 0;
+    std::weak_ptr<ShelfMenu> weak = std::static_pointer_cast<ShelfMenu>(shelf.shared_from_this());
+    for (auto& d : buttons()) {
+        const double x = (d.x < 0 ? as.width + d.x : d.x) + shelf.columnShift;
+        auto grp = platform::display::newGroup(g);
+        platform::TextOptions t;
+        t.text = d.label;
+        t.font = "native.systemFontBold";
+        t.fontSize = 20;
+        t.align = "center";
+        auto txt = platform::TextObject::create(t);
+        const double w = txt->contentWidth() + 20;
+        auto rect = platform::display::newRoundedRect(grp, 0, 0, w, 50, 16);
+        rect->setFillColor(0.039, 0.039, 0.392, 1);
+        rect->setStrokeColor(1, 1, 1, 0.588);
+        rect->setStrokeWidth(2);
+        grp->insert(txt);
+        grp->setPosition(x, d.y);
+        widest = std::max(widest, x + w);
+        auto act = d.act;
+        const bool onRelease = d.onRelease;
+        auto startY = std::make_shared<double>(0);
+        grp->addEventListener("touch", [weak, act, onRelease, startY](const Value& ev) -> Value {
+            auto s = weak.lock();
+            if (!s || !s->benabled) return false;
+            const std::string ph = ev["phase"].toString();
+            if (!onRelease) {
+                if (ph == "began") {
+                    widgets::playSound("uibeep");
+                    act(*s);
+                }
+                return ph == "began";
+            }
+            // On release, and only when the finger did not go on to scroll the shelf.
+            if (ph == "began") {
+                *startY = ev["y"].toNumber(0);
+                widgets::playSound("uibeep");
+                return true;
+            }
+            if (ph == "ended" && std::abs(ev["y"].toNumber(0) - *startY) < data::models::tuningValue("SCROLL_DEADZONE").toNumber(10)) act(*s);
+            return ph == "ended";
+        });
+    }
+    g->userData().set("devWidest", widest);
+}
+
+}  // namespace comps::shelfmenu

@@ -1,0 +1,28 @@
+#pragma once
+// The shelf's developer buttons (development builds only) and the rules they run on the saved
+// records, apart from the buttons so tests can drive them.
+
+#include <string>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace comps::shelfdev {
+
+// Moves every listed time stamp back by s seconds: per egg record sleepupdate (only while above
+// 0), foodupdate, moodupdate, cleanupdate, energyupdate, jealousyupdate, sweettick; in the user
+// record dailyCharmReset, harvestObject, each yard's harvestObject, and in nestara
+// rainbowGift.lastCollected and nextTicketTime; the date of every restock record of the store.
+// A stamp that is no number is left alone.
+void timeShift(const std::vector<platform::Value>& eggs, const platform::Value& user, const platform::Value& store, double s);
+// "m01".."m12": the next month ("m12" gives "m01"); anything else gives "m01".
+std::string nextSeasonMonth(const std::string& month);
+// Steps the session's debug badge over the badge names (in table order): the first call numbers
+// them and picks the first, each later one the next, past the last back to the first. Stores
+// debugBadgeIndex, debugNumBadges and debugBadge in the session; returns the badge ("" for none).
+std::string stepDebugBadge(platform::Value session, const std::vector<std::string>& badges);
+// "SES": moves "session.dat" and "session.dattmp" of the documents folder aside as
+// "<name>.deleted-<time>" (the player's data is never destroyed). The names moved.
+std::vector<std::string> moveSessionAside(double now);
+
+}  // namespace comps::shelfdev

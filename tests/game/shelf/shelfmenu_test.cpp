@@ -1,0 +1,388 @@
+// The settings shelf on the started game: the column, the sliding, the settings reaching the
+// session file, the edition rules on a Linux desktop, the prompts and filters, the developer
+// buttons and the creature task menu's description.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../dialogs/app_fixture.h"
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/art/sheets.h"
+#include "game/comps/shelfmenu.h"
+#include "game/comps/shelfmenu_dev.h"
+#include "game/data/radialmenu.h"
+#include "game/data/shelfmenu.h"
+#include "game/widgets/button.h"
+#include "game/widgets/radialmenu.h"
+#include "game/widgets/switch.h"
+#include "platform/display/sprite.h"
+#include "platform/display/textobject.h"
+
+namespace {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+namespace sm = data::shelfmenu;
+
+struct ShelfTest : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    std::vector<std::pair<std::string, Value>> analytics;
+    std::vector<std::pair<std::string, Value>> popups_;
+    std::vector<std::string> urls;
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        sm::resetServices();
+        sm::forget();
+        auto& s = sm::services();
+        s.analytics = [this](const std::string& k, const Value& d) { analytics.emplace_back(k, d); };
+        s.popup = [this](const std::string& t, const Value& a) { popups_.emplace_back(t, a); };
+        s.openURL = [this](const std::string& u) {
+            urls.push_back(u);
+            return false;
+        };
+        s.after = [](double, std::function<void()> fn) { fn(); };
+    }
+    void TearDown() override {
+        sm::resetServices();
+        sm::forget();
+        AppFixture::TearDown();
+    }
+    comps::ShelfMenuPtr build(const Value& children, Value extra = Value()) {
+        Value o = tbl({{"parent", Value(app->shelfGroup)}, {"children", children}});
+        if (extra.isTable())
+            for (auto& [k, v] : extra.table()->entries()) o.set(k, v);
+        return comps::ShelfMenu::create(o);
+    }
+    comps::ShelfMenuPtr settings() { return build(sm::describe()["default"]); }
+    // Reopens the session file from the documents folder, as the next start does.
+    void restart() {
+        app->manager->saveAll(true);
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    }
+    Value ls(const char* k) { return app->manager->getLSItem(k, Value()); }
+    // The session file or its shadow (a background save writes the shadow first).
+    bool anySession() const {
+        return std::filesystem::exists(docs + "/session.dat") || std::filesystem::exists(docs + "/session.dattmp");
+    }
+    static bool hasText(const platform::GroupPtr& g, const std::string& text) {
+        for (auto& c : g->children()) {
+            if (auto t = std::dynamic_pointer_cast<platform::TextObject>(c); t && t->text() == text) return true;
+            if (auto sub = std::dynamic_pointer_cast<platform::Group>(c); sub && hasText(sub, text)) return true;
+        }
+        return false;
+    }
+};
+
+Value label(const char* id, double w, double h, Value extra = Value()) {
+    Value e = tbl({{"type", "label"}, {"id", id}, {"text", id}, {"width", w}, {"height", h}});
+    if (extra.isTable())
+        for (auto& [k, v] : extra.table()->entries()) e.set(k, v);
+    return e;
+}
+
+double top(const platform::DisplayObjectPtr& o) { return o->y() - o->contentHeight() / 2; }
+
+TEST_F(ShelfTest, TheColumnDropsEntriesWithoutAGapPairsLabelsAndSpreadsBoxesEvenly) {
+    const double p = 10;
+    Value sheet = tbl({{"filename", "art/menus/shelf/shelfmenu.png"}, {"options", art::sheetOptions(art::loadTable("art/menus/shelf/shelfmenu"))}});
+    const int block = art::getFrameIndex(art::loadTable("art/menus/shelf/shelfmenu"), "bg_buttons_block").value();
+    Value d = arr({label("a", 100, 40),
+                   label("gone", 100, 60, tbl({{"onInitialize", platform::fn([](const platform::Args&) -> Value { return false; })}})),
+                   label("b", 80, 30),
+                   label("right", 50, 20, tbl({{"label", "b"}})),
+                   tbl({{"type", "bounding"}, {"id", "box"}, {"imagesheet", sheet}, {"frames", arr({block})},
+                        {"children", arr({"h1", "h2", "h3"})}, {"bufferY", 12}}),
+                   label("h1", 60, 50), label("h2", 60, 70), label("h3", 60, 90)});
+    auto s = build(d, tbl({{"padding", p}, {"enableHamburgerButton", false}}));
+    auto a = s->entry("a"), b = s->entry("b"), right = s->entry("right");
+    ASSERT_TRUE(a && b && right);
+    EXPECT_FALSE(s->entry("gone"));
+    EXPECT_NEAR(top(a), p, 0.5);
+    EXPECT_NEAR(top(b), top(a) + 40 + p, 0.5) << "the dropped entry leaves no gap";
+    // The pair: b left, right beside it p apart, centred on the column line, same centre.
+    const double total = 80 + p + 50;
+    EXPECT_NEAR(b->x() - 40, s->columnShift - total / 2, 0.5);
+    EXPECT_NEAR(right->x() + 25, s->columnShift + total / 2, 0.5);
+    EXPECT_NEAR(right->y(), b->y(), 0.5);
+    // The box: gap = (B - 2u - a - b - c) / 4 above, between and below.
+    auto box = s->entry("box");
+    const double B = box->contentHeight(), u = 12, gap = (B - 2 * u - 50 - 70 - 90) / 4;
+    auto h1 = s->entry("h1"), h2 = s->entry("h2"), h3 = s->entry("h3");
+    EXPECT_NEAR(top(h1), top(box) + u + gap, 0.5);
+    EXPECT_NEAR(top(h2), top(h1) + 50 + gap, 0.5);
+    EXPECT_NEAR(top(h3), top(h2) + 70 + gap, 0.5);
+    EXPECT_NEAR(top(box) + B - u - (top(h3) + 90), gap, 0.5);
+}
+
+TEST_F(ShelfTest, SlidingEndsOnlyWhenTheSlideEndsAndATapOutsideClosesOnlyAnOpenedShelf) {
+    auto s = build(arr({label("a", 100, 40)}));
+    int opened = 0, closed = 0;
+    s->onOpened = [&] { ++opened; };
+    s->onClosed = [&] { ++closed; };
+    s->open();
+    run(100);
+    s->close();  // before the opening slide ended
+    run(1000);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(s->state, "closed");
+    s->open();
+    run(50);
+    tap(900, 600);  // while opening: swallowed
+    run(1000);
+    EXPECT_EQ(s->state, "opened");
+    tap(900, 600);
+    run(1000);
+    EXPECT_EQ(s->state, "closed");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(ShelfTest, SettingsReachTheSessionFile) {
+    auto s = settings();
+    sm::setSound(*s, true, false);
+    sm::setSound(*s, false, false);
+    auto musicSprite = std::dynamic_pointer_cast<platform::SpriteObject>(s->entry("musicSprite"));
+    auto musicToggle = std::dynamic_pointer_cast<widgets::Switch>(s->entry("musicToggle"));
+    ASSERT_TRUE(musicSprite && musicToggle);
+    EXPECT_EQ(musicSprite->sequence(), "off");
+    EXPECT_FALSE(musicToggle->isOn()) << "the sprite and the toggle agree";
+    auto toggles = s->notificationShelf;
+    ASSERT_TRUE(toggles);
+    for (const char* id : {"eggCareToggle", "nhoodToggle"}) {
+        auto t = std::dynamic_pointer_cast<widgets::Switch>(toggles->entry(id));
+        ASSERT_TRUE(t) << id;
+    }
+    // A notification toggle released: its setting follows its state.
+    auto care = std::dynamic_pointer_cast<widgets::Switch>(toggles->entry("eggCareToggle"));
+    care->platform::widgets::Switch::setState(false);
+    Value act = sm::describe()["notifications"][4]["onActivate"];
+    act.call({tbl({{"target", Value(std::static_pointer_cast<platform::Object>(care))}, {"shelf", Value(std::static_pointer_cast<platform::Object>(toggles))}})});
+    sm::chooseFilter(*s, Value(std::static_pointer_cast<platform::Object>(s->entry("spellsnone"))), false, 2);
+    sm::chooseFilter(*s, Value(), true, 2);
+    app->manager->setLSItem("reviewed", true);  // as the rate prompt stores it
+    restart();
+    EXPECT_EQ(ls("music").toNumber(-1), 0);
+    EXPECT_EQ(ls("sfx").toNumber(-1), 0);
+    EXPECT_EQ(ls("notifEggCare").toNumber(-1), 0);
+    EXPECT_TRUE(ls("reviewed").truthy());
+    Value f = user()->data["nestara"]["eventFilters"];
+    EXPECT_EQ(f["spells"].toNumber(-1), 2);
+    EXPECT_TRUE(f["spellsDirty"].truthy());
+    EXPECT_EQ(f["mpInvites"].toNumber(-1), 2);
+    EXPECT_GT(f["mpInvitesBlockAllTimeStamp"].toNumber(0), 0);
+}
+
+TEST_F(ShelfTest, OnLinuxTheCloudPairAndCodeEntryExistTheAchievementsButtonDoesNotAndTheToggleShowsTheServicesAnswer) {
+    auto s = settings();
+    EXPECT_TRUE(s->entry("cloudSprite"));
+    EXPECT_TRUE(s->entry("cloudToggle"));
+    EXPECT_FALSE(s->entry("achievements"));
+    EXPECT_TRUE(s->entry("badges") && s->entry("scrapbook"));
+    // The code entry is the button after the credits; the version label is last.
+    const Value d = sm::describe()["default"];
+    EXPECT_EQ(d[static_cast<int64_t>(d.length())]["text"].toString(), "v12556");
+    EXPECT_EQ(d[static_cast<int64_t>(d.length()) - 1]["type"].toString(), "button");
+    // Switching cloud save on: the stub service answers false, and both show off.
+    auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(s->entry("cloudSprite"));
+    auto toggle = std::dynamic_pointer_cast<widgets::Switch>(s->entry("cloudToggle"));
+    ASSERT_TRUE(sprite && toggle);
+    toggle->platform::widgets::Switch::setState(true);
+    Value act;
+    for (int64_t i = 1; i <= static_cast<int64_t>(d.length()); ++i)
+        if (d[i]["id"].toString() == "cloudToggle") act = d[i]["onActivate"];
+    act.call({tbl({{"target", Value(std::static_pointer_cast<platform::Object>(toggle))}, {"shelf", Value(std::static_pointer_cast<platform::Object>(s))}})});
+    run(2000);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(sprite->sequence(), "off");
+    // The store page on the desktop: there is none, so the opener reports failure.
+    EXPECT_EQ(sm::services().rateUsURL(), "");
+}
+
+TEST_F(ShelfTest, ThePromptsPayOnceAndSaveAndTheChosenFilterChangesNothing) {
+    const double before = user()->data["charms"].toNumber(0);
+    for (bool like : {false, true}) {
+        popups_.clear();
+        sm::ratePressed(like);
+        ASSERT_EQ(popups_.size(), 1u);
+        Value ok = popups_[0].second["buttons"]["ok"]["onRelease"];
+        ok.call({});
+        ok.call({});  // a second OK (the prompt opened twice) pays nothing more
+    }
+    EXPECT_EQ(user()->data["charms"].toNumber(0), before + 50);
+    // Accepted once: the next press opens the page at once, with no prompt and no charms.
+    popups_.clear();
+    urls.clear();
+    sm::ratePressed(false);
+    EXPECT_TRUE(popups_.empty());
+    EXPECT_EQ(urls.size(), 1u);
+    restart();
+    EXPECT_EQ(user()->data["charms"].toNumber(0), before + 50) << "the charms reached the saved game";
+    EXPECT_TRUE(ls("reviewed").truthy() && ls("liked").truthy());
+    // Filters: the value already stored sends nothing and leaves the dirty flag alone.
+    sm::resetServices();
+    analytics.clear();
+    sm::services().analytics = [this](const std::string& k, const Value& d) { analytics.emplace_back(k, d); };
+    auto s = settings();
+    Value f = user()->data["nestara"]["eventFilters"];
+    const Value dirty = f["spellsDirty"];
+    sm::chooseFilter(*s, Value(std::static_pointer_cast<platform::Object>(s->entry("spellsall"))), false, f["spells"].toNumber(0));
+    EXPECT_TRUE(analytics.empty());
+    EXPECT_EQ(f["spellsDirty"].truthy(), dirty.truthy());
+    sm::chooseFilter(*s, Value(std::static_pointer_cast<platform::Object>(s->entry("spellsfriends"))), false, 1);
+    ASSERT_EQ(analytics.size(), 1u);
+    EXPECT_EQ(analytics[0].first, "spellfilterchange");
+    auto h = s->radioHighlight("spellsgroup");
+    ASSERT_TRUE(h);
+    EXPECT_NEAR(h->y(), s->entry("spellsfriends")->y() + 18, 0.01);
+}
+
+TEST_F(ShelfTest, NotificationShelfReportsOnlyRealChanges) {
+    auto s = settings();
+    auto n = s->notificationShelf;
+    ASSERT_TRUE(n);
+    n->open();
+    run(1000);
+    app->manager->setLSItem("notifNhood", 0);
+    app->manager->setLSItem("notifNhood", 1);  // changed and changed back
+    n->close();
+    run(1000);
+    EXPECT_TRUE(analytics.empty());
+    n->open();
+    run(1000);
+    app->manager->setLSItem("notifMulti", 0);
+    n->close();
+    run(1000);
+    ASSERT_EQ(analytics.size(), 1u);
+    EXPECT_EQ(analytics[0].first, "changenotif");
+    EXPECT_EQ(analytics[0].second["notifMulti"].toNumber(-1), 0);
+    EXPECT_EQ(analytics[0].second["notifEggCare"].toNumber(-1), 1);
+}
+
+TEST_F(ShelfTest, DeveloperButtonsOnlyInTheDevelopmentEnvironmentAndNeverWithoutTheHamburger) {
+    struct Case {
+        double env;
+        bool hamburger, shown;
+    } cases[] = {{0, true, false}, {1, true, false}, {2, true, true}, {2, false, false}};
+    for (const Case& c : cases) {
+        app->env = c.env;
+        auto s = build(sm::describe()["default"], tbl({{"enableHamburgerButton", c.hamburger}}));
+        EXPECT_EQ(hasText(s->children, "debug bar"), c.shown) << "env " << c.env << " hamburger " << c.hamburger;
+        s->removeShelf();
+    }
+}
+
+TEST_F(ShelfTest, TheTimeShiftMovesEveryListedStampBack) {
+    for (double s : {60.0, 600.0, 3600.0, 86400.0}) {
+        Value egg = tbl({{"sleepupdate", 0}, {"foodupdate", 1e6}, {"moodupdate", 1e6}, {"cleanupdate", 1e6}, {"energyupdate", 1e6},
+                         {"jealousyupdate", 1e6}, {"sweettick", 1e6}, {"name", "x"}});
+        Value sleeping = tbl({{"sleepupdate", 5e5}});
+        Value user = tbl({{"dailyCharmReset", 1e6}, {"harvestObject", 1e6},
+                          {"backyard", arr({tbl({{"harvestObject", 1e6}}), tbl({{"critters", arr()}})})},
+                          {"nestara", tbl({{"rainbowGift", tbl({{"lastCollected", 1e6}})}, {"nextTicketTime", 1e6}})}});
+        Value store = tbl({{"restockItems", arr({tbl({{"date", 1e6}}), tbl({{"date", "bad"}})})}});
+        comps::shelfdev::timeShift({egg, sleeping}, user, store, s);
+        EXPECT_EQ(egg["sleepupdate"].toNumber(), 0) << "a sleepupdate of 0 stays";
+        for (const char* k : {"foodupdate", "moodupdate", "cleanupdate", "energyupdate", "jealousyupdate", "sweettick"})
+            EXPECT_EQ(egg[k].toNumber(), 1e6 - s) << k;
+        EXPECT_EQ(sleeping["sleepupdate"].toNumber(), 5e5 - s);
+        EXPECT_EQ(user["dailyCharmReset"].toNumber(), 1e6 - s);
+        EXPECT_EQ(user["harvestObject"].toNumber(), 1e6 - s);
+        EXPECT_EQ(user["backyard"][1]["harvestObject"].toNumber(), 1e6 - s);
+        EXPECT_TRUE(user["backyard"][2]["harvestObject"].isNil());
+        EXPECT_EQ(user["nestara"]["rainbowGift"]["lastCollected"].toNumber(), 1e6 - s);
+        EXPECT_EQ(user["nestara"]["nextTicketTime"].toNumber(), 1e6 - s);
+        EXPECT_EQ(store["restockItems"][1]["date"].toNumber(), 1e6 - s);
+        EXPECT_EQ(store["restockItems"][2]["date"].toString(), "bad");
+    }
+}
+
+TEST_F(ShelfTest, SeasonMonthAndBadgeSteppingWrapAround) {
+    struct M {
+        const char *in, *out;
+    } months[] = {{"m12", "m01"}, {"m09", "m10"}, {"m01", "m02"}, {"bad", "m01"}};
+    for (auto& m : months) EXPECT_EQ(comps::shelfdev::nextSeasonMonth(m.in), m.out) << m.in;
+    Value session = platform::Table::make();
+    const std::vector<std::string> badges = {"first", "second", "third"};
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) seen.push_back(comps::shelfdev::stepDebugBadge(session, badges));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "third", "first"}));
+    EXPECT_EQ(session["debugNumBadges"].toNumber(), 3);
+    EXPECT_EQ(comps::shelfdev::stepDebugBadge(session, {}), "");
+}
+
+TEST_F(ShelfTest, SesMovesTheSessionFilesAsideInsteadOfDeletingThem) {
+    app->manager->saveAll(true);
+    qvl1100::qvSessionManager::waitForWrites();
+    ASSERT_TRUE(anySession());
+    auto moved = comps::shelfdev::moveSessionAside(1234);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_FALSE(anySession());
+    for (auto& name : moved) EXPECT_TRUE(std::filesystem::exists(docs + "/" + name + ".deleted-1234")) << name;
+}
+
+TEST_F(ShelfTest, SesActsOnReleaseNeverOnTouchDown) {
+    app->env = 2;
+    app->manager->saveAll(true);
+    qvl1100::qvSessionManager::waitForWrites();
+    auto s = settings();
+    s->open();
+    run(1000);
+    platform::DisplayObjectPtr ses;
+    for (auto& c : s->children->children())
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(c); g && hasText(g, "SES") && g->numChildren() == 2) ses = g;
+    ASSERT_TRUE(ses);
+    auto b = ses->contentBounds();
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    auto& in = platform::display::input();
+    in.touch(platform::display::TouchPhase::Began, x, y, 1);
+    EXPECT_TRUE(anySession()) << "a touch-down erases nothing";
+    in.touch(platform::display::TouchPhase::Moved, x, y - 60, 1);  // the shelf scrolls instead
+    in.touch(platform::display::TouchPhase::Ended, x, y - 60, 1);
+    EXPECT_TRUE(anySession());
+    in.touch(platform::display::TouchPhase::Began, x, y, 2);
+    in.touch(platform::display::TouchPhase::Ended, x, y, 2);
+    EXPECT_FALSE(anySession());
+}
+
+TEST_F(ShelfTest, TheCreatureTaskButtonsOpenSymmetricallyAndActOnlyWithACallBack) {
+    Value d = data::radialmenu::describe()["creatureTasks"];
+    struct P {
+        int slot;
+        double x, y;
+    } pos[] = {{0, -106.07, -106.07}, {1, 0, -150}, {2, 106.07, -106.07}};
+    for (auto& p : pos) {
+        auto [x, y] = widgets::radialmenu::slotPosition(d["startAngle"].toNumber(), d["endAngle"].toNumber(), 2, p.slot, d["radius"].toNumber());
+        EXPECT_NEAR(x, p.x, 0.01);
+        EXPECT_NEAR(y, p.y, 0.01);
+    }
+    auto menu = widgets::radialmenu::create(d);
+    ASSERT_TRUE(menu);
+    auto* gift = menu->item("creatureGift");
+    ASSERT_TRUE(gift && gift->object);
+    Value act = d["children"][2]["onActivate"];
+    Value ev = tbl({{"target", Value(std::static_pointer_cast<platform::Object>(gift->object))}});
+    act.call({ev});  // no callBack yet: nothing
+    int calls = 0;
+    EXPECT_TRUE(data::radialmenu::setCallBack(*menu, "creatureGift", [&] { ++calls; }));
+    act.call({ev});
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(data::radialmenu::setCallBack(*menu, "nothing", [] {}));
+    menu->group->removeSelf();
+    if (menu->scrim) menu->scrim->removeSelf();
+}
+
+}  // namespace
