@@ -55,7 +55,18 @@ void partrewardcoin::init(const Value& options) {
     qvl1000::qv3DParticle::init(options);
     bounce = pargs["bounce"].toNumber(0.8);
     alphaDie = true;
-    if (auto g = group()) platform::display::newImage(g, kCoinImage);
+    if (auto g = group()) {
+        platform::display::newImage(g, kCoinImage);
+        if (!pargs["notouch"].truthy()) {
+            std::weak_ptr<partrewardcoin> weak = std::static_pointer_cast<partrewardcoin>(shared_from_this());
+            g->addEventListener("touch", [weak](const Value& e) -> Value {
+                auto s = weak.lock();
+                if (!s || s->destroyed() || e["phase"].toString() != "began") return Value(false);
+                s->done(true);
+                return Value(true);
+            });
+        }
+    }
 }
 
 void partrewardcoin::update() {
@@ -75,10 +86,13 @@ void partrewardcoin::onSettle() {
     done();
 }
 
-void partrewardcoin::done() {
+void partrewardcoin::done(bool tapped) {
     if (done_) return;
     done_ = true;
-    if (doneFn_.isFunction()) doneFn_.call({Value(std::static_pointer_cast<platform::Object>(shared_from_this()))});
+    Value self = Value(std::static_pointer_cast<platform::Object>(shared_from_this()));
+    if (!doneFn_.isFunction()) return;
+    if (tapped) doneFn_.call({self, Value(true)});
+    else doneFn_.call({self});
 }
 
 void partrewardcoin::teardown() {

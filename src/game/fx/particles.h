@@ -32,8 +32,8 @@ public:
     void init(const platform::Value& options) override;
     void update() override;
     void onSettle() override;
-    // The coin's callback, once.
-    void done();
+    // The coin's callback, once: fn(coin, tapped) (a tap on the coin passes true).
+    void done(bool tapped = false);
 
 protected:
     void teardown() override;

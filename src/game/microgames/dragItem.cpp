@@ -56,6 +56,15 @@ std::optional<Value> drawParticles(const Value& def, double x, double y) {
     if (copy["count"].isNumber() && copy["count"].toNumber() <= 0) return std::nullopt;
     copy.set("x", x);
     copy.set("y", y);
+    // Item tables write vectors as {x, y, z} and offsets as offsetMin / offsetMax; the emitter takes
+    // lists and offMin / offMax.
+    for (const char* k : {"forMin", "forMax", "gMin", "gMax", "offsetMin", "offsetMax"}) {
+        Value v = copy[k];
+        if (!v.isTable() || v["x"].isNil()) continue;
+        copy.set(k, platform::arr({v["x"].toNumber(), v["y"].toNumber(), v["z"].toNumber()}));
+    }
+    for (auto [from, to] : {std::pair{"offsetMin", "offMin"}, std::pair{"offsetMax", "offMax"}})
+        if (copy[to].isNil() && !copy[from].isNil()) copy.set(to, copy[from]);
     return copy;
 }
 

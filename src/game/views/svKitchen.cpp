@@ -230,7 +230,7 @@ void svKitchen::circleDone() {
         if (eatemit) eatemit->stop();
         Value imgs = selected && selected->item ? selected->item->def["partimgs"] : Value();
         eatemit = emit(tbl({{"classes", "parts.partfood"}, {"count", -1}, {"rate", 50}, {"scale", platform::arr({1, 2})},
-                            {"forMin", tbl({{"x", -200}, {"y", -100}, {"z", 0}})}, {"forMax", tbl({{"x", 200}, {"y", 300}, {"z", 0}})},
+                            {"forMin", platform::arr({-200, -100, 0})}, {"forMax", platform::arr({200, 300, 0})},
                             {"x", actor->group()->x()}, {"y", cy}, {"pargs", tbl({{"partimgs", imgs}})}}));
         readytimer = 0;
         if (tutorial) platform::runtime().dispatchEvent(tbl({{"name", "evtEggEatingFailed"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
@@ -271,8 +271,8 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
         restoreMood(3000, "default");
         if (eatemit) eatemit->stop();
         eatemit = emit(tbl({{"classes", "parts.partspit"}, {"count", -1}, {"rate", 200}, {"duration", 2500},
-                            {"scale", platform::arr({1, 2})}, {"forMin", tbl({{"x", -200}, {"y", -300}, {"z", 0}})},
-                            {"forMax", tbl({{"x", 200}, {"y", -100}, {"z", 0}})}, {"x", actor->group()->x()},
+                            {"scale", platform::arr({1, 2})}, {"forMin", platform::arr({-200, -300, 0})},
+                            {"forMax", platform::arr({200, -100, 0})}, {"x", actor->group()->x()},
                             {"y", actor->getMouthY()}, {"pargs", tbl({{"partimgs", item->def["partimgs"]}})}}));
         startUnsetBusy(5000);
         item->decCount();
@@ -291,7 +291,7 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
             item->decCount();
             play("food_splat");
             emit(tbl({{"classes", "parts.partfood"}, {"count", util::random(5, 10)}, {"rate", 0}, {"scale", platform::arr({1, 2})},
-                      {"forMin", tbl({{"x", -500}, {"y", -900}, {"z", 0}})}, {"forMax", tbl({{"x", 500}, {"y", 500}, {"z", 0}})},
+                      {"forMin", platform::arr({-500, -900, 0})}, {"forMax", platform::arr({500, 500, 0})},
                       {"x", x}, {"y", y}, {"pargs", tbl({{"partimgs", item->def["partimgs"]}})}}));
             const double direction = x <= AS().w50 ? 1 : -1;
             const double bodyY = actor->bodyui ? actor->bodyui->y() : 0;

@@ -26,6 +26,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/rooms.h"
+#include "game/fx/particles.h"
 #include "game/popups/base.h"
 #include "game/util/behaviors.h"
 #include "game/util/l10n.h"
@@ -681,6 +682,11 @@ void vGame::completeEmitters() {
     if (!gamelayer) return;
     if (gamelayer->PE)
         for (const auto& e : gamelayer->PE->emitters()) e->die();
+    // Coins in the air fly to the wallet as if tapped.
+    for (const auto& c : gamelayer->children())
+        if (auto coin = std::dynamic_pointer_cast<fx::partrewardcoin>(c)) coin->done(true);
+    // Those not thrown yet (their emitters ended) are the player's too: all credited now.
+    creditCoinsInFlight();
     // Coins and attribute icons in flight end now.
     for (const auto& c : gamelayer->children())
         if (c && c != std::static_pointer_cast<qvl1000::qvSpriteCommon>(actor) &&
@@ -765,6 +771,7 @@ void vGame::updateStatBar() {
 }
 
 void vGame::teardown() {
+    if (!leaving) creditCoinsInFlight();
     if (hatchMeter) hatchMeter->destroy();
     for (auto& t : timers_)
         if (t) platform::engine().timers.cancel(t);

@@ -36,6 +36,9 @@ class modelEgg;
 namespace microgames {
 class microBase;
 }
+namespace fx {
+class partrewardcoin;
+}
 namespace comps {
 class meterHatch;
 class zaririactor;
@@ -248,6 +251,16 @@ public:
     void rewardCoin(double n, bool fromMinigame = false);
     void emitCoins(double n, bool fromMinigame);
     void rewardGrowth(double n);
+    // A coin particle's end (landing, tap, destruction): its value flies to the wallet and is
+    // credited once.
+    void onCoinDone(const std::shared_ptr<fx::partrewardcoin>& coin, double value, bool tapped, bool fromMinigame);
+    // Coins still in the air or flying to the wallet are credited now (suspend, exit, the end of
+    // the scene).
+    void creditCoinsInFlight();
+    // Credits made by this scene (tests count them).
+    int coinCredits = 0;
+    // The values of the particles of a reward of n coins (at most 15; they add up to n).
+    static std::vector<double> coinShares(double n);
     void enableInputBlock();
     void disableInputBlock();
 
@@ -308,6 +321,14 @@ private:
     void wireShelf();
     void unwireShelf();
     std::vector<platform::ListenerId> shelfListeners_;
+    // vGame_rewards.cpp: coins thrown and not yet credited (owed[1] from a minigame); a
+    // settlement credits them all and moves gen on, so the coins of before credit nothing more.
+    struct CoinBook {
+        int gen = 0;
+        double owed[2] = {0, 0};
+    };
+    std::shared_ptr<CoinBook> coinBook_ = std::make_shared<CoinBook>();
+    void creditCoins(double v, bool fromMinigame);
 
     std::vector<platform::ListenerId> listeners_;
     std::vector<platform::TimerHandle> timers_;

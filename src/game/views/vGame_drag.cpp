@@ -283,6 +283,13 @@ void vGame::makeTouchMicrogames() {
     listen("evtInventoryOpened", [](vGame& s, const Value& e) { s.evtInventoryOpened(e); });
     listen("drag", [](vGame& s, const Value& e) { s.onDragOut(e); });
     listen("evtItemUsed", [](vGame& s, const Value& e) { s.incrementItemUsage(e); });
+    // Coins in flight are the player's before the game is saved away.
+    listen("system", [](vGame& s, const Value& e) {
+        const std::string type = e["type"].toString();
+        if (type != "applicationSuspend" && type != "applicationExit") return;
+        s.creditCoinsInFlight();
+        if (auto u = data::models::sessionUser()) u->save();
+    });
     if (!actor) return;
     Value opts = tbl({{"host", Value(std::static_pointer_cast<platform::Object>(self()))}, {"debug", false}});
     auto& reg = qvl1000::classes();

@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/comps/shelfmenu.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"

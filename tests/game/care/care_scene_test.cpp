@@ -51,9 +51,10 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         EXPECT_FALSE(app->isLoading()) << key;
         EXPECT_EQ(s->curroom, key);
         EXPECT_EQ(s->roomsOpened, opened + 1) << key;
+        // The rooms built so far are their own classes; the rest are stand-ins.
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
-        ASSERT_TRUE(sv) << key;
-        EXPECT_EQ(sv->key, key);
+        ASSERT_TRUE(sv || key == "kitchen") << key;
+        if (sv) EXPECT_EQ(sv->key, key);
         if (vGame::isMinigame(key)) {
             EXPECT_EQ(s->prevroom, from);
             EXPECT_FALSE(s->nav->enabled) << key;

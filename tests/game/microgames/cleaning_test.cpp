@@ -3,6 +3,7 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "game/comps/zaririactor.h"
+#include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgCleaning.h"
 
@@ -140,6 +141,16 @@ TEST_F(Cleaning, UnusableHygieneDataFallsBackToTheShippedValues) {
     EXPECT_GE(seen("evtEggAttribute"), 1);
     EXPECT_LE(seen("evtEggAttribute"), microgames::mgCleaning::kMaxStepsPerMove);
     Log::debugLevel = Log::LEVEL_ERROR;
+}
+
+TEST_F(Cleaning, AScrubDistanceOfZeroTakesTheShippedOne) {
+    Value b = data::balancing::B();
+    b.set("scrubMinDist", 0);
+    startRub();
+    b.set("scrubMinDist", 65);
+    ASSERT_TRUE(cleaning());
+    EXPECT_EQ(cleaning()->minD, 65);
+    EXPECT_EQ(cleaning()->minD2, 65 * 65);
 }
 
 }  // namespace
