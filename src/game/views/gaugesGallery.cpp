@@ -11,6 +11,11 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/views/vDevGallery.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "game/comps/ItemBase.h"
+#include "game/data/models/modelUser.h"
+#include "game/microgames/mgReading.h"
+#include "game/util/require.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -87,6 +92,34 @@ void addGalleryRows() {
         egg->data.set("growthLevel", egg->bodydata["stages"][stage]["growth"].toNumber(0));
         egg->dirty = true;
         open(egg, "playroom");
+    });
+    vDevGallery::addRow(kPage, "Read a book in the playroom", [] {
+        auto egg = firstEgg();
+        auto user = data::models::sessionUser();
+        if (!egg || !user) return;
+        user->adjustItem(tbl({{"id", "bkborelog"}, {"src", "books"}, {"count", 1}}));
+        ask(egg, "bkborelog", "books");
+        open(egg, "playroom");
+        // 2.5 s later the book is opened as a drop in the middle opens it.
+        platform::engine().timers.performWithDelay(2500, [](const Value&) {
+            auto a = APP();
+            auto scene = a ? std::dynamic_pointer_cast<vGame>(a->currentView) : nullptr;
+            auto u = data::models::sessionUser();
+            if (!scene || !u) return;
+            comps::ItemPtr book;
+            for (const auto& it : u->getInv(platform::arr({"books"})))
+                if (it->id == "bkborelog") book = it;
+            auto made = qvl1000::classes().createAs<microgames::microBase>(
+                std::string(util::kGameNamespace) + "." + microgames::mgReading::kModule,
+                tbl({{"host", Value(std::static_pointer_cast<platform::Object>(scene))},
+                     {"book", book ? Value(std::static_pointer_cast<platform::Object>(book)) : Value()}}));
+            auto reading = std::dynamic_pointer_cast<microgames::mgReading>(made);
+            if (!reading) return;
+            scene->clearMG();
+            scene->mg = made;
+            scene->mgName = microgames::mgReading::kModule;
+            if (!reading->startGame()) scene->clearMG();
+        });
     });
     vDevGallery::addRow(kPage, "Food request running out in the playroom", [] {
         auto egg = firstEgg();
