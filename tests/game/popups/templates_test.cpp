@@ -11,7 +11,7 @@ namespace {
 
 TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     auto names = popups::templates::names();
-    ASSERT_EQ(names.size(), 26u);  // the 20 message templates, the naming, code and basket templates
+    ASSERT_EQ(names.size(), 28u);  // the message templates, the naming, code, basket and store templates
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);
