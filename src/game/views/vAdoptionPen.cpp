@@ -348,9 +348,9 @@ void vAdoptionPen::createPanel() {
         auto rows = platform::display::newGroup(nullptr);
         for (int i = 0; i < 4; ++i) {
             auto mark = platform::display::newImage(rows, i < 2 ? "art/menus/adoption/icon_like.png" : "art/menus/adoption/icon_dislike.png");
-            mark->setPosition(14, 16 + i * 38);
+            mark->setPosition(-160, i * 38 - 57);
             mark->setScale(0.5, 0.5);
-            auto t = platform::display::newText(rows, "", 40, 16 + i * 38, popups::kit::fontAndes(), 22);
+            auto t = platform::display::newText(rows, "", -134, i * 38 - 57, popups::kit::fontAndes(), 22);
             t->setAnchorX(0);
             t->setFillColor(0.212, 0.196, 0.478);
             likeRows.push_back(t);
