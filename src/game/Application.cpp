@@ -187,8 +187,8 @@ void Application::init(const Value& options) {
     util::randomseed(std::floor(platform::engine().clock.wallSeconds()));
     step("randomseed");
 
-    // 13. The item database.
-    items = comps::dbmanager::create();
+    // 13. The item database: the process-wide one, which the saved models and the shelves read too.
+    items = comps::dbmanager::instance();
     step("items");
 
     // 14. The native library, or its stub.

@@ -122,6 +122,7 @@ public:
     bool RollbackFileDetected = false;   // "DataRollback" with corruptFile
     bool Version140Award = false;        // "ZaririSpecial" with detectedFileVersion 140
     bool newHousePurchased = false;      // a house became the player's
+    bool mailIconPresent = false;        // the neighbourhood's mail icon shows (other scenes' icons read it)
 
     // Sets the options' delaybegin (no view at start-up), runs the base's init, then opens the
     // saved game; the user callback begins the entry list.

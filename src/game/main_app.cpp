@@ -29,6 +29,7 @@
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "game/views/vBoot.h"
+#include "game/views/hatchGallery.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vSplash.h"
 #include "game/views/vStandIn.h"
@@ -36,7 +37,14 @@
 #include "game/views/vTitle.h"
 #include "game/views/vEggLab.h"
 #include "game/views/vNursery.h"
+#include "game/views/vAdoption.h"
+#include "game/views/vAdoptionPen.h"
+#include "game/views/vMultiplayerInvite.h"
 #include "game/views/vHatchFxGallery.h"
+#include "game/views/storeGallery.h"
+#include "game/views/vCharmPackContents.h"
+#include "game/views/vMrZaruStore.h"
+#include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -52,7 +60,14 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    views::vAdoption::registerView();
+    views::vAdoptionPen::registerView();
+    views::vMultiplayerInvite::registerView();
     views::vGame::registerAll();
+    views::vMrZaruStore::registerView();
+    views::vCharmPackContents::registerView();
+    views::vSecretShop::registerView();
+    views::storeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
@@ -66,6 +81,7 @@ void registerGameClasses() {
     });
     views::vDevGallery::addRow(views::kCareGalleryRow, [] { views::openCareSceneWithFirstEgg(true); });
     views::registerHatchFxGallery();
+    views::hatchGallery::addGalleryRows();
     views::vDevGallery::addRow("Personality", [] {
         auto app = qvl1100::APP();
         auto view = app ? app->getCurrentView() : nullptr;

@@ -454,7 +454,8 @@ int run(int argc, char** argv) {
     if (rel.empty()) die(manifestPath + ": manifests lie under " + src + "/tables or /images and end in .json");
     std::string table = "art/" + rel.replace_extension("").string();
     std::string tableFile = out + "/" + table + ".json";
-    if (!pictureOnly && table.rfind("art/props/", 0) == 0)
+    // Prop sheets go where the prop loader finds them; the clutter atlas is a plain table.
+    if (!pictureOnly && table.rfind("art/props/", 0) == 0 && table.rfind("art/props/clutter/", 0) != 0)
         tableFile = out + "/data/props/" + fs::path(table).filename().string() + ".json";
 
     Builder b;
@@ -481,6 +482,14 @@ int run(int argc, char** argv) {
         b.ex.files.insert(fs::absolute(stylePath).string());
     }
     const json& m = b.manifest;
+    // "data": the table is a data file of that name (data/<name>.json) beside the other data
+    // tables; the picture stays where the manifest's path puts it.
+    if (!pictureOnly && m.contains("data")) {
+        const std::string name = m["data"].is_string() ? m["data"].get<std::string>() : "";
+        if (name.empty() || name.find('/') != std::string::npos || name.find('.') != std::string::npos)
+            die(manifestPath + ": \"data\" names a data table without folders or extension");
+        tableFile = out + "/data/" + name + ".json";
+    }
     std::string shape = m.value("shape", "atlas");
     if (shape != "atlas" && shape != "sized" && shape != "framesonly" && shape != "bare" && shape != "proplist")
         die(manifestPath + ": unknown shape " + shape);

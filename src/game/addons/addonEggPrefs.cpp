@@ -290,6 +290,8 @@ void addonEggPrefs::createPreferencesTimers() {
             held = true;
             if (reqExpiry > now) {
                 startTimer(egg, reqExpiry - now, [](addonEggPrefs& self, const EggPtr& e) {
+                    // A rebuilt timer asks the care scene too, as the first one does.
+                    if (util::shell::delayRequestExpiry(e)) return;
                     self.expirePreference(e, modelEgg::now(), false);
                 });
             } else if (!util::shell::delayRequestExpiry(egg)) {

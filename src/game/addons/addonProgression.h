@@ -22,6 +22,8 @@ class addonPigWizards : public platform::Object {
 public:
     static constexpr const char* kModulePath = "addons.addonPigWizards";
     const char* typeName() const override { return "addonPigWizards"; }
+    // The visits stay away while the session's hidePigWizard is set (a move between houses runs).
+    static bool heldBack();
 };
 
 class addonEnvironmentalEffects : public platform::Object {
@@ -44,6 +46,11 @@ public:
     void onResume();
     void stopWeather() { weatherRunning = false; }
     void pauseTime() { timersPaused = true; }
+    void resumeTime() { timersPaused = false; }
+    // Development builds: forces {hemisphere, season, weather, timeofday} ("actual" keeps the real
+    // one); true when taken. Least form: the choice is kept and the season follows it.
+    bool debugSetEnvironment(const platform::Value& choice);
+    platform::Value forced;
 };
 
 }  // namespace addons

@@ -160,11 +160,19 @@ void dialogHatch::init(const Value& options) {
                                            {"egg", Value(egg)},
                                            {"badge", scores["entry"]},
                                            {"rewards", scores["reward"]},
-                                           {"critter", Value(std::static_pointer_cast<platform::Object>(critter))}}),
+                                           {"critter", Value(std::static_pointer_cast<platform::Object>(critter))},
+                                           {"unlocks", unlocksSet()}}),
                                       this);
     scriptargs.set("scene", Value(std::static_pointer_cast<platform::Object>(scene)));
     process = tutorial::scriptplayer::create({hatch::hatchScript}, tbl({{"scriptargs", scriptargs}}));
     if (auto r = requests()) r->pauseRequests();
+}
+
+Value dialogHatch::unlocksSet() const {
+    if (unlockedHatchItems.empty()) return {};
+    Value set = Value(platform::Table::make());
+    for (const auto& item : unlockedHatchItems) set.set(item, true);
+    return set;
 }
 
 void dialogHatch::recordSharedEgg() {
@@ -219,7 +227,13 @@ void dialogHatch::completeInstaHatch(const std::shared_ptr<data::models::modelEg
     double price = inCharms ? product["charms"].toNumber() : product["cost"].toNumber(0);
     theEgg->applyItem(tbl({{"id", "instahatch"}}));
     auto user = data::models::sessionUser();
-    if (user) {
+    // The insta-hatch button takes the price at its confirmation and marks the egg.
+    const bool paid = theEgg->data["instaHatchPaid"].truthy();
+    if (paid) {
+        theEgg->data.set("instaHatchPaid", Value());
+        theEgg->dirty = true;
+    }
+    if (user && !paid) {
         if (inCharms) user->adjustCharms(tbl({{"charms", -price}}));
         else user->adjustCoins(tbl({{"coins", -price}}));
     }

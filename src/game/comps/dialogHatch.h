@@ -62,6 +62,7 @@ protected:
 private:
     platform::ListenerId badgeListener_ = 0;
     void recordSharedEgg();
+    platform::Value unlocksSet() const;
 };
 
 void registerHatchDialog();

@@ -59,6 +59,7 @@ void iconscroller::init(const Value& options) {
 }
 
 double iconscroller::contentHeight() const {
+    if (knownHeight) return *knownHeight;
     if (!sui || sui->numChildren() == 0) return 0;
     double h = sui->height();
     return std::isfinite(h) ? h : 0;

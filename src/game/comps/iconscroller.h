@@ -41,6 +41,9 @@ public:
     std::vector<double> lasty;
     std::optional<double> sy;
     double bmax = 0;
+    // The content's height when its owner knows it (a shelf from its rows): measuring a group of
+    // a thousand icons every frame would cost a walk over all of them.
+    std::optional<double> knownHeight;
     // Gets every touch of the scroller first.
     std::function<void(const platform::Value&)> sharewith;
 

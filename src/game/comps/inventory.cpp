@@ -684,6 +684,7 @@ void inventory::openInfo(const InventoryItemPtr& icon) {
                       {"useContainerGroup", true},
                       {"holdPurchases", holdPurchases},
                       {"blockPurchases", blockPurchases},
+                      {"leaveRightFree", neverclose},
                       {"invalidItem", invalid},
                       {"retract", tbl({{"onRelease", refreshAndClose(false)}})},
                       {"buttons", tbl({{"buyCoin", tbl({{"onRelease", refreshAndClose(true)}})},
@@ -694,7 +695,11 @@ void inventory::openInfo(const InventoryItemPtr& icon) {
     icon->removeNewBadge();
     infoTab = currentTab;
     session().set("inventoryInfo", icon->item->id);
+    // The display group's dispatch makes `target` the group itself, so the popup and the item
+    // travel beside it as well.
     group()->dispatchEvent(tbl({{"name", "evtItemInfoPopupOpened"},
+                                {"argPopup", Value(info)},
+                                {"argItem", Value(icon->item)},
                                 {"target", tbl({{"argPopup", Value(info)}, {"argItem", Value(icon->item)}})}}));
     foodReaction(icon->item, true);
 }

@@ -325,7 +325,8 @@ InventoryItem* InventoryItem::useNormal() {
     ClearOtherGroups({"over", "under"});
     if (isBodyPart) return nullptr;
     Value def = item ? item->def : Value();
-    if ((!isOutfit && !vmode) || isSticker) {
+    // Wardrobe icons (vmode) show the item's own picture too, until the maneggquin form exists.
+    if (!isOutfit || isSticker) {
         removeIcon(icon);
         emptyGroup(iconGroup);
         emptyGroup(iconBackgroundGroup);
@@ -335,7 +336,7 @@ InventoryItem* InventoryItem::useNormal() {
     if (icon) {
         if (isSticker)
             sizeIconToMode(icon, static_cast<int>(T::num("InvItemStickerSizeMode", 4)), T::get()["InvItemStickerSizeData"], true);
-        else if (!vmode)
+        else
             sizeIconToMode(icon);
         double dx = vmode ? 0 : def["dx"].toNumber(0), dy = vmode ? 0 : def["dy"].toNumber(0);
         if (isSticker) {

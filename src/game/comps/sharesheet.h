@@ -25,6 +25,12 @@ public:
     void show(const platform::Value& opts);
     // Disabled, options forgotten, fades out over ms (100 when absent or negative).
     void hide(double ms = -1);
+    // The group's y and parent (the hatch scene lifts the button by its parent's offset).
+    double y() const { return group ? group->y() : 0; }
+    void setY(double v) {
+        if (group) group->setY(v);
+    }
+    platform::GroupPtr parent() const { return group ? group->parent() : nullptr; }
 };
 
 }  // namespace comps

@@ -132,6 +132,9 @@ void superNav::build() {
         return {};
     }));
     group->setAlpha(0);
+    // A closed bar takes no touch: its buttons would otherwise answer taps on the room through
+    // their transparent pictures.
+    group->setVisible(false);
     taphold = true;
 }
 
@@ -169,6 +172,7 @@ void superNav::show() {
     opts_.parentui->insert(group);
     opts_.parentui->insert(scrim);
     group->setHitTestable(true);
+    group->setVisible(true);
     const double pressed = B("BUTTON_TRANSITION_PRESSED_SCALE", 0.9);
     group->setScale(pressed, pressed);
     scrim->toFront();
@@ -204,6 +208,7 @@ void superNav::hide() {
         if (!self || self->removed_) return;
         self->opts_.parent->insert(self->group);
         self->opts_.parent->insert(self->scrim);
+        self->group->setVisible(false);
         self->showing = false;
         self->transitioning = false;
     };

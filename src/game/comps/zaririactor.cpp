@@ -138,6 +138,10 @@ void zaririactor::init(const Value& options) {
     // The body's bottom on eui's origin: raised by the body's own height, whatever the scales.
     const double H = body ? body->height() : 0;
     for (const auto& g : {bodyui, bodybgui, clothbgui, partui, clothui, stinkui, fleaui, particleui}) g->setY(-H);
+    if (shiny) {
+        shine = util::shine::shineInit(edata, body ? body->contentHeight() : 0);
+        if (shine) bodyui->insert(shine->group);
+    }
 
     boutline = loadBodyPicture(clothui, edata["outlineimg"].toString());
     if (!boutline || boutline->isMissing()) {
@@ -149,6 +153,11 @@ void zaririactor::init(const Value& options) {
     if (boutline) {
         boutline->name = "boutline";
         boutline->setPosition(0, boutline->height() / 2);
+    }
+    if (shiny && edata["shiny"]["sparkly"].truthy()) {
+        sparkle = util::shine::sparkleInit(edata, boutline ? boutline->contentWidth() : 0,
+                                           boutline ? boutline->contentHeight() : 0);
+        if (sparkle) clothui->insert(sparkle->group);
     }
     eggmask = disp::newMask(std::string(kBodyDir) + edata["bodymask"].toString() + ".png");
     if (eggmask && !eggmask->missing) {
@@ -344,9 +353,26 @@ void zaririactor::update() {
         if (status != "hatched" && status != "feral") updateDirts();
         updateFace();
     }
+    if (shiny) {
+        updateShineOnly();
+        // Dirt covers the shine.
+        for (auto& z : dirts)
+            if (z && z->type == "dirt" && z->obj) z->obj->toFront();
+    }
     updateJealousy();
     if (layer2D) layer2D->update();
     if (spinnerObj) spinnerObj->update();
+}
+
+void zaririactor::updateShineOnly() {
+    if (!shiny || destroyed()) return;
+    util::shine::TiltRecord tilt;
+    if (accelReader) tilt = {accelReader->ax, accelReader->lastax, accelReader->maxr};
+    if (shine) {
+        util::shine::shineUpdate(*shine, tilt);
+        shine->group->toFront();
+    }
+    if (sparkle) util::shine::sparkleUpdate(*sparkle, tilt);
 }
 
 void zaririactor::updateGrowthState() {
@@ -621,6 +647,8 @@ void zaririactor::teardown() {
     if (rsp) rsp->destroy();
     if (accelReader) accelReader->stopAccel();
     accelReader.reset();
+    shine.reset();
+    sparkle.reset();
     if (auto egg = model(); egg && egg->actor.get() == this) egg->actor.reset();
     for (auto& [name, t] : timerTracker) {
         Log::warn("zaririactor:destroy() - Canceling a performWithDelay timer!!! {}", name);

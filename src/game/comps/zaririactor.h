@@ -26,6 +26,7 @@
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "framework/qvl1100/utils/qvSpring.h"
 #include "game/comps/accel.h"
+#include "game/util/shineHelpers.h"
 #include "game/comps/moodengine.h"
 #include "game/comps/pzeyes.h"
 #include "game/comps/pzmouth.h"
@@ -103,6 +104,9 @@ public:
     std::unique_ptr<pzeyes> eyes;
     std::unique_ptr<pzmouth> mouth;
     std::shared_ptr<accel> accelReader;
+    // A shiny egg's shine (in bodyui) and, for a sparkly one, its sparkles (in clothui).
+    std::unique_ptr<util::shine::ShineGroup> shine;
+    std::unique_ptr<util::shine::SparkleGroup> sparkle;
     std::shared_ptr<qvl1000::qv2DLayer> layer2D;
     // Pending one-shot timers by operation name; one name may have several at once.
     std::multimap<std::string, platform::TimerHandle> timerTracker;
@@ -148,6 +152,9 @@ public:
     void goDizzy(double duration = 3000, const std::string& mood = "dizzy");
     bool isPuking() const { return puketimer != 0; }
     bool isDizzy() const { return dizzytimer != 0; }
+    // Steps only the shine (and sparkles) from the tilt reader: for scenes that show a shiny egg
+    // without running its full update.
+    void updateShineOnly();
     bool canEat() const { return !isPuking() && !isDizzy(); }
 
     // ---- Body, dark overlay, shadow, sizes ----

@@ -38,6 +38,23 @@ platform::GroupPtr Critter::getImage(const platform::GroupPtr& group) {
     return g;
 }
 
+namespace {
+void hueAll(const platform::DisplayObjectPtr& o, double angle) {
+    if (!o) return;
+    if (o->isGroup()) {
+        auto g = std::static_pointer_cast<platform::Group>(o);
+        for (int i = 1; i <= g->numChildren(); ++i) hueAll(g->child(i), angle);
+        return;
+    }
+    if (auto e = o->setFillEffect("filter.hue")) e->params->set("angle", angle);
+}
+}  // namespace
+
+void Critter::setShinyHue() {
+    if (!data["shiny"].truthy() || !ui) return;
+    hueAll(ui, def["shinyhue"].toNumber(0));
+}
+
 std::shared_ptr<Critter> getCritterFromEgg(const std::shared_ptr<data::models::modelEgg>& egg, bool) {
     if (!egg || !egg->data.isTable()) return nullptr;
     std::string id;
@@ -52,6 +69,10 @@ std::shared_ptr<Critter> getCritterFromEgg(const std::shared_ptr<data::models::m
     auto c = std::make_shared<Critter>();
     c->def = platform::tbl({{"id", id}, {"img", id}, {"dx", 0}, {"dy", 0}});
     c->data = platform::tbl({});
+    if (egg->data["shiny"].truthy()) {
+        c->data.set("shiny", true);
+        c->def.set("shinyhue", egg->data["shinyhue"].toNumber(90));
+    }
     c->ui = platform::display::newGroup(nullptr);
     c->getImage(c->ui);
     return c;

@@ -23,6 +23,9 @@ public:
     platform::Value data;  // the creature record ({name} once the player names it)
     // A picture of the creature put into the group and returned.
     platform::GroupPtr getImage(const platform::GroupPtr& group);
+    // A shiny creature (data.shiny) takes the hue effect "filter.hue" at def.shinyhue degrees on
+    // its pictures; any other creature is left as it is.
+    void setShinyHue();
 };
 
 // The creature of the egg's type and personality; null when the egg's type has no creatures.

@@ -5,6 +5,7 @@
 #include "game/data/models/modelUser.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 
 namespace online {
 
@@ -64,6 +65,52 @@ void socialActionRemoveEvents(const Value& events, ResultFn callback) {
 
 void socialActionAcceptMultiplayerInvite(const Value& request, ResultFn callback) {
     sendRequest("acceptmultiplayerinvite", request, std::move(callback));
+}
+
+namespace {
+
+void refuseLater(ResultFn callback, int code) {
+    platform::engine().timers.performWithDelay(2000, [callback, code](const Value&) {
+        if (callback) callback(tbl({{"resultcode", code}}));
+    });
+}
+
+bool sendIfComplete(const char* kind, const Value& request, std::initializer_list<const char*> fields, ResultFn callback) {
+    for (const char* f : fields)
+        if (!hasText(request, f)) {
+            Log::warn("Nestara: {} refused: {} is missing", kind, f);
+            refuseLater(std::move(callback), NR::kResultInvalidParameter);
+            return false;
+        }
+    sendRequest(kind, request, std::move(callback));
+    return true;
+}
+
+}  // namespace
+
+void socialActionTrickOrTreat(const Value& request, ResultFn callback) {
+    sendIfComplete("trickortreat", request, {"UN"}, std::move(callback));
+}
+
+void socialActionHeartEgg(const Value& request, ResultFn callback) {
+    if (sendIfComplete("heartegg", request, {"UN", "B"}, std::move(callback)))
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggHearted"}, {"username", request["UN"]}, {"numHearts", 1}}));
+}
+
+void socialActionGetRandomEgg(const Value& request, ResultFn callback) {
+    sendIfComplete("randomegg", request, {"RID"}, std::move(callback));
+}
+
+void socialActionGetValentinesCount(const std::string& userName, const std::string& houseName, ResultFn callback) {
+    sendIfComplete("valentinescount", tbl({{"UN", userName}, {"house", houseName}}), {"UN", "house"}, std::move(callback));
+}
+
+void socialActionGetValentinesGiftList(const std::string& userName, const std::string& houseName, ResultFn callback) {
+    sendIfComplete("valentinesgiftlist", tbl({{"UN", userName}, {"house", houseName}}), {"UN", "house"}, std::move(callback));
+}
+
+void takeMultiplayerEggLock(const Value& request, ResultFn callback) {
+    sendIfComplete("lockmultiplayeregg", request, {"CEID", "UN"}, std::move(callback));
 }
 
 }  // namespace online

@@ -20,4 +20,21 @@ void socialActionRemoveEvents(const platform::Value& events, ResultFn callback);
 // Accepts or declines a shared-egg invitation {CEID, UN, localUser, accept}.
 void socialActionAcceptMultiplayerInvite(const platform::Value& request, ResultFn callback);
 
+// The visit requests of the HUD buttons. Each is sent through sendRequest (refused 2 s later with
+// kResultInvalidInitialization without a native library; kResultInvalidParameter 2 s later when
+// a field is missing).
+// "trickortreat" {UN}.
+void socialActionTrickOrTreat(const platform::Value& request, ResultFn callback);
+// "heartegg" {UN, B}; dispatches "evtEggHearted" {username = UN, numHearts = 1} as it sends.
+void socialActionHeartEgg(const platform::Value& request, ResultFn callback);
+// "randomegg" {RID}; result data RID, UN and the visit.
+void socialActionGetRandomEgg(const platform::Value& request, ResultFn callback);
+// "valentinescount" {UN, house}; result data count.
+void socialActionGetValentinesCount(const std::string& userName, const std::string& houseName, ResultFn callback);
+// "valentinesgiftlist" {UN, house}; result data: a list of events {SU, TS, EP1, EP2}.
+void socialActionGetValentinesGiftList(const std::string& userName, const std::string& houseName, ResultFn callback);
+// "lockmultiplayeregg" {CEID, UN, localUser}: the shared egg's server lock; the answer carries
+// resultcode, haveLock and lockData.
+void takeMultiplayerEggLock(const platform::Value& request, ResultFn callback);
+
 }  // namespace online

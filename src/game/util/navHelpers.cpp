@@ -6,6 +6,8 @@
 #include "game/Application.h"
 #include "game/popups/base.h"
 #include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 
 namespace util::navHelpers {
@@ -58,8 +60,11 @@ Nav defaults() {
         auto v = app ? app->getCurrentView() : nullptr;
         return v ? v->name : std::string();
     };
-    n.isVisiting = [] { return false; };
-    n.userHouseType = [] { return std::string("standard"); };
+    n.isVisiting = [] { return data::models::isVisiting(); };
+    n.userHouseType = [] {
+        auto user = data::models::sessionUser();
+        return user ? user->getHouseType() : std::string("standard");
+    };
     n.takeJustPurchasedHouse = [] {
         auto app = game::APP();
         if (!app || !app->session["justPurchasedHouse"].truthy()) return false;

@@ -15,6 +15,8 @@ std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer
 
 void push::PostNotification(const platform::Value& options) {
     Log::debug("push: no push service yet; not sent: {}", options["text"].describe());
+    if (posted.size() >= kMaxRecorded) posted.erase(posted.begin());
+    posted.push_back(options.isTable() ? platform::Value(options.table()->deepCopy()) : options);
 }
 
 bool push::SendTag(const std::string& key, const platform::Value& value) {

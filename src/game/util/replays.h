@@ -5,6 +5,7 @@
 // indicator is a hidden group there.
 
 #include <memory>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/value/value.h"
@@ -24,14 +25,17 @@ public:
     void stopRecording() {}
 };
 
-// The push-notification service (APP.push) in its first form: no push server is reachable, so
-// nothing is in flight and nothing is posted (logged).
+// The push-notification service (APP.push) in its first form: no push server is reachable and
+// no sending key is held, so nothing is in flight and nothing is sent; each post {text, tags} is
+// recorded (a copy, newest last) and logged.
 class push : public platform::Object {
 public:
     static constexpr const char* kModulePath = "push";
+    static constexpr size_t kMaxRecorded = 64;
     const char* typeName() const override { return "push"; }
     void CancelNetworkRequests() {}
     void PostNotification(const platform::Value& options);
+    std::vector<platform::Value> posted;
     // A device tag of the push service (the notification classes). No service: false, logged.
     bool SendTag(const std::string& key, const platform::Value& value);
 };

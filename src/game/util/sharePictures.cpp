@@ -1,13 +1,22 @@
 #include "game/util/sharePictures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <optional>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/art/sheets.h"
 #include "game/util/textHelpers.h"
+#include "game/comps/ItemBase.h"
+#include "game/comps/critter.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/zaririactor.h"
+#include "game/data/critters/critterData.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/stats/stattables.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
@@ -19,6 +28,10 @@ namespace util::sharePictures {
 
 using platform::tbl;
 using platform::Value;
+
+// The art tool writes PNG: the hatch backdrop is the hatch dialog's picture.
+constexpr const char* kHatchBackdrop = "art/menus/hatch/bghatch.png";
+constexpr const char* kSpinner = "art/global_assets/animation/vfx_spinner.png";
 
 namespace {
 
@@ -55,11 +68,18 @@ Services defaults() {
     return s;
 }
 
-platform::TextObjectPtr line(const platform::GroupPtr& g, const std::string& s, double x, double y, const char* font,
-                             double size) {
-    auto t = platform::display::newText(g, s, x, y, font, size);
-    t->setFillColor(0.19, 0.18, 0.46);
-    return t;
+platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& s, double x, double y, const char* font,
+                                double size, double width, double r, double gg, double b) {
+    platform::TextOptions t;
+    t.text = s;
+    t.font = font;
+    t.fontSize = size;
+    t.width = width;
+    t.align = "center";
+    auto o = platform::display::newText(g, t);
+    o->setPosition(x, y);
+    o->setFillColor(r, gg, b);
+    return o;
 }
 
 // The flow every picture shares, from the built picture on.
@@ -97,12 +117,20 @@ void resetServices() {
 bool waitingForShareSheet() { return waiting(); }
 
 platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr& g, const std::string& host,
-                                                        const std::string& code) {
+                                                        const std::string& code, const std::string& frameSheet,
+                                                        const std::string& frameName) {
     auto& as = AS();
-    auto frame = platform::display::newImageRect(g, "art/menus/hatch/bx_hatch_bonus.png", 620, 150);
+    platform::ImageObjectPtr frame;
+    if (!frameSheet.empty()) {
+        auto sheet = art::newSheet(frameSheet);
+        auto idx = art::getFrameIndex(art::loadTable(frameSheet), frameName);
+        if (sheet && idx) frame = platform::display::newImage(g, sheet, *idx);
+    }
+    if (!frame) frame = platform::display::newImageRect(g, "art/menus/hatch/bx_hatch_bonus.png", 620, 150);
     frame->setPosition(as.content.centerX, as.content.bottom - frame->contentHeight() / 2);
-    auto first = line(g, L("REFERRAL_EMBED"), frame->x(), frame->y(), "Andes", 28);
-    auto second = line(g, code, frame->x(), frame->y(), "Andes-ExtraBold", 40);
+    const double fw = frame->contentWidth();
+    auto first = wrapped(g, L("REFERRAL_EMBED"), frame->x(), frame->y(), "Andes", 28, 0.8 * fw, 0.19, 0.18, 0.46);
+    auto second = wrapped(g, code, frame->x(), frame->y(), "Andes-ExtraBold", 40, 0.9 * fw, 0.19, 0.18, 0.46);
     double total = first->contentHeight() + second->contentHeight();
     first->setY(frame->y() - total / 2 + first->contentHeight() / 2);
     second->setY(first->y() + first->contentHeight() + 3);
@@ -136,19 +164,6 @@ std::string minigameNameKey(const std::string& v) {
 
 namespace {
 
-platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& s, double x, double y, const char* font,
-                                double size, double width, double r, double gg, double b) {
-    platform::TextOptions t;
-    t.text = s;
-    t.font = font;
-    t.fontSize = size;
-    t.width = width;
-    t.align = "center";
-    auto o = platform::display::newText(g, t);
-    o->setPosition(x, y);
-    o->setFillColor(r, gg, b);
-    return o;
-}
 
 // A tile of the minigame sheet with a picture on it and a caption under it.
 void tile(const platform::GroupPtr& g, double x, double y, const std::string& onTop, bool onTopIsFrame,
@@ -177,7 +192,7 @@ bool shareMinigameScore(const Value& options) {
     auto& as = AS();
     auto picture = platform::display::newGroup();
     picture->toBack();
-    auto bg = platform::display::newImageRect(picture, "art/menus/hatch/bghatch.jpg", as.content.width, as.content.height);
+    auto bg = platform::display::newImageRect(picture, kHatchBackdrop, as.content.width, as.content.height);
     bg->setPosition(as.content.centerX, as.content.centerY);
     // the shipped text names the score itself
     std::string score = util::textHelpers::format_num(options["score"].toNumber(), 0);
@@ -231,6 +246,159 @@ bool shareReferralCodeNative(const Value& options) {
     picture->setPosition(as.content.centerX, as.content.centerY + as.content.top / 2);
     picture->setScale(scale, scale);
     finish(picture, kReferral, message, options["view"]);
+    return true;
+}
+
+std::string gradeBadgeImage(const std::string& grade) {
+    std::string g = grade;
+    for (auto& c : g) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (g != "aa" && g != "a" && g != "b" && g != "c") g = "f";  // D and F share one
+    return "art/books/scrapbook/mpda_" + g + ".png";
+}
+
+namespace {
+
+constexpr double kInk[] = {0.19, 0.18, 0.46};
+constexpr double kViolet[] = {0.33, 0.3, 0.64};
+
+// A moment picture under way: the group behind the scene, its background and title.
+struct Moment {
+    platform::GroupPtr picture;
+    platform::TextObjectPtr title;
+    std::string code, message;
+};
+
+std::optional<Moment> beginMoment(const std::string& background, const std::string& titleText, double titleSize,
+                                  const double (&colour)[3], double widthShare) {
+    if (waiting()) return std::nullopt;
+    waiting() = true;
+    Moment m;
+    m.code = services().friendCode();
+    m.message = util::format(L("REFERRAL_PLAY_PROMPT"), {Value(m.code)});
+    auto& as = AS();
+    m.picture = platform::display::newGroup();
+    m.picture->toBack();  // behind the scene: the player never sees it
+    auto bg = platform::display::newImageRect(m.picture, background, as.content.width, as.content.height);
+    bg->setPosition(as.content.centerX, as.content.centerY);
+    m.title = wrapped(m.picture, titleText, as.content.centerX, 0, "BangoPro", titleSize, widthShare * as.content.width,
+                      colour[0], colour[1], colour[2]);
+    m.title->setY(as.screen.top / 2 + m.title->contentHeight() / 2 + 10);
+    return m;
+}
+
+double bottomOf(const platform::DisplayObject& o) { return o.contentBounds().yMax; }
+
+// The spinner behind a subject, at its centre.
+void spinnerBehind(const platform::GroupPtr& g, double x, double y) {
+    auto s = platform::display::newImage(g, kSpinner);
+    s->setPosition(x, y);
+    s->toBack();
+    // the background stays at the very back
+    if (g->numChildren() > 1) g->child(2)->toBack();
+}
+
+}  // namespace
+
+bool shareEggHatched(const Value& options) {
+    auto egg = options["egg"].as<data::models::modelEgg>();
+    auto m = beginMoment(kHatchBackdrop, L("REFERRAL_HATCHED"), 45, kViolet, 0.8);
+    if (!m) return false;
+    auto& as = AS();
+    std::string personality = egg ? egg->getPersonality().first : "normal";
+    auto critter = egg ? data::critters::getCritterFromEgg(egg.get(), true) : nullptr;
+    std::string critterId = critter ? critter->def["id"].toString() : "";
+    auto subtitle = wrapped(m->picture, util::format("%s %s!", {Value(L(personality + "Perst")), Value(L("critTitle_" + critterId))}),
+                            as.content.centerX, 0, "BangoPro", 60, 0.8 * as.content.width, kViolet[0], kViolet[1], kViolet[2]);
+    subtitle->setY(bottomOf(*m->title) + 8 + subtitle->contentHeight() / 2);
+    spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
+    platform::Bounds body = platform::Bounds::box(as.content.centerX, as.content.centerY, as.content.centerX, as.content.centerY);
+    if (critter && critter->ui) {
+        m->picture->insert(critter->ui);
+        critter->x = as.content.centerX;
+        critter->y = as.content.centerY;
+        critter->update();
+        body = critter->ui->contentBounds();
+    }
+    auto badge = platform::display::newImage(m->picture, gradeBadgeImage(options["hatchbadge"]["final"]["grade"].toString()));
+    badge->setAnchor(0, 1);
+    badge->setPosition(body.xMax + 16, body.empty() ? as.content.centerY : body.yMax);
+    addCommonShareScreenElements(m->picture, "zaru", m->code);
+    finish(m->picture, kHatching, m->message, options["view"]);
+    return true;
+}
+
+bool shareUnlocks(const Value& options) {
+    const std::string product = options["unlocks"][1].toString();
+    auto m = beginMoment(kHatchBackdrop, L("REFERRAL_UNLOCKED"), 45, kViolet, 0.8);
+    if (!m) return false;
+    auto& as = AS();
+    auto name = wrapped(m->picture, L("itm_" + product), as.content.centerX, 0, "BangoPro", 60, 0.8 * as.content.width,
+                        kViolet[0], kViolet[1], kViolet[2]);
+    name->setY(bottomOf(*m->title) + 8 + name->contentHeight() / 2);
+    const std::string type = data::stats::stattables::getEggType(product);
+    std::shared_ptr<comps::zaririactor> actor;
+    if (!type.empty()) {
+        actor = comps::zaririactor::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
+                                                {"eggtype", type},
+                                                {"bodyTextureId", 1},
+                                                {"showGrowthStage", data::stats::stattables::getNumGrowthStages(type)},
+                                                {"nospinner", true}}));
+        const double h = actor->body ? actor->body->contentHeight() : 0;
+        // the actor stands on its origin, half its body's height below the content centre
+        actor->x = as.content.centerX;
+        actor->y = as.content.centerY + h / 2;
+        actor->update();
+        spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
+    }
+    addCommonShareScreenElements(m->picture, "zaru", m->code);
+    // The actor goes with its picture.
+    if (actor) {
+        std::weak_ptr<comps::zaririactor> weak = actor;
+        platform::engine().timers.performWithDelay(101, [weak](const Value&) {
+            if (auto a = weak.lock(); a && !a->destroyed()) a->destroy();
+        });
+    }
+    finish(m->picture, kUnlocks, m->message, options["view"]);
+    return true;
+}
+
+bool shareAchievement(const Value& options) {
+    auto m = beginMoment(kHatchBackdrop, L("REFERRAL_BADGE"), 55, kInk, 0.6);
+    if (!m) return false;
+    auto& as = AS();
+    spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
+    auto badge = platform::display::newImage(m->picture, options["badgeicon"].toString());
+    badge->setPosition(as.content.centerX, as.content.centerY);
+    badge->setScale(2, 2);
+    addCommonShareScreenElements(m->picture, "rezidida", m->code);
+    finish(m->picture, kAchievement, m->message, options["view"]);
+    return true;
+}
+
+bool shareLakeGift(const Value& options) {
+    auto m = beginMoment("art/nestara/rainbowlake/bg_rainbowlake.png", L("REFERRAL_RAINBOW_LAKE"), 35, kInk, 0.6);
+    if (!m) return false;
+    auto& as = AS();
+    constexpr const char* common = "art/nestara/nestara_common";
+    if (auto sheet = art::newSheet(common)) {
+        if (auto idx = art::getFrameIndex(art::loadTable(common), "peegofthelake")) {
+            auto pig = platform::display::newImage(m->picture, sheet, *idx);
+            pig->setPosition(as.content.centerX + 14, as.content.centerY - 92);
+        }
+    }
+    spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
+    // An unknown item leaves the picture without an icon.
+    auto app = game::APP();
+    const Value gift = options["gift"];
+    if (app && app->items && gift["itemid"].isString()) {
+        auto found = app->items->loadDatabaseForId(gift["itemid"].str(), gift["db"].toString(""));
+        if (auto item = found.def.isNil() ? nullptr : app->items->getById(gift["itemid"].str(), found.table)) {
+            if (auto icon = item->getIcon(m->picture)) icon->setPosition(as.content.centerX, as.content.centerY);
+        }
+        if (!found.loaded.empty()) app->items->unload(found.loaded);
+    }
+    addCommonShareScreenElements(m->picture, "none", m->code, common, "bx_scroll");
+    finish(m->picture, kLakeGift, m->message, options["view"]);
     return true;
 }
 

@@ -46,6 +46,17 @@ bool shareReferralCodeNative(const platform::Value& options);
 // {score, highScore, view = the minigame's key, difficulty "easy" | "medium" | "hard"}: the score
 // picture. False when a share was already waiting.
 bool shareMinigameScore(const platform::Value& options);
+// {egg, hatchbadge {final {grade}}, view}: the hatched creature with its title and grade badge.
+bool shareEggHatched(const platform::Value& options);
+// {unlocks = list of egg-type product ids, view}: the first unlocked egg at its last stage.
+bool shareUnlocks(const platform::Value& options);
+// {badgeicon = the badge's image, rewards, view}: the badge, with the second wizard.
+bool shareAchievement(const platform::Value& options);
+// {gift {itemid, db}, view}: the lake's pig and the gift's icon (none for an unknown item).
+bool shareLakeGift(const platform::Value& options);
+// The grade badge picture of a hatch grade ("AA" .. "F"; D and F share one).
+std::string gradeBadgeImage(const std::string& grade);
+
 // The display name key of a minigame key ("eggbalance" -> "MINIGAME_DISPLAY_NAME_EGG_BALANCE"); ""
 // for another.
 std::string minigameNameKey(const std::string& view);
@@ -54,7 +65,9 @@ platform::GroupPtr lastPicture();
 
 // The strip every picture shares at its bottom: frame, the invitation line and the code, the host
 // figure ("zaru", "rezidida" or none) and the logo. Returns the host figure, or null.
+// frameSheet/frameIndex choose the strip's frame from a sheet table instead of the hatch box.
 platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr& group, const std::string& host,
-                                                        const std::string& code);
+                                                        const std::string& code, const std::string& frameSheet = "",
+                                                        const std::string& frameName = "");
 
 }  // namespace util::sharePictures

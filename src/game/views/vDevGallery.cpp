@@ -1,4 +1,6 @@
 #include "game/views/vDevGallery.h"
+#include "game/views/gaugesGallery.h"
+#include "game/views/microgameGallery.h"
 
 #include <cstdlib>
 
@@ -18,10 +20,12 @@
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
+#include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
@@ -287,7 +291,11 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shelfGallery::addGalleryRow();
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
+    gaugesGallery::addGalleryRows();
+    adoptionGallery::addGalleryRows();
+    hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
+    microgameGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

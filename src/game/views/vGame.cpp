@@ -1,4 +1,5 @@
 #include "game/views/vGame.h"
+#include "game/views/vGameCare.h"
 
 #include <cmath>
 
@@ -11,8 +12,12 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/EggNameBanner.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/heartButton.h"
+#include "game/views/vGame_hud.h"
 #include "game/comps/spinner.h"
 #include "game/comps/superNav.h"
+#include "game/comps/meterHatch.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -215,13 +220,16 @@ void vGame::init(const Value& options) {
     if (actor) gamelayer->add(std::static_pointer_cast<qvl1000::qvSpriteCommon>(actor));
     requestRooms = data::rooms::requestRooms();
     buildHud();
+    showHatchMeter();
     createSuperNav();
     if (env() >= qvl1100::qvApplicationBase::ENV_DEV && options["debug"].toBool(true)) buildDeveloperAids();
     createInvPanel();
+    makeTouchMicrogames();
     loadViewData();
     listen("orientation", [](vGame& s, const Value& e) { s.orientation(e); });
     listen("evtSupernavButtonPressed", [](vGame& s, const Value& e) { s.evtSupernavButtonPressed(e); });
     listen("evtRoomOpened", [](vGame& s, const Value&) { ++s.roomsOpened; });
+    care = careEvents::create(*this);
     // Every touch anywhere restarts the idle wait; the scrim never takes the touch.
     inactiveTimer = gameTime();
     activityScrim = disp::newRect(ui, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
@@ -283,18 +291,11 @@ void vGame::buildHud() {
             Value states = app->session["visitTickleGifts"];
             giftState = states[houseType][eggSlot];
         }
-        auto heart = layer(hud, "heartButton");
-        disp::newImage(heart, "art/global_assets/icon/icon_heart.png");
-        heart->setPosition(as.screen.left + 8 + 40, as.screen.bottom - 8 - 40);
-        heartButton = heart;
-        auto card = layer(hud, "visitorCard");
-        Value visited = APP() ? APP()->session["visitedUser"] : Value();
-        auto cardName = disp::newText(card, util::profanityfilter::censorName(visited["name"].toString()), 0, 0,
-                                      "native.systemFontBold", 22);
-        cardName->setFillColor(0.23, 0.16, 0.30);
-        card->setPosition(as.screen.left + 8 + 120, as.screen.top + 8 + 30);
-        visitorCard = card;
     }
+    // The heart button and visitor card while visiting, the insta-hatch button at home.
+    careHud = buildCareHud(*this);
+    if (careHud->heart) heartButton = careHud->heart->button;
+    if (careHud->card) visitorCard = careHud->card->group;
     // The name banner slides in from above.
     std::string eggName = egg->getName();
     if (visiting) eggName = util::profanityfilter::censorName(eggName);
@@ -472,16 +473,11 @@ void vGame::update() {
     qvl1000::qvViewBase::update();
     if (leaving || destroyed()) return;
     updateStatBar();
-    if (mg) {
-        if (mg->destroyed()) {
-            if (nav) nav->enableTapHold();
-            mg.reset();
-        } else if (auto sp = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(mg)) {
-            sp->update();
-        }
-    }
+    if (hatchMeter) hatchMeter->update();
+    updateMicrogames();
     if (gamelayer) gamelayer->update();
     if (inv) inv->update();
+    if (meters_ && meters_->update) meters_->update();
     if (nav) nav->toFront();
     if (auto s = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(sv)) s->update();
     const double now = gameTime();
@@ -567,11 +563,13 @@ void vGame::hideInv() {
 void vGame::createInvPanel() {
     if (inv || !egg) return;
     if (auto& make = shelfMaker()) inv = make(*this);
+    wireShelf();
     if (inv && shelfTabs.isTable()) inv->setMenu(shelfTabs);
 }
 
 void vGame::destroyInvPanel() {
     if (!inv) return;
+    unwireShelf();
     auto s = inv;
     inv.reset();
     s->destroy();
@@ -580,15 +578,6 @@ void vGame::destroyInvPanel() {
 void vGame::setShelfMenu(const Value& tabs) {
     shelfTabs = tabs;
     if (inv) inv->setMenu(tabs);
-}
-
-void vGame::clearMG(bool) {
-    if (!mg) return;
-    auto m = mg;
-    mg.reset();
-    mgName.clear();
-    m->destroy();
-    if (nav) nav->enableTapHold();
 }
 
 void vGame::enableInputBlock() {
@@ -776,6 +765,7 @@ void vGame::updateStatBar() {
 }
 
 void vGame::teardown() {
+    if (hatchMeter) hatchMeter->destroy();
     for (auto& t : timers_)
         if (t) platform::engine().timers.cancel(t);
     timers_.clear();
@@ -783,6 +773,8 @@ void vGame::teardown() {
     listeners_.clear();
     if (capListener_) platform::runtime().removeEventListener(capListener_);
     capListener_ = 0;
+    if (care) care->destroy();
+    care.reset();
     if (!leaving) {
         if (auto app = APP(); app && visiting) {
             // The tickle gift's state waits for the next visit of this house type and slot.
@@ -795,12 +787,14 @@ void vGame::teardown() {
         if (tut && tut->destroy) tut->destroy();
         tut.reset();
         hideMeters();
-        clearMG(true);
+        destroyMicrogames();
         destroySubView();
         if (nav) nav->removeSelf();
         nav.reset();
         if (actor) actor->destroy();
         actor.reset();
+        if (careHud) careHud->destroy();
+        careHud.reset();
         if (auto app = APP()) app->session.set("disabledEgg", Value());
     }
     saveData = Value();

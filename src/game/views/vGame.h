@@ -24,6 +24,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/util/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -32,7 +33,11 @@
 namespace data::models {
 class modelEgg;
 }
+namespace microgames {
+class microBase;
+}
 namespace comps {
+class meterHatch;
 class zaririactor;
 class superNav;
 class EggNameBanner;
@@ -41,6 +46,9 @@ class EggNameBanner;
 namespace game::views {
 
 class vGame;
+struct CareHud;
+class careEvents;
+class careShelf;
 
 // The developer gallery's row that opens the care scene.
 constexpr const char* kCareGalleryRow = "Care scene";
@@ -62,6 +70,8 @@ public:
     virtual void postScreenCapFunc() {}
     // A group the photo hides (the sub-view's own buttons), or null.
     virtual platform::GroupPtr svbui() const { return nullptr; }
+    // The playroom: the sleep microgame it installed was cleared (its lights come back on).
+    virtual void sleepMicrogameCleared() {}
 };
 
 // The inventory shelf of the care scene, as the scene uses it. The shelf helper provides one
@@ -80,9 +90,21 @@ public:
     virtual bool isVisible() const = 0;
     virtual void update() {}
     virtual void destroy() = 0;
+    // What a request's bubble tap asks of it: the selected tab (0 for none), scrolling to an item
+    // and whether it never closes.
+    virtual int getIdx() const { return 0; }
+    virtual void scrollToItem(const std::string&) {}
+    virtual bool neverClose() const { return false; }
+    // The drag in progress ends as a drop (an item used up mid-drag).
+    virtual void endDrag(const platform::Value& touchEvent) {}
+    virtual bool isOpen() const { return state() == "open"; }
+    // The shelf's display group (drag events are dispatched on it); null without one.
+    virtual platform::GroupPtr group() const { return nullptr; }
+    // Content x of the first tab's right edge (spells dropped left of it are not cast).
+    virtual double firstTabRight() const { return 96; }
 };
 
-class vGame : public qvl1000::qvViewBase, public BackKeyAware {
+class vGame : public qvl1000::qvViewBase, public BackKeyAware, public util::shell::RequestExpiryDelayer {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
     static constexpr const char* kViewDataName = "pzGame";
@@ -99,6 +121,8 @@ public:
     struct Meters {
         std::function<void()> destroy;
         platform::DisplayObjectPtr growButton;
+        std::function<void()> update;                     // once a frame
+        std::shared_ptr<qvl1000::qvClassBase> careFunnel;  // the funnel, for the care events
     };
     using MeterMaker = std::function<Meters(vGame& host)>;
     static MeterMaker& meterMaker();
@@ -115,11 +139,15 @@ public:
     static IdleHook& idleHook();
     // Registers the scene and its stand-in sub-views under their module paths.
     static void registerAll();
+    // The care shelf maker (unless one is set) and the microgame classes (vGame_drag.cpp).
+    static void registerMicrogames();
 
     // ---- Fields ----
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<comps::zaririactor> actor;
     double oax = 0, oay = 0;
+    std::shared_ptr<comps::meterHatch> hatchMeter;  // over the egg (vGame_meter.cpp)
+    void showHatchMeter();
     bool fromAdoption = false, hauntingAdoption = false, tutorialActive = false, visiting = false;
     std::string firstRoom;
     // Rooms.
@@ -128,9 +156,13 @@ public:
     platform::GroupPtr oldScene;
     platform::DisplayObjectPtr bg, fg;
     platform::GroupPtr sky;
-    // Microgames: set by the microgame helper; the scene only clears them.
-    std::shared_ptr<qvl1000::qvClassBase> mg;
+    // Microgames (vGame_drag.cpp, docs/microgames.md): the care microgame of a drag (or one a room
+    // installed), the module it was made from, and the touch microgames that live with the scene.
+    std::shared_ptr<microgames::microBase> mg, ticklemg, pokemg, combomg;
     std::string mgName;
+    // The open room's handler of food drags (kitchen, playroom); every event of such a drag.
+    using DragFn = std::function<bool(const platform::Value& dragEvent)>;
+    DragFn tmpDFN;
     std::string minigameRequestFulfilled;
     bool transitioningToSleepMinigame = false;
     // Requests and rewards.
@@ -141,6 +173,7 @@ public:
     std::shared_ptr<comps::superNav> nav;
     platform::widgets::ButtonPtr navButton, btnBack;
     platform::DisplayObjectPtr heartButton, gift, visitorCard;
+    std::shared_ptr<CareHud> careHud;  // the HUD buttons (vGame_hud)
     std::string houseType;
     int eggSlot = 0;
     // While visiting: the tickle gift's state for this house type and slot (kept in the session).
@@ -159,6 +192,11 @@ public:
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
     platform::GroupPtr dbStatBar;
     platform::widgets::ButtonPtr dbToggle;
+    // The care results, requests and gauges' events (vGame_care.cpp).
+    std::shared_ptr<careEvents> care;
+    const std::shared_ptr<Meters>& meters() const { return meters_; }
+    // The request engine asks before it expires a request (the care events answer).
+    bool delayRequestExpiry(const std::shared_ptr<data::models::modelEgg>& egg) override;
     // The saved view data ("pzGame").
     platform::Value saveData;
     // Set while the scene leaves at once for the nursery (no usable egg).
@@ -196,6 +234,20 @@ public:
     void createInvPanel();
     void destroyInvPanel();
     void clearMG(bool force = false);
+    // ---- Item drags and microgames (vGame_drag.cpp) ----
+    void setDragFn(DragFn fn = nullptr);
+    void onInvDrag(const platform::Value& event);
+    void onInvDrop(const platform::Value& event);
+    void onInvChange(const platform::Value& event);
+    void evtInventoryOpened(const platform::Value& event);
+    void onDragOut(const platform::Value& event);
+    void incrementItemUsage(const platform::Value& event);
+    // The microgame table: item type name -> microgame module.
+    static const std::vector<std::pair<std::string, std::string>>& mgames();
+    // ---- Coin and growth rewards (vGame_rewards.cpp) ----
+    void rewardCoin(double n, bool fromMinigame = false);
+    void emitCoins(double n, bool fromMinigame);
+    void rewardGrowth(double n);
     void enableInputBlock();
     void disableInputBlock();
 
@@ -249,6 +301,13 @@ private:
     void resetActor(const std::string& mood);
     void afterPicture();
     platform::TimerHandle later(double ms, std::function<void(vGame&)> fn);
+    // vGame_drag.cpp: the touch microgames and the shelf's listeners.
+    void makeTouchMicrogames();
+    void updateMicrogames();
+    void destroyMicrogames();
+    void wireShelf();
+    void unwireShelf();
+    std::vector<platform::ListenerId> shelfListeners_;
 
     std::vector<platform::ListenerId> listeners_;
     std::vector<platform::TimerHandle> timers_;

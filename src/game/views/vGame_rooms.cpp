@@ -21,6 +21,7 @@
 #include "game/util/require.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
+#include "game/views/vGameCare.h"
 #include "platform/core/engine.h"
 
 namespace game::views {
@@ -409,7 +410,9 @@ void vGame::orientation(const Value& event) {
 void vGame::registerAll() {
     auto& reg = qvl1000::classes();
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
+    registerMicrogames();
     svStandIn::registerAll();
+    installCareGauges();
 }
 
 }  // namespace game::views

@@ -30,6 +30,9 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/hudCommon.h"
+#include "game/util/profanityfilter.h"
 #include "game/tutorial/tNursery.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
@@ -227,6 +230,8 @@ void vNursery::init(const Value& options) {
     house = data::models::sessionHouse();
     housedata = house ? house->data : Value();
     endHaunting = options["endHaunting"].truthy();
+    offerBasketOnStart = options["buyBasket"].truthy();
+    buyBasketOption = options["postBuyArgs"];
 
     Value typeDef, stateDef;
     if (house) {
@@ -332,6 +337,14 @@ void vNursery::init(const Value& options) {
             return Value(true);
         });
         btnBack = exit;
+    }
+    if (visiting) {
+        // Whom the player visits, for good.
+        const std::string visited = a ? a->session["visitUN"].toString("") : "";
+        visitorCard = comps::NestaraUserOverlay::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+                                                             {"userAvatar", a ? a->session["visitAI"] : Value()},
+                                                             {"userName", util::profanityfilter::censorName(visited)},
+                                                             {"addFriend", !comps::hud::isFriend(visited)}}));
     }
 
     if (a && a->items) a->items->load(std::vector<std::string>{"books", "clothes", "food", "hygene", "medicine"});
@@ -445,7 +458,26 @@ void vNursery::startupJobs() {
         if (user && !user->getBaskets().isTable()) Log::warn("nursery: the user has no basket list");
         benabled = true;
         emptyclick = true;
-        (void)tutBasket;  // buying the free tutorial basket comes with the basket purchase
+        bool ownsTutBasket = false;
+        if (Value owned = user ? user->getBaskets() : Value(); owned.isTable())
+            for (size_t i = 1; i <= owned.length(); ++i) ownsTutBasket = ownsTutBasket || owned[static_cast<int>(i)].toNumber(0) == tutBasket;
+        if (user && !ownsTutBasket) {
+            benabled = false;
+            emptyclick = false;
+            after(200, [tutBasket](vNursery& s) {
+                s.addNewBasket(0, tutBasket);
+                s.benabled = true;
+                s.emptyclick = true;
+            });
+        }
+        if (offerBasketOnStart)
+            after(300, [](vNursery& s) {
+                for (int i = 1; i <= N::kSlots; ++i)
+                    if (auto* b = s.basketAt(i); b && !b->owns) {
+                        s.buyBasket(i, s.buyBasketOption);
+                        break;
+                    }
+            });
         if (!visiting) {
             freeCoinsCheck();
             if (!tantrumSeen) siblingReaction();
@@ -597,8 +629,12 @@ void vNursery::teardown() {
     if (destroyedOnce_) return;
     destroyedOnce_ = true;
     auto a = app();
+    if (auto p = std::dynamic_pointer_cast<popups::Popup>(basketPopup); p && p->close) p->close(Value());
+    basketPopup.reset();
     if (tut) tut->destroy();
     tut = nullptr;
+    if (visitorCard) visitorCard->destroy();
+    visitorCard = nullptr;
     for (auto& t : timers_) platform::engine().timers.cancel(t);
     for (auto& t : eggPoofInTimers) platform::engine().timers.cancel(t);
     timers_.clear();
@@ -909,6 +945,7 @@ void vNursery::placeEgg(const EggPtr& e, int slot) {
     if (status == "feral") e->setSeenFeral();
     auto actor = e->getActor(true);
     if (!actor) return;
+    actor->setInBasket(true);
     actor->ui->setScale(0.5, 0.5);
     actor->setMood("default");
     if (status == "sleeping" || e->isLocked()) {
@@ -1267,7 +1304,7 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
     if (!b->owns) {
         if (!emptyclick || visiting) return false;
         if (a && a->audio) a->audio->play("uibeep");
-        Log::info("nursery: basket " + std::to_string(index) + " offered for sale");  // the purchase comes later
+        buyBasket(index);
         return true;
     }
     if (!b->data) {

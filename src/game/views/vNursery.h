@@ -25,6 +25,7 @@
 
 namespace comps {
 class zaririactor;
+class NestaraUserOverlay;
 }
 namespace data::models {
 class modelEgg;
@@ -108,6 +109,22 @@ public:
     void hideAdoptButtons(int n);
     bool onSinglePlayerAdopt(int basket);
 
+    // ---- Buying baskets (vNursery_baskets.cpp) ----
+    // Offers basket n for its price (the coin popup or the two-tap charm popup).
+    void buyBasket(int n, const platform::Value& postBuyArgs = {});
+    // Adds basket n and charges it (held back until the acceptance with a pending shared egg);
+    // false, with nothing added or taken, when the balance does not cover the price or the pending
+    // egg is refused.
+    bool addNewBasket(double price, int n, const std::string& currency = "", const platform::Value& postBuyArgs = {});
+    void acceptPendingEgg(int n, const platform::Value& postBuyArgs, double heldCoins, double heldCharms);
+    // The invitation's egg when it is one the game can make: a playable type with a body, a known
+    // status, a name within maxEggNameLength bytes and a record that passes validatePeerRecord.
+    static platform::Value checkedPendingEgg(const platform::Value& eggToMake);
+    std::string basketitem;
+    std::shared_ptr<platform::Group> basketPopup;
+    platform::Value buyBasketOption;  // the scene's postBuyArgs when it was entered to buy a basket
+    bool offerBasketOnStart = false;
+
     // ---- Egg events ----
     void evtEggTantrumActivated(const platform::Value& e);
     void evtEggTantrumExpired(const platform::Value& e);
@@ -171,6 +188,7 @@ public:
     EggPtr egg;  // the egg last launched
     platform::ImageObjectPtr background, backDoor, lazySusan, tutorialBurstImage;
     platform::DisplayObjectPtr btnBack, polygon;
+    std::shared_ptr<comps::NestaraUserOverlay> visitorCard;  // while visiting
     ActorPtr phantomEggActor;
     std::shared_ptr<widgets::Button> refEggButton;  // development builds only
     std::shared_ptr<tutorial::tNursery> tut;

@@ -1,6 +1,6 @@
 #pragma once
-// The scenes the front screens lead to that are not built yet (the opening cinematic, nursery,
-// neighbourhood, care scene, adoption pen, the shop-keeper's store): a labelled scene under the real module name, so navigation,
+// The scenes the front screens lead to that are not built yet (the opening cinematic, the online
+// world's hub and list of houses, the mailbox, the dead-egg screen): a labelled scene under the real module name, so navigation,
 // the back key and the loading overlay behave as they will with the real scene. Each hides the
 // loading overlay when it starts.
 
@@ -16,9 +16,7 @@ class vStandIn : public qvl1000::qvViewBase {
 public:
     // The short names this class stands in for.
     static const char* const kNames[];
-    // Registered under these short paths too: the egg info panel opens them.
-    static constexpr const char* kAdoptionPen = "views.vAdoptionPen";
-    static constexpr const char* kStore = "views.vMrZaruStore";
+    // Registered under this short path too: the egg info panel opens it.
     static std::shared_ptr<vStandIn> create(const platform::Value& options = {}) { return make<vStandIn>(options); }
     const char* typeName() const override { return "vStandIn"; }
 
@@ -31,7 +29,6 @@ public:
 
 protected:
     bool onStart() override;
-    void addHouseButton();
 };
 
 }  // namespace game::views

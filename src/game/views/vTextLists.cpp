@@ -9,6 +9,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "game/views/imgSplash.h"
+#include "game/views/vAnimationTest.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -244,6 +245,7 @@ void registerFrontScreenViews() {
     if (!reg.has(vUsersListBase::kModulePath)) reg.add<vUsersListBase>(vUsersListBase::kModulePath);
     if (!reg.has(vCredits::kModulePath)) reg.add<vCredits>(vCredits::kModulePath);
     if (!reg.has(vEula::kModulePath)) reg.add<vEula>(vEula::kModulePath);
+    registerAnimationTestView();
 }
 
 }  // namespace game::views

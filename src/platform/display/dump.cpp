@@ -25,6 +25,9 @@ Value describeTree(const DisplayObject& o) {
     t.set("y", o.y());
     t.set("width", o.width());
     t.set("height", o.height());
+    // Scales only where they are not 1, so a dump of an unscaled tree reads as before.
+    if (o.xScale() != 1) t.set("xScale", o.xScale());
+    if (o.yScale() != 1) t.set("yScale", o.yScale());
     t.set("alpha", o.alpha());
     t.set("isVisible", o.isVisible());
     if (o.isGroup()) {

@@ -50,7 +50,7 @@ struct CareFixture : ::testing::Test {
 
     // Flags of the player's session before the egg is made; tests that need others override it.
     virtual std::vector<std::pair<const char*, const char*>> flags() const {
-        return {{"tutIntro", "done"}, {"tutNursery", "done"}, {"tutGame", "done"}, {"tutAll", "done"}};
+        return {{"tutIntro", "done"}, {"tutNursery", "done"}, {"tutGame", "done"}, {"tutAll", "done"}, {"tutBackyard", "done"}};
     }
 
     void SetUp() override {

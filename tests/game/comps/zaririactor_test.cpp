@@ -604,3 +604,61 @@ TEST_F(EggActorTest, AMissingOutlineFallsBackToTheTintedGenericOne) {
     EXPECT_FLOAT_EQ(normal->boutline->fill().color.r, 1.0f);
     normal->destroy();
 }
+
+// ---- Shiny eggs ----
+
+TEST_F(EggActorTest, AShinyEggShinesWithTheTiltAndDirtCoversTheShine) {
+    Value body = data::stats::stattables::getBody("galaxy");
+    body.set("shiny", tbl({{"opacity", 0.6}, {"sparkly", true}}));
+    auto actor = comps::zaririactor::create(tbl({{"eggtype", "galaxy"}}));
+    ASSERT_TRUE(actor->shiny);
+    ASSERT_TRUE(actor->shine);
+    ASSERT_TRUE(actor->sparkle);
+    ASSERT_TRUE(actor->accelReader);
+    EXPECT_EQ(actor->shine->group->parent(), actor->bodyui);
+    EXPECT_EQ(actor->sparkle->group->parent(), actor->clothui);
+    EXPECT_DOUBLE_EQ(actor->shine->shine->alpha(), 0.6);
+
+    // Tilted over: the shine slides from its rest and stays in front of the body layer...
+    native::AccelerometerEvent e;
+    for (int i = 0; i < 20; ++i) {
+        e.xGravity = 0, e.yGravity = -1, e.zGravity = 0;
+        actor->accelReader->onAccelerometer(e);
+    }
+    const double restY = actor->shine->oy;
+    actor->update();
+    EXPECT_NE(actor->shine->group->y(), restY);
+    EXPECT_TRUE(std::isfinite(actor->shine->group->x()));
+    // ...except that a dirt spot covers it.
+    actor->addDirt(1, 2);
+    actor->update();
+    auto* dirt = actor->getDirt(1);
+    ASSERT_TRUE(dirt && dirt->obj);
+    EXPECT_GT(dirt->obj->index(), actor->shine->group->index());
+
+    // A scene that only steps the shine gets the same.
+    const double before = actor->shine->shine->rotation();
+    for (int i = 0; i < 20; ++i) {
+        e.xGravity = 0, e.yGravity = 1, e.zGravity = 0;
+        actor->accelReader->onAccelerometer(e);
+    }
+    actor->updateShineOnly();
+    EXPECT_NE(actor->shine->shine->rotation(), before);
+    actor->destroy();
+    EXPECT_FALSE(actor->shine);
+    EXPECT_FALSE(actor->accelReader);
+
+    // Not sparkly: a shine without sparkles; not shiny: neither, and no tilt reader.
+    body.set("shiny", tbl({{"opacity", 1}}));
+    auto plain = comps::zaririactor::create(tbl({{"eggtype", "galaxy"}}));
+    EXPECT_TRUE(plain->shine);
+    EXPECT_FALSE(plain->sparkle);
+    plain->destroy();
+    body.set("shiny", Value());
+    auto dull = comps::zaririactor::create(tbl({{"eggtype", "galaxy"}}));
+    EXPECT_FALSE(dull->shiny);
+    EXPECT_FALSE(dull->shine);
+    EXPECT_FALSE(dull->accelReader);
+    dull->updateShineOnly();
+    dull->destroy();
+}

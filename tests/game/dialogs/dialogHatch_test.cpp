@@ -22,11 +22,11 @@ struct HatchDialogTest : AppFixture {
         platform::runtime().dispatchEvent(
             tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", true}, {"instahatch", instahatch}}));
     }
-    // The scene's last continue, once the script waits for it.
+    // The scene's last continue, once the sequence offers it.
     void pressContinue(const std::shared_ptr<dialogHatch>& d) {
-        run(100);
-        ASSERT_TRUE(d->scene && d->scene->continueButton);
-        d->scene->continueButton->trigger();
+        ASSERT_TRUE(d->scene && d->scene->ContinueButton);
+        for (int i = 0; i < 4000 && d->scene->continueEvent != hatch::kContinueEvent; ++i) run(10);
+        d->scene->ContinueButton->trigger();
         run(100);
     }
     static double total(const Value& rewards) {

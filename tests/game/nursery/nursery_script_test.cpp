@@ -1,6 +1,6 @@
 // The nursery reached from the start as a player reaches it: a headless run of
 // tools/scripts/nursery.json on a saved game whose player finished the tutorials and owns baskets
-// 1 and 2 with an egg in basket 2: splash, title, the neighbourhood's house button, the nursery,
+// 1 and 2 with an egg in basket 2: splash, title, the neighbourhood's house, the nursery,
 // a tap on the egg, the care scene.
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
     EXPECT_EQ(code, 0);
     for (const char* shot : {"nursery_nhood.png", "nursery.png", "nursery_care.png", "nursery_back.png"})
         EXPECT_TRUE(fs::exists(out / shot)) << shot;
-    EXPECT_NE(slurp(out / "nursery_nhood_tree.json").find("vNhood (stand-in)"), std::string::npos);
+    EXPECT_NE(slurp(out / "nursery_nhood_tree.json").find("\"house\""), std::string::npos) << "the neighbourhood's house";
 
     const Value tree = platform::jsonDecode(slurp(out / "nursery_tree.json"));
     ASSERT_TRUE(tree.isTable());

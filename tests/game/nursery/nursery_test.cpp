@@ -91,7 +91,8 @@ TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
     EXPECT_NEAR(v->basketAt(1)->g->y(), as.h50 + 143, 1e-6);
     EXPECT_EQ(v->basketidx, 1);
     EXPECT_EQ(v->basketAt(2)->data, egg);
-    EXPECT_TRUE(v->basketAt(2)->actor);
+    ASSERT_TRUE(v->basketAt(2)->actor);
+    EXPECT_TRUE(v->basketAt(2)->actor->inbasket);
     // Basket 1 is empty and owned: its adopt button faded in at the front.
     ASSERT_TRUE(v->basketAt(1)->singlePlayer);
     EXPECT_GT(v->basketAt(1)->singlePlayer->alpha(), 0.9);

@@ -19,6 +19,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/main_app.h"
 #include "game/popups/base.h"
+#include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
 #include "game/util/l10n.h"
 #include "game/util/shell.h"
@@ -33,51 +34,7 @@ using platform::Value;
 
 namespace {
 
-void resetGame() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
-    addons::addonDialog::reset();
-    popups::resetEngine();
-    util::l10n::reset();
-    util::shell::resetHooks();
-    data::models::resetAppSession();
-}
-
-// A returning player's save in dir: every tutorial done, one egg in the first basket, some items,
-// saved by the game's own session writer.
-bool writeCareSave(const std::string& dir) {
-    resetGame();
-    platform::setDataDir(dir);
-    platform::app::CommandLine cl;
-    if (!game::startApplication(cl)) return false;
-    auto app = game::APP();
-    bool ok = app && app->manager && app->manager->currentuser;
-    if (ok) {
-        auto u = app->manager->currentuser;
-        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
-        u->unlockBasket(1);  // the nursery shows an egg only in a basket the player owns
-        platform::engine().start();
-        platform::engine().stepFrames(10);
-        auto house = data::models::sessionHouse();
-        ok = house != nullptr;
-        if (ok) {
-            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                                    [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
-            for (const char* id : {"fdtangelo", "fdcupcake"}) u->adjustItem(tbl({{"id", id}, {"count", 3}}));
-            app->manager->saveAll(true);
-            platform::engine().stepFrames(10);
-        }
-    }
-    if (auto a = game::APP()) a->destroy();
-    resetGame();
-    qvl1000::resetServices();
-    platform::resetFolders();
-    return ok;
-}
+using hwcare::writeCareSave;
 
 Value findNode(const Value& n, const std::string& name) {
     if (!n.isTable()) return {};
@@ -98,7 +55,7 @@ TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
     // room (the bar opens) and the kitchen's button on the bar (-120, -20 from the centre).
     ASSERT_TRUE(platform::writeFile(path("care.json"), R"([{"wait": 1000},
         {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
-        {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2000},
+        {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 2000},
         {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2500},
         {"screenshot": "playroom.png"}, {"dump-tree": "playroom.json"},
         {"touch": [200, 330], "phase": "began"}, {"touch": [200, 330], "phase": "ended"}, {"wait": 100},

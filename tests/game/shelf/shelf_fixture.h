@@ -11,6 +11,8 @@
 #include "platform/display/dump.h"
 #include "platform/display/touch.h"
 
+#include "game/views/vGame.h"
+
 namespace testshelf {
 
 using platform::arr;
@@ -25,6 +27,9 @@ struct ShelfFixture : testdialogs::AppFixture {
 
     void SetUp() override {
         AppFixture::SetUp();
+        // The tests' own shelf is the only one: the care scene's goes.
+        if (auto scene = std::dynamic_pointer_cast<game::views::vGame>(app->currentView)) scene->destroyInvPanel();
+        app->manager->setLSItem("gamesSeen", Value());  // what the scene's shelf counted
         data::TweakUI::reset();
         data::minigamedata::setList(Value());
         comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "books", "medicine"});

@@ -9,6 +9,10 @@
 #include "game/data/data_fixture.h"
 #include "platform/display/display.h"
 #include "platform/display/textobject.h"
+#include "platform/display/image.h"
+#include "game/data/models/modelEgg.h"
+
+#include <functional>
 
 using platform::Value;
 namespace sp = util::sharePictures;
@@ -108,6 +112,81 @@ TEST_F(ShareTest, MinigameScoreGroupsItsDigitsAndShowsTheDifficultyTile) {
     sp::shareMinigameScore(platform::tbl({{"score", Value(50)}, {"view", Value("vuvirezu")}}));
     auto single = texts(sp::lastPicture());
     EXPECT_EQ(std::count_if(single.begin(), single.end(), [](const std::string& s) { return s.rfind("REFERRAL_DIFFICULTY", 0) == 0; }), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every object of a picture, depth first.
+void each(const platform::DisplayObjectPtr& o, const std::function<void(const platform::DisplayObjectPtr&)>& f) {
+    f(o);
+    if (o->isGroup())
+        for (const auto& c : static_cast<const platform::Group&>(*o).children()) each(c, f);
+}
+std::vector<std::string> images(const platform::GroupPtr& g) {
+    std::vector<std::string> out;
+    each(g, [&](const platform::DisplayObjectPtr& o) {
+        if (auto i = std::dynamic_pointer_cast<platform::ImageObject>(o)) out.push_back(i->file());
+    });
+    return out;
+}
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST_F(ShareTest, GradeBadgesByGrade) {
+    struct Case {
+        const char *grade, *file;
+    } cases[] = {{"AA", "mpda_aa"}, {"A", "mpda_a"}, {"B", "mpda_b"}, {"C", "mpda_c"}, {"D", "mpda_f"}, {"F", "mpda_f"}, {"", "mpda_f"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sp::gradeBadgeImage(c.grade), std::string("art/books/scrapbook/") + c.file + ".png") << c.grade;
+}
+
+TEST_F(ShareTest, MomentPicturesSaveUnderTheirNamesWithTheirHosts) {
+    // The hatched egg: its creature's title and the grade badge beside it, the pig wizard below.
+    Value def = data::models::modelEgg::getCopyOfDefault();
+    def.set("eggtype", "sprout");
+    auto egg = data::models::modelEgg::create(platform::tbl({{"ornew", true}, {"_id", "share-egg"}, {"default", def}}));
+    egg->loadFromTable();
+    ASSERT_TRUE(sp::shareEggHatched(platform::tbl({{"egg", Value(egg)}, {"hatchbadge", platform::tbl({{"final", platform::tbl({{"grade", "B"}})}})}, {"view", "vHatch"}})));
+    auto pic = sp::lastPicture();
+    ASSERT_TRUE(pic);
+    auto t = texts(pic);
+    EXPECT_TRUE(has(t, "REFERRAL_HATCHED"));
+    auto im = images(pic);
+    EXPECT_TRUE(has(im, "art/books/scrapbook/mpda_b.png"));
+    EXPECT_TRUE(has(im, "art/npc/mrpeeg/zaru_wizard_bust_celebrate_still.png"));
+    EXPECT_TRUE(has(im, "art/global_assets/animation/vfx_spinner.png"));
+    frames(3);
+    answer("sent");
+
+    // The unlocked egg at its last stage; the actor goes with the picture.
+    ASSERT_TRUE(sp::shareUnlocks(platform::tbl({{"unlocks", platform::arr({"PZ_PID_Sugar"})}, {"view", "vHatch"}})));
+    pic = sp::lastPicture();
+    EXPECT_TRUE(has(texts(pic), "itm_PZ_PID_Sugar"));
+    frames(3);
+    answer("sent");
+
+    // The badge, twice its size, with the second wizard.
+    ASSERT_TRUE(sp::shareAchievement(platform::tbl({{"badgeicon", "art/books/scrapbook/mpda_aa.png"}, {"view", "vStickers"}})));
+    pic = sp::lastPicture();
+    im = images(pic);
+    EXPECT_TRUE(has(im, "art/npc/rezidida/still1.png"));
+    EXPECT_FALSE(has(im, "art/npc/mrpeeg/zaru_wizard_bust_celebrate_still.png"));
+    frames(3);
+    answer("cancelled");
+
+    // The lake: no host, the scroll frame; an unknown gift shows no icon and breaks nothing.
+    ASSERT_TRUE(sp::shareLakeGift(platform::tbl({{"gift", platform::tbl({{"itemid", "no_such_item"}, {"db", "food"}})}, {"view", "vLake"}})));
+    pic = sp::lastPicture();
+    im = images(pic);
+    EXPECT_FALSE(has(im, "art/npc/rezidida/still1.png"));
+    EXPECT_FALSE(has(im, "art/menus/hatch/bx_hatch_bonus.png")) << "the lake's own frame";
+    frames(3);
+    EXPECT_EQ(saved, (std::vector<std::string>{sp::kHatching, sp::kUnlocks, sp::kAchievement, sp::kLakeGift}));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2]["data"]["sent"], Value(false));
+    EXPECT_TRUE(sp::waitingForShareSheet());
+    EXPECT_FALSE(sp::shareAchievement(platform::tbl({{"badgeicon", "x.png"}}))) << "one share at a time";
 }
 
 }  // namespace

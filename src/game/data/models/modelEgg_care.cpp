@@ -177,7 +177,8 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
 }
 
 void modelEgg::adjust(const std::string& stat, double delta, bool floorAtZero) {
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggAttribute"}, {"eggstat", stat}, {"delta", delta}}));
+    platform::runtime().dispatchEvent(
+        tbl({{"name", "evtEggAttribute"}, {"eggstat", stat}, {"delta", delta}, {"egg", Value(self())}}));
     if (auto engine = stats::eggtimer()) engine->adjustPoints(*this, stat, delta, floorAtZero);
     auto o = owner();
     if (auto user = o ? o->sessionUser() : nullptr) user->setShareRequired(true);

@@ -1,0 +1,165 @@
+#include "game/popups/codeEntry.h"
+
+#include <algorithm>
+
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/models/modelOwner.h"
+#include "game/popups/layout.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
+#include "game/util/textHelpers.h"
+#include "platform/widgets/button.h"
+
+namespace popups::codeEntry {
+
+using platform::tbl;
+using platform::Value;
+
+size_t requiredLength(Kind kind) {
+    switch (kind) {
+        case Kind::ZaririId: return 16;
+        case Kind::FriendCode: return 15;
+        case Kind::MultiplayerCode: {
+            const double v = data::models::tuning("MAX_REDEEM_CODE_LENGTH", 18);
+            return v >= 1 && v <= 256 ? static_cast<size_t>(v) : 18;
+        }
+    }
+    return 16;
+}
+
+Edit judge(Kind kind, const std::string& newText, bool removed) {
+    Edit e;
+    e.text = newText;
+    const size_t n = newText.size();
+    if (kind == Kind::FriendCode && !removed) {
+        if (n == 3 || n == 7) {
+            e.text += "-";
+            e.cursorToEnd = true;
+        } else if ((n == 4 || n == 8 || n == 12) && newText[n - 1] != '-') {
+            e.text = newText.substr(0, n - 1) + "-" + newText.substr(n - 1);
+            e.cursorToEnd = true;
+        }
+    }
+    const size_t need = requiredLength(kind);
+    if (n < need) return e;
+    if (e.text.size() > need) e.text = util::textHelpers::cutUtf8(e.text, need);
+    // A cut that falls inside a character leaves the text short of the length.
+    e.okEnabled = e.text.size() == need;
+    return e;
+}
+
+namespace {
+
+double darkening() { return data::models::tuning("BUTTON_PRESS_DARKENING", 0.75); }
+
+void tintOk(const PopupPtr& popup, bool on) {
+    auto ok = std::dynamic_pointer_cast<platform::widgets::Button>(popup ? popup->button("ok") : nullptr);
+    if (!ok) return;
+    ok->setEnabled(on);
+    ok->setFillColor(on ? 1.0 : darkening());
+}
+
+std::shared_ptr<CodePopup> open(Kind kind, const char* templ, const Value& args, const std::string& placeholder,
+                                const Value& overrides) {
+    auto c = std::make_shared<CodePopup>();
+    c->kind = kind;
+    auto& as = AS();
+    Value call = args.isTable() ? Value(args.table()->shallowCopy()) : tbl();
+    if (overrides.isTable())
+        overrides.table()->forEach([&](const Value& k, const Value& v) {
+            call.set(k, v);
+            return true;
+        });
+    if (!call["y"].isNumber()) call.set("y", as.h50);
+    call.set("closeOnOutsideTap", false);
+    std::weak_ptr<CodePopup> weak = c;
+    call.set("onFinishOpen", platform::fn([weak, placeholder](const platform::Args&) -> Value {
+        if (auto p = weak.lock(); p && p->field) {
+            p->field->setPlaceholder(placeholder);
+            p->field->setVisible(true);
+        }
+        return {};
+    }));
+    call.set("onClose", platform::fn([weak](const platform::Args&) -> Value {
+        if (auto p = weak.lock(); p && p->field) {
+            p->field->setVisible(false);
+            p->field->setAlpha(0);
+            platform::native::setKeyboardFocus(nullptr);
+        }
+        return {};
+    }));
+    Value okRelease = args["okRelease"], cancelRelease = args["cancelRelease"];
+    Value buttons = tbl({{"ok", tbl({{"onRelease", platform::fn([weak, okRelease](const platform::Args&) -> Value {
+                                          auto p = weak.lock();
+                                          if (p && okRelease.isFunction()) okRelease.call({Value(p->field ? p->field->text() : "")});
+                                          return {};
+                                      })}})},
+                         {"cancel", tbl({{"onRelease", platform::fn([cancelRelease](const platform::Args&) -> Value {
+                                              if (cancelRelease.isFunction()) cancelRelease.call({});
+                                              return {};
+                                          })}})}});
+    call.set("buttons", buttons);
+    c->popup = openTemplate(templ, call);
+    if (!c->popup) return nullptr;
+    tintOk(c->popup, false);
+    auto box = std::dynamic_pointer_cast<platform::Group>(c->popup->childNamed("inputBox"));
+    if (box) {
+        auto bg = popups::child(*box, "bg");
+        const double w = bg ? bg->contentWidth() : 420, h = bg ? bg->contentHeight() : 100;
+        auto app = game::APP();
+        c->field = app ? app->newTextField(0, 0, w - 20, h, box) : platform::native::newTextField(0, 0, w - 20, h, box);
+        if (c->field) {
+            if (bg) c->field->setPosition(bg->x(), bg->y());
+            c->field->setHasBackground(false);
+            c->field->setFont(kit::fontAndes(), 40);
+            c->field->setAlign("center");
+            c->field->resizeHeightToFitFont();
+            c->field->name = "field";
+            c->field->setVisible(false);
+            c->field->addEventListener("userInput", [weak](const Value& e) -> Value {
+                if (auto p = weak.lock()) p->onInput(e);
+                return {};
+            });
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+void CodePopup::onInput(const Value& event) {
+    if (!popup || popup->destroyed || !field) return;
+    auto& as = AS();
+    const std::string phase = event["phase"].toString("");
+    if (phase == "began") {
+        // Raised for the keyboard, but never so far that the header leaves a landscape screen.
+        popup->setY(std::max(as.h25, 220.0));
+    } else if (phase == "ended" || phase == "submitted") {
+        popup->setY(as.h50);
+        platform::native::setKeyboardFocus(nullptr);
+    } else if (phase == "editing") {
+        const std::string text = event["text"].toString("");
+        const bool removed = text.size() < event["oldText"].toString("").size() || event["numDeleted"].toNumber(0) > 0;
+        const Edit e = judge(kind, text, removed);
+        if (e.text != text) field->setText(e.text);
+        if (e.cursorToEnd) field->setSelection(field->length(), field->length());
+        tintOk(popup, e.okEnabled);
+    }
+}
+
+std::shared_ptr<CodePopup> zaririid(const Value& args) {
+    return open(Kind::ZaririId, "transferId", args, "________________", Value());
+}
+
+std::shared_ptr<CodePopup> friendCode(const Value& args) {
+    // The friend code sets its own header and body over the opener's.
+    return open(Kind::FriendCode, "transferId", args, "___-___-___-___",
+                tbl({{"header", tbl({{"text", L("REFERRAL_FRIEND_POPUP_TITLE")}})}, {"text1", tbl({{"text", L("REFERRAL_FRIEND_POPUP_BODY")}})}}));
+}
+
+std::shared_ptr<CodePopup> multiplayerCode(const Value& args) {
+    return open(Kind::MultiplayerCode, "multiplayerCode", args, L("REFERRAL_POPUP_CAPTION"), Value());
+}
+
+}  // namespace popups::codeEntry

@@ -1,0 +1,377 @@
+#include "game/popups/eggRenaming.h"
+
+#include <algorithm>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/zaririactor.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/randomNames.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
+#include "game/util/textHelpers.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/display/content.h"
+#include "platform/display/display.h"
+#include "game/addons/addonAudio.h"
+#include "platform/widgets/button.h"
+
+namespace popups {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+constexpr double kJudgeDelayMs = 10;
+
+double minName() { return data::models::tuning("minEggNameLength", 2); }
+double maxName() { return data::models::tuning("maxEggNameLength", 16); }
+double darkening() { return data::models::tuning("BUTTON_PRESS_DARKENING", 0.75); }
+double renameCost() { return data::models::tuning("RENAME_CHARM_COST", 5); }
+
+void show(const platform::DisplayObjectPtr& d, bool on) {
+    if (d) d->setVisible(on);
+}
+
+// A button's state and tint: enabled ones at full brightness, disabled ones darkened.
+void enableButton(const platform::DisplayObjectPtr& d, bool on, double dark) {
+    auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d);
+    if (!b) return;
+    b->setEnabled(on);
+    b->setFillColor(on ? 1.0 : dark);
+}
+
+// The entry field: Andes 30, centred, the size of the input box's picture, inside the box.
+platform::native::TextFieldPtr makeField(const PopupPtr& popup, double fontSize) {
+    auto box = std::dynamic_pointer_cast<platform::Group>(popup ? popup->childNamed("inputBox") : nullptr);
+    if (!box) return nullptr;
+    platform::DisplayObjectPtr bg = popups::child(*box, "bg");
+    const double w = bg ? bg->contentWidth() : 400, h = bg ? bg->contentHeight() : 100;
+    auto app = game::APP();
+    auto field = app ? app->newTextField(0, 0, w - 20, h, box) : platform::native::newTextField(0, 0, w - 20, h, box);
+    if (!field) return nullptr;
+    if (bg) field->setPosition(bg->x(), bg->y());
+    field->setHasBackground(false);
+    field->setFont(kit::fontAndes(), fontSize);
+    field->setAlign("center");
+    field->resizeHeightToFitFont();
+    field->name = "field";
+    field->setVisible(false);  // shown once the popup has opened
+    return field;
+}
+
+// Half the screen-origin offset + 180, kept low enough that the whole popup (420 high) shows on a
+// landscape screen without a keyboard.
+double defaultY() { return std::max(platform::display::content().screenOriginY() / 2 + 180, 220.0); }
+
+void hideField(const platform::native::TextFieldPtr& field) {
+    if (!field) return;
+    field->setVisible(false);
+    field->setAlpha(0);
+    platform::native::setKeyboardFocus(nullptr);
+}
+
+}  // namespace
+
+NameJudgement judgeName(const std::string& text, double minBytes, double maxBytes) {
+    NameJudgement j;
+    j.text = text;
+    j.valid = static_cast<double>(text.size()) >= minBytes;
+    if (j.valid && maxBytes >= 0 && static_cast<double>(text.size()) > maxBytes) {
+        j.text = util::textHelpers::cutUtf8(text, static_cast<size_t>(maxBytes));
+        j.cut = true;
+        // A cut on a character boundary may leave fewer bytes than the minimum.
+        j.valid = static_cast<double>(j.text.size()) >= minBytes;
+    }
+    return j;
+}
+
+// ---- eggRenaming ----
+
+std::shared_ptr<EggRenaming> EggRenaming::create(const Value& args) {
+    auto r = std::make_shared<EggRenaming>();
+    r->build(args.isTable() ? args : tbl());
+    return r->popup ? r : nullptr;
+}
+
+platform::DisplayObjectPtr EggRenaming::part(const std::string& name) const {
+    if (!popup) return nullptr;
+    if (auto d = popup->childNamed(name)) return d;
+    return popup->button(name);
+}
+
+void EggRenaming::build(const Value& args) {
+    auto app = game::APP();
+    if (app && app->audio) app->audio->loadSound("naming_dice_roll");
+    adoption = args["adoption"].truthy();
+    egg = args["egg"].as<data::models::modelEgg>();
+    actor = args["actor"].as<comps::zaririactor>();
+    auto& as = AS();
+    openY_ = args["y"].isNumber() ? args["y"].toNumber() : defaultY();
+    std::weak_ptr<EggRenaming> weak = std::static_pointer_cast<EggRenaming>(shared_from_this());
+    Value call = tbl({{"y", openY_},
+                      {"x", as.w50},
+                      {"nobg", true},
+                      {"transition", args["transitionType"].isString() ? args["transitionType"] : Value("fadeIn")}});
+    if (args["closeOnOutsideTap"].isBool()) call.set("closeOnOutsideTap", args["closeOnOutsideTap"]);
+    if (args["title"].isTable()) call.set("title", args["title"]);
+    if (adoption && args["accept"].isTable()) call.set("buttons", tbl({{"accept", args["accept"]}}));
+    Value closeCallback = args["closeCallback"];
+    call.set("onFinishOpen", platform::fn([weak](const platform::Args&) -> Value {
+        if (auto r = weak.lock(); r && r->field) {
+            r->field->setPlaceholder(L("RENAME_EGG_PLACEHOLDER"));
+            r->field->setVisible(true);
+        }
+        return {};
+    }));
+    call.set("onClose", platform::fn([weak, closeCallback](const platform::Args&) -> Value {
+        auto r = weak.lock();
+        if (!r) return {};
+        platform::engine().timers.cancel(r->judgeTimer_);
+        hideField(r->field);
+        r->stopTracking();
+        if (r->allowInput) r->allowInput();
+        if (closeCallback.isFunction()) closeCallback.call({});
+        if (!r->adoption)
+            if (auto a = game::APP(); a && a->coind) a->coind->hideBank();
+        return {};
+    }));
+    call.set("scrimTapCallback", platform::fn([weak](const platform::Args&) -> Value {
+        auto r = weak.lock();
+        if (!r) return {};
+        r->stopTracking();
+        platform::native::setKeyboardFocus(nullptr);
+        if (r->allowInput) r->allowInput();
+        // A tap beside the popup folds an armed charm button back.
+        if (auto c = r->part("charmConfirm"); c && c->isVisible()) {
+            show(c, false);
+            show(r->part("charmNext"), true);
+        }
+        return {};
+    }));
+    popup = openTemplate("Rename", call);
+    if (!popup) return;
+
+    auto user = data::models::sessionUser();
+    balance = user ? user->getCharms() : 0;
+    if (auto a = actor.lock()) a->trackTarget2D(as.w50, platform::display::content().screenOriginY());
+    for (const char* n : {"buyCharms", "charmConfirm", "charmNext", "accept", "tooShort"}) show(part(n), false);
+    const double dark = darkening();
+    if (adoption) {
+        show(part("accept"), true);
+        enableButton(part("accept"), false, dark);
+    } else if (balance < renameCost()) {
+        show(part("buyCharms"), true);
+    } else {
+        show(part("charmNext"), true);
+        enableButton(part("charmNext"), false, dark);
+    }
+    // The buttons' own actions (the template's close after each runs afterwards).
+    Value buttons = popup->args["buttons"];
+    auto desc = [buttons](const std::string& name) {
+        Value d = buttons[name];
+        return d.isTable() ? d : Value(platform::Table::make());
+    };
+    if (!adoption) {
+        desc("buyCharms").set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
+            auto r = weak.lock();
+            if (!r) return {};
+            r->stopTracking();
+            platform::native::setKeyboardFocus(nullptr);
+            auto a = game::APP();
+            if (!a) return {};
+            if (a->coind) a->coind->hideBank();
+            a->showLoad([] {
+                if (auto b = game::APP()) b->gotoView("views.vMrZaruStore", tbl({{"category", "ccharms"}}));
+            });
+            return {};
+        }));
+        desc("charmNext").set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
+            if (auto r = weak.lock()) {
+                show(r->part("charmNext"), false);
+                show(r->part("charmConfirm"), true);
+            }
+            return Value(false);  // the popup stays open
+        }));
+        desc("charmConfirm").set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
+            if (auto r = weak.lock()) r->payAndRename();
+            return {};
+        }));
+        if (app && app->coind) app->coind->showBank(false);
+    }
+    // The dice is a top-level child: its description is the template's own.
+    if (popup->args["randomName"].isTable())
+        popup->args["randomName"].set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
+            if (auto r = weak.lock()) r->rollDice();
+            return Value(false);
+        }));
+
+    field = makeField(popup, 30);
+    if (field) {
+        field->addEventListener("userInput", [weak](const Value& e) -> Value {
+            auto r = weak.lock();
+            if (!r || !r->popup) return {};
+            const std::string phase = e["phase"].toString("");
+            auto& as2 = AS();
+            if (phase == "began") r->popup->setPosition(as2.w50, defaultY());
+            else if (phase == "ended" || phase == "submitted") r->popup->setPosition(as2.w50, r->openY_);
+            else if (phase == "editing") {
+                platform::engine().timers.cancel(r->judgeTimer_);
+                std::weak_ptr<EggRenaming> w2 = r;
+                r->judgeTimer_ = platform::engine().timers.performWithDelay(kJudgeDelayMs, [w2](const Value&) {
+                    if (auto r2 = w2.lock()) r2->judge();
+                });
+            }
+            return {};
+        });
+    }
+}
+
+void EggRenaming::setButton(const std::string& name, bool enabled) { enableButton(part(name), enabled, darkening()); }
+
+void EggRenaming::judge() {
+    if (!field || !popup || popup->destroyed) return;
+    NameJudgement j = judgeName(field->text(), minName(), maxName());
+    if (j.cut) field->setText(j.text);
+    if (j.valid) {
+        show(part("tooShort"), false);
+        setButton("charmNext", true);
+        setButton("accept", true);
+        return;
+    }
+    show(part("tooShort"), true);
+    if (balance >= renameCost()) {
+        if (auto c = part("charmConfirm"); c && c->isVisible()) {
+            show(c, false);
+            show(part("charmNext"), true);
+        }
+        setButton("charmNext", false);
+    }
+    setButton("accept", false);
+}
+
+void EggRenaming::rollDice() {
+    if (!field) return;
+    field->setText(data::randomNames::getName());
+    show(part("tooShort"), false);
+    setButton("charmNext", true);
+    setButton("accept", true);
+}
+
+void EggRenaming::stopTracking() {
+    if (auto a = actor.lock()) a->trackTarget(Value());
+}
+
+void EggRenaming::payAndRename() {
+    auto user = data::models::sessionUser();
+    if (!user || !egg || adoption) return;
+    const std::string newName = text();
+    const double cost = renameCost();
+    // The button only shows with enough charms; a balance spent elsewhere meanwhile pays nothing.
+    if (user->getCharms() < cost) {
+        Log::warn("eggRenaming: {} charms no longer cover the rename ({}); nothing paid", user->getCharms(), cost);
+        return;
+    }
+    user->adjustCharms(tbl({{"charms", -cost}}));
+    user->save(true);
+    auto app = game::APP();
+    if (app)
+        app->AT("purchase", tbl({{"item", "rename"},
+                                 {"cost", cost},
+                                 {"quantity", 1},
+                                 {"playerCharms", user->getCharms()},
+                                 {"playerCoins", user->getCoins()},
+                                 {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
+    const std::string oldName = egg->data["name"].toString("");
+    if (newName != oldName) {
+        egg->addPastName(oldName);
+        egg->addToActivityFeed(Value(data::models::tuning("MP_ACTIVITY_RENAME", 9)), platform::arr({oldName, newName}));
+        egg->data.set("name", newName);
+        egg->dirty = true;
+        egg->save();
+        if (app) app->AT("renameegg", tbl({{"multiplayer", egg->data["isMultiplayer"].truthy() ? 1 : 0}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggRenamed"}, {"egg", Value(egg)}}));
+    }
+    if (onRenamed) onRenamed(newName);
+}
+
+// ---- eggNaming ----
+
+std::shared_ptr<EggNaming> EggNaming::create(const Value& args) {
+    auto n = std::make_shared<EggNaming>();
+    n->egg = args["egg"].as<data::models::modelEgg>();
+    n->actor = args["actor"].as<comps::zaririactor>();
+    std::weak_ptr<EggNaming> weak = n;
+    auto& as = AS();
+    Value call = tbl({{"x", as.w50}, {"y", as.content.height / 4}, {"nobg", true}, {"closeOnOutsideTap", false}});
+    call.set("onFinishOpen", platform::fn([weak](const platform::Args&) -> Value {
+        if (auto r = weak.lock(); r && r->field) {
+            r->field->setPlaceholder(L("RENAME_EGG_PLACEHOLDER"));
+            r->field->setVisible(true);
+        }
+        return {};
+    }));
+    call.set("onClose", platform::fn([weak](const platform::Args&) -> Value {
+        if (auto r = weak.lock()) {
+            platform::engine().timers.cancel(r->judgeTimer_);
+            hideField(r->field);
+        }
+        return {};
+    }));
+    n->popup = openTemplate("Name", call);
+    if (!n->popup) return nullptr;
+    enableButton(n->popup->button("continue"), false, darkening());
+    n->popup->args["buttons"]["continue"].set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
+        auto r = weak.lock();
+        if (!r) return {};
+        if (r->egg && r->field) {
+            r->egg->data.set("name", r->field->text());
+            r->egg->dirty = true;
+        }
+        if (auto a = r->actor.lock()) a->trackTarget(Value());
+        platform::native::setKeyboardFocus(nullptr);
+        return {};
+    }));
+    if (n->popup->args["randomName"].isTable())
+        n->popup->args["randomName"].set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
+            if (auto r = weak.lock()) r->rollDice();
+            return Value(false);
+        }));
+    n->field = makeField(n->popup, 30);
+    if (n->field)
+        n->field->addEventListener("userInput", [weak](const Value& e) -> Value {
+            auto r = weak.lock();
+            if (!r || e["phase"].toString("") != "editing") return {};
+            platform::engine().timers.cancel(r->judgeTimer_);
+            std::weak_ptr<EggNaming> w2 = r;
+            r->judgeTimer_ = platform::engine().timers.performWithDelay(kJudgeDelayMs, [w2](const Value&) {
+                if (auto r2 = w2.lock()) r2->judge();
+            });
+            return {};
+        });
+    return n;
+}
+
+void EggNaming::judge() {
+    if (!field || !popup || popup->destroyed) return;
+    NameJudgement j = judgeName(field->text(), minName(), maxName());
+    if (j.cut) field->setText(j.text);
+    show(popup->childNamed("tooShort"), !j.valid);
+    enableButton(popup->button("continue"), j.valid, 0.5);
+}
+
+void EggNaming::rollDice() {
+    if (!field) return;
+    field->setText(data::randomNames::getName());
+    show(popup->childNamed("tooShort"), false);
+    enableButton(popup->button("continue"), true, 0.5);
+}
+
+}  // namespace popups

@@ -1,0 +1,67 @@
+#include "game/views/vGame_hud.h"
+
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/comps/ButtonInstaHatch.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/heartButton.h"
+#include "game/comps/housemailicon.h"
+#include "game/comps/hudCommon.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/views/vGame.h"
+
+namespace game::views {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+Value obj(const platform::DisplayObjectPtr& o) { return Value(std::static_pointer_cast<platform::Object>(o)); }
+}  // namespace
+
+void CareHud::destroy() {
+    if (heart) heart->destroy();
+    if (card) card->destroy();
+    if (instaHatch && instaHatch->button) instaHatch->button->removeSelf();
+    if (mailIcon) mailIcon->remove();
+    mailIcon = nullptr;
+    heart = nullptr;
+    card = nullptr;
+    instaHatch = nullptr;
+}
+
+std::shared_ptr<CareHud> buildCareHud(vGame& s) {
+    auto h = std::make_shared<CareHud>();
+    auto& as = AS();
+    const double eb = data::models::tuning("edgeBuffer", 8);
+    if (s.visiting) {
+        h->heart = comps::heartButton::create(tbl({{"parent", obj(s.hud)}, {"gamelayer", Value(s.gamelayer)}, {"egg", Value(s.egg)}}));
+        Value session = data::models::appSession();
+        const std::string visited = session["visitUN"].toString("");
+        h->card = comps::NestaraUserOverlay::create(tbl({{"parent", obj(s.hud)},
+                                                          {"userAvatar", session["visitAI"]},
+                                                          {"userName", visited},
+                                                          {"addFriend", !comps::hud::isFriend(visited)},
+                                                          {"autoHide", true}}));
+    } else if (s.egg && !s.tutorialActive) {
+        // A fixed anchor until the growth meter places the button beside itself.
+        h->instaHatch = comps::ButtonInstaHatch::create(
+            tbl({{"parent", obj(s.hud)}, {"egg", Value(s.egg)}, {"x", as.screen.left + eb + 60}, {"y", as.screen.top + eb + 150}}));
+    }
+    if (!s.visiting) {
+        auto pair = [](const char* h, const char* w) { return tbl({{"hide", h}, {"show", w}}); };
+        h->mailIcon = comps::housemailicon::create(tbl({{"parent", obj(s.hud)},
+                                                        {"events", platform::arr({pair("evtInventoryOpened", "evtInventoryClosed"),
+                                                                                  pair("evtBookIconStarted", "evtBookIconEnded"),
+                                                                                  pair("evtMinigameStarted", "evtMinigameLeft"),
+                                                                                  pair("evtReadingMicrogame", "evtStoppedReading")})}}));
+        auto user = data::models::sessionUser();
+        comps::housemailicon::setMailPresent(user && user->hasUnreadMessage());
+        if (h->mailIcon && comps::housemailicon::mailPresent()) h->mailIcon->show();
+    }
+    return h;
+}
+
+}  // namespace game::views

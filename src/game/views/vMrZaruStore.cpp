@@ -1,0 +1,443 @@
+#include "game/views/vMrZaruStore.h"
+
+#include <algorithm>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonEnvEffects.h"
+#include "game/art/sheets.h"
+#include "game/comps/clothslotspots.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/inventory.h"
+#include "game/data/TweakUI.h"
+#include "game/data/db/DBTypes.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/storedata.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
+#include "game/widgets/button.h"
+#include "platform/core/engine.h"
+#include "platform/native/device.h"
+
+namespace game::views {
+
+using platform::tbl;
+using platform::Value;
+namespace display = platform::display;
+namespace T = data::TweakUI;
+
+namespace {
+constexpr int kMusicChannel = 1;
+constexpr const char* kMusic = "bgm_standard";
+constexpr const char* kPosterSparkles = "webstoreposter";
+
+std::shared_ptr<comps::dbmanager> itemDb() {
+    auto a = APP();
+    return a && a->items ? a->items : comps::dbmanager::instance();
+}
+// The art tool writes PNG: a background named as JPEG is drawn from its PNG.
+std::string asDrawn(std::string path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0) path.replace(path.size() - 4, 4, ".png");
+    return path;
+}
+Value objectValue(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
+}  // namespace
+
+void vMrZaruStore::registerView() {
+    auto& reg = qvl1000::classes();
+    if (!reg.has(kModulePath)) reg.add<vMrZaruStore>(kModulePath);
+}
+
+std::weak_ptr<vMrZaruStore> vMrZaruStore::weakSelf() {
+    return std::static_pointer_cast<vMrZaruStore>(shared_from_this());
+}
+
+void vMrZaruStore::after(double ms, std::function<void(vMrZaruStore&)> fn) {
+    auto weak = weakSelf();
+    platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
+        if (auto s = weak.lock(); s && !s->destroyed()) fn(*s);
+    });
+}
+
+bool vMrZaruStore::webstoreOn() {
+    auto a = APP();
+    if (!a || !a->manager) return false;
+    return a->manager->getLSItem("webstoreFlag", 0).toNumber(0) == 1;
+}
+
+vMrZaruStore::TabsData vMrZaruStore::getTabsData(const std::string& floorModule, bool web) {
+    TabsData out;
+    // floors() gives the tab order (floorpos, then those without one, then by name).
+    for (const auto& f : data::storedata::floors(floorModule)) {
+        out.dbs.insert(out.dbs.end(), f.db.begin(), f.db.end());
+        if (f.tab == "merchandise" && !web) continue;
+        out.tabs.push_back(f.tab);
+    }
+    return out;
+}
+
+void vMrZaruStore::init(const Value& options) {
+    if (built_) return;
+    built_ = true;
+    qvl1000::qvViewBase::init(options);
+    auto a = APP();
+    auto g = group();
+    auto& as = AS();
+    returnArgs = options["returnArgs"];
+
+    // The spell store when reached from the online world or a visit.
+    spellStore = a && (a->isViewInStack("vNestaraCentral") || a->isVisiting());
+    name = spellStore ? "vSpellStore" : "vMrZaruStore";
+    holdPurchases = !spellStore;
+    if (a && a->coind) a->coind->inhibitStoreButtons(!spellStore);
+
+    const bool web = webstoreOn();
+    TabsData tabs = getTabsData(spellStore ? data::storedata::kSpellFloors : data::storedata::kShopKeeperFloors, web);
+    dbs = tabs.dbs;
+    initialTabIndex = 1;
+    if (!spellStore && web && options["category"].toString("") == "cmerch") {
+        auto it = std::find(tabs.tabs.begin(), tabs.tabs.end(), "merchandise");
+        if (it != tabs.tabs.end()) initialTabIndex = static_cast<int>(it - tabs.tabs.begin()) + 1;
+    }
+
+    if (a && a->audio) {
+        a->audio->loadStream(kMusic);
+        wasMusicPlaying = a->audio->isChannelPlaying(kMusicChannel);
+    }
+    after(1, [](vMrZaruStore&) {
+        if (auto a = APP(); a && a->audio)
+            a->audio->play(kMusic, tbl({{"channel", kMusicChannel}, {"fadein", 500}, {"loops", -1}}));
+    });
+
+    for (auto* layer : {&backgroundGroup, &underZaruGroup, &mrZaruGroup, &overZaruGroup, &inventoryGroup,
+                        &overInventoryGroup, &previewItemGroup, &foregroundGroup})
+        *layer = display::newGroup(g);
+    backgroundGroup->name = "backgroundGroup";
+    inventoryGroup->name = "inventoryGroup";
+    previewItemGroup->name = "previewItemGroup";
+    foregroundGroup->name = "foregroundGroup";
+    auto bg = display::newImage(backgroundGroup, asDrawn(spellStore ? kSpellBackground : kStoreBackground));
+    bg->setPosition(as.content.centerX, (as.height - 80) / 2);
+    // The picture covers the whole scene whatever size it comes in.
+    if (bg->width() > 0 && bg->height() > 0) {
+        const double tall = 2 * std::max(bg->y() - as.screen.top, as.screen.bottom - bg->y());
+        const double s = std::max(as.screen.width / bg->width(), tall / bg->height());
+        bg->setScale(s, s);
+    }
+
+    auto weak = weakSelf();
+    exitButton = widgets::Button::create(tbl({
+        {"defaultFile", kExitButton},
+        {"parent", objectValue(foregroundGroup)},
+        {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+             if (auto s = weak.lock(); s && !s->destroyed()) s->backBtnHandler();
+             return {};
+         })},
+    }));
+    if (exitButton) {
+        const double edge = data::models::tuning("edgeBuffer", 8);
+        exitButton->name = "exitButton";
+        exitButton->setPosition(as.screen.right - edge - exitButton->width() / 2,
+                                as.screen.bottom - edge - exitButton->height() / 2);
+    }
+
+    createInvPanel();
+    auto db = itemDb();
+    for (const auto& t : dbs) {
+        if (db->isLoaded(t) || std::find(loadedHere.begin(), loadedHere.end(), t) != loadedHere.end()) continue;
+        db->load(std::vector<std::string>{t});
+        if (db->isLoaded(t)) loadedHere.push_back(t);
+    }
+    Value menu = platform::arr({});
+    for (const auto& t : tabs.tabs) menu.table()->append(Value(t));
+    inv->setMenu(menu);
+    for (const char* ev : {"evtItemInfoPopupOpened", "evtItemInfoPopupChanged"}) {
+        inv->ui->addEventListener(ev, [weak](const Value& e) -> Value {
+            auto item = e["argItem"].as<comps::ItemBase>();
+            if (!item) item = e["target"]["argItem"].as<comps::ItemBase>();
+            if (auto s = weak.lock(); s && !s->destroyed()) s->setPreviewItem(item);
+            return {};
+        });
+    }
+    inv->ui->addEventListener("evtItemInfoPopupClosed", [weak](const Value&) -> Value {
+        if (auto s = weak.lock(); s && !s->destroyed()) s->setPreviewItem(nullptr);
+        return {};
+    });
+
+    if (spellStore && a) {
+        a->hideLoad([weak] {
+            if (auto s = weak.lock(); s && !s->destroyed())
+                s->after(1, [](vMrZaruStore& v) {
+                    if (v.inv) v.inv->selectIdx(1);
+                });
+        });
+    }
+    openedListener_ = platform::runtime().addEventListener("evtInventoryOpened", [weak](const Value& e) -> Value {
+        if (auto s = weak.lock(); s && !s->destroyed()) s->onInventoryOpened(e);
+        return {};
+    });
+
+    // The maneggquin.
+    previewBackgroundGroup = display::newGroup(previewItemGroup);
+    maneggquinGroup = display::newGroup(previewItemGroup);
+    previewOnEggGroup = display::newGroup(previewItemGroup);
+    previewForegroundGroup = display::newGroup(previewItemGroup);
+    previewOnEggGroup->name = "previewOnEggGroup";
+    maneggquinscale = T::num("MrZaruManeggequinScale", 1);
+    const Value storeTable = art::loadTable("art/store/store");
+    auto sheet = art::newSheet("art/store/store");
+    auto frame = art::getFrameIndex(storeTable, "maneggquin_large");
+    if (sheet && frame) previewManeggquin = display::newImage(maneggquinGroup, sheet, *frame);
+    else previewManeggquin = display::newImage(maneggquinGroup, "art/store/maneggquin_large.png");
+    previewManeggquin->setScale(maneggquinscale, maneggquinscale);
+    previewManeggquin->name = "maneggquin";
+    previewItemGroup->setPosition(T::num("MrZaruManeggequinOffsetX", as.width * 0.8),
+                                  T::num("MrZaruManeggequinOffsetY", as.height * 0.75));
+    previewItemGroup->setVisible(false);
+    previewItemGroup->setAlpha(0);
+
+    addons::addonEnvEffects::pauseWeather(name);
+}
+
+bool vMrZaruStore::onStart() {
+    auto a = APP();
+    if (a) a->AT(spellStore ? "viewspellstore" : "viewstore");
+    if (!spellStore && a) {
+        auto weak = weakSelf();
+        a->hideLoad([weak] {
+            if (auto s = weak.lock(); s && !s->destroyed())
+                s->after(1, [](vMrZaruStore& v) {
+                    if (v.inv) v.inv->selectIdx(v.initialTabIndex);
+                });
+        });
+    }
+    return false;
+}
+
+std::shared_ptr<comps::inventory> vMrZaruStore::makeShelf(const platform::GroupPtr& parent, bool hold) {
+    Value o = tbl({{"parent", objectValue(parent)},
+                   {"x", 0},
+                   {"y", 0},
+                   {"neverclose", true},
+                   {"nodrag", true},
+                   {"holdPurchases", hold}});
+    for (const char* k : {"InvCellWidth", "InvCellHeight", "InvIconSizeMode", "InvIconSizeData", "InvBackgroundScale",
+                          "InvScaleBackgroundToCellSize", "KeepBackgroundAspectRatio", "InvIconPreserveAspectRatio",
+                          "InvIconPreserveSmallerSize"})
+        o.set(k, T::get()[k]);
+    auto shelf = comps::inventory::create(o);
+    // The store's shelf runs without dragging: these events need no answer.
+    for (const char* ev : {"statechange", "dropped", "drag"})
+        shelf->ui->addEventListener(ev, [](const Value&) -> Value { return {}; });
+    return shelf;
+}
+
+void vMrZaruStore::createInvPanel() {
+    if (inv) return;
+    inv = makeShelf(inventoryGroup, holdPurchases);
+    createPoster();
+}
+
+void vMrZaruStore::destroyInvPanel() {
+    if (inv) inv->destroy();
+    inv = nullptr;
+}
+
+void vMrZaruStore::createPoster() {
+    auto& as = AS();
+    posterGroup = display::newGroup(inventoryGroup);
+    posterGroup->name = "posterGroup";
+    auto scroll = display::newImage(posterGroup, "art/menus/inventory/bx_scroll_large.png");
+    scroll->setScale(0.9, 0.9);
+    const double h = std::max(1.0, scroll->height() * 0.9), w = std::max(1.0, scroll->width() * 0.9);
+    auto icon = display::newImage(posterGroup, "art/menus/inventory/icon_webstoremerch.png");
+    icon->setScale(0.9, 0.9);
+    icon->setPosition(0, -h / 4);
+    platform::TextOptions to;
+    to.text = L("MERCH_CONFIRM_BODY");
+    to.font = popups::kit::fontBangoPro();
+    to.fontSize = 25;
+    to.width = 390;
+    to.height = 90;
+    to.align = "center";
+    auto text = display::newText(posterGroup, to);
+    text->setPosition(0, h / 8);
+    text->setFillColor(0.3, 0.2, 0.1);
+    auto ok = widgets::Button::create(tbl({
+        {"defaultFile", "art/global_assets/buttons/btn_ok.png"},
+        {"parent", objectValue(posterGroup)},
+        {"onRelease", platform::fn([](const platform::Args&) -> Value {
+             // Only a web address from the tuning table leaves the game.
+             const std::string url = data::models::tuningValue("webstoreURL").toString("");
+             if (url.rfind("https://", 0) == 0) platform::native::device().openURL(url);
+             else Log::warn("store: B.webstoreURL is no https address; not opened");
+             return {};
+         })},
+    }));
+    if (ok) ok->setPosition(0, h / 2 - 40);
+    posterGroup->setPosition(as.screen.left + w / 2 + 20, as.content.centerY);
+    posterGroup->setVisible(false);
+}
+
+void vMrZaruStore::onInventoryOpened(const Value& e) {
+    setPreviewItem(nullptr);
+    auto a = APP();
+    if (e["tab"].toString("") != "merchandise") {
+        if (posterGroup) posterGroup->setVisible(false);
+        if (a && a->displayeffects) a->displayeffects->CancelGroup(kPosterSparkles);
+        return;
+    }
+    if (!posterGroup) return;
+    posterGroup->setVisible(true);
+    const double move = data::models::tuning("invMoveTime", 250) + 15;
+    if (inv && inv->state == "opening") {
+        auto& as = AS();
+        const double endX = posterGroup->x();
+        posterGroup->setX(as.screen.left - data::models::tuning("invWidth", 500) - posterGroup->width() / 2);
+        platform::TransitionOptions o;
+        o.time = move;
+        platform::engine().transitions.to(posterGroup, {{"x", endX}}, o);
+    }
+    if (a && a->manager && a->manager->getLSItem("webstoreSeen", 0).toNumber(0) == 0) {
+        a->manager->setLSItem("webstoreSeen", 1);
+        after(move, [](vMrZaruStore& v) {
+            auto a = APP();
+            if (!a || !a->displayeffects || !v.posterGroup) return;
+            a->displayeffects->sparkle(tbl({{"target", Value(std::static_pointer_cast<platform::Object>(v.posterGroup))},
+                                            {"usetargetbounds", true},
+                                            {"rate", 6},
+                                            {"rotatevel", 12},
+                                            {"group", kPosterSparkles},
+                                            {"parentGroup", objectValue(v.inventoryGroup)}}));
+        });
+    }
+}
+
+void vMrZaruStore::showPreview(bool shown) {
+    if (!previewItemGroup) return;
+    if (previewFade_) platform::engine().transitions.cancel(previewFade_);
+    previewFade_ = nullptr;
+    previewShown = shown;
+    platform::TransitionOptions o;
+    o.time = 200;
+    if (shown) {
+        previewItemGroup->setVisible(true);
+        previewFade_ = platform::engine().transitions.to(previewItemGroup, {{"alpha", 1}}, o);
+        return;
+    }
+    auto weak = weakSelf();
+    o.onComplete = [weak](const platform::TweenablePtr&) {
+        auto s = weak.lock();
+        if (!s || s->destroyed() || s->previewShown) return;
+        s->clearPreviewGroup();
+        s->previewItemGroup->setVisible(false);
+    };
+    previewFade_ = platform::engine().transitions.to(previewItemGroup, {{"alpha", 0}}, o);
+}
+
+void vMrZaruStore::clearPreviewGroup() {
+    for (auto* g : {&previewBackgroundGroup, &previewOnEggGroup, &previewForegroundGroup})
+        if (*g)
+            while ((*g)->numChildren() > 0) (*g)->child((*g)->numChildren())->removeSelf();
+}
+
+void vMrZaruStore::setPreviewItem(const comps::ItemPtr& item) {
+    showPreview(false);
+    using data::db::DBTypes;
+    if (!item || !(item->isType(DBTypes::CLOTHES) || item->isType(DBTypes::PACKS))) return;
+    clearPreviewGroup();
+    showPreview(true);
+    if (item->isType(DBTypes::PACKS)) BuildOutfit(*item);
+    else AddProp(item->id, "", Value(), item);
+}
+
+void vMrZaruStore::BuildOutfit(const comps::ItemBase& pack) {
+    const Value clothes = pack.def["contents"]["inv"]["clothes"];
+    if (!clothes.isTable()) return;
+    for (size_t i = 1; i <= clothes.length(); ++i) {
+        const Value entry = clothes[static_cast<int>(i)];
+        AddProp(entry[1].toString(""), "clothes", entry[3]);
+    }
+}
+
+bool vMrZaruStore::AddProp(const std::string& id, const std::string& table, const Value& placement, comps::ItemPtr item) {
+    auto db = itemDb();
+    bool loaded = false;
+    if (!table.empty() && !db->isLoaded(table)) {
+        db->load(std::vector<std::string>{table});
+        loaded = db->isLoaded(table);
+    }
+    if (!item) item = db->getById(id, table);
+    platform::DisplayObjectPtr pic = item ? item->getIcon(previewOnEggGroup, false, previewBackgroundGroup, previewForegroundGroup)
+                                          : nullptr;
+    if (!pic) {
+        Log::error("_view:AddProp() - unable to load item");
+    } else {
+        const Value& def = item->def;
+        auto pick = [&](const char* p, const char* d, double fallback) {
+            if (placement[p].isNumber()) return placement[p].toNumber();
+            return def[d].isNumber() ? def[d].toNumber() : fallback;
+        };
+        const double dx = pick("x", "dx", 0), dy = pick("y", "dy", 0), scale = pick("scale", "scale", 1),
+                     angle = pick("angle", "rot", 0);
+        const Value slot = comps::clothslotspots::getMSlot(def["slots"]);
+        const double fx = slot["x"].toNumber(0), fy = slot["y"].toNumber(0);
+        const double s = scale * maneggquinscale * kManeggquinFactor;
+        const double mh = previewManeggquin ? previewManeggquin->height() * std::abs(previewManeggquin->yScale()) : 0;
+        pic->setX(pic->x() + (dx + fx) * s * 0.5);
+        pic->setY((dy + fy) * s * 0.5 - mh / 2);
+        pic->setRotation(angle);
+        pic->setScale(s, s);
+    }
+    if (loaded) db->unload(table);
+    return pic != nullptr;
+}
+
+void vMrZaruStore::backBtnHandler() {
+    auto a = APP();
+    if (!a) return;
+    auto weak = weakSelf();
+    a->showLoad([weak] {
+        auto s = weak.lock();
+        auto a = APP();
+        if (!s || !a) return;
+        if (s->inv) s->inv->close(true, false, true);
+        if (!s->wasMusicPlaying && a->audio) a->audio->fadeOut(Value(kMusicChannel));
+        a->gotoView("PREV", s->returnArgs);
+    });
+}
+
+std::optional<std::string> vMrZaruStore::handleABK() {
+    after(1, [](vMrZaruStore& v) { v.backBtnHandler(); });
+    return std::nullopt;
+}
+
+void vMrZaruStore::update() {
+    qvl1000::qvViewBase::update();
+    if (inv) inv->update();
+}
+
+void vMrZaruStore::teardown() {
+    auto db = itemDb();
+    for (const auto& t : loadedHere) db->unload(t);
+    loadedHere.clear();
+    auto a = APP();
+    if (a && a->displayeffects) a->displayeffects->CancelGroup(kPosterSparkles);
+    if (a && a->coind) a->coind->inhibitStoreButtons(false);
+    destroyInvPanel();
+    if (openedListener_) platform::runtime().removeEventListener(openedListener_);
+    openedListener_ = 0;
+    if (previewFade_) platform::engine().transitions.cancel(previewFade_);
+    if (addons::addonEnvEffects::weatherPausedBy() == name) addons::addonEnvEffects::resumeWeather();
+    if (exitButton) exitButton->removeSelf();
+    exitButton = nullptr;
+    qvl1000::qvViewBase::teardown();
+}
+
+}  // namespace game::views

@@ -1,0 +1,292 @@
+// What the neighbourhood's buildings do when tapped, the referral egg's acceptance that a tap on
+// the house may start, and the developer bar.
+#include <algorithm>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonNestara.h"
+#include "game/addons/addonProgression.h"
+#include "game/data/balancing.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/online/referralAccept.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "game/util/navHelpers.h"
+#include "game/views/vNhood.h"
+#include "game/views/vTitle.h"
+#include "platform/core/engine.h"
+
+namespace game::views {
+
+using platform::tbl;
+using platform::Value;
+namespace display = platform::display;
+
+namespace {
+
+void enterNursery(const std::shared_ptr<data::models::modelHouse>& house, const Value& args = {}) {
+    const std::string type = house ? house->data["housetype"].toString() : std::string("standard");
+    auto user = data::models::sessionUser();
+    util::navHelpers::gotoHouse(
+        type, [house, user] { if (user && house) user->setHouse(house); }, "views.vNursery", nullptr, type, args);
+}
+
+}  // namespace
+
+void vNhood::onHouseTouch() {
+    if (!benabled || disablehouse) return;
+    if (user && house) user->setHouse(house);
+    auto app = APP();
+    auto u = app && app->manager ? app->manager->currentuser : nullptr;
+    const bool pending = u && !u->data["referralEggInvitedCode"].toString().empty() &&
+                         !u->data["nestara"]["userName"].toString().empty();
+    if (pending && !data::models::isVisiting()) {
+        if (app) app->showLoad(L("CIC_REDEEM_CONNECTING"), false, nullptr);
+        if (app && app->nestara) app->nestara->cancelMultiplayerUpdateTimers();
+        auto weak = weakSelf();
+        refEggTimer = platform::engine().timers.performWithDelay(
+            500,
+            [weak](const Value&) {
+                auto self = weak.lock();
+                if (self && !self->destroyed_) self->tryToAcceptReferralEgg();
+            },
+            0);
+        return;
+    }
+    auto h = house;
+    if (app)
+        app->showLoad([h] { enterNursery(h); });
+    else
+        enterNursery(h);
+}
+
+void vNhood::onBackyardTouch() {
+    if (user && house) user->setHouse(house);
+    auto app = APP();
+    if (app && app->manager && app->manager->hasFeralMultiplayerEggs()) {
+        if (app->session["MPUpdateInProgress"].truthy()) {
+            popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L("MP_EGG_UPDATING")}})},
+                                            {"body", tbl({{"text", L("MP_EGG_UPDATING_BODY")}})}}));
+            return;
+        }
+        app->showLoad(L("CIC_REDEEM_CONNECTING"), false, [] {
+            auto app = APP();
+            if (!app || !app->nestara) return;
+            app->nestara->checkInternetConnection([](bool connected) {
+                auto app = APP();
+                if (!app) return;
+                app->hideLoad();
+                app->showLoad(true, [connected] {
+                    if (auto a = APP()) a->gotoView("views.vBackyard", tbl({{"hasConnection", connected}}));
+                });
+            });
+        });
+        return;
+    }
+    if (app) app->showLoad(true, [] {
+            if (auto a = APP()) a->gotoView("views.vBackyard");
+        });
+}
+
+void vNhood::onDockTouch() {
+    auto app = APP();
+    if (!app) return;
+    Value hdata = platform::arr();
+    for (const auto& h : houseList) hdata.set(static_cast<int64_t>(hdata.length() + 1), Value(h));
+    const std::string type = user ? user->getHouseType() : std::string("standard");
+    app->showLoad([hdata, type] {
+        if (auto a = APP()) a->gotoView("views.vDock", tbl({{"hdata", hdata}, {"housetype", type}}));
+    });
+}
+
+void vNhood::onMailboxTouch() {
+    auto app = APP();
+    if (!app || data::models::isVisiting()) return;
+    app->showLoad([] {
+        if (auto a = APP()) a->gotoView("views.vMailbox");
+    });
+}
+
+void vNhood::onStoreTouch() {
+    auto app = APP();
+    if (user && house) user->setHouse(house);
+    if (!app) return;
+    app->showLoad([] {
+        if (auto a = APP()) a->gotoView("views.vMrZaruStore");
+    });
+}
+
+void vNhood::onNestaraTouch() {
+    auto app = APP();
+    if (!app) return;
+    if (data::models::isVisiting()) {
+        app->showLoad([] {
+            auto a = APP();
+            if (!a) return;
+            if (a->manager) a->manager->leaveVisitMode();
+            a->gotoView("views.vNestaraOnline");
+        });
+        return;
+    }
+    // The cloud-wipe overlay comes with the online world; the loading overlay stands in.
+    app->showLoad([] {
+        auto a = APP();
+        if (!a) return;
+        a->AT("accessednestara");
+        a->gotoView("views.vNestaraCentral");
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Referral egg
+
+void vNhood::enterNurseryIgnoringReferral() {
+    auto h = house;
+    enterNursery(h, tbl({{"ignoreRefAccept", true}}));
+}
+
+void vNhood::referralDone(const std::string& titleKey, const std::string& bodyKey, std::function<void()> onOk) {
+    auto app = APP();
+    if (app) app->hideLoad();
+    auto weak = weakSelf();
+    // The message has one answer: its OK, the back key and a tap outside all lead on, once.
+    auto done = std::make_shared<bool>(false);
+    auto onward = platform::fn([weak, onOk, done](const platform::Args&) -> Value {
+        auto self = weak.lock();
+        if (*done || !self || self->destroyed_) return {};
+        *done = true;
+        if (onOk) onOk();
+        self->enterNurseryIgnoringReferral();
+        return {};
+    });
+    if (!popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(titleKey)}})},
+                                         {"body", tbl({{"text", L(bodyKey)}})},
+                                         {"buttons", tbl({{"ok", tbl({{"onRelease", onward}})}})},
+                                         {"onClose", onward}})))
+        enterNurseryIgnoringReferral();
+}
+
+void vNhood::tryToAcceptReferralEgg() {
+    if (refCheckClosed) return;
+    refCheckClosed = true;
+    auto app = APP();
+    auto u = app && app->manager ? app->manager->currentuser : nullptr;
+    auto stopTimer = [this] {
+        if (refEggTimer) platform::engine().timers.cancel(refEggTimer);
+        refEggTimer = nullptr;
+        refCheckClosed = false;
+    };
+    std::vector<int> taken;
+    if (app && app->manager)
+        for (const auto& [id, egg] : app->manager->eggs)
+            if (egg) taken.push_back(egg->data["slot"].toInt(0));
+    refBasket = online::referralAccept::chooseBasket(u ? u->data["baskets"] : Value(), u ? u->data["rentedBaskets"] : Value(), taken);
+    if (refBasket == 0) {
+        stopTimer();
+        referralDone("ADOPTION_FULL_NURSERY_ERROR_TITLE", "ADOPTION_FULL_NURSERY_ERROR_BODY", nullptr);
+        return;
+    }
+    auto weak = weakSelf();
+    online::referralAccept::accept(u, [weak, stopTimer](const Value& result) {
+        auto self = weak.lock();
+        if (!self || self->destroyed_) return;
+        stopTimer();
+        const int code = result["resultcode"].isNumber() ? result["resultcode"].toInt(-1) : -1;
+        const auto outcome = online::referralAccept::outcomeOf(code);
+        auto app = APP();
+        switch (outcome) {
+            case online::referralAccept::Outcome::Accepted:
+                online::referralAccept::adopt(self->house, self->refBasket, result,
+                                              [weak](bool) {
+                                                  if (auto s = weak.lock(); s && !s->destroyed_) s->enterNurseryIgnoringReferral();
+                                              });
+                return;
+            case online::referralAccept::Outcome::ContentUpdate: {
+                // Newer content first, where the game has a downloader; either way the player
+                // ends in the nursery, never under the loading overlay.
+                if (app) app->hideLoad();
+                auto enter = [weak] {
+                    if (auto s = weak.lock(); s && !s->destroyed_) s->enterNurseryIgnoringReferral();
+                };
+                auto& screen = vTitle::downloadScreenHook();
+                if (app && app->assets && screen) {
+                    screen([enter] {
+                        if (auto a = APP(); a && a->manager) {
+                            a->manager->setLSItem("lastUpdateCheck", platform::engine().clock.wallSeconds());
+                            a->manager->setLSItem("lastVersion", Application::kVersion);
+                        }
+                        enter();
+                    });
+                } else {
+                    enter();
+                }
+                return;
+            }
+            case online::referralAccept::Outcome::Gone:
+                self->referralDone("REFERRAL_EGG_NOT_EXIST", "REFERRAL_EGG_NOT_EXIST_BODY", [] {
+                    if (auto u = data::models::sessionUser()) u->data.set("referralEggInvitedCode", "");
+                });
+                return;
+            case online::referralAccept::Outcome::Failed:
+                self->referralDone("EGG_REFERRAL_CONNECTION_ERROR", "EGG_REFERRAL_CONNECTION_ERROR_BODY", nullptr);
+                return;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Developer bar
+
+void vNhood::InitializeEnvironmentalEffectDebugButton() {
+    auto& as = AS();
+    debugBar = display::newGroup(group());
+    static const std::vector<std::vector<std::string>> kChoices = {
+        {"actual", "north", "south"}, {"actual", "day", "night"}, {"actual", "winter", "spring", "summer", "autumn"},
+        {"actual", "sunny", "rain", "snow"}};
+    static const char* kKeys[] = {"hemisphere", "timeofday", "season", "weather"};
+    auto choice = std::make_shared<std::vector<size_t>>(4, 0);
+    const double y = as.screen.bottom - 24;
+    auto label = [this](double x, double y, const std::string& text, std::function<void()> fn) {
+        auto bg = display::newRoundedRect(debugBar, x, y, 150, 36, 8);
+        bg->setFillColor(0.231, 0.165, 0.302, 0.8);
+        auto t = display::newText(debugBar, text, x, y, "native.systemFont", 16);
+        t->setHitTestable(false);
+        bg->addEventListener("touch", [fn, t](const Value& e) -> Value {
+            if (e["phase"].toString() == "ended") fn();
+            return true;
+        });
+        return t;
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto holder = std::make_shared<platform::TextObjectPtr>();
+        *holder = label(as.screen.left + 90 + i * 160, y, std::string(kKeys[i]) + ": actual", [i, choice, holder] {
+            auto& c = (*choice)[static_cast<size_t>(i)];
+            c = (c + 1) % kChoices[static_cast<size_t>(i)].size();
+            if (*holder) (*holder)->setText(std::string(kKeys[i]) + ": " + kChoices[static_cast<size_t>(i)][c]);
+        });
+    }
+    label(as.screen.left + 90 + 4 * 160, y, "APPLY", [choice] {
+        Value opts = tbl();
+        for (int i = 0; i < 4; ++i) opts.set(kKeys[i], kChoices[static_cast<size_t>(i)][(*choice)[static_cast<size_t>(i)]]);
+        data::models::appSession().set("debug_weather_options", opts);
+        auto app = APP();
+        if (app && app->enveffects && !app->enveffects->debugSetEnvironment(opts)) Log::warn("vNhood: environment not taken");
+    });
+    auto weak = weakSelf();
+    label(as.screen.left + 90, y - 48, "Bypass", [weak] {
+        auto self = weak.lock();
+        if (self && !self->destroyed_) enterNursery(self->house);
+    });
+}
+
+void vNhood::DestroyEnvironmentalEffectDebugButton() {
+    if (debugBar) debugBar->removeSelf();
+    debugBar = nullptr;
+}
+
+}  // namespace game::views

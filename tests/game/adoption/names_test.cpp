@@ -1,0 +1,123 @@
+// Random egg names and the name rule of the naming popups: byte lengths, whole UTF-8 characters,
+// and the search for a second word that always ends.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/data/randomNames.h"
+#include "game/popups/eggRenaming.h"
+
+namespace {
+
+using data::randomNames::firstWords;
+using data::randomNames::getName;
+using data::randomNames::secondWords;
+
+bool wholeUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST(RandomNames, ListsHoldTheKindsAndSizesOfTheGame) {
+    EXPECT_EQ(firstWords().size(), 203u);
+    EXPECT_EQ(std::set<std::string>(firstWords().begin(), firstWords().end()).size(), 201u) << "two words stand twice";
+    EXPECT_EQ(secondWords().size(), 168u);
+    size_t empty = 0, longestFirst = 0;
+    for (const auto& w : firstWords()) {
+        EXPECT_GE(w.size(), 2u) << w;
+        EXPECT_LE(w.size(), 12u) << w;
+        longestFirst = std::max(longestFirst, w.size());
+        for (char c : w) EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << w;
+    }
+    EXPECT_EQ(longestFirst, 12u);
+    for (const auto& w : secondWords()) {
+        EXPECT_LE(w.size(), 12u) << w;
+        if (w.empty()) ++empty;
+    }
+    EXPECT_EQ(empty, 1u);
+}
+
+// draw answers the first call (the first word) and the second (the start of the search).
+struct Drawn {
+    int first, start;
+    int calls = 0;
+    int operator()(int) { return calls++ == 0 ? first : start; }
+};
+
+int indexOf(const std::vector<std::string>& list, const std::string& w) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == w) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+TEST(RandomNames, TheSecondWordFitsTheRoomLeftAndTheSearchEnds) {
+    const int longFirst = indexOf(firstWords(), "Grand Master");  // 12 bytes: room 3
+    const int shortFirst = indexOf(firstWords(), "R2");          // 2 bytes: room 13
+    ASSERT_GT(longFirst, 0);
+    ASSERT_GT(shortFirst, 0);
+    const int tooLong = indexOf(secondWords(), "Wigglesworth");
+    ASSERT_GT(tooLong, 0);
+    struct Case {
+        const char* what;
+        int first, start;
+        double limit;
+        std::string expect;  // empty: only the length rules are checked
+    } cases[] = {
+        {"short first word: taken as drawn", shortFirst, tooLong, 16, "R2 Wigglesworth"},
+        {"long first word, walk on from a long second word", longFirst, tooLong, 16, ""},
+        {"limit as long as the first word: that word alone", longFirst, 1, 12, "Grand Master"},
+        {"limit below the first word: cut to the limit", longFirst, 1, 5, "Grand"},
+        {"missing limit", longFirst, 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        for (int start = 1; start <= static_cast<int>(secondWords().size()); start += (c.expect.empty() ? 1 : 1000)) {
+            Drawn d{c.first, c.expect.empty() ? start : c.start};
+            const std::string name = getName(c.limit, std::ref(d));
+            EXPECT_LE(name.size(), static_cast<size_t>(c.limit)) << c.what;
+            EXPECT_EQ(name.find("  "), std::string::npos) << c.what;
+            if (!name.empty()) {
+                EXPECT_NE(name.back(), ' ') << c.what;
+            }
+            if (!c.expect.empty()) {
+                EXPECT_EQ(name, c.expect) << c.what;
+            }
+            EXPECT_LE(d.calls, 2) << c.what;
+        }
+    }
+}
+
+TEST(NameRule, LengthsAreBytesAndCutsEndOnWholeCharacters) {
+    struct Case {
+        std::string typed;
+        bool valid, cut;
+        std::string kept;
+    } cases[] = {
+        {"P", false, false, "P"},
+        {"Pi", true, false, "Pi"},
+        {"Sixteen bytes ok", true, false, "Sixteen bytes ok"},
+        {"Seventeen bytes!!", true, true, "Seventeen bytes!"},
+        {"\xC3\xA9", true, false, "\xC3\xA9"},                       // one character, two bytes
+        {"\xF0\x9F\x90\xA3", true, false, "\xF0\x9F\x90\xA3"},       // a chick: four bytes
+        {"abcdefghijklmno\xC3\xA9", true, true, "abcdefghijklmno"},  // the 16th byte starts a character
+        {"\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", true, true,
+         "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"},  // 18 bytes of stars -> 15
+    };
+    for (const auto& c : cases) {
+        auto j = popups::judgeName(c.typed, 2, 16);
+        EXPECT_EQ(j.valid, c.valid) << c.typed;
+        EXPECT_EQ(j.cut, c.cut) << c.typed;
+        EXPECT_EQ(j.text, c.kept) << c.typed;
+        EXPECT_LE(j.text.size(), 16u);
+        EXPECT_TRUE(wholeUtf8(j.text)) << c.typed;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The adoption shop on the started game: the first visit's automatic scroll ends on "normal" once
+// and for good, later visits open on it, single-type mode holds one egg, and the sale tag counts
+// whole days.
+#include <gtest/gtest.h>
+
+#include "game/dialogs/app_fixture.h"
+#include "game/views/vAdoption.h"
+#include "game/widgets/egginfopanel.h"
+
+namespace {
+
+using game::views::vAdoption;
+using platform::tbl;
+using platform::Value;
+
+struct ShopFixture : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    std::shared_ptr<vAdoption> openShop(const Value& options = {}) {
+        app->gotoView("views.vAdoption", options);
+        run(400);
+        auto v = std::dynamic_pointer_cast<vAdoption>(app->getCurrentView());
+        EXPECT_TRUE(v);
+        return v;
+    }
+};
+
+TEST_F(ShopFixture, FirstVisitScrollsToNormalOnceLaterVisitsOpenOnIt) {
+    ASSERT_EQ(app->manager->getLSItem("adoptionScroll", Value(0)).toNumber(0), 0);
+    auto shop = openShop();
+    ASSERT_TRUE(shop);
+    run(300);
+    ASSERT_EQ(shop->items.size(), 12u);
+    EXPECT_FALSE(shop->flow->senabled) << "no touch while it scrolls by itself";
+    EXPECT_EQ(shop->flow->sidx, 12) << "the last type in front at first";
+    run(6000);
+    EXPECT_TRUE(shop->flow->senabled);
+    ASSERT_TRUE(shop->cegg);
+    EXPECT_EQ(shop->cegg->eggtype, "normal");
+    EXPECT_EQ(app->manager->getLSItem("adoptionScroll", Value(0)).toNumber(0), 1);
+    EXPECT_EQ(shop->panel->eggType, "normal");
+
+    app->gotoView("views.vNhood");
+    run(500);
+    auto again = openShop();
+    ASSERT_TRUE(again);
+    run(600);
+    ASSERT_TRUE(again->cegg);
+    EXPECT_EQ(again->cegg->eggtype, "normal");
+    EXPECT_TRUE(again->flow->senabled);
+    for (const auto& item : again->items)
+        EXPECT_EQ(item->sequence, item == again->cegg ? "exp1" : "exp2") << item->eggtype;
+}
+
+TEST_F(ShopFixture, SingleTypeModeHoldsOneEggAndLeavesWithTheHauntingEnded) {
+    auto shop = openShop(tbl({{"eggToBuy", "shadow"}}));
+    ASSERT_TRUE(shop);
+    run(3000);
+    EXPECT_EQ(shop->items.size(), 1u);
+    EXPECT_TRUE(app->session["singleEggBuyMode"].truthy());
+    EXPECT_EQ(app->manager->getLSItem("adoptionScroll", Value(0)).toNumber(0), 1) << "the one-egg scroll ends at once";
+    EXPECT_EQ(shop->panel->eggList.size(), 12u) << "the panel always has the full list";
+    shop->exitToNursery(false);
+    run(1500);
+    EXPECT_FALSE(app->session["singleEggBuyMode"].truthy());
+    EXPECT_TRUE(app->getCurrentView() && app->getCurrentView()->name == "vNursery");
+}
+
+TEST(AdoptionShop, SaleDaysAndTypeIndex) {
+    game::views::adoption::Sale s{0, 3 * 86400, 10};
+    EXPECT_EQ(s.days(), 3);
+    game::views::adoption::Sale partial{0, 3 * 86400 + 1, 10};
+    EXPECT_EQ(partial.days(), 4);
+    EXPECT_EQ(game::views::adoption::getEggTypeIndex("normal"), 2);
+    EXPECT_EQ(game::views::adoption::getEggTypeIndex("shadow"), 12);
+    EXPECT_EQ(game::views::adoption::getEggTypeIndex("nonsense"), 1);
+}
+
+}  // namespace

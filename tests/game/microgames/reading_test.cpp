@@ -1,0 +1,139 @@
+// The reading microgame on the started game: a book dragged from the shelf, read page by page.
+
+#include <gtest/gtest.h>
+
+#include "game/microgames/mg_fixture.h"
+#include "game/comps/ItemBase.h"
+#include "framework/qvl1000/ClassRegistry.h"
+#include "game/comps/dbmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/microgames/mgReading.h"
+#include "platform/core/engine.h"
+#include "platform/display/touch.h"
+
+namespace testmg {
+namespace {
+
+using microgames::mgReading;
+
+struct Reading : MgFixture {
+    void SetUp() override {
+        MgFixture::SetUp();
+        platform::display::attachToEngine();  // the book's sprites play with the frames, as in the runners
+    }
+    std::shared_ptr<mgReading> mg() const { return s ? std::dynamic_pointer_cast<mgReading>(s->mg) : nullptr; }
+    // Drops the book in the middle of the playroom.
+    // The book taken from the shelf and dropped in the middle of the playroom, as the scene's
+    // dispatch hands the drag to the reading microgame.
+    void openBook(const std::string& id) {
+        give(id, "books", 2);
+        enter("playroom");
+        openTab("books");
+        auto cell = shelf()->panel->getItem(id);
+        ASSERT_TRUE(cell && cell->item);
+        auto made = qvl1000::classes().createAs<microgames::microBase>(
+            "com.vantorel.zariri.microgames.mgReading",
+            tbl({{"host", Value(std::static_pointer_cast<platform::Object>(s))}, {"selected", Value(cell)}}));
+        ASSERT_TRUE(made);
+        s->mg = made;
+        // Dropped: the icon lies in the middle of the screen.
+        if (auto parent = cell->ui->parent()) {
+            const auto at = parent->contentToLocal(480 - cell->dw / 2, 330 - cell->dh / 2);
+            cell->ui->setPosition(at.x, at.y);
+        }
+        made->onDragging(tbl({{"item", Value(cell)}, {"ev", tbl({{"phase", "ended"}, {"x", 480}, {"y", 330}})}, {"ended", true}}));
+        run(300);
+    }
+    platform::Point hitboxCentre() const { return mg()->hitbox->localToContent(0, 0); }
+    // Lifts the corner far enough for the ball to start, waits for `wait`, turns it and lets go.
+    void turnPage(bool onTheLastWord) {
+        auto m = mg();
+        const auto c = hitboxCentre();
+        step(TouchPhase::Began, c.x, c.y);
+        step(TouchPhase::Moved, c.x - 30, c.y);  // frame 1: the ball starts
+        ASSERT_TRUE(m->bouncing);
+        if (onTheLastWord) {
+            const int n = static_cast<int>(m->words.size());
+            for (int i = 0; i < 2000 && m->currentWord != n; ++i) run(17);
+            ASSERT_EQ(m->currentWord, n);
+        }
+        step(TouchPhase::Moved, c.x - 150, c.y);  // frame 5
+        step(TouchPhase::Ended, c.x - 150, c.y);
+        run(1300);  // judged, cleared, the next sentence shown
+    }
+};
+
+TEST_F(Reading, ABookReadToTheEndSpendsOneUseAndAppliesTheShareOfPagesRead) {
+    record({"evtStartedReading", "evtEggReadingPageSuccess", "evtEggReadingPageFailed", "evtEggReadingSuccess", "bookread",
+            "evtStoppedReading"});
+    const double growth = egg->data["growthLevel"].toNumber(0);
+    openBook("bkborelog");
+    auto m = mg();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(m->started);
+    EXPECT_EQ(m->pages, 14);
+    EXPECT_EQ(seen("evtStartedReading"), 1);
+    turnPage(false);  // failed on purpose: the ball was still on the first word
+    EXPECT_EQ(seen("evtEggReadingPageFailed"), 1);
+    for (int page = 2; page <= 14; ++page) turnPage(true);
+    EXPECT_EQ(seen("evtEggReadingPageSuccess"), 13);
+    EXPECT_EQ(seen("evtEggReadingSuccess"), 1);
+    EXPECT_EQ(seen("bookread"), 1);
+    EXPECT_EQ(countOf("bkborelog"), 1);
+    // The book's growth at 13 of 14 pages.
+    const double gained = egg->data["growthLevel"].toNumber(0) - growth;  // with the green meters' own growth meanwhile
+    EXPECT_GE(gained, 5400.0 * 13 / 14 - 1);
+    EXPECT_LT(gained, 5400.0);
+    run(2000);  // the book closes and the microgame ends
+    EXPECT_EQ(seen("evtStoppedReading"), 1);
+    EXPECT_FALSE(s->mg);
+}
+
+TEST_F(Reading, ClosingEarlySpendsNothing) {
+    openBook("bkborelog");
+    auto m = mg();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->stopGame());
+    run(2000);
+    EXPECT_FALSE(s->mg);
+    EXPECT_EQ(countOf("bkborelog"), 2);
+}
+
+TEST_F(Reading, PageCountsWordsAndTurnDistances) {
+    struct Count {
+        Value pages;
+        const char* lang;
+        int n;
+    } counts[] = {{tbl({{"en", 14}, {"de", 17}}), "de", 17}, {tbl({{"en", 14}, {"de", 17}}), "en", 14},
+                  {tbl({{"en", 14}}), "fr", 14},             {tbl({{"en", 14}, {"fr", 0}}), "fr", 14},
+                  {tbl({}), "en", 0},                        {Value(), "en", 0}};
+    for (const auto& c : counts) EXPECT_EQ(mgReading::pageCount(tbl({{"pages", c.pages}}), c.lang), c.n) << c.lang;
+    EXPECT_EQ(mgReading::turnDistance(-10 * -1, 60), 60);   // 10 left, 60 up
+    EXPECT_EQ(mgReading::turnDistance(10, 150), 100);      // capped
+    EXPECT_EQ(mgReading::turnDistance(80, 150), 80);       // leftward enough: leftward counts
+    EXPECT_EQ(mgReading::splitWords("  The  log was bored. ", "en"), (std::vector<std::string>{"The", "log", "was", "bored."}));
+    EXPECT_EQ(mgReading::splitWords("「木頭」", "zh_Hant"), (std::vector<std::string>{"「木", "頭」"}));
+    EXPECT_EQ(mgReading::splitWords("ab 中", "zh_Hans"), (std::vector<std::string>{"ab", "中"}));
+    EXPECT_EQ(mgReading::splitWords("はい いいえ", "ja"), (std::vector<std::string>{"はい", "いいえ"}));
+}
+
+TEST_F(Reading, ABookWithoutPagesDoesNotOpenAndSpendsNothing) {
+    give("bkborelog", "books", 2);
+    enter("playroom");
+    auto item = comps::dbmanager::instance();
+    (void)item;
+    // The book's definition without any page count.
+    openTab("books");
+    auto icon = shelf()->panel->getItem("bkborelog");
+    ASSERT_TRUE(icon && icon->item);
+    Value keep = icon->item->def["pages"];
+    icon->item->def.set("pages", tbl({}));
+    dragItem("bkborelog", {{480, 330}});
+    run(300);
+    EXPECT_FALSE(s->mg);
+    EXPECT_EQ(countOf("bkborelog"), 2);
+    icon->item->def.set("pages", keep);
+}
+
+}  // namespace
+}  // namespace testmg

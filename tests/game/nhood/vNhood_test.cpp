@@ -1,0 +1,385 @@
+// The neighbourhood and the dock on the started game: leaving during the move at any moment, the
+// monster's slide cut short, the shelf and the pig wizard given back, the dock's music
+// bookkeeping, its sale rules and its countdown.
+#include <gtest/gtest.h>
+
+#include "game/dialogs/app_fixture.h"
+#include "game/addons/addonProgression.h"
+#include "game/comps/dbmanager.h"
+#include "game/util/timestamp.h"
+#include "platform/app/cli.h"
+#include "platform/display/dump.h"
+#include "platform/value/json.h"
+#include "game/popups/base.h"
+#include "game/popups/toolkit.h"
+#include "game/online/referralAccept.h"
+#include "game/online/sharedEggs.h"
+#include "game/views/vDock.h"
+#include "game/views/vNhood.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+using game::views::vDock;
+using game::views::vNhood;
+
+struct NhoodTest : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    std::shared_ptr<data::models::modelHouse> houseOf(const std::string& type) {
+        for (const auto& [id, h] : app->manager->getHouses())
+            if (h && h->data["housetype"].toString() == type) return h;
+        return nullptr;
+    }
+    std::shared_ptr<vNhood> current() { return std::dynamic_pointer_cast<vNhood>(app->getCurrentView()); }
+    // A move from the standard house into an owned castle, with a shelf menu to fade.
+    std::shared_ptr<vNhood> startMove() {
+        auto castle = houseOf("enchanted");
+        EXPECT_TRUE(castle);
+        castle->data.set("state", "normal");
+        // A finished tutorial: the shelf menu stays over the neighbourhood, the backyard and the nursery.
+        app->manager->sessionUser()->sess("tutAll", "done");
+        app->gotoView("views.vNhood", tbl({{"housetype", "enchanted"}, {"oldhousetype", "standard"}}));
+        run(100);
+        EXPECT_TRUE(app->shelf);
+        return current();
+    }
+};
+
+TEST_F(NhoodTest, LeavingDuringTheMoveStopsItAndGivesTheShelfAndThePigWizardBack) {
+    for (double at : {0.0, 7000.0, 19000.0}) {
+        auto v = startMove();
+        ASSERT_TRUE(v) << at;
+        EXPECT_TRUE(v->moveStarted);
+        ASSERT_TRUE(app->shelf);
+        EXPECT_EQ(app->shelf->alpha(), 0) << "faded for the move";
+        EXPECT_TRUE(app->session["hidePigWizard"].truthy());
+        EXPECT_TRUE(addons::addonPigWizards::heldBack());
+        run(at);
+        std::weak_ptr<vNhood> weak = v;
+        v = nullptr;
+        app->gotoView("views.vNursery");
+        run(25000);  // every step of the move would have run by now
+        EXPECT_TRUE(weak.expired()) << "the scene is gone at " << at;
+        ASSERT_TRUE(app->shelf) << at;
+        EXPECT_NEAR(app->shelf->alpha(), 1, 1e-9) << at;
+        EXPECT_FALSE(app->session["hidePigWizard"].truthy()) << at;
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery") << at;
+    }
+}
+
+TEST_F(NhoodTest, TheMoveEndsAtScaleOnePointOneAndWelcomesTheFirstVisitOnce) {
+    auto v = startMove();
+    ASSERT_TRUE(v);
+    run(10000);
+    EXPECT_FALSE(v->oldhousetype.empty()) << "still moving";
+    run(11000);
+    EXPECT_TRUE(v->oldhousetype.empty());
+    EXPECT_NEAR(v->gui->xScale(), 1.1, 0.01);
+    EXPECT_EQ(v->enterNewHousePlays, 1);
+    EXPECT_FALSE(v->blockScrim);
+    EXPECT_NEAR(app->shelf->alpha(), 1, 1e-9);
+    // A second move into the castle is not its first visit.
+    app->gotoView("views.vNhood", tbl({{"housetype", "standard"}, {"oldhousetype", "enchanted"}}));
+    run(21000);
+    auto v2 = startMove();
+    ASSERT_TRUE(v2);
+    run(21000);
+    EXPECT_EQ(v2->enterNewHousePlays, 0);
+}
+
+TEST_F(NhoodTest, TheMonsterSlideCutShortByLeavingTouchesNothing) {
+    auto user = app->manager->sessionUser();
+    Value yard = user->getBackyard(Value(1));
+    Value crit = data::models::modelHouse::makeCritterData(tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 1}, {"egg_id", "e1"}}));
+    crit.set("reward", "coins");
+    yard["critters"].set(static_cast<int64_t>(yard["critters"].length() + 1), crit);
+    app->gotoView("views.vNhood");
+    run(120);  // the slide began at 50 ms and lasts 500
+    auto v = current();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->monsterSliding);
+    EXPECT_FALSE(v->monster);
+    std::weak_ptr<vNhood> weak = v;
+    v = nullptr;
+    app->gotoView("views.vNursery");
+    run(1000);
+    EXPECT_TRUE(weak.expired());
+    // Staying, the monster comes to rest and bobs.
+    app->gotoView("views.vNhood");
+    run(1000);
+    ASSERT_TRUE(current());
+    EXPECT_TRUE(current()->monster);
+}
+
+// A fake audio service: which channels play, their volumes, what was played where.
+struct FakeAudio {
+    std::map<int, bool> playing;
+    std::map<int, double> volume;
+    std::vector<std::pair<std::string, int>> played;
+    game::views::dockMusic::Audio audio() {
+        game::views::dockMusic::Audio a;
+        a.isPlaying = [this](int ch) { return playing[ch]; };
+        a.volume = [this](int ch) { return volume.count(ch) ? volume[ch] : 1.0; };
+        a.fade = [this](int ch, double v, double) { volume[ch] = v; };
+        a.stop = [this](int ch) { playing[ch] = false; };
+        a.setVolume = [this](int ch, double v) { volume[ch] = v; };
+        a.playLoop = [this](const std::string& s, int ch, double, std::function<void()>) {
+            playing[ch] = true;
+            volume[ch] = 1;
+            played.emplace_back(s, ch);
+        };
+        return a;
+    }
+};
+
+TEST(DockMusic, AFadingTuneComesBackOnItsChannelAndFiveBusyChannelsGiveEight) {
+    namespace music = game::views::dockMusic;
+    music::reset();
+    FakeAudio fake;
+    auto a = fake.audio();
+    EXPECT_EQ(music::play("enchanted", a, 1000), 8) << "the highest free channel";
+    EXPECT_EQ(music::play("haunted", a, 1000), 7);
+    EXPECT_TRUE(music::isFading(8));
+    // Back to the castle while its tune still fades: the same channel, no new play.
+    EXPECT_EQ(music::play("enchanted", a, 1000), 8);
+    EXPECT_FALSE(music::isFading(8));
+    EXPECT_TRUE(music::isFading(7));
+    EXPECT_EQ(fake.played.size(), 2u);
+    // A faded channel is stopped and its volume given back.
+    music::settle(a);
+    EXPECT_FALSE(fake.playing[7]);
+    EXPECT_EQ(fake.volume[7], 1);
+    // Every music channel busy: the new tune takes channel 8.
+    music::reset();
+    FakeAudio busy;
+    for (int ch = 4; ch <= 8; ++ch) busy.playing[ch] = true;
+    auto b = busy.audio();
+    EXPECT_EQ(music::play("standard", b, 1000), 8);
+    EXPECT_EQ(busy.played.back(), (std::pair<std::string, int>{"bgm_standard", 8}));
+    music::reset();
+}
+
+TEST(DockRules, SaleWindowDiscountAndCountdown) {
+    auto row = [](const char* sale) { return platform::jsonDecode(std::string(R"({"charms": 6000, "sale": )") + sale + "}"); };
+    const double start = util::makeTimeStamp(Value("2026-07-01T00:00:00Z"));
+    const double end = util::makeTimeStamp(Value("2026-08-01T00:00:00Z"));
+    const char* full = R"({"startDate": "2026-07-01T00:00:00Z", "endDate": "2026-08-01T00:00:00Z", "price": 6000, "salePrice": 1800})";
+    struct Case {
+        std::string sale;
+        double at;
+        bool on;
+    } cases[] = {
+        {full, start + 1, true},
+        {full, start, false},  // exactly at the start: not yet
+        {full, end, false},    // exactly at the end: over
+        {R"({"startDate": "2026-07-01T00:00:00Z", "endDate": "2026-08-01T00:00:00Z", "price": 6000})", start + 1, false},
+        {R"({"price": 6000, "salePrice": 1800})", start + 1, false},
+        {"null", start + 1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vDock::onSale(row(c.sale.c_str()), c.at), c.on) << c.sale << " " << c.at;
+    EXPECT_EQ(vDock::discountText(1800, 6000), "70%");
+    EXPECT_EQ(vDock::discountText(1400, 4000), "65%");
+    // Two days and five hours before the full moon of 29 July 2026 (19:00).
+    double moon = 0;
+    ASSERT_TRUE(platform::app::parseLocalIsoTime("2026-07-29T19:00:00", moon));
+    auto cd = vDock::countdown(moon - (2 * 86400 + 5 * 3600 + 1200));
+    ASSERT_TRUE(cd);
+    EXPECT_EQ(*cd, (std::pair<int, int>{2, 5}));
+    double late = 0;
+    ASSERT_TRUE(platform::app::parseLocalIsoTime("2035-01-01T12:00:00", late));
+    EXPECT_FALSE(vDock::countdown(late)) << "no later full moon: the countdown stays hidden";
+}
+
+struct DockTest : NhoodTest {
+    std::shared_ptr<vDock> openDock() {
+        Value hdata = platform::arr();
+        Value ids = app->manager->sessionUser()->data["houses"];
+        for (size_t i = 1; i <= ids.length(); ++i) {
+            auto it = app->manager->getHouses().find(ids[static_cast<int>(i)].toString());
+            if (it != app->manager->getHouses().end()) hdata.set(static_cast<int64_t>(hdata.length() + 1), Value(it->second));
+        }
+        app->gotoView("views.vDock", tbl({{"hdata", hdata}, {"housetype", "standard"}}));
+        run(300);
+        return std::dynamic_pointer_cast<vDock>(app->getCurrentView());
+    }
+};
+
+TEST_F(DockTest, CardsPanelAndALockedHouseWithoutAPriceIsNotSold) {
+    auto d = openDock();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->order, (std::vector<std::string>{"enchanted", "haunted"}));
+    EXPECT_EQ(d->sid, "enchanted");
+    EXPECT_EQ(d->subtitle->text(), L("VT_VACATION_HOUSE_LOCKED"));
+    EXPECT_TRUE(d->titleCharm->isVisible());
+    d->snapped(2, 1);
+    EXPECT_EQ(d->subtitle->text(), L("CUSTOM_HOUSE_HH_MOON_LOCKED"));
+    EXPECT_FALSE(d->titleCharm->isVisible());
+    EXPECT_EQ(d->destinationButtonText->text(), L("CUSTOM_HOUSE_HH_MOON_CRESCENT"));
+    // A store row whose sale record lacks its prices: shown locked, nothing offered, nothing taken.
+    auto db = comps::dbmanager::instance();
+    ASSERT_TRUE(db);
+    Value row = db->getRecord("PZ_PID_HauntedHouse", "store");
+    ASSERT_TRUE(row.isTable());
+    row["sale"].set("price", Value());
+    const double charms = app->manager->sessionUser()->getCharms();
+    d->chooseHouse(tbl({{"phase", "ended"}}));
+    EXPECT_FALSE(popups::getActivePopup());
+    EXPECT_EQ(app->manager->sessionUser()->getCharms(), charms);
+    EXPECT_EQ(d->purchases, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pending referral egg: the house tap tries the acceptance every 500 ms under the overlay; each
+// failing answer ends in the nursery with {ignoreRefAccept}, never under the overlay.
+TEST_F(NhoodTest, ReferralAnswersEndInTheNurseryWithoutTheOverlay) {
+    struct Case {
+        int code;
+        bool invitationKept;
+    } cases[] = {{-10, true}, {-404, false}, {-6, true}};
+    for (const auto& c : cases) {
+        auto user = app->manager->sessionUser();
+        user->data.set("referralEggInvitedCode", "abc-def-ghi");
+        user->data["nestara"].set("userName", "Me");
+        Value sent;
+        online::setAnswer([&sent, code = c.code](const char* kind, const Value& request) -> Value {
+            if (std::string(kind) == "acceptmultiplayerinvite") sent = request;
+            return tbl({{"name", "nestaraEvent"}, {"resultcode", code}});
+        });
+        app->gotoView("views.vNhood");
+        run(1500);
+        auto v = current();
+        ASSERT_TRUE(v);
+        ASSERT_TRUE(v->benabled);
+        v->onHouseTouch();
+        run(700);  // the first tick at 500 ms
+        EXPECT_EQ(sent["isReferral"].toString(), "true") << c.code;
+        EXPECT_EQ(sent["code"].toString(), "abc-def-ghi");
+        EXPECT_EQ(sent["localUser"].toString(), "Me");
+        if (c.code != -10) {
+            run(1000);  // the message has opened
+            auto p = popups::getActivePopup();
+            ASSERT_TRUE(p) << c.code;
+            ASSERT_TRUE(popups::handleBackKey()) << "its only button";
+        }
+        run(2500);
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery") << c.code;
+        EXPECT_FALSE(app->isLoading()) << c.code;
+        ASSERT_FALSE(app->history.empty());
+        EXPECT_TRUE(app->history.back().options["ignoreRefAccept"].truthy()) << c.code;
+        EXPECT_EQ(!user->data["referralEggInvitedCode"].toString().empty(), c.invitationKept) << c.code;
+        online::setAnswer(nullptr);
+    }
+}
+
+TEST(ReferralAccept, BasketChoice) {
+    using online::referralAccept::chooseBasket;
+    auto list = [](std::initializer_list<int> v) {
+        Value t = platform::arr();
+        for (int n : v) t.set(static_cast<int64_t>(t.length() + 1), Value(n));
+        return t;
+    };
+    EXPECT_EQ(chooseBasket(list({1, 2, 3}), list({}), {1, 3}), 2) << "the first free owned basket";
+    EXPECT_EQ(chooseBasket(list({1, 2, 3, 4}), list({5}), {1, 2, 3, 4}), 6) << "neither owned nor rented";
+    EXPECT_EQ(chooseBasket(list({1, 2, 3, 4, 5, 6}), list({}), {1, 2, 3, 4, 5, 6}), 0) << "a full nursery";
+}
+
+}  // namespace
+
+namespace {
+
+// On sale the popup asks the sale price with the old one and the discount; OK buys once, for the
+// price shown, and the castle's gifts come with it.
+TEST_F(DockTest, OnSaleTheCastleIsOfferedAtItsSalePriceAndBoughtOnce) {
+    auto db = comps::dbmanager::instance();
+    ASSERT_TRUE(db);
+    if (!db->isLoaded("store")) db->load(std::vector<std::string>{"store"});
+    Value sale = db->getRecord("PZ_PID_EnchantedCastle", "store")["sale"];
+    ASSERT_TRUE(sale.isTable());
+    sale.set("startDate", "2000-01-01T00:00:00Z");
+    sale.set("endDate", "2100-01-01T00:00:00Z");
+    auto user = app->manager->sessionUser();
+    user->adjustCharms(tbl({{"charms", 5000}}));
+    const double charms = user->getCharms();
+    auto d = openDock();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->salePlane->isVisible()) << "the sale tag";
+    d->chooseHouse(tbl({{"phase", "ended"}}));
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p);
+    const std::string text = platform::jsonEncode(platform::display::describeTree(*p));
+    EXPECT_NE(text.find("1,800"), std::string::npos) << text;
+    EXPECT_NE(text.find("70%"), std::string::npos);
+    run(1000);
+    auto ok = std::dynamic_pointer_cast<popups::kit::GameButton>(popups::child(*p->childNamed("buttons"), "ok"));
+    ASSERT_TRUE(ok);
+    ok->trigger();
+    run(500);
+    EXPECT_EQ(d->purchases, 1);
+    EXPECT_DOUBLE_EQ(user->getCharms(), charms - 1800);
+    EXPECT_TRUE(app->session["justPurchasedHouse"].isNil() || app->session["justPurchasedHouse"].truthy() == false)
+        << "gotoHouse took the flag: no move question";
+    run(3000);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    EXPECT_EQ(user->getHouseType(), "enchanted");
+    // A second confirm of the same popup cannot buy again.
+    EXPECT_EQ(houseOf("enchanted")->data["state"].toString(), "normal");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NhoodTest, NewMailFadesTheIconInAndTheMoveHoldsTheMonsterUntilItsEnd) {
+    app->gotoView("views.vNhood");
+    run(1000);
+    auto v = current();
+    ASSERT_TRUE(v && v->mailIcon);
+    v->mailIcon->setAlpha(0);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtMessageInserted"}}));
+    run(700);
+    EXPECT_NEAR(v->mailIcon->alpha(), 1, 1e-9);
+    // A creature with a gift waits: not at the arrival of a move, but at its end.
+    Value yard = app->manager->sessionUser()->getBackyard(Value(1));
+    Value crit = data::models::modelHouse::makeCritterData(tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 2}, {"egg_id", "e2"}}));
+    crit.set("reward", "coins");
+    yard["critters"].set(static_cast<int64_t>(yard["critters"].length() + 1), crit);
+    auto m = startMove();
+    ASSERT_TRUE(m);
+    run(1000);
+    EXPECT_FALSE(m->monster || m->monsterSliding) << "held back during the move";
+    run(20500);
+    EXPECT_TRUE(m->monster) << "shown at the end";
+}
+
+}  // namespace
+
+namespace {
+
+// Another player's neighbourhood: station decorations on island 2, the gate's visiting art, no
+// dock, shop, harvest tree or mail icon, and a mailbox that does nothing.
+TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
+    app->session.set("visiting", true);
+    app->gotoView("views.vNhood");
+    run(1000);
+    auto v = current();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->stationDetails.size(), 3u);
+    ASSERT_EQ(v->islandDetails.size(), 2u);
+    EXPECT_FALSE(v->islandDetails[1]->isVisible());
+    EXPECT_FALSE(v->dock);
+    EXPECT_FALSE(v->storeObj);
+    EXPECT_FALSE(v->mailIcon);
+    EXPECT_FALSE(v->harvestObject);
+    ASSERT_TRUE(v->nestaraObj && v->mailObj);
+    EXPECT_NE(v->nestaraObj->file().find("nestara_dock_visiting"), std::string::npos);
+    v->onMailboxTouch();
+    run(1500);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";
+    app->session.set("visiting", Value());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The adoption page of the developer gallery run as a player would run the game
+// (tools/scripts/adoption_gallery.json): the friend code typed one character at a time gets its
+// dashes and is handed over as shown, a rename paid in two taps takes the charms and saves them,
+// basket 3 is bought for charms in two taps, and the friend-invitation scene leads on to the shop for a shared egg.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/run/hatchwell_process.h"
+#include "platform/core/files.h"
+
+namespace {
+
+class HatchwellAdoptionGallery : public hwrun::HatchwellProcess {};
+
+TEST_F(HatchwellAdoptionGallery, CodesRenameAndInvitation) {
+    std::filesystem::copy_file(std::string(HW_SOURCE_DIR) + "/tools/scripts/adoption_gallery.json", path("gallery.json"));
+    setenv("HW_ENV", "dev", 1);
+    setenv("HW_GALLERY", "on", 1);
+    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("gallery.json")});
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string log = r.out + r.err;
+    EXPECT_NE(log.find("gallery: friend code abc-def-ghi-jkl"), std::string::npos) << "the dashes came while typing";
+    EXPECT_EQ(log.find("gallery: egg code"), std::string::npos) << "a code short of the length cannot be confirmed";
+    EXPECT_NE(log.find("Analytic event logged: renameegg"), std::string::npos);
+    EXPECT_NE(log.find("Analytic event logged: purchase"), std::string::npos) << "basket 3 bought";
+    std::string bought;
+    ASSERT_TRUE(platform::readFile(path("basket_bought_tree.json"), bought));
+    const size_t at = bought.find("a basket: 3");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(bought.find("basketOwned", at), std::string::npos) << "basket 3 owned";
+    for (const char* shot : {"basket_offer.png", "basket_armed.png", "basket_bought.png", "code_friend_typed.png", "code_egg_typed.png", "rename_typed.png", "rename_armed.png", "invite.png",
+                             "invite_shop.png"})
+        EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
+    std::string shop;
+    ASSERT_TRUE(platform::readFile(path("invite_shop_tree.json"), shop));
+    EXPECT_NE(shop.find("bg_type"), std::string::npos) << "the shop for the shared egg";
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// A returning player's save made by the game itself (every tutorial done, one egg in the first
+// basket, some items), for the runs of hatchwell from start, and the fresh start between games.
+
+#include <string>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "game/util/shell.h"
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+
+namespace hwcare {
+
+using platform::tbl;
+using platform::Value;
+
+inline void resetGame() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    addons::addonDialog::reset();
+    popups::resetEngine();
+    util::l10n::reset();
+    util::shell::resetHooks();
+    data::models::resetAppSession();
+}
+
+// A returning player's save in dir: every tutorial done, one egg in the first basket, some items,
+// saved by the game's own session writer.
+inline bool writeCareSave(const std::string& dir) {
+    resetGame();
+    platform::setDataDir(dir);
+    platform::app::CommandLine cl;
+    if (!game::startApplication(cl)) return false;
+    auto app = game::APP();
+    bool ok = app && app->manager && app->manager->currentuser;
+    if (ok) {
+        auto u = app->manager->currentuser;
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
+        u->unlockBasket(1);  // the nursery shows an egg only in a basket the player owns
+        platform::engine().start();
+        platform::engine().stepFrames(10);
+        auto house = data::models::sessionHouse();
+        ok = house != nullptr;
+        if (ok) {
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                    [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+            for (const char* id : {"fdtangelo", "fdcupcake"}) u->adjustItem(tbl({{"id", id}, {"count", 3}}));
+            app->manager->saveAll(true);
+            platform::engine().stepFrames(10);
+        }
+    }
+    if (auto a = game::APP()) a->destroy();
+    resetGame();
+    qvl1000::resetServices();
+    platform::resetFolders();
+    return ok;
+}
+
+}  // namespace hwcare

@@ -1,0 +1,156 @@
+// Buying in the stores: balances checked when confirmed, goods granted before the price is taken,
+// deliveries instead of the inventory, and everything in the saved game after a restart.
+
+#include "game/comps/storeBuy.h"
+#include "game/data/db/DBTypes.h"
+#include "game/shelf/shelf_fixture.h"
+
+using namespace testshelf;
+namespace sb = comps::storeBuy;
+
+namespace {
+
+struct StoreBuyTest : ShelfFixture {
+    void wallet(double coins, double charms) {
+        user()->data.set("coins", coins);
+        user()->data.set("charms", charms);
+    }
+    comps::ItemPtr food(const std::string& id) {
+        auto item = comps::dbmanager::instance()->getById(id, "food");
+        if (item) item->setData(user()->getItem(id, true));
+        return item;
+    }
+    double owned(const std::string& id) {
+        Value e = user()->getItem(id, true);
+        return e.isTable() ? e[3].toNumber() : 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(StoreBuyTest, PricesInBothCurrenciesAgainstTheBalance) {
+    struct Case {
+        const char* name;
+        bool charms;
+        double price, quantity, balance;
+        bool hold;
+        sb::Result result;
+        double balanceAfter, ownedAfter, packagesAfter;
+    } cases[] = {
+        {"coins short", false, 40, 3, 119, false, sb::Result::TooPoor, 119, 0, 0},
+        {"coins exact", false, 40, 3, 120, false, sb::Result::Bought, 0, 3, 0},
+        {"coins plenty", false, 40, 1, 500, false, sb::Result::Bought, 460, 1, 0},
+        {"charms short", true, 15, 1, 14, false, sb::Result::TooPoor, 14, 0, 0},
+        {"charms enough", true, 15, 2, 31, false, sb::Result::Bought, 1, 2, 0},
+        {"held for delivery", false, 40, 2, 100, true, sb::Result::Bought, 20, 0, 1},
+        {"held, short", true, 15, 2, 29, true, sb::Result::TooPoor, 29, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user()->clearInv();
+        user()->clearPackagesForDelivery();
+        wallet(c.charms ? 0 : c.balance, c.charms ? c.balance : 0);
+        auto item = food("fdtangelo");
+        ASSERT_TRUE(item);
+        sb::Price price;
+        price.amount = c.price;
+        price.charms = c.charms;
+        auto o = sb::buyItem(*item, c.quantity, price, c.hold);
+        EXPECT_EQ(o.result, c.result) << sb::resultName(o.result);
+        EXPECT_EQ(sb::balance(c.charms), c.balanceAfter);
+        EXPECT_EQ(sb::balance(!c.charms), 0) << "the other currency is untouched";
+        EXPECT_EQ(owned("fdtangelo"), c.ownedAfter);
+        EXPECT_EQ(user()->numPackagesForDelivery(), c.packagesAfter);
+        if (c.hold && o.result == sb::Result::Bought) {
+            Value p = user()->getPackageForDelivery(1);
+            EXPECT_EQ(p["itemID"].toString(), "fdtangelo");
+            EXPECT_EQ(p["count"].toNumber(), c.quantity);
+        }
+    }
+}
+
+TEST_F(StoreBuyTest, APurchaseIsSavedAtOnceAndSurvivesARestart) {
+    wallet(300, 20);
+    auto item = food("fdgrapes");
+    ASSERT_TRUE(item);
+    auto o = sb::buyItem(*item, 2, sb::Price{50, false, false}, false);
+    ASSERT_EQ(o.result, sb::Result::Bought);
+    EXPECT_EQ(o.charged, 100);
+    EXPECT_FALSE(user()->dirty) << "saved at once";
+    restart();
+    EXPECT_EQ(user()->getCoins(), 200);
+    EXPECT_EQ(owned("fdgrapes"), 2);
+}
+
+TEST_F(StoreBuyTest, AnItemThatCannotBeGivenCostsNothing) {
+    wallet(1000, 0);
+    // A package naming an item table the game does not know is refused by the delivery list.
+    auto item = comps::ItemBase::create(tbl({{"def", tbl({{"id", "fdmystery"}, {"cost", 10}})}, {"src", "nosuchtable"}}));
+    auto o = sb::buyItem(*item, 1, sb::Price{10, false, false}, true);
+    EXPECT_EQ(o.result, sb::Result::NotGranted);
+    EXPECT_EQ(user()->getCoins(), 1000);
+    EXPECT_EQ(user()->numPackagesForDelivery(), 0u);
+    // Priceless, nothing, or a broken quantity: no purchase at all.
+    auto tangelo = food("fdtangelo");
+    EXPECT_EQ(sb::buyItem(*tangelo, 0, sb::Price{10, false, false}, false).result, sb::Result::Invalid);
+    EXPECT_EQ(sb::buyItem(*tangelo, 1, sb::Price{10, false, true}, false).result, sb::Result::Invalid);
+    EXPECT_EQ(user()->getCoins(), 1000);
+}
+
+TEST_F(StoreBuyTest, PacksAreRefusedShortOfThePriceAndGivenOrHeldOtherwise) {
+    using data::db::DBTypes;
+    // The store table holds the pack while the test runs, as a downloaded table would.
+    auto db = comps::dbmanager::instance();
+    db->load(std::vector<std::string>{"store"});
+    ASSERT_TRUE(db->isLoaded("store"));
+    struct Remove {
+        std::shared_ptr<comps::dbmanager> db;
+        ~Remove() {
+            if (db->isLoaded("store")) db->tables["store"]->data.set("PZ_PID_TestPack", Value());
+        }
+    } remove{db};
+    auto pack = [&](Value price) {
+        Value def = tbl({{"id", "PZ_PID_TestPack"},
+                         {"src", "store"},
+                         {"type", static_cast<double>(DBTypes::STORE | DBTypes::PACKS)},
+                         {"contents", tbl({{"inv", tbl({{"food", arr({arr({"fdtangelo", 4})})}})}})}});
+        price.table()->forEach([&](const Value& k, const Value& v) { def.set(k, v); });
+        db->tables["store"]->data.set("PZ_PID_TestPack", def);
+        return comps::ItemBase::create(tbl({{"def", def}}));
+    };
+    wallet(0, 9);
+    auto p = pack(tbl({{"charms", 10}}));
+    EXPECT_EQ(sb::buyPack(*p, false).result, sb::Result::TooPoor);
+    EXPECT_EQ(user()->getCharms(), 9) << "no charge without the price: adjustCharms would floor at 0";
+    EXPECT_FALSE(user()->isItemUnlocked("PZ_PID_TestPack"));
+    EXPECT_EQ(owned("fdtangelo"), 0);
+
+    wallet(0, 25);
+    auto o = sb::buyPack(*p, false);
+    ASSERT_EQ(o.result, sb::Result::Bought);
+    EXPECT_EQ(user()->getCharms(), 15);
+    EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_TestPack"));
+    EXPECT_EQ(owned("fdtangelo"), 4);
+    // Owned already: it can be bought again.
+    EXPECT_EQ(sb::buyPack(*p, false).result, sb::Result::Bought);
+    EXPECT_EQ(user()->getCharms(), 5);
+
+    // Held: one package, nothing in the inventory, coins when the pack has a coin price.
+    user()->clearInv();
+    wallet(100, 0);
+    auto coinPack = pack(tbl({{"cost", 60}}));
+    ASSERT_EQ(sb::buyPack(*coinPack, true).result, sb::Result::Bought);
+    EXPECT_EQ(user()->getCoins(), 40);
+    EXPECT_EQ(user()->numPackagesForDelivery(), 1u);
+    EXPECT_EQ(user()->getPackageForDelivery(1)["count"].toNumber(), 1);
+    EXPECT_EQ(owned("fdtangelo"), 0);
+
+    // Neither price: given free.
+    auto free = pack(tbl({}));
+    EXPECT_EQ(sb::buyPack(*free, false).charged, 0);
+    EXPECT_EQ(user()->getCoins(), 40);
+    // Not a pack.
+    auto notPack = comps::ItemBase::create(tbl({{"def", tbl({{"id", "PZ_PID_Normal"}, {"type", 1}})}}));
+    EXPECT_EQ(sb::buyPack(*notPack, false).result, sb::Result::Invalid);
+    EXPECT_TRUE(log.has("Only store pack is supported from the iteminfo popup"));
+}

@@ -1,0 +1,521 @@
+// The store screens and panels on the started game: reward icons, the item info panel, the
+// shop-keeper's store and spell store, the promotion alert and the store item panel.
+
+#include <set>
+
+#include "game/comps/coinDisplay.h"
+#include "game/comps/infoPanel.h"
+#include "game/data/storedata.h"
+#include "game/comps/rewardicon.h"
+#include "game/comps/storeitminfo.h"
+#include "game/data/db/DBTypes.h"
+#include "game/shelf/shelf_fixture.h"
+#include "game/views/storeGallery.h"
+#include "game/views/vMrZaruStore.h"
+#include "game/views/vSecretShop.h"
+#include "game/views/vStoreCategory.h"
+#include "game/views/vStoreFront.h"
+#include "game/data/storeTables.h"
+#include "game/util/timestamp.h"
+#include "game/util/frontPopups.h"
+#include <ctime>
+#include "platform/value/json.h"
+
+using namespace testshelf;
+
+namespace {
+
+std::set<std::string> loadedTables() {
+    std::set<std::string> out;
+    for (const auto& [k, v] : comps::dbmanager::instance()->tables) out.insert(k);
+    return out;
+}
+
+std::string digits(const platform::GroupPtr& g) {
+    return g ? std::to_string(g->numChildren()) : "none";
+}
+
+struct StoresTest : ShelfFixture {
+    Value layer() { return Value(std::static_pointer_cast<platform::Object>(app->currentView->group())); }
+    comps::ItemPtr item(const std::string& id, const std::string& table) {
+        auto db = comps::dbmanager::instance();
+        if (!db->isLoaded(table)) db->load(std::vector<std::string>{table});
+        auto it = db->getById(id, table);
+        if (it) it->setData(user()->getItem(id, true));
+        return it;
+    }
+    std::shared_ptr<game::views::vMrZaruStore> openStore(Value options = tbl({})) {
+        app->gotoView(game::views::vMrZaruStore::kModulePath, options);
+        platform::engine().stepFrames(40);
+        auto store = std::dynamic_pointer_cast<game::views::vMrZaruStore>(app->currentView);
+        return store;
+    }
+};
+
+}  // namespace
+
+// ---- Reward icon ----
+
+TEST_F(StoresTest, RewardIconsByKindQuantityAndBox) {
+    struct Case {
+        const char* item;
+        Value quantity;
+        bool box;
+        bool digitsShown;
+        bool page;
+    } cases[] = {
+        {"coins", Value(), true, false, false},  {"coins", Value(1), true, false, false},
+        {"charms", Value(2), true, true, false}, {"fdtangelo", Value(25), true, true, false},
+        {"htpartyhat", Value(3), false, true, false}, {"stsparklesticker", Value(), false, false, true},
+        {"stsparklesticker", Value(2), true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.quantity.toString("absent"));
+        auto icon = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", c.item}, {"quantity", c.quantity}, {"background", c.box}}));
+        EXPECT_EQ(static_cast<bool>(icon->quantityText), c.digitsShown) << digits(icon->quantityText);
+        EXPECT_EQ(static_cast<bool>(icon->box), c.box);
+        EXPECT_EQ(icon->isSticker, c.page);
+        EXPECT_EQ(static_cast<bool>(icon->bg), c.box || c.page) << "a sticker always stands on its page";
+        if (c.page && c.box) {
+            auto g = std::static_pointer_cast<platform::Group>(icon->ui);
+            EXPECT_LT(g->indexOf(icon->box.get()), g->indexOf(icon->bg.get())) << "the box stays beneath the page";
+        }
+        if (c.quantity.toNumber(1) == 25) {
+            EXPECT_EQ(icon->quantityText->numChildren(), 2) << "both digits";
+        }
+        EXPECT_FALSE(icon->standIn);
+        icon->destroy();
+        icon->destroy();  // twice is harmless
+    }
+    // Without a box the picture keeps its natural size and no trophy is drawn.
+    auto plain = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "coins"}, {"background", false}, {"challenge", true}}));
+    EXPECT_EQ(plain->icon->xScale(), 1);
+    EXPECT_FALSE(plain->challengeMark);
+    auto trophy = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "coins"}, {"challenge", true}}));
+    EXPECT_TRUE(trophy->challengeMark);
+}
+
+TEST_F(StoresTest, RewardIconsLeaveTheItemTablesAsTheyWere) {
+    auto db = comps::dbmanager::instance();
+    db->unload("clothes");
+    auto before = loadedTables();
+    auto hat = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "htpartyhat"}}));
+    EXPECT_FALSE(hat->standIn);
+    EXPECT_EQ(loadedTables(), before) << "the table loaded for the icon went again";
+    ASSERT_TRUE(db->isLoaded("food"));
+    auto food = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "fdtangelo"}}));
+    EXPECT_TRUE(db->isLoaded("food")) << "a table loaded before stays";
+    auto product = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "PZ_PID_Sprout"}}));
+    EXPECT_FALSE(product->standIn);
+    EXPECT_EQ(loadedTables(), before);
+}
+
+TEST_F(StoresTest, UnknownRewardsShowAStandInWithTheQuantityAndLogOnce) {
+    for (const char* id : {"no_such_item_xyz", "zariri.egg.unknown"}) {
+        SCOPED_TRACE(id);
+        auto a = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", id}, {"quantity", 4}}));
+        const size_t after = log.lines.size();
+        auto b = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", id}, {"quantity", 4}}));
+        EXPECT_EQ(log.lines.size(), after) << "the second icon logs nothing";
+        EXPECT_TRUE(a->standIn);
+        EXPECT_TRUE(b->standIn);
+        size_t lines = 0;
+        for (const auto& l : log.lines)
+            if (l.find("rewardicon:") != std::string::npos && l.find(id) != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1u) << ::testing::PrintToString(log.lines);
+    }
+    // The seven egg rewards have frames; two baskets give the same picture.
+    auto egg = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "zariri.egg.fire"}}));
+    EXPECT_FALSE(egg->standIn);
+    auto b1 = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "basket.2"}}));
+    auto b2 = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "basket.5"}}));
+    auto f1 = std::dynamic_pointer_cast<platform::ImageObject>(b1->icon), f2 = std::dynamic_pointer_cast<platform::ImageObject>(b2->icon);
+    ASSERT_TRUE(f1 && f2);
+    EXPECT_EQ(f1->file(), f2->file());
+    EXPECT_EQ(f1->file(), "art/menus/nursery/basket_owned.png");
+}
+
+TEST_F(StoresTest, DesaturateGreysEverything) {
+    auto icon = comps::rewardicon::create(tbl({{"parent", layer()}, {"item", "charms"}, {"quantity", 7}, {"challenge", true}, {"desaturate", true}}));
+    std::function<void(const platform::DisplayObjectPtr&)> check = [&](const platform::DisplayObjectPtr& o) {
+        if (o->isGroup()) {
+            for (const auto& c : static_cast<platform::Group&>(*o).children()) check(c);
+            return;
+        }
+        ASSERT_TRUE(o->fillEffect());
+        EXPECT_EQ(o->fillEffect()->name, "filter.desaturate");
+        EXPECT_EQ(o->fillEffect()->params->get("intensity"), 0.5);
+    };
+    check(icon->ui);
+}
+
+TEST_F(StoresTest, StoreTablesAreShippedAsGiven) {
+    data::storeTables::reset();
+    EXPECT_EQ(platform::jsonEncode(comps::rewardicon::REWARD_ICON_SHEET()), R"({"height":128,"numFrames":7,"width":128})");
+    EXPECT_EQ(comps::rewardicon::REWARD_ICON_FRAMES()["zariri.enchantedcastle"].toNumber(), 7);
+    EXPECT_EQ(comps::rewardicon::REWARD_ICON_FRAMES()["zariri.egg.cloud"].toNumber(), 1);
+    const Value& sc = game::views::vStoreFront::StoreConsts();
+    EXPECT_EQ(sc["CATEGORY_COINS"].toString(), game::views::vStoreFront::CATEGORY_COINS);
+    EXPECT_EQ(sc["CATEGORY_VIDEOADS"].toString(), "videoads");
+    Value sales = data::storeTables::get("WHALE_SALES");
+    ASSERT_EQ(sales.length(), 2u);
+    EXPECT_EQ(sales[1]["coins"].toNumber(), 100000000);
+    EXPECT_EQ(sales[2]["charms"].toNumber(), 1000000);
+    EXPECT_EQ(data::storeTables::get("PACK_EGG_TITLES")["PZ_PID_Space"].toString(), "vuvirEzuType");
+}
+
+// ---- Item info panel ----
+
+TEST_F(StoresTest, InfoPanelQuantityTotalAndBadge) {
+    auto hat = item("htpartyhat", "clothes");
+    ASSERT_TRUE(hat);
+    auto panel = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+    ASSERT_TRUE(panel->buying);
+    EXPECT_EQ(panel->pcount, 1);
+    EXPECT_EQ(panel->total, 150);
+    panel->adjustAmount(-5);
+    EXPECT_EQ(panel->pcount, 0);
+    EXPECT_EQ(panel->total, 0);
+    panel->purchase();
+    EXPECT_TRUE(panel->benabled) << "a total of 0 buys nothing";
+    panel->adjustAmount(150);
+    EXPECT_EQ(panel->pcount, 99);
+    EXPECT_EQ(panel->total, 99 * 150);
+    panel->destroy();
+
+    give("fdtangelo", "food", 120);
+    auto many = comps::infoPanel::create(tbl({{"item", Value(item("fdtangelo", "food"))}, {"parent", layer()}}));
+    ASSERT_TRUE(many->badge);
+    auto text = std::dynamic_pointer_cast<platform::TextObject>(many->badge->child(many->badge->numChildren()));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "99+");
+    many->destroy();
+    auto none = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}, {"nocount", true}, {"nobuy", true}}));
+    EXPECT_FALSE(none->badge);
+    EXPECT_FALSE(none->buying);
+    EXPECT_EQ(none->title->text(), "Party Hat");
+}
+
+TEST_F(StoresTest, InfoPanelKeepsACancelledQuantityForItsOwnItemOnly) {
+    user()->data.set("coins", 1000);
+    auto hat = item("htpartyhat", "clothes");
+    auto tangelo = item("fdtangelo", "food");
+    auto panel = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+    panel->adjustAmount(2);
+    panel->purchase();
+    EXPECT_FALSE(panel->benabled);
+    EXPECT_GE(panel->dialogId, 0);
+    panel->onBuyConfirm(Value(panel->dialogId), "cancel");
+    addons::addonDialog::closeAllDialogs();
+    EXPECT_TRUE(panel->benabled);
+    panel->destroy();
+    // Another item: starts at 1 and opens nothing.
+    auto other = comps::infoPanel::create(tbl({{"item", Value(tangelo)}, {"parent", layer()}}));
+    EXPECT_EQ(other->pcount, 1);
+    EXPECT_TRUE(other->benabled);
+    EXPECT_FALSE(addons::addonDialog::topDialog());
+    other->destroy();
+    // The same item again: resumes with its quantity, the dialog open at once.
+    auto again = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+    EXPECT_EQ(again->pcount, 3);
+    EXPECT_FALSE(again->benabled);
+    EXPECT_TRUE(addons::addonDialog::topDialog());
+    std::vector<std::string> cmds;
+    again->fn = platform::fn([&](const platform::Args& a) -> Value {
+        cmds.push_back(a[0]["cmd"].toString());
+        return {};
+    });
+    again->onBuyConfirm(Value(again->dialogId), "buy");
+    addons::addonDialog::closeAllDialogs();
+    EXPECT_EQ(cmds, (std::vector<std::string>{"newitem", "layout", "close"}));
+    EXPECT_EQ(user()->getCoins(), 1000 - 3 * 150);
+    EXPECT_EQ(hat->getCount(), 3);
+    EXPECT_EQ(again->pcount, 1);
+    EXPECT_EQ(comps::infoPanel::keptQuantity("htpartyhat"), 0);
+}
+
+TEST_F(StoresTest, InfoPanelChecksTheBalanceWhenTheBuyIsConfirmed) {
+    user()->data.set("coins", 200);
+    auto hat = item("htpartyhat", "clothes");
+    auto panel = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+    panel->adjustAmount(1);  // 300 coins
+    panel->purchase();
+    panel->onBuyConfirm(Value(panel->dialogId), "buy");
+    addons::addonDialog::closeAllDialogs();
+    EXPECT_EQ(user()->getCoins(), 200) << "too few coins take nothing";
+    EXPECT_EQ(hat->getCount(), 0);
+    EXPECT_TRUE(panel->benabled);
+}
+
+// ---- The shop-keeper's store ----
+
+TEST_F(StoresTest, FloorsGiveTabsAndTheMerchandiseFloorWaitsForTheWebShop) {
+    using V = game::views::vMrZaruStore;
+    auto off = V::getTabsData(data::storedata::kShopKeeperFloors, false);
+    EXPECT_TRUE(off.tabs.empty());
+    EXPECT_EQ(off.dbs, std::vector<std::string>{"merchandise"});
+    auto on = V::getTabsData(data::storedata::kShopKeeperFloors, true);
+    EXPECT_EQ(on.tabs, std::vector<std::string>{"merchandise"});
+    auto spells = V::getTabsData(data::storedata::kSpellFloors, false);
+    EXPECT_EQ(spells.tabs, std::vector<std::string>{"spells"});
+
+    game::views::storeGallery::useSampleFloors();
+    struct Case {
+        Value category;
+        double web;
+        int tab;
+    } cases[] = {{Value("cmerch"), 1, 4}, {Value("cmerch"), 0, 1}, {Value("ccoins"), 1, 1},
+                 {Value("cpacks"), 1, 1}, {Value("whatever"), 1, 1}, {Value(), 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category.toString("none") + " web " + std::to_string(c.web));
+        app->manager->setLSItem("webstoreFlag", c.web);
+        auto store = openStore(tbl({{"category", c.category}}));
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->name, "vMrZaruStore");
+        EXPECT_EQ(store->initialTabIndex, c.tab);
+        EXPECT_TRUE(store->holdPurchases);
+        EXPECT_TRUE(app->coind->areButtonsInhibited());
+        ASSERT_TRUE(store->inv);
+        EXPECT_EQ(store->inv->currentTab, c.tab);
+        app->gotoView("views.vNhood");
+        platform::engine().stepFrames(30);
+        EXPECT_FALSE(app->coind->areButtonsInhibited()) << "released when the store goes";
+    }
+    platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
+}
+
+TEST_F(StoresTest, VisitingMakesItTheSpellStore) {
+    app->session.set("visiting", true);
+    auto store = openStore(tbl({{"category", "cmerch"}}));
+    app->session.set("visiting", Value());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->name, "vSpellStore");
+    EXPECT_FALSE(store->holdPurchases);
+    EXPECT_EQ(store->dbs, std::vector<std::string>{"spells"});
+    EXPECT_EQ(store->inv->tabs.size(), 1u);
+    EXPECT_FALSE(app->coind->areButtonsInhibited());
+}
+
+TEST_F(StoresTest, ThePreviewDressesTheManeggquinAndTheTablesStayAsTheyWere) {
+    game::views::storeGallery::useSampleFloors();
+    auto db = comps::dbmanager::instance();
+    db->unload("clothes");
+    auto before = loadedTables();
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(db->isLoaded("clothes"));
+    auto food = item("fdtangelo", "food");
+    store->setPreviewItem(food);
+    EXPECT_FALSE(store->previewShown) << "food hides the preview";
+    store->setPreviewItem(db->getById("htpartyhat", "clothes"));
+    EXPECT_TRUE(store->previewShown);
+    EXPECT_EQ(store->previewOnEggGroup->numChildren(), 1);
+    store->setPreviewItem(nullptr);
+    platform::engine().stepFrames(20);
+    EXPECT_FALSE(store->previewItemGroup->isVisible());
+    EXPECT_EQ(store->previewOnEggGroup->numChildren(), 0) << "closing clears it after the fade";
+    // A pack dressed while the clothes table is out loads it only for the moment.
+    db->unload("clothes");
+    auto tables = loadedTables();
+    Value packDef = tbl({{"id", "PZ_PID_Outfit"},
+                         {"type", static_cast<double>(data::db::DBTypes::PACKS)},
+                         {"contents", tbl({{"inv", tbl({{"clothes", arr({arr({"htpartyhat", 1, tbl({{"x", 4}})}),
+                                                                         arr({"eystarshades", 1, tbl({})})})}})}})}});
+    store->setPreviewItem(comps::ItemBase::create(tbl({{"def", packDef}})));
+    EXPECT_EQ(store->previewOnEggGroup->numChildren(), 2);
+    EXPECT_EQ(loadedTables(), tables);
+    EXPECT_FALSE(store->AddProp("no_such_hat", "clothes", Value()));
+    EXPECT_TRUE(log.has("_view:AddProp() - unable to load item"));
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(30);
+    EXPECT_EQ(loadedTables(), before) << "the store unloads what it loaded, nothing else";
+    platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
+}
+
+TEST_F(StoresTest, TheBackKeyLeavesTheStore) {
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(30);
+    auto store = openStore(tbl({{"returnArgs", tbl({{"from", "test"}})}}));
+    ASSERT_TRUE(store);
+    app->gotoView("BACK");
+    platform::engine().stepFrames(60);
+    EXPECT_NE(app->currentView, store);
+    EXPECT_EQ(app->currentView->name, "vNhood");
+}
+
+// ---- Promotion alert ----
+
+TEST_F(StoresTest, ThePromotionThatEndsFirstIsOffered) {
+    using data::db::DBTypes;
+    const double promo = DBTypes::STORE | DBTypes::PROMO;
+    auto mk = [&](const char* id, const char* target, const char* start, const char* end, double type) {
+        Value def = tbl({{"id", id}, {"type", type}, {"nonPromoID", target}, {"startDate", start}});
+        if (end) def.set("endDate", end);
+        return comps::ItemBase::create(tbl({{"def", def}}));
+    };
+    comps::dbmanager::instance()->load(std::vector<std::string>{"store"});
+    const double now = util::makeTimeStamp(Value("2020-06-10T12:00:00Z"));
+    const double floor = game::views::vStoreCategory::floorTimeStamp();
+    auto owned = [](const std::string& id) { return id == "PZ_PID_HauntedHouse"; };
+    auto a = mk("promoA", "PZ_PID_Sprout", "2020-06-01T00:00:00Z", "2020-06-20T00:00:00Z", promo);
+    auto b = mk("promoB", "PZ_PID_Ember", "2020-06-01T00:00:00Z", "2020-06-20T00:00:00Z", promo);
+    auto c = mk("promoC", "PZ_PID_Coral", "2020-06-01T00:00:00Z", "2020-06-15T00:00:00Z", promo);
+    auto house = mk("promoH", "PZ_PID_HauntedHouse", "2020-06-01T00:00:00Z", "2020-06-11T00:00:00Z", promo);
+    auto missing = mk("promoM", "PZ_PID_Nothing", "2020-06-01T00:00:00Z", "2020-06-11T00:00:00Z", promo);
+    auto pack = mk("promoP", "PZ_PID_Sprout", "2020-06-01T00:00:00Z", "2020-06-11T00:00:00Z", promo + DBTypes::PACKS);
+    auto noEnd = mk("promoN", "PZ_PID_Sprout", "2020-06-01T00:00:00Z", nullptr, promo);
+    auto plain = mk("plain", "PZ_PID_Sprout", "2020-06-01T00:00:00Z", "2020-06-11T00:00:00Z", DBTypes::STORE);
+    namespace sc = game::views::vStoreCategory;
+    EXPECT_FALSE(sc::pickAlert({plain, noEnd, house, missing, pack}, Value(), now, floor, owned).promo);
+    EXPECT_EQ(sc::pickAlert({a, b}, Value(), now, floor, owned).promo, a) << "equal ends: the first keeps its place";
+    EXPECT_EQ(sc::pickAlert({a, b, c}, Value(), now, floor, owned).promo, c);
+    const double endC = util::makeTimeStamp(Value("2020-06-15T00:00:00Z"));
+    EXPECT_EQ(sc::pickAlert({a, c}, tbl({{"promoC", endC}}), now, floor, owned).promo, a) << "dismissed for this window";
+    EXPECT_EQ(sc::pickAlert({c}, tbl({{"promoC", endC - 86400}}), now, floor, owned).promo, c) << "a later window offers again";
+    const double startA = util::makeTimeStamp(Value("2020-06-01T00:00:00Z")), endA = util::makeTimeStamp(Value("2020-06-20T00:00:00Z"));
+    EXPECT_EQ(sc::pickAlert({a}, Value(), startA, floor, owned).promo, a) << "runs at its start";
+    EXPECT_FALSE(sc::pickAlert({a}, Value(), endA, floor, owned).promo) << "over at its end";
+    EXPECT_EQ(sc::pickAlert({a}, Value(), now, floor, owned).target->id, "PZ_PID_Sprout");
+}
+
+TEST_F(StoresTest, TheAlertWithNoPromotionChangesNothing) {
+    auto db = comps::dbmanager::instance();
+    db->unload("store");
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    EXPECT_FALSE(db->isLoaded("store")) << "loaded for the run only";
+    EXPECT_TRUE(app->session["productAlertDisplayed"].isNil());
+    EXPECT_TRUE(user()->data["alertRecord"].isNil() || user()->data["alertRecord"].table()->empty());
+}
+
+// ---- Store item panel ----
+
+TEST_F(StoresTest, StoreItemPanelClosesBeforeItsCallback) {
+    auto icon = comps::InventoryItem::create(tbl({{"item", Value(item("fdstarfruit", "food"))}}));
+    std::shared_ptr<comps::storeitminfo> panel;
+    bool closedFirst = false;
+    Value got;
+    panel = comps::storeitminfo::create(tbl({{"invitm", Value(icon)}, {"parent", layer()}, {"record", tbl({{"name", "Star"}})},
+                                             {"callback", platform::fn([&](const platform::Args& a) -> Value {
+                                                  closedFirst = panel->destroyed();
+                                                  got = a[0];
+                                                  return {};
+                                              })}}));
+    EXPECT_EQ(panel->costt->text(), "cost: 25") << "no cost shows 25";
+    EXPECT_EQ(panel->body->text(), "description of item.");
+    panel->buy();
+    EXPECT_TRUE(closedFirst);
+    EXPECT_EQ(got["name"].toString(), "Star");
+    panel->close();  // twice is harmless
+    bool called = false;
+    auto cancel = comps::storeitminfo::create(tbl({{"invitm", Value(icon)}, {"parent", layer()},
+                                                   {"callback", platform::fn([&](const platform::Args&) -> Value {
+                                                        called = true;
+                                                        return {};
+                                                    })}}));
+    EXPECT_EQ(cancel->title->text(), "Starfruit");
+    cancel->close();
+    EXPECT_FALSE(called);
+    icon->destroy();
+}
+
+// ---- Secret shop ----
+
+TEST_F(StoresTest, TheSecretShopsPricesLastOnlyWhileItIsOpen) {
+    auto db = comps::dbmanager::instance();
+    auto tangelo = [&] { return db->getRecord("fdtangelo", "food"); };
+    auto grapes = [&] { return db->getRecord("fdgrapes", "food"); };
+    const Value cost = tangelo()["cost"], gCost = grapes()["cost"], gCharms = grapes()["charms"];
+    // Destroyed before its overlay went: nothing was written, nothing changes.
+    app->gotoView("views.vSecretShop");
+    platform::engine().stepFrames(1);
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(tangelo()["cost"], cost);
+    EXPECT_EQ(grapes()["charms"], gCharms);
+
+    app->gotoView("views.vSecretShop");
+    platform::engine().stepFrames(60);
+    auto shop = std::dynamic_pointer_cast<game::views::vSecretShop>(app->currentView);
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->pricesWritten);
+    EXPECT_EQ(tangelo()["cost"].toNumber(), 100000000);
+    EXPECT_EQ(grapes()["cost"].toNumber(), 0);
+    EXPECT_EQ(grapes()["charms"].toNumber(), 1000000);
+    ASSERT_TRUE(shop->inv);
+    EXPECT_EQ(shop->inv->list.size(), 2u);
+    EXPECT_EQ(shop->chatter, 0) << "no chatter in the first 5 s";
+    for (int i = 0; i < 31 * 30; ++i) platform::engine().stepFrames(1);
+    EXPECT_GE(shop->chatter, 1) << "at most 30 s apart";
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(tangelo()["cost"], cost);
+    EXPECT_EQ(grapes()["cost"], gCost);
+    EXPECT_EQ(grapes()["charms"], gCharms);
+}
+
+TEST_F(StoresTest, TheAlertRecordsADismissalAndBuysThroughThePurchasePath) {
+    auto db = comps::dbmanager::instance();
+    db->load(std::vector<std::string>{"store"});
+    const double now = platform::engine().clock.wallSeconds();
+    auto stamp = [](double t) {
+        std::time_t tt = static_cast<std::time_t>(t);
+        std::tm lt{};
+        localtime_r(&tt, &lt);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &lt);
+        return std::string(buf);
+    };
+    const std::string end = stamp(now + 86400);
+    db->tables["store"]->data.set("PZ_PID_TestPromo",
+                                  tbl({{"id", "PZ_PID_TestPromo"},
+                                       {"src", "store"},
+                                       {"type", static_cast<double>(data::db::DBTypes::STORE | data::db::DBTypes::PROMO)},
+                                       {"nonPromoID", "PZ_PID_Sprout"},
+                                       {"startDate", stamp(now - 86400)},
+                                       {"endDate", end}}));
+    struct Remove {
+        std::shared_ptr<comps::dbmanager> db;
+        ~Remove() {
+            if (db->isLoaded("store")) db->tables["store"]->data.set("PZ_PID_TestPromo", Value());
+        }
+    } remove{db};
+    std::vector<util::frontPopups::Message> shown;
+    auto saved = util::frontPopups::openHook();
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+
+    // Buying from the popup: the price through the one path, nothing in alertRecord.
+    user()->data.set("coins", 1500);
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "itm_PZ_PID_Sprout");
+    EXPECT_TRUE(app->session["productAlertDisplayed"].truthy());
+    shown[0].onOk();
+    EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Sprout"));
+    EXPECT_EQ(user()->getCoins(), 500);
+    EXPECT_TRUE(user()->data["alertRecord"]["PZ_PID_TestPromo"].isNil());
+
+    // Cancelling records the window's end: not offered again in that window.
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    ASSERT_EQ(shown.size(), 2u);
+    shown[1].onCancel();
+    EXPECT_EQ(user()->data["alertRecord"]["PZ_PID_TestPromo"].toNumber(), util::makeTimeStamp(Value(end)));
+    EXPECT_TRUE(user()->dirty);
+    game::views::vStoreCategory::checkForStoreProductAlerts();
+    EXPECT_EQ(shown.size(), 2u);
+    util::frontPopups::openHook() = saved;
+}
+
+TEST_F(StoresTest, AVisitToTheShopKeeperCountsOnceWhenTheShelfGoes) {
+    game::views::storeGallery::useSampleFloors();
+    auto visits = [&](const char* k) { return user()->data["zaruStore"]["visits"][k].toNumber(0); };
+    const double before = visits("withoutPurchase"), bought = visits("withPurchase");
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    platform::engine().stepFrames(30);
+    EXPECT_EQ(visits("withoutPurchase"), before) << "nothing counted while the store is open";
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    EXPECT_EQ(visits("withoutPurchase"), before + 1);
+    EXPECT_EQ(visits("withPurchase"), bought);
+    platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
+}
