@@ -13,6 +13,7 @@
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/art/sheets.h"
+#include "game/comps/shelfmenu.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/sharesheet.h"

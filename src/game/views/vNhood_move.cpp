@@ -9,6 +9,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/comps/shelfmenu.h"
 #include "game/comps/sharesheet.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../dialogs/app_fixture.h"
+#include "game/dialogs/app_fixture.h"
 #include "game/comps/momentumScroll.h"
 
 namespace {

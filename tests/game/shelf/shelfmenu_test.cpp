@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../dialogs/app_fixture.h"
+#include "game/dialogs/app_fixture.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../dialogs/app_fixture.h"
+#include "game/dialogs/app_fixture.h"
 #include "game/comps/wifiTicketMeter.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
