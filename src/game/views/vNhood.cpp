@@ -17,6 +17,7 @@
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/sharesheet.h"
+#include "game/comps/shelfmenu.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/HouseData.h"
@@ -371,18 +372,8 @@ void vNhood::makeCloud(bool initial) {
 
 std::optional<std::string> vNhood::handleABK() {
     auto app = APP();
-    if (app && app->shelf) {
-        Value shelfState = app->shelf->userData()["state"];
-        Value noteState = app->shelf->userData()["notificationShelfState"];
-        if (noteState.isString() && noteState.str() != "closed") {
-            app->shelf->dispatchEvent(tbl({{"name", "closeNotificationShelf"}}));
-            return std::nullopt;
-        }
-        if (shelfState.isString() && shelfState.str() != "closed") {
-            app->shelf->dispatchEvent(tbl({{"name", "close"}}));
-            return std::nullopt;
-        }
-    }
+    // An open notification or settings shelf closes first.
+    if (comps::shelfmenu::handleBackKey()) return std::nullopt;
     if (data::models::isVisiting() && app && app->manager) {
         app->manager->leaveVisitMode();
         app->gotoView("views.vNestaraOnline", tbl({{"fromView", "neighborhood"}}));

@@ -11,6 +11,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/sharesheet.h"
+#include "game/comps/shelfmenu.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/critters/critterData.h"

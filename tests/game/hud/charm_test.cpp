@@ -308,9 +308,9 @@ TEST_F(InstaHatchTest, ConfirmingHatchesAndChargesOnceAtConfirmation) {
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->instahatch);
     // The hatch sequence's end charges nothing more.
-    run(100);
-    ASSERT_TRUE(d->scene && d->scene->continueButton);
-    d->scene->continueButton->trigger();
+    run(30000);  // the whole hatch sequence, up to its continue button
+    ASSERT_TRUE(d->scene && d->scene->ContinueButton);
+    d->scene->ContinueButton->trigger();
     run(300);
     EXPECT_DOUBLE_EQ(user()->getCharms(), 50);
     EXPECT_TRUE(egg->data["instaHatchPaid"].isNil());

@@ -6,6 +6,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/addons/addonProgression.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/shelfmenu.h"
 #include "game/util/timestamp.h"
 #include "platform/app/cli.h"
 #include "platform/display/dump.h"
