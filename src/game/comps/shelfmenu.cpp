@@ -528,13 +528,28 @@ void ShelfMenu::build(const Value& options) {
     opened = {aw / 2, ah / 2};
     closed = {aw / 2 - W, ah / 2};
     setPosition(closed.x, closed.y);
-    state = "closed";
+    setState("closed");
+    // Scenes may ask by event too.
+    addEventListener("close", [weak](const Value&) -> Value {
+        if (auto s = weak.lock(); s && s->state != "closed") s->close();
+        return true;
+    });
+    addEventListener("closeNotificationShelf", [weak](const Value&) -> Value {
+        if (auto s = weak.lock(); s && s->notificationShelf && s->notificationShelf->state != "closed") s->notificationShelf->close();
+        return true;
+    });
 }
 
 // ---- Sliding ----
 
+void ShelfMenu::setState(const std::string& s) {
+    state = s;
+    userData().set("state", s);
+    if (auto o = owner.lock()) o->userData().set("notificationShelfState", s);
+}
+
 void ShelfMenu::slide(bool opening) {
-    state = opening ? "opening" : "closing";
+    setState(opening ? "opening" : "closing");
     toFront();
     if (transition) platform::engine().transitions.cancel(transition);
     transition = nullptr;
@@ -555,12 +570,12 @@ void ShelfMenu::slideEnded(bool opening) {
     auto* gv = widgets::currentGestureView();
     auto* pinch = gv ? gv->pinchZoom() : nullptr;
     if (opening) {
-        state = "opened";
+        setState("opened");
         if (pinch) wasPinchEnabled = pinch->disable();
         if (onOpened) onOpened();
         platform::runtime().dispatchEvent(tbl({{"name", EVT_OPENED}}));
     } else {
-        state = "closed";
+        setState("closed");
         if (wasPinchEnabled && pinch) pinch->enable();
         wasPinchEnabled = false;
         if (onClosed) onClosed();

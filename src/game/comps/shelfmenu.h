@@ -58,6 +58,9 @@ public:
     platform::TransitionHandle transition;
     bool wasPinchEnabled = false;
     ShelfMenuPtr notificationShelf;
+    // The settings shelf that owns this notification shelf (its userData "notificationShelfState"
+    // follows this one's state).
+    std::weak_ptr<ShelfMenu> owner;
     platform::Value oldSpellFilter, oldMPFilter;
     std::function<void()> onOpened, onClosed;
     double maxWidth = 0;   // the widest row, capped at AS.w90
@@ -117,6 +120,9 @@ private:
     void layoutBoxes();
     void addAttentionIcons();
     void slide(bool opening);
+    // The state, mirrored into userData "state" (and the owner's "notificationShelfState") for
+    // scenes that read it from the display group.
+    void setState(const std::string& s);
     void slideEnded(bool opening);
     platform::Value touchCatcher(const platform::Value& event);
 };

@@ -438,6 +438,8 @@ platform::NativeFunction buildNotificationShelf() {
                                                                  {"padding", B("SHELFMENU_NOTIF_PADDING", 12)},
                                                                  {"background", kNotifBackground}}));
         auto& n = *shelf->notificationShelf;
+        n.owner = shelf;
+        shelf->userData().set("notificationShelfState", n.state);
         n.onOpened = [snapshot] {
             for (auto k : kNotifKeys) (*snapshot)[k] = ls(k, 1).toNumber(1);
         };

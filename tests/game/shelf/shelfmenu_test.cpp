@@ -8,6 +8,7 @@
 
 #include "game/dialogs/app_fixture.h"
 #include "framework/qvl1100/qvSessionManager.h"
+#include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/shelfmenu_dev.h"
@@ -16,6 +17,7 @@
 #include "game/widgets/button.h"
 #include "game/widgets/radialmenu.h"
 #include "game/widgets/switch.h"
+#include "platform/audio/audio.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
 
@@ -160,6 +162,14 @@ TEST_F(ShelfTest, SettingsReachTheSessionFile) {
     ASSERT_TRUE(musicSprite && musicToggle);
     EXPECT_EQ(musicSprite->sequence(), "off");
     EXPECT_FALSE(musicToggle->isOn()) << "the sprite and the toggle agree";
+    if (auto* pa = app->audio ? app->audio->platformAudio() : nullptr) {
+        // Music off: channels 1-8 silent; sound back on: 9 to the last audible again.
+        sm::setSound(*s, false, true);
+        for (int c : {1, 8}) EXPECT_EQ(pa->getVolume(c), 0) << c;
+        for (int c : {9, app->audio->totalChannels}) EXPECT_EQ(pa->getVolume(c), 1) << c;
+        sm::setSound(*s, false, false);
+        EXPECT_EQ(pa->getVolume(app->audio->totalChannels), 0);
+    }
     auto toggles = s->notificationShelf;
     ASSERT_TRUE(toggles);
     for (const char* id : {"eggCareToggle", "nhoodToggle"}) {
