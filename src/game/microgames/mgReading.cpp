@@ -477,7 +477,8 @@ void mgReading::update() {
 void mgReading::fallpage() {
     if (falling) return;
     if (actor) actor->eyeNoFollow();
-    gauges::playSound("reading_page_turn_0" + std::to_string(static_cast<int>(util::random(1, 3))));
+    static const char* const turns[] = {"reading_page_turn_01", "reading_page_turn_02", "reading_page_turn_03"};
+    gauges::playSound(turns[static_cast<int>(util::random(1, 3)) - 1]);
     const bool judged = idx >= 4;
     if (judged) judge();
     falling = true;

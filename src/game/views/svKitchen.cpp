@@ -211,7 +211,7 @@ void svKitchen::circleDone() {
     auto actor = h ? h->actor : nullptr;
     if (!actor) return;
     ++circcur;
-    play("food_airplane_0" + std::to_string(circcur % 2 + 1));
+    play(kSounds[circcur % 2]);  // the two airplane sounds in turn
     Log::debug("FEEDING CIRCLES: {}/{}", circcur, circmax);
     const bool tutorial = APP() && APP()->session["intutorial"].truthy();
     if (circcur >= circmax && circcur <= circmax + 1) {

@@ -54,7 +54,9 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         // The rooms built so far are their own classes; the rest are stand-ins.
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         ASSERT_TRUE(sv || key == "kitchen") << key;
-        if (sv) EXPECT_EQ(sv->key, key);
+        if (sv) {
+            EXPECT_EQ(sv->key, key);
+        }
         if (vGame::isMinigame(key)) {
             EXPECT_EQ(s->prevroom, from);
             EXPECT_FALSE(s->nav->enabled) << key;
@@ -63,6 +65,9 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             EXPECT_EQ(s->curroom, from) << key;
             EXPECT_FALSE(app->isLoading()) << key;
             EXPECT_TRUE(s->nav->enabled) << key;
+        } else if (key == "kitchen") {
+            // The kitchen shows its own tabs outside the tutorial: food and the minigames.
+            EXPECT_EQ(platform::jsonEncode(s->shelfTabs), "[\"food\",\"minigames\"]");
         } else {
             EXPECT_EQ(s->shelfTabs.table(), data::rooms::shelfTabs(key).table()) << key;
         }

@@ -330,7 +330,8 @@ TEST_F(StoresTest, ThePreviewDressesTheManeggquinAndTheTablesStayAsTheyWere) {
     EXPECT_EQ(loadedTables(), tables);
     EXPECT_FALSE(store->AddProp("no_such_hat", "clothes", Value()));
     EXPECT_TRUE(log.has("_view:AddProp() - unable to load item"));
-    app->gotoView("views.vNhood");
+    // Out to a screen that loads no item tables of its own (the neighbourhood loads clothes).
+    app->gotoView("views.vCredits");
     platform::engine().stepFrames(30);
     EXPECT_EQ(loadedTables(), before) << "the store unloads what it loaded, nothing else";
     platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
