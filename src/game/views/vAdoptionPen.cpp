@@ -346,6 +346,10 @@ void vAdoptionPen::createPanel() {
                                              {"contentsPadding", 40}}));
     if (likes) {
         auto rows = platform::display::newGroup(nullptr);
+        // An invisible box the size of the rows: the bubble centres its contents by their
+        // bounds, and the texts are still empty when they go in.
+        auto box = platform::display::newRect(rows, 0, 0, 340, 160);
+        box->setFillColor(1, 1, 1, 0);
         for (int i = 0; i < 4; ++i) {
             auto mark = platform::display::newImage(rows, i < 2 ? "art/menus/adoption/icon_like.png" : "art/menus/adoption/icon_dislike.png");
             mark->setPosition(-160, i * 38 - 57);
