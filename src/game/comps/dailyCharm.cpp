@@ -76,7 +76,7 @@ void dailyCharm::shake() {
     o.delay = 100;
     tr.to(group, {{"y", y0 - 10}}, o);
     o.delay = 200;
-    o.onComplete = [weak, y0](const platform::TweenablePtr&) {
+    o.onComplete = [weak](const platform::TweenablePtr&) {
         if (auto s = weak.lock()) s->touchable = !s->given;
     };
     tr.to(group, {{"y", y0}}, o);

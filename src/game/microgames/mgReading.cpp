@@ -364,7 +364,7 @@ void mgReading::bounce(int k) {
     platform::TransitionOptions up;
     up.time = T / 2;
     up.easing = "outQuad";
-    up.onComplete = [weak, k, n, H, baseY, T, E](const platform::TweenablePtr&) {
+    up.onComplete = [weak, k, n, baseY, T, E](const platform::TweenablePtr&) {
         auto s = weak.lock();
         if (!s || s->destroyed() || !s->ball) return;
         if (k <= n && k != 1) s->currentWord = k;

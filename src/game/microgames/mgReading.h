@@ -89,7 +89,6 @@ private:
     }
     std::vector<platform::TimerHandle> timers_;
     bool focus_ = false;
-    bool closing_ = false;
 };
 
 }  // namespace microgames

@@ -40,7 +40,6 @@ platform::TransitionOptions ms(double t) {
 }
 
 double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
-constexpr const char* kCommon = "art/backyard/backyard_common";
 constexpr const char* kFocusName = "vBackyard";
 
 void play(const std::string& sound) {
