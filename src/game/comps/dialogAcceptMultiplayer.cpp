@@ -25,12 +25,6 @@ using platform::Value;
 
 namespace {
 
-bool knownStatus(const std::string& s) {
-    for (const char* k : {"created", "idle", "sleeping", "sick", "preFeral", "feral", "hatchable", "hatched", "dead", "buried"})
-        if (s == k) return true;
-    return false;
-}
-
 void okPopup(const std::string& title, const std::string& body) {
     popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})}, {"body", tbl({{"text", body}})}}));
 }
@@ -162,7 +156,7 @@ Value dialogAcceptMultiplayer::checkedOffer(const Value& row) {
         Log::warn("dialogAcceptMultiplayer: refused an invitation: \"{}\" is no playable egg type", type);
         return {};
     }
-    if (!knownStatus(row["status"].toString(""))) {
+    if (!data::models::modelEgg::isKnownStatus(row["status"].toString(""))) {
         Log::warn("dialogAcceptMultiplayer: refused an invitation: unknown status \"{}\"", row["status"].toString(""));
         return {};
     }

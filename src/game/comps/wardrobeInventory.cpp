@@ -144,34 +144,20 @@ void wardrobeInventory::makeScroller() {
     tabsFront->toFront();
 }
 
-void wardrobeInventory::larger() {
-    closeInfo();
-    panelLarge->setVisible(true);
-    panelSmall->setVisible(false);
-    dwidth = dwidthLarge;
-    if (scroll) {
-        setMenu();
-        selectIdx(0);
-    }
-    issmall = false;
-    auto& as = AS();
-    touchbg->setPosition(dwidth / 2, (as.height - 20 - as.screen.top) / 2 + 10);
-    touchbg->setWidth(dwidth - 10);
-    touchbg->setHeight(as.height - 20 - as.screen.top);
-    makeScroller();
-    clearTouchedItem();
-}
+void wardrobeInventory::larger() { setLayout(false); }
 
-void wardrobeInventory::smaller() {
+void wardrobeInventory::smaller() { setLayout(true); }
+
+void wardrobeInventory::setLayout(bool small) {
     closeInfo();
-    panelLarge->setVisible(false);
-    panelSmall->setVisible(true);
-    dwidth = dwidthSmall;
+    panelLarge->setVisible(!small);
+    panelSmall->setVisible(small);
+    dwidth = small ? dwidthSmall : dwidthLarge;
     if (scroll) {
         setMenu();
         selectIdx(0);
     }
-    issmall = true;
+    issmall = small;
     auto& as = AS();
     touchbg->setPosition(dwidth / 2, (as.height - 20 - as.screen.top) / 2 + 10);
     touchbg->setWidth(dwidth - 10);

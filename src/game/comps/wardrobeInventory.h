@@ -116,6 +116,8 @@ public:
     void scrollToItem(const std::string& itemId);
     void smaller();
     void larger();
+    // The small or large layout: panel, width, menu, touch area and scroller.
+    void setLayout(bool small);
     void openInfo(const InventoryItemPtr& icon);
     void closeInfo();
     void onInfoFn(const platform::Value& command);

@@ -32,12 +32,6 @@ using platform::Value;
 
 namespace {
 
-bool knownStatus(const std::string& s) {
-    for (const char* k : {"created", "idle", "sleeping", "sick", "preFeral", "feral", "hatchable", "hatched", "dead", "buried"})
-        if (s == k) return true;
-    return false;
-}
-
 void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
     Value ok = tbl();
     if (onOk)
@@ -78,7 +72,7 @@ Value vNursery::checkedPendingEgg(const Value& egg) {
         Log::warn("nursery: refused an invitation: \"{}\" is no playable egg type", type);
         return {};
     }
-    if (!knownStatus(egg["status"].toString(""))) {
+    if (!modelEgg::isKnownStatus(egg["status"].toString(""))) {
         Log::warn("nursery: refused an invitation: unknown status \"{}\"", egg["status"].toString(""));
         return {};
     }

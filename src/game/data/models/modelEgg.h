@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "game/data/models/modelBase.h"
@@ -259,6 +260,8 @@ public:
     // beyond kMaxFeed are dropped, each with a log line. Nil for a record that is not a map or
     // whose ids are malformed.
     static platform::Value validatePeerRecord(const platform::Value& record);
+    // Whether a status is one an egg can have (a peer's record may carry anything).
+    static bool isKnownStatus(std::string_view status);
     static constexpr size_t kMaxFeed = 33;
     static constexpr size_t kMaxOwners = 2;
     // The last id of the online world's activity feed ids.

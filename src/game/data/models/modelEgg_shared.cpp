@@ -89,6 +89,12 @@ void modelEgg::removeUnownedClothes() {
     dirty = true;
 }
 
+bool modelEgg::isKnownStatus(std::string_view status) {
+    for (const char* k : {"created", "idle", "sleeping", "sick", "preFeral", "feral", "hatchable", "hatched", "dead", "buried"})
+        if (status == k) return true;
+    return false;
+}
+
 Value modelEgg::validatePeerRecord(const Value& record) {
     if (!record.isTable()) {
         Log::warn("modelEgg: shared-egg record dropped: not a map");
