@@ -14,6 +14,7 @@
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/comps/dialogMailbox.h"
+#include "game/comps/dialogParentEmail.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
@@ -429,6 +430,7 @@ void registerDialogClasses() {
     registerGiftDialogs();
     registerMailboxDialog();
     registerAcceptMultiplayerDialog();
+    registerParentEmailDialog();
 }
 
 }  // namespace comps

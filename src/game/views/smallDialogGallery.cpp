@@ -110,6 +110,7 @@ void addGalleryRows() {
                                    offer("g3", "Odd", "fire")})},
                   {"baskets", arr({tbl({{"owns", true}, {"index", 4}}), tbl({{"owns", true}, {"index", 5}})})}}));
     });
+    vDevGallery::addRow(kPage, "parent e-mail", [] { open("dialogParentEmail", tbl({{"username", "pipfan"}})); });
 }
 
 }  // namespace game::views::smallDialogGallery
