@@ -15,6 +15,7 @@
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogParentEmail.h"
+#include "game/comps/dialogReward.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
@@ -431,6 +432,7 @@ void registerDialogClasses() {
     registerMailboxDialog();
     registerAcceptMultiplayerDialog();
     registerParentEmailDialog();
+    registerRewardDialogs();
 }
 
 }  // namespace comps

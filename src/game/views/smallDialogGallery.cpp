@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/ButtonMailbox.h"
+#include "game/comps/dialogReward.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/util/l10n.h"
@@ -111,6 +112,22 @@ void addGalleryRows() {
                   {"baskets", arr({tbl({{"owns", true}, {"index", 4}}), tbl({{"owns", true}, {"index", 5}})})}}));
     });
     vDevGallery::addRow(kPage, "parent e-mail", [] { open("dialogParentEmail", tbl({{"username", "pipfan"}})); });
+    vDevGallery::addRow(kPage, "reward locked", [] {
+        open("dialogReward",
+             tbl({{"tier", tbl({{"invites", 3}, {"coins", 1000}, {"reward", "zariri.egg.cloud"}, {"altCoins", 1500}})}}));
+    });
+    vDevGallery::addRow(kPage, "reward unlocked", [] { open("dialogReward", tbl({})); });
+    vDevGallery::addRow(kPage, "minigame end", [] {
+        auto o = addons::addonDialog::openDialog(Value("dialogMinigameEnd"), tbl({{"coinAmount", 1200}}));
+        auto d = std::dynamic_pointer_cast<comps::dialogMinigameEnd>(o.dialog);
+        if (!d) return;
+        auto won = d->createTextField("art/global_assets/icon/icon_coin.png");
+        auto purse = d->createTextField("art/menus/bbank.png", "", 0.65);
+        won->ui->setPosition(d->left + 0.5 * d->dw, d->top + 0.35 * d->dh);
+        purse->ui->setPosition(d->left + 0.5 * d->dw, d->top + 0.6 * d->dh);
+        d->setGrpText(*won, 1200);
+        d->startWithDelay(300, won, purse);
+    });
 }
 
 }  // namespace game::views::smallDialogGallery
