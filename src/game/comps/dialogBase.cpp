@@ -6,6 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogGrow.h"
 #include "game/comps/dialogHatch.h"
@@ -211,8 +212,12 @@ void dialogBase::createLinkText(const std::string& text, const std::string& targ
     link->setFillColor(0.125, 0.125, 0.627);
     link->addEventListener("tap", [target](const Value&) -> Value {
         addons::addonDialog::closeDialog();
-        // The loading overlay joins here once the application offers it.
-        if (auto app = qvl1100::APP(); app && !target.empty()) app->gotoView(target);
+        if (target.empty()) return true;
+        // The view is switched behind the loading overlay.
+        if (auto app = game::APP())
+            app->showLoad([target] {
+                if (auto a = game::APP()) a->gotoView(target);
+            });
         return true;
     });
 }
