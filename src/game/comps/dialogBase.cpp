@@ -12,6 +12,7 @@
 #include "game/comps/dialogHatch.h"
 #include "game/comps/dialogBuy.h"
 #include "game/comps/dialogAcceptMultiplayer.h"
+#include "game/comps/dialogBadgeInfo.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/comps/dialogMailbox.h"
@@ -438,6 +439,7 @@ void registerDialogClasses() {
     registerAcceptMultiplayerDialog();
     registerParentEmailDialog();
     registerRewardDialogs();
+    registerBadgeInfoDialog();
 }
 
 }  // namespace comps

@@ -8,6 +8,8 @@
 #include "game/comps/dialogReward.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "platform/core/modules.h"
 #include "game/util/l10n.h"
 #include "game/views/vDevGallery.h"
 #include "platform/value/format.h"
@@ -24,6 +26,29 @@ using platform::Value;
 namespace {
 
 void open(const char* module, Value options) { addons::addonDialog::openDialog(Value(module), options); }
+
+// Two sample badges (one complete) when no badge table is loaded yet.
+void sampleBadges() {
+    if (platform::modules().loaded("AchievementData").isTable()) return;
+    auto status = platform::fn([](const platform::Args&) -> Value { return arr({3, 7}); });
+    Value rewards = arr({tbl({{"item", "coins"}, {"quantity", 50}}), tbl({{"item", "charms"}, {"quantity", 2}})});
+    Value badges = tbl({{"galleryCarer", tbl({{"type", "badge"},
+                                              {"title", "Caring Heart"},
+                                              {"incomplete", "Feed your eggs seven times."},
+                                              {"complete", "You fed your eggs seven times."},
+                                              {"icon", "art/global_assets/icon/icon_heart.png"},
+                                              {"rewards", rewards},
+                                              {"statusCallback", status}})},
+                        {"galleryStar", tbl({{"type", "badge"},
+                                             {"title", "Bright Star"},
+                                             {"incomplete", "Hatch a shiny egg."},
+                                             {"complete", "You hatched a shiny egg!"},
+                                             {"rewards", rewards},
+                                             {"statusCallback", status}})}});
+    platform::modules().setLoaded("AchievementData", tbl({{"badges", badges}}));
+    if (auto user = data::models::sessionUser())
+        user->data["achievements"].set("galleryStar", tbl({{"completionDate", 1767225600}, {"state", "completed"}}));
+}
 
 // A small package already in the caches folder, its file not yet extracted.
 void preparePackage() {
@@ -112,6 +137,14 @@ void addGalleryRows() {
                   {"baskets", arr({tbl({{"owns", true}, {"index", 4}}), tbl({{"owns", true}, {"index", 5}})})}}));
     });
     vDevGallery::addRow(kPage, "parent e-mail", [] { open("dialogParentEmail", tbl({{"username", "pipfan"}})); });
+    vDevGallery::addRow(kPage, "badge card", [] {
+        sampleBadges();
+        open("dialogBadgeInfo", tbl({{"badge", "galleryCarer"}}));
+    });
+    vDevGallery::addRow(kPage, "badge complete", [] {
+        sampleBadges();
+        open("dialogBadgeInfo", tbl({{"badge", "galleryStar"}}));
+    });
     vDevGallery::addRow(kPage, "reward locked", [] {
         open("dialogReward",
              tbl({{"tier", tbl({{"invites", 3}, {"coins", 1000}, {"reward", "zariri.egg.cloud"}, {"altCoins", 1500}})}}));
