@@ -106,8 +106,8 @@ void vDeadEgg::build() {
     if (auto tomb = display::newImage(g, "art/menus/death/tombstone_short.png")) tomb->setPosition(as.w20, as.content.top + as.height * 0.7);
     if (auto frame = display::newImage(g, "art/menus/death/frame_death_info.png")) frame->setPosition(fx, fy);
     const std::string bango = popups::kit::fontBangoPro(), andes = popups::kit::fontAndes();
-    text(g, L("DEATH_SCREEN_TITLE"), fx, fy - 170, bango, 35);
-    text(g, egg ? egg->getName() : "", fx, fy - 118, bango, 45);
+    text(g, L("DEATH_SCREEN_TITLE"), fx, fy - 158, bango, 35);
+    text(g, egg ? egg->getName() : "", fx, fy - 110, bango, 45);
     text(g, fill(L("DEATH_GRAVEYARD_ADOPTED"), egg ? dateOf(egg->data["adopted"]) : ""), fx, fy - 66, andes, 25);
     text(g, fill(L("DEATH_GRAVEYARD_DIED"), egg ? dateOf(egg->data["timeOfDeath"]) : ""), fx, fy - 32, andes, 25);
 
@@ -116,13 +116,13 @@ void vDeadEgg::build() {
     if (cause.isTable()) {
         auto pic = display::newImage(g, cause["failureImage"].toString());
         const double pw = pic ? pic->contentWidth() : 128, ph = pic ? pic->contentHeight() : 128;
-        const double px = fx - 250 + pw / 2, py = fy + 90;
+        const double px = fx - 235 + pw / 2, py = fy + 90;
         if (pic) pic->setPosition(px, py);
         platform::TextOptions o;
         o.text = cause["failureText"].toString();
-        o.x = px + pw / 2 + 20 + (480 - pw - 20) / 2;
+        o.x = px + pw / 2 + 20 + (460 - pw - 20) / 2;
         o.y = py;
-        o.width = 480 - pw - 20;
+        o.width = 460 - pw - 20;
         o.height = ph;
         o.font = andes;
         o.fontSize = 25;

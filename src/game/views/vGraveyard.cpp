@@ -74,7 +74,9 @@ void vGraveyard::init(const Value& options) {
         bg->setPosition(as.content.centerX, as.content.centerY);
 
     items = display::newGroup();
-    items->setPosition(as.w40 - 40 - as.w10, 0);
+    // Our cover flow measures its snap point from its own group, so the row needs no shift of its
+    // own to put the front egg in the middle of the screen.
+    items->setPosition(0, 0);
     flow = qvl1100::qvCoverFlow::create(tbl({{"parent", Value(g)},
                                               {"snapon", as.w30},
                                               {"width", as.w80},
@@ -90,7 +92,7 @@ void vGraveyard::init(const Value& options) {
     std::weak_ptr<vGraveyard> weak = std::static_pointer_cast<vGraveyard>(shared_from_this());
     if (flow && flow->ui) {
         if (auto fg = std::dynamic_pointer_cast<platform::Group>(flow->ui)) fg->insert(items);
-        flow->ui->setY(as.content.top + as.height * 0.5);
+        flow->ui->setY(as.content.top + as.height * 0.55);
         flow->ui->setAlpha(0);
         flow->ui->addEventListener("snapped", [weak](const Value& e) -> Value {
             if (auto s = weak.lock(); s && !s->torn_) s->snapped(e["idx"].toInt(0));

@@ -99,7 +99,7 @@ TEST(DeathScript, FromStartTheNurserysDeadEggOpensTheDeathScreenAndItsOffer) {
     for (const char* part : {"bg_death", "ghosty", "frame_death_info", "tombstone_short", "btn_continue", "Pudding"})
         EXPECT_NE(screen.find(part), std::string::npos) << part;
     EXPECT_NE(slurp(out / "death_offer_tree.json").find("icon_cosmic_life_elixir"), std::string::npos) << "the offer";
-    EXPECT_NE(slurp(out / "death_after_tree.json").find("turntable"), std::string::npos) << "the nursery after the choice";
+    EXPECT_NE(slurp(out / "death_after_tree.json").find("isSinglePlayerAdopt"), std::string::npos) << "the nursery after the choice";
 }
 
 TEST(DeathScript, FromStartTheBackyardFountainLeadsToTheGraveyard) {

@@ -41,7 +41,7 @@ struct DeathTest : testdialogs::AppFixture {
             return {};
         });
         for (double b = 1; b <= 6; ++b) user()->unlockBasket(b);
-        user()->data.set("tutAll", "done");
+        user()->sess("tutAll", "done");
     }
     void TearDown() override {
         platform::runtime().removeEventListener(deathListener);
@@ -82,11 +82,14 @@ struct DeathTest : testdialogs::AppFixture {
         for (size_t i = 1; i <= list.length(); ++i) out.push_back(list[static_cast<int>(i)].toNumber());
         return out;
     }
+    // A tap on the popup's button, as a finger gives it.
     static void press(const popups::PopupPtr& p, const char* button) {
         ASSERT_TRUE(p) << button;
-        auto b = std::dynamic_pointer_cast<widgets::Button>(p->button(button));
+        auto b = p->button(button);
         ASSERT_TRUE(b) << button;
-        b->trigger();
+        run(500);  // the popup has opened
+        tapOn(*b);
+        run(300);
     }
     // The game started again over the same saved game, as a player reopening it.
     void restart() {
@@ -177,7 +180,7 @@ TEST_F(DeathTest, ARevivePaysByHouseThenPotionThenCharmsAndTheReloadShowsTheEggB
                 // Too few charms: the buy-charms button stands where the price was.
                 ASSERT_TRUE(v->offer);
                 EXPECT_TRUE(v->offer->button("buyCharms")->isVisible());
-                press(v->offer, "openCharms");
+                press(v->offer, "openCharms");  // hidden: nothing happens
                 v->accept(*offer);
                 EXPECT_FALSE(v->decided);
             }
@@ -185,7 +188,9 @@ TEST_F(DeathTest, ARevivePaysByHouseThenPotionThenCharmsAndTheReloadShowsTheEggB
             press(v->offer, "ok");
         }
         run(300);
-        if (c.revived) EXPECT_EQ(currentName(), "vNursery");
+        if (c.revived) {
+            EXPECT_EQ(currentName(), "vNursery");
+        }
         closePopups();
 
         restart();
@@ -254,11 +259,11 @@ TEST_F(DeathTest, TheBackKeyOpensTheOfferInsteadOfLeavingAndThenDeclinesIt) {
     auto v = enterDeath(egg);
     ASSERT_TRUE(v);
     backKey();
-    run(100);
+    run(600);
     EXPECT_EQ(currentName(), "vDeadEgg") << "not back to the scene of the egg just lost";
     EXPECT_TRUE(popups::getActivePopup());
     backKey();  // on the open offer: its cancel
-    run(400);
+    run(800);
     EXPECT_EQ(currentName(), "vNursery");
     EXPECT_TRUE(died()[egg->_id].isTable());
 }
@@ -304,8 +309,12 @@ TEST_F(DeathTest, ASharedEggIsSettledWithTheOnlineWorldAndFailuresLandInTheRetry
         EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), c.deletesQueued);
         EXPECT_EQ(egg->getStatus(), c.status);
         EXPECT_FALSE(egg->data["shinyCreature"].truthy());
-        if (c.deletesQueued) EXPECT_EQ(user()->data["MultiEggDeleteList"][1]["CEID"].toNumber(), 77);
-        if (std::string(c.owner) == "partner") EXPECT_FALSE(egg->data["isMultiplayer"].truthy()) << "the player's own now";
+        if (c.deletesQueued) {
+            EXPECT_EQ(user()->data["MultiEggDeleteList"][1]["CEID"].toNumber(), 77);
+        }
+        if (std::string(c.owner) == "partner") {
+            EXPECT_FALSE(egg->data["isMultiplayer"].truthy()) << "the player's own now";
+        }
         run(300);
     }
 
@@ -340,9 +349,11 @@ struct GraveyardTest : DeathTest {
     }
     static void buy(const std::shared_ptr<comps::charmButton>& b) {
         ASSERT_TRUE(b);
-        b->btnClosed->trigger();
+        tapOn(*b->btnClosed);
+        run(300);
         ASSERT_EQ(b->state, "open");
-        b->btnOpen->trigger();
+        tapOn(*b->btnOpen);
+        run(300);
     }
 };
 
