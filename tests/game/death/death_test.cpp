@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/comps/charmButton.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/zaririactor.h"
 #include "game/comps/dbmanager.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/sharedEggs.h"
@@ -465,6 +467,32 @@ TEST_F(GraveyardTest, FullBasketsHauntedHouseAndAShortPurse) {
     EXPECT_EQ(currentName(), "vNursery");
     EXPECT_EQ(user()->data["charms"].toNumber(), 0);
     EXPECT_FALSE(died()[lost->_id].isTable());
+}
+
+TEST_F(GraveyardTest, DraggingTheRowHidesThePanelAndTheCharmPanelAndLettingGoBringsThemBack) {
+    lostEgg(1, "Bramble");
+    lostEgg(2, "Nutmeg");
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v && v->panel && app->coind);
+    const double rest = v->panel->y();
+    auto& in = platform::display::input();
+    // On the egg in front.
+    auto b = v->currentEgg->ui->contentBounds();
+    const double y = (b.yMin + b.yMax) / 2;
+    in.touch(platform::display::TouchPhase::Began, 480, y, 3);
+    for (double x = 470; x >= 300; x -= 10) {
+        in.touch(platform::display::TouchPhase::Moved, x, y, 3);
+        run(34);
+    }
+    run(300);
+    EXPECT_TRUE(v->panelDown);
+    EXPECT_GT(v->panel->y(), rest + 100) << "below the screen";
+    EXPECT_FALSE(app->coind->bankvis);
+    in.touch(platform::display::TouchPhase::Ended, 300, y, 3);
+    run(1500);
+    EXPECT_FALSE(v->panelDown);
+    EXPECT_NEAR(v->panel->y(), rest, 0.5);
+    EXPECT_TRUE(app->coind->bankvis);
 }
 
 TEST_F(GraveyardTest, TheBackyardFountainLeadsHereOnlyOnceAnEggWasLost) {
