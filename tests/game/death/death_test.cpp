@@ -142,6 +142,35 @@ TEST_F(DeathTest, TheDeathIsRecordedOnceEvenWhenTheScreenComesBackFromTheCharmSt
     EXPECT_TRUE(popups::getActivePopup());
 }
 
+TEST_F(DeathTest, ThePlayerShortOfCharmsGoesToTheCharmStoreAndComesBackToTheOfferWithoutASecondDeath) {
+    user()->data.set("lifePotions", 0);
+    user()->data.set("charms", 3);
+    auto egg = eggIn(1);
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    v->openOffer();
+    press(v->offer, "buyCharms");
+    run(1500);
+    EXPECT_EQ(currentName(), "vMrZaruStore");
+    // Charms bought in the store, then back.
+    user()->data.set("charms", 40);
+    backKey();
+    run(1500);
+    auto back = std::dynamic_pointer_cast<vDeadEgg>(app->getCurrentView());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->returning);
+    EXPECT_EQ(back->egg, egg);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(egg->getCount("death"), 1);
+    ASSERT_TRUE(back->offer) << "the offer opens again";
+    press(back->offer, "closedCharms");
+    press(back->offer, "openCharms");
+    run(300);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_EQ(user()->data["charms"].toNumber(), 25);
+    EXPECT_TRUE(listHas(user()->data["eggs"], Value(egg->_id)));
+}
+
 TEST_F(DeathTest, ARevivePaysByHouseThenPotionThenCharmsAndTheReloadShowsTheEggBackWithFreshStats) {
     struct Case {
         const char* what;
