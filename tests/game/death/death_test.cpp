@@ -21,6 +21,8 @@
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGraveyard.h"
 #include "game/widgets/button.h"
+#include "platform/display/dump.h"
+#include "platform/value/json.h"
 
 namespace {
 
@@ -171,6 +173,46 @@ TEST_F(DeathTest, ThePlayerShortOfCharmsGoesToTheCharmStoreAndComesBackToTheOffe
     EXPECT_TRUE(listHas(user()->data["eggs"], Value(egg->_id)));
 }
 
+TEST_F(DeathTest, TheCauseIsTheKillingRequestsFailureOrForAnyOtherDeathAMediumOrHighOnesFeralText) {
+    struct Case {
+        const char* request;
+        std::vector<std::string> pictures;  // one of them shows
+        const char* textEnd;
+    };
+    const Case cases[] = {
+        {"skydive", {"failure_skydive"}, "_FAILURE"},
+        {"skateboard", {"failure_skateboard"}, "_FAILURE"},
+        {"feral",
+         {"failure_rollercoaster", "failure_campout", "failure_treeclimb", "failure_pogostick", "failure_skydive",
+          "failure_volcano", "failure_sharkswim", "failure_spacewalk"},
+         "_FAILURE_FERAL"},
+    };
+    double basket = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto egg = eggIn(++basket);
+        // From the care scene: the session's egg and the request's name only.
+        app->session.set("egg", Value(egg));
+        app->gotoView("views.vDeadEgg", tbl({{"eggRequest", c.request}}));
+        run(200);
+        auto v = std::dynamic_pointer_cast<vDeadEgg>(app->getCurrentView());
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->egg, egg);
+        const std::string tree = platform::jsonEncode(platform::display::describeTree(*v->group()));
+        // The picture and the text of the same request.
+        bool shown = false;
+        for (const auto& p : c.pictures) {
+            std::string name = p.substr(std::string("failure_").size());
+            std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+            const std::string text = L("RISKYREQUEST_" + name + c.textEnd);
+            EXPECT_NE(text.rfind("RISKYREQUEST_", 0), 0u) << "English for " << name;
+            shown = shown || (tree.find("art/menus/preference/" + p + ".png") != std::string::npos &&
+                              tree.find(platform::jsonEncode(Value(text))) != std::string::npos);
+        }
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST_F(DeathTest, ARevivePaysByHouseThenPotionThenCharmsAndTheReloadShowsTheEggBackWithFreshStats) {
     struct Case {
         const char* what;
@@ -297,6 +339,56 @@ TEST_F(DeathTest, TheBackKeyOpensTheOfferInsteadOfLeavingAndThenDeclinesIt) {
     run(800);
     EXPECT_EQ(currentName(), "vNursery");
     EXPECT_TRUE(died()[egg->_id].isTable());
+}
+
+TEST_F(DeathTest, WithoutTheReviveProductTheScreenOffersNothing) {
+    auto egg = eggIn(1);
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    Value row = comps::dbmanager::instance()->getRecord(death::kReviveProduct, "store");
+    ASSERT_TRUE(row.isTable());
+    const Value charms = row["charms"];
+    row.set("charms", Value());
+    v->openOffer();
+    backKey();
+    run(400);
+    EXPECT_FALSE(popups::getActivePopup());
+    EXPECT_EQ(currentName(), "vDeadEgg");
+    EXPECT_TRUE(log.has("unable to find product PZ_PID_Revive"));
+    row.set("charms", charms);
+}
+
+TEST_F(DeathTest, ARevivedSharedEggStaysSharedWithItsHolderOrBecomesThePlayersOwn) {
+    user()->data["nestara"].set("userName", "me");
+    for (const char* owner : {"me", "partner"}) {
+        SCOPED_TRACE(owner);
+        auto egg = eggIn(std::string(owner) == "me" ? 1 : 2, "Tandem");
+        for (auto& [k, v] : std::vector<std::pair<const char*, Value>>{
+                 {"isMultiplayer", true}, {"currentOwner", owner}, {"MultiplayerId", 9}, {"MultiplayerCreator", "friend"}, {"shinyCreature", true}})
+            egg->data.set(k, v);
+        auto v = enterDeath(egg);
+        ASSERT_TRUE(v);
+        v->openOffer();
+        press(v->offer, "ok");
+        run(300);
+        EXPECT_EQ(currentName(), "vNursery");
+        const Value feed = egg->data["MultiEggFeed"];
+        if (std::string(owner) == "me") {
+            EXPECT_TRUE(egg->data["isMultiplayer"].truthy());
+            ASSERT_GT(feed.length(), 0u);
+            EXPECT_EQ(feed[static_cast<int>(feed.length())]["activityId"].toNumber(), 12) << "resurrected";
+            EXPECT_FALSE(popups::getActivePopup());
+        } else {
+            EXPECT_FALSE(egg->data["isMultiplayer"].truthy());
+            EXPECT_TRUE(egg->data["ressurectedMultiplayer"].truthy());
+            EXPECT_FALSE(egg->data["shinyCreature"].truthy());
+            EXPECT_EQ(egg->data["MultiplayerId"].toNumber(), 0);
+            EXPECT_EQ(feed.length(), 0u);
+            EXPECT_TRUE(popups::getActivePopup()) << "All Yours!";
+            closePopups();
+        }
+        user()->data.set("lifePotions", 1);
+    }
 }
 
 TEST_F(DeathTest, ASharedEggIsSettledWithTheOnlineWorldAndFailuresLandInTheRetryLists) {
@@ -463,6 +555,40 @@ TEST_F(GraveyardTest, AnEpitaphStaysTheSameOnLaterVisitsAndShowsTheDayOfDeath) {
     EXPECT_EQ(death::epitaphKey(Value(11)), "DEATH_GRAVEYARD_EPITAPH_EXPIRE");
     EXPECT_EQ(death::epitaphKey(Value(1)), "DEATH_GRAVEYARD_EPITAPH_RIP");
     for (const Value& bad : {Value(0), Value(13), Value(2.5), Value("3")}) EXPECT_EQ(death::epitaphKey(bad), "");
+}
+
+TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsForTheRetry) {
+    user()->data["nestara"].set("userName", "me");
+    user()->data.set("charms", 25);
+    std::vector<std::string> sent;
+    auto egg = eggIn(1, "Tandem");
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "me");
+    egg->data.set("MultiplayerId", 5);
+    egg->data.set("MultiplayerCreator", "friend");
+    death::recordDeath(egg);
+    online::setAnswer([&](const char* kind, const Value&) -> Value {
+        return tbl({{"resultcode", std::string(kind) == "update" ? 0 : -606}});
+    });
+    death::decline(egg);  // the holder buries it: still a shared record in the graveyard
+    ASSERT_EQ(died()[egg->_id]["status"].toString(), "buried");
+    ASSERT_TRUE(died()[egg->_id]["isMultiplayer"].truthy());
+    egg->data.set("shinyCreature", true);
+    user()->data.set("MultiEggDeleteList", platform::arr({}));
+    online::setAnswer([&](const char* kind, const Value&) -> Value {
+        sent.push_back(kind);
+        return tbl({{"resultcode", -2}});
+    });
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v && v->resurrectButton);
+    buy(v->resurrectButton);
+    run(1500);
+    EXPECT_EQ(sent, std::vector<std::string>{"delete"});
+    EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
+    const Value rec = app->manager->session()["eggs"][egg->_id];
+    EXPECT_FALSE(rec["isMultiplayer"].truthy());
+    EXPECT_TRUE(rec["shinyCreature"].truthy()) << "the graveyard keeps the shine";
+    EXPECT_EQ(user()->data["charms"].toNumber(), 0);
 }
 
 TEST_F(GraveyardTest, FullBasketsHauntedHouseAndAShortPurse) {
