@@ -255,6 +255,7 @@ void decline(const EggPtr& egg) {
             sendSharedUpdateThenDelete(sharedUpdateRequest(*egg), del);
         } else {
             sendSharedDelete(del);
+            egg->removeUnownedClothes();
             makeSinglePlayer(egg);
             egg->data.set("shinyCreature", false);
         }

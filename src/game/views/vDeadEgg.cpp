@@ -170,7 +170,12 @@ void vDeadEgg::update() {
 void vDeadEgg::openOffer() {
     if (!egg || decided || popups::getActivePopup()) return;
     const auto o = death::reviveOffer();
-    if (!o) return;  // logged: no product, no offer
+    if (!o) {
+        // Logged: no product, no offer. The player is not held on this screen: the egg is left to
+        // the graveyard, where it can still come back.
+        declineEgg();
+        return;
+    }
     std::weak_ptr<vDeadEgg> weak = std::static_pointer_cast<vDeadEgg>(shared_from_this());
     const death::Offer chosen = *o;
     auto yes = [weak, chosen] {

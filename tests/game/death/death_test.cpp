@@ -341,7 +341,7 @@ TEST_F(DeathTest, TheBackKeyOpensTheOfferInsteadOfLeavingAndThenDeclinesIt) {
     EXPECT_TRUE(died()[egg->_id].isTable());
 }
 
-TEST_F(DeathTest, WithoutTheReviveProductTheScreenOffersNothing) {
+TEST_F(DeathTest, WithoutTheReviveProductNothingIsOfferedAndTheEggIsLeftToTheGraveyard) {
     auto egg = eggIn(1);
     auto v = enterDeath(egg);
     ASSERT_TRUE(v);
@@ -349,12 +349,14 @@ TEST_F(DeathTest, WithoutTheReviveProductTheScreenOffersNothing) {
     ASSERT_TRUE(row.isTable());
     const Value charms = row["charms"];
     row.set("charms", Value());
-    v->openOffer();
     backKey();
     run(400);
     EXPECT_FALSE(popups::getActivePopup());
-    EXPECT_EQ(currentName(), "vDeadEgg");
     EXPECT_TRUE(log.has("unable to find product PZ_PID_Revive"));
+    // Not held on the screen for ever: the egg is left to the graveyard and the nursery follows.
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_TRUE(died()[egg->_id].isTable());
+    EXPECT_EQ(user()->data["lifePotions"].toNumber(), 1);
     row.set("charms", charms);
 }
 
