@@ -1,0 +1,98 @@
+// From the start as a player walks it (tools/scripts/shared_eggs.json): the adoption road back to
+// the nursery, where the new front egg shows its banner, growth meter and insta-hatch button; then
+// two days later a new entry plays the referral egg's descent and leaves the golden egg in the
+// highest-numbered basket not bought.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void resetEverything() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    data::models::resetAppSession();
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int runOn(const fs::path& dir, const std::string& script, const std::function<void()>& atStart = {}) {
+    resetEverything();
+    platform::setDataDir(dir.string());
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    if (script.empty()) cl.frames = 1;
+    else cl.script = script;
+    int code = platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        if (atStart) atStart();
+    });
+    resetEverything();
+    qvl1000::resetServices();
+    return code;
+}
+
+TEST(SharedEggsScript, TheAdoptedEggShowsItsPanelAndTwoDaysLaterTheGoldenReferralEggDescends) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "shared_shots";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/shared_eggs.json", out / "shared_eggs.json");
+    // A player past the tutorials with baskets 1 and 2, an egg in basket 2 and 500 coins.
+    ASSERT_EQ(runOn(out / "data", "", [] {
+                  auto app = game::APP();
+                  auto user = app->manager->sessionUser();
+                  for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+                  for (int b : {1, 2}) user->unlockBasket(b);
+                  user->data.set("coins", 500);
+                  user->data.set("totaleggs", 1);
+                  auto house = data::models::sessionHouse();
+                  app->manager->createEgg(platform::tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Bo"}, {"eggtype", "normal"}}),
+                                          [](const platform::Value&, const std::shared_ptr<data::models::modelBase>&, const platform::Value&) {});
+                  app->manager->saveAll();
+              }),
+              0);
+    EXPECT_EQ(runOn(out / "data", (out / "shared_eggs.json").string()), 0);
+    for (const char* shot : {"shared_front_egg.png", "shared_referral_descent.png", "shared_referral_egg.png"})
+        EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    const std::string front = readAll(out / "shared_front_egg_tree.json");
+    EXPECT_NE(front.find("Pip"), std::string::npos) << "the name banner";
+    EXPECT_NE(front.find("CareGrowth"), std::string::npos) << "the growth meter";
+    EXPECT_NE(front.find("ButtonInstaHatch"), std::string::npos) << "the insta-hatch button";
+    const std::string referral = readAll(out / "shared_referral_egg_tree.json");
+    EXPECT_NE(referral.find("referralEgg"), std::string::npos);
+    EXPECT_EQ(referral.find("referralTouchCover"), std::string::npos) << "the descent is over";
+}
+
+}  // namespace
