@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1100/utils/qvUTable.h"
 #include "game/Application.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -156,6 +157,14 @@ Value checkedEntry(const Value& acceptData, const Value& listData) {
                         {"isMultiplayer", true}});
     Value checked = data::models::modelEgg::validatePeerRecord(record);
     if (!checked.isTable()) return {};
+    // The code must stand among the owners, where the player's name takes its place.
+    const std::string code = acceptData["code"].toString();
+    bool hasCode = false;
+    for (size_t i = 1; i <= checked["owners"].length(); ++i) hasCode = hasCode || checked["owners"][static_cast<int>(i)].toString() == code;
+    if (checked["owners"].length() != egg["owners"].length() || (!code.empty() && !hasCode)) {
+        Log::warn("referralAccept: the egg's owners are malformed or lack the code");
+        return {};
+    }
     checked.set("eggtype", egg["eggtype"]);
     checked.set("name", egg["name"]);
     checked.set("status", egg["status"]);
@@ -201,7 +210,9 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
             auto user = data::models::sessionUser();
             auto app = game::APP();
             auto manager = app ? app->manager : nullptr;
-            const Value entry = checkedEntry(acceptResult["resultdata"], list["resultdata"]);
+            Value acceptData = acceptResult["resultdata"].isTable() ? qvl1100::qvUTable::deepcopy(acceptResult["resultdata"]) : Value();
+            if (acceptData.isTable() && user) acceptData.set("code", user->data["referralEggInvitedCode"]);
+            const Value entry = checkedEntry(acceptData, list["resultdata"]);
             if (!user || !manager || !entry.isTable()) {
                 Log::warn("referralAccept: the answers lack the egg's keys or data; nothing granted");
                 finish(Ending::MissingData);

@@ -69,7 +69,8 @@ void run(const std::shared_ptr<data::models::modelHouse>& house, DoneFn done);
 
 // The list entry of the accepted egg checked for use: the last entry with the answer's UN and
 // CEID whose egg is a playable type with a body, a known status, a bounded name and a record
-// that passes the peer check, with a keeper of the right form. Nil when there is none.
+// that passes the peer check, with a keeper of the right form and the accepted code (`code` of the
+// accept data, when given) among its owners. Nil when there is none.
 platform::Value checkedEntry(const platform::Value& acceptData, const platform::Value& listData);
 
 // Adds the referrer found in a user search to the friend list; true when added.

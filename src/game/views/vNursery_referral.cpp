@@ -188,6 +188,7 @@ std::string vNursery::getReferralEggType(double count) {
 // ---- Placement and descent ----
 
 void vNursery::setReferralEgg(bool descent) {
+    if (referralEggActor) return;  // one offered egg a scene
     int index = 0;
     for (int i = N::kSlots; i >= 1 && !index; --i)
         if (auto* b = basketAt(i); b && !b->data && !b->actor && !b->owns && !b->ghost && !b->phantom) index = i;
@@ -535,9 +536,10 @@ void vNursery::RemoveExpiredReferralEgg() {
         if (auto a = app()) a->hideLoad();
         s.needDelRefEgg = false;
     };
+    // The house's eggs: the manager may still hold the model of an egg that left the house.
     EggPtr egg;
-    if (a && a->manager)
-        for (const auto& [id, e] : a->manager->eggs)
+    if (house)
+        for (const auto& e : house->getEggs())
             if (e && e->data.isTable() && e->data["isReferral"].truthy()) {
                 egg = e;
                 break;
@@ -580,11 +582,14 @@ void vNursery::RemoveExpiredReferralEgg() {
                     }
                 });
             }
-            if (egg && (haveLock || code == -604)) {
-                s->removeReferralEggLocally(egg);
-                if (auto a = app()) a->gotoView("views.vNursery");
-            }
+            const bool removed = egg && (haveLock || code == -604);
+            if (removed) s->removeReferralEggLocally(egg);
             done(*s);
+            // Entered anew on a later frame: the answers may come while this scene is still being built.
+            if (removed)
+                s->after(1, [](vNursery&) {
+                    if (auto a = app()) a->gotoView("views.vNursery");
+                });
         });
     });
 }
@@ -593,7 +598,8 @@ void vNursery::removeReferralEggLocally(const EggPtr& egg) {
     if (!egg || !user) return;
     const int slot = egg->data["slot"].toInt(0);
     egg->unwatch();
-    if (house) house->removeEggById(tbl({{"id", egg->_id}}));
+    const bool gone = house && house->removeEggById(tbl({{"id", egg->_id}}));
+    if (!gone) Log::warn("nursery: the expired referral egg {} was not in the house", egg->_id);
     auto dropFirst = [&](const char* key, bool all) {
         Value list = user->data[key];
         if (!list.isTable()) return;

@@ -278,6 +278,8 @@ TEST_F(NurseryTest, AnEntryDuringARunningRefreshEndsTheOverlayWhenItIsOver) {
     egg->data.set("isReferral", true);
     egg->data.set("created", platform::engine().clock.wallSeconds() - 30 * 86400);
     app->session.set("MPUpdateInProgress", true);
+    // Without a connection the expired egg stays for a later start; the wait ends all the same.
+    vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(false); };
     auto v = enter();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->needDelRefEgg);
@@ -287,6 +289,7 @@ TEST_F(NurseryTest, AnEntryDuringARunningRefreshEndsTheOverlayWhenItIsOver) {
     run(1500);
     EXPECT_FALSE(v->needDelRefEgg);
     EXPECT_FALSE(app->isLoading());
+    vNursery::connectionProbe() = nullptr;
 }
 
 TEST_F(NurseryTest, AReferralEggMadeAfterANowSetBackIsNotExpired) {
@@ -731,8 +734,12 @@ TEST_F(NurseryTest, TheReferralDebugButtonIsForDevelopmentOnly) {
     ASSERT_TRUE(v && v->refEggButton);
     v->refEggButton->trigger();
     run(400);
-    EXPECT_TRUE(app->session["debug_forceRefEgg"].truthy());
     EXPECT_NE(app->currentView, v) << "the nursery again";
+    // The new entry takes the request: the referral egg shows, and the flag is spent.
+    auto again = std::dynamic_pointer_cast<vNursery>(app->currentView);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->referralEggActor);
+    EXPECT_FALSE(app->session["debug_forceRefEgg"].truthy());
     app->env = qvl1100::qvApplicationBase::ENV_LIVE;
 }
 

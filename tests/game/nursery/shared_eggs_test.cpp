@@ -160,7 +160,6 @@ TEST_F(SharedEggsTest, TheReferralScheduleStartsOffersDeclinesAndMovesAMissedFir
         double startAfter;  // relative to now (checked when not NaN)
         bool entranceAfter;
     };
-    const double t = now();
     const double nan = std::nan("");
     const std::vector<Case> cases = {
         {"the first entry only starts the clock", 0, true, 0, false, false, 0, 0, false},
@@ -172,6 +171,7 @@ TEST_F(SharedEggsTest, TheReferralScheduleStartsOffersDeclinesAndMovesAMissedFir
     };
     for (const auto& c : cases) {
         auto u = user();
+        const double t = now();
         u->data.set("referralEggStart", c.startZero ? 0 : t + c.start);
         u->data.set("referralEggCount", c.count);
         u->data.set("referralEggEntranceShown", c.entranceShown);
@@ -192,9 +192,15 @@ TEST_F(SharedEggsTest, TheFirstReferralEggDescendsGoldenIntoTheHighestFreeBasket
     u->data.set("referralEggStart", now() - data::models::tuning("REFERRAL_EGG_FIRST_DELAY", 0) - 10);
     auto v = enter();
     ASSERT_TRUE(v && v->referralEggActor);
-    auto* b = v->basketAt(6);
-    ASSERT_TRUE(b);
-    EXPECT_TRUE(b->referralEgg);
+    // The highest-numbered basket that is not bought and holds no egg (the fixture's egg stands in 6).
+    int at = 0;
+    for (int i = 6; i >= 1 && !at; --i)
+        if (v->basketAt(i)->referralEgg) at = i;
+    ASSERT_GT(at, 0);
+    for (int j = at + 1; j <= 6; ++j) EXPECT_TRUE(v->basketAt(j)->data) << j;
+    const auto owned = user()->getBaskets();
+    for (size_t k = 1; k <= owned.length(); ++k) EXPECT_NE(owned[static_cast<int>(k)].toInt(), at) << "not granted before adoption";
+    auto* b = v->basketAt(at);
     EXPECT_EQ(b->actor, v->referralEggActor);
     EXPECT_EQ(v->referralEggActor->eggtype, "golden");
     EXPECT_TRUE(app->session["refEggDescentAnim"].truthy());
