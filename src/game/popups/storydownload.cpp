@@ -325,7 +325,10 @@ PopupPtr create(const Value& arguments) {
             if (auto s = weak.lock(); s && !s->gone()) s->displayNextPage();
         return Value(true);
     });
-    if (bg) pageArea->toFront();
+    // Just above the backdrop: every control stands in front of it.
+    pageArea->toBack();
+    if (bg) bg->toBack();
+    if (popup->scrim && popup->scrim->parent().get() == popup.get()) popup->scrim->toBack();
     // The pictures: the logo, then the six story pictures.
     const double imagesY = by - bh / 2 + 325.0 / 2 + 24;
     auto sheet = art::newSheet("art/menus/loading/intro_images");
@@ -347,7 +350,6 @@ PopupPtr create(const Value& arguments) {
                                                              {"topPadding", 16},
                                                              {"hideBackground", true},
                                                              {"horizontalScrollDisabled", true},
-                                                             {"maskFile", "art/menus/loading/mask_description.png"},
                                                              {"x", bx},
                                                              {"y", imagesY + 325.0 / 2 + 104 + 4}}));
     if (scroll) popup->insert(scroll);

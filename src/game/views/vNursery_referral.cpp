@@ -240,7 +240,6 @@ void vNursery::referralDescent(Basket& b) {
     dark->setAlpha(0);
     dark->name = "referralDark";
     auto rays = platform::display::newImage(g, kRays);
-    rays->setPosition(b.g->x(), b.g->y() - 120);
     rays->setAlpha(0);
     auto spot = platform::display::newImage(b.g, kSpot);
     spot->setPosition(0, 10);
@@ -252,6 +251,7 @@ void vNursery::referralDescent(Basket& b) {
     rotateToBasket(index);
     vx = 0;
     layout();
+    rays->setPosition(b.g->x(), b.g->y() - 60);
     b.g->toFront();
     // 2. The egg above the screen, its glow behind it, a cover that swallows every touch.
     auto actor = referralEggActor;
