@@ -25,7 +25,7 @@ const char* kLayout = R"({
                  "anchorX": {"objects": ["background"], "alignment": "center"},
                  "anchorY": {"objects": ["title"], "alignment": "bottom-external", "offset": 30}},
   "cancel": {"type": "button", "layer": 3, "default": "art/menus/loading/btn_cancel_download.png",
-             "anchorX": {"objects": ["updateText"], "alignment": "center", "offset": 348},
+             "anchorX": {"objects": ["background"], "alignment": "right", "offset": -60},
              "anchorY": {"objects": ["updateText"], "alignment": "bottom-external", "offset": 40}},
   "progressButtons": {"from": "buttons", "ok": {"type": "button", "default": "art/global_assets/buttons/btn_ok.png"}},
   "completeButtons": {"from": "buttons", "cancel": {"from": "cancel"}, "restart": {"from": "restart"}}

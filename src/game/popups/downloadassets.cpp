@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/art/sheets.h"
 #include "game/comps/progressbar.h"
@@ -336,18 +337,20 @@ PopupPtr create(const Value& args) {
         if (auto s = weak.lock()) s->finishClose();
     });
     auto bg = popup->childNamed("background");
-    const double bw = bg ? bg->width() : 900, bh = bg ? bg->height() : 600;
+    // The wood is larger than the screen: the layout keeps to the part that shows.
+    auto& as = AS();
+    const double bw = std::min(bg ? bg->width() : 900, as.content.width), bh = std::min(bg ? bg->height() : 600, as.content.height);
     const double bx = bg ? bg->x() : 0, by = bg ? bg->y() : 0;
     if (auto pc = textOf(popup, "percentageText")) pc->setVisible(false);
     // The egg icon over its spinner, between the top and the status text.
     state->spinner = comps::spinner::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(popup))}, {"secondSpinner", true}}));
     if (state->spinner) {
-        state->spinner->ui->setPosition(bx, by - bh * 0.22);
+        state->spinner->ui->setPosition(bx, by - bh * 0.27);
         state->spinner->play();
     }
     state->eggicon = eggIcon(popup, "normal");
     if (state->eggicon) {
-        state->eggicon->setPosition(bx, by - bh * 0.22);
+        state->eggicon->setPosition(bx, by - bh * 0.27);
         if (state->eggicon->height() > 0) state->eggicon->setScale(160 / state->eggicon->height(), 160 / state->eggicon->height());
     }
     for (const char* n : {"updateText", "percentageText"})
@@ -368,15 +371,15 @@ PopupPtr create(const Value& args) {
     auto hints = platform::display::newGroup(popup);
     hints->name = "hints";
     auto hintsBox = platform::display::newImage(hints, "art/menus/loading/bx_hints_large.png");
-    hints->setPosition(bx, by + bh / 2 - hintsBox->height() / 2 - 20);
+    hints->setPosition(bx, by + bh / 2 - hintsBox->height() / 2 - 12);
     auto scroll = platform::widgets::ScrollView::create(tbl({{"width", 564},
-                                                             {"height", 208},
+                                                             {"height", 130},
                                                              {"topPadding", 16},
                                                              {"hideBackground", true},
                                                              {"horizontalScrollDisabled", true},
                                                              {"maskFile", "art/menus/loading/mask_description.png"},
                                                              {"x", 0},
-                                                             {"y", 20}}));
+                                                             {"y", 14}}));
     if (scroll) hints->insert(scroll);
     auto addText = [&](const char* name, const std::string& s, double size, double y, bool bold, bool inScroll) {
         platform::TextOptions o;
@@ -400,8 +403,8 @@ PopupPtr create(const Value& args) {
     };
     addText("hintTitle", L("DOWNLOAD_ASSETS_HELPFUL_HINTS"), 28, -hintsBox->height() / 2 + 26, true, false);
     addText("hintTitle2", "", 28, -hintsBox->height() / 2 + 26, true, false)->setAlpha(0);
-    addText("hintText", L("DOWNLOAD_ASSETS_HINTS_01"), 22, 40, false, true);
-    addText("hintText2", "", 22, 40, false, true)->setAlpha(0);
+    addText("hintText", L("DOWNLOAD_ASSETS_HINTS_01"), 22, 30, false, true);
+    addText("hintText2", "", 22, 30, false, true)->setAlpha(0);
     // The turning loading egg at the bottom right.
     if (auto sheet = platform::display::newImageSheet("art/menus/loading/vfx_loading_cycle.png",
                                                       tbl({{"width", 213}, {"height", 285}, {"numFrames", 19}}))) {
@@ -411,7 +414,7 @@ PopupPtr create(const Value& args) {
         auto cycle = platform::display::newSprite(popup, sheet, tbl({{"name", "cycle"}, {"frames", frames}, {"time", 1333.33}, {"loopCount", 0}}));
         if (cycle) {
             cycle->setScale(0.5, 0.5);
-            cycle->setPosition(bx + bw / 2 - 70, by + bh / 2 - 90);
+            cycle->setPosition(bx + bw / 2 - 60, by + bh / 2 - 80);
             cycle->name = "loadingIconCycle";
             cycle->play();
         }
