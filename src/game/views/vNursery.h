@@ -211,6 +211,9 @@ public:
     void showCancelInvitePopup(const EggPtr& e);
     // The cancel popup's Ok: the lock, the delete request, then the local removal and refund.
     void cancelInvitation(const EggPtr& e);
+    // An online step of a shared egg: the overlay with its text and the connection check; without a
+    // connection the overlay goes and "MP_EGG_CONNECTION_ERROR" says why, else `go`.
+    void connectedStep(const EggPtr& e, const std::string& overlay, std::function<void(vNursery&, const EggPtr&)> go);
     // A tap on a basket whose egg is shared: the share popup of a referral egg or the cancel popup of
     // an invitation; false when the tap is not theirs.
     bool sharedBasketTap(Basket& b);
@@ -223,6 +226,7 @@ public:
     platform::Value sharedOptions;  // the notices the scene was entered with
 
     // ---- Scene ----
+    std::weak_ptr<vNursery> weakSelf();
     void enterHouse();
     void exitHouse();
     bool hasEggs() const { return !data.empty(); }
@@ -289,7 +293,6 @@ private:
     void addClutter(Basket& b, const EggPtr& e);
     void sendHatchedDelete(const EggPtr& e);
     void after(double ms, std::function<void(vNursery&)> fn, platform::TimerHandle* keep = nullptr);
-    std::weak_ptr<vNursery> weakSelf();
     std::vector<std::pair<std::string, platform::ListenerId>> listeners_;
     std::vector<platform::TimerHandle> timers_;
     bool destroyedOnce_ = false;

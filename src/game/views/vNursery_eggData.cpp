@@ -18,6 +18,7 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
+#include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
@@ -30,9 +31,10 @@ namespace game::views {
 using platform::tbl;
 using platform::Value;
 
+using namespace nurseryCommon;
+
 namespace {
 
-std::shared_ptr<Application> app() { return APP(); }
 
 constexpr double kSlide = 250;
 constexpr double kAway = 200;
@@ -42,17 +44,7 @@ constexpr const char* kHatchImage = "art/menus/meters/btn_hatch.png";
 constexpr const char* kInviteBox = "art/menus/multiplayer/bx_invite_timer.png";
 constexpr const char* kCancelImage = "art/menus/loading/btn_cancel_download.png";
 
-std::string meName(const std::shared_ptr<data::models::modelUser>& u) {
-    return u && u->data.isTable() ? u->data["nestara"]["userName"].toString() : std::string();
-}
 
-void okPopup(const char* title, const char* body) {
-    util::frontPopups::Message m;
-    m.kind = "Ok";
-    m.title = title;
-    m.body = body;
-    util::frontPopups::open(m);
-}
 
 // Slides an object by dy in 250 ms; `then` runs when it arrives.
 void slideBy(const platform::DisplayObjectPtr& o, double dy, std::function<void()> then = nullptr) {
@@ -72,6 +64,24 @@ bool stageFull(const data::models::modelEgg& e) {
 
 bool lastStage(const data::models::modelEgg& e) {
     return e.data["growthStage"].toNumber(1) >= static_cast<double>(e.bodydata["stages"].length());
+}
+
+// The grow button, or the hatch button on the last stage, at the bottom centre.
+platform::DisplayObjectPtr stageButton(vNursery& scene, const std::shared_ptr<data::models::modelEgg>& e, bool last, double y) {
+    auto weak = scene.weakSelf();
+    auto b = widgets::Button::create(tbl({{"defaultFile", last ? kHatchImage : kGrowImage},
+                                          {"parent", Value(std::static_pointer_cast<platform::Object>(scene.group()))},
+                                          {"x", AS().w50},
+                                          {"y", y},
+                                          {"onRelease", platform::fn([weak, e, last](const platform::Args&) -> Value {
+                                               auto s = weak.lock();
+                                               if (!s || s->destroyed()) return {};
+                                               if (last) s->onHatchTouch(e);
+                                               else s->onGrowTouch(e);
+                                               return {};
+                                           })}}));
+    b->name = last ? "nurseryHatchButton" : "nurseryGrowButton";
+    return b;
 }
 
 }  // namespace
@@ -116,18 +126,7 @@ void vNursery::showEggData(const EggPtr& e, int basket) {
         if (stageFull(*e)) {
             const bool last = lastStage(*e);
             if (last || (!e->data["isReferral"].truthy() && !e->data["inLimbo"].truthy())) {
-                auto b = widgets::Button::create(tbl({{"defaultFile", last ? kHatchImage : kGrowImage},
-                                                      {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
-                                                      {"x", as.w50},
-                                                      {"y", as.screen.bottom + kAway},
-                                                      {"onRelease", platform::fn([weak, e, last](const platform::Args&) -> Value {
-                                                           auto s = weak.lock();
-                                                           if (!s || s->destroyed()) return {};
-                                                           if (last) s->onHatchTouch(e);
-                                                           else s->onGrowTouch(e);
-                                                           return {};
-                                                       })}}));
-                b->name = last ? "nurseryHatchButton" : "nurseryGrowButton";
+                auto b = stageButton(*this, e, last, as.screen.bottom + kAway);
                 growButton = b;
                 slideBy(b, bottomY - b->y());
             }
@@ -379,20 +378,7 @@ void vNursery::evtEggGrowthStageCompleted(const Value& ev) {
     if (mayShowGrowthControls(e) && stageFull(*e)) {
         const bool last = lastStage(*e);
         if (!growButton && (last || (!e->data["isReferral"].truthy() && !e->data["inLimbo"].truthy()))) {
-            auto weak = weakSelf();
-            auto b = widgets::Button::create(tbl({{"defaultFile", last ? kHatchImage : kGrowImage},
-                                                  {"parent", Value(std::static_pointer_cast<platform::Object>(group()))},
-                                                  {"x", as.w50},
-                                                  {"y", as.screen.bottom - kBottomOffset},
-                                                  {"onRelease", platform::fn([weak, e, last](const platform::Args&) -> Value {
-                                                       auto s = weak.lock();
-                                                       if (!s || s->destroyed()) return {};
-                                                       if (last) s->onHatchTouch(e);
-                                                       else s->onGrowTouch(e);
-                                                       return {};
-                                                   })}}));
-            b->name = last ? "nurseryHatchButton" : "nurseryGrowButton";
-            growButton = b;
+            growButton = stageButton(*this, e, last, as.screen.bottom - kBottomOffset);
             if (auto a = app(); a && a->audio) a->audio->play("growth_button_ready");
         }
     }

@@ -21,6 +21,7 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
 #include "game/views/vTitle.h"
 #include "game/vfx/sparkleEffect.h"
@@ -37,9 +38,10 @@ using platform::tbl;
 using platform::Value;
 namespace N = nursery;
 
+using namespace nurseryCommon;
+
 namespace {
 
-std::shared_ptr<Application> app() { return APP(); }
 
 constexpr const char* kDark = "art/menus/multiplayer/dark_multiply.png";
 constexpr const char* kRays = "art/menus/multiplayer/god_rays.png";
@@ -49,25 +51,8 @@ constexpr int kMusicChannel = 1;
 
 double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 
-std::string meName(const std::shared_ptr<data::models::modelUser>& u) {
-    return u && u->data.isTable() ? u->data["nestara"]["userName"].toString() : std::string();
-}
 
-void okPopup(const char* title, const char* body, std::function<void()> then = nullptr) {
-    util::frontPopups::Message m;
-    m.kind = "Ok";
-    m.title = title;
-    m.body = body;
-    if (then) m.onOk = then;
-    util::frontPopups::open(m);
-}
 
-void saveUser(const std::shared_ptr<data::models::modelUser>& u) {
-    if (!u) return;
-    u->dirty = true;
-    u->save(true);
-    if (auto a = APP(); a && a->manager) a->manager->requestSessionWrite();
-}
 
 void fadeTo(const platform::DisplayObjectPtr& o, double alpha, double ms, std::function<void()> then = nullptr) {
     if (!o) return;

@@ -28,6 +28,7 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
+#include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/egginfopanel.h"
 #include "game/widgets/infobubble.h"
@@ -42,26 +43,16 @@ using platform::tbl;
 using platform::Value;
 namespace N = nursery;
 
+using namespace nurseryCommon;
+
 namespace {
 
-std::shared_ptr<Application> app() { return APP(); }
 
 constexpr double kInviteSeconds = 86400;
 
 double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 
-std::string meName(const std::shared_ptr<data::models::modelUser>& u) {
-    return u && u->data.isTable() ? u->data["nestara"]["userName"].toString() : std::string();
-}
 
-void okPopup(const std::string& title, const std::string& body, std::function<void()> then = nullptr) {
-    util::frontPopups::Message m;
-    m.kind = "Ok";
-    m.title = title;
-    m.body = body;
-    if (then) m.onOk = then;
-    util::frontPopups::open(m);
-}
 
 void okText(const std::string& titleKey, const std::string& bodyText) {
     popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(titleKey)}})}, {"body", tbl({{"text", bodyText}})}}));
@@ -217,23 +208,9 @@ void vNursery::onSendTakePress(const Value& event) {
                                  tbl({{"title", tbl({{"text", L("SEND_EGG_CONFIRM")}})},
                                       {"body", tbl({{"text", body}})},
                                       {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([weak, we](const platform::Args&) -> Value {
-                                                                       auto a = APP();
-                                                                       if (!a) return {};
-                                                                       a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
-                                                                       auto s = weak.lock();
-                                                                       if (!s || s->destroyed()) return {};
-                                                                       s->checkConnection([weak, we](bool connected) {
-                                                                           auto s = weak.lock();
-                                                                           auto e = we.lock();
-                                                                           auto a = APP();
-                                                                           if (!s || s->destroyed() || !a) return;
-                                                                           if (!connected || !e) {
-                                                                               a->hideLoad();
-                                                                               okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
-                                                                               return;
-                                                                           }
-                                                                           s->transferMultiplayerEgg(e);
-                                                                       });
+                                                                       if (auto s = weak.lock(); s && !s->destroyed())
+                                                                           s->connectedStep(we.lock(), L("CIC_REDEEM_CONNECTING"),
+                                                                                            [](vNursery& n, const EggPtr& e) { n.transferMultiplayerEgg(e); });
                                                                        return {};
                                                                    })}})}})}}));
         } else {
@@ -243,24 +220,13 @@ void vNursery::onSendTakePress(const Value& event) {
         return;
     }
     if (t >= rec["takeEggTime"].toNumber(0)) {
-        a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
-        std::weak_ptr<data::models::modelEgg> we = e;
-        checkConnection([weak, we](bool connected) {
-            auto s = weak.lock();
-            auto e = we.lock();
-            auto a = APP();
-            if (!s || s->destroyed() || !a || !e) return;
-            if (!connected) {
-                a->hideLoad();
-                okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
-                return;
-            }
+        connectedStep(e, L("CIC_REDEEM_CONNECTING"), [](vNursery& n, const EggPtr& e) {
             online::cancelMultiplayerUpdateTimers();
             online::takeMultiplayerEgg(tbl({{"UN", e->data["MultiplayerCreator"]},
                                             {"CEID", e->data["MultiplayerId"]},
-                                            {"localUser", meName(s->user)}}),
+                                            {"localUser", meName(n.user)}}),
                                        e);
-            s->setLastBasket(e->data["slot"].toInt(1));
+            n.setLastBasket(e->data["slot"].toInt(1));
         });
     } else {
         createSendGrabBubble(event);
@@ -422,22 +388,10 @@ void vNursery::showCancelInvitePopup(const EggPtr& e) {
 }
 
 void vNursery::cancelInvitation(const EggPtr& e) {
-    auto a = app();
-    if (!a || !e) return;
-    a->showLoad("Processing..", false);
-    auto weak = weakSelf();
-    std::weak_ptr<data::models::modelEgg> we = e;
-    checkConnection([weak, we](bool connected) {
-        auto s = weak.lock();
-        auto e = we.lock();
-        auto a = APP();
-        if (!s || s->destroyed() || !a || !e) return;
-        if (!connected) {
-            okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
-            a->hideLoad();
-            return;
-        }
-        const Value key = tbl({{"CEID", e->data["MultiplayerId"]}, {"UN", e->data["MultiplayerCreator"]}, {"localUser", meName(s->user)}});
+    connectedStep(e, "Processing..", [](vNursery& n, const EggPtr& e) {
+        auto weak = n.weakSelf();
+        std::weak_ptr<data::models::modelEgg> we = e;
+        const Value key = tbl({{"CEID", e->data["MultiplayerId"]}, {"UN", e->data["MultiplayerCreator"]}, {"localUser", meName(n.user)}});
         Value lockReq = key;
         lockReq.set("takePurpose", "cancelInvite");
         online::takeMultiplayerEggLock(lockReq, [weak, we, key](const Value& lock) {
@@ -479,6 +433,26 @@ void vNursery::cancelInvitation(const EggPtr& e) {
             else
                 a->hideLoad();
         });
+    });
+}
+
+void vNursery::connectedStep(const EggPtr& e, const std::string& overlay, std::function<void(vNursery&, const EggPtr&)> go) {
+    auto a = app();
+    if (!a || !e) return;
+    a->showLoad(overlay, false);
+    auto weak = weakSelf();
+    std::weak_ptr<data::models::modelEgg> we = e;
+    checkConnection([weak, we, go](bool connected) {
+        auto s = weak.lock();
+        auto e = we.lock();
+        auto a = APP();
+        if (!s || s->destroyed() || !a) return;
+        if (!connected || !e) {
+            a->hideLoad();
+            okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
+            return;
+        }
+        go(*s, e);
     });
 }
 

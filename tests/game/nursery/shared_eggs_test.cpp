@@ -3,7 +3,7 @@
 // an expired referral egg, and the shared eggs' refunds and transfers.
 #include <gtest/gtest.h>
 
-#include "game/dialogs/app_fixture.h"
+#include "nursery_fixture.h"
 #include "game/comps/ButtonInstaHatch.h"
 #include "game/comps/CareGrowth.h"
 #include "game/comps/EggNameBanner.h"
@@ -17,50 +17,15 @@
 
 namespace {
 
-using game::views::vNursery;
 using platform::tbl;
 using platform::Value;
 namespace SE = game::views::sharedEggs;
 
-struct SharedEggsTest : testdialogs::AppFixture {
+struct SharedEggsTest : NurseryTest {
     std::vector<util::frontPopups::Message> shown;
     void SetUp() override {
-        AppFixture::SetUp();
-        auto u = user();
-        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
-        u->unlockBasket(1);
-        u->unlockBasket(2);
+        NurseryTest::SetUp();
         util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { shown.push_back(m); };
-        vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
-    }
-    void TearDown() override {
-        util::frontPopups::openHook() = nullptr;
-        vNursery::connectionProbe() = nullptr;
-        online::setAnswer(nullptr);
-        AppFixture::TearDown();
-    }
-    std::shared_ptr<data::models::modelEgg> eggIn(int basket, const char* name = "Pip") {
-        auto e = watchedEgg();
-        e->data.set("slot", basket);
-        e->data.set("name", name);
-        return e;
-    }
-    std::shared_ptr<vNursery> enter(Value options = {}) {
-        app->gotoView("views.vNursery", options);
-        run(600);
-        auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
-        EXPECT_TRUE(v);
-        return v;
-    }
-    bool titled(const std::string& title) const {
-        for (const auto& m : shown)
-            if (m.title == title) return true;
-        return false;
-    }
-    static double now() { return std::floor(platform::engine().clock.wallSeconds()); }
-    static std::shared_ptr<data::models::modelHouse> house() { return data::models::sessionHouse(); }
-    std::shared_ptr<data::models::modelEgg> eggById(const std::string& id) const { return app->manager->getEggById(id); }
-};
 
 // ---- The front egg's panel ----
 
@@ -74,8 +39,6 @@ TEST_F(SharedEggsTest, TheFrontEggShowsItsBannerAndTheBottomControlsItsStateAllo
         e.data.set("growthStage", stage);
         e.data.set("growthLevel", e.bodydata["stages"][stage]["growth"].toNumber() + 1);
     };
-    const int last = 0;  // the last stage, read from the body below
-    (void)last;
     const std::vector<Case> cases = {
         {"growing", [](data::models::modelEgg&) {}, true, false, false},
         {"stage full", [&](data::models::modelEgg& e) { fill(e, 1); }, false, true, false},
