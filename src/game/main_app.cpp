@@ -48,6 +48,8 @@
 #include "game/views/vTextLists.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/popups/downloadCommon.h"
+#include "game/views/sharedEggsGallery.h"
 
 namespace game {
 
@@ -60,6 +62,8 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    popups::downloads::installScreens();
+    views::sharedEggsGallery::addGalleryRows();
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
