@@ -177,6 +177,7 @@ void vNursery::init(const Value& options) {
     }
 
     tutAllDone = user && user->sess("tutAll") == Value("done");
+    if (user && !visiting) tutorial::tNursery::passStartStep(*user);
     isGameStartTutorialDone = tutAllDone || (user && user->sess("tutNursery").truthy());
     if (!tutAllDone && user) user->clearInv();
 

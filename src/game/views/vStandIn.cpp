@@ -14,7 +14,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vDeadEgg", "vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vDeadEgg", "vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
