@@ -533,17 +533,42 @@ TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
     EXPECT_FALSE(b->wasAsleep);
 }
 
-TEST_F(NurseryTest, ANewPlayersFirstVisitPassesTheStartStepWhileTheTutorialHasNoLessons) {
+TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
+    // A nursery tutorial that teaches its start step holds the scene until it is done.
+    tutorial::tNursery::hasLessons() = true;
+    struct Back {
+        ~Back() { tutorial::tNursery::hasLessons() = false; }
+    } back;
+    auto u = user();
+    for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->isGameStartTutorialDone);
+    EXPECT_TRUE(v->tut);
+    EXPECT_EQ(v->tut->state(), "intro");
+    EXPECT_FALSE(v->btnBack);
+    EXPECT_FALSE(v->senabled);
+    EXPECT_FALSE(app->session["nurseryWallet"].truthy());
+    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), 1);
+    // No basket for sale shows before the tutorial is done.
+    for (int i = 1; i <= 6; ++i) {
+        auto* b = v->basketAt(i);
+        if (!b->owns) {
+            EXPECT_FALSE(b->g->isVisible()) << i;
+        }
+    }
+}
+
+TEST_F(NurseryTest, WhileTheTutorialHasNoLessonsANewPlayersNurseryDoesNotWait) {
     // The nursery's tutorial teaches nothing yet, so it must not hold the scene: a new player's
-    // first visit marks the nursery's step passed and the scene starts as after that step, with
-    // the tutorial basket and its adopt button; a later step's mark is never taken back.
+    // nursery starts as after its start step, with the free tutorial basket and its adopt button,
+    // and leaves the tutorial's flags alone (the title sends the player here until an egg comes).
     auto u = user();
     noEggs();
     for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
     u->data.set("baskets", platform::arr({}));
     auto v = enter();
     ASSERT_TRUE(v);
-    EXPECT_EQ(u->sess("tutNursery"), Value("doneStage1"));
     EXPECT_TRUE(v->isGameStartTutorialDone);
     EXPECT_FALSE(v->tut);
     EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
@@ -551,14 +576,8 @@ TEST_F(NurseryTest, ANewPlayersFirstVisitPassesTheStartStepWhileTheTutorialHasNo
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->owns) << "the free tutorial basket";
     EXPECT_TRUE(b->g->isVisible());
-    u->sess("tutNursery", "doneStage2");
-    EXPECT_FALSE(tutorial::tNursery::passStartStep(*u));
-    EXPECT_EQ(u->sess("tutNursery"), Value("doneStage2"));
-    u->sess("tutNursery", "done");
-    u->data["sess"].set("tutNursery", Value());
-    u->sess("tutAll", "done");
-    EXPECT_FALSE(tutorial::tNursery::passStartStep(*u)) << "a finished tutorial has no start step";
     EXPECT_TRUE(u->sess("tutNursery").isNil());
+    EXPECT_TRUE(u->sess("tutAll").isNil());
 }
 
 TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
