@@ -9,6 +9,7 @@
 // whenever a journey changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -75,7 +76,8 @@ struct RunResult {
 
 // Runs the journey on the folder as `hatchwell --headless --data-dir dir --start-time start
 // --script script` would, in the shipped environment. At each step that writes one of the stop
-// screenshots, the game saves and the folder is copied to stops[name].
+// screenshots (its name ends in "-" + name + ".png"), the game saves and the folder is copied to
+// stops[name].
 RunResult runJourney(const fs::path& dir, const fs::path& script, const std::string& start,
                      const std::map<std::string, fs::path>& stops = {}) {
     resetEverything();
@@ -93,7 +95,11 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
     std::vector<platform::ListenerId> listeners;
     platform::testing::afterScriptStep() = [&](size_t, const Value& step) {
         if (!step["screenshot"].isString()) return;
-        auto it = stops.find(step["screenshot"].str());
+        const std::string shot = step["screenshot"].str();
+        auto it = std::find_if(stops.begin(), stops.end(), [&](const auto& s) {
+            const std::string end = "-" + s.first + ".png";
+            return shot.size() > end.size() && shot.compare(shot.size() - end.size(), end.size(), end) == 0;
+        });
         auto app = game::APP();
         if (it == stops.end() || !app || !app->manager) return;
         app->manager->saveAll(true);
@@ -213,6 +219,6 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     fs::create_directories(data);
     const fs::path away = out / "stop-away", grown = out / "stop-grown";
     RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00",
-                                 {{"first-day-10-away.png", away}, {"first-day-16-grown.png", grown}});
+                                 {{"away", away}, {"grown", grown}});
     ASSERT_EQ(first.code, 0);
 }
