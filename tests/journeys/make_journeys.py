@@ -126,8 +126,12 @@ def first_day():
 
 def returning():
     j = "returning"
+    # A returning player: the splash leads to the title; a tap goes on to the neighbourhood.
     s = [{"wait": 1500}] + shot(j, "title")
-    s += tap(480, 320, 4500) + shot(j, "next")
+    s += tap(480, 320, 4000) + shot(j, "neighbourhood")
+    # The house, the nursery with its empty basket (a stop), the back door to the backyard (a stop).
+    s += tap(480, 330, 2500) + shot(j, "nursery")
+    s += tap(187, 294, 3500) + shot(j, "backyard")
     return s
 
 
