@@ -177,7 +177,8 @@ void vNursery::init(const Value& options) {
     }
 
     tutAllDone = user && user->sess("tutAll") == Value("done");
-    isGameStartTutorialDone = tutAllDone || (user && user->sess("tutNursery").truthy());
+    isGameStartTutorialDone =
+        tutAllDone || (user && user->sess("tutNursery").truthy()) || !tutorial::tNursery::hasLessons();
     if (!tutAllDone && user) user->clearInv();
 
     if (isGameStartTutorialDone && !visiting && a && a->coind) {

@@ -16,7 +16,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();

@@ -491,6 +491,11 @@ TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
 }
 
 TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
+    // A nursery tutorial that teaches its start step holds the scene until it is done.
+    tutorial::tNursery::hasLessons() = true;
+    struct Back {
+        ~Back() { tutorial::tNursery::hasLessons() = false; }
+    } back;
     auto u = user();
     for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
     auto v = enter();
@@ -509,6 +514,27 @@ TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
             EXPECT_FALSE(b->g->isVisible()) << i;
         }
     }
+}
+
+TEST_F(NurseryTest, WhileTheTutorialHasNoLessonsANewPlayersNurseryDoesNotWait) {
+    // The nursery's tutorial teaches nothing yet, so it must not hold the scene: a new player's
+    // nursery starts as after its start step, with the free tutorial basket and its adopt button,
+    // and leaves the tutorial's flags alone (the title sends the player here until an egg comes).
+    auto u = user();
+    noEggs();
+    for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    u->data.set("baskets", platform::arr({}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isGameStartTutorialDone);
+    EXPECT_FALSE(v->tut);
+    EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
+    auto* b = v->basketAt(static_cast<int>(N::tuned("tutBasketIndex", 1)));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->owns) << "the free tutorial basket";
+    EXPECT_TRUE(b->g->isVisible());
+    EXPECT_TRUE(u->sess("tutNursery").isNil());
+    EXPECT_TRUE(u->sess("tutAll").isNil());
 }
 
 TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
