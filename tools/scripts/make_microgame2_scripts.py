@@ -16,15 +16,18 @@ def start(row):
             {"tap-text": row}, {"wait": 2500}]
 
 
+FRAME = 34  # one frame of the game's 30 a second: a move per frame
+
+
 def move(x, y):
-    return [{"touch": [round(x), round(y)], "phase": "moved"}, {"wait": 17}]
+    return [{"touch": [round(x), round(y)], "phase": "moved"}, {"wait": FRAME}]
 
 
 def rub(seconds):
     """Zigzags over the whole body, row by row, for about `seconds`."""
     out, frames, row = [], 0, 0
-    rows = [420, 450, 480, 510, 540, 570]
-    while frames < seconds * 60:
+    rows = [450, 490, 530, 490]
+    while frames < seconds * 30:
         y = rows[row % len(rows)]
         xs = [420 + 12 * k for k in range(11)]
         for x in xs if row % 2 == 0 else reversed(xs):
@@ -35,10 +38,10 @@ def rub(seconds):
 
 
 def swipe(a, b, n=8):
-    out = [{"touch": list(a), "phase": "began"}, {"wait": 17}]
+    out = [{"touch": list(a), "phase": "began"}, {"wait": FRAME}]
     for i in range(1, n + 1):
         out += move(a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n)
-    return out + [{"touch": list(b), "phase": "ended"}, {"wait": 17}]
+    return out + [{"touch": list(b), "phase": "ended"}, {"wait": FRAME}]
 
 
 def finish(name, steps):
@@ -48,9 +51,10 @@ def finish(name, steps):
         f.write("\n")
 
 
-tickle = start("Tickle") + [{"touch": list(EGG), "phase": "began"}, {"wait": 17}]
-tickle += rub(5) + [{"screenshot": "mg_tickle_happy.png"}]
-tickle += rub(5) + [{"screenshot": "mg_tickle_laugh.png"}]
+tickle = start("Tickle") + [{"touch": list(EGG), "phase": "began"}, {"wait": FRAME}]
+tickle += rub(3) + [{"screenshot": "mg_tickle_1.png"}]
+for i in range(2, 9):
+    tickle += rub(1) + [{"screenshot": "mg_tickle_%d.png" % i}]
 tickle += [{"touch": [480, 420], "phase": "ended"}, {"wait": 3000}, {"screenshot": "mg_tickle_after.png"}]
 finish("mg_tickle.json", tickle)
 

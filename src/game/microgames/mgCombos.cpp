@@ -103,10 +103,10 @@ void mgCombos::init(const Value& options) {
 
 platform::TextObjectPtr mgCombos::makeLabel(const std::string& text) {
     auto h = host();
-    if (!h || !h->hud) return nullptr;
+    if (!h || !h->ui) return nullptr;
     const auto& screen = AS().screen;
-    auto local = h->hud->contentToLocal(screen.centerX, screen.centerY - screen.height / 4);
-    auto t = disp::newText(h->hud, text, local.x, local.y, "native.systemFont", 48);
+    auto local = h->ui->contentToLocal(screen.centerX, screen.centerY - screen.height / 4);
+    auto t = disp::newText(h->ui, text, local.x, local.y, "native.systemFont", 48);
     t->setFillColor(1, 0, 1);
     t->setVisible(false);
     return t;
@@ -270,6 +270,7 @@ void mgCombos::comboAnimDone(const Value& event) {
         comboprompt->setText(chain == 0 ? "Combo Started, Swipe Again!" : buf);
         comboprompt->setAlpha(1);
         comboprompt->setVisible(true);
+        comboprompt->toFront();
         platform::TransitionOptions t;
         t.time = window;
         prompttimer = platform::engine().transitions.to(comboprompt, {{"alpha", 0}}, t);
@@ -298,6 +299,7 @@ void mgCombos::finish(const platform::TextObjectPtr& label, bool endedFirst) {
     }
     label->setAlpha(1);
     label->setVisible(true);
+    label->toFront();
     platform::TransitionOptions t;
     t.time = endedDisplayTime;
     t.onComplete = after;

@@ -58,12 +58,13 @@ std::shared_ptr<careCombos> careCombos::create(vGame& host) {
     listen("evtComboStarted", &careCombos::comboStarted);
     listen("evtComboChained", &careCombos::comboStarted);
     listen("evtComboEnded", &careCombos::comboEnded);
-    // The scene's labels: 48 points above the microgame's, in the HUD.
-    if (host.hud) {
+    // The scene's labels: 48 points below the microgame's (above them they would lie under the
+    // name banner of the landscape screen), over the scene's layers.
+    if (host.ui) {
         const auto& screen = AS().screen;
-        auto at = host.hud->contentToLocal(screen.centerX, screen.centerY - screen.height / 4 - 48);
+        auto at = host.ui->contentToLocal(screen.centerX, screen.centerY - screen.height / 4 + 48);
         for (auto* l : {&c->comboindicator, &c->comboresult}) {
-            *l = disp::newText(host.hud, "", at.x, at.y, "native.systemFont", 48);
+            *l = disp::newText(host.ui, "", at.x, at.y, "native.systemFont", 48);
             (*l)->setFillColor(1, 0, 1);
             (*l)->setAlpha(0);
         }
@@ -111,6 +112,7 @@ void careCombos::showLabel(const platform::TextObjectPtr& label, const std::stri
     if (!label) return;
     label->setText(text);
     label->setAlpha(1);
+    label->toFront();
     tween(label, {{"alpha", 0}}, kLabelFade);
 }
 
