@@ -63,3 +63,10 @@ combos += [{"wait": 1800}, {"screenshot": "mg_combos_window.png"}]
 combos += swipe((EGG[0], EGG[1] + 20), (EGG[0] + 220, EGG[1] + 20)) + [{"wait": 1100}, {"screenshot": "mg_combos_chain.png"}]
 combos += [{"wait": 1700}, {"screenshot": "mg_combos_ended.png"}, {"wait": 1800}]
 finish("mg_combos.json", combos)
+
+sick = start("Sick egg") + [{"wait": 3400}]
+for i in range(1, 9):
+    sick += [{"wait": 600}, {"screenshot": "mg_sick_%d.png" % i}]
+finish("mg_sick.json", sick)
+pox = start("Polkapox") + [{"wait": 1000}, {"screenshot": "mg_sick_polkapox.png"}]
+finish("mg_polkapox.json", pox)

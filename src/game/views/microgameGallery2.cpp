@@ -1,5 +1,7 @@
 #include "game/views/microgameGallery2.h"
 
+#include <string>
+
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
@@ -30,6 +32,16 @@ void addGalleryRows() {
         open("playroom", [](data::models::modelEgg& egg) {
             if (egg.data["growthStage"].toNumber(1) < 2) egg.data.set("growthStage", 2);
         });
+    });
+    // Egg terror on a very dirty egg: overlay, particles, trembling, fleas and stink.
+    vDevGallery::addRow(kPage, "Sick egg", [] {
+        open("bathroom", [](data::models::modelEgg& egg) {
+            egg.setSickness("eggterror");
+            for (int z = 1; z <= 4; ++z) egg.set("clean" + std::to_string(z), 12000, true);
+        });
+    });
+    vDevGallery::addRow(kPage, "Polkapox", [] {
+        open("bathroom", [](data::models::modelEgg& egg) { egg.setSickness("polkapox"); });
     });
 }
 
