@@ -1,6 +1,7 @@
 #include "game/views/vDevGallery.h"
 #include "game/views/gaugesGallery.h"
 #include "game/views/microgameGallery.h"
+#include "game/views/roomsGallery.h"
 
 #include <cstdlib>
 
@@ -296,6 +297,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
     microgameGallery::addGalleryRows();
+    roomsGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
