@@ -42,7 +42,7 @@ struct Rooms : MgFixture {
 
 // Every field of a record from outside is checked: a damaged record is dropped with a log line and
 // the list that remains is saved; sound records stay.
-TEST_F(Rooms, DamagedSpellRecordsAreDroppedWithALogLine) {
+TEST_F(Rooms, DamagedSpellRecordsAreDroppedAndTheRestSaved) {
     const std::string id = egg->_id;
     const std::string longName(data::spellRecords::kMaxSender + 1, 'a');
     const std::pair<Value, const char*> bad[] = {

@@ -224,6 +224,30 @@ TEST_F(Sleep, SuspendStopsTheLullabyAndTheReadingsUntilResume) {
     app->audio = keep;
 }
 
+// The dream button blocks every touch and the back key from the press until 500 ms after the zoom,
+// which opens the sleep minigame's room.
+TEST_F(Sleep, TheDreamButtonZoomsIntoTheSleepMinigame) {
+    record({"evtSleepMinigameButtonPressed"});
+    enterWith("playroom", 30000);
+    rockToSleep(3);
+    auto m = mg();
+    ASSERT_TRUE(m && m->dreamButton);
+    run(2200);
+    const auto b = m->dreamButton->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(50);
+    EXPECT_EQ(seen("evtSleepMinigameButtonPressed"), 1);
+    EXPECT_TRUE(s->transitioningToSleepMinigame);
+    backKey();
+    EXPECT_EQ(s->curroom, "playroom");
+    run(200 + data::models::tuning("SLEEPMG_ZOOM_TIME", 800) + 100);
+    EXPECT_EQ(s->curroom, "sleepmg");
+    EXPECT_TRUE(s->transitioningToSleepMinigame);
+    run(600);
+    EXPECT_FALSE(s->transitioningToSleepMinigame);
+    for (int i = 1; i <= s->ui->numChildren(); ++i) EXPECT_NE(s->ui->child(i)->name, "sleepDreamBlocker");
+}
+
 TEST_F(Sleep, RocksNeededFollowTheEnergy) {
     const std::pair<double, int> cases[] = {{50400, 5}, {21600, 2}, {7200, 2}, {0, 2}, {30000, 3}};
     for (const auto& [energy, rocks] : cases) EXPECT_EQ(mgSleep::rocksFor(energy), rocks) << energy;
