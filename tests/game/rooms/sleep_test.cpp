@@ -19,6 +19,28 @@ namespace {
 
 using microgames::mgSleep;
 
+// The recording backend, with the named sounds' files, in place of the silent service while it lives.
+struct RecordingAudio {
+    std::shared_ptr<game::Application> app;
+    std::unique_ptr<platform::audio::Audio> device;
+    std::shared_ptr<addons::addonAudio> keep;
+    RecordingAudio(std::shared_ptr<game::Application> a, std::initializer_list<const char*> files) : app(std::move(a)) {
+        auto b = std::make_unique<platform::audio::SilentBackend>(32);
+        for (const char* f : files)
+            b->pretend(platform::folderPath(platform::Folder::Resources) + "/sound/" + f + ".ogg", 60000);
+        device = std::make_unique<platform::audio::Audio>(std::move(b), 0);
+        keep = app->audio;
+        app->audio = std::make_shared<addons::addonAudio>(device.get(), [](const std::string&) { return Value(); }, ".ogg");
+        for (const char* f : files) app->audio->loadSound(f);
+        auto* d = device.get();
+        platform::engine().addPoller("testAudio", [d](double ms) { d->update(ms); });
+    }
+    ~RecordingAudio() {
+        platform::engine().removePoller("testAudio");
+        app->audio = keep;
+    }
+};
+
 struct Sleep : MgFixture {
     void enterWith(const char* room, double energy) {
         egg->data.set("energy", energy);
@@ -195,13 +217,7 @@ TEST_F(Sleep, APlayroomOpenedOnASleepingEggStartsDarkAndAsleep) {
 
 // Suspend stops the lullaby and the readings; resume takes them again.
 TEST_F(Sleep, SuspendStopsTheLullabyAndTheReadingsUntilResume) {
-    // The recording backend, with the lullaby's file, in place of the silent service.
-    auto b = std::make_unique<platform::audio::SilentBackend>(32);
-    b->pretend(platform::folderPath(platform::Folder::Resources) + "/sound/rockabye.ogg", 60000);
-    auto device = std::make_unique<platform::audio::Audio>(std::move(b), 0);
-    auto keep = app->audio;
-    app->audio = std::make_shared<addons::addonAudio>(device.get(), [](const std::string&) { return Value(); }, ".ogg");
-    platform::engine().addPoller("testAudio", [&](double ms) { device->update(ms); });
+    RecordingAudio audio(app, {"rockabye"});
     enterWith("playroom", 50400);
     tapLamp();
     auto m = mg();
@@ -220,8 +236,35 @@ TEST_F(Sleep, SuspendStopsTheLullabyAndTheReadingsUntilResume) {
     EXPECT_TRUE(app->audio->isChannelPlaying(mgSleep::kLullabyChannel)) << "the next rock starts it again";
     app->gotoView("views.vNursery");
     run(200);
-    platform::engine().removePoller("testAudio");
-    app->audio = keep;
+}
+
+// Tapping the lamp twice quickly leaves the music playing: lights on cancels the pending pause.
+TEST_F(Sleep, TheLampTwiceQuicklyLeavesTheMusicPlaying) {
+    RecordingAudio audio(app, {"bgm_standard"});
+    enterWith("playroom", 50400);
+    app->audio->play("bgm_standard", tbl({{"channel", 1}, {"loops", -1}}));
+    run(1500);
+    ASSERT_TRUE(app->audio->isChannelPlaying(1));
+    tapLamp();
+    EXPECT_TRUE(playroom()->fadeOn());
+    run(data::models::tuning("BUTTON_DELAY_TIME", 250));  // the lamp takes the next tap after its lockout
+    tapLamp();
+    EXPECT_FALSE(playroom()->fadeOn()) << "within the music's fade";
+    run(800);
+    EXPECT_FALSE(audio.device->isChannelPaused(1)) << "the pause the first tap asked for never comes";
+    run(1700);
+    EXPECT_TRUE(app->audio->isChannelPlaying(1));
+    EXPECT_FALSE(audio.device->isChannelPaused(1));
+    // Once out for good, the music pauses at the end of its fade and comes back when the room closes.
+    run(300);
+    tapLamp();
+    run(1500);
+    EXPECT_TRUE(audio.device->isChannelPaused(1));
+    s->gotoRoom("kitchen", true);
+    run(1500);
+    EXPECT_FALSE(audio.device->isChannelPaused(1));
+    app->gotoView("views.vNursery");
+    run(200);
 }
 
 // The dream button blocks every touch and the back key from the press until 500 ms after the zoom,
