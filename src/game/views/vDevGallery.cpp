@@ -3,6 +3,7 @@
 #include "game/views/microgameGallery.h"
 #include "game/views/deathGallery.h"
 #include "game/views/microgameGallery2.h"
+#include "game/views/roomsGallery.h"
 
 #include <cstdlib>
 
@@ -300,6 +301,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     microgameGallery::addGalleryRows();
     deathGallery::addGalleryRows();
     microgameGallery2::addGalleryRows();
+    roomsGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
