@@ -1,4 +1,5 @@
 #include "game/views/vDevGallery.h"
+#include "game/views/dressingGallery.h"
 #include "game/views/gaugesGallery.h"
 #include "game/views/microgameGallery.h"
 
@@ -296,6 +297,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
     microgameGallery::addGalleryRows();
+    dressingGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -12,6 +12,7 @@
 #include "game/comps/inventory.h"
 #include "game/views/careInventory.h"
 #include "game/views/svKitchen.h"
+#include "game/views/svWardrobe.h"
 #include "game/comps/invitem.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
@@ -90,6 +91,7 @@ void vGame::registerMicrogames() {
     if (!shelfMaker()) shelfMaker() = careInventory::make;
     microgames::registerAll();
     svKitchen::registerClass();
+    svWardrobe::registerClass();
 }
 
 void vGame::wireShelf() {
