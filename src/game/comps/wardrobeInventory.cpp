@@ -363,7 +363,8 @@ void wardrobeInventory::addItems(const std::vector<ItemPtr>& items, bool showAll
         cellOptions.table()->forEach([&](const Value& k, const Value& v) { o.set(k, v); });
         auto icon = InventoryItem::create(o);
         std::weak_ptr<InventoryItem> wi = icon;
-        if (removeable) {
+        // The egg's own face parts are never taken off.
+        if (removeable && !item->isType(DBTypes::EYES | DBTypes::MOUTH)) {
             icon->showRemove();
             icon->group()->addEventListener("remove", [weak](const Value& e) -> Value {
                 if (auto s = weak.lock()) {

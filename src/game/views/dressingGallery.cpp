@@ -31,6 +31,14 @@ std::shared_ptr<modelEgg> firstEgg() {
     return egg;
 }
 
+void openCare() {
+    auto app = APP();
+    if (!app) return;
+    app->showLoad([] {
+        if (auto a = APP()) a->gotoView("views.vGame", tbl({{"firstRoom", "wardrobe"}}));
+    });
+}
+
 // The egg wears a pumpkin hat (worn from the inventory); a party hat, bat wings and a sticker are
 // owned; the care scene opens in the wardrobe.
 void openWardrobe(bool withHat) {
@@ -53,9 +61,7 @@ void openWardrobe(bool withHat) {
     user->save(true);
     egg->save(true);
     app->session.set("egg", Value(egg));
-    app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vGame", tbl({{"firstRoom", "wardrobe"}}));
-    });
+    openCare();
 }
 
 }  // namespace
@@ -63,6 +69,14 @@ void openWardrobe(bool withHat) {
 void addGalleryRows() {
     vDevGallery::addRow(kPage, "Wardrobe with a hat on", [] { openWardrobe(true); });
     vDevGallery::addRow(kPage, "Wardrobe", [] { openWardrobe(false); });
+    // As the last run left it: nothing given, nothing put on.
+    vDevGallery::addRow(kPage, "Open the wardrobe", [] {
+        auto app = APP();
+        auto egg = firstEgg();
+        if (!app || !egg) return;
+        app->session.set("egg", Value(egg));
+        openCare();
+    });
 }
 
 }  // namespace game::views::dressingGallery

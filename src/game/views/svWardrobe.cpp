@@ -12,6 +12,7 @@
 #include "game/comps/clothslotspots.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/meterHatch.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/db/DBTypes.h"
@@ -42,7 +43,6 @@ void clearNav() { platform::runtime().dispatchEvent(tbl({{"name", "clearNav"}}))
 void playSound(const char* name) {
     if (auto& a = addons::addonAudio::service()) a->play(name);
 }
-bool isFaceItem(const comps::ItemPtr& item) { return item && item->isType(DBTypes::EYES | DBTypes::MOUTH); }
 bool freeDef(const Value& def) {
     return def["free"].truthy() || comps::clothslotspots::getMSlot(def["slots"])["free"].truthy();
 }
@@ -96,6 +96,11 @@ void svWardrobe::init(const Value& options) {
     h->hideInv();
     if (h->mui) h->mui->setVisible(false);
     if (h->nui) h->nui->setVisible(false);
+    // The hatch meter stands where the egg stands here.
+    if (h->hatchMeter && h->hatchMeter->ui && h->hatchMeter->ui->isVisible()) {
+        h->hatchMeter->ui->setVisible(false);
+        hatchMeterHidden_ = true;
+    }
     if (app) app->session.set("inventoryIdx", prevInventoryIdx);
     auto& as = AS();
     std::weak_ptr<svWardrobe> weak = std::static_pointer_cast<svWardrobe>(shared_from_this());
@@ -182,6 +187,7 @@ void svWardrobe::makeButtons() {
     auto button = [&](const char* img, double scale, std::function<void(svWardrobe&)> onRelease) {
         auto b = qvl1000::qvImageButton::create(tbl({{"img", img}, {"endclick", true}, {"parent", obj(svbuiGroup)}}));
         b->ui->setScale(scale, scale);
+        buttons_.push_back(b);
         b->ui->addEventListener("click", [weak, onRelease](const Value&) -> Value {
             if (auto s = weak.lock(); s && !s->destroyed()) onRelease(*s);
             return true;
@@ -199,13 +205,14 @@ void svWardrobe::makeButtons() {
     bdone = button(kDoneButton, 1.3, [](svWardrobe& w) { w.onEditDone(); });
     bdone->name = "bdone";
     const auto db = bdone->contentBounds();
-    bdone->setPosition(as.width - as.screen.left - db.width() * 1.3 / 2 - edge, as.height - db.height() * 1.3 / 2 - edge);
+    bdone->setPosition(as.width - as.screen.left - db.width() / 2 - edge, as.height - db.height() / 2 - edge);
     bdone->setVisible(false);
     wardrobeCamButton = button(kCameraButton, 1, [](svWardrobe& w) {
         if (auto h = w.scene()) h->takePicture();
     });
     wardrobeCamButton->name = "wardrobeCamButton";
-    wardrobeCamButton->setPosition(as.screen.left + as.screen.width - 60, as.screen.top + 60);
+    // Below the scene's navigation button, where a screen recording's indicator would stand.
+    wardrobeCamButton->setPosition(as.screen.left + as.screen.width - 52, as.screen.top + 160);
 }
 
 // ---- Dressing ----
@@ -489,10 +496,11 @@ void svWardrobe::onInvSelect(const comps::InventoryItemPtr& cell) {
     if (pgest) pgest->enable();
     if (box) box->setTarget(cell);
     // The scrim darkens the body once an item is selected.
-    if (!scrim && actor && actor->bodybgui) {
-        const auto b = actor->bodybgui->contentBounds();
-        const double H = actor->body ? actor->body->height() : b.height();
-        scrim = disp::newRect(actor->bodybgui, 0, H / 2, b.width(), H);
+    if (!scrim && actor && actor->bodyui) {
+        // At the back of the body layer: the body mask gives it the egg's shape, the clothes stay bright.
+        const double W = actor->body ? actor->body->width() : 0, H = actor->body ? actor->body->height() : 0;
+        scrim = disp::newRect(actor->bodyui, 0, H / 2, W, H);
+        scrim->toBack();
         scrim->name = "wardrobeScrim";
         scrim->setFillColor(0, 0, 0);
         scrim->setAlpha(0);
@@ -505,7 +513,9 @@ void svWardrobe::onInvSelect(const comps::InventoryItemPtr& cell) {
         o.time = 100;
         scrimtransition = platform::engine().transitions.to(scrim, {{"alpha", tuning("wardrobeScrimAlpha", 0.5)}}, o);
     }
+    // The pinch lies over the edit box: it lets a first finger through to the box and takes two.
     if (box) box->group()->toFront();
+    if (pgest && pgest->tbg) pgest->tbg->toFront();
     inv->group()->toFront();
     svbuiGroup->toFront();
 }
@@ -738,9 +748,14 @@ void svWardrobe::teardown() {
         actor->closeEditMode();
     }
     clearVisListeners();
-    if (auto h = scene(); h && h->ticklemg) h->ticklemg->enable(true);
+    if (auto h = scene()) {
+        if (h->ticklemg) h->ticklemg->enable(true);
+        if (hatchMeterHidden_ && h->hatchMeter && h->hatchMeter->ui) h->hatchMeter->ui->setVisible(true);
+    }
     if (pgest) pgest->destroy();
     pgest.reset();
+    for (auto& b : buttons_) b->destroy();
+    buttons_.clear();
     if (auto app = APP()) app->session.set("inventoryIdx", prevInventoryIdx);
     edititems.clear();
     selectedItm = nullptr;

@@ -125,6 +125,8 @@ private:
     std::vector<platform::TimerHandle> timers_;
     std::vector<platform::DisplayObjectPtr> listening_;
     platform::TransitionHandle noEditFade_, noEditGrow_;
+    bool hatchMeterHidden_ = false;
+    std::vector<std::shared_ptr<qvl1100::qvSpriteBase>> buttons_;
 };
 
 }  // namespace game::views

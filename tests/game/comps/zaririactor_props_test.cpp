@@ -159,9 +159,10 @@ TEST_F(PropsTest, AnItemInAnOccupiedSlotDisplacesItsOccupantOnce) {
     EXPECT_EQ(removedEvents, 1);
     EXPECT_EQ(actor->props[1], second->prop);
     EXPECT_EQ(actor->props[5], second->prop);
-    // Removing the old record is the caller's: both are listed, the new one first.
-    EXPECT_EQ(ids().front(), "acsecond");
-    EXPECT_NE(std::find(ids().begin(), ids().end(), "acfirst"), ids().end());
+    // Removing the old record is the caller's: both are listed. The new one goes in front of the
+    // first known record of its order (the eyes); the old one, unknown to the clothes table, keeps
+    // its place before it.
+    EXPECT_EQ(ids(), (std::vector<std::string>{"acfirst", "acsecond", "iNormal", "mNormal"}));
 }
 
 TEST_F(PropsTest, PreviewsHideAndGiveBackAndSaveNothing) {
@@ -264,6 +265,6 @@ TEST_F(PropsTest, DestroyCancelsThePendingSparkle) {
     ASSERT_TRUE(actor->addProp(clothes("htpartyhat"), tbl({{"additemvfx", true}})));
     EXPECT_EQ(actor->timerTracker.count("addProp"), 1u);
     actor->destroy();
-    for (int i = 0; i < 120; ++i) engine().stepFrames(1);
+    for (int i = 0; i < 120; ++i) platform::engine().stepFrames(1);
     SUCCEED();
 }
