@@ -388,7 +388,11 @@ void svWardrobe::onEdit(const platform::DisplayObjectPtr& select) {
     auto h = scene();
     if (actor) actor->clearPreview();
     clearNav();
-    if (h && h->nav) h->nav->disable();
+    if (h && h->nav) {
+        h->nav->cancelTimer();
+        h->nav->clear();
+        h->nav->disableTapHold();
+    }
     if (bedit) bedit->setVisible(false);
     editButtonHiddenByWallet = false;
     if (bdone) bdone->setVisible(true);
@@ -652,7 +656,7 @@ void svWardrobe::onEditDone() {
     auto h = scene();
     hidescrim();
     clearNav();
-    if (h && h->nav) h->nav->enable();
+    if (h && h->nav) h->nav->enableTapHold();
     if (pgest) pgest->disable();
     if (bedit) bedit->setVisible(true);
     if (bdone) bdone->setVisible(false);
