@@ -15,6 +15,8 @@
 #include "game/comps/meterHatch.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
+#include "game/addons/addonDisplayEffects.h"
+#include "game/data/TweakUI.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -174,8 +176,33 @@ void svWardrobe::init(const Value& options) {
     svbuiGroup->toFront();
     setVisListeners();
     // 9. The loading overlay goes; a clothes request makes its tab pulse.
-    if (app && app->isLoading()) app->hideLoad(nullptr, tuning("appMinLoadSpinTime", 300));
+    if (app && app->isLoading()) {
+        app->hideLoad([weak] {
+            if (auto s = weak.lock(); s && !s->destroyed()) s->pulseRequestedTab();
+        }, tuning("appMinLoadSpinTime", 300));
+    } else {
+        pulseRequestedTab();
+    }
     Log::info("svWardrobe: opened");
+}
+
+bool svWardrobe::pulseRequestedTab() {
+    auto app = APP();
+    if (!app || !app->displayeffects || !egg || !inv) return false;
+    const Value req = egg->getActiveRequest();
+    if (!req.isTable() || req["kind"].toString() != "clothes") return false;
+    auto item = comps::dbmanager::instance()->getById(req["name"].toString(req["item"].toString()), "clothes");
+    const auto* tab = item ? inv->getTabWithType(item->type()) : nullptr;
+    if (!tab || !tab->group) return false;
+    const double scale = tuning("tutPulseScale", 1.15);
+    app->displayeffects->pulse(tbl({{"object", Value(tab->group)}, {"xScale", scale}, {"yScale", scale},
+                                    {"group", "wardrobe"}, {"subgroup", "tabpulse"}}));
+    const double time = data::TweakUI::num("WInvRequestPulseTime", 2000);
+    later(time, [](svWardrobe&) {
+        if (auto a = APP(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
+    });
+    pulsingTab_ = true;
+    return true;
 }
 
 void svWardrobe::makeButtons() {
@@ -742,6 +769,8 @@ void svWardrobe::teardown() {
     if (noEditGrow_) tr.cancel(noEditGrow_);
     if (noediticon) noediticon->removeSelf();
     noediticon.reset();
+    if (pulsingTab_)
+        if (auto a = APP(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
     // The edit box lets its item go first, so the item's last place reaches its record.
     if (box) box->destroy();
     box.reset();

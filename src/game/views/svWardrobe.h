@@ -108,6 +108,9 @@ public:
     bool downItem(const comps::InventoryItemPtr& cell) { return moveItem(cell, 1); }
     void removeItem(const comps::InventoryItemPtr& cell);
     void showNoEditIcon(double x, double y);
+    // With an active "clothes" request whose item has a tab, that tab pulses for
+    // WInvRequestPulseTime; true when it does.
+    bool pulseRequestedTab();
     // The edit list's entry of a shelf cell, or null.
     EditItem* entryOf(const comps::InventoryItemPtr& cell);
 
@@ -125,7 +128,7 @@ private:
     std::vector<platform::TimerHandle> timers_;
     std::vector<platform::DisplayObjectPtr> listening_;
     platform::TransitionHandle noEditFade_, noEditGrow_;
-    bool hatchMeterHidden_ = false;
+    bool hatchMeterHidden_ = false, pulsingTab_ = false;
     std::vector<std::shared_ptr<qvl1100::qvSpriteBase>> buttons_;
 };
 

@@ -274,3 +274,24 @@ TEST_F(Wardrobe, TheEditAndDoneButtonsAnswerTaps) {
 }
 
 }  // namespace testcare
+
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonEggPrefs.h"
+
+namespace testcare {
+
+TEST_F(Wardrobe, AClothesRequestMakesItsTabPulseForAWhile) {
+    ASSERT_TRUE(app->manager && app->manager->eggPrefs && app->displayeffects);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "htpartyhat"}, {"category", "clothes"}, {"trigger", "test"}}));
+    ASSERT_EQ(egg->getActiveRequest()["kind"].toString(), "clothes");
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    run(500);
+    auto [pulse, at] = app->displayeffects->GetGroup("wardrobe", "tabpulse");
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(pulse->object.lock(), std::static_pointer_cast<platform::DisplayObject>(w->inv->getTabWithType(data::db::DBTypes::HAT)->group));
+    run(2100);
+    EXPECT_FALSE(app->displayeffects->GetGroup("wardrobe", "tabpulse").first);
+}
+
+}  // namespace testcare
