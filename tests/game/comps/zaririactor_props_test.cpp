@@ -268,3 +268,22 @@ TEST_F(PropsTest, DestroyCancelsThePendingSparkle) {
     for (int i = 0; i < 120; ++i) platform::engine().stepFrames(1);
     SUCCEED();
 }
+
+TEST_F(PropsTest, AFeralEggWearsTwoOrThreeLeavesThatAreNoProps) {
+    egg->data.set("status", "feral");
+    makeActor();
+    int leaves = 0;
+    for (const auto& c : actor->clothui->children())
+        if (c->name == "leaf") {
+            ++leaves;
+            EXPECT_FALSE(c->userData()["pdat"].isTable());
+        }
+    EXPECT_GE(leaves, 2);
+    EXPECT_LE(leaves, 3);
+    // Prop operations pass them over.
+    actor->hideProps();
+    for (const auto& c : actor->clothui->children())
+        if (c->name == "leaf") EXPECT_TRUE(c->isVisible());
+    makeActor(tbl({{"blockFeralVisuals", true}}));
+    for (const auto& c : actor->clothui->children()) EXPECT_NE(c->name, "leaf");
+}
