@@ -17,6 +17,8 @@
 #include "game/comps/zaririactor.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/data/TweakUI.h"
+#include "game/art/sheets.h"
+#include "game/widgets/personalityemblem.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -40,6 +42,7 @@ using data::db::DBTypes;
 namespace {
 
 double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
+std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 void clearNav() { platform::runtime().dispatchEvent(tbl({{"name", "clearNav"}})); }
 void playSound(const char* name) {
@@ -171,6 +174,17 @@ void svWardrobe::init(const Value& options) {
     if (noediticon) noediticon->setVisible(false);
     inv->setMenu(tabs());
     if (!inv->getIdx()) inv->selectIdx(1);
+    // 8. The hidden emblem that turns while a worn item changes the egg's personality.
+    if (!h->visiting && user() && user()->sess("tutAll").toString() == "done" && h->hud) {
+        hiddenPersonalityEmblem = widgets::personalityemblem::create(
+            tbl({{"source", Value(std::static_pointer_cast<platform::Object>(egg))},
+                 {"parent", obj(h->hud)},
+                 {"image", Value(std::static_pointer_cast<platform::Object>(art::newSheet(widgets::personalityemblem::kSheet)))},
+                 {"enabled", false},
+                 {"x", as.w70 - 13},
+                 {"y", as.h10 - 5}}));
+        if (hiddenPersonalityEmblem && hiddenPersonalityEmblem->group) hiddenPersonalityEmblem->group->setAlpha(0);
+    }
     if (app) app->AT("svwardrobe");
     sg->toFront();
     svbuiGroup->toFront();
@@ -733,6 +747,7 @@ void svWardrobe::showNoEditIcon(double x, double y) {
 
 void svWardrobe::update() {
     qvl1100::qvSpriteBase::update();
+    if (hiddenPersonalityEmblem && hiddenPersonalityEmblem->group) hiddenPersonalityEmblem->group->toFront();
     if (inv) inv->update();
     if (editmode && box) box->update();
     if (wardrobeChanged && !changeReported) {
@@ -769,6 +784,11 @@ void svWardrobe::teardown() {
     if (noEditGrow_) tr.cancel(noEditGrow_);
     if (noediticon) noediticon->removeSelf();
     noediticon.reset();
+    if (hiddenPersonalityEmblem) {
+        hiddenPersonalityEmblem->removeEventListeners();
+        if (hiddenPersonalityEmblem->group) hiddenPersonalityEmblem->group->removeSelf();
+    }
+    hiddenPersonalityEmblem.reset();
     if (pulsingTab_)
         if (auto a = APP(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
     // The edit box lets its item go first, so the item's last place reaches its record.

@@ -32,6 +32,9 @@ class modelEgg;
 namespace comps {
 class zaririactor;
 }
+namespace widgets {
+class personalityemblem;
+}
 
 namespace game::views {
 
@@ -65,6 +68,8 @@ public:
     platform::GroupPtr svbuiGroup;
     platform::DisplayObjectPtr bedit, bdone, wardrobeCamButton;
     platform::TimerHandle resetMood;
+    // Outside visits once the tutorial is done: transparent and disabled, it shows only while it turns.
+    std::shared_ptr<widgets::personalityemblem> hiddenPersonalityEmblem;
     bool wardrobeChanged = false, changeReported = false, editButtonHiddenByWallet = false;
     // Edit mode.
     bool editmode = false;

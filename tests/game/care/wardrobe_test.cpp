@@ -11,6 +11,7 @@
 #include "game/comps/zaririactor.h"
 #include "game/util/require.h"
 #include "game/views/svWardrobe.h"
+#include "game/widgets/personalityemblem.h"
 #include "platform/value/json.h"
 
 namespace testcare {
@@ -100,6 +101,10 @@ TEST_F(Wardrobe, ADisplacedHatGoesBackAndTheNewOneComesFirst) {
     auto w = openWardrobe();
     ASSERT_TRUE(w);
     EXPECT_EQ(scene()->curroom, "wardrobe");
+    // The personality emblem waits, transparent and disabled, for a change of personality.
+    ASSERT_TRUE(w->hiddenPersonalityEmblem);
+    EXPECT_FALSE(w->hiddenPersonalityEmblem->enabled);
+    EXPECT_EQ(w->hiddenPersonalityEmblem->group->alpha(), 0);
     ASSERT_TRUE(w->addItemToEgg(owned("htpumpkinhat")));
     EXPECT_EQ(count("htpumpkinhat"), 0);
     ASSERT_TRUE(w->addItemToEgg(owned("htpartyhat")));
