@@ -65,6 +65,39 @@ size_t findRecord(const Value& list, const Value& record, const Value& id, bool 
     return 0;
 }
 
+// The wardrobe shelf as the care scene's request taps use a room's shelf: its tabs and items.
+class WardrobeShelf : public careShelf {
+public:
+    explicit WardrobeShelf(std::weak_ptr<comps::wardrobeInventory> inv) : inv_(std::move(inv)) {}
+    void setMenu(const Value& tabs) override {
+        if (auto i = inv_.lock()) i->setMenu(tabs);
+    }
+    void show(bool) override {}
+    void hide() override {}
+    void close() override {}
+    void selectIdx(int tab) override {
+        if (auto i = inv_.lock(); i && !i->issmall) i->selectIdx(tab);
+    }
+    std::string state() const override { return "open"; }
+    bool isVisible() const override { return !inv_.expired(); }
+    void destroy() override {}
+    int getIdx() const override {
+        auto i = inv_.lock();
+        return i ? i->getIdx().value_or(0) : 0;
+    }
+    void scrollToItem(const std::string& id) override {
+        if (auto i = inv_.lock(); i && !i->issmall) i->scrollToItem(id);
+    }
+    bool neverClose() const override { return true; }
+    platform::GroupPtr group() const override {
+        auto i = inv_.lock();
+        return i ? i->group() : nullptr;
+    }
+
+private:
+    std::weak_ptr<comps::wardrobeInventory> inv_;
+};
+
 }  // namespace
 
 void svWardrobe::registerClass() {
@@ -131,6 +164,7 @@ void svWardrobe::init(const Value& options) {
     // 5. The shelf.
     comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
     inv = comps::wardrobeInventory::create(tbl({{"parent", obj(g)}, {"x", as.screen.left}, {"y", as.screen.top}}));
+    shelfAdapter_ = std::make_unique<WardrobeShelf>(inv);
     auto sg = inv->group();
     sg->addEventListener("drag", [weak](const Value& e) -> Value {
         if (auto s = weak.lock(); s && !s->destroyed()) s->onShelfDrag(e);
@@ -794,6 +828,7 @@ void svWardrobe::teardown() {
     // The edit box lets its item go first, so the item's last place reaches its record.
     if (box) box->destroy();
     box.reset();
+    shelfAdapter_.reset();
     if (inv) inv->destroy();
     inv.reset();
     if (actor) {

@@ -86,6 +86,7 @@ public:
     void init(const platform::Value& options) override;
     void update() override;
     platform::GroupPtr svbui() const override { return svbuiGroup; }
+    careShelf* roomShelf() override { return shelfAdapter_.get(); }
 
     // Dressing.
     void onShelfDrag(const platform::Value& event);
@@ -135,6 +136,7 @@ private:
     platform::TransitionHandle noEditFade_, noEditGrow_;
     bool hatchMeterHidden_ = false, pulsingTab_ = false;
     std::vector<std::shared_ptr<qvl1100::qvSpriteBase>> buttons_;
+    std::unique_ptr<careShelf> shelfAdapter_;  // the wardrobe shelf as the care scene's requests see it
 };
 
 }  // namespace game::views

@@ -300,3 +300,19 @@ TEST_F(Wardrobe, AClothesRequestMakesItsTabPulseForAWhile) {
 }
 
 }  // namespace testcare
+
+namespace testcare {
+
+TEST_F(Wardrobe, ARequestBubbleTapChoosesTheRequestedItemsTab) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->roomShelf());
+    w->inv->selectIdx(1);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "acbatwings"}, {"category", "clothes"}, {"trigger", "test"}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"eggid", egg->_id}, {"request", egg->getActiveRequest()}}));
+    run(100);
+    const auto* tab = w->inv->getTabWithType(data::db::DBTypes::ACC);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(w->inv->getIdx().value_or(0), tab->idx);
+}
+
+}  // namespace testcare
