@@ -2,6 +2,7 @@
 #include "game/views/dressingGallery.h"
 #include "game/views/gaugesGallery.h"
 #include "game/views/microgameGallery.h"
+#include "game/views/deathGallery.h"
 
 #include <cstdlib>
 
@@ -298,6 +299,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shelfMenuGallery::addGalleryRows();
     microgameGallery::addGalleryRows();
     dressingGallery::addGalleryRows();
+    deathGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

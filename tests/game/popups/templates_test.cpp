@@ -12,7 +12,7 @@ namespace {
 TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     auto names = popups::templates::names();
     // the 19 messages and the chart, then the naming, code, charm-purchase and house templates
-    ASSERT_EQ(names.size(), 30u);
+    ASSERT_EQ(names.size(), 31u);
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);
