@@ -1,4 +1,5 @@
 #include "game/views/vDevGallery.h"
+#include "game/views/dressingGallery.h"
 #include "game/views/gaugesGallery.h"
 #include "game/views/microgameGallery.h"
 #include "game/views/deathGallery.h"
@@ -299,6 +300,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
     microgameGallery::addGalleryRows();
+    dressingGallery::addGalleryRows();
     deathGallery::addGalleryRows();
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();

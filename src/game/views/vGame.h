@@ -77,6 +77,8 @@ public:
     virtual platform::GroupPtr svbui() const { return nullptr; }
     // The playroom: the sleep microgame it installed was cleared (its lights come back on).
     virtual void sleepMicrogameCleared() {}
+    // A room with a shelf of its own (the wardrobe): the one a request's tab is chosen on.
+    virtual careShelf* roomShelf() { return nullptr; }
 };
 
 // The inventory shelf of the care scene, as the scene uses it. The shelf helper provides one

@@ -635,11 +635,23 @@ TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
                                            {"eggid", thief->_id},
                                            {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
     auto* tb = v->basketAt(2);
+    auto* vb = v->basketAt(1);
     ASSERT_TRUE(tb->stolenItem);
     EXPECT_EQ(tb->stolenRecord[1].toString(), "htpartyhat");
-    EXPECT_NEAR(tb->stolenItem->y(), -80, 1e-9);
+    // The victim's hat goes while the thief shows it, at the victim's place (a fixed hat sits at its slot).
+    platform::DisplayObjectPtr worn;
+    for (const auto& vis : vb->actor->getBodyVisuals())
+        if (vis->userData()["pdat"]["id"].toString() == "htpartyhat") worn = vis;
+    ASSERT_TRUE(worn);
+    EXPECT_FALSE(worn->isVisible());
+    EXPECT_NEAR(tb->stolenItem->y(), worn->y(), 1e-9);
+    EXPECT_TRUE(tb->actor->propPrev) << "shown as a preview, never worn";
+    for (size_t i = 1; i <= thief->data["visuals"].length(); ++i)
+        EXPECT_NE(thief->data["visuals"][static_cast<int>(i)][1].toString(), "htpartyhat");
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
     EXPECT_FALSE(tb->stolenItem);
+    EXPECT_FALSE(tb->actor->propPrev);
+    EXPECT_TRUE(worn->isVisible());
     // A victim that wears only body parts gives up nothing.
     victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true})}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
