@@ -30,14 +30,6 @@ Pending& spell() {
     static Pending p;
     return p;
 }
-Pending& risky() {
-    static Pending p;
-    return p;
-}
-Pending& purchase() {
-    static Pending p;
-    return p;
-}
 
 // The stand-in's face: an OkCancel popup whose buttons answer ok / cancel.
 void show(const std::string& title, const std::string& body, std::function<void()> ok, std::function<void()> cancel) {
@@ -70,42 +62,6 @@ bool open(const Value& args, Completion onComplete) {
 bool pending() { return spell().active; }
 bool answer(const std::string& state, double code) { return spell().complete(tbl({{"state", state}, {"code", code}})); }
 }  // namespace castSpell
-
-namespace riskyRequest {
-bool open(const Value& args, Completion onComplete) {
-    if (args["request"].toString().empty() || risky().active) return false;
-    risky().active = true;
-    risky().done = std::move(onComplete);
-    show(L("RISKY_REQUEST_TITLE"), L("RISKY_REQUEST_BODY"), [] { answer("success"); }, [] { answer("cancelled"); });
-    return true;
-}
-bool pending() { return risky().active; }
-bool answer(const std::string& state, bool eggDied) {
-    Value r = tbl({{"state", state}});
-    if (state != "cancelled") r.set("eggDied", eggDied);
-    return risky().complete(r);
-}
-void update() {}
-}  // namespace riskyRequest
-
-namespace storepurchase {
-std::string& productId() {
-    static std::string id;
-    return id;
-}
-bool open(const Value& args, Completion onComplete) {
-    const std::string id = args["iap"]["id"].toString();
-    if (id.empty() || purchase().active) return false;
-    productId() = id;
-    purchase().active = true;
-    purchase().done = std::move(onComplete);
-    // Nothing is sold here: either button lets go without a purchase.
-    show(L("STORE_PURCHASE_TITLE"), L("STORE_PURCHASE_BODY"), [] { answer("cancelled"); }, [] { answer("cancelled"); });
-    return true;
-}
-bool pending() { return purchase().active; }
-bool answer(const std::string& state) { return purchase().complete(tbl({{"state", state}, {"id", productId()}})); }
-}  // namespace storepurchase
 
 void openNestaraResultDialog(const Value& code) {
     Log::info("Nestara result {}", code.toString());

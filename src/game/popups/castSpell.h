@@ -1,9 +1,7 @@
 #pragma once
-// The game popups the care scene opens, in their least form until the game-popup helper builds
-// them: the cast-spell popup (a spell sent to the visited player), the risky-request popup and the
-// store purchase confirmation. Each shows an OkCancel popup naming what it stands for and keeps
-// its pending request, which `answer` completes with any outcome (the tests command each one).
-// Sending the spell, the risky reveal and the purchase itself belong to those popups.
+// The cast-spell popup the care scene opens, in its least form: an OkCancel popup naming what it
+// stands for that keeps its pending request, which `answer` completes with any outcome (the tests
+// command it). Sending the spell belongs to the spell popup.
 
 #include <functional>
 #include <memory>
@@ -24,23 +22,6 @@ bool pending();
 // Completes the pending request (once); false when none is pending.
 bool answer(const std::string& state, double code = 0);
 }  // namespace castSpell
-
-namespace riskyRequest {
-// {request (a risky request name), host}; onComplete gets {state "success" | "failure", eggDied} or
-// {state "cancelled"}. The host calls update every frame (nothing to do in this form).
-bool open(const platform::Value& args, Completion onComplete);
-bool pending();
-bool answer(const std::string& state, bool eggDied = false);
-void update();
-}  // namespace riskyRequest
-
-namespace storepurchase {
-// {iap {id = a store product id, required}}; onComplete gets the release event {state "purchased" |
-// "cancelled", id}. False without a product id.
-bool open(const platform::Value& args, Completion onComplete);
-bool pending();
-bool answer(const std::string& state);
-}  // namespace storepurchase
 
 // The online world's result dialog for a result code (an Ok popup naming the code).
 void openNestaraResultDialog(const platform::Value& code);
