@@ -4,6 +4,7 @@
 #include "game/art/sheets.h"
 #include "game/comps/ReportCard.h"
 #include "game/data/models/modelEgg.h"
+#include "game/popups/layout.h"
 
 namespace popups::ReportCardWrapper {
 
@@ -41,6 +42,10 @@ PopupPtr create(const Value& a) {
     args.set("useGroupAsTouchEater", true);
     auto p = openTemplate(kTemplate, args);
     if (!p) return nullptr;
+    // The card's group is a child now; its description must not hold it as well (a cycle).
+    if (auto body = p->childNamed("body"))
+        if (Value d = argsOf(*body); d.isTable()) d.set("group", Value());
+    if (Value d = p->args["body"]; d.isTable()) d.set("group", Value());
     auto h = std::make_shared<Holder>();
     h->card = card;
     p->userData().set("_card", Value(std::static_pointer_cast<platform::Object>(h)));

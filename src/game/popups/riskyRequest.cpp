@@ -307,9 +307,9 @@ PopupPtr create(const Value& a) {
         actor->hideStatusVisuals();
         actor->ui->setScale(0.75, 0.75);
         if (bounds) {
-            auto box = layoutBox(*bounds);
-            actor->x = bounds->x() + (box.xMin + box.xMax) / 2;
-            actor->y = bounds->y() + box.yMax;
+            // The box is centred on its position: the egg stands on its bottom edge.
+            actor->x = bounds->x();
+            actor->y = bounds->y() + layoutBox(*bounds).height() / 2;
         }
         actor->z = 0;
         actor->ui->setPosition(actor->x, actor->y);

@@ -8,6 +8,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/ReportCardWrapper.h"
 #include "game/popups/iteminfo.h"
@@ -103,7 +104,9 @@ void addGalleryRows() {
         showInfo(sample("fdtangelo", "food", tbl({{"cost", 400}})), tbl({}));
     });
     vDevGallery::addRow(kPage, "Item info: sold out", [] {
-        purse(0, 30);
+        purse(100, 30);
+        // The store's restock period of the item runs another hour.
+        if (auto store = data::models::sessionStore()) store->createRestockTimer("fdtangelo", Value(5), 3725, true);
         showInfo(sample("fdtangelo", "food", tbl({{"cost", 40}, {"charmrestock", 10}, {"stock", 5}})),
                  tbl({{"stockLeft", 0}, {"limitedItem", true}, {"salesDaysLeft", 1}}));
     });
@@ -137,16 +140,16 @@ void addGalleryRows() {
         auto app = APP();
         auto egg = firstEgg();
         if (!app || !egg || !app->manager || !app->manager->eggPrefs) return;
+        // Past the tutorial, where the request bubble takes taps.
+        if (auto u = data::models::sessionUser())
+            for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(k, "done");
+        data::models::appSession().set("intutorial", false);
         app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "skydive"}, {"category", "riskyrequest"}, {"trigger", "gallery"}}));
         app->session.set("egg", Value(egg));
         app->showLoad([] {
             if (auto a = APP()) a->gotoView("views.vGame", tbl({{"noCollapse", true}}));
         });
-        // Once the care scene is up, the request bubble's tap.
-        auto id = egg->_id;
-        platform::engine().timers.performWithDelay(2500, [id](const Value&) {
-            platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"eggid", id}}));
-        });
+        // The player taps the request bubble there: the care scene opens the popup.
     });
     vDevGallery::addRow(kPage, "Report card", [] {
         auto egg = firstEgg();

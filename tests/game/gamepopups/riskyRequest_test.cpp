@@ -138,3 +138,29 @@ TEST_F(RiskyTest, ALowRiskShowsNoCautionAndAnUnknownRequestOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RiskyTest, TheCareSceneOpensItFromTheRequestBubbleAndARefusalDismissesTheRequest) {
+    // Past the tutorial the request bubble takes taps.
+    for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) user()->sess(k, "done");
+    data::models::appSession().set("intutorial", false);
+    app->gotoView("views.vGame");
+    run(1500);
+    auto s = scene();
+    ASSERT_TRUE(s && s->egg);
+    app->manager->eggPrefs->activatePreference(s->egg, tbl({{"item", "skateboard"}, {"category", "riskyrequest"}, {"trigger", "test"}}));
+    ASSERT_EQ(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest");
+    run(3000);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"egg", Value(s->egg)}}));
+    run(400);
+    auto p = popups::riskyRequest::current();
+    ASSERT_TRUE(p) << "opened by the bubble's tap";
+    ASSERT_EQ(popups::getActivePopup(), p) << "open, not queued";
+    tapOn(*p->button("cancel"));
+    run(600);
+    EXPECT_EQ(s->gamelayer->indexOf(s->actor.get()) > 0, true) << "the egg is back in the scene";
+    EXPECT_NE(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest") << "a refused request is dismissed";
+}
+
+}  // namespace
