@@ -416,6 +416,7 @@ void iteminfo::destroy() {
 }
 
 void iteminfo::stopTimers() {
+    minus_.pendingFirst = plus_.pendingFirst = false;
     stopQuantityCounter("decrement");
     stopQuantityCounter("increment");
     stopRestockTimer();

@@ -121,6 +121,7 @@ private:
     struct Counter {
         platform::TimerHandle timer;
         int step = 0;
+        bool pendingFirst = false;  // the first step has not come yet
     };
     Counter minus_, plus_;
     bool refusing_ = false;

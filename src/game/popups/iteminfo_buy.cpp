@@ -344,6 +344,7 @@ void iteminfo::startQuantityCounter(const std::string& button, int step) {
     Counter& c = button == "increment" ? plus_ : minus_;
     if (c.timer || closed) return;
     c.step = step;
+    c.pendingFirst = true;
     stepQuantity(button, step, 0);
 }
 
@@ -355,6 +356,7 @@ void iteminfo::stepQuantity(const std::string& button, int step, int stepsDone) 
         if (!s) return;
         Counter& k = button == "increment" ? s->plus_ : s->minus_;
         k.timer = nullptr;
+        k.pendingFirst = false;
         const double want = s->_itemQuantity + step, left = s->stockLeft();
         if (want > left) {
             s->setQuantity(left);
@@ -369,6 +371,12 @@ void iteminfo::stopQuantityCounter(const std::string& button) {
     Counter& c = button == "increment" ? plus_ : minus_;
     if (c.timer) platform::engine().timers.cancel(c.timer);
     c.timer = nullptr;
+    // A tap shorter than the first step's millisecond still counts once.
+    if (c.pendingFirst) {
+        c.pendingFirst = false;
+        const double want = _itemQuantity + c.step, left = stockLeft();
+        setQuantity(want > left ? left : want);
+    }
 }
 
 // ---- Arming ----

@@ -80,9 +80,28 @@ std::shared_ptr<data::models::modelEgg> firstEgg() {
     return egg;
 }
 
+// Past the tutorial, where the care scene's request bubble takes taps.
+void pastTutorial() {
+    if (auto u = data::models::sessionUser())
+        for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(k, "done");
+    data::models::appSession().set("intutorial", false);
+}
+
 }  // namespace
 
 void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Care scene: kitchen shelf", [] {
+        auto app = APP();
+        auto egg = firstEgg();
+        if (!app || !egg) return;
+        pastTutorial();
+        purse(1200, 40);
+        if (auto u = data::models::sessionUser()) u->adjustItem(tbl({{"id", "fdtangelo"}, {"src", "food"}, {"count", 3}}));
+        app->session.set("egg", Value(egg));
+        app->showLoad([] {
+            if (auto a = APP()) a->gotoView("views.vGame", tbl({{"firstRoom", "kitchen"}, {"noCollapse", true}}));
+        });
+    });
     vDevGallery::addRow(kPage, "Item info: food for coins", [] {
         purse(1200, 0);
         if (auto u = data::models::sessionUser()) u->adjustItem(tbl({{"id", "fdtangelo"}, {"src", "food"}, {"count", 3}}));
@@ -140,10 +159,7 @@ void addGalleryRows() {
         auto app = APP();
         auto egg = firstEgg();
         if (!app || !egg || !app->manager || !app->manager->eggPrefs) return;
-        // Past the tutorial, where the request bubble takes taps.
-        if (auto u = data::models::sessionUser())
-            for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(k, "done");
-        data::models::appSession().set("intutorial", false);
+        pastTutorial();
         app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "skydive"}, {"category", "riskyrequest"}, {"trigger", "gallery"}}));
         app->session.set("egg", Value(egg));
         app->showLoad([] {

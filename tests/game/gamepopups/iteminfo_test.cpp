@@ -322,3 +322,18 @@ TEST_F(ItemInfoTest, AnOutfitPackDressesTheManeggquinAndUnloadsOnlyWhatItLoaded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemInfoTest, AQuickTapOnThePlusCountsOnce) {
+    setPurse(1000, 0);
+    open(item("fdtangelo", "food", tbl({{"cost", 1}})), tbl({{"stockLeft", 50}}));
+    // Press and let go within one frame, before the first step's millisecond.
+    info->startQuantityCounter("increment", 1);
+    info->stopQuantityCounter("increment");
+    EXPECT_EQ(info->_itemQuantity, 2);
+    run(600);
+    EXPECT_EQ(info->_itemQuantity, 2) << "nothing more after letting go";
+}
+
+}  // namespace
