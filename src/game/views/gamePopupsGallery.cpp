@@ -11,6 +11,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/ReportCardWrapper.h"
+#include "game/popups/castSpell.h"
 #include "game/popups/iteminfo.h"
 #include "game/popups/storepurchase.h"
 #include "game/views/vDevGallery.h"
@@ -166,6 +167,14 @@ void addGalleryRows() {
             if (auto a = APP()) a->gotoView("views.vGame", tbl({{"noCollapse", true}}));
         });
         // The player taps the request bubble there: the care scene opens the popup.
+    });
+    vDevGallery::addRow(kPage, "Spell", [] {
+        // A visit's spell for Rosa's egg; without the online library the send ends in an error.
+        data::models::appSession().set("visitUN", "Rosa");
+        if (auto u = data::models::sessionUser()) u->data["nestara"].set("userName", "Me");
+        popups::castSpell::open(tbl({{"spell", "spsparklesurprise"}, {"egg", "gallery"}}), [](const Value& r) {
+            if (r["state"].toString() == "error") popups::openNestaraResultDialog(r["nestaraResult"]);
+        });
     });
     vDevGallery::addRow(kPage, "Report card", [] {
         auto egg = firstEgg();

@@ -12,8 +12,8 @@ namespace {
 TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     auto names = popups::templates::names();
     // the 19 messages and the chart, then the naming, code, charm-purchase, house, store purchase,
-    // item information, report card and risky request templates
-    ASSERT_EQ(names.size(), 32u);
+    // item information, report card, risky request and spell templates
+    ASSERT_EQ(names.size(), 33u);
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);
