@@ -31,6 +31,7 @@
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
+#include "game/views/gamePopupsGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -304,6 +305,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     deathGallery::addGalleryRows();
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();
+    gamePopupsGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
