@@ -1,4 +1,5 @@
 #include "game/comps/dialogBase.h"
+#include "game/comps/zoopanel.h"
 
 #include <cmath>
 
@@ -429,6 +430,7 @@ void registerDialogClasses() {
     registerGiftDialogs();
     registerMailboxDialog();
     registerAcceptMultiplayerDialog();
+    registerZooPanel();
 }
 
 }  // namespace comps

@@ -1,6 +1,7 @@
 #include "game/views/vStandIn.h"
 
 #include "game/views/vBackyard.h"
+#include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
 
@@ -19,6 +20,7 @@ const char* const vStandIn::kNames[] = {"vTutorialIntro", "vDeadEgg", "vNestaraC
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
     vBackyard::registerScene();
+    vCreatureHatchedDetails::registerScene();
     vNhood::registerScene();
     vDock::registerScene();
     for (const char* const* n = kNames; *n; ++n) {

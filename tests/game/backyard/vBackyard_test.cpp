@@ -6,7 +6,7 @@
 
 #include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
-#include "game/dialogs/app_fixture.h"
+#include "game/backyard/backyard_fixture.h"
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
@@ -19,55 +19,7 @@ using game::views::vBackyard;
 using platform::arr;
 using platform::tbl;
 using platform::Value;
-
-struct Backyard : testdialogs::AppFixture {
-    void SetUp() override {
-        AppFixture::SetUp();
-        user()->sess("tutAll", "done");
-    }
-    // Yard k gets the records {id, slot} (yards are added as needed).
-    void stock(int yard, const std::vector<std::pair<std::string, int>>& recs) {
-        while (static_cast<int>(user()->getBackyard().length()) < yard) user()->addBackyard();
-        for (const auto& [id, slot] : recs) {
-            Value r = data::models::modelHouse::makeCritterData(
-                tbl({{"id", id}, {"yard", yard}, {"slot", slot}, {"egg_id", "e" + std::to_string(++n_)}, {"name", "C"}}));
-            r.set("rewarded", true);
-            user()->addCritter(r);
-        }
-    }
-    std::shared_ptr<vBackyard> enter(const Value& options = tbl()) {
-        app->gotoView("views.vBackyard", options);
-        run(50);
-        return std::dynamic_pointer_cast<vBackyard>(app->getCurrentView());
-    }
-    Value record(const std::string& eggId) {
-        for (size_t k = 1; k <= user()->getBackyard().length(); ++k)
-            for (size_t i = 1; i <= user()->getBackyard(Value(static_cast<int>(k)))["critters"].length(); ++i) {
-                Value r = user()->getBackyard(Value(static_cast<int>(k)))["critters"][static_cast<int>(i)];
-                if (r["egg_id"].toString() == eggId) return r;
-            }
-        return {};
-    }
-    // Quits and starts the game again on the same documents.
-    void restart() {
-        user()->save(true);
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app->manager && app->manager->currentuser);
-    }
-    bool locked() const { return app->tutorial && app->tutorial->controlsLocked(); }
-    static void touch(platform::display::TouchPhase p, double x, double y) { platform::display::input().touch(p, x, y); }
-    int n_ = 0;
-};
+using testbackyard::Backyard;
 
 TEST_F(Backyard, TheRowIsLaidFromTheYardsWithYardOneCentred) {
     stock(2, {});
@@ -439,6 +391,8 @@ TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {
 
 namespace {
 
+using testbackyard::Backyard;
+
 // A food reward (a gift task's item, a harvest's food) shows the food's own picture.
 TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
     auto g = platform::display::newGroup();
@@ -459,6 +413,8 @@ TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
 }  // namespace
 
 namespace {
+
+using testbackyard::Backyard;
 
 // A quick tap opens the task menu once; a creature away on a task shows its bubble instead.
 TEST_F(Backyard, ATapOpensTheTaskMenuOrTheBubble) {
