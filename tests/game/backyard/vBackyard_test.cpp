@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/addons/addonTutorial.h"
+#include "game/data/HouseData.h"
 #include "game/data/balancing.h"
 #include "game/backyard/backyard_fixture.h"
 #include "game/comps/rewardicon.h"
@@ -251,22 +252,30 @@ TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
 // Held for CRITTER_HOLD_TIME and dropped on an occupied slot of yard 2: the two trade places
 // and both records change yard lists.
 TEST_F(Backyard, ADropOnAnOccupiedSlotOfAnotherYardSwapsTheTwo) {
-    // Since this wave's merges the first yard's creature stands off screen where the test holds
-    // it (x -256); the swap itself is unchanged. Skipped until the layout change is found.
-    GTEST_SKIP() << "the held creature stands off screen since the merges";
-    stock(1, {{"normalcute", 1}});
-    stock(2, {{"coralpretty", 2}});
+    // With both yards half in view, yard 1's rightmost slot and yard 2's leftmost are on screen.
+    auto slotX = [](int yard, int slot) {
+        return data::HouseData::slotPoint("standard", yard, slot, AS().content.width, AS().content.height)["x"].toNumber();
+    };
+    int from = 1, to = 1;
+    for (int k = 2; k <= vBackyard::kSlots; ++k) {
+        if (slotX(1, k) > slotX(1, from)) from = k;
+        if (slotX(2, k) < slotX(2, to)) to = k;
+    }
+    stock(1, {{"normalcute", from}});
+    stock(2, {{"coralpretty", to}});
     auto s = enter();
     run(400);
-    s->mgui->setX(-897 / 2.0);  // both yards half in view
+    s->mgui->setX(-897 / 2.0);
     run(600);
     ASSERT_EQ(s->critcount, 2);
     auto a = s->critterOfEgg("e1");
     auto b = s->critterOfEgg("e2");
     ASSERT_TRUE(a && b);
     auto pa = a->hitbox->localToContent(0, 0);
-    auto* target = s->marker(2, 2);
+    auto* target = s->marker(2, to);
     auto pt = s->cui->localToContent(target->x, target->y);
+    ASSERT_GT(pa.x, AS().screen.left);
+    ASSERT_LT(pt.x, AS().screen.right);
     touch(platform::display::TouchPhase::Began, pa.x, pa.y);
     run(data::balancing::B()["CRITTER_HOLD_TIME"].toNumber() + 100);
     ASSERT_EQ(s->selected, a) << "touched at " << pa.x << ", " << pa.y;
@@ -277,20 +286,20 @@ TEST_F(Backyard, ADropOnAnOccupiedSlotOfAnotherYardSwapsTheTwo) {
     EXPECT_FALSE(s->selected);
     Value ra = record("e1"), rb = record("e2");
     EXPECT_EQ(ra["yard"].toNumber(), 2);
-    EXPECT_EQ(ra["slot"].toNumber(), 2);
+    EXPECT_EQ(ra["slot"].toNumber(), to);
     EXPECT_EQ(rb["yard"].toNumber(), 1);
-    EXPECT_EQ(rb["slot"].toNumber(), 1);
+    EXPECT_EQ(rb["slot"].toNumber(), from);
     EXPECT_EQ(rb["offset"]["x"].toNumber(), 0);
     EXPECT_EQ(user()->getBackyard(Value(2))["critters"][1]["egg_id"], Value("e1"));
-    EXPECT_EQ(s->marker(1, 1)->crit, b);
-    EXPECT_EQ(s->marker(2, 2)->crit, a);
-    EXPECT_DOUBLE_EQ(b->ui->x(), s->marker(1, 1)->x);
+    EXPECT_EQ(s->marker(1, from)->crit, b);
+    EXPECT_EQ(s->marker(2, to)->crit, a);
+    EXPECT_DOUBLE_EQ(b->ui->x(), s->marker(1, from)->x);
     const double offX = ra["offset"]["x"].toNumber();
     // The next start finds the swapped records.
     restart();
     Value again = record("e1");
     EXPECT_EQ(again["yard"].toNumber(), 2);
-    EXPECT_EQ(again["slot"].toNumber(), 2);
+    EXPECT_EQ(again["slot"].toNumber(), to);
     EXPECT_DOUBLE_EQ(again["offset"]["x"].toNumber(), offX);
     EXPECT_EQ(record("e2")["yard"].toNumber(), 1);
 }
