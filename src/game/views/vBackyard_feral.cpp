@@ -11,6 +11,7 @@
 #include "framework/qvl1100/utils/qvSpring.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -128,6 +129,12 @@ int vBackyard::runawayCount() const {
 // ---- At scene start ----
 
 void vBackyard::initFeralEggs() {
+    for (auto& e : feralEggs) {
+        if (e->spot) hidingSpots[e->spot->yard].push_back(*e->spot);
+        if (e->dustCloud) e->dustCloud->removeSelf();
+        if (e->decoy) e->decoy->destroy();
+        else if (auto ui = e->ui()) ui->removeSelf();
+    }
     feralEggs.clear();
     comps::DustCloud::load();
     auto app = APP();
@@ -355,9 +362,14 @@ void vBackyard::showGetReady() {
     disableYardButton();
 
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
-    comps::countdownAnimation::play(feralui, [weak] {
-        if (auto self = weak.lock(); self && !self->destroyed_) self->onFeralGameStart();
-    });
+    // The game starts when the countdown's 3745 ms are over, by a timer of that length: the
+    // countdown's picture keeps its own clock and only shows the seconds.
+    auto sprite = comps::countdownAnimation::play(feralui, [] {});
+    std::weak_ptr<platform::SpriteObject> ws = sprite;
+    timers_.push_back(platform::engine().timers.performWithDelay(5 * comps::countdownAnimation::kFrameMs, [weak, ws](const Value&) {
+        if (auto sp = ws.lock()) sp->removeSelf();
+        if (auto self = weak.lock(); self && !self->destroyed_ && !self->gameTimer && self->microGameActive) self->onFeralGameStart();
+    }));
     play("mg_eb_countdown", tbl({{"channel", 14}}));
 }
 
