@@ -102,6 +102,8 @@ void zooitem::teardown() {
     if (gone_) return;
     gone_ = true;
     removeIcon(icon);
+    // The group names its entry; the link goes with it.
+    if (ui) ui->userData().set("ownerView", Value());
     qvl1000::qvSpriteBase::teardown();
 }
 

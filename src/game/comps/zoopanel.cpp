@@ -291,6 +291,13 @@ void zoopanel::onButtonPressed(const std::string& key) {
     confirmPopup = p;
 }
 
+void zoopanel::teardown() {
+    for (auto& e : list) e->destroy();
+    list.clear();
+    touchedCrit = nullptr;
+    dialogBase::teardown();
+}
+
 void registerZooPanel() {
     auto& reg = qvl1000::classes();
     if (!reg.has(zoopanel::kModulePath)) reg.add<zoopanel>(zoopanel::kModulePath);

@@ -69,6 +69,9 @@ public:
     // The top offset: the content-space y of the screen's top edge.
     static double topOffset();
 
+protected:
+    void teardown() override;
+
 private:
     bool closing_ = false;
 };
