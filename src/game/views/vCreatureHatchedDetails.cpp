@@ -36,6 +36,7 @@ constexpr const char* kPanel = "art/menus/creatures/creature_detail/bx_creature_
 constexpr const char* kBackdrop = "art/menus/hatch/bghatch.png";
 constexpr const char* kGiftBox = "art/nestara/online/bx_avatar_select.png";
 constexpr const char* kBack = "art/global_assets/buttons/btn_back.png";
+constexpr double kCreatureScale = 0.7;
 
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
@@ -87,6 +88,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
     frameX_ = as.content.width - 40 - frameImg->width() / 2;
     frameY_ = as.screen.top + 30 + frameImg->height() / 2;
     frameH_ = frameImg->height();
+    frameW_ = frameImg->width();
     frame->setPosition(frameX_, frameY_);
     auto backdrop = display::newImage(frame, kBackdrop);
     backdrop->setScale(0.2, 0.3);
@@ -101,7 +103,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
 
     const std::string id = def["id"].toString();
     auto heading = [&](const std::string& text, double y, double size) {
-        util::textBox::createTextWithShadow(tbl({{"obj", obj(panel)},
+        auto t = util::textBox::createTextWithShadow(tbl({{"obj", obj(panel)},
                                                  {"text", text},
                                                  {"x", -0.45 * pw},
                                                  {"y", y},
@@ -109,6 +111,9 @@ void vCreatureHatchedDetails::init(const Value& options) {
                                                  {"fontSize", size},
                                                  {"color", platform::arr({0.231, 0.165, 0.302})},
                                                  {"shadowColor", platform::arr({1, 1, 1})}}));
+        // Left-aligned at the panel's left.
+        for (auto& o : {t.txt, t.shadow})
+            if (o) o->setAnchor(0, 0.5);
     };
     heading(record["name"].toString(), -ph / 2 + 50, 40);
     heading(L("critTitle_" + id), -ph / 2 + 95, 30);
@@ -127,8 +132,8 @@ void vCreatureHatchedDetails::init(const Value& options) {
     const bool shiny = record["shiny"].truthy();
     Value item = shiny ? def["shinyitem"] : def["item"];
     const double coins = (shiny ? def["shinycoins"] : def["coins"]).toNumber(1);
-    const double giftY = ph / 2 - 30 - 50;
-    auto giftHeading = display::newText(panel, L("giftNamePre"), -0.2 * pw, giftY - 75, popups::kit::fontAndesExtraBold(), 22);
+    const double giftY = ph / 2 - 30 - 50, giftX = -0.18 * pw;
+    auto giftHeading = display::newText(panel, L("giftNamePre"), giftX, giftY - 75, popups::kit::fontAndesExtraBold(), 22);
     giftHeading->setFillColor(0.231, 0.165, 0.302);
     auto gift = [&](double x, const std::string& what, double quantity) {
         auto box = display::newImage(panel, kGiftBox);
@@ -141,16 +146,18 @@ void vCreatureHatchedDetails::init(const Value& options) {
             icon->ui->setScale(s, s);
         }
     };
-    gift(-0.2 * pw - 50 - 40, item["item"].toString(), item["quantity"].toNumber(1));
-    gift(-0.2 * pw + 50 + 40, "coins", coins);
-    auto orText = display::newText(panel, L("CREATURE_DETAILS_OR"), -0.2 * pw, giftY, popups::kit::fontAndesExtraBold(), 22);
+    gift(giftX - 50 - 40, item["item"].toString(), item["quantity"].toNumber(1));
+    gift(giftX + 50 + 40, "coins", coins);
+    auto orText = display::newText(panel, L("CREATURE_DETAILS_OR"), giftX, giftY, popups::kit::fontAndesExtraBold(), 22);
     orText->setFillColor(0.231, 0.165, 0.302);
 
     // The creature, over the panel and the frame.
     if (critter && critter->ui) {
         g->insert(critter->ui);
-        critter->x = panel->x() + 0.4 * pw * 0.5;
-        critter->y = panel->y() + 0.45 * ph * 0.5;
+        // The full-size picture, standing over the panel's lower right corner.
+        critter->ui->setScale(kCreatureScale, kCreatureScale);
+        critter->x = panel->x() + 0.4 * pw;
+        critter->y = panel->y() + 0.45 * ph - 0.5 * kCreatureScale * 256;
         critter->update();
     }
 
@@ -216,11 +223,9 @@ void vCreatureHatchedDetails::onEgg(const std::shared_ptr<data::models::modelEgg
                                                       {"x", 0},
                                                       {"y", ty},
                                                       {"font", popups::kit::fontAndesExtraBold()},
-                                                      {"fontSize", 18},
+                                                      {"fontSize", 16},
                                                       {"color", platform::arr({1, 1, 1})}}));
     eggText = t.txt;
-    if (eggText) eggText->setAnchor(0.5, 0.5);
-    if (t.shadow) t.shadow->setAnchor(0.5, 0.5);
     if (critter && critter->ui) critter->ui->toFront();
 }
 

@@ -56,7 +56,7 @@ protected:
 private:
     void onEgg(const std::shared_ptr<data::models::modelEgg>& e);
     bool built_ = false, destroyed_ = false;
-    double frameX_ = 0, frameY_ = 0, frameH_ = 0;
+    double frameX_ = 0, frameY_ = 0, frameH_ = 0, frameW_ = 0;
 };
 
 }  // namespace game::views
