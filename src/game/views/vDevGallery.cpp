@@ -26,6 +26,7 @@
 #include "game/util/l10n.h"
 #include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
+#include "game/views/yardsGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -296,6 +297,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shelfGallery::addGalleryRow();
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
+    yardsGallery::addGalleryRows();
     gaugesGallery::addGalleryRows();
     adoptionGallery::addGalleryRows();
     hudGallery::addGalleryRows();
