@@ -46,6 +46,7 @@
 #include "game/views/vMrZaruStore.h"
 #include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
+#include "game/views/vTutorialIntro.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/popups/downloadCommon.h"
@@ -72,6 +73,7 @@ void registerGameClasses() {
     views::vCharmPackContents::registerView();
     views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
+    views::vTutorialIntro::registerView();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

@@ -177,7 +177,8 @@ void vNursery::init(const Value& options) {
     }
 
     tutAllDone = user && user->sess("tutAll") == Value("done");
-    isGameStartTutorialDone = tutAllDone || (user && user->sess("tutNursery").truthy());
+    isGameStartTutorialDone =
+        tutAllDone || (user && user->sess("tutNursery").truthy()) || !tutorial::tNursery::hasLessons();
     if (!tutAllDone && user) user->clearInv();
 
     if (isGameStartTutorialDone && !visiting && a && a->coind) {
@@ -1655,27 +1656,42 @@ void vNursery::evtEggTantrumExpired(const Value& e) {
 void vNursery::transferStolenItem(Basket& thief, Basket& victim, const Value& record) {
     auto a = app();
     if (!a || !a->items || !thief.actor || !thief.actor->clothui) return;
-    (void)victim;  // the victim's worn pictures come with the actor's clothes
-    const Value def = a->items->getRecord(record[1].toString(), "clothes");
-    if (!def.isTable()) return;
-    auto pic = comps::propitem::create(def, std::nullopt, thief.actor->clothui);
-    if (!pic) return;
-    // A preview: shown on the thief, never worn or saved.
-    pic->setPosition(record[2].toNumber(), record[3].toNumber());
-    pic->setRotation(record[4].toNumber());
-    pic->setScale(record[5].toNumber(1), record[5].toNumber(1));
-    pic->name = "stolenItem";
-    if (thief.stolenItem) thief.stolenItem->removeSelf();
-    thief.stolenItem = pic;
-    thief.stolenRecord = record;
+    const bool wasLoaded = a->items->isLoaded("clothes");
+    a->items->load(std::vector<std::string>{"clothes"});
+    auto item = a->items->getById(record[1].toString(), "clothes");
+    if (item) {
+        // A preview on the thief at the victim's placement: never worn or saved.
+        returnStolenItem(thief, nullptr);
+        auto shown = thief.actor->addProp(item, tbl({{"preview", true}, {"restoring", true}, {"x", record[2]},
+                                                     {"y", record[3]}, {"rot", record[4]}, {"scale", record[5]}}));
+        if (shown && shown->prop) {
+            auto& p = shown->prop;
+            thief.stolenItem = p->img ? p->img : p->imgf ? p->imgf : p->imgb;
+            thief.stolenRecord = record;
+            // The victim's own picture of it goes while the thief shows it.
+            if (victim.actor)
+                for (const auto& vis : victim.actor->getBodyVisuals())
+                    if (vis->isVisible() && vis->userData()["pdat"]["id"] == record[1]) {
+                        vis->setVisible(false);
+                        break;
+                    }
+        }
+    }
+    if (!wasLoaded) a->items->unload("clothes");
 }
 
 void vNursery::returnStolenItem(Basket& thief, Basket* victim) {
     // The thief lets go even when the victim has left the nursery.
-    (void)victim;
-    if (thief.stolenItem) thief.stolenItem->removeSelf();
+    const Value id = thief.stolenRecord.isTable() ? thief.stolenRecord[1] : Value();
+    if (thief.actor && thief.stolenItem) thief.actor->clearPreview();
     thief.stolenItem = nullptr;
     thief.stolenRecord = Value();
+    if (!victim || !victim->actor || id.isNil()) return;
+    for (const auto& vis : victim->actor->getBodyVisuals())
+        if (!vis->isVisible() && vis->userData()["pdat"]["id"] == id) {
+            vis->setVisible(true);
+            break;
+        }
 }
 
 void vNursery::evtEggTimeoutActivated(const Value& e) {

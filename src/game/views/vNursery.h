@@ -69,7 +69,7 @@ public:
         platform::DisplayObjectPtr singlePlayer, multiplayer;
         platform::DisplayObjectPtr ghostSprite;
         std::vector<platform::ImageObjectPtr> clutter;
-        platform::ImageObjectPtr stolenItem;  // a piece of clothing shown on the thief
+        platform::DisplayObjectPtr stolenItem;  // a piece of clothing shown on the thief (its preview)
         platform::Value stolenRecord;
         std::shared_ptr<widgets::InfoBubble> feralBubble;
         EggPtr data;

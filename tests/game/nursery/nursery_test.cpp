@@ -491,6 +491,11 @@ TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
 }
 
 TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
+    // A nursery tutorial that teaches its start step holds the scene until it is done.
+    tutorial::tNursery::hasLessons() = true;
+    struct Back {
+        ~Back() { tutorial::tNursery::hasLessons() = false; }
+    } back;
     auto u = user();
     for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
     auto v = enter();
@@ -509,6 +514,27 @@ TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
             EXPECT_FALSE(b->g->isVisible()) << i;
         }
     }
+}
+
+TEST_F(NurseryTest, WhileTheTutorialHasNoLessonsANewPlayersNurseryDoesNotWait) {
+    // The nursery's tutorial teaches nothing yet, so it must not hold the scene: a new player's
+    // nursery starts as after its start step, with the free tutorial basket and its adopt button,
+    // and leaves the tutorial's flags alone (the title sends the player here until an egg comes).
+    auto u = user();
+    noEggs();
+    for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    u->data.set("baskets", platform::arr({}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isGameStartTutorialDone);
+    EXPECT_FALSE(v->tut);
+    EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
+    auto* b = v->basketAt(static_cast<int>(N::tuned("tutBasketIndex", 1)));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->owns) << "the free tutorial basket";
+    EXPECT_TRUE(b->g->isVisible());
+    EXPECT_TRUE(u->sess("tutNursery").isNil());
+    EXPECT_TRUE(u->sess("tutAll").isNil());
 }
 
 TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
@@ -609,11 +635,23 @@ TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
                                            {"eggid", thief->_id},
                                            {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
     auto* tb = v->basketAt(2);
+    auto* vb = v->basketAt(1);
     ASSERT_TRUE(tb->stolenItem);
     EXPECT_EQ(tb->stolenRecord[1].toString(), "htpartyhat");
-    EXPECT_NEAR(tb->stolenItem->y(), -80, 1e-9);
+    // The victim's hat goes while the thief shows it, at the victim's place (a fixed hat sits at its slot).
+    platform::DisplayObjectPtr worn;
+    for (const auto& vis : vb->actor->getBodyVisuals())
+        if (vis->userData()["pdat"]["id"].toString() == "htpartyhat") worn = vis;
+    ASSERT_TRUE(worn);
+    EXPECT_FALSE(worn->isVisible());
+    EXPECT_NEAR(tb->stolenItem->y(), worn->y(), 1e-9);
+    EXPECT_TRUE(tb->actor->propPrev) << "shown as a preview, never worn";
+    for (size_t i = 1; i <= thief->data["visuals"].length(); ++i)
+        EXPECT_NE(thief->data["visuals"][static_cast<int>(i)][1].toString(), "htpartyhat");
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
     EXPECT_FALSE(tb->stolenItem);
+    EXPECT_FALSE(tb->actor->propPrev);
+    EXPECT_TRUE(worn->isVisible());
     // A victim that wears only body parts gives up nothing.
     victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true})}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
