@@ -311,6 +311,7 @@ void careEvents::bubbleTap(const Value& e) {
         }
         careShelf* shelf = nullptr;
         if (auto own = std::dynamic_pointer_cast<svStandIn>(s->sv)) shelf = own->ownShelf.get();
+        else if (auto* sub = dynamic_cast<careSubView*>(s->sv.get())) shelf = sub->roomShelf();
         if (shelf) {
             if (shelf->getIdx() != tab) shelf->selectIdx(tab);
             else shelf->scrollToItem(name);
