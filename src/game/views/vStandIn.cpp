@@ -3,6 +3,7 @@
 #include "game/views/vBackyard.h"
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGraveyard.h"
+#include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
 
@@ -16,11 +17,12 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
     vBackyard::registerScene();
+    vCreatureHatchedDetails::registerScene();
     vNhood::registerScene();
     vDock::registerScene();
     vDeadEgg::registerScene();
