@@ -18,6 +18,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/rooms.h"
 #include "game/data/stats/statengine.h"
+#include "game/views/vDeadEgg.h"
 #include "game/views/vGameCare.h"
 #include "game/util/shell.h"
 #include "platform/core/runtime.h"
@@ -492,7 +493,17 @@ TEST_F(CareRequests, ARiskyRequestRunsToItsEndAndTheEngineHearsBeforeTheDeathScr
                 toast = toast || (*c.toast && t->text() == L(c.toast));
         EXPECT_EQ(toast, *c.toast != 0) << c.state << " died " << c.died;
         run(3600);
-        if (!*c.toast) s = open(tbl({{"firstRoom", "playroom"}}));  // the death path left the scene
+        if (!*c.toast) {
+            // The death path left for the death screen, which recorded the death; the egg is
+            // brought back (free) for the next case.
+            auto dead = std::dynamic_pointer_cast<game::views::vDeadEgg>(app->currentView);
+            ASSERT_TRUE(dead) << c.state;
+            EXPECT_EQ(dead->egg, egg);
+            EXPECT_EQ(dead->eggRequest, "antfarm");
+            dead->accept(game::death::Offer{game::death::Payment::Haunted, 0});
+            run(300);
+            s = open(tbl({{"firstRoom", "playroom"}}));
+        }
         ASSERT_TRUE(s && s->care);
     }
     // A cancelled dare is a dismissal.

@@ -345,6 +345,7 @@ TEST_F(DeathTest, WithoutTheReviveProductNothingIsOfferedAndTheEggIsLeftToTheGra
     auto egg = eggIn(1);
     auto v = enterDeath(egg);
     ASSERT_TRUE(v);
+    ASSERT_TRUE(death::productCharms(death::kReviveProduct));  // the store table loaded
     Value row = comps::dbmanager::instance()->getRecord(death::kReviveProduct, "store");
     ASSERT_TRUE(row.isTable());
     const Value charms = row["charms"];
@@ -492,6 +493,7 @@ TEST_F(GraveyardTest, NoDeadEggOrNoProductMeansNoResurrectControl) {
 
     // An egg lies here, but the store lost the product: still nothing to buy.
     lostEgg(1, "Bramble");
+    ASSERT_TRUE(death::productCharms(death::kResurrectProduct));  // the store table loaded
     Value row = comps::dbmanager::instance()->getRecord(death::kResurrectProduct, "store");
     ASSERT_TRUE(row.isTable());
     const Value charms = row["charms"];
