@@ -13,6 +13,7 @@
 #include "game/views/careCombos.h"
 #include "game/views/careInventory.h"
 #include "game/views/svKitchen.h"
+#include "game/views/svWardrobe.h"
 #include "game/comps/invitem.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
@@ -91,6 +92,7 @@ void vGame::registerMicrogames() {
     if (!shelfMaker()) shelfMaker() = careInventory::make;
     microgames::registerAll();
     svKitchen::registerClass();
+    svWardrobe::registerClass();
 }
 
 void vGame::wireShelf() {
