@@ -2,11 +2,13 @@
 // egg from its start to its score, the maximum, the chain of 0 and the drag microgame's stop.
 #include "game/microgames/mg_fixture.h"
 
+#include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/microgames/mgCombos.h"
 #include "game/views/careCombos.h"
 #include "platform/core/engine.h"
+#include "platform/value/json.h"
 
 namespace testmg {
 namespace {
@@ -211,6 +213,31 @@ TEST_F(Combos, WhenThereAreNoCombos) {
     EXPECT_FALSE(s->mg);
     EXPECT_EQ(c->stage, mgCombos::Waiting) << "started again";
     EXPECT_TRUE(c->enabled);
+}
+
+// Downloaded tuning that is no positive number (or a multiplier list that is no list of numbers,
+// a maximum past the counters) takes the shipped value, with a log line.
+TEST_F(Combos, DamagedTuningTakesTheShippedValues) {
+    Value b = data::balancing::B();
+    const Value keep = platform::jsonDecode(platform::jsonEncode(b));
+    b.set("GESTURE_MIN_DISTANCE", -5);
+    b.set("GESTURE_MIN_PERCENTAGE", "sixty");
+    b.set("GESTURE_JUMP_COMBO_WINDOW", 0);
+    b.set("GESTURE_MAX_COMBOS", 40);
+    b.set("GESTURE_COMBO_MULTIPLIER", "x");
+    enterGrown();
+    for (const char* k : {"GESTURE_MIN_DISTANCE", "GESTURE_MIN_PERCENTAGE", "GESTURE_JUMP_COMBO_WINDOW", "GESTURE_MAX_COMBOS",
+                          "GESTURE_COMBO_MULTIPLIER"})
+        b.set(k, keep[k]);
+    auto c = combos();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->minDistance, 60);
+    EXPECT_EQ(c->minPercentage, 60);
+    EXPECT_EQ(c->windowFor("jump"), 1500);
+    EXPECT_EQ(c->maxCombos, mgCombos::kCounters) << "bounded by the counters";
+    EXPECT_EQ(c->growthFor(1), c->reward) << "the shipped list";
+    EXPECT_TRUE(log.has("GESTURE_MAX_COMBOS"));
+    EXPECT_TRUE(log.has("GESTURE_COMBO_MULTIPLIER"));
 }
 
 // The scene going away mid-jump and mid-window: the animation's timers and the window do nothing.

@@ -121,7 +121,8 @@ TEST_F(SickLooks, TheBarfGoesWithTheMoodAndWithTheCure) {
     EXPECT_TRUE(barf->isRemoved()) << "cured while it showed";
 }
 
-// Fleas and stink at or below half of vdown (28800 for "normal"), none above; fleas come in waves
+// Fleas and stink at or below half of vdown (28800 for "normal"), none above nor for a type with a
+// fixed clean value; fleas come in waves
 // that replace each flea by number, as bodies of the physics world; the scene going away with a
 // wave pending is safe.
 TEST_F(SickLooks, FleasAndStinkOnAVeryDirtyEgg) {
@@ -154,7 +155,15 @@ TEST_F(SickLooks, FleasAndStinkOnAVeryDirtyEgg) {
     EXPECT_FALSE(l.fleaNow);
     EXPECT_TRUE(l.flea.empty());
     EXPECT_FALSE(l.stink1 || l.stink2);
+    // A type whose clean value is fixed never gets them.
+    auto& ct = s->actor->cleant;
+    const double max = ct.maxvalue;
+    ct.maxvalue = ct.minvalue;
     setClean(0);
+    EXPECT_FALSE(l.fleaNow);
+    EXPECT_FALSE(l.stink1);
+    ct.maxvalue = max;
+    setClean(1);
     run(4000);
     app->gotoView("views.vNursery");
     s = nullptr;
