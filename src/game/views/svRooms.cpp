@@ -44,20 +44,7 @@ Value houseData() {
     return house ? data::models::modelHouse::getHouseData(*house).first : Value();
 }
 
-bool isFaceSlot(const Value& slot) { return slot.toNumber(0) == 8 || slot.toNumber(0) == 9; }
-
 }  // namespace
-
-void showWornProps(comps::zaririactor& actor, bool shown) {
-    if (!actor.props.isTable()) return;
-    actor.props.table()->forEach([&](const Value& slot, const Value& prop) {
-        if (isFaceSlot(slot)) return true;
-        auto o = prop.as<platform::DisplayObject>();
-        if (!o && prop.isTable()) o = prop["ui"].as<platform::DisplayObject>();
-        if (o) o->setVisible(shown);
-        return true;
-    });
-}
 
 void svPlayroom::registerClasses() {
     auto& reg = qvl1000::classes();
@@ -93,7 +80,7 @@ void svBathroom::init(const Value& options) {
     h->setShelfMenu(tutorial ? platform::arr({"hygene", "medicine"}) : platform::arr({"hygene", "medicine", "minigames"}));
     h->showMeters();
     if (app) app->AT("svbathroom");
-    if (h->actor) showWornProps(*h->actor, false);
+    if (h->actor) h->actor->hideProps();
     hideLoadSoon();
 }
 
@@ -142,7 +129,7 @@ void svBathroom::teardown() {
     // No bubbles outlive the room.
     if (h && h->gamelayer) h->gamelayer->completeAllEmitters(true);
     qvl1100::qvSpriteBase::teardown();
-    if (h && h->actor) showWornProps(*h->actor, true);
+    if (h && h->actor) h->actor->showProps();
     for (auto& s : roomFX)
         if (s) s->removeSelf();
     roomFX.clear();

@@ -114,6 +114,7 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
             ui->setVisible(true);
             if (tab > 0) {
                 if (auto own = std::dynamic_pointer_cast<svStandIn>(sv); own && own->ownShelf) own->ownShelf->selectIdx(tab);
+                else if (auto* sub = dynamic_cast<careSubView*>(sv.get()); sub && sub->roomShelf()) sub->roomShelf()->selectIdx(tab);
                 else if (inv) inv->selectIdx(tab);
             }
             Log::info("vGame: room opened: {}", name);

@@ -4,6 +4,7 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "framework/qvl1100/qvSessionManager.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelEgg.h"
@@ -125,10 +126,11 @@ TEST_F(Rooms, TheBathroomLightsCandlesAndHidesWornPropsUntilTheEggLeaves) {
     type.set("roomFX", tbl({{"candles", tbl({{"bathroom", platform::arr({flame, flame})}})}}));
     s = open();
     ASSERT_TRUE(s);
-    auto hat = platform::display::newRect(s->actor->clothui, 0, 0, 10, 10);
-    auto eyes = platform::display::newRect(s->actor->clothui, 0, 0, 10, 10);
-    s->actor->props.set(1, Value(std::static_pointer_cast<platform::Object>(hat)));
-    s->actor->props.set(8, tbl({{"ui", Value(std::static_pointer_cast<platform::Object>(eyes))}}));
+    comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
+    auto worn = s->actor->addProp(comps::dbmanager::instance()->getById("htpartyhat", "clothes"));
+    ASSERT_TRUE(worn && worn->prop->img);
+    auto hat = worn->prop->img;
+    auto eyes = s->actor->eyes->ui;
     s->gotoRoom("bathroom", true);
     run(100);
     auto bath = std::dynamic_pointer_cast<game::views::svBathroom>(s->sv);
