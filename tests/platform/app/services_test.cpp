@@ -51,8 +51,8 @@ TEST(Services, ScriptTiltsDriveTheDevicesAccelerometer) {
     ServicesOptions opts;
     opts.silentAudio = true;
     opts.notificationsFile = (dir / "notifications.json").string();
+    native::accelerometer().reset();  // before the services, which add their bridge to it
     installServices(opts);
-    native::accelerometer().reset();
     native::accelerometer().setInterval(50);
     std::vector<Value> seen;
     auto id = runtime().addEventListener("accelerometer", [&](const Value& e) {
@@ -61,7 +61,7 @@ TEST(Services, ScriptTiltsDriveTheDevicesAccelerometer) {
     });
     std::string err;
     ASSERT_TRUE(h.runScriptText(R"([{"tilt": [0, 0.5, -0.8]}, {"wait": 500}])", &err)) << err;
-    ASSERT_GE(seen.size(), 20u) << "50 readings a second, the tilt held";
+    ASSERT_GE(seen.size(), 10u) << "readings at the set interval (one a frame at most), the tilt held";
     EXPECT_EQ(seen.back()["yGravity"].toNumber(), 0.5);
     int shakes = 0;
     for (const auto& e : seen) shakes += e["isShake"].truthy();
