@@ -44,14 +44,7 @@ Value houseData() {
     return house ? data::models::modelHouse::getHouseData(*house).first : Value();
 }
 
-
 }  // namespace
-
-void showWornProps(comps::zaririactor& actor, bool shown) {
-    // The eyes and mouth stay: the actor's own calls keep the face.
-    if (shown) actor.showProps();
-    else actor.hideProps();
-}
 
 void svPlayroom::registerClasses() {
     auto& reg = qvl1000::classes();
@@ -87,7 +80,7 @@ void svBathroom::init(const Value& options) {
     h->setShelfMenu(tutorial ? platform::arr({"hygene", "medicine"}) : platform::arr({"hygene", "medicine", "minigames"}));
     h->showMeters();
     if (app) app->AT("svbathroom");
-    if (h->actor) showWornProps(*h->actor, false);
+    if (h->actor) h->actor->hideProps();
     hideLoadSoon();
 }
 
@@ -136,7 +129,7 @@ void svBathroom::teardown() {
     // No bubbles outlive the room.
     if (h && h->gamelayer) h->gamelayer->completeAllEmitters(true);
     qvl1100::qvSpriteBase::teardown();
-    if (h && h->actor) showWornProps(*h->actor, true);
+    if (h && h->actor) h->actor->showProps();
     for (auto& s : roomFX)
         if (s) s->removeSelf();
     roomFX.clear();

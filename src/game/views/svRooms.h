@@ -22,9 +22,6 @@ class zaririactor;
 
 namespace game::views {
 
-// Hides (or shows again) every worn prop of the actor but the eyes and the mouth.
-void showWornProps(comps::zaririactor& actor, bool shown);
-
 class svBathroom : public qvl1100::qvSpriteBase, public careSubView {
 public:
     static std::shared_ptr<svBathroom> create(const platform::Value& options = {}) { return make<svBathroom>(options); }

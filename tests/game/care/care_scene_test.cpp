@@ -1,5 +1,7 @@
 // The care scene on the started game: the first room, switching rooms and minigames, the back key,
 // the saved view data, visits, a scene without a usable egg and delayed work after the scene went.
+#include <map>
+
 #include "game/care/care_fixture.h"
 
 #include "game/comps/EggNameBanner.h"
@@ -52,10 +54,17 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         EXPECT_FALSE(app->isLoading()) << key;
         EXPECT_EQ(s->curroom, key);
         EXPECT_EQ(s->roomsOpened, opened + 1) << key;
-        // The rooms built so far are their own classes; the rest are stand-ins.
+        // The rooms built so far are their own classes with their own tabs; the rest are stand-ins.
+        static const std::map<std::string, std::string> ownTabs = {
+            {"kitchen", R"(["food","minigames"])"},
+            {"playroom", R"(["books","minigames"])"},
+            {"nursery", R"(["books","minigames"])"},
+            {"bathroom", R"(["hygene","medicine","minigames"])"},
+            {"bedroom", R"(["books","medicine"])"},
+        };
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
-        ASSERT_TRUE(sv || key == "kitchen" || (key == "wardrobe" && wardrobe)) << key;
+        ASSERT_TRUE(sv || ownTabs.count(key) || (key == "wardrobe" && wardrobe)) << key;
         if (sv) {
             EXPECT_EQ(sv->key, key);
         }
@@ -72,9 +81,8 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             ASSERT_TRUE(wardrobe->inv);
             EXPECT_EQ(wardrobe->inv->tabs.size(), 5u);
             EXPECT_EQ(s->shelfTabs.length(), 0u);
-        } else if (key == "kitchen") {
-            // The kitchen shows its own tabs outside the tutorial: food and the minigames.
-            EXPECT_EQ(platform::jsonEncode(s->shelfTabs), "[\"food\",\"minigames\"]");
+        } else if (ownTabs.count(key)) {
+            EXPECT_EQ(platform::jsonEncode(s->shelfTabs), ownTabs.at(key)) << key;
         } else {
             EXPECT_EQ(s->shelfTabs.table(), data::rooms::shelfTabs(key).table()) << key;
         }

@@ -4,8 +4,8 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "framework/qvl1100/qvSessionManager.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/zaririactor.h"
-#include "game/data/db/DBTypes.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/spellRecords.h"
@@ -126,11 +126,11 @@ TEST_F(Rooms, TheBathroomLightsCandlesAndHidesWornPropsUntilTheEggLeaves) {
     type.set("roomFX", tbl({{"candles", tbl({{"bathroom", platform::arr({flame, flame})}})}}));
     s = open();
     ASSERT_TRUE(s);
-    auto hat = platform::display::newRect(s->actor->clothui, 0, 0, 10, 10);
-    auto eyes = platform::display::newRect(s->actor->clothui, 0, 0, 10, 10);
-    // A worn hat and the eyes, as the actor marks its visuals.
-    hat->userData().set("pdat", tbl({{"type", static_cast<double>(data::db::DBTypes::HAT)}}));
-    eyes->userData().set("pdat", tbl({{"type", static_cast<double>(data::db::DBTypes::EYES)}}));
+    comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
+    auto worn = s->actor->addProp(comps::dbmanager::instance()->getById("htpartyhat", "clothes"));
+    ASSERT_TRUE(worn && worn->prop->img);
+    auto hat = worn->prop->img;
+    auto eyes = s->actor->eyes->ui;
     s->gotoRoom("bathroom", true);
     run(100);
     auto bath = std::dynamic_pointer_cast<game::views::svBathroom>(s->sv);

@@ -67,7 +67,7 @@ TEST_F(HatchwellRooms, RockedToSleepAndShakenAwake) {
 // Seven records for the egg and a damaged one: the damaged one is dropped and each opened bottle's
 // record is gone from the saved game; the unopened ones stay.
 TEST_F(HatchwellRooms, OpenedSpellBottlesLeaveTheSavedGame) {
-    play("rooms_spells.json", {"rooms_spells.png", "rooms_spell_open.png", "rooms_spells_after.png"},
+    play("rooms_spells.json", {"rooms_spells.png", "rooms_spell_open_1.png", "rooms_spells_after.png"},
          [](data::models::modelEgg& egg, data::models::modelUser& user) {
              Value spells = data::spellRecords::userSpells(user.data);
              EXPECT_GE(spells.length(), 2u) << "five bottles stood, so two records were never shown";
