@@ -1,4 +1,5 @@
 #include "game/comps/dialogBase.h"
+#include "game/comps/zoopanel.h"
 
 #include <cmath>
 
@@ -440,6 +441,7 @@ void registerDialogClasses() {
     registerParentEmailDialog();
     registerRewardDialogs();
     registerBadgeInfoDialog();
+    registerZooPanel();
 }
 
 }  // namespace comps

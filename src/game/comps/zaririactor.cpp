@@ -1,4 +1,5 @@
 #include "game/comps/zaririactor.h"
+#include "game/comps/sickLooks.h"
 
 #include <cmath>
 #include <limits>
@@ -163,6 +164,7 @@ void zaririactor::init(const Value& options) {
 
     if (!data::models::appSession()["visiting"].truthy()) buildJealousy(H);
     buildBubbles();
+    sickLooks = std::make_unique<SickLooks>(*this);
 
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);
@@ -329,6 +331,7 @@ void zaririactor::update() {
         if (status != "hatched" && status != "feral") updateDirts();
         updateFace();
     }
+    if (egg && sickLooks) sickLooks->update();
     if (shiny) {
         updateShineOnly();
         // Dirt covers the shine.
@@ -600,6 +603,7 @@ zaririactor::zaririactor() = default;
 zaririactor::~zaririactor() = default;
 
 void zaririactor::teardown() {
+    sickLooks.reset();
     cancelAnim();
     expressions.reset();
     unregisterEvents();

@@ -48,6 +48,7 @@ class addonEggExpressions;
 
 namespace comps {
 
+class SickLooks;
 class ItemBase;
 
 // What the actor asks of the scene that shows it (the care scene offers it; other views need not).
@@ -116,6 +117,7 @@ public:
     double dizzytimer = 0, puketimer = 0;  // game times; 0 = not set
 
     platform::Value cannedAnim;  // {restore = look record}: the look a canned animation's end restores
+    std::unique_ptr<SickLooks> sickLooks;  // sickness look, fleas and stink (sickLooks.h)
 
     void init(const platform::Value& options) override;
     // The egg it draws; null once the egg is gone (or for a display-only actor).

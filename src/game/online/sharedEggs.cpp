@@ -1,6 +1,7 @@
 #include "game/online/sharedEggs.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
@@ -40,6 +41,20 @@ void popupsOk(const std::string& title, const std::string& body) {
 
 }  // namespace
 
+namespace {
+// The answers on their way (timers: an engine reset cancels them, and with them the slot).
+std::vector<platform::TimerHandle>& inflight() {
+    static std::vector<platform::TimerHandle> v;
+    return v;
+}
+}  // namespace
+
+bool requestPending() {
+    auto& v = inflight();
+    std::erase_if(v, [](const platform::TimerHandle& h) { return !h || !h->running(); });
+    return !v.empty();
+}
+
 void sendRequest(const char* kind, const Value& request, ResultFn callback) {
     if (auto& a = answer()) {
         Value r = a(kind, request);
@@ -47,9 +62,9 @@ void sendRequest(const char* kind, const Value& request, ResultFn callback) {
         return;
     }
     Log::info("Nestara: no native library; the request \"{}\" is refused", kind);
-    platform::engine().timers.performWithDelay(2000, [callback](const Value&) {
+    inflight().push_back(platform::engine().timers.performWithDelay(2000, [callback](const Value&) {
         if (callback) callback(platform::tbl({{"resultcode", NR::kResultInvalidInitialization}}));
-    });
+    }));
 }
 
 void socialActionUpdateMultiplayerEgg(const Value& request, ResultFn callback) {

@@ -54,6 +54,8 @@ bool multiplayerUpdateTimersActive();
 // Sends one request of the online world: the test answer when one is set, else the refusal 2 s
 // later. Every online request goes through here.
 void sendRequest(const char* kind, const platform::Value& request, ResultFn callback);
+// Whether a request waits for its answer (the session's one pending-request slot).
+bool requestPending();
 
 // Tests: answers the requests instead of the refusal (kind "update", "delete", "sendvalentine",
 // "removeevents", "acceptmultiplayerinvite").

@@ -53,6 +53,7 @@ class vGame;
 struct CareHud;
 class careEvents;
 class careShelf;
+class careCombos;
 
 // The developer gallery's row that opens the care scene.
 constexpr const char* kCareGalleryRow = "Care scene";
@@ -168,6 +169,7 @@ public:
     // Microgames (vGame_drag.cpp, docs/microgames.md): the care microgame of a drag (or one a room
     // installed), the module it was made from, and the touch microgames that live with the scene.
     std::shared_ptr<microgames::microBase> mg, ticklemg, pokemg, combomg;
+    std::shared_ptr<careCombos> comboScene;  // the combos' animations and labels (views/careCombos)
     std::string mgName;
     // The open room's handler of food drags (kitchen, playroom); every event of such a drag.
     using DragFn = std::function<bool(const platform::Value& dragEvent)>;

@@ -26,6 +26,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/popups/base.h"
 #include "game/popups/castSpell.h"
+#include "game/popups/riskyRequest.h"
 #include "game/util/l10n.h"
 #include "game/util/shell.h"
 #include "game/views/vGame.h"

@@ -19,6 +19,7 @@
 #include "game/data/rooms.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
+#include "game/views/svPlayroom.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
@@ -412,6 +413,7 @@ void vGame::registerAll() {
     auto& reg = qvl1000::classes();
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
     registerMicrogames();
+    svPlayroom::registerClasses();  // playroom, bathroom, bedroom and the sleep microgame
     svStandIn::registerAll();
     installCareGauges();
 }

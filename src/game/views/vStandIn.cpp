@@ -3,6 +3,7 @@
 #include "game/views/vBackyard.h"
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGraveyard.h"
+#include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
 
@@ -21,6 +22,7 @@ const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vM
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
     vBackyard::registerScene();
+    vCreatureHatchedDetails::registerScene();
     vNhood::registerScene();
     vDock::registerScene();
     vDeadEgg::registerScene();
