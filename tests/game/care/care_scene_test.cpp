@@ -55,7 +55,11 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         // The rooms built so far are their own classes; the rest are stand-ins.
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
-        ASSERT_TRUE(sv || key == "kitchen" || (key == "wardrobe" && wardrobe)) << key;
+        // Every key opens a sub-view; the wardrobe is its own class.
+        ASSERT_TRUE(s->sv) << key;
+        if (key == "wardrobe") {
+            ASSERT_TRUE(wardrobe);
+        }
         if (sv) {
             EXPECT_EQ(sv->key, key);
         }
