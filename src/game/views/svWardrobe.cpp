@@ -664,6 +664,23 @@ bool svWardrobe::onVisItemTouch(const platform::DisplayObjectPtr& vis, const Val
     return false;
 }
 
+std::vector<svWardrobe::TouchHit> svWardrobe::checkTouchHit(double x, double y, double half, bool editableOnly,
+                                                            bool nonEditableOnly, bool sortByDist) const {
+    std::vector<TouchHit> out;
+    if (!actor) return out;
+    for (const auto& v : actor->getBodyVisualsLayer()) {
+        const bool editable = v->userData()["_editable"].truthy();
+        if ((editableOnly && !editable) || (nonEditableOnly && editable)) continue;
+        const auto b = v->contentBounds();
+        if (b.xMax < x - half || b.xMin > x + half || b.yMax < y - half || b.yMin > y + half) continue;
+        const double cx = (b.xMin + b.xMax) / 2 - x, cy = (b.yMin + b.yMax) / 2 - y;
+        out.push_back({v, cx * cx + cy * cy});
+    }
+    if (sortByDist)
+        std::stable_sort(out.begin(), out.end(), [](const TouchHit& a, const TouchHit& b) { return a.dist2 < b.dist2; });
+    return out;
+}
+
 bool svWardrobe::moveItem(const comps::InventoryItemPtr& cell, int step) {
     clearNav();
     auto* e = entryOf(cell);

@@ -117,6 +117,16 @@ public:
     // With an active "clothes" request whose item has a tab, that tab pulses for
     // WInvRequestPulseTime; true when it does.
     bool pulseRequestedTab();
+    // The body visuals (cloth, body, back-cloth layer, each front to back) whose content bounds
+    // overlap the square of half size `half` around a content point, with their squared distance to
+    // the point from their bounds' centre; editableOnly / nonEditableOnly filter free items, sortByDist
+    // puts the nearest first.
+    struct TouchHit {
+        platform::DisplayObjectPtr vis;
+        double dist2 = 0;
+    };
+    std::vector<TouchHit> checkTouchHit(double x, double y, double half = 1, bool editableOnly = false,
+                                        bool nonEditableOnly = false, bool sortByDist = false) const;
     // The edit list's entry of a shelf cell, or null.
     EditItem* entryOf(const comps::InventoryItemPtr& cell);
 

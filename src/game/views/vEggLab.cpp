@@ -1,6 +1,7 @@
 #include "game/views/vEggLab.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -108,6 +109,11 @@ void vEggLab::careLook() {
     r.set("expiry", data::models::modelEgg::now() + 3600);
     platform::runtime().dispatchEvent(platform::tbl({{"name", "evtEggPrefActivated"}, {"egg", Value(egg)},
                                                      {"eggid", egg->_id}, {"request", r}}));
+    // And a hat, worn as the wardrobe puts it on (saved with the egg).
+    if (!egg->hasVisual("htpartyhat")) {
+        comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
+        if (auto hat = comps::dbmanager::instance()->getById("htpartyhat", "clothes")) actor->addProp(hat);
+    }
 }
 
 void vEggLab::update() {

@@ -64,7 +64,12 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         };
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
+        // Every key opens a sub-view: the built rooms their own classes, the wardrobe its own.
+        ASSERT_TRUE(s->sv) << key;
         ASSERT_TRUE(sv || ownTabs.count(key) || (key == "wardrobe" && wardrobe)) << key;
+        if (key == "wardrobe") {
+            ASSERT_TRUE(wardrobe);
+        }
         if (sv) {
             EXPECT_EQ(sv->key, key);
         }

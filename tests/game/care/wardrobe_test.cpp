@@ -316,3 +316,42 @@ TEST_F(Wardrobe, ARequestBubbleTapChoosesTheRequestedItemsTab) {
 }
 
 }  // namespace testcare
+
+namespace testcare {
+
+TEST_F(Wardrobe, TouchHitsListTheWornItemsUnderAPointByKindAndDistance) {
+    egg->data.set("visuals", platform::arr({platform::arr({"htpartyhat", 0, 0, 0, 1, false}),
+                                            platform::arr({"acbatwings", 0, 0, 0, 1, false})}));
+    if (auto a = egg->getActor()) a->restoreVisuals();
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    platform::DisplayObjectPtr hat, wings;
+    for (const auto& v : w->actor->getBodyVisuals()) {
+        const std::string id = v->userData()["pdat"]["id"].toString();
+        if (id == "htpartyhat") hat = v;
+        if (id == "acbatwings") wings = v;
+    }
+    ASSERT_TRUE(hat && wings);
+    const auto hb = hat->contentBounds();
+    const double x = (hb.xMin + hb.xMax) / 2, y = (hb.yMin + hb.yMax) / 2;
+    auto ids = [](const std::vector<svWardrobe::TouchHit>& hits) {
+        std::vector<std::string> out;
+        for (const auto& h : hits) out.push_back(h.vis->userData()["pdat"]["id"].toString());
+        return out;
+    };
+    const auto all = ids(w->checkTouchHit(x, y, 1));
+    EXPECT_NE(std::find(all.begin(), all.end(), "htpartyhat"), all.end());
+    // The hat is fixed, the wings free: each filter keeps its kind.
+    const auto free = ids(w->checkTouchHit(x, y, 400, true));
+    EXPECT_EQ(std::count(free.begin(), free.end(), "htpartyhat"), 0);
+    EXPECT_NE(std::find(free.begin(), free.end(), "acbatwings"), free.end());
+    const auto fixed = ids(w->checkTouchHit(x, y, 400, false, true));
+    EXPECT_EQ(std::count(fixed.begin(), fixed.end(), "acbatwings"), 0);
+    // Sorted, the hat under the point comes before the wings further away.
+    const auto near = ids(w->checkTouchHit(x, y, 400, false, false, true));
+    ASSERT_FALSE(near.empty());
+    EXPECT_EQ(near.front(), "htpartyhat");
+    EXPECT_TRUE(w->checkTouchHit(-5000, -5000, 1).empty());
+}
+
+}  // namespace testcare

@@ -282,8 +282,11 @@ TEST_F(PropsTest, AFeralEggWearsTwoOrThreeLeavesThatAreNoProps) {
     EXPECT_LE(leaves, 3);
     // Prop operations pass them over.
     actor->hideProps();
-    for (const auto& c : actor->clothui->children())
-        if (c->name == "leaf") EXPECT_TRUE(c->isVisible());
+    for (const auto& c : actor->clothui->children()) {
+        if (c->name == "leaf") {
+            EXPECT_TRUE(c->isVisible());
+        }
+    }
     makeActor(tbl({{"blockFeralVisuals", true}}));
     for (const auto& c : actor->clothui->children()) EXPECT_NE(c->name, "leaf");
 }
