@@ -98,6 +98,27 @@ def poke(times=3):
     return out
 
 
+def tickle(seconds=4):
+    """The tickle microgame: a rub over the egg's body, row by row, a move a frame."""
+    out = [{"touch": [480, 500], "phase": "began"}, {"wait": 34}]
+    rows, frames, row = [450, 490, 530, 490], 0, 0
+    while frames < seconds * 30:
+        xs = [420 + 12 * k for k in range(11)]
+        for x in xs if row % 2 == 0 else reversed(xs):
+            out += [{"touch": [x, rows[row % 4]], "phase": "moved"}, {"wait": 34}]
+            frames += 1
+        row += 1
+    return out + [{"touch": [480, 420], "phase": "ended"}, {"wait": 1500}]
+
+
+def lull():
+    """In the playroom: the lamp off, then the device rocked until the egg sleeps."""
+    out = tap(100, 380, 800)
+    for i in range(6):
+        out += [{"tilt": [0, 0.6 if i % 2 == 0 else -0.6, -0.8]}, {"wait": 700}]
+    return out + [{"tilt": [0, 0, -1]}, {"wait": 2600}]
+
+
 def away(seconds):
     """The player leaves the game for a while and comes back."""
     return [{"system": "suspend"}, {"wait": 300}, {"advance-clock": seconds}, {"system": "resume"}, {"wait": 2000}]
