@@ -49,6 +49,8 @@
 #include "game/views/vTutorialIntro.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/popups/downloadCommon.h"
+#include "game/views/sharedEggsGallery.h"
 
 namespace game {
 
@@ -61,6 +63,8 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    popups::downloads::installScreens();
+    views::sharedEggsGallery::addGalleryRows();
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();

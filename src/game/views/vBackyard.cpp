@@ -17,6 +17,9 @@
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/comps/critterBubble.h"
+#include "game/comps/feralEggGameActor.h"
+#include "game/comps/feralGameMeter.h"
+#include "game/comps/zaririactor.h"
 #include "game/comps/harvestObject.h"
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"
@@ -28,6 +31,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
 #include "game/tutorial/tBackyard.h"
+#include "game/views/deathRules.h"
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/random.h"
@@ -177,6 +181,7 @@ bool vBackyard::onStart() {
         tut = tutorial::tBackyard::create(std::static_pointer_cast<vBackyard>(shared_from_this()));
         tut->start();
     }
+    if (!visiting) initFeralEggs();
     if (critter) placeHatched();
     checkCritters();
     checkForRewards();
@@ -227,7 +232,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
     if (tileIndex == 2) {
         // The fountain leads to the graveyard once an egg was lost.
         auto app = APP();
-        const bool on = !visiting && app && app->manager && app->manager->revivableEggs.length() > 0;
+        const bool on = !visiting && death::graveyardHasEggs();
         auto sheet = art::newSheet(seasonSheet_);
         auto index = art::getFrameIndex(art::loadTable(seasonSheet_),
                                         std::string("btn_fountain_") + (on ? "true" : "false") + (winter ? "_winter" : ""));
@@ -359,8 +364,7 @@ void vBackyard::loadInitialBackyards() {
             {"y", rightBuffer->y() - 264},
             {"parent", obj(cui)},
             {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
-                 // Buying a yard is the purchase flow's; until it lands the button says so in the log.
-                 Log::info("vBackyard: yard purchase asked for");
+                 if (auto self = weak.lock()) self->buyYard();
                  return {};
              })},
         }));
@@ -543,6 +547,9 @@ bool vBackyard::isYardVisible(int yard) const {
 void vBackyard::update() {
     qvl1000::qvViewBase::update();
     if (destroyed_ || !mgui) return;
+    updateFeralEggs();
+    // During the tap game only the eggs move.
+    if (microGameActive) return;
     auto app = APP();
     const double gtime = app ? app->gtime : 0;
     auto& as = AS();
@@ -598,9 +605,15 @@ void vBackyard::update() {
     if (startLoading && !loadingCritters) popCritterLoadQueue();
     pickUp();
     if (bnBuyYard) {
-        const bool off = bumping || shaking || (releasing && critter);
-        bnBuyYard->setEnabled(!off);
-        bnBuyYard->setAlpha(off ? 0.5 : 1);
+        const bool off = bumping || shaking || (releasing && critToRelease && critToRelease != critter) ||
+                         (selected && selected == newCrit) || creatureHomelandActive;
+        if (off) disableYardButton();
+        else enableYardButton();
+    }
+    if (confirmButton && panelInUse()) {
+        const bool off = bumping || shaking;
+        confirmButton->setEnabled(!off);
+        confirmButton->setAlpha(off ? 0.5 : 1);
     }
     // Shake.
     if (shaking) {
@@ -631,6 +644,15 @@ void vBackyard::teardown() {
     if (!destroyed_) {
         destroyed_ = true;
         endLoading();
+        // Left in the middle of a hatch without room (to the store for charms, say): the yards go
+        // back to what they were; the hatch starts over when the egg comes back.
+        Value session = data::models::appSession();
+        if (releasing && session["originalBackYardData"].truthy() && user) {
+            Value original = session["originalBackYardData"];
+            user->data.set("backyard", Value(original.table()->deepCopy()));
+            user->dirty = true;
+            session.set("originalBackYardData", Value());
+        }
         if (tut) tut->destroy();
         tut = nullptr;
         if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
@@ -646,6 +668,14 @@ void vBackyard::teardown() {
         creatureTasksMenu = nullptr;
         for (auto& c : critters) c->destroy();
         critters.clear();
+        if (newCrit) newCrit->destroy();
+        newCrit = nullptr;
+        critToRelease = nullptr;
+        if (gameTimer) platform::engine().timers.cancel(gameTimer);
+        gameTimer = nullptr;
+        for (auto& e : feralEggs)
+            if (e->decoy) e->decoy->destroy();
+        feralEggs.clear();
         rewards.clear();
         harvestObjects.clear();
         loadedYards.clear();
@@ -656,52 +686,94 @@ void vBackyard::teardown() {
 // ---------------------------------------------------------------------------------------------
 // The hatched creature
 
-void vBackyard::placeHatched() {
-    Log::info("Adding newly hatched critter!");
-    auto [yard, slot] = getFreeSlot();
-    if (yard == 0 || slot == 0) {
-        // Releasing another creature or buying a yard belongs to the release flow; until it lands
-        // the creature waits with its egg (nothing is lost: the egg stays unhatched).
-        Log::warn("vBackyard: no free slot for the hatched creature; the egg stays as it is");
-        critter->destroy();
-        critter = nullptr;
-        return;
-    }
-    const double now = comps::critter::wallNow();
-    Value created = egg->data["originalcreated"].isNumber() ? egg->data["originalcreated"] : egg->data["created"];
-    const double outOfGame = now - created.toNumber(now);
-    egg->data.set("created", now - egg->bodydata["hatchtime"].toNumber(0));
+void vBackyard::markEggHatched() {
+    if (!egg) return;
+    egg->data.set("created", comps::critter::wallNow() - egg->bodydata["hatchtime"].toNumber(0));
     egg->setStatus("hatched", true);
     egg->dirty = true;
-    addCritterToUser(critter, yard, slot);
-    if (auto app = APP()) {
-        const double active = egg->data["activeTime"].toNumber(0);
-        app->AT("hatchegg", tbl({{"creatureType", critter->def["id"]},
-                                 {"grade", egg->getNewOverallGrade()},
-                                 {"shiny", critter->data["shiny"].truthy()},
-                                 {"timeInGame", active},
-                                 {"timeOutOfGame", outOfGame - active},
-                                 {"numEggsInHouse", user ? static_cast<double>(user->numEggs()) : 0}}));
+}
+
+void vBackyard::sendHatchEvent(double outOfGame) {
+    auto app = APP();
+    if (!app || !egg || !critter) return;
+    const double active = egg->data["activeTime"].toNumber(0);
+    app->AT("hatchegg", tbl({{"creatureType", critter->def["id"]},
+                             {"grade", egg->getNewOverallGrade()},
+                             {"shiny", critter->data["shiny"].truthy()},
+                             {"timeInGame", active},
+                             {"timeOutOfGame", outOfGame - active},
+                             {"numEggsInHouse", user ? static_cast<double>(user->numEggs()) : 0}}));
+}
+
+void vBackyard::finishHatch() {
+    if (egg) {
+        if (house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
+        egg->save(true);
     }
-    if (house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
-    egg->save(true);
     if (user) user->save(true);
     Value session = data::models::appSession();
     session.set("egg", Value());
     session.set("critter", Value());
     egg = nullptr;
     critter = nullptr;
+}
+
+void vBackyard::placeHatched() {
+    Log::info("Adding newly hatched critter!");
+    auto [yard, slot] = getFreeSlot();
+    if (yard == 0 || slot == 0) {
+        // No room: the player releases a creature or buys a yard; the stored yards stay as they
+        // are until one of the two completes the hatch.
+        bready = false;
+        releasing = true;
+        Value yards = user ? user->getBackyard() : Value();
+        data::models::appSession().set("originalBackYardData", yards.isTable() ? Value(yards.table()->deepCopy()) : Value());
+        createHomelandsDialog(false);
+        critToRelease = critter;
+        if (numYards() - 1 < kMaxYards - 1) buyYard();
+        bready = true;
+        return;
+    }
+    const double now = comps::critter::wallNow();
+    Value created = egg->data["originalcreated"].isNumber() ? egg->data["originalcreated"] : egg->data["created"];
+    const double outOfGame = now - created.toNumber(now);
+    markEggHatched();
+    critter->data.set("yard", yard);
+    critter->data.set("slot", slot);
+    addCritterToUser(critter);
+    sendHatchEvent(outOfGame);
+    finishHatch();
     if (tut) tut->farewellegg(true);
 }
 
-void vBackyard::addCritterToUser(const comps::critterPtr& crit, int yard, int slot) {
-    crit->data.set("yard", yard);
-    crit->data.set("slot", slot);
+void vBackyard::addCritterToUser(const comps::critterPtr& crit, bool fade) {
+    const int s0 = crit->data["slot"].toInt(0);
+    if (s0 == 0 || s0 == kSlots + 1) {
+        auto [yard, slot] = getFreeSlot();
+        crit->data.set("yard", yard);
+        crit->data.set("slot", slot);
+    }
     crit->data.set("offset", tbl({{"x", 0}, {"y", 0}}));
-    if (user) user->addCritter(crit->data);
+    const int yard = crit->data["yard"].toInt(1);
     loadedYards[yard] = true;
-    crit->ui->setAlpha(0);
-    placeCritter(crit);
+    const bool listed = std::find(critters.begin(), critters.end(), crit) != critters.end();
+    if (listed) {
+        // The panel's creature, already in a yard: it keeps its one entry and listener.
+        if (Marker* m = marker(yard, crit->data["slot"].toInt(1))) m->crit = crit;
+        crit->ui->userData().set("ox", crit->x);
+        crit->ui->userData().set("oy", crit->y);
+    } else {
+        if (fade) crit->ui->setAlpha(0);
+        placeCritter(crit);
+    }
+    if (user) user->addCritter(crit->data);
+    if (egg && house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
+    goToYard(yard);
+    auto app = APP();
+    if (egg && app && app->manager) app->manager->addHatchedEggToEncyclopedia(Value(std::static_pointer_cast<platform::Object>(egg)));
+    if (user) user->setShareRequired(true);
+    if (!fade) crit->ui->setAlpha(1);
+    depthSort(cui);
 }
 
 comps::critterPtr vBackyard::critterOfEgg(const std::string& eggId) const {
@@ -711,6 +783,7 @@ comps::critterPtr vBackyard::critterOfEgg(const std::string& eggId) const {
 }
 
 vBackyard::Marker* vBackyard::marker(int yard, int slot) {
+    if (yard == 1 && slot == kSlots + 1) return panelInUse() && !releaseFromMenu ? &panelMarker : nullptr;
     auto it = slotCircles.find(yard);
     if (it == slotCircles.end() || slot < 1 || slot > kSlots) return nullptr;
     return &it->second[static_cast<size_t>(slot)];

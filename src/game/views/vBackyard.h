@@ -33,6 +33,11 @@
 namespace comps {
 class harvestObject;
 class critterBubble;
+class zaririactor;
+class feralEggGameActor;
+namespace feralGameMeter {
+struct Meter;
+}
 }
 namespace data::models {
 class modelUser;
@@ -139,10 +144,76 @@ public:
     void addReward(const comps::critterPtr& crit, bool skipSort = false);
     bool onAwardTouch(const platform::Value& event, Reward* reward);
     void removeCritter(const comps::critterPtr& crit, bool deleteRecord);
-    // Puts a newly hatched creature into a free slot and records it in the user's yard.
-    void addCritterToUser(const comps::critterPtr& crit, int yard, int slot);
+    // Puts a new creature into its record's slot (a free one when it has none, 0 or the panel's 7),
+    // records it in the user's yard, takes its egg out of the house and lists it in the encyclopaedia.
+    void addCritterToUser(const comps::critterPtr& crit, bool fade = true);
+    // Yard 1..13 slot 1..6; yard 1 slot 7 is the homelands panel's place while the panel is in use.
     Marker* marker(int yard, int slot);
     comps::critterPtr critterOfEgg(const std::string& eggId) const;
+
+    // ---- runaway eggs and their tap game (vBackyard_feral.cpp) ----
+    // A runaway egg's actor or a decoy, with its hide-and-peek state. Times are the system timer's
+    // (ms), which runs on while the game is paused.
+    struct FeralEgg {
+        std::shared_ptr<comps::zaririactor> actor;       // runaway eggs
+        std::shared_ptr<comps::feralEggGameActor> decoy;  // decoys
+        std::shared_ptr<data::models::modelEgg> model;
+        std::string state = "hiding";
+        double nextPeek = 0, peekTime = 0, disappearTime = 0, reappearTime = 0;
+        bool tapped = false, exposed = false, isDecoy = false, tiltRight = false;
+        std::optional<HidingSpot> spot;
+        platform::DisplayObjectPtr dustCloud;
+        platform::DisplayObjectPtr ui() const;
+        double& x();
+        double& y();
+        double lean() const;
+        void update();
+        void lean(bool out);
+        void snapLean();
+    };
+    void initFeralEggs();
+    // False when the yard in view has no free hiding spot: the egg stays as it is.
+    bool placeEgg(FeralEgg& e);
+    void poofActorOut(FeralEgg& e);
+    void resetFeralEgg(FeralEgg& e);
+    void updateFeralEggState(FeralEgg& e);
+    void updateFeralEggs();
+    void showGetReady();
+    void onFeralGameStart();
+    void onFeralGameWin();
+    void onFeralGameLose();
+    bool onFeralTap(const platform::Value& event, FeralEgg* e);
+    // Seconds of a game with n runaway eggs: FERAL_GAME_TIME_LIMIT_<n>, else the nearest lower n's.
+    static double feralTimeLimit(int n);
+    // A whole number of ms between the values of the two keys of B.
+    static double feralDraw(const char* minKey, const char* maxKey);
+    static std::string timeText(int seconds);
+    int runawayCount() const;
+
+    // ---- yards, release and bring-back (vBackyard_release.cpp) ----
+    // The store product of the next yard ("PZ_PID_House1Yard" + the number of yards now).
+    static std::string yardProduct(int yards);
+    void buyYard();
+    void onTransactionComplete();
+    void appendBackyardTile(int yard);
+    void afterHatchExpansion();
+    void createHomelandsDialog(bool fromMenu = false);
+    void hideReleaseDialog();
+    void updateReleaseDialog(const comps::critterPtr& crit);
+    void createReleaseText(const comps::critterPtr& crit);
+    void confirmRelease();
+    void onReleaseButtonPressed();
+    void hidebuttons();
+    void showbuttons(bool backonly = false, bool shelfonly = false);
+    void disableYardButton();
+    void enableYardButton();
+    // The touch listener every creature the player can handle gets (through its hit box).
+    void listenToTouches(const comps::critterPtr& crit);
+    // The group a creature rests in: the panel's for the panel's place, else the creature layer.
+    platform::GroupPtr restGroup(const comps::critterPtr& crit) const;
+    bool panelInUse() const { return drelease != nullptr; }
+    // Whether a screen point lies on the panel image.
+    bool overPanel(double sx, double sy) const;
 
     // ---- state (public for the scene's tests) ----
     std::shared_ptr<data::models::modelUser> user;
@@ -189,6 +260,25 @@ public:
     std::shared_ptr<widgets::radialmenu> creatureTasksMenu;
     std::shared_ptr<comps::critterBubble> taskBubble;
     comps::critterPtr taskBubbleFor;
+    // Runaway eggs.
+    std::vector<std::unique_ptr<FeralEgg>> feralEggs;
+    bool microGameActive = false;
+    platform::GroupPtr feralui;
+    std::shared_ptr<comps::feralGameMeter::Meter> eggMeter;
+    int seconds = 0;
+    platform::TextObjectPtr timeTextObj;
+    double timeTextStartX = 0;
+    platform::TimerHandle gameTimer;
+    platform::RectObjectPtr loseCurtain;
+    // Release flow.
+    comps::critterPtr critToRelease, newCrit;
+    platform::GroupPtr dui;
+    platform::ImageObjectPtr drelease;
+    platform::DisplayObjectPtr releaseTitle, releaseBody;
+    widgets::ButtonPtr confirmButton, cancelButton;
+    bool creatureHomelandActive = false, releaseFromMenu = false;
+    std::shared_ptr<platform::Object> bringBackPopup, buyYardPopup;
+    Marker panelMarker;
     bool destroyed_ = false;
 
 protected:
@@ -200,7 +290,14 @@ private:
     platform::ImageObjectPtr seasonImage(const platform::GroupPtr& g, const std::string& frame);
     platform::ImageObjectPtr commonImage(const platform::GroupPtr& g, const std::string& frame);
     void placeHatched();
+    // The egg becomes hatched now (its record only; saved when the hatch is complete).
+    void markEggHatched();
+    void sendHatchEvent(double outOfGame);
+    // Takes the egg out of the house, saves it and forgets it and the creature.
+    void finishHatch();
     void finishPlacement();
+    void bringBack(const std::vector<platform::Value>& entries);
+    void panelExchange(const comps::critterPtr& dragged, const comps::critterPtr& pushed, bool intoPanel);
     void dropSelected(const platform::Value& event);
     void returnSelected(const comps::critterPtr& c);
     void flyPushed(const comps::critterPtr& pushed, double toX, double toY);

@@ -130,20 +130,7 @@ void vBackyard::placeCritter(const comps::critterPtr& crit) {
     critters.push_back(crit);
     ++critcount;
     crit->play();
-    if (!visiting) {
-        auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
-        std::weak_ptr<comps::critter> wc = crit;
-        crit->ui->addEventListener("touch", [weak, wc](const Value& e) -> Value {
-            auto self = weak.lock();
-            auto c = wc.lock();
-            if (!self || !c || !c->hitbox) return false;
-            // Only the hit box counts; a touch beside the creature goes on to the row.
-            auto p = c->hitbox->contentToLocal(e["x"].toNumber(), e["y"].toNumber());
-            const bool inside = std::abs(p.x) <= c->hitbox->width() / 2 && std::abs(p.y) <= c->hitbox->height() / 2;
-            if (!inside && e["phase"].toString() == "began") return false;
-            return self->onCritTouch(e, c);
-        });
-    }
+    if (!visiting) listenToTouches(crit);
     platform::engine().transitions.to(crit->ui, {{"alpha", 1}}, ms(kFadeMs));
     // The queue goes on when the fade is over, by a timer of its length: a creature removed while
     // it fades in ends its tween silently, and must not leave loading (and the lock) hanging.
@@ -241,6 +228,12 @@ void vBackyard::updateHidingSpot(const comps::critterPtr& crit) {
 
 void vBackyard::removeHidingSpot(const comps::critterPtr& crit) {
     const std::string id = crit->data["egg_id"].toString();
+    // A runaway egg hiding beside it is surprised and loses its spot.
+    for (auto& e : feralEggs)
+        if (!id.empty() && e->spot && e->spot->eggId == id) {
+            e->exposed = true;
+            e->spot.reset();
+        }
     int found = 0;
     for (auto& [yard, spots] : hidingSpots)
         for (auto& s : spots)

@@ -70,6 +70,8 @@ void vBackyard::clearTouchedCrit() {
 }
 
 bool vBackyard::onCritTouch(const Value& event, const comps::critterPtr& crit) {
+    // During the tap game touches go on to the eggs.
+    if (microGameActive) return false;
     const bool tutorialDone = user && user->sess("tutAll") == Value("done");
     if (blockCreaturePickup || !bready || !tutorialDone || data::models::appSession()["intutorial"].truthy() || bumping)
         return true;
@@ -143,8 +145,10 @@ void vBackyard::pickUp() {
     oScale = c->ui->xScale();
     ox = c->ui->userData()["ox"].toNumber(c->x);
     oy = c->ui->userData()["oy"].toNumber(c->y);
-    auto [sx, sy] = toScreen(c->x, c->y);
-    const double rowScale = mgui->xScale();
+    const bool inPanel = restGroup(c) == dui;
+    auto [sx, sy] = inPanel ? std::pair<double, double>{dui->localToContent(c->x, c->y).x, dui->localToContent(c->x, c->y).y}
+                            : toScreen(c->x, c->y);
+    const double rowScale = inPanel ? 1 : mgui->xScale();
     topGroup->insert(c->ui);
     c->x = sx;
     c->y = sy;
@@ -194,12 +198,12 @@ bool vBackyard::onSelectedMove(const Value& event) {
 }
 
 void vBackyard::returnSelected(const comps::critterPtr& c) {
-    cui->insert(c->ui);
+    restGroup(c)->insert(c->ui);
     c->ui->setScale(oScale, oScale);
     c->x = ox;
     c->y = oy;
     c->update();
-    addCritterHidingSpots(c);
+    if (restGroup(c) == cui) addCritterHidingSpots(c);
 }
 
 void vBackyard::dropSelected(const Value& event) {
@@ -223,33 +227,58 @@ void vBackyard::dropSelected(const Value& event) {
                 break;
             }
         }
-    (void)event;
+    // Over the homelands panel (the finger decides) the target is the panel's place.
+    const bool toPanel = panelInUse() && !releaseFromMenu && overPanel(event["x"].toNumber(), event["y"].toNumber());
+    if (toPanel) {
+        ty = 1;
+        ts = kSlots + 1;
+    }
     const int oyard = c->data["yard"].toInt(1), oslot = c->data["slot"].toInt(1);
-    if (!ty || loadingCritters) {
+    const bool fromPanel = oslot == kSlots + 1;
+    if (!ty || loadingCritters || (toPanel && fromPanel)) {
         returnSelected(c);
     } else {
         Marker* target = marker(ty, ts);
         Marker* origin = marker(oyard, oslot);
         comps::critterPtr pushed = target && target->crit != c ? target->crit : nullptr;
-        cui->insert(c->ui);
+        const double dropX = toPanel ? panelMarker.x : rx, dropY = toPanel ? panelMarker.y : ry;
+        (toPanel ? dui : cui)->insert(c->ui);
         c->data.set("yard", ty);
         c->data.set("slot", ts);
         c->ui->setScale(1, 1);
-        c->x = rx;
-        c->y = ry;
-        c->ui->userData().set("ox", rx);
-        c->ui->userData().set("oy", ry);
-        c->data.set("offset", tbl({{"x", rx - target->x}, {"y", ry - target->y}}));
+        c->x = dropX;
+        c->y = dropY;
+        c->ui->userData().set("ox", dropX);
+        c->ui->userData().set("oy", dropY);
+        c->data.set("offset", toPanel ? tbl({{"x", 0}, {"y", 0}}) : tbl({{"x", rx - target->x}, {"y", ry - target->y}}));
         c->update();
         depthSort(cui);
-        addCritterHidingSpots(c);
+        if (!toPanel) addCritterHidingSpots(c);
         if (pushed) {
             removeHidingSpot(pushed);
             pushed->data.set("yard", oyard);
             pushed->data.set("slot", oslot);
             platform::engine().transitions.cancel(pushed->ui);
         }
-        if (ty != oyard && user) {
+        double backX = ox, backY = oy;
+        if ((toPanel || fromPanel) && pushed) {
+            panelExchange(c, pushed, toPanel);
+            // The pushed creature changes group at the same place on screen.
+            auto from = pushed->ui->parent();
+            auto to = toPanel ? cui : dui;
+            if (from) {
+                auto p = from->localToContent(pushed->x, pushed->y);
+                auto q = to->contentToLocal(p.x, p.y);
+                pushed->x = q.x;
+                pushed->y = q.y;
+            }
+            to->insert(pushed->ui);
+            pushed->update();
+            if (fromPanel) {
+                backX = panelMarker.x;
+                backY = panelMarker.y;
+            }
+        } else if (ty != oyard && user) {
             user->removeCritterByEggId(c->data["egg_id"].toString());
             user->addCritter(c->data);
             if (pushed) {
@@ -261,8 +290,8 @@ void vBackyard::dropSelected(const Value& event) {
         // Exchange the markers' creatures.
         if (origin && origin != target) origin->crit = pushed;
         target->crit = c;
-        if (pushed) flyPushed(pushed, ox, oy);
-        platform::runtime().dispatchEvent(tbl({{"name", "evtCritterRepositioned"}}));
+        if (pushed) flyPushed(pushed, backX, backY);
+        if (!toPanel) platform::runtime().dispatchEvent(tbl({{"name", "evtCritterRepositioned"}}));
     }
     c->play();
     keepLoaded.reset();
@@ -299,7 +328,7 @@ void vBackyard::flyPushed(const comps::critterPtr& pushed, double toX, double to
                 self->placeRewardIcon(*r);
                 platform::engine().transitions.to(r->icon, {{"alpha", 1}}, ms(25));
             }
-        self->addCritterHidingSpots(c);
+        if (c->data["slot"].toInt(0) != kSlots + 1) self->addCritterHidingSpots(c);
         self->depthSort(self->cui);
     };
     platform::engine().transitions.to(pushed->ui, {{"x", toX}, {"y", toY}, {"xScale", 1}, {"yScale", 1}}, t);
@@ -332,9 +361,12 @@ void vBackyard::openTaskMenu(const comps::critterPtr& crit) {
         if (s.creatureTasksMenu) s.creatureTasksMenu->close();
     }));
     data::radialmenu::setCallBack(*creatureTasksMenu, "creatureHomeland", act([](vBackyard& s, const comps::critterPtr& c) {
-        // Releasing to the homeland is the release flow's.
-        Log::info("vBackyard: release of {} asked for", c->data["egg_id"]);
-        if (s.creatureTasksMenu) s.creatureTasksMenu->close();
+        if (s.releasing || s.panelInUse()) return;
+        s.critter = c;
+        c->ui->setAlpha(1);
+        s.createHomelandsDialog(true);
+        s.scrollToPosition(std::max(-c->x + AS().w50, -(s.numYards() - 1) * s.W));
+        s.critToRelease = c;
     }));
     if (auto* first = creatureTasksMenu->item("creatureInfo"))
         first->onClose = platform::fn([weak](const platform::Args&) -> Value {

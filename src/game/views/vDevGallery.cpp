@@ -1,6 +1,10 @@
 #include "game/views/vDevGallery.h"
+#include "game/views/dressingGallery.h"
 #include "game/views/gaugesGallery.h"
 #include "game/views/microgameGallery.h"
+#include "game/views/deathGallery.h"
+#include "game/views/microgameGallery2.h"
+#include "game/views/roomsGallery.h"
 
 #include <cstdlib>
 
@@ -22,11 +26,13 @@
 #include "game/util/l10n.h"
 #include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
+#include "game/views/yardsGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
+#include "game/views/gamePopupsGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -291,11 +297,17 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shelfGallery::addGalleryRow();
     smallDialogGallery::addGalleryRows();
     backyardGallery::addGalleryRows();
+    yardsGallery::addGalleryRows();
     gaugesGallery::addGalleryRows();
     adoptionGallery::addGalleryRows();
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
     microgameGallery::addGalleryRows();
+    dressingGallery::addGalleryRows();
+    deathGallery::addGalleryRows();
+    microgameGallery2::addGalleryRows();
+    roomsGallery::addGalleryRows();
+    gamePopupsGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -1,6 +1,9 @@
 #include "game/views/vStandIn.h"
 
 #include "game/views/vBackyard.h"
+#include "game/views/vDeadEgg.h"
+#include "game/views/vGraveyard.h"
+#include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
 
@@ -14,13 +17,16 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vDeadEgg", "vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
     vBackyard::registerScene();
+    vCreatureHatchedDetails::registerScene();
     vNhood::registerScene();
     vDock::registerScene();
+    vDeadEgg::registerScene();
+    vGraveyard::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "game/art/sheets.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/display/image.h"
 
 using platform::Value;
 
@@ -482,4 +484,34 @@ TEST_F(TablesTest, TheShopKeeperFramesAreABareDataList) {
                      "shop-keeper frame " + std::to_string(n));
     Value options = art::sheetOptions(t);
     EXPECT_EQ(options.get("frames").length(), 8u);
+}
+
+// The golf cart's frames are a bare data list laid on a 1024 x 2048 sheet: two columns (x 2, 496),
+// four rows (y 2, 494, 986, 1478), 512-point pictures trimmed to 492 x 490; frame 7 is trimmed one
+// pixel further from the left.
+TEST_F(TablesTest, TheGolfCartFramesLieOnTheirSheet) {
+    Value t = art::loadTable("data/golfcart");
+    ASSERT_TRUE(t.isTable());
+    ASSERT_EQ(t.length(), 8u);
+    for (int n = 1; n <= 8; ++n)
+        expectRecord(t[n], {std::vector<int>{2, 496}[(n - 1) % 2], std::vector<int>{2, 494, 986, 1478}[(n - 1) / 2], 492, 490,
+                            std::array<int, 4>{n == 7 ? 10 : 9, 10, 512, 512}},
+                     "golf-cart frame " + std::to_string(n));
+    Value options = art::sheetOptions(t);
+    options.set("sheetContentWidth", 1024);
+    options.set("sheetContentHeight", 2048);
+    auto sheet = platform::ImageSheet::create("art/missing.png", "resource", options);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->frames.size(), 8u);
+    for (const auto& f : sheet->frames) {
+        EXPECT_GE(f.x, 0);
+        EXPECT_GE(f.y, 0);
+        EXPECT_LE(f.x + f.width, 1024);
+        EXPECT_LE(f.y + f.height, 2048);
+        EXPECT_DOUBLE_EQ(f.cellWidth(), 512);
+        EXPECT_DOUBLE_EQ(f.cellHeight(), 512);
+    }
+    EXPECT_DOUBLE_EQ(sheet->frames[6].sourceX, 10);
+    EXPECT_DOUBLE_EQ(sheet->frames[6].x + sheet->frames[6].width, 494);
+    EXPECT_DOUBLE_EQ(sheet->frames[7].y + sheet->frames[7].height, 1968);
 }

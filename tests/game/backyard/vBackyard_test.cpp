@@ -5,8 +5,9 @@
 #include <set>
 
 #include "game/addons/addonTutorial.h"
+#include "game/data/HouseData.h"
 #include "game/data/balancing.h"
-#include "game/dialogs/app_fixture.h"
+#include "game/backyard/backyard_fixture.h"
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
@@ -19,55 +20,7 @@ using game::views::vBackyard;
 using platform::arr;
 using platform::tbl;
 using platform::Value;
-
-struct Backyard : testdialogs::AppFixture {
-    void SetUp() override {
-        AppFixture::SetUp();
-        user()->sess("tutAll", "done");
-    }
-    // Yard k gets the records {id, slot} (yards are added as needed).
-    void stock(int yard, const std::vector<std::pair<std::string, int>>& recs) {
-        while (static_cast<int>(user()->getBackyard().length()) < yard) user()->addBackyard();
-        for (const auto& [id, slot] : recs) {
-            Value r = data::models::modelHouse::makeCritterData(
-                tbl({{"id", id}, {"yard", yard}, {"slot", slot}, {"egg_id", "e" + std::to_string(++n_)}, {"name", "C"}}));
-            r.set("rewarded", true);
-            user()->addCritter(r);
-        }
-    }
-    std::shared_ptr<vBackyard> enter(const Value& options = tbl()) {
-        app->gotoView("views.vBackyard", options);
-        run(50);
-        return std::dynamic_pointer_cast<vBackyard>(app->getCurrentView());
-    }
-    Value record(const std::string& eggId) {
-        for (size_t k = 1; k <= user()->getBackyard().length(); ++k)
-            for (size_t i = 1; i <= user()->getBackyard(Value(static_cast<int>(k)))["critters"].length(); ++i) {
-                Value r = user()->getBackyard(Value(static_cast<int>(k)))["critters"][static_cast<int>(i)];
-                if (r["egg_id"].toString() == eggId) return r;
-            }
-        return {};
-    }
-    // Quits and starts the game again on the same documents.
-    void restart() {
-        user()->save(true);
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app->manager && app->manager->currentuser);
-    }
-    bool locked() const { return app->tutorial && app->tutorial->controlsLocked(); }
-    static void touch(platform::display::TouchPhase p, double x, double y) { platform::display::input().touch(p, x, y); }
-    int n_ = 0;
-};
+using testbackyard::Backyard;
 
 TEST_F(Backyard, TheRowIsLaidFromTheYardsWithYardOneCentred) {
     stock(2, {});
@@ -299,22 +252,30 @@ TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
 // Held for CRITTER_HOLD_TIME and dropped on an occupied slot of yard 2: the two trade places
 // and both records change yard lists.
 TEST_F(Backyard, ADropOnAnOccupiedSlotOfAnotherYardSwapsTheTwo) {
-    // Since this wave's merges the first yard's creature stands off screen where the test holds
-    // it (x -256); the swap itself is unchanged. Skipped until the layout change is found.
-    GTEST_SKIP() << "the held creature stands off screen since the merges";
-    stock(1, {{"normalcute", 1}});
-    stock(2, {{"coralpretty", 2}});
+    // With both yards half in view, yard 1's rightmost slot and yard 2's leftmost are on screen.
+    auto slotX = [](int yard, int slot) {
+        return data::HouseData::slotPoint("standard", yard, slot, AS().content.width, AS().content.height)["x"].toNumber();
+    };
+    int from = 1, to = 1;
+    for (int k = 2; k <= vBackyard::kSlots; ++k) {
+        if (slotX(1, k) > slotX(1, from)) from = k;
+        if (slotX(2, k) < slotX(2, to)) to = k;
+    }
+    stock(1, {{"normalcute", from}});
+    stock(2, {{"coralpretty", to}});
     auto s = enter();
     run(400);
-    s->mgui->setX(-897 / 2.0);  // both yards half in view
+    s->mgui->setX(-897 / 2.0);
     run(600);
     ASSERT_EQ(s->critcount, 2);
     auto a = s->critterOfEgg("e1");
     auto b = s->critterOfEgg("e2");
     ASSERT_TRUE(a && b);
     auto pa = a->hitbox->localToContent(0, 0);
-    auto* target = s->marker(2, 2);
+    auto* target = s->marker(2, to);
     auto pt = s->cui->localToContent(target->x, target->y);
+    ASSERT_GT(pa.x, AS().screen.left);
+    ASSERT_LT(pt.x, AS().screen.right);
     touch(platform::display::TouchPhase::Began, pa.x, pa.y);
     run(data::balancing::B()["CRITTER_HOLD_TIME"].toNumber() + 100);
     ASSERT_EQ(s->selected, a) << "touched at " << pa.x << ", " << pa.y;
@@ -325,20 +286,20 @@ TEST_F(Backyard, ADropOnAnOccupiedSlotOfAnotherYardSwapsTheTwo) {
     EXPECT_FALSE(s->selected);
     Value ra = record("e1"), rb = record("e2");
     EXPECT_EQ(ra["yard"].toNumber(), 2);
-    EXPECT_EQ(ra["slot"].toNumber(), 2);
+    EXPECT_EQ(ra["slot"].toNumber(), to);
     EXPECT_EQ(rb["yard"].toNumber(), 1);
-    EXPECT_EQ(rb["slot"].toNumber(), 1);
+    EXPECT_EQ(rb["slot"].toNumber(), from);
     EXPECT_EQ(rb["offset"]["x"].toNumber(), 0);
     EXPECT_EQ(user()->getBackyard(Value(2))["critters"][1]["egg_id"], Value("e1"));
-    EXPECT_EQ(s->marker(1, 1)->crit, b);
-    EXPECT_EQ(s->marker(2, 2)->crit, a);
-    EXPECT_DOUBLE_EQ(b->ui->x(), s->marker(1, 1)->x);
+    EXPECT_EQ(s->marker(1, from)->crit, b);
+    EXPECT_EQ(s->marker(2, to)->crit, a);
+    EXPECT_DOUBLE_EQ(b->ui->x(), s->marker(1, from)->x);
     const double offX = ra["offset"]["x"].toNumber();
     // The next start finds the swapped records.
     restart();
     Value again = record("e1");
     EXPECT_EQ(again["yard"].toNumber(), 2);
-    EXPECT_EQ(again["slot"].toNumber(), 2);
+    EXPECT_EQ(again["slot"].toNumber(), to);
     EXPECT_DOUBLE_EQ(again["offset"]["x"].toNumber(), offX);
     EXPECT_EQ(record("e2")["yard"].toNumber(), 1);
 }
@@ -439,6 +400,8 @@ TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {
 
 namespace {
 
+using testbackyard::Backyard;
+
 // A food reward (a gift task's item, a harvest's food) shows the food's own picture.
 TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
     auto g = platform::display::newGroup();
@@ -459,6 +422,8 @@ TEST_F(Backyard, ItemRewardsShowTheItemsOwnPicture) {
 }  // namespace
 
 namespace {
+
+using testbackyard::Backyard;
 
 // A quick tap opens the task menu once; a creature away on a task shows its bubble instead.
 TEST_F(Backyard, ATapOpensTheTaskMenuOrTheBubble) {

@@ -1,5 +1,6 @@
 // The front screens and scene changes, on the whole application started as the game starts it.
 #include "front_fixture.h"
+#include "game/popups/storydownload.h"
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/tutorial/tutorialintroscript.h"
@@ -13,11 +14,16 @@ TEST_F(FrontTest, NewPlayerSeesTheStoryThenTheIntroWithTheMailsOnce) {
     auto app = start(false);
     ASSERT_TRUE(app);
     EXPECT_EQ(app->getCurrentViewName(), "vSplash");
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, "storyDownloadTitle");
+    EXPECT_TRUE(popups.empty()) << "no message: the story screen itself";
+    auto screen = std::dynamic_pointer_cast<::popups::Popup>(::popups::getActivePopup());
+    auto story = ::popups::storydownload::stateOf(screen);
+    ASSERT_TRUE(story);
+    EXPECT_TRUE(story->skipDownload);
     auto user = app->manager->sessionUser();
     const size_t mailsBefore = user->data["messages"].isTable() ? user->data["messages"].table()->length() : 0;
-    popups[0].onOk();
+    // The screen put the welcome mails in as it opened; the first run's path adds none.
+    EXPECT_EQ(app->manager->getLSItem("referralMail"), Value(1));
+    screen->close(platform::tbl({{"force", true}}));
     platform::engine().stepFrames(30);
     EXPECT_EQ(app->getCurrentViewName(), "vTutorialIntro");
     EXPECT_EQ(app->manager->getLSItem("referralMail"), Value(1));
@@ -25,7 +31,8 @@ TEST_F(FrontTest, NewPlayerSeesTheStoryThenTheIntroWithTheMailsOnce) {
     EXPECT_EQ(app->manager->getLSItem("lastVersion"), Value(game::Application::kVersion));
     EXPECT_TRUE(app->session["intutorial"].truthy());
     const size_t mailsAfter = user->data["messages"].table()->length();
-    EXPECT_EQ(mailsAfter, mailsBefore + 2);
+    EXPECT_EQ(mailsAfter, mailsBefore) << "the story screen gave them already";
+    EXPECT_EQ(app->manager->getLSItem("transferMail"), Value(1));
     // A second first-run path adds no mail.
     game::views::firstRunFrom(*app);
     EXPECT_EQ(user->data["messages"].table()->length(), mailsAfter);
