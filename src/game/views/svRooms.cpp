@@ -44,19 +44,12 @@ Value houseData() {
     return house ? data::models::modelHouse::getHouseData(*house).first : Value();
 }
 
-bool isFaceSlot(const Value& slot) { return slot.toNumber(0) == 8 || slot.toNumber(0) == 9; }
-
 }  // namespace
 
 void showWornProps(comps::zaririactor& actor, bool shown) {
-    if (!actor.props.isTable()) return;
-    actor.props.table()->forEach([&](const Value& slot, const Value& prop) {
-        if (isFaceSlot(slot)) return true;
-        auto o = prop.as<platform::DisplayObject>();
-        if (!o && prop.isTable()) o = prop["ui"].as<platform::DisplayObject>();
-        if (o) o->setVisible(shown);
-        return true;
-    });
+    // The actor knows its worn items and keeps the eyes and mouth.
+    if (shown) actor.showProps();
+    else actor.hideProps();
 }
 
 void svPlayroom::registerClasses() {
