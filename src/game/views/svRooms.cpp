@@ -44,10 +44,11 @@ Value houseData() {
     return house ? data::models::modelHouse::getHouseData(*house).first : Value();
 }
 
+
 }  // namespace
 
 void showWornProps(comps::zaririactor& actor, bool shown) {
-    // The actor knows its worn items and keeps the eyes and mouth.
+    // The eyes and mouth stay: the actor's own calls keep the face.
     if (shown) actor.showProps();
     else actor.hideProps();
 }
