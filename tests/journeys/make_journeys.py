@@ -74,19 +74,22 @@ def room(name):
     return tap(*ROOM, 100) + tap(ROOM[0] + 5, ROOM[1] + 2, 800) + tap(*BAR[name], 1500)
 
 
-def buy_first(price):
-    """Opens the first tab of the shelf and buys its first item from the item's panel."""
-    return tap(*TAB, 900) + tap(*ICON, 700) + [{"tap-text": "Buy for %d coins" % price}, {"wait": 800}]
+BUY = (250, 568)     # the item panel's coin button (one piece)
+
+
+def buy_first():
+    """Opens the first tab of the shelf and buys one of its first item from the item's panel."""
+    return tap(*TAB, 900) + tap(*ICON, 700) + tap(*BUY, 1000)
 
 
 def feed():
     """Buys a tangelo and feeds it: two circles open the mouth, the drop on it feeds."""
-    return buy_first(5) + carry(ICON, (700, 449)) + [{"wait": 500}] + circles(2.1) + drop(*MOUTH) + [{"wait": 2500}]
+    return buy_first() + carry(ICON, (700, 449)) + [{"wait": 500}] + circles(2.1) + drop(*MOUTH) + [{"wait": 2500}]
 
 
 def clean():
     """Buys a sock stick and rubs the egg clean with it."""
-    return buy_first(5) + carry(ICON, (700, 516)) + [{"wait": 500}] + move(EGG[0] + 60, EGG[1] - 20) + rub(12) + \
+    return buy_first() + carry(ICON, (700, 516)) + [{"wait": 500}] + move(EGG[0] + 60, EGG[1] - 20) + rub(12) + \
         drop(EGG[0], EGG[1] - 20) + [{"wait": 1000}]
 
 
@@ -98,6 +101,27 @@ def poke(times=3):
     return out
 
 
+def tickle(seconds=4):
+    """The tickle microgame: a rub over the egg's body, row by row, a move a frame."""
+    out = [{"touch": [480, 500], "phase": "began"}, {"wait": 34}]
+    rows, frames, row = [450, 490, 530, 490], 0, 0
+    while frames < seconds * 30:
+        xs = [420 + 12 * k for k in range(11)]
+        for x in xs if row % 2 == 0 else reversed(xs):
+            out += [{"touch": [x, rows[row % 4]], "phase": "moved"}, {"wait": 34}]
+            frames += 1
+        row += 1
+    return out + [{"touch": [480, 420], "phase": "ended"}, {"wait": 1500}]
+
+
+def lull():
+    """In the playroom: the lamp off, then the device rocked until the egg sleeps."""
+    out = tap(100, 380, 800)
+    for i in range(6):
+        out += [{"tilt": [0, 0.6 if i % 2 == 0 else -0.6, -0.8]}, {"wait": 700}]
+    return out + [{"tilt": [0, 0, -1]}, {"wait": 2600}]
+
+
 def away(seconds):
     """The player leaves the game for a while and comes back."""
     return [{"system": "suspend"}, {"wait": 300}, {"advance-clock": seconds}, {"system": "resume"}, {"wait": 2000}]
@@ -106,8 +130,8 @@ def away(seconds):
 def first_day():
     j = "first-day"
     s = [{"wait": 1200}] + shot(j, "story")
-    # The story's arrow, then the opening cinematic down to the island, then the nursery.
-    s += tap(727, 488, 1000) + shot(j, "cinematic") + [{"wait": 4500}] + shot(j, "nursery")
+    # The story screen's enter button, then the opening cinematic down to the island, the nursery.
+    s += [{"tap-text": "Enter"}, {"wait": 1000}] + shot(j, "cinematic") + [{"wait": 4500}] + shot(j, "nursery")
     # The empty basket's adopt button, the shop (its first visit scrolls to the normal egg), the
     # coin button to the pen, a candidate, adopt, the name typed into the naming popup.
     s += tap(480, 463, 5000) + shot(j, "shop")
@@ -121,7 +145,21 @@ def first_day():
     # Away for a day: the save holds the first day (a stop); back, the needs have fallen.
     s += [{"system": "suspend"}, {"wait": 300}] + shot(j, "away")
     s += [{"advance-clock": 86400}, {"system": "resume"}, {"wait": 2000}] + shot(j, "a-day-later")
+    # Care again: meals, a tickle and a nap, then away until the first stage has filled; grow.
+    s += care_day() + shot(j, "ready-to-grow")
+    s += tap(*GROW, 7000) + shot(j, "grow-dialog") + tap(*CONTINUE, 2500) + shot(j, "grown")
+    # The same until the last stage has filled; the hatch and its sequence, then the backyard.
+    s += care_day() + shot(j, "ready-to-hatch")
+    s += tap(*GROW, 16000) + shot(j, "hatch") + tap(*HATCH_CONTINUE, 5000) + shot(j, "hatched")
     return s
+
+
+def care_day(meals=6, hours=20):
+    out = room("kitchen")
+    for _ in range(meals):
+        out += feed()
+    out += room("playroom") + tickle() + lull()
+    return out + away(hours * 3600)
 
 
 def returning():

@@ -423,7 +423,9 @@ void vGame::startDelayed() {
     auto app = APP();
     timeline.push_back("start");
     if (sessFlag("tutGame") != "done") {
-        hideInv();
+        // The care tutorial drives the shelf; a scene no tutorial leads (the first adoption's,
+        // whose bathroom ends the tutorial) keeps it.
+        if (tutorialActive || tutorialMaker()) hideInv();
         if (auto& make = tutorialMaker()) {
             tut = make(*this);
             if (tut && tut->start) tut->start(sessFlag("tutGame"));

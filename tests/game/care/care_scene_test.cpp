@@ -436,6 +436,28 @@ TEST_F(CareSceneInTutorial, EntersWithTheShelfHiddenAndTheHouseEgg) {
     EXPECT_EQ(s->curroom, "kitchen");
 }
 
+// The first egg adopted while the tutorial runs: the pen marks its step and sends the scene to the
+// bathroom, whose opening ends the tutorial; no tutorial leads this scene, so its shelf is there.
+struct CareSceneAfterTheFirstAdoption : CareFixture {
+    std::vector<std::pair<const char*, const char*>> flags() const override {
+        return {{"tutIntro", "done"}, {"tutNursery", "doneStage2"}};
+    }
+};
+
+TEST_F(CareSceneAfterTheFirstAdoption, OpensInTheBathroomWithItsShelfAndTheTutorialEnds) {
+    app->session.set("intutorial", true);
+    app->session.set("room", "bathroom");
+    auto s = open();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->tutorialActive);
+    EXPECT_EQ(s->curroom, "bathroom");
+    EXPECT_EQ(user()->sess("tutAll"), Value("done"));
+    EXPECT_FALSE(app->session["intutorial"].truthy());
+    ASSERT_TRUE(s->inv);
+    EXPECT_TRUE(s->inv->isVisible()) << "the shelf and its tabs, to wash the egg";
+    EXPECT_TRUE(s->navButton->isVisible());
+}
+
 struct CareSceneVisit : CareFixture {};
 
 TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
