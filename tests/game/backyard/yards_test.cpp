@@ -219,6 +219,8 @@ struct NoRoom : Yards {
         ASSERT_TRUE(s->panelInUse());
         EXPECT_EQ(s->critToRelease, s->critter);
         EXPECT_TRUE(s->marker(1, 7));
+        // The row may scroll right by the panel's width, out from under it.
+        EXPECT_DOUBLE_EQ(s->getBounds().first, s->drelease->width());
         // A purchase is offered while fewer than 13 yards exist.
         EXPECT_EQ(activePopup() != nullptr, yards < 13);
         backKey();
