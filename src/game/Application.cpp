@@ -1,6 +1,7 @@
 #include "game/Application.h"
 
 #include <algorithm>
+#include <random>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -466,10 +467,17 @@ std::string Application::getLocalizedDate(const Value& options) const {
 }
 
 std::string Application::generateReferralUniqueName() const {
+    // Always 18 characters ending in at least six digits from the system's random source: the
+    // name part gives up its end to make room, so a long name never yields a code the code entry
+    // cannot take, nor one without digits to guess.
+    constexpr size_t kLength = 18, kDigits = 6;
     std::string name = data::models::currentUserName();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     name += name.size() <= 5 ? "_egg_share_" : name.size() <= 12 ? "_egg_" : "_";
-    while (name.size() < 18) name += static_cast<char>('0' + static_cast<int>(util::random(0, 9)));
+    if (name.size() > kLength - kDigits) name.resize(kLength - kDigits);
+    std::random_device rd;
+    std::uniform_int_distribution<int> digit(0, 9);
+    while (name.size() < kLength) name += static_cast<char>('0' + digit(rd));
     return name;
 }
 

@@ -46,8 +46,11 @@
 #include "game/views/vMrZaruStore.h"
 #include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
+#include "game/views/vTutorialIntro.h"
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/popups/downloadCommon.h"
+#include "game/views/sharedEggsGallery.h"
 
 namespace game {
 
@@ -60,6 +63,8 @@ void registerGameClasses() {
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
     views::vNursery::registerView();
+    popups::downloads::installScreens();
+    views::sharedEggsGallery::addGalleryRows();
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
@@ -68,6 +73,7 @@ void registerGameClasses() {
     views::vCharmPackContents::registerView();
     views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
+    views::vTutorialIntro::registerView();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

@@ -1,9 +1,10 @@
 #pragma once
 // Badges, pig-wizard visits and environmental effects (APP.achievements, APP.pigwizards,
-// APP.enveffects) in their first form: no badge has progress, no pig wizard visits, no weather
-// runs; the environmental effects already know the season and keep their suspend state.
+// APP.enveffects) in their first form: badges are read from the user's records (nothing counts
+// progress yet), no pig wizard visits, no weather runs; the environmental effects already know the season and keep their suspend state.
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "platform/value/value.h"
@@ -14,7 +15,20 @@ class addonAchievementTracker : public platform::Object {
 public:
     static constexpr const char* kModulePath = "addons.addonAchievementTracker";
     const char* typeName() const override { return "addonAchievementTracker"; }
-    platform::Value getProgress(const std::string&) const { return {}; }
+    // The badge table (AchievementData's `badges`): definitions by id, nil while not loaded.
+    static platform::Value badges();
+    // The stored progress of the badge's user record, nil without one.
+    platform::Value getProgress(const std::string& badge) const;
+    // False without a record or completionDate; a list of dates counts when it has as many
+    // entries as the definition's own list part.
+    bool isBadgeComplete(const std::string& badge) const;
+    // Wall-clock seconds of completion, 0 while incomplete.
+    double getCompletionDateForBadge(const std::string& badge) const;
+    // 1 when complete, else the definition's statusCallback (current, total) as a fraction in
+    // 0..1; 0 without a definition or a usable total.
+    double getProgressPercentForBadge(const std::string& badge) const;
+    // (current, total) from the definition's statusCallback; (0, 0) without one.
+    std::pair<double, double> status(const std::string& badge) const;
     void unlockPlatformAchievements() {}
 };
 

@@ -165,6 +165,8 @@ void CareGrowth::init(const Value& options) {
         rewardVal = label(rewardGroup, "", false, 24);
         infobubble->insert(c);
         infobubble->ui->setAlpha(0);
+        // A closed bubble takes no taps meant for what lies under it.
+        infobubble->ui->setVisible(false);
     }
     // 3. The insta-hatch button beside the front, transparent until the bubble opens.
     if (!noinstahatch)
@@ -220,6 +222,11 @@ void CareGrowth::closeStep() {
     // The front's release of the same touch comes after the catcher's, so its opening wins.
     fadeTo(infobubble->ui, 0, 200);
     fadeTo(instahatch, 0, 200);
+    std::weak_ptr<CareGrowth> weak = std::static_pointer_cast<CareGrowth>(shared_from_this());
+    platform::engine().timers.performWithDelay(220, [weak](const Value&) {
+        auto s = weak.lock();
+        if (s && !s->destroyed() && s->infobubble && s->infobubble->ui && s->infobubble->ui->alpha() <= 0) s->infobubble->ui->setVisible(false);
+    });
 }
 
 void CareGrowth::update() {

@@ -142,12 +142,11 @@ void charmButton::purchase() {
         popups::kit::playSound("invalid_action");
         return;
     }
-    if (charms > 0) {
-        user->adjustCharms(tbl({{"charms", -charms}}));
-        hud::saveUserNow();
-    }
     auto keep = shared_from_this();
+    // The goods are delivered before the save, so the charms never leave the saved game alone.
+    if (charms > 0) user->adjustCharms(tbl({{"charms", -charms}}));
     if (onPurchase_.isFunction()) onPurchase_.call({});
+    if (charms > 0) hud::saveUserNow();
     if (group && group->isRemoved()) return;
     state = affordable() ? "closed" : "red";
     if (btnClosed) btnClosed->setVisible(state == "closed");

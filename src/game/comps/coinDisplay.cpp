@@ -7,6 +7,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonAudio.h"
 #include "game/comps/fontNumbers.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -329,9 +330,8 @@ void coinDisplay::hide(std::function<void()> callback, const Value& options) {
 }
 
 void coinDisplay::playCoinSound() {
-    auto* audio = platform::gameAudio();
-    if (!audio) return;
-    if (auto s = audio->loadSound("sound/coinpickup.ogg", "resource")) audio->play(s);
+    // Through the game's sound service, which knows where the sounds live ("resource" is no folder).
+    if (auto& audio = addons::addonAudio::service()) audio->play("coinpickup");
 }
 
 void coinDisplay::retarget(Panel& p, double total) {

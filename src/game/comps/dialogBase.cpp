@@ -7,14 +7,18 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogGrow.h"
 #include "game/comps/dialogHatch.h"
 #include "game/comps/dialogBuy.h"
 #include "game/comps/dialogAcceptMultiplayer.h"
+#include "game/comps/dialogBadgeInfo.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/comps/dialogMailbox.h"
+#include "game/comps/dialogParentEmail.h"
+#include "game/comps/dialogReward.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
@@ -210,8 +214,12 @@ void dialogBase::createLinkText(const std::string& text, const std::string& targ
     link->setFillColor(0.125, 0.125, 0.627);
     link->addEventListener("tap", [target](const Value&) -> Value {
         addons::addonDialog::closeDialog();
-        // The loading overlay joins here once the application offers it.
-        if (auto app = qvl1100::APP(); app && !target.empty()) app->gotoView(target);
+        if (target.empty()) return true;
+        // The view is switched behind the loading overlay.
+        if (auto app = game::APP())
+            app->showLoad([target] {
+                if (auto a = game::APP()) a->gotoView(target);
+            });
         return true;
     });
 }
@@ -430,6 +438,9 @@ void registerDialogClasses() {
     registerGiftDialogs();
     registerMailboxDialog();
     registerAcceptMultiplayerDialog();
+    registerParentEmailDialog();
+    registerRewardDialogs();
+    registerBadgeInfoDialog();
     registerZooPanel();
 }
 

@@ -13,7 +13,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/fx/particles.h"
 #include "game/util/l10n.h"
-#include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -242,23 +241,9 @@ void dialogBuy::emit(double n, double height, double value) {
     std::weak_ptr<dialogBuy> weak = std::static_pointer_cast<dialogBuy>(shared_from_this());
     for (int i = 0; i < count; ++i) {
         after(cointime * i, [weak, x, y, maxy, height, value](dialogBuy& d) {
-            auto coin = fx::partrewardcoin::create(tbl({
-                {"x", x},
-                {"y", y},
-                {"z", height},
-                {"scale", 0.35},
-                {"gravity", -600},
-                {"pargs", tbl({{"notouch", true},
-                               {"bounce", 0.5},
-                               {"maxy", maxy},
-                               {"value", value},
-                               {"fn", platform::fn([weak, value](const platform::Args&) -> Value {
-                                    if (auto dd = weak.lock(); dd && !dd->destroyed()) dd->onCoinDone(value);
-                                    return {};
-                                })}})},
+            d.layer->add(fx::showerCoin(x, y, height, maxy, value, [weak, value] {
+                if (auto dd = weak.lock(); dd && !dd->destroyed()) dd->onCoinDone(value);
             }));
-            coin->applyImpulseV(qvl1000::qvVector3(util::random(10, 75), 20, 200));
-            d.layer->add(coin);
         });
     }
 }

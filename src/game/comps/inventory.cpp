@@ -686,6 +686,7 @@ void inventory::openInfo(const InventoryItemPtr& icon) {
                       {"blockPurchases", blockPurchases},
                       {"leaveRightFree", neverclose},
                       {"invalidItem", invalid},
+                      {"shelf", Value(std::static_pointer_cast<platform::Object>(shared_from_this()))},
                       {"retract", tbl({{"onRelease", refreshAndClose(false)}})},
                       {"buttons", tbl({{"buyCoin", tbl({{"onRelease", refreshAndClose(true)}})},
                                        {"buyCharmArmed", tbl({{"onRelease", refreshAndClose(true)}})},

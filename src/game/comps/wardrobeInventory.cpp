@@ -36,6 +36,13 @@ Value session() { return data::models::appSession(); }
 void clearNav() { platform::runtime().dispatchEvent(tbl({{"name", "clearNav"}})); }
 Value self(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
+// A worn item placed freely: its placement record says so (given with the icon, or carried by its
+// visual on the egg).
+bool freelyPlaced(const Value& params) {
+    if (params["_pdat"]["free"].truthy()) return true;
+    auto vis = params["_vis"].as<platform::DisplayObject>();
+    return vis && vis->userData()["pdat"]["free"].truthy();
+}
 }  // namespace
 
 Value wardrobeInventory::tabDefinitions() {
@@ -356,7 +363,8 @@ void wardrobeInventory::addItems(const std::vector<ItemPtr>& items, bool showAll
         cellOptions.table()->forEach([&](const Value& k, const Value& v) { o.set(k, v); });
         auto icon = InventoryItem::create(o);
         std::weak_ptr<InventoryItem> wi = icon;
-        if (removeable) {
+        // The egg's own face parts are never taken off.
+        if (removeable && !item->isType(DBTypes::EYES | DBTypes::MOUTH)) {
             icon->showRemove();
             icon->group()->addEventListener("remove", [weak](const Value& e) -> Value {
                 if (auto s = weak.lock()) {
@@ -513,7 +521,7 @@ void wardrobeInventory::selectItem(const ItemPtr& item) {
         if (ic->item != item) continue;
         clearNav();
         if (issmall) {
-            if (!ic->params["_vis"]["pdat"]["free"].truthy()) return;
+            if (!freelyPlaced(ic->params)) return;
             if (iselect) iselect->deselect();
             ic->select();
             iselect = ic;
@@ -667,6 +675,11 @@ bool wardrobeInventory::onItemTouch(const InventoryItemPtr& icon, const Value& e
     if (phase == "moved") {
         if (pressEvent.isTable()) {
             const double dx = e["x"].toNumber() - pressEvent["x"].toNumber(), dy = e["y"].toNumber() - pressEvent["y"].toNumber();
+            if (dx * dx + dy * dy > tapholddist && !issmall && mode == ModeNormal && titem == icon && icon->item &&
+                icon->item->owns() && std::abs(dx) > std::abs(dy) && !dragProxy) {
+                startDrag(icon, e);
+                return true;
+            }
             if (dx * dx + dy * dy > tapholddist) {
                 touchon.reset();
                 clearNav();
@@ -681,7 +694,7 @@ bool wardrobeInventory::onItemTouch(const InventoryItemPtr& icon, const Value& e
         if (titem == icon) {
             clearNav();
             if (issmall) {
-                if (icon->params["_vis"]["pdat"]["free"].truthy()) {
+                if (freelyPlaced(icon->params)) {
                     if (iselect) iselect->deselect();
                     icon->select();
                     iselect = icon;
@@ -696,6 +709,69 @@ bool wardrobeInventory::onItemTouch(const InventoryItemPtr& icon, const Value& e
     }
     if (phase == "cancelled") clearTouchedItem();
     return false;
+}
+
+bool wardrobeInventory::overPanel(double contentX) const {
+    auto g = group();
+    if (!g) return false;
+    const auto p = g->localToContent(0, 0);
+    return contentX < p.x + dwidth;
+}
+
+void wardrobeInventory::startDrag(const InventoryItemPtr& icon, const Value& e) {
+    auto g = group();
+    auto parent = g ? g->parent() : nullptr;
+    if (!icon || !parent) return;
+    const auto local = parent->contentToLocal(e["x"].toNumber(), e["y"].toNumber());
+    auto proxy = icon->clone(local.x, local.y);
+    parent->insert(proxy->ui);
+    proxy->update();
+    proxy->ui->setHitTestable(true);
+    dragProxy = proxy;
+    dragFrom = icon;
+    clearTouchedItem();
+    isScrolling = false;
+    auto weak = weakSelf();
+    proxy->ui->addEventListener("touch", [weak](const Value& ev) -> Value {
+        auto s = weak.lock();
+        return s ? Value(s->onDragTouch(ev)) : Value();
+    });
+    focus::setFocus(proxy->ui, std::nullopt, self(shared_from_this()), kFocusName);
+    g->dispatchEvent(tbl({{"name", "drag"}, {"item", Value(proxy)}, {"bitem", Value(icon)}, {"ev", e}, {"started", true}}));
+}
+
+bool wardrobeInventory::onDragTouch(const Value& e) {
+    auto proxy = dragProxy;
+    if (!proxy) return true;
+    const std::string phase = e["phase"].toString("");
+    if (auto parent = proxy->ui->parent()) {
+        const auto local = parent->contentToLocal(e["x"].toNumber(), e["y"].toNumber());
+        proxy->setPosition(local.x, local.y);
+        proxy->update();
+    }
+    Value ev = tbl({{"name", "drag"}, {"item", Value(proxy)}, {"bitem", Value(dragFrom)}, {"ev", e}});
+    if (phase == "ended" || phase == "cancelled") {
+        focus::clearFocus(self(shared_from_this()), kFocusName);
+        ev.set("ended", true);
+        if (phase == "cancelled") ev.set("cancelled", true);
+        dragProxy = nullptr;
+        dragFrom = nullptr;
+        proxy->ui->removeEventListener("touch");
+        group()->dispatchEvent(ev);
+        proxy->destroy();
+        return true;
+    }
+    group()->dispatchEvent(ev);
+    return true;
+}
+
+void wardrobeInventory::cancelDrag() {
+    if (!dragProxy) return;
+    focus::clearFocus(self(shared_from_this()), kFocusName);
+    dragProxy->ui->removeEventListener("touch");
+    dragProxy->destroy();
+    dragProxy = nullptr;
+    dragFrom = nullptr;
 }
 
 void wardrobeInventory::clearTouchedItem() {
@@ -828,6 +904,7 @@ void wardrobeInventory::update() {
 }
 
 void wardrobeInventory::teardown() {
+    cancelDrag();
     if (reordering) cancelReordering();
     clearTouchedItem();
     remAll();

@@ -137,6 +137,18 @@ public:
     // Icons shown (not culled) now.
     int shownCount() const;
 
+    // Dragging an owned item out of the large layout (the room dresses the egg with it): "drag"
+    // events on `ui` {item = the drag proxy, bitem = the shelf icon, ev = the touch, started |
+    // ended}. A touch that moves sideways past the tap distance starts it; the proxy follows the
+    // finger until it lifts.
+    InventoryItemPtr dragProxy, dragFrom;
+    void startDrag(const InventoryItemPtr& icon, const platform::Value& touch);
+    bool onDragTouch(const platform::Value& touch);
+    // Ends a drag in progress without a drop (the room goes).
+    void cancelDrag();
+    // Whether a content x lies over the panel.
+    bool overPanel(double contentX) const;
+
 protected:
     void teardown() override;
 

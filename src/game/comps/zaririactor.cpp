@@ -1,4 +1,5 @@
 #include "game/comps/zaririactor.h"
+#include "game/comps/sickLooks.h"
 
 #include <cmath>
 #include <limits>
@@ -110,7 +111,6 @@ void zaririactor::init(const Value& options) {
     if (bodyTextureId < 1 || bodyTextureId > nBodies) bodyTextureId = 1;
     const std::string view = util::shell::currentViewName();
     shiny = edata["shiny"].isTable() && view != "vNestaraCentral" && view != "vNestaraOnline";
-    props = Value(platform::Table::make());
     rsp = qvl1100::qvSpring::create(platform::tbl({{"cv", 0}, {"tv", 0}, {"d", 0.6}, {"t", 10}, {"k", 0.9}}));
     std::weak_ptr<zaririactor> weak = std::static_pointer_cast<zaririactor>(shared_from_this());
     engine = std::make_unique<moodengine>([weak](const Value& m) {
@@ -160,19 +160,18 @@ void zaririactor::init(const Value& options) {
         if (sparkle) clothui->insert(sparkle->group);
     }
     eggmask = disp::newMask(std::string(kBodyDir) + edata["bodymask"].toString() + ".png");
-    if (eggmask && !eggmask->missing) {
-        eggmask->y = H / 2;
-        bodyui->setMask(eggmask);
-    }
+    setBodyMask();
 
     if (!data::models::appSession()["visiting"].truthy()) buildJealousy(H);
     buildBubbles();
+    sickLooks = std::make_unique<SickLooks>(*this);
 
     if (!o["noShadow"].truthy()) createShadow();
     eui->setRotation(0);
     expressions = std::make_unique<addons::addonEggExpressions>(*this);
-    putOnFace();
-    restoreDirtVisuals();
+    // The saved outfit with the face, then the dirt side.
+    restoreVisuals();
+    if (egg && egg->getStatus() == "feral" && !blockFeralVisuals) addLeaves();
     if (!o["nospinner"].truthy()) {
         // The waiting spinner behind the egg, hidden until shown.
         spinnerObj = spinner::create(platform::tbl({{"secondSpinner", false}}));
@@ -206,27 +205,6 @@ void zaririactor::setBody(const std::string& name) {
     body->setPosition(0, body->height() / 2);
     body->toBack();
     if (auto egg = model()) egg->applyAttributeColors(body);
-}
-
-void zaririactor::putOnFace() {
-    Value face = edata["face"];
-    auto db = dbmanager::instance();
-    for (int i = 1; i <= 2; ++i) {
-        Value id = face[i];
-        auto item = id.isString() && db ? db->getById(id.str(), "clothes") : nullptr;
-        Value def = item ? item->def : platform::tbl({{"id", id}, {"sheet", id},
-                                                       {"type", i == 1 ? data::db::DBTypes::EYES : data::db::DBTypes::MOUTH}});
-        if (!item) Log::warn("zaririactor: no face item \"{}\" for egg type {}", id, eggtype);
-        auto img = faceImage(def, clothui);
-        if (!img) continue;
-        img->setVisible(false);
-        faceItems_.push_back(img);
-        if (i == 1) {
-            if (setEyes(Value(img))) clothui->insert(eyes->ui);
-        } else if (setMouth(Value(img), def)) {
-            clothui->insert(mouth->ui);
-        }
-    }
 }
 
 pzeyes* zaririactor::setEyes(const Value& image, const Value&) {
@@ -353,6 +331,7 @@ void zaririactor::update() {
         if (status != "hatched" && status != "feral") updateDirts();
         updateFace();
     }
+    if (egg && sickLooks) sickLooks->update();
     if (shiny) {
         updateShineOnly();
         // Dirt covers the shine.
@@ -624,6 +603,7 @@ zaririactor::zaririactor() = default;
 zaririactor::~zaririactor() = default;
 
 void zaririactor::teardown() {
+    sickLooks.reset();
     cancelAnim();
     expressions.reset();
     unregisterEvents();
@@ -658,8 +638,11 @@ void zaririactor::teardown() {
     for (int zone = 1; zone <= 4; ++zone) clearZone(zone);
     data::dirtspots::destroy();
     data::sparkles::destroy();
-    for (auto& img : faceItems_) propitem::destroy(img);
-    faceItems_.clear();
+    for (auto p : std::vector<PropPtr>(worn_)) destroyPropImages(p);
+    props.clear();
+    propPrev.reset();
+    multiPropPrev.clear();
+    wardrobeScrim.reset();
     if (layer2D) layer2D->destroy();
     layer2D.reset();
     model_.reset();

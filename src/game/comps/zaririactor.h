@@ -16,6 +16,7 @@
 // nospinner, and the sprite base's parent, x, y, z, scale, visible, alpha, rotation.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ class addonEggExpressions;
 }
 
 namespace comps {
+
+class SickLooks;
+class ItemBase;
 
 // What the actor asks of the scene that shows it (the care scene offers it; other views need not).
 class ActorHost {
@@ -86,7 +90,6 @@ public:
     double euix = 0, euiy = 0;
     platform::Value stats;  // the model's live record; nil without a model
     platform::Value edata;  // the egg type's body table
-    platform::Value props;  // slot number -> worn prop record
     std::shared_ptr<qvl1100::qvSpring> rsp;
     std::unique_ptr<moodengine> engine;
     std::unique_ptr<poseengine> pengine;
@@ -114,6 +117,7 @@ public:
     double dizzytimer = 0, puketimer = 0;  // game times; 0 = not set
 
     platform::Value cannedAnim;  // {restore = look record}: the look a canned animation's end restores
+    std::unique_ptr<SickLooks> sickLooks;  // sickness look, fleas and stink (sickLooks.h)
 
     void init(const platform::Value& options) override;
     // The egg it draws; null once the egg is gone (or for a display-only actor).
@@ -303,6 +307,70 @@ public:
     // when the record is no list.
     static platform::Value checkedZoneRecord(const platform::Value& record, int zone);
 
+    // ---- Props: worn clothes, face parts, previews and the saved outfit (zaririactor_props.cpp) ----
+    // A worn item. `pdat` is the prop record: a copy of the item's definition with `slots` (a list),
+    // `mslot` (its first slot's record), `free`, `rot`, `bodypart` and `vd` (the very entry of the
+    // egg's `visuals`, nil for previews and model-less actors). Its display objects carry `pdat`,
+    // `_editable` and (but the face parts' main image) `_pid` in their userData; the objects are
+    // kept here, not in `pdat`, so no picture holds itself through its own record.
+    struct Prop {
+        platform::Value pdat;
+        std::shared_ptr<ItemBase> item;
+        platform::DisplayObjectPtr img, imgf, imgb;  // img: the eyes' or mouth's group for a face part
+        platform::ImageObjectPtr faceSource;         // the hidden picture a face part draws its frames from
+        bool face = false;
+    };
+    using PropPtr = std::shared_ptr<Prop>;
+    struct AddPropResult {
+        std::vector<PropPtr> displaced;  // each displaced item once, however many slots it shared
+        platform::Value mslot;
+        PropPtr prop;
+    };
+    std::map<int, PropPtr> props;                   // exclusive slot -> its occupant
+    PropPtr propPrev;                               // the drag preview
+    std::map<std::string, PropPtr> multiPropPrev;   // the multi-preview by item id
+    bool propsHidden = false;
+    platform::DisplayObjectPtr wardrobeScrim;       // the wardrobe's scrim over the body (hidden for pictures)
+    // Options: preview, multipreview, restoring, vd, x, y, rot, scale, housetype, additemvfx. Nothing
+    // when declined (no item, a second preview, a preview into an unlimited slot not previewable).
+    std::optional<AddPropResult> addProp(const std::shared_ptr<ItemBase>& item, const platform::Value& options = {});
+    // The outfit from list (else the egg's `visuals`; the face records are added to it in place).
+    void restoreVisuals(const platform::Value& list = {});
+    // One place to the front (direction > 0) or back of the layer; the back image the other way
+    // unless alone.
+    void reorderProp(const platform::DisplayObjectPtr& image, int direction, bool alone = false);
+    void clearPreview();
+    void clearMultiPreview();
+    std::vector<platform::DisplayObjectPtr> openEditMode();
+    void closeEditMode();
+    // Every object with a `pdat`: the cloth layer's back to front, then the body layer's, then the
+    // background layer's; ...Layer: each layer front to back (top-most first, for touch tests).
+    std::vector<platform::DisplayObjectPtr> getBodyVisuals() const;
+    std::vector<platform::DisplayObjectPtr> getBodyVisualsLayer() const;
+    // The layer of a slot record (its `p`) or a name: "cloth"/"DEFAULT" cloth, "bg" background,
+    // else the body layer.
+    platform::GroupPtr getBody(const platform::Value& which = {}) const;
+    // Destroys a prop's display object (prop pictures give back their sheet; the face parts are
+    // destroyed with their component).
+    void destroyProp(const platform::DisplayObjectPtr& object);
+    // Hides every worn item but the eyes and mouth (the bathroom, pictures); showProps shows every
+    // prop again, hidden preview occupants included.
+    void hideProps();
+    void showProps();
+    // Hides sparkles, stink, fleas, sickness, particles, jealousy, the request bubble and the dirt.
+    void hideNonProps();
+    // Forgets the occupants of the slots (a number or a list); images and effects are the caller's.
+    void clearSlots(const platform::Value& slots);
+    void addItemParticles(double x = 0, double y = 0);
+    void addLeaves();
+    void setBodyMask();
+    // Takes a worn item off the actor by one of its pictures: every picture of it goes, and it is
+    // forgotten (its slots are the caller's, through clearSlots; its effects too).
+    void removeProp(const platform::DisplayObjectPtr& object);
+    // The prop a display object belongs to (main, front or back image), or null.
+    PropPtr propOf(const platform::DisplayObject* object) const;
+    const std::vector<PropPtr>& wornProps() const { return worn_; }
+
 private:
     void buildBubbles();
     bool forThisEgg(const platform::Value& event) const;
@@ -323,13 +391,15 @@ private:
     bool destroyedIn(const char* handler) const;
     std::vector<uint64_t> listeners_;
     std::string bodyName() const;
-    void putOnFace();
+    platform::DisplayObjectPtr makePropImage(const PropPtr& prop, const platform::Value& pic, const platform::GroupPtr& layer);
+    void destroyPropImages(const PropPtr& prop);
+    void setPropHidden(const PropPtr& prop, bool hidden);
+    std::vector<PropPtr> worn_;  // every prop on the actor (worn, previewed)
     void buildJealousy(double bodyHeight);
     void updateJealousy();
     double jealousyStep(int index) const;
     platform::ImageObjectPtr loadBodyPicture(const platform::GroupPtr& parent, const std::string& name);
     std::weak_ptr<data::models::modelEgg> model_;
-    std::vector<platform::ImageObjectPtr> faceItems_;
 };
 
 }  // namespace comps

@@ -4,6 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/zaririactor.h"
+#include "game/comps/sickLooks.h"
 #include "game/data/balancing.h"
 #include "game/data/dirtspots.h"
 #include "game/data/models/modelEgg.h"
@@ -265,6 +266,7 @@ void zaririactor::updateDirts(bool force) {
     }
     for (auto& z : dirts)
         if (z && z->spark) z->spark->update();
+    if (sickLooks) sickLooks->fleaStinkStep();
 }
 
 void zaririactor::restoreDirtVisuals() {

@@ -47,6 +47,27 @@ int frameCount(const std::string& table) {
 
 // ---- Reward coin ----
 
+std::shared_ptr<partrewardcoin> showerCoin(double x, double y, double height, double maxy, double value,
+                                           std::function<void()> onLand) {
+    auto coin = partrewardcoin::create(platform::tbl({
+        {"x", x},
+        {"y", y},
+        {"z", height},
+        {"scale", 0.35},
+        {"gravity", -600},
+        {"pargs", platform::tbl({{"notouch", true},
+                                 {"bounce", 0.5},
+                                 {"maxy", maxy},
+                                 {"value", value},
+                                 {"fn", platform::fn([onLand](const platform::Args&) -> Value {
+                                      if (onLand) onLand();
+                                      return {};
+                                  })}})},
+    }));
+    coin->applyImpulseV(qvl1000::qvVector3(util::random(10, 75), 20, 200));
+    return coin;
+}
+
 void partrewardcoin::init(const Value& options) {
     Value pargs = options["pargs"];
     value = pargs["value"].toNumber(1);

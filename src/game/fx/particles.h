@@ -10,6 +10,7 @@
 // partsmoke, parthatchsparkle, partconfetti: 2D particles drawn from the effect sheets
 // (vfx_poof, vfx_shiny, vfx_confetti); each fades out and dies. preload/unload load their sheet.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ private:
     platform::Value doneFn_;
     bool done_ = false;
 };
+
+// One coin of a dialog's payment shower: from (x, y) at the given height, scale 0.35, gravity
+// -600, bounce 0.5, no touch, landing no lower than maxy, worth `value`; a random push of (10-75,
+// 20, 200). onLand runs when it lands.
+std::shared_ptr<partrewardcoin> showerCoin(double x, double y, double height, double maxy, double value,
+                                           std::function<void()> onLand);
 
 // The 2D effect particles: kind "smoke", "sparkle" or "confetti".
 class partfx : public qvl1000::qv2DParticle {

@@ -5,8 +5,10 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/fx/careParticles.h"
 #include "game/microgames/mgCleaning.h"
+#include "game/microgames/mgCombos.h"
 #include "game/microgames/mgConsume.h"
 #include "game/microgames/mgPoke.h"
+#include "game/microgames/mgTickle2.h"
 #include "game/util/require.h"
 
 namespace microgames {
@@ -26,6 +28,8 @@ void registerAll() {
     add<mgConsume>("microgames.mgConsume");
     add<mgEating>("microgames.mgEating");
     add<mgPoke>("microgames.mgPoke");
+    add<mgTickle2>("microgames.mgTickle2");
+    add<mgCombos>("microgames.mgCombos");
 }
 
 }  // namespace microgames

@@ -67,6 +67,10 @@ void socialActionAcceptMultiplayerInvite(const Value& request, ResultFn callback
     sendRequest("acceptmultiplayerinvite", request, std::move(callback));
 }
 
+void socialActionRequestParentEmail(const std::string& email, const std::string& userName) {
+    sendRequest("requestparentemail", tbl({{"EM", email}, {"UN", userName}}), nullptr);
+}
+
 namespace {
 
 void refuseLater(ResultFn callback, int code) {

@@ -19,6 +19,8 @@ void socialActionSendValentine(const std::string& receiver, const std::string& h
 void socialActionRemoveEvents(const platform::Value& events, ResultFn callback);
 // Accepts or declines a shared-egg invitation {CEID, UN, localUser, accept}.
 void socialActionAcceptMultiplayerInvite(const platform::Value& request, ResultFn callback);
+// Asks for the validation mail to the parent's address {EM, UN}, as typed; nothing answers it.
+void socialActionRequestParentEmail(const std::string& email, const std::string& userName);
 
 // The visit requests of the HUD buttons. Each is sent through sendRequest (refused 2 s later with
 // kResultInvalidInitialization without a native library; kResultInvalidParameter 2 s later when

@@ -1,14 +1,21 @@
 #pragma once
-// The game popups the care scene opens, in their least form until the game-popup helper builds
-// them: the cast-spell popup (a spell sent to the visited player), the risky-request popup and the
-// store purchase confirmation. Each shows an OkCancel popup naming what it stands for and keeps
-// its pending request, which `answer` completes with any outcome (the tests command each one).
-// Sending the spell, the risky reveal and the purchase itself belong to those popups.
+// The spell popup (template "CastSpell"): while visiting, the player sends a spell to the visited
+// player with a greeting (1..5) and a message (1..10) chosen on two picker wheels over their text
+// boxes. OK hides it and opens the status popup "CHECK_SPELL_STATUS"; the spell joins the send
+// queue. Cancel and the back key report "cancelled"; taps outside do nothing.
+//
+// Sends are a queue shared by every spell popup: one spell awaits its answer, the others wait
+// their turn, and while another online request holds the slot one retry timer tries again every
+// 1000 ms. So every confirmed spell is sent once and gets exactly one result, in the order they
+// were confirmed. onComplete gets {state "confirmed" | "refused" | "error" | "cancelled",
+// nestaraResult (not with "cancelled")}; "confirmed" dispatches "evtEggSpellCast" and sends
+// "spellsent".
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "game/popups/base.h"
 #include "platform/value/value.h"
 
 namespace popups {
@@ -16,31 +23,30 @@ namespace popups {
 using Completion = std::function<void(const platform::Value& result)>;
 
 namespace castSpell {
-// {host, spell (item id), egg (egg id)}; onComplete gets {state "confirmed" | "refused" | "error" |
-// "cancelled", code}. False (nothing opens, onComplete never runs) when it cannot be loaded: no
-// spell id, or one already pending.
+
+constexpr const char* kTemplate = "CastSpell";
+constexpr double kRetryMs = 1000;
+
+// {host, spell (item id), egg (egg id)}. False (nothing opens, onComplete never runs) without a
+// spell id.
 bool open(const platform::Value& args, Completion onComplete);
+// The popup of the newest spell still composing, or null.
+PopupPtr current();
+// Whether a spell has not had its result yet (composing, queued or awaiting its answer).
 bool pending();
-// Completes the pending request (once); false when none is pending.
+size_t queued();
+// Completes the oldest spell without a result as the online world would (tests and the gallery);
+// false when none is waiting.
 bool answer(const std::string& state, double code = 0);
+// Confirms the current popup with its wheels' choices.
+bool confirm();
+// The wheels' choices of the current popup (1-based).
+int greeting();
+int message();
+// Forgets every spell and the retry timer (tests).
+void reset();
+
 }  // namespace castSpell
-
-namespace riskyRequest {
-// {request (a risky request name), host}; onComplete gets {state "success" | "failure", eggDied} or
-// {state "cancelled"}. The host calls update every frame (nothing to do in this form).
-bool open(const platform::Value& args, Completion onComplete);
-bool pending();
-bool answer(const std::string& state, bool eggDied = false);
-void update();
-}  // namespace riskyRequest
-
-namespace storepurchase {
-// {iap {id = a store product id, required}}; onComplete gets the release event {state "purchased" |
-// "cancelled", id}. False without a product id.
-bool open(const platform::Value& args, Completion onComplete);
-bool pending();
-bool answer(const std::string& state);
-}  // namespace storepurchase
 
 // The online world's result dialog for a result code (an Ok popup naming the code).
 void openNestaraResultDialog(const platform::Value& code);

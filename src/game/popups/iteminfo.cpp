@@ -1,209 +1,515 @@
 #include "game/popups/iteminfo.h"
 
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
-#include "game/comps/storeBuy.h"
-#include "game/popups/base.h"
+#include "game/art/sheets.h"
+#include "game/comps/clothslotspots.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/invitem.h"
+#include "game/comps/inventory.h"
+#include "game/data/TweakUI.h"
+#include "game/data/db/DBTypes.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/popups/iteminfoRules.h"
+#include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/util/transitions.h"
 #include "platform/core/engine.h"
+#include "platform/display/content.h"
 #include "platform/value/format.h"
+#include "platform/widgets/button.h"
 
 namespace popups {
 
+using platform::arr;
 using platform::tbl;
 using platform::Value;
+using DBTypes = data::db::DBTypes;
+namespace rules = iteminfoRules;
 namespace display = platform::display;
 
 namespace {
+
 int& opened() {
     static int n = 0;
     return n;
 }
-constexpr double kW = 420, kH = 360;
+
+constexpr double kTitleSize = 40, kBodySize = 30;
+
+// The height a text of that size and width takes.
+double measure(const std::string& text, const std::string& font, double size, double width) {
+    auto g = display::newGroup();
+    platform::TextOptions o;
+    o.text = text;
+    o.font = font;
+    o.fontSize = size;
+    o.width = width;
+    auto t = display::newText(g, o);
+    double h = t ? t->height() : 0;
+    g->removeSelf();
+    return h;
+}
+
+Value obj(const platform::DisplayObjectPtr& d) { return Value(std::static_pointer_cast<platform::Object>(d)); }
+
+// Shrinks a picture to fit the box (the rule of the popup) and answers its scale.
+double fitInto(const platform::DisplayObjectPtr& pic, double W, double H) {
+    if (!pic) return 1;
+    const double s = rules::shrinkToFit(pic->width(), pic->height(), W, H);
+    pic->setScale(s, s);
+    return s;
+}
+
 }  // namespace
 
 int iteminfo::openCount() { return opened(); }
 
 std::shared_ptr<iteminfo> iteminfo::create(const Value& a) {
+    if (!a.isTable() || a["item"].isNil()) {
+        Log::error("Caller must specify an item to display");
+        return nullptr;
+    }
+    auto item = a["item"].as<comps::ItemBase>();
+    if (!item || !item->def.isTable()) {
+        Log::error("args.item must be an instance of ItemBase");
+        return nullptr;
+    }
     auto p = std::make_shared<iteminfo>();
     p->args = a;
-    p->item = a["item"].as<comps::ItemBase>();
-    p->params = a["params"];
+    p->item = item;
+    p->params = a["params"].isTable() ? a["params"] : Value(platform::Table::make());
     p->invalidItem = a["invalidItem"].truthy();
-    p->build();
+    p->shelf_ = a["shelf"].as<comps::inventory>();
+    p->args.set("shelf", Value());
+    if (!p->build()) return nullptr;
     ++opened();
     return p;
 }
 
-void iteminfo::build() {
+// ---- Parts ----
+
+platform::DisplayObjectPtr iteminfo::part(const std::string& name) const {
+    if (!popup) return nullptr;
+    if (auto dot = name.find('.'); dot != std::string::npos) {
+        auto holder = part(name.substr(0, dot));
+        return holder ? popups::child(*holder, name.substr(dot + 1)) : nullptr;
+    }
+    if (auto d = popup->childNamed(name)) return d;
+    for (const char* holder : {"buttons", "quantity", "cost", "restockTimer", "iconGroup", "restock", "limit"}) {
+        auto g = popup->childNamed(holder);
+        if (!g) continue;
+        if (auto d = popups::child(*g, name)) return d;
+        for (const char* inner : {"skip", "timer"})
+            if (auto sub = popups::child(*g, inner))
+                if (auto d = popups::child(*sub, name)) return d;
+    }
+    return nullptr;
+}
+
+std::string iteminfo::textOf(const std::string& name) const {
+    auto d = part(name);
+    if (!d) return "";
+    if (auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d)) return b->getLabel();
+    return kit::textOf(*d);
+}
+
+bool iteminfo::shown(const std::string& name) const {
+    auto d = part(name);
+    return d && d->isVisible();
+}
+
+double iteminfo::stockLeft() const { return params["stockLeft"].toNumber(99); }
+
+// ---- Building ----
+
+Value iteminfo::pictureGroup() {
+    auto g = display::newGroup();
+    const double W = data::TweakUI::num("InfoIconBoundsW", 166), H = data::TweakUI::num("InfoIconBoundsH", 157);
+    const bool wear = item->isType(DBTypes::PACKS) || item->isType(DBTypes::CLOTHES);
+    if (wear && item->isType(DBTypes::STICKER)) {
+        auto page = display::newImage(g, "art/menus/inventory/sticker_page.png");
+        const double ps = fitInto(page, W * data::TweakUI::num("InfoPopupStickerBackingScale", 0.75),
+                                  H * data::TweakUI::num("InfoPopupStickerBackingScale", 0.75));
+        auto pic = item->getIcon(g, true);
+        if (pic && page)
+            fitInto(pic, page->width() * ps * data::TweakUI::num("InfoPopupStickerScale", 0.75),
+                    page->height() * ps * data::TweakUI::num("InfoPopupStickerScale", 0.75));
+    } else if (wear) {
+        dressManeggquin(g);
+    } else {
+        auto pic = item->getIcon(g, true);
+        fitInto(pic, W * 1.7, H * 1.7);
+        if (pic) pic->setPosition(0, 0);
+    }
+    return obj(g);
+}
+
+// The maneggquin with the piece (or the pack's pieces) on it: back, maneggquin, main, front.
+void iteminfo::dressManeggquin(const platform::GroupPtr& icon) {
+    auto back = display::newGroup(icon), mid = display::newGroup(icon), main = display::newGroup(icon),
+         front = display::newGroup(icon);
+    platform::DisplayObjectPtr man;
+    auto frame = art::getFrameIndex(art::loadTable("art/store/store"), "maneggquin_large");
+    if (auto sheet = art::newSheet("art/store/store"); sheet && frame) man = display::newImage(mid, sheet, *frame);
+    const double W = data::TweakUI::num("InfoIconBoundsW", 166), H = data::TweakUI::num("InfoIconBoundsH", 157),
+                 f = data::TweakUI::num("InfoPopupManeggequinScale", 0.75);
+    double ms = 1, mh = 0;
+    if (man) {
+        fitInto(man, W * f, H * f);
+        ms = (std::fabs(man->xScale()) + std::fabs(man->yScale())) / 2;
+        mh = man->height() * std::fabs(man->yScale());
+    }
+    auto put = [&](const comps::ItemPtr& piece, const Value& placement) {
+        if (!piece) {
+            Log::error("AddProp() - unable to load item");
+            return;
+        }
+        auto pic = piece->getIcon(main, false, back, front);
+        if (!pic) {
+            Log::error("AddProp() - unable to load item");
+            return;
+        }
+        const Value slot = comps::clothslotspots::getMSlot(piece->def["slots"]);
+        auto place = rules::propPlacement(placement, piece->def, slot["x"].toNumber(0), slot["y"].toNumber(0), ms, mh);
+        pic->setX(pic->x() + place.dx);
+        pic->setY(place.y);
+        pic->setRotation(place.angle);
+        pic->setScale(place.scale, place.scale);
+    };
+    if (item->isType(DBTypes::PACKS)) {
+        auto db = comps::dbmanager::instance();
+        Value clothes = item->def.path("contents.inv.clothes");
+        const bool had = db && db->isLoaded("clothes");
+        if (db && !had) db->load(std::vector<std::string>{"clothes"});
+        for (size_t i = 1; clothes.isTable() && i <= clothes.length(); ++i) {
+            Value e = clothes[static_cast<int>(i)];
+            auto piece = db ? db->getById(e[1].toString(), "clothes") : nullptr;
+            put(piece, e[3]);
+        }
+        if (db && !had) db->unload("clothes");
+    } else {
+        put(item, Value());
+    }
+}
+
+void iteminfo::buildMeterAndStamps(const Value& a) {
+    const Value& def = item->def;
+    auto user = data::models::sessionUser();
+    Value meterArgs = tbl({});
+    if (!params["isWardrobePopup"].truthy()) {
+        auto m = rules::attributeMeter(def, item->src, data::models::tuningValue("ITEMINFO_ATTRIBUTE_SCALES"));
+        auto icons = m.icons();
+        for (size_t i = 0; i < icons.size(); ++i)
+            meterArgs.set("m" + std::to_string(i + 1), tbl({{"filename", icons[i]}}));
+    }
+    a["attrMeter"].table()->set("icons", meterArgs);
+    Value stampArgs = tbl({});
+    auto stamps = rules::personalityStamps(def["person"]);
+    for (size_t i = 0; i < stamps.size(); ++i) stampArgs.set("s" + std::to_string(i + 1), tbl({{"filename", stamps[i]}}));
+    const bool used = user && user->data["itemsUsed"][item->id].toNumber(0) > 0;
+    a["iconGroup"].table()->set("personIcons", tbl({{"stamps", stampArgs}, {"isVisible", !stamps.empty() && used}}));
+}
+
+bool iteminfo::build() {
     auto& as = AS();
-    ui = display::newGroup(activeLayer());
-    ui->name = "iteminfo";
+    const Value& def = item->def;
+    args.set("slideTransition", args["slideTransition"].truthy());
+    blockPurchases = args["blockPurchases"].truthy();
+    params.set("isWardrobePopup", args["isWardrobePopup"].truthy() ? Value(true) : params["isWardrobePopup"]);
+    params.set("holdPurchases", args["holdPurchases"].truthy());
+    if (!params["stockLeft"].isNumber()) params.set("stockLeft", 99);
+    if (!params["salesDaysLeft"].isNumber()) params.set("salesDaysLeft", 99);
+    isOwnedWardrobeItem = params["isWardrobePopup"].truthy() && item->owns();
+    callerButtons_ = args["buttons"].isTable() ? args["buttons"] : Value(platform::Table::make());
+    callerRetract_ = args["retract"]["onRelease"];
+    const double width = kit::tuning("invWidth");
+
+    // What the popup engine merges into the template.
+    Value a = tbl({});
+    for (const char* k : {"slideTransition", "useContainerGroup", "id"}) a.set(k, args[k]);
+    a.set("x", args["x"].isNumber() ? args["x"] : Value(platform::display::content().screenOriginX() - width / 2));
+    a.set("y", args["y"].isNumber() ? args["y"] : Value(as.h50));
+
+    // Texts.
+    const std::string titleKey = def["title"].isString() ? def["title"].str() : "itm_" + item->id;
+    const std::string bodyKey = def["desc"].isString() ? def["desc"].str() : "itmd_" + item->id;
+    const std::string title = L(titleKey), body = L(bodyKey);
+    Value tmpl = templates::get(kTemplate);
+    const double titleW = tmpl["title"]["width"].toNumber(260), bodyW = width - 80;
+    double titleSize = kTitleSize, bodySize = kBodySize;
+    if (measure(title, kit::fontBangoPro(), kTitleSize, titleW) >= 3 * kTitleSize) titleSize = 35;
+    if (measure(body, kit::fontAndes(), kBodySize, bodyW) >= 6 * kBodySize) bodySize = 27;
+    a.set("title", tbl({{"text", title}, {"fontSize", titleSize}}));
+    a.set("body", tbl({{"text", body}, {"fontSize", bodySize}, {"width", bodyW}}));
+
+    // Picture, flag and count.
+    Value icon = tbl({{"image", pictureGroup()}});
+    Value iconGroup = tbl({{"icon", icon}});
+    const std::string flag = comps::InventoryItem::Params2File(params);
+    if (flag.empty()) iconGroup.set("iconOverlay", tbl({{"isVisible", false}}));
+    else iconGroup.set("iconOverlay", tbl({{"filename", flag}}));
+    auto badge = rules::countBadge(item->owns(), item->getCount());
+    iconGroup.set("countbadge", tbl({{"isVisible", !badge.text.empty()}}));
+    iconGroup.set("countlabel", tbl({{"text", badge.text}, {"fontSize", badge.size}, {"isVisible", !badge.text.empty()}}));
+    a.set("iconGroup", iconGroup);
+
+    // Sale, days and stock.
+    Value cost = tbl({});
+    const bool sale = params["saleNow"].truthy();
+    if (sale) {
+        cost.set("label", tbl({{"fontSize", 30}}));
+        cost.set("sale", tbl({{"text", params["salesText"].isString() ? params["salesText"] : Value("-0%")}}));
+    } else {
+        cost.set("sale", tbl({{"isVisible", false}}));
+    }
+    const double days = params["salesDaysLeft"].toNumber(99);
+    auto dl = rules::daysLabel(days);
+    a.set("restock", tbl({{"isVisible", sale || params["limitedItem"].truthy()},
+                          {"label", tbl({{"text", platform::formatv(L(dl.key), days)},
+                                         {"fontColor", dl.red ? arr({0.85, 0.15, 0.15}) : arr({0.212, 0.196, 0.478})}})},
+                          {"caption", tbl({{"text", L(sale ? "STORE_SALE_ENDS" : "INVENTORY_OVERLAY_INSTORE")}})}}));
+    const double stock = stockLeft();
+    a.set("warning", tbl({{"text", stock > 0 && stock < 10 ? platform::formatv(L("INVENTORY_OVERLAY_ONLYLEFT"), stock) : ""},
+                          {"isVisible", stock > 0 && stock < 10}}));
+    const double uses = def["uses"].toNumber(1);
+    a.set("uses", tbl({{"text", uses > 1 ? platform::formatv(L("ITEMINFO_USES"), uses) : ""}, {"isVisible", uses > 1}}));
+    a.set("attrMeter", tbl({}));
+    buildMeterAndStamps(a);
+
+    // Unlockable items: no quantity, the limit box and the wide price box.
+    const bool unlockable = def["unlockable"].truthy();
+    a.set("quantity", tbl({{"isVisible", !unlockable}}));
+    a.set("limit", tbl({{"isVisible", unlockable}}));
+    if (unlockable) {
+        cost.set("anchorX", tbl({{"objects", arr({"background"})}, {"alignment", "center"}}));
+        cost.set("background", tbl({{"width", 455}, {"height", 79}}));
+    }
+    // The currency tags are frames of the store sheet.
+    auto frames = art::loadTable("art/store/store");
+    auto sheet = art::newSheet("art/store/store");
+    for (auto [child, frame] : {std::pair<const char*, const char*>{"tagCoin", "icon_coin_price"}, {"tagCharm", "icon_charm_price"}}) {
+        auto idx = art::getFrameIndex(frames, frame);
+        if (!sheet || !idx) continue;
+        auto holder = display::newGroup();
+        cost.set(child, tbl({{"image", obj(display::newImage(holder, sheet, *idx))}}));
+    }
+    a.set("cost", cost);
+    a.set("retract", tbl({{"hitBoxScaleX", data::TweakUI::num("InfoPopupRetractHitboxScaleX", 2)},
+                          {"hitBoxScaleY", data::TweakUI::num("InfoPopupRetractHitboxScaleY", 1.5)}}));
+    installHandlers(a);
+
+    // The wallet comes to the front on opening; the timers stop on closing.
     std::weak_ptr<iteminfo> weak = std::static_pointer_cast<iteminfo>(shared_from_this());
-    // A touch outside the panel retracts it.
-    auto scrim = display::newRect(ui, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
-    scrim->name = "scrim";
-    scrim->setFillColor(0, 0, 0, 0.35);
-    scrim->addEventListener("touch", [weak](const Value& e) -> Value {
-        if (e["phase"].toString() == "began")
-            if (auto self = weak.lock()) self->press("retract");
-        return true;
+    Value callerOpened = args["onOpened"], callerClose = args["onClose"];
+    a.set("onOpened", platform::fn([callerOpened](const platform::Args& x) -> Value {
+        if (callerOpened.isFunction()) callerOpened.call(x);
+        if (auto app = game::APP(); app && app->coind && app->coind->ui) app->coind->ui->toFront();
+        return {};
+    }));
+    a.set("onClose", platform::fn([callerClose, weak](const platform::Args& x) -> Value {
+        if (callerClose.isFunction()) callerClose.call(x);
+        if (auto s = weak.lock()) s->stopTimers();
+        return {};
+    }));
+    a.set("onFinishOpen", platform::fn([weak](const platform::Args&) -> Value {
+        if (auto s = weak.lock(); s && s->invalidItem) s->shakeButtons();
+        return {};
+    }));
+
+    popup = popups::create(tmpl, a);
+    if (!popup) return false;
+    ui = popup;
+    // One close for the engine and the callers alike.
+    // Every close goes one way: a close from outside (the back key, the engine after a button
+    // whose caller gave no handler) runs the retract handler first, so the shelf forgets it too.
+    popup->close = [weak](const Value& o) -> PopupPtr {
+        auto s = weak.lock();
+        if (!s || s->closed) return nullptr;
+        auto keep = s;
+        s->callerHandler("retract", Value());
+        s->close(o);
+        return nullptr;
+    };
+    popup->onOutTouch = platform::fn([weak](const platform::Args& x) -> Value {
+        if (auto s = weak.lock()) s->callerHandler("retract", x.empty() ? Value() : x[0]);
+        return {};
     });
-    auto panel = display::newGroup(ui);
-    panel->name = "panel";
-    // In the stores the right of the screen holds the maneggquin: the panel stands over the shelf.
-    panel->setPosition(args["leaveRightFree"].truthy() ? as.content.centerX - 70 : as.content.centerX + 150,
-                       as.content.centerY);
-    auto face = display::newRoundedRect(panel, 0, 0, kW, kH, 18);
-    face->setFillColor(0.98, 0.94, 0.8);
-    face->setStrokeColor(0.55, 0.42, 0.2);
-    face->setStrokeWidth(4);
-    face->addEventListener("touch", [](const Value&) -> Value { return true; });
-    std::string id = item ? item->id : "";
-    // Item names come with the catalogue's texts; until an item has one the title stays empty.
-    std::string key = "itm_" + id, name = L(key);
-    auto title = display::newText(panel, name == key ? std::string() : name, 0, -kH / 2 + 36, kit::fontBangoPro(), 30);
-    title->name = "title";
-    title->setFillColor(0.4, 0.26, 0.1);
-    if (item) {
-        auto pic = item->getIcon(panel, false);
-        if (pic) {
-            pic->setPosition(0, -30);
-            double s = std::min(1.0, 140 / std::max(1.0, std::max(pic->width(), pic->height())));
-            pic->setScale(s, s);
+    popup->processScrim = platform::fn([weak](const platform::Args& x) -> Value {
+        auto s = weak.lock();
+        return s ? Value(s->processScrim(x.empty() ? Value() : x[0])) : Value(true);
+    });
+    if (auto pic = part("icon"))
+        pic->addEventListener("touch", [weak](const Value& e) -> Value {
+            if (auto s = weak.lock()) s->dragFromPicture(e);
+            return true;
+        });
+    if (auto qo = part("decrementOverlay")) qo->setAlpha(0.75);
+    if (auto qo = part("incrementOverlay")) qo->setAlpha(0.75);
+
+    _itemQuantity = -1;
+    const bool unavailable = params["notAvailableYet"].truthy() || params["availabilityExpired"].truthy();
+    setQuantity(stock == 0 || unavailable ? 0 : 1);
+    if (unavailable && !blockPurchases && !isOwnedWardrobeItem) {
+        // Nothing to buy: the quantity stays 0 and the buy buttons refuse.
+        _itemQuantity = 0;
+        if (auto l = part("label")) kit::setText(*l, "");
+    }
+    if (stock <= 0) {
+        setSoldOut(true);
+        chooseSkip();
+        startRestockTimer();
+    }
+    kit::playSound("swoosh2");
+
+    // The personality stamps pop the first time they show after the first use.
+    if (auto stamps = part("personIcons"); stamps && stamps->isVisible()) {
+        auto user = data::models::sessionUser();
+        if (user) {
+            if (!user->data["itemPersonalitySeen"].isTable()) user->data.set("itemPersonalitySeen", tbl({}));
+            if (user->data["itemPersonalitySeen"][item->id].isNil()) {
+                util::transitions::itemPurchased(stamps, nullptr, tbl({{"tranScaleGroup", true}}));
+                user->data["itemPersonalitySeen"].set(item->id, 1);
+                user->dirty = true;
+                user->save(true);
+            }
         }
     }
-    std::string line;
-    if (item && item->owns()) line = platform::format("x%s", {Value(item->getCount())});
-    else if (item) {
-        bool charms = item->def["charms"].toNumber(0) > 0;
-        double price = charms ? item->def["charms"].toNumber() : item->def["cost"].toNumber(0);
-        if (params["saleNow"].truthy() && item->def["salePrice"].toNumber(0) > 0) price = item->def["salePrice"].toNumber();
-        line = platform::numberToString(price) + (charms ? " charms" : " coins");
-    }
-    auto detail = display::newText(panel, line, 0, 70, kit::fontAndesExtraBold(), 24);
-    detail->name = "detail";
-    detail->setFillColor(0.19, 0.18, 0.46);
-    auto note = display::newText(panel, L("INVENTORY_INFO_STANDIN"), 0, 100, kit::fontAndes(), 20);
-    note->setFillColor(0.45, 0.38, 0.3);
-    if (item && (!item->owns() || args["holdPurchases"].truthy())) buildBuyButton(panel);
-    auto closeBtn = display::newGroup(panel);
-    closeBtn->name = "retract";
-    closeBtn->setPosition(kW / 2 - 24, -kH / 2 + 24);
-    auto disc = display::newCircle(closeBtn, 0, 0, 22);
-    disc->setFillColor(0.85, 0.3, 0.25);
-    auto x = display::newText(closeBtn, "X", 0, 0, kit::fontBangoPro(), 26);
-    x->setFillColor(1, 1, 1);
-    disc->addEventListener("touch", [weak](const Value& e) -> Value {
-        if (e["phase"].toString() == "ended")
-            if (auto self = weak.lock()) self->press("retract");
-        return true;
-    });
-    if (invalidItem) {
-        // The buttons shake once the panel has opened: the item cannot be taken.
-        platform::TransitionOptions o;
-        o.time = 60;
-        o.iterations = 4;
-        o.easing = "continuousLoop";
-        o.delta = true;
-        platform::engine().transitions.to(panel, {{"x", 12}}, o);
-    }
-}
-
-void iteminfo::buildBuyButton(const platform::GroupPtr& panel) {
-    auto holder = display::newGroup(panel);
-    holder->name = "buy";
-    holder->setPosition(0, kH / 2 - 50);
-    auto face = display::newRoundedRect(holder, 0, 0, 200, 56, 16);
-    face->name = "buyFace";
-    face->setStrokeColor(0.3, 0.2, 0.1);
-    face->setStrokeWidth(3);
-    buyLabel = display::newText(holder, "", 0, 0, kit::fontBangoPro(), 26);
-    buyLabel->setHitTestable(false);
-    std::weak_ptr<iteminfo> weak = std::static_pointer_cast<iteminfo>(shared_from_this());
-    face->addEventListener("touch", [weak](const Value& e) -> Value {
-        if (e["phase"].toString() == "ended")
-            if (auto self = weak.lock()) self->pressBuy();
-        return true;
-    });
-    buyButton = holder;
-    refreshBuyButton();
-}
-
-void iteminfo::refreshBuyButton() {
-    if (!buyButton || !item) return;
-    auto price = comps::storeBuy::priceOf(*item, params);
-    const bool poor = !price.priceless && comps::storeBuy::balance(price.charms) < price.amount;
-    if (auto face = std::static_pointer_cast<platform::Group>(buyButton)->child(1)) {
-        if (poor) face->setFillColor(0.86, 0.2, 0.18);
-        else if (armed) face->setFillColor(0.98, 0.62, 0.15);
-        else face->setFillColor(0.36, 0.66, 0.26);
-    }
-    std::string text;
-    if (price.priceless) text = L("ITEM_COST_PRICELESS");
-    else if (poor) text = L(price.charms ? "ITEMINFO_NEED_CHARMS" : "ITEMINFO_NEED_COINS");
-    else if (armed) text = L("ITEMINFO_BUY_CONFIRM");
-    else text = platform::format(L(price.charms ? "ITEMINFO_BUY_CHARMS" : "ITEMINFO_BUY_COINS").c_str(),
-                                 {Value(platform::numberToString(price.amount))});
-    buyLabel->setText(text);
-    buyLabel->setFillColor(1, 1, 1);
-}
-
-std::string iteminfo::pressBuy() {
-    if (closed || !item) return "";
-    auto price = comps::storeBuy::priceOf(*item, params);
-    const std::string handler = price.charms ? "buyCharmArmed" : "buyCoin";
-    if (args["blockPurchases"].truthy() || price.priceless) {
-        press(handler);
-        return handler;
-    }
-    if (comps::storeBuy::balance(price.charms) < price.amount) {
-        const std::string red = price.charms ? "buyCharmRed" : "buyCoinRed";
-        auto keep = std::static_pointer_cast<iteminfo>(shared_from_this());
-        press(red);
-        // The way to the store for more (unless the player is in it already).
-        auto app = game::APP();
-        auto view = app ? app->getCurrentView() : nullptr;
-        const std::string current = view ? view->name : "";
-        if (app && current != "vMrZaruStore" && current != "vSpellStore")
-            app->gotoView("views.vMrZaruStore", tbl({{"category", price.charms ? "ccharms" : "ccoins"}}));
-        return red;
-    }
-    if (price.charms && !armed) {
-        armed = true;
-        refreshBuyButton();
-        return "";
-    }
-    armed = false;
-    auto keep = std::static_pointer_cast<iteminfo>(shared_from_this());
-    comps::storeBuy::Outcome o;
-    if (item->def["ispackitem"].truthy()) o = comps::storeBuy::buyPack(*item, args["holdPurchases"].truthy());
-    else o = comps::storeBuy::buyItem(*item, 1, price, args["holdPurchases"].truthy());
-    if (o.result != comps::storeBuy::Result::Bought) {
-        refreshBuyButton();
-        return "";
-    }
-    press(handler);
-    return handler;
-}
-
-bool iteminfo::press(const std::string& control) {
-    if (closed) return false;
-    Value handler = control == "retract" ? args["retract"]["onRelease"] : args["buttons"][control]["onRelease"];
-    if (!handler.isFunction()) return false;
-    handler.call({});
     return true;
 }
 
-void iteminfo::close(const Value&) { destroy(); }
+// ---- Closing ----
 
-void iteminfo::destroy() {
+void iteminfo::close(const Value& options) {
     if (closed) return;
     closed = true;
     --opened();
-    if (ui) ui->removeSelf();
-    ui = nullptr;
+    stopTimers();
+    if (!popup) return;
+    if (popup->parent() == queueLayer()) {
+        // Never opened: it leaves the queue.
+        if (popup->onClose.isFunction()) popup->onClose.call({obj(popup)});
+        if (popup->scrim) popup->scrim->removeSelf();
+        popup->removeSelf();
+        return;
+    }
+    Value o = options.isTable() ? Value(options.table()->shallowCopy()) : tbl({});
+    o.set("force", true);
+    popup->baseClose(o);
+}
+
+void iteminfo::destroy() {
+    close(tbl({{"force", true}}));
+    if (!popup) return;
+    platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(popup));
+    if (popup->scrim) popup->scrim->removeSelf();
+    popup->destroyed = true;
+    popup->removeSelf();
+    if (activeLayer()->numChildren() == 0) openQueuedPopup();
+}
+
+void iteminfo::stopTimers() {
+    minus_.pendingFirst = plus_.pendingFirst = false;
+    stopQuantityCounter("decrement");
+    stopQuantityCounter("increment");
+    stopRestockTimer();
+    if (shake_) {
+        platform::engine().timers.cancel(shake_);
+        shake_ = nullptr;
+        if (auto row = part("buttons")) row->setX(shakeCentre_);
+    }
+}
+
+// ---- Shaking and dragging ----
+
+void iteminfo::shakeButtons() {
+    auto row = part("buttons");
+    if (!row || shake_) return;
+    const double centre = row->x();
+    shakeCentre_ = centre;
+    std::weak_ptr<iteminfo> weak = std::static_pointer_cast<iteminfo>(shared_from_this());
+    std::weak_ptr<platform::DisplayObject> wrow = row;
+    const double t0 = platform::engine().clock.platformMs();
+    shake_ = platform::engine().timers.performWithDelay(
+        1,
+        [weak, wrow, centre, t0](const Value&) {
+            auto s = weak.lock();
+            auto r = wrow.lock();
+            const double t = platform::engine().clock.platformMs() - t0;
+            if (r) r->setX(centre + rules::shakeOffset(t));
+            if (!s || t < rules::kShakePeriod * rules::kShakePeriods) return;
+            if (r) r->setX(centre);
+            platform::engine().timers.cancel(s->shake_);
+            s->shake_ = nullptr;
+            if (s->refusing_) {
+                s->refusing_ = false;
+                std::function<void(const platform::DisplayObjectPtr&)> clear = [&](const platform::DisplayObjectPtr& d) {
+                    if (d->isGroup())
+                        for (const auto& c : static_cast<platform::Group&>(*d).children()) clear(c);
+                    else d->setFillEffect("");
+                };
+                if (auto pic = s->part("icon")) clear(pic);
+            }
+        },
+        0);
+}
+
+void iteminfo::refuseDrag() {
+    if (refusing_ || shake_) return;
+    refusing_ = true;
+    auto pic = part("icon");
+    std::function<void(const platform::DisplayObjectPtr&)> tint = [&](const platform::DisplayObjectPtr& d) {
+        if (d->isGroup()) {
+            for (const auto& c : static_cast<platform::Group&>(*d).children()) tint(c);
+            return;
+        }
+        if (auto fx = d->setFillEffect("filter.colorMatrix"))
+            fx->params->setVector("coefficients", {0.8, 0, 0, 0, 0, 0.2, 0, 0, 0, 0, 0.2, 0, 0, 0, 0, 1});
+    };
+    if (pic) tint(pic);
+    shakeButtons();
+    if (pic) util::transitions::itemPurchased(pic, nullptr, tbl({{"tranScaleGroup", true}}));
+}
+
+void iteminfo::dragFromPicture(const Value& e) {
+    if (closed || e["phase"].toString() != "began" || !item->isType(DBTypes::DRAGGABLE)) return;
+    if (!item->owns()) {
+        refuseDrag();
+        return;
+    }
+    auto shelf = shelf_.lock();
+    if (!shelf || shelf->nodrag) return;
+    auto icon = shelf->getItem(item->id);
+    if (!icon) return;
+    // The shelf's own drag, begun here; its proxy moves into the popup layer and takes every later
+    // phase without the dead zone.
+    if (!shelf->onItemTouch(icon, e) || !shelf->selected) return;
+    auto proxy = shelf->selected;
+    auto layer = activeLayer();
+    auto local = layer->contentToLocal(e["x"].toNumber(), e["y"].toNumber());
+    layer->insert(proxy->ui);
+    proxy->setPosition(local.x, local.y);
+    proxy->useLarge();
+    proxy->update();
+    platform::TransitionOptions o;
+    o.time = 100;
+    platform::engine().transitions.to(proxy->ui, {{"alpha", 1}}, o);
+    std::weak_ptr<comps::inventory> ws = shelf;
+    proxy->ui->removeEventListener("touch");
+    proxy->ui->addEventListener("touch", [ws](const Value& ev) -> Value {
+        auto s = ws.lock();
+        if (!s) return {};
+        Value c = Value(ev.table()->shallowCopy());
+        c.set("noDeadzone", true);
+        return Value(s->onSelectedMove(c));
+    });
 }
 
 }  // namespace popups

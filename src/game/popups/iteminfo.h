@@ -1,33 +1,41 @@
 #pragma once
-// The item information popup in its first form: a panel in the popup layer with the item's
-// picture, name and description, its price or count, and a close button. It keeps the popup's
-// contract with the shelves: it is made with {item, params, slideTransition, useContainerGroup,
-// isWardrobePopup, holdPurchases, blockPurchases, invalidItem, leaveRightFree (the stores: the
-// panel stands left of the maneggquin), retract {onRelease},
-// buttons {buyCoin, buyCharmArmed, buyEquip, buyCoinRed, buyCharmRed}} and has close and destroy.
-// The close button and a touch outside the panel run retract.onRelease. The buy button buys one
-// unit through comps::storeBuy (coins at once; charms in two taps: the first arms it, the second
-// buys), held as a delivery with holdPurchases, then runs buyCoin / buyCharmArmed; short of the
-// price it is the red button (buyCoinRed / buyCharmRed) that goes to the shop-keeper's store with
-// the coin or charm category. blockPurchases and priceless items buy nothing but run the handler.
-// `press` runs a handler alone (the developer gallery and the tests).
+// The item information popup: a panel of the popup engine (template "ItemInfo") that slides in
+// from the left over an item shelf and describes one item (title, description, picture, count,
+// flag, sale or offer days, stock, uses, attribute meter, personality stamps), with the quantity
+// control, the price, one buy button, the sold-out label, the restock box with its charm skip, and
+// the wardrobe's equip button.
+//
+// Made with {item, params, slideTransition, useContainerGroup, isWardrobePopup, holdPurchases,
+// blockPurchases, invalidItem, retract {onRelease}, buttons {buyCoin, buyCoinRed, buyCharm,
+// buyCharmArmed, buyCharmRed, buyEquip: {onRelease}}, x, y, onOpened, onClose, leaveRightFree}.
+// Every button runs the popup's own action first and then the caller's handler of that button; the
+// engine closes the popup unless that answers false. Payments go through comps::storeBuy, which
+// tests the balance again at the moment it pays, grants first, charges only what was granted and
+// saves at once. `press` releases a control as a tap does (tests and the gallery).
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "game/comps/ItemBase.h"
+#include "game/popups/base.h"
+#include "platform/core/timer.h"
 #include "platform/display/display.h"
-#include "platform/display/textobject.h"
 #include "platform/value/value.h"
+
+namespace comps {
+class inventory;
+}
 
 namespace popups {
 
 class iteminfo : public platform::Object {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.popups.iteminfo";
+    static constexpr const char* kTemplate = "ItemInfo";
     const char* typeName() const override { return "iteminfo"; }
 
+    // Null (logged) without an item or without its definition.
     static std::shared_ptr<iteminfo> create(const platform::Value& args);
 
     comps::ItemPtr item;
@@ -35,28 +43,90 @@ public:
     platform::Value args;
     bool invalidItem = false;
     bool closed = false;
-    bool armed = false;  // a charm price waits for its second tap
-    platform::GroupPtr ui;
-    platform::DisplayObjectPtr buyButton;
-    platform::TextObjectPtr buyLabel;
+    bool blockPurchases = false;
+    bool isOwnedWardrobeItem = false;
+    PopupPtr popup;
+    platform::GroupPtr ui;  // the popup
 
-    // Runs the handler of a control: "retract", "buyCoin", "buyCharmArmed", "buyEquip", "buyCoinRed",
-    // "buyCharmRed". False when the caller gave none.
+    // Buying state.
+    double _itemQuantity = -1;
+    double _cost = 0, _charm = 0;
+    std::string _currency = "none";
+
+    // Releases a control as a tap does: "retract", "buyCoin", "buyCoinRed", "buyCharm",
+    // "buyCharmArmed", "buyCharmRed", "buyEquip", "charmSkip", "charmSkipArmed", "charmSkipRed",
+    // "increment", "decrement". False when the control is hidden, disabled or has no action.
     bool press(const std::string& control);
-    // Slides the panel away (instant: at once) and removes it.
+    // Slides the panel away and removes it (stopping its timers); a second call does nothing.
     void close(const platform::Value& options = {});
-    // The buy button's tap: buys (or arms, or sends to the store) and runs the matching handler.
-    // The name of the handler run ("" for none).
-    std::string pressBuy();
+    // Removes it at once.
     void destroy();
+
+    // The operations of the lower half.
+    void setQuantity(double n);
+    void setCost(double total);
+    void setCharms(double total);
+    void setOwned();
+    void startQuantityCounter(const std::string& button, int step);
+    void stopQuantityCounter(const std::string& button);
+    bool counting(const std::string& button) const;
+    void startRestockTimer();
+    void stopRestockTimer();
+    bool restockTimerRunning() const { return restockTimer_ != nullptr; }
+    void setRestockTimer(double seconds);
+    void resetStockItem();
+    // A touch on the touch background while a charm button may be armed; true when swallowed.
+    bool processScrim(const platform::Value& event);
+    void resetSkip();
+    void stopTimers();
+    void finalize() { stopTimers(); }
+
+    // A named part: a child of the popup, of its buttons row, of quantity, cost or restockTimer.
+    platform::DisplayObjectPtr part(const std::string& name) const;
+    std::string textOf(const std::string& name) const;
+    bool shown(const std::string& name) const;
+    double stockLeft() const;
 
     // The popups made so far that are still open (tests).
     static int openCount();
 
 private:
-    void build();
-    void buildBuyButton(const platform::GroupPtr& panel);
-    void refreshBuyButton();
+    bool build();
+    platform::Value pictureGroup();
+    void dressManeggquin(const platform::GroupPtr& icon);
+    void buildMeterAndStamps(const platform::Value& a);
+    void installHandlers(platform::Value& a);
+    platform::Value onButton(const std::string& name, const platform::Value& ev);
+    platform::Value callerHandler(const std::string& name, const platform::Value& ev);
+    bool buyForCoins();
+    bool buyForCharms();
+    void skipRestock();
+    void goToStore(bool charms);
+    void chooseSkip();
+    void showButton(const std::string& name);
+    void setSoldOut(bool on);
+    void greyQuantity(bool minus, bool plus);
+    void stepQuantity(const std::string& button, int step, int stepsDone);
+    void shakeButtons();
+    void refuseDrag();
+    void dragFromPicture(const platform::Value& event);
+    bool isStorePack() const;
+    bool hasStorePack() const;
+    double balance(bool charms) const;
+
+    platform::Value callerButtons_, callerRetract_;
+    std::weak_ptr<comps::inventory> shelf_;  // the shelf that opened it (drags from the picture)
+    std::string armed_;  // "" or the armed button
+    platform::TimerHandle restockTimer_;
+    struct Counter {
+        platform::TimerHandle timer;
+        int step = 0;
+        bool pendingFirst = false;  // the first step has not come yet
+    };
+    Counter minus_, plus_;
+    bool refusing_ = false;
+    platform::TimerHandle shake_;
+    double shakeCentre_ = 0;
 };
 
 using iteminfoPtr = std::shared_ptr<iteminfo>;

@@ -1,32 +1,53 @@
 #pragma once
-// The purchase confirmation of a store-table product, in its least form: name ("itm_" + id),
-// description ("itmd_" + id), picture (the product's `preview`) and price (the sale price inside
-// the sale window, else `charms`, else `cost` in coins). A charm price takes the two-tap charm
-// buttons (comps::charmsPopup), a coin price a buy button or the red button to the store. The
-// confirming tap tests the purse again; it then gives the product (`giveStoreItem`) unless
-// iap.noReward, takes the price unless iap.delayPurchase (saving the player at once) and runs
-// onComplete. Cancel and a tap outside run buttons.cancel.onRelease.
+// The purchase confirmation of one store-table product for coins or charms (template
+// "StorePurchase"): name, description, picture and price, a cancel button and one buy button.
+// A coin price buys in one tap, a charm price in two (closedCharms arms, openCharms buys; a touch
+// on the panel's background disarms). Too few coins or charms: the red button goes through the
+// loading overlay to the shop-keeper's store on its coin or charm page, with returnArgs.
 //
-// Arguments: {iap {id (required), noReward, delayPurchase}, closeOnOutsideTap, onComplete,
-// buttons {cancel {onRelease, startDisabled}}}.
+// Arguments: {iap {id (required), noReward, delayPurchase}, altTitle, altDesc, returnArgs,
+// onComplete (the buy button's release event, after a purchase), closeOnOutsideTap,
+// buttons {cancel, buyCoin, buyCoinRed, buyCharms, closedCharms, openCharms: {onRelease,
+// startDisabled}}}. Each caller's onRelease runs after the popup's own action; the popup closes
+// unless it answers false.
+//
+// Paying tests the balance again at the tap: when it fell below the price meanwhile, nothing is
+// granted or charged and the red button shows instead. The product is granted (unless noReward),
+// then charged (unless delayPurchase) on the user's own wallet, saved at once, reported as
+// "purchase" and announced with "evtCoinPurchaseComplete" / "evtCharmPurchaseComplete".
 
 #include <optional>
 #include <string>
 
+#include "game/comps/ItemBase.h"
 #include "game/popups/base.h"
 #include "platform/value/value.h"
 
 namespace popups::storepurchase {
 
+constexpr const char* kTemplate = "StorePurchase";
+
 struct Price {
     double amount = 0;
     bool charms = true;
 };
-// The product's price now; none for a product without one.
-std::optional<Price> priceOf(const platform::Value& product);
-// The product record of the store table (loading the table when needed; unloading it again).
+// The product record of the store table (loading the table when needed and unloading it again).
 platform::Value product(const std::string& id);
+// The product's price now (its sale window in local time: first second on sale, end second off);
+// none without a record.
+std::optional<Price> priceOf(const platform::Value& product);
+std::optional<Price> priceAt(const platform::Value& product, double nowSeconds);
 
+struct Info {
+    comps::ItemPtr item;  // the product object (null without a row)
+    double price = 0;
+    bool charms = false;
+};
+// The product, its price and currency; with an arguments table it also fills the title, body,
+// icon and price texts and sets `info`, and removes altTitle / altDesc once used.
+Info setArgsForInfo(const platform::Value& args, const std::string& id);
+
+// Null (logged) without iap.id or without a row for it.
 PopupPtr create(const platform::Value& args);
 
 }  // namespace popups::storepurchase

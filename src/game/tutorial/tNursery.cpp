@@ -9,4 +9,9 @@ void tNursery::start(const std::string& state) {
     Log::debug("tNursery: start in state " + state_);
 }
 
+bool& tNursery::hasLessons() {
+    static bool lessons = false;
+    return lessons;
+}
+
 }  // namespace tutorial

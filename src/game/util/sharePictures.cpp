@@ -1,5 +1,7 @@
 #include "game/util/sharePictures.h"
 
+#include "game/widgets/infobubble.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/native/share.h"
@@ -359,6 +362,59 @@ bool shareUnlocks(const Value& options) {
         });
     }
     finish(m->picture, kUnlocks, m->message, options["view"]);
+    return true;
+}
+
+bool shareWizardGifts(const Value& options) {
+    auto m = beginMoment(kHatchBackdrop, L("REFERRAL_GIFTS"), 40, kInk, 0.8);
+    if (!m) return false;
+    auto& as = AS();
+    // A plain egg wearing the gifts; only the gifts show.
+    auto actor = comps::zaririactor::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
+                                                 {"eggtype", "normal"},
+                                                 {"bodyTextureId", 1},
+                                                 {"showGrowthStage", 2},
+                                                 {"nospinner", true},
+                                                 {"noShadow", true}}));
+    actor->x = as.content.centerX;
+    actor->y = as.content.centerY + 80;
+    actor->update();
+    actor->group()->setScale(0.8, 0.8);
+    auto app = game::APP();
+    auto db = app && app->items ? app->items : comps::dbmanager::instance();
+    const Value rewards = options["rewards"];
+    for (size_t i = 1; rewards.isTable() && i <= rewards.length(); ++i) {
+        const Value id = rewards[static_cast<int>(i)]["item"];
+        if (!id.isString()) continue;
+        auto found = db->loadDatabaseForId(id.str());
+        if (auto item = found.def.isNil() ? nullptr : db->getById(id.str(), found.table)) actor->addProp(item);
+    }
+    for (const auto& part : {platform::DisplayObjectPtr(actor->body), platform::DisplayObjectPtr(actor->boutline),
+                             actor->eyes ? platform::DisplayObjectPtr(actor->eyes->ui) : nullptr,
+                             actor->mouth ? platform::DisplayObjectPtr(actor->mouth->ui) : nullptr})
+        if (part) part->setVisible(false);
+    const double bodyH = actor->body ? actor->body->contentHeight() : 0;
+    spinnerBehind(m->picture, as.content.centerX, actor->y - bodyH / 2);
+    auto host = addCommonShareScreenElements(m->picture, "zaru", m->code);
+    auto bubble = widgets::InfoBubble::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
+                                                   {"x", as.content.centerX},
+                                                   {"y", actor->y + 30},
+                                                   {"width", 320},
+                                                   {"keepvisibleontouch", true}}));
+    if (bubble) {
+        bubble->setText(L("REFERRAL_GIFTS_LIMITED"));
+        if (host) bubble->setTipTarget(Value(std::static_pointer_cast<platform::Object>(host)));
+        bubble->ui->setVisible(true);
+        bubble->ui->setAlpha(1);
+    }
+    // The actor and the bubble go with their picture.
+    std::weak_ptr<comps::zaririactor> weak = actor;
+    std::weak_ptr<widgets::InfoBubble> wb = bubble;
+    platform::engine().timers.performWithDelay(101, [weak, wb](const Value&) {
+        if (auto b = wb.lock(); b && !b->removed()) b->removeSelf();
+        if (auto a = weak.lock(); a && !a->destroyed()) a->destroy();
+    });
+    finish(m->picture, kWizardGifts, m->message, options["view"]);
     return true;
 }
 

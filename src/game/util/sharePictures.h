@@ -50,6 +50,9 @@ bool shareMinigameScore(const platform::Value& options);
 bool shareEggHatched(const platform::Value& options);
 // {unlocks = list of egg-type product ids, view}: the first unlocked egg at its last stage.
 bool shareUnlocks(const platform::Value& options);
+// {rewards = list of {item = id}, view}: a plain egg wearing the gifts the item tables know (its
+// body and face hidden) and the limited-gift bubble pointing at the pig wizard.
+bool shareWizardGifts(const platform::Value& options);
 // {badgeicon = the badge's image, rewards, view}: the badge, with the second wizard.
 bool shareAchievement(const platform::Value& options);
 // {gift {itemid, db}, view}: the lake's pig and the gift's icon (none for an unknown item).

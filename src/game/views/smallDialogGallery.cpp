@@ -5,8 +5,11 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/ButtonMailbox.h"
+#include "game/comps/dialogReward.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "platform/core/modules.h"
 #include "game/util/l10n.h"
 #include "game/views/vDevGallery.h"
 #include "platform/value/format.h"
@@ -23,6 +26,29 @@ using platform::Value;
 namespace {
 
 void open(const char* module, Value options) { addons::addonDialog::openDialog(Value(module), options); }
+
+// Two sample badges (one complete) when no badge table is loaded yet.
+void sampleBadges() {
+    if (platform::modules().loaded("AchievementData").isTable()) return;
+    auto status = platform::fn([](const platform::Args&) -> Value { return arr({3, 7}); });
+    Value rewards = arr({tbl({{"item", "coins"}, {"quantity", 50}}), tbl({{"item", "charms"}, {"quantity", 2}})});
+    Value badges = tbl({{"galleryCarer", tbl({{"type", "badge"},
+                                              {"title", "Caring Heart"},
+                                              {"incomplete", "Feed your eggs seven times."},
+                                              {"complete", "You fed your eggs seven times."},
+                                              {"icon", "art/global_assets/icon/icon_heart.png"},
+                                              {"rewards", rewards},
+                                              {"statusCallback", status}})},
+                        {"galleryStar", tbl({{"type", "badge"},
+                                             {"title", "Bright Star"},
+                                             {"incomplete", "Hatch a shiny egg."},
+                                             {"complete", "You hatched a shiny egg!"},
+                                             {"rewards", rewards},
+                                             {"statusCallback", status}})}});
+    platform::modules().setLoaded("AchievementData", tbl({{"badges", badges}}));
+    if (auto user = data::models::sessionUser())
+        user->data["achievements"].set("galleryStar", tbl({{"completionDate", 1767225600}, {"state", "completed"}}));
+}
 
 // A small package already in the caches folder, its file not yet extracted.
 void preparePackage() {
@@ -109,6 +135,31 @@ void addGalleryRows() {
              tbl({{"eggList", arr({offer("g1", "Comet", "galaxy"), offer("g2", "Bubbles", "coral"),
                                    offer("g3", "Odd", "fire")})},
                   {"baskets", arr({tbl({{"owns", true}, {"index", 4}}), tbl({{"owns", true}, {"index", 5}})})}}));
+    });
+    vDevGallery::addRow(kPage, "parent e-mail", [] { open("dialogParentEmail", tbl({{"username", "pipfan"}})); });
+    vDevGallery::addRow(kPage, "badge card", [] {
+        sampleBadges();
+        open("dialogBadgeInfo", tbl({{"badge", "galleryCarer"}}));
+    });
+    vDevGallery::addRow(kPage, "badge complete", [] {
+        sampleBadges();
+        open("dialogBadgeInfo", tbl({{"badge", "galleryStar"}}));
+    });
+    vDevGallery::addRow(kPage, "reward locked", [] {
+        open("dialogReward",
+             tbl({{"tier", tbl({{"invites", 3}, {"coins", 1000}, {"reward", "zariri.egg.cloud"}, {"altCoins", 1500}})}}));
+    });
+    vDevGallery::addRow(kPage, "reward unlocked", [] { open("dialogReward", tbl({})); });
+    vDevGallery::addRow(kPage, "minigame end", [] {
+        auto o = addons::addonDialog::openDialog(Value("dialogMinigameEnd"), tbl({{"coinAmount", 1200}}));
+        auto d = std::dynamic_pointer_cast<comps::dialogMinigameEnd>(o.dialog);
+        if (!d) return;
+        auto won = d->createTextField("art/global_assets/icon/icon_coin.png");
+        auto purse = d->createTextField("art/menus/bbank.png", "", 0.65);
+        won->ui->setPosition(d->left + 0.5 * d->dw, d->top + 0.35 * d->dh);
+        purse->ui->setPosition(d->left + 0.5 * d->dw, d->top + 0.6 * d->dh);
+        d->setGrpText(*won, 1200);
+        d->startWithDelay(300, won, purse);
     });
 }
 

@@ -246,6 +246,10 @@ void registerAnimationTestView() {
     vDevGallery::addRow("Developer views", "share unlocks", [] {
         sp::shareUnlocks(tbl({{"unlocks", platform::arr({"PZ_PID_Sugar"})}, {"view", "vDevGallery"}}));
     });
+    vDevGallery::addRow("Developer views", "share wizard gifts", [] {
+        sp::shareWizardGifts(tbl({{"rewards", platform::arr({tbl({{"item", "htpartyhat"}}), tbl({{"item", "acbatwings"}})})},
+                                  {"view", "vDevGallery"}}));
+    });
     vDevGallery::addRow("Developer views", "share badge", [] {
         sp::shareAchievement(tbl({{"badgeicon", "art/books/scrapbook/mpda_aa.png"}, {"view", "vDevGallery"}}));
     });

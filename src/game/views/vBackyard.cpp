@@ -31,6 +31,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
 #include "game/tutorial/tBackyard.h"
+#include "game/views/deathRules.h"
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/random.h"
@@ -231,7 +232,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
     if (tileIndex == 2) {
         // The fountain leads to the graveyard once an egg was lost.
         auto app = APP();
-        const bool on = !visiting && app && app->manager && app->manager->revivableEggs.length() > 0;
+        const bool on = !visiting && death::graveyardHasEggs();
         auto sheet = art::newSheet(seasonSheet_);
         auto index = art::getFrameIndex(art::loadTable(seasonSheet_),
                                         std::string("btn_fountain_") + (on ? "true" : "false") + (winter ? "_winter" : ""));

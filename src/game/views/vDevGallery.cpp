@@ -1,6 +1,10 @@
 #include "game/views/vDevGallery.h"
+#include "game/views/dressingGallery.h"
 #include "game/views/gaugesGallery.h"
 #include "game/views/microgameGallery.h"
+#include "game/views/deathGallery.h"
+#include "game/views/microgameGallery2.h"
+#include "game/views/roomsGallery.h"
 
 #include <cstdlib>
 
@@ -28,6 +32,7 @@
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
+#include "game/views/gamePopupsGallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -298,6 +303,11 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     hudGallery::addGalleryRows();
     shelfMenuGallery::addGalleryRows();
     microgameGallery::addGalleryRows();
+    dressingGallery::addGalleryRows();
+    deathGallery::addGalleryRows();
+    microgameGallery2::addGalleryRows();
+    roomsGallery::addGalleryRows();
+    gamePopupsGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -24,6 +24,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/comps/coinHost.h"
 #include "game/util/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
@@ -52,6 +53,7 @@ class vGame;
 struct CareHud;
 class careEvents;
 class careShelf;
+class careCombos;
 
 // The developer gallery's row that opens the care scene.
 constexpr const char* kCareGalleryRow = "Care scene";
@@ -75,6 +77,8 @@ public:
     virtual platform::GroupPtr svbui() const { return nullptr; }
     // The playroom: the sleep microgame it installed was cleared (its lights come back on).
     virtual void sleepMicrogameCleared() {}
+    // A room with a shelf of its own (the wardrobe): the one a request's tab is chosen on.
+    virtual careShelf* roomShelf() { return nullptr; }
 };
 
 // The inventory shelf of the care scene, as the scene uses it. The shelf helper provides one
@@ -107,7 +111,10 @@ public:
     virtual double firstTabRight() const { return 96; }
 };
 
-class vGame : public qvl1000::qvViewBase, public BackKeyAware, public util::shell::RequestExpiryDelayer {
+class vGame : public qvl1000::qvViewBase,
+              public BackKeyAware,
+              public util::shell::RequestExpiryDelayer,
+              public comps::CoinHost {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
     static constexpr const char* kViewDataName = "pzGame";
@@ -162,6 +169,7 @@ public:
     // Microgames (vGame_drag.cpp, docs/microgames.md): the care microgame of a drag (or one a room
     // installed), the module it was made from, and the touch microgames that live with the scene.
     std::shared_ptr<microgames::microBase> mg, ticklemg, pokemg, combomg;
+    std::shared_ptr<careCombos> comboScene;  // the combos' animations and labels (views/careCombos)
     std::string mgName;
     // The open room's handler of food drags (kitchen, playroom); every event of such a drag.
     using DragFn = std::function<bool(const platform::Value& dragEvent)>;
@@ -248,7 +256,7 @@ public:
     // The microgame table: item type name -> microgame module.
     static const std::vector<std::pair<std::string, std::string>>& mgames();
     // ---- Coin and growth rewards (vGame_rewards.cpp) ----
-    void rewardCoin(double n, bool fromMinigame = false);
+    void rewardCoin(double n, bool fromMinigame = false) override;
     void emitCoins(double n, bool fromMinigame);
     void rewardGrowth(double n);
     // A coin particle's end (landing, tap, destruction): its value flies to the wallet and is

@@ -26,6 +26,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/popups/base.h"
 #include "game/popups/castSpell.h"
+#include "game/popups/riskyRequest.h"
 #include "game/util/l10n.h"
 #include "game/util/shell.h"
 #include "game/views/vGame.h"
@@ -310,6 +311,7 @@ void careEvents::bubbleTap(const Value& e) {
         }
         careShelf* shelf = nullptr;
         if (auto own = std::dynamic_pointer_cast<svStandIn>(s->sv)) shelf = own->ownShelf.get();
+        else if (auto* sub = dynamic_cast<careSubView*>(s->sv.get())) shelf = sub->roomShelf();
         if (shelf) {
             if (shelf->getIdx() != tab) shelf->selectIdx(tab);
             else shelf->scrollToItem(name);

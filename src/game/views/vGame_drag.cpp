@@ -10,8 +10,10 @@
 #include "game/comps/ItemBase.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/inventory.h"
+#include "game/views/careCombos.h"
 #include "game/views/careInventory.h"
 #include "game/views/svKitchen.h"
+#include "game/views/svWardrobe.h"
 #include "game/comps/invitem.h"
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
@@ -90,6 +92,7 @@ void vGame::registerMicrogames() {
     if (!shelfMaker()) shelfMaker() = careInventory::make;
     microgames::registerAll();
     svKitchen::registerClass();
+    svWardrobe::registerClass();
 }
 
 void vGame::wireShelf() {
@@ -192,7 +195,10 @@ void vGame::clearMG(bool) {
         if (nav) nav->enableTapHold();
         if (ticklemg) ticklemg->enable(true);
         if (pokemg) pokemg->enabled = true;
-        if (combomg) combomg->enabled = true;
+        if (combomg) {
+            combomg->enabled = true;
+            if (!combomg->isStarted() && !tutorialActive) combomg->start();
+        }
     }
     mgName.clear();
 }
@@ -304,6 +310,8 @@ void vGame::makeTouchMicrogames() {
     if (ticklemg) ticklemg->enable(on);
     if (pokemg) pokemg->enabled = on;
     if (combomg) combomg->enabled = on;
+    if (combomg) comboScene = careCombos::create(*this);
+    if (combomg && on) combomg->start();
 }
 
 void vGame::updateMicrogames() {
@@ -322,6 +330,8 @@ void vGame::updateMicrogames() {
 
 void vGame::destroyMicrogames() {
     clearMG(true);
+    if (comboScene) comboScene->destroy();
+    comboScene.reset();
     for (auto* m : {&ticklemg, &pokemg, &combomg})
         if (*m) {
             auto keep = *m;

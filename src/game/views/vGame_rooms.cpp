@@ -19,6 +19,7 @@
 #include "game/data/rooms.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
+#include "game/views/svPlayroom.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
@@ -113,6 +114,7 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
             ui->setVisible(true);
             if (tab > 0) {
                 if (auto own = std::dynamic_pointer_cast<svStandIn>(sv); own && own->ownShelf) own->ownShelf->selectIdx(tab);
+                else if (auto* sub = dynamic_cast<careSubView*>(sv.get()); sub && sub->roomShelf()) sub->roomShelf()->selectIdx(tab);
                 else if (inv) inv->selectIdx(tab);
             }
             Log::info("vGame: room opened: {}", name);
@@ -411,6 +413,7 @@ void vGame::registerAll() {
     auto& reg = qvl1000::classes();
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
     registerMicrogames();
+    svPlayroom::registerClasses();  // playroom, bathroom, bedroom and the sleep microgame
     svStandIn::registerAll();
     installCareGauges();
 }

@@ -202,8 +202,13 @@ void vNhood::tryToAcceptReferralEgg() {
         switch (outcome) {
             case online::referralAccept::Outcome::Accepted:
                 online::referralAccept::adopt(self->house, self->refBasket, result,
-                                              [weak](bool) {
-                                                  if (auto s = weak.lock(); s && !s->destroyed_) s->enterNurseryIgnoringReferral();
+                                              [weak](const online::referralAccept::Done& d) {
+                                                  auto s = weak.lock();
+                                                  if (!s || s->destroyed_) return;
+                                                  if (auto m = online::referralAccept::messageOf(d.ending))
+                                                      s->referralDone(m->title, m->body, nullptr);
+                                                  else
+                                                      s->enterNurseryIgnoringReferral();
                                               });
                 return;
             case online::referralAccept::Outcome::ContentUpdate: {

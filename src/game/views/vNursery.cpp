@@ -177,7 +177,8 @@ void vNursery::init(const Value& options) {
     }
 
     tutAllDone = user && user->sess("tutAll") == Value("done");
-    isGameStartTutorialDone = tutAllDone || (user && user->sess("tutNursery").truthy());
+    isGameStartTutorialDone =
+        tutAllDone || (user && user->sess("tutNursery").truthy()) || !tutorial::tNursery::hasLessons();
     if (!tutAllDone && user) user->clearInv();
 
     if (isGameStartTutorialDone && !visiting && a && a->coind) {
@@ -230,6 +231,7 @@ void vNursery::init(const Value& options) {
     house = data::models::sessionHouse();
     housedata = house ? house->data : Value();
     endHaunting = options["endHaunting"].truthy();
+    sharedOptions = options;
     offerBasketOnStart = options["buyBasket"].truthy();
     buyBasketOption = options["postBuyArgs"];
 
@@ -292,6 +294,9 @@ void vNursery::init(const Value& options) {
     }
 
     online::createMultiplayerUpdateTimers();
+    subscribe("evtEggGrowthStageCompleted", &vNursery::evtEggGrowthStageCompleted);
+    subscribe("evtReferralEggStarted", &vNursery::evtReferralEggStarted);
+    subscribe("evtReferralEggEnded", &vNursery::evtReferralEggEnded);
     data.clear();
     {
         auto weak = weakSelf();
@@ -485,18 +490,13 @@ void vNursery::startupJobs() {
         }
         senabled = true;
     }
+    if (!visiting) sharedNotices(sharedOptions);
     if (a) {
         auto weak = weakSelf();
         a->hideLoad([weak] {
             if (auto s = weak.lock(); s && !s->destroyed()) s->valentineCheck();
         });
     }
-}
-
-void vNursery::RemoveExpiredReferralEgg() {
-    needDelRefEgg = false;
-    cleanupAfterRefresh = false;
-    if (auto a = app()) a->hideLoad();
 }
 
 void vNursery::expiryStep() {
@@ -518,9 +518,11 @@ void vNursery::expiryStep() {
 void vNursery::update() {
     qvl1000::qvViewBase::update();
     if (destroyed()) return;
+    if (tryAcceptRefEgg) acceptStep();
     if (needDelRefEgg) expiryStep();
     else if (cleanupAfterRefresh) cleanupAfterRefresh = false;
     inviteFanfare();
+    updateEggPanel();
     carouselStep(platform::engine().frames.frameMs() / 1000.0);
     const double gtime = platform::engine().clock.platformMs();
     const std::string me = onlineName(user);
@@ -658,6 +660,7 @@ void vNursery::teardown() {
     }
     if (phantomEggActor) phantomEggActor->destroy();
     phantomEggActor = nullptr;
+    teardownSharedEggs();
     qvl1000::qvViewBase::teardown();
 }
 
@@ -758,8 +761,10 @@ void vNursery::layout() {
         oldorder = order;
     }
     if (front && front != basketidx) {
+        if (basketidx) hideDialog();
         basketidx = front;
         auto* b = basketAt(front);
+        if (b->data) showEggData(b->data, front);
         if (b->actor) {
             if (!b->data && b->referralEgg && enableTutorialEvents)
                 after(50, [](vNursery&) {
@@ -784,6 +789,7 @@ void vNursery::layout() {
             else if (b->multiplayer) platform::runtime().dispatchEvent(tbl({{"name", "evtEmptyBedRotatedAway"}}));
         }
         hideAdoptButtons(basketidx);
+        hideDialog();
         basketidx = 0;
     }
     if (btnBack) btnBack->toFront();
@@ -797,7 +803,10 @@ bool vNursery::onTouch(const Value& e) {
         if (e["phase"].toString() == "ended") onSinglePlayerAdopt(static_cast<int>(target->userData()["basket"].toNumber()));
         return true;
     }
-    if (target && target->userData()["isMultiplayerAdopt"].truthy()) return true;  // the shared-egg adoption
+    if (target && target->userData()["isMultiplayerAdopt"].truthy()) {
+        if (e["phase"].toString() == "ended") onMultiPlayerAdopt(static_cast<int>(target->userData()["basket"].toNumber()));
+        return true;
+    }
     const std::string phase = e["phase"].toString();
     const double x = e["x"].toNumber();
     if (phase == "began") {
@@ -921,7 +930,10 @@ void vNursery::onNurseryData() {
             return Value(s && !s->destroyed() && s->onBasketTouch(i, e));
         });
     }
-    if (!visiting && tutAllDone) populateBasketsSpecial();
+    if (!visiting && tutAllDone) {
+        populateBasketsSpecial();
+        checkReferralEggsStatus();
+    }
     (void)a;
 }
 
@@ -1317,6 +1329,7 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         });
         return true;
     }
+    if (sharedBasketTap(*b)) return true;
     const Value rec = b->data->data;
     const bool mine = !isShared(rec) || rec["currentOwner"].toString() == onlineName(user);
     if (mine) {
@@ -1391,8 +1404,14 @@ void vNursery::checkConnection(std::function<void(bool)> answer) {
     };
     after(5000, [once](vNursery&) { once(false); });
     auto a = app();
-    if (a && a->nestara) a->nestara->checkInternetConnection(once);
+    if (auto& probe = connectionProbe()) probe(once);
+    else if (a && a->nestara) a->nestara->checkInternetConnection(once);
     else once(false);
+}
+
+vNursery::ProbeFn& vNursery::connectionProbe() {
+    static ProbeFn fn;
+    return fn;
 }
 
 void vNursery::goToBackyard(const Value& options) {
@@ -1637,27 +1656,42 @@ void vNursery::evtEggTantrumExpired(const Value& e) {
 void vNursery::transferStolenItem(Basket& thief, Basket& victim, const Value& record) {
     auto a = app();
     if (!a || !a->items || !thief.actor || !thief.actor->clothui) return;
-    (void)victim;  // the victim's worn pictures come with the actor's clothes
-    const Value def = a->items->getRecord(record[1].toString(), "clothes");
-    if (!def.isTable()) return;
-    auto pic = comps::propitem::create(def, std::nullopt, thief.actor->clothui);
-    if (!pic) return;
-    // A preview: shown on the thief, never worn or saved.
-    pic->setPosition(record[2].toNumber(), record[3].toNumber());
-    pic->setRotation(record[4].toNumber());
-    pic->setScale(record[5].toNumber(1), record[5].toNumber(1));
-    pic->name = "stolenItem";
-    if (thief.stolenItem) thief.stolenItem->removeSelf();
-    thief.stolenItem = pic;
-    thief.stolenRecord = record;
+    const bool wasLoaded = a->items->isLoaded("clothes");
+    a->items->load(std::vector<std::string>{"clothes"});
+    auto item = a->items->getById(record[1].toString(), "clothes");
+    if (item) {
+        // A preview on the thief at the victim's placement: never worn or saved.
+        returnStolenItem(thief, nullptr);
+        auto shown = thief.actor->addProp(item, tbl({{"preview", true}, {"restoring", true}, {"x", record[2]},
+                                                     {"y", record[3]}, {"rot", record[4]}, {"scale", record[5]}}));
+        if (shown && shown->prop) {
+            auto& p = shown->prop;
+            thief.stolenItem = p->img ? p->img : p->imgf ? p->imgf : p->imgb;
+            thief.stolenRecord = record;
+            // The victim's own picture of it goes while the thief shows it.
+            if (victim.actor)
+                for (const auto& vis : victim.actor->getBodyVisuals())
+                    if (vis->isVisible() && vis->userData()["pdat"]["id"] == record[1]) {
+                        vis->setVisible(false);
+                        break;
+                    }
+        }
+    }
+    if (!wasLoaded) a->items->unload("clothes");
 }
 
 void vNursery::returnStolenItem(Basket& thief, Basket* victim) {
     // The thief lets go even when the victim has left the nursery.
-    (void)victim;
-    if (thief.stolenItem) thief.stolenItem->removeSelf();
+    const Value id = thief.stolenRecord.isTable() ? thief.stolenRecord[1] : Value();
+    if (thief.actor && thief.stolenItem) thief.actor->clearPreview();
     thief.stolenItem = nullptr;
     thief.stolenRecord = Value();
+    if (!victim || !victim->actor || id.isNil()) return;
+    for (const auto& vis : victim->actor->getBodyVisuals())
+        if (!vis->isVisible() && vis->userData()["pdat"]["id"] == id) {
+            vis->setVisible(true);
+            break;
+        }
 }
 
 void vNursery::evtEggTimeoutActivated(const Value& e) {

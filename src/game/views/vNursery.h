@@ -26,6 +26,10 @@
 namespace comps {
 class zaririactor;
 class NestaraUserOverlay;
+class CareGrowth;
+class ButtonInstaHatch;
+class EggNameBanner;
+class countdownTimer;
 }
 namespace data::models {
 class modelEgg;
@@ -34,6 +38,9 @@ class modelUser;
 }  // namespace data::models
 namespace tutorial {
 class tNursery;
+}
+namespace vfx {
+class sparkleEffect;
 }
 namespace widgets {
 class Button;
@@ -62,7 +69,7 @@ public:
         platform::DisplayObjectPtr singlePlayer, multiplayer;
         platform::DisplayObjectPtr ghostSprite;
         std::vector<platform::ImageObjectPtr> clutter;
-        platform::ImageObjectPtr stolenItem;  // a piece of clothing shown on the thief
+        platform::DisplayObjectPtr stolenItem;  // a piece of clothing shown on the thief (its preview)
         platform::Value stolenRecord;
         std::shared_ptr<widgets::InfoBubble> feralBubble;
         EggPtr data;
@@ -103,6 +110,9 @@ public:
     void openSharedEgg(int index);
     // The connection probe with this scene's 5 s limit.
     void checkConnection(std::function<void(bool)> answer);
+    // The probe in place of the online addon's (tests).
+    using ProbeFn = std::function<void(std::function<void(bool)>)>;
+    static ProbeFn& connectionProbe();
     void onBackDoor();
     void goToBackyard(const platform::Value& options = {});
     void showAdoptButtons(int n);
@@ -152,14 +162,78 @@ public:
     void inviteFanfare();
     void evtHouse(const platform::Value& e);
 
+    // ---- The front egg's panel (vNursery_eggData.cpp) ----
+    void showEggData(const EggPtr& e, int basket);
+    void hideDialog();
+    void createHatchMeter(const EggPtr& e);
+    void onHatchTouch(const EggPtr& e);
+    void onGrowTouch(const EggPtr& e);
+    void evtEggGrowthStageCompleted(const platform::Value& e);
+    // The player's own egg, not visiting, neither feral nor dead.
+    bool mayShowGrowthControls(const EggPtr& e) const;
+    void updateEggPanel();
+    EggPtr showingegg, hatchmeterEgg;
+    std::shared_ptr<comps::CareGrowth> hatchmeter;
+    std::shared_ptr<comps::ButtonInstaHatch> instahatch;
+    platform::DisplayObjectPtr growButton;
+    std::shared_ptr<comps::EggNameBanner> eggtitle;
+    bool mp_btn_animDone = false;
+    std::shared_ptr<comps::countdownTimer> multiplayerInviteTimer;
+    platform::GroupPtr multiplayerInviteGroup;
+    platform::DisplayObjectPtr multiplayerInviteCancel;
+
+    // ---- Referral eggs (vNursery_referral.cpp) ----
+    void checkReferralEggsStatus();
+    void setReferralEgg(bool descent);
+    static std::string getReferralEggType(double referralCount);
+    void handleReferralEggTouch(const platform::Value& event);
+    void createReferralEgg(const std::string& eggType, const std::string& code, int basket);
+    void showReferralSharePopup(const EggPtr& e);
+    void referralDescent(Basket& b);
+    void clearReferralDescent();
+    // Accepting a stored referral code (the shared service) and deleting an expired referral egg.
+    void acceptStep();
+    void tryToAcceptReferralEgg();
+    void startRegistration(const std::string& event);
+    void removeReferralEggLocally(const EggPtr& egg);
+    ActorPtr referralEggActor;
+    std::vector<platform::DisplayObjectPtr> descentObjects;
+    std::shared_ptr<vfx::sparkleEffect> descentSparkles;
+    bool refCheckClosed = false;
+    platform::TimerHandle acceptRefEggTimer, tryAcceptTimer;
+
+    // ---- Shared eggs (vNursery_shared.cpp) ----
+    void onMultiPlayerAdopt(int basket);
+    void onSendTakePress(const platform::Value& event);
+    void createSendGrabBubble(const platform::Value& event);
+    void setSendGrabBubbleText(double seconds);
+    void transferMultiplayerEgg(const EggPtr& e);
+    void showCancelInvitePopup(const EggPtr& e);
+    // The cancel popup's Ok: the lock, the delete request, then the local removal and refund.
+    void cancelInvitation(const EggPtr& e);
+    // An online step of a shared egg: the overlay with its text and the connection check; without a
+    // connection the overlay goes and "MP_EGG_CONNECTION_ERROR" says why, else `go`.
+    void connectedStep(const EggPtr& e, const std::string& overlay, std::function<void(vNursery&, const EggPtr&)> go);
+    // A tap on a basket whose egg is shared: the share popup of a referral egg or the cancel popup of
+    // an invitation; false when the tap is not theirs.
+    bool sharedBasketTap(Basket& b);
+    void sharedNotices(const platform::Value& options);
+    void evtReferralEggStarted(const platform::Value& e);
+    void evtReferralEggEnded(const platform::Value& e);
+    // Removes the panel, the descent and the bubbles at the scene's end.
+    void teardownSharedEggs();
+    std::shared_ptr<widgets::InfoBubble> MPBubble;
+    platform::Value sharedOptions;  // the notices the scene was entered with
+
     // ---- Scene ----
+    std::weak_ptr<vNursery> weakSelf();
     void enterHouse();
     void exitHouse();
     bool hasEggs() const { return !data.empty(); }
     bool isHouseEmpty() const;
     void loadInGameAudio();
-    // The least form of the referral clean-up (the egg's deletion comes with the referral eggs):
-    // ends the expiry wait and the overlay it holds up.
+    // Deletes the first referral egg found when it has expired (the server's copy and the local
+    // one with its basket), and ends the expiry wait and the overlay it holds up.
     void RemoveExpiredReferralEgg();
     Basket* basketOf(const std::string& eggid);
     Basket* basketAt(int i) { return i >= 1 && i <= nursery::kSlots && baskets[i] ? &*baskets[i] : nullptr; }
@@ -219,7 +293,6 @@ private:
     void addClutter(Basket& b, const EggPtr& e);
     void sendHatchedDelete(const EggPtr& e);
     void after(double ms, std::function<void(vNursery&)> fn, platform::TimerHandle* keep = nullptr);
-    std::weak_ptr<vNursery> weakSelf();
     std::vector<std::pair<std::string, platform::ListenerId>> listeners_;
     std::vector<platform::TimerHandle> timers_;
     bool destroyedOnce_ = false;
@@ -236,5 +309,26 @@ bool appendDeleteRequest(platform::Value& list, const platform::Value& record);
 // A tuning value of B, else the project value (logged once per key when missing or not a number).
 double tuned(const char* key, double projectValue);
 }  // namespace nursery
+
+// What the nursery decides for shared eggs, without a scene.
+namespace sharedEggs {
+// The partner: the first owner, or the second when the first is the player.
+std::string partnerOf(const platform::Value& record, const std::string& me);
+// What a cancelled or reverted invitation gives back: the egg type's price, twice when the
+// player paid for the partner; a referral egg gives nothing.
+struct Refund {
+    double amount = 0;
+    bool charms = false;
+};
+Refund refundFor(const platform::Value& record);
+// "<MP_SEND_GRAB_COOLDOWN> 2m 5s" for 125 seconds.
+std::string cooldownText(double seconds);
+enum class TransferOutcome { Unchanged, Reverted, Sent };
+// A transfer-of-control answer applied to the egg (a revert pays its refund here, once, and
+// saves); the popup that tells of it only tells.
+TransferOutcome applyTransferAnswer(const platform::Value& answer, const std::shared_ptr<data::models::modelEgg>& egg,
+                                    const std::string& me);
+bool modelEggIdOk(const platform::Value& v);
+}  // namespace sharedEggs
 
 }  // namespace game::views

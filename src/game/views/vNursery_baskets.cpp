@@ -65,23 +65,7 @@ void show(const popups::PopupPtr& p, const char* name, bool on) {
 }  // namespace
 
 Value vNursery::checkedPendingEgg(const Value& egg) {
-    if (!egg.isTable()) return {};
-    const std::string type = egg["eggtype"].toString("");
-    Value body = data::stats::stattables::getBody(type);
-    if (type.empty() || type == "tutorial" || !body.isTable() || body["tutorial"].truthy()) {
-        Log::warn("nursery: refused an invitation: \"{}\" is no playable egg type", type);
-        return {};
-    }
-    if (!modelEgg::isKnownStatus(egg["status"].toString(""))) {
-        Log::warn("nursery: refused an invitation: unknown status \"{}\"", egg["status"].toString(""));
-        return {};
-    }
-    const Value name = egg["name"];
-    const double maxName = data::models::tuning("maxEggNameLength", 16);
-    if (!name.isString() || static_cast<double>(name.str().size()) > maxName) {
-        Log::warn("nursery: refused an invitation: the egg's name is no text within {} bytes", maxName);
-        return {};
-    }
+    if (!modelEgg::isMakeablePeerEgg(egg, "nursery")) return {};
     Value checked = data::models::modelEgg::validatePeerRecord(egg);
     if (!checked.isTable()) Log::warn("nursery: refused an invitation: its record does not pass the check");
     return checked;

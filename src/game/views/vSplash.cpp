@@ -14,6 +14,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/popups/storydownload.h"
 #include "game/util/frontPopups.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -240,17 +241,14 @@ void vSplash::chooseNextView() {
         app->gotoView("views.vTitle");
         return;
     }
-    // The story popup; with its download skipped it always reports the content up to date.
-    util::frontPopups::Message story;
-    story.kind = "Next";
-    story.title = "storyDownloadTitle";
-    story.body = "storyDownloadBody";
-    story.closeOnOutsideTap = false;
-    story.onOk = [] {
-        // The splash may be gone by then: the first run goes on from the application.
-        if (auto a = APP(); a && a->manager) firstRunFrom(*a);
-    };
-    util::frontPopups::open(story);
+    // The story screen; with its download skipped it always reports the content up to date. The
+    // splash may be gone by then: the first run goes on from the application.
+    popups::storydownload::create(platform::tbl({{"skipDownload", true},
+                                                 {"onClosed", platform::fn([](const platform::Args& a) -> Value {
+                                                      if (!a.empty() && !a[0]["isContentUpToDate"].truthy()) return {};
+                                                      if (auto app = APP(); app && app->manager) firstRunFrom(*app);
+                                                      return {};
+                                                  })}}));
 }
 
 }  // namespace game::views

@@ -1,6 +1,8 @@
 #include "game/views/vStandIn.h"
 
 #include "game/views/vBackyard.h"
+#include "game/views/vDeadEgg.h"
+#include "game/views/vGraveyard.h"
 #include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
@@ -15,7 +17,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vTutorialIntro", "vDeadEgg", "vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
@@ -23,6 +25,8 @@ void vStandIn::registerAll() {
     vCreatureHatchedDetails::registerScene();
     vNhood::registerScene();
     vDock::registerScene();
+    vDeadEgg::registerScene();
+    vGraveyard::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;

@@ -1,4 +1,5 @@
 #include "game/views/vStoreCategory.h"
+#include "game/popups/storepurchase.h"
 
 #include <ctime>
 #include <limits>
@@ -6,11 +7,9 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/comps/dbmanager.h"
-#include "game/comps/storeBuy.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/util/frontPopups.h"
 #include "game/util/timestamp.h"
 #include "game/views/vStoreFront.h"
 #include "platform/core/engine.h"
@@ -59,27 +58,6 @@ Alert pickAlert(const std::vector<comps::ItemPtr>& storeItems, const Value& aler
     return best;
 }
 
-namespace {
-
-comps::storeBuy::Price productPrice(const comps::ItemBase& target, double now) {
-    comps::storeBuy::Price p;
-    const Value& def = target.def;
-    const Value sale = def["sale"];
-    if (sale.isTable() && sale["price"].isNumber()) {
-        const double s = util::makeTimeStamp(sale["startDate"]), e = util::makeTimeStamp(sale["endDate"]);
-        if (s < now && now < e) {
-            p.amount = sale["price"].toNumber();
-            p.charms = !sale["charms"].isNil() || def["charms"].isNumber();
-            return p;
-        }
-    }
-    p.charms = def["charms"].isNumber();
-    p.amount = p.charms ? def["charms"].toNumber() : def["cost"].toNumber(0);
-    return p;
-}
-
-}  // namespace
-
 void checkForStoreProductAlerts() {
     auto a = APP();
     auto db = a && a->items ? a->items : comps::dbmanager::instance();
@@ -95,21 +73,10 @@ void checkForStoreProductAlerts() {
         const std::string promoId = alert.promo->id;
         const double end = alert.end;
         comps::ItemPtr target = alert.target;
-        util::frontPopups::Message m;
-        m.kind = "OkCancel";
-        m.title = "itm_" + target->id;
-        m.body = "itmd_" + target->id;
-        m.onOk = [target, now] {
-            auto price = productPrice(*target, now);
-            auto o = comps::storeBuy::buyProduct(*target, price);
-            if (o.result == comps::storeBuy::Result::TooPoor)
-                if (auto a = APP())
-                    a->gotoView("views.vMrZaruStore",
-                                tbl({{"category", price.charms ? vStoreFront::CATEGORY_CHARMS : vStoreFront::CATEGORY_COINS}}));
-        };
-        m.onCancel = [promoId, end] {
+        // The promotion's purchase confirmation; declining (cancel or a tap outside) records it.
+        auto decline = platform::fn([promoId, end](const platform::Args&) -> Value {
             auto u = data::models::sessionUser();
-            if (!u || !u->data.isTable()) return;
+            if (!u || !u->data.isTable()) return {};
             Value rec = u->data["alertRecord"];
             if (!rec.isTable()) {
                 rec = tbl({});
@@ -117,8 +84,10 @@ void checkForStoreProductAlerts() {
             }
             rec.set(promoId, end);
             u->dirty = true;
-        };
-        util::frontPopups::open(m);
+            return {};
+        });
+        popups::storepurchase::create(tbl({{"iap", tbl({{"id", target->id}})},
+                                           {"buttons", tbl({{"cancel", tbl({{"onRelease", decline}})}})}}));
         data::models::appSession().set("productAlertDisplayed", true);
     }
     if (loadedHere) db->unload("store");

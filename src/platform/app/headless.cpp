@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 
 #include "platform/app/signals.h"
@@ -32,6 +33,11 @@ std::function<bool(const std::string&)>& onTextInput() {
 
 std::function<bool(const std::string&, std::string*)>& captureScreenshot() {
     static std::function<bool(const std::string&, std::string*)> f;
+    return f;
+}
+
+std::function<void(size_t, const Value&)>& afterScriptStep() {
+    static std::function<void(size_t, const Value&)> f;
     return f;
 }
 
@@ -403,6 +409,7 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
                 return false;
             }
         }
+        if (auto& after = afterScriptStep()) after(i, step);
     }
     return true;
 }
@@ -482,11 +489,14 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
                          je.message.c_str());
             return 2;
         }
-        if (!testing::Headless::checkScript(steps, &e, folderOf(cl.script))) {
+        // Outputs go where the environment says, else beside the script.
+        const char* shots = std::getenv(kShotsVariable);
+        const std::string outFolder = shots && *shots ? std::string(shots) : folderOf(cl.script);
+        if (!testing::Headless::checkScript(steps, &e, outFolder)) {
             std::fprintf(stderr, "hatchwell: script %s: %s\n", cl.script.c_str(), e.c_str());
             return 2;
         }
-        h.setScriptFolder(folderOf(cl.script));
+        h.setScriptFolder(outFolder);
     }
     h.start();
     if (startGame) startGame();

@@ -23,6 +23,9 @@ std::function<void(double x, double y, double z, bool shake)>& onAccelerometer()
 std::function<bool(const std::string& text)>& onTextInput();
 // The renderer draws the screen into a PNG file; false (and *err) on failure.
 std::function<bool(const std::string& path, std::string* err)>& captureScreenshot();
+// Called after each script step has run (its 1-based index and the step), so a test can look at
+// the game at a stop on the way; empty by default.
+std::function<void(size_t index, const Value& step)>& afterScriptStep();
 
 class Headless {
 public:
@@ -87,6 +90,10 @@ private:
 }  // namespace platform::testing
 
 namespace platform::app {
+
+// The process environment variable naming the folder of the relative output files of script steps
+// (screenshots, tree dumps); without it they go to the script's own folder.
+constexpr const char* kShotsVariable = "HW_SHOTS";
 
 // A whole headless run from the command line: start, script, frames or seconds, screenshot and
 // tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to

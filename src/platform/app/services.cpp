@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/app/headless.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -67,6 +68,12 @@ void installServices(const ServicesOptions& options) {
     collisionBridge = physics::world().addCollisionListener(
         [](const physics::CollisionEvent& ev) { runtime().dispatchEvent(ev.value); });
     e.addPoller("accelerometer", [](double now) { native::accelerometer().update(now); });
+    // A script's tilt holds the device that way until the next one, and a shake goes out with the
+    // next reading, at the interval the game set: as the device itself reports.
+    testing::onAccelerometer() = [](double x, double y, double z, bool shake) {
+        native::accelerometer().tilt(x, y, z);
+        if (shake) native::accelerometer().shake();
+    };
     e.addPoller("notifications", [](double) {
         if (gNotifications) gNotifications->poll(engine().clock.wallSeconds());
     });
@@ -76,6 +83,7 @@ void shutdownServices() {
     net::http().cancelAll();
     gAudio.reset();
     gNotifications.reset();
+    testing::onAccelerometer() = nullptr;
 }
 
 audio::Audio* gameAudio() { return gAudio.get(); }

@@ -118,5 +118,39 @@ TEST(AdoptionScript, FromTheAdoptButtonThroughShopPenAndNamingToTheNewEggInItsBa
     platform::resetFolders();
 }
 
+// Then, past the adoption, the shared eggs (tools/scripts/shared_eggs.json): the new front egg
+// shows its banner, growth meter and insta-hatch button; two days later a new entry plays the
+// referral egg's descent and leaves the golden egg in the highest-numbered basket not bought.
+TEST(SharedEggsScript, TheAdoptedEggShowsItsPanelAndTwoDaysLaterTheGoldenReferralEggDescends) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "shared_shots";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/shared_eggs.json", out / "shared_eggs.json");
+    // A player past the tutorials with baskets 1 and 2, an egg in basket 2 and 500 coins.
+    ASSERT_EQ(runOn(out / "data", "", [] {
+                  auto app = game::APP();
+                  auto user = app->manager->sessionUser();
+                  for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+                  for (int b : {1, 2}) user->unlockBasket(b);
+                  user->data.set("coins", 500);
+                  user->data.set("totaleggs", 1);
+                  auto house = data::models::sessionHouse();
+                  app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Bo"}, {"eggtype", "normal"}}),
+                                          [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+                  app->manager->saveAll();
+              }),
+              0);
+    EXPECT_EQ(runOn(out / "data", (out / "shared_eggs.json").string()), 0);
+    for (const char* shot : {"shared_front_egg.png", "shared_referral_descent.png", "shared_referral_egg.png"})
+        EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    const std::string front = readAll(out / "shared_front_egg_tree.json");
+    EXPECT_NE(front.find("Pip"), std::string::npos) << "the name banner";
+    EXPECT_NE(front.find("CareGrowth"), std::string::npos) << "the growth meter";
+    EXPECT_NE(front.find("ButtonInstaHatch"), std::string::npos) << "the insta-hatch button";
+    const std::string referral = readAll(out / "shared_referral_egg_tree.json");
+    EXPECT_NE(referral.find("referralEgg"), std::string::npos);
+    EXPECT_EQ(referral.find("referralTouchCover"), std::string::npos) << "the descent is over";
+}
+
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "game/data/rooms.h"
 #include "game/data/models/modelOwner.h"
 #include "game/views/svStandIn.h"
+#include "game/views/svWardrobe.h"
 #include "game/util/require.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "platform/value/json.h"
@@ -53,7 +54,8 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         EXPECT_EQ(s->roomsOpened, opened + 1) << key;
         // The rooms built so far are their own classes; the rest are stand-ins.
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
-        ASSERT_TRUE(sv || key == "kitchen") << key;
+        auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
+        ASSERT_TRUE(sv || key == "kitchen" || (key == "wardrobe" && wardrobe)) << key;
         if (sv) {
             EXPECT_EQ(sv->key, key);
         }
@@ -65,6 +67,11 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             EXPECT_EQ(s->curroom, from) << key;
             EXPECT_FALSE(app->isLoading()) << key;
             EXPECT_TRUE(s->nav->enabled) << key;
+        } else if (key == "wardrobe") {
+            // The wardrobe shows its own shelf with its five tabs; the scene's shelf has none.
+            ASSERT_TRUE(wardrobe->inv);
+            EXPECT_EQ(wardrobe->inv->tabs.size(), 5u);
+            EXPECT_EQ(s->shelfTabs.length(), 0u);
         } else if (key == "kitchen") {
             // The kitchen shows its own tabs outside the tutorial: food and the minigames.
             EXPECT_EQ(platform::jsonEncode(s->shelfTabs), "[\"food\",\"minigames\"]");

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/addons/addonAudio.h"
 #include "game/comps/coinDisplay.h"
 #include "game/data/models/user_fixture.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/silent_backend.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
 
@@ -243,4 +246,28 @@ TEST_F(WalletDisplayTest, ATapInTheNurseryShowsOrHidesBoth) {
     data::models::appSession().set("nurseryWallet", false);
     EXPECT_TRUE(tap());
     EXPECT_FALSE(wallet->housevis) << "outside the nursery a tap changes nothing";
+}
+
+TEST_F(WalletDisplayTest, GainsAndCountsPlayTheCoinSoundFromTheGamesSounds) {
+    // The game's sound service over the recording backend: the wallet's clink is its "coinpickup"
+    // (it was asked for under a folder named "resource", which no sound lives in, and played silence).
+    auto backend = std::make_unique<platform::audio::SilentBackend>(32);
+    auto* calls = backend.get();
+    auto audio = std::make_unique<platform::audio::Audio>(std::move(backend), 0);
+    auto& service = addons::addonAudio::service();
+    service = std::make_shared<addons::addonAudio>(audio.get(), [](const std::string&) { return Value(); }, ".ogg");
+    service->loadSound("coinpickup");  // preloaded with the game's sounds
+    user->adjustCoins(tbl({{"coins", 250}}));
+    run(4);
+    user->adjustCoins(tbl({{"coins", 25}}));  // a gain
+    run(12);
+    user->adjustCoins(tbl({{"coins", -100}}));  // a spending counts down
+    run(40);
+    const auto loads = calls->calls("load");
+    const auto starts = calls->calls("start");
+    service.reset();
+    ASSERT_FALSE(starts.empty());
+    for (const auto& c : loads) EXPECT_EQ(c.path.rfind("resource", 0), std::string::npos) << c.path;
+    for (const auto& c : starts) EXPECT_NE(c.path.find("coinpickup"), std::string::npos) << c.path;
+    EXPECT_GE(starts.size(), 2u) << "the gain and the count";
 }

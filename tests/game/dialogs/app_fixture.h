@@ -2,6 +2,7 @@
 // The game started for real over a documents folder of the test's own: the dialogs run on the
 // application object, the saved game, the stat engine and the request engine as in play.
 
+#include "game/popups/castSpell.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,6 +94,7 @@ struct AppFixture : ::testing::Test {
         qvl1000::AppSize().forget();
         addons::addonDialog::reset();
         popups::resetEngine();
+        popups::castSpell::reset();
         util::l10n::reset();
         util::shell::resetHooks();
         data::models::resetAppSession();

@@ -107,8 +107,11 @@ TEST(FrontScript, ANewPlayerSeesTheStoryThenTheIntro) {
     cl.script = (out / "front_first_run.json").string();
     int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
     EXPECT_EQ(code, 0);
-    EXPECT_NE(slurp(out / "front_story_tree.json").find("A new egg!"), std::string::npos);
-    EXPECT_NE(slurp(out / "front_intro_tree.json").find("vTutorialIntro (stand-in)"), std::string::npos);
+    EXPECT_NE(slurp(out / "front_story_tree.json").find("Far away, above the clouds"), std::string::npos) << "the story's first page";
+    // The opening cinematic flies down to the island of the first house.
+    const std::string intro = slurp(out / "front_intro_tree.json");
+    EXPECT_NE(intro.find("vTutorialIntro"), std::string::npos);
+    EXPECT_NE(intro.find("island_tree2"), std::string::npos);
     resetAll();
     qvl1000::resetServices();
     platform::resetFolders();

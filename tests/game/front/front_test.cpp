@@ -1,5 +1,10 @@
 // The front screens and scene changes, on the whole application started as the game starts it.
 #include "front_fixture.h"
+#include "game/popups/storydownload.h"
+
+#include "game/addons/addonEggPrefs.h"
+#include "game/tutorial/tutorialintroscript.h"
+#include "game/views/vTutorialIntro.h"
 
 using platform::Value;
 
@@ -9,11 +14,16 @@ TEST_F(FrontTest, NewPlayerSeesTheStoryThenTheIntroWithTheMailsOnce) {
     auto app = start(false);
     ASSERT_TRUE(app);
     EXPECT_EQ(app->getCurrentViewName(), "vSplash");
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, "storyDownloadTitle");
+    EXPECT_TRUE(popups.empty()) << "no message: the story screen itself";
+    auto screen = std::dynamic_pointer_cast<::popups::Popup>(::popups::getActivePopup());
+    auto story = ::popups::storydownload::stateOf(screen);
+    ASSERT_TRUE(story);
+    EXPECT_TRUE(story->skipDownload);
     auto user = app->manager->sessionUser();
     const size_t mailsBefore = user->data["messages"].isTable() ? user->data["messages"].table()->length() : 0;
-    popups[0].onOk();
+    // The screen put the welcome mails in as it opened; the first run's path adds none.
+    EXPECT_EQ(app->manager->getLSItem("referralMail"), Value(1));
+    screen->close(platform::tbl({{"force", true}}));
     platform::engine().stepFrames(30);
     EXPECT_EQ(app->getCurrentViewName(), "vTutorialIntro");
     EXPECT_EQ(app->manager->getLSItem("referralMail"), Value(1));
@@ -21,10 +31,61 @@ TEST_F(FrontTest, NewPlayerSeesTheStoryThenTheIntroWithTheMailsOnce) {
     EXPECT_EQ(app->manager->getLSItem("lastVersion"), Value(game::Application::kVersion));
     EXPECT_TRUE(app->session["intutorial"].truthy());
     const size_t mailsAfter = user->data["messages"].table()->length();
-    EXPECT_EQ(mailsAfter, mailsBefore + 2);
+    EXPECT_EQ(mailsAfter, mailsBefore) << "the story screen gave them already";
+    EXPECT_EQ(app->manager->getLSItem("transferMail"), Value(1));
     // A second first-run path adds no mail.
     game::views::firstRunFrom(*app);
     EXPECT_EQ(user->data["messages"].table()->length(), mailsAfter);
+}
+
+TEST_F(FrontTest, TheOpeningCinematicEndsInTheNurseryOnceWithTheIntroMarkedSeen) {
+    // A new player's intro plays through (the flight, then the island), and one named in an earlier
+    // run starts at the flight's end; each hands over to the nursery exactly once and marks the
+    // intro seen, so the next start goes to the title. Requests stay paused.
+    using tutorial::tutorialintroscript;
+    const double full = tutorialintroscript::kFlightMs + tutorialintroscript::kHouseHoldMs;
+    auto runMs = [](double ms) { platform::engine().stepFrames(static_cast<int64_t>(ms * 30 / 1000)); };
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "new");
+        auto app = start(false);
+        ASSERT_TRUE(app);
+        auto user = app->manager->sessionUser();
+        if (named) user->sess("tutIntro", "named");
+        int nurseryOpened = 0;
+        auto id = platform::runtime().addEventListener("evtViewOpened", [&](const Value& e) -> Value {
+            if (auto v = e["view"].as<qvl1000::qvViewBase>(); v && v->name == "vNursery") ++nurseryOpened;
+            return {};
+        });
+        ASSERT_EQ(popups.size(), 1u);
+        popups[0].onOk();
+        platform::engine().stepFrames(3);
+        ASSERT_EQ(app->getCurrentViewName(), "vTutorialIntro");
+        auto intro = std::dynamic_pointer_cast<game::views::vTutorialIntro>(app->currentView);
+        ASSERT_TRUE(intro && intro->process);
+        EXPECT_EQ(intro->process->skipnaming, named);
+        EXPECT_TRUE(app->manager->eggPrefs->paused);
+        // Before the end nothing is marked; a named intro skips the flight, so it ends sooner.
+        runMs(named ? tutorialintroscript::kHouseHoldMs / 2 : full - 300);
+        EXPECT_FALSE(intro->process->isdone());
+        EXPECT_EQ(user->sess("tutIntro"), named ? Value("named") : Value());
+        runMs(named ? tutorialintroscript::kHouseHoldMs : 600);
+        platform::engine().stepFrames(90);
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+        EXPECT_EQ(user->sess("tutIntro"), Value("done"));
+        platform::engine().stepFrames(60);
+        EXPECT_EQ(nurseryOpened, 1);
+        EXPECT_FALSE(app->manager->eggPrefs->paused) << "the nursery resumes them once its start step is passed";
+        platform::runtime().removeEventListener(id);
+        app->destroy();
+        platform::shutdownServices();
+        reset();
+        qvl1000::resetServices();
+        popups.clear();
+        // The next player starts from an empty folder again.
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        platform::setDataDir(docs);
+    }
 }
 
 TEST_F(FrontTest, ReturningPlayerGoesFromSplashToTitleAndATapLeadsOnUnderTheOverlay) {

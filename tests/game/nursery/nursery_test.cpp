@@ -2,7 +2,7 @@
 // that turn the ring or open the front egg, bad stored slots, the egg events, leaving mid-way.
 #include <gtest/gtest.h>
 
-#include "game/dialogs/app_fixture.h"
+#include "nursery_fixture.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
@@ -26,52 +26,6 @@ using platform::tbl;
 using platform::Value;
 namespace N = game::views::nursery;
 
-struct NurseryTest : testdialogs::AppFixture {
-    void SetUp() override {
-        AppFixture::SetUp();
-        auto u = user();
-        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
-        u->unlockBasket(1);
-        u->unlockBasket(2);
-    }
-    // The fixture's care scene needs an egg; tests of a house without eggs take it away first.
-    void noEggs() {
-        auto e = app->session["egg"].as<data::models::modelEgg>();
-        app->gotoView("views.vNhood");
-        run(300);
-        if (e) e->delete_();
-        app->session.set("egg", Value());
-    }
-    std::shared_ptr<data::models::modelEgg> eggIn(int basket, const char* name = "Pip") {
-        auto e = watchedEgg();
-        e->data.set("slot", basket);
-        e->data.set("name", name);
-        return e;
-    }
-    std::shared_ptr<vNursery> enter(Value options = {}) {
-        app->gotoView("views.vNursery", options);
-        run(300);
-        auto v = std::dynamic_pointer_cast<vNursery>(app->currentView);
-        EXPECT_TRUE(v);
-        return v;
-    }
-    // A tap at a point of the stage, as the runner sends it.
-    static void touch(double x, double y, const char* phase) {
-        platform::display::TouchPhase p;
-        platform::display::touchPhaseFromName(phase, p);
-        platform::display::input().touch(p, x, y, 1);
-    }
-    static void tap(double x, double y) {
-        touch(x, y, "began");
-        run(40);
-        touch(x, y, "ended");
-        run(40);
-    }
-    std::string currentName() const {
-        auto v = app->currentView;
-        return v ? v->name : "";
-    }
-};
 
 TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
     auto egg = eggIn(2);
@@ -278,6 +232,8 @@ TEST_F(NurseryTest, AnEntryDuringARunningRefreshEndsTheOverlayWhenItIsOver) {
     egg->data.set("isReferral", true);
     egg->data.set("created", platform::engine().clock.wallSeconds() - 30 * 86400);
     app->session.set("MPUpdateInProgress", true);
+    // Without a connection the expired egg stays for a later start; the wait ends all the same.
+    vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(false); };
     auto v = enter();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->needDelRefEgg);
@@ -287,6 +243,7 @@ TEST_F(NurseryTest, AnEntryDuringARunningRefreshEndsTheOverlayWhenItIsOver) {
     run(1500);
     EXPECT_FALSE(v->needDelRefEgg);
     EXPECT_FALSE(app->isLoading());
+    vNursery::connectionProbe() = nullptr;
 }
 
 TEST_F(NurseryTest, AReferralEggMadeAfterANowSetBackIsNotExpired) {
@@ -534,6 +491,11 @@ TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
 }
 
 TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
+    // A nursery tutorial that teaches its start step holds the scene until it is done.
+    tutorial::tNursery::hasLessons() = true;
+    struct Back {
+        ~Back() { tutorial::tNursery::hasLessons() = false; }
+    } back;
     auto u = user();
     for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
     auto v = enter();
@@ -552,6 +514,27 @@ TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
             EXPECT_FALSE(b->g->isVisible()) << i;
         }
     }
+}
+
+TEST_F(NurseryTest, WhileTheTutorialHasNoLessonsANewPlayersNurseryDoesNotWait) {
+    // The nursery's tutorial teaches nothing yet, so it must not hold the scene: a new player's
+    // nursery starts as after its start step, with the free tutorial basket and its adopt button,
+    // and leaves the tutorial's flags alone (the title sends the player here until an egg comes).
+    auto u = user();
+    noEggs();
+    for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    u->data.set("baskets", platform::arr({}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isGameStartTutorialDone);
+    EXPECT_FALSE(v->tut);
+    EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
+    auto* b = v->basketAt(static_cast<int>(N::tuned("tutBasketIndex", 1)));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->owns) << "the free tutorial basket";
+    EXPECT_TRUE(b->g->isVisible());
+    EXPECT_TRUE(u->sess("tutNursery").isNil());
+    EXPECT_TRUE(u->sess("tutAll").isNil());
 }
 
 TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {
@@ -652,11 +635,23 @@ TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
                                            {"eggid", thief->_id},
                                            {"tantrum", tbl({{"name", "clothes"}, {"victim", victim->_id}})}}));
     auto* tb = v->basketAt(2);
+    auto* vb = v->basketAt(1);
     ASSERT_TRUE(tb->stolenItem);
     EXPECT_EQ(tb->stolenRecord[1].toString(), "htpartyhat");
-    EXPECT_NEAR(tb->stolenItem->y(), -80, 1e-9);
+    // The victim's hat goes while the thief shows it, at the victim's place (a fixed hat sits at its slot).
+    platform::DisplayObjectPtr worn;
+    for (const auto& vis : vb->actor->getBodyVisuals())
+        if (vis->userData()["pdat"]["id"].toString() == "htpartyhat") worn = vis;
+    ASSERT_TRUE(worn);
+    EXPECT_FALSE(worn->isVisible());
+    EXPECT_NEAR(tb->stolenItem->y(), worn->y(), 1e-9);
+    EXPECT_TRUE(tb->actor->propPrev) << "shown as a preview, never worn";
+    for (size_t i = 1; i <= thief->data["visuals"].length(); ++i)
+        EXPECT_NE(thief->data["visuals"][static_cast<int>(i)][1].toString(), "htpartyhat");
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
     EXPECT_FALSE(tb->stolenItem);
+    EXPECT_FALSE(tb->actor->propPrev);
+    EXPECT_TRUE(worn->isVisible());
     // A victim that wears only body parts gives up nothing.
     victim->data.set("visuals", platform::arr({platform::arr({"iNormal", 0, 0, 0, 1, true})}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"},
@@ -731,8 +726,12 @@ TEST_F(NurseryTest, TheReferralDebugButtonIsForDevelopmentOnly) {
     ASSERT_TRUE(v && v->refEggButton);
     v->refEggButton->trigger();
     run(400);
-    EXPECT_TRUE(app->session["debug_forceRefEgg"].truthy());
     EXPECT_NE(app->currentView, v) << "the nursery again";
+    // The new entry takes the request: the referral egg shows, and the flag is spent.
+    auto again = std::dynamic_pointer_cast<vNursery>(app->currentView);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->referralEggActor);
+    EXPECT_FALSE(app->session["debug_forceRefEgg"].truthy());
     app->env = qvl1100::qvApplicationBase::ENV_LIVE;
 }
 

@@ -214,3 +214,41 @@ TEST_F(PopupTest, TheBackKeyPressesWhatTheRulesSay) {
 }
 
 }  // namespace
+
+// The compact message dialog: its panel across 90 % of the width from just above the top, one
+// "yes" at the right edge, and the options that move it, drop the scrim or hide the button.
+TEST_F(PopupTest, TheSmallDialogLaysOutAndFollowsItsOptions) {
+    struct Case {
+        const char* name;
+        Value extra;
+        bool scrim, button;
+        std::optional<double> y;
+    };
+    const Case cases[] = {{"plain", tbl({}), true, true, std::nullopt},
+                          {"moved", tbl({{"ypos", 120}}), true, true, 120.0},
+                          {"no scrim", tbl({{"nobg", true}}), false, true, std::nullopt},
+                          {"no button", tbl({{"nobutton", true}}), true, false, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = dlg::openDialog(Value("com.vantorel.zariri.comps.dialogSmallBase"), titled("small", c.extra));
+        auto d = o.dialog;
+        ASSERT_TRUE(d && d->dbg);
+        auto panel = d->dbg->boundsInParent();
+        EXPECT_NEAR(panel.width(), AS().w90, 0.5);
+        EXPECT_NEAR((panel.xMin + panel.xMax) / 2, AS().w50, 0.5);
+        EXPECT_NEAR(panel.yMin, -10, 0.5);
+        ASSERT_EQ(d->buttons.size(), 1u);
+        EXPECT_EQ(d->buttons[0]->key, "yes");
+        auto b = d->bui->contentBounds();
+        EXPECT_NEAR(b.xMax, d->dbg->contentBounds().xMax, 1.0) << "the row ends at the panel's right edge";
+        ASSERT_TRUE(d->body);
+        EXPECT_EQ(d->body->text(), "text of small");
+        EXPECT_EQ(d->bg->isVisible(), c.scrim);
+        EXPECT_EQ(d->bg->isHitTestable(), c.scrim);
+        EXPECT_EQ(d->bui->isVisible(), c.button);
+        if (c.y) {
+            EXPECT_DOUBLE_EQ(d->gui->y(), *c.y);
+        }
+        dlg::closeDialog();
+    }
+}

@@ -3,6 +3,7 @@
 // by touches and suspend; the saved game, loaded afresh, shows what the care did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -19,11 +20,12 @@ using platform::Value;
 
 class HatchwellMicrogames : public hwrun::HatchwellProcess {
 public:
+    using Check = std::function<void(data::models::modelEgg&, data::models::modelUser&)>;
     // Runs the script on a fresh returning player's save, then loads that save and hands the egg
-    // and the player to check.
-    void play(const std::string& script, const std::vector<std::string>& shots,
-              const std::function<void(data::models::modelEgg&, data::models::modelUser&)>& check) {
+    // and the player to check. `before` sees the save as the script finds it.
+    void play(const std::string& script, const std::vector<std::string>& shots, const Check& check, const Check& before = nullptr) {
         ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+        if (before) withSave(before);
         std::string why;
         ASSERT_TRUE(util::installRequire(&why)) << why;
         std::filesystem::copy_file(std::string(HW_SOURCE_ASSETS) + "/../tools/scripts/" + script, path(script),
@@ -39,6 +41,10 @@ public:
             if (const char* keep = std::getenv("HW_MG_SHOTS"))
                 std::filesystem::copy_file(path(shot), std::string(keep) + "/" + shot, std::filesystem::copy_options::overwrite_existing);
         }
+        withSave(check);
+    }
+    // Starts the game on the save, hands its first egg and the player to fn, and shuts it down.
+    void withSave(const Check& fn) {
         hwcare::resetGame();
         platform::setDataDir(path("data"));
         platform::app::CommandLine cl;
@@ -51,7 +57,7 @@ public:
         auto egg = house->getEggByIndex(1);
         ASSERT_TRUE(egg);
         comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "medicine"});
-        check(*egg, *user);
+        fn(*egg, *user);
         if (auto a = game::APP()) a->destroy();
         hwcare::resetGame();
         qvl1000::resetServices();
@@ -65,17 +71,21 @@ public:
 };
 
 // Fed once (the food tracker counts it), one splat (a dirtier egg), and a dizzy egg that kept its
-// food: of six tangelos (the new player's three and the save's three) one eaten, one splatted.
+// food: of the tangelos the player had (at least the three the gallery row tops up to) one eaten,
+// one splatted.
 TEST_F(HatchwellMicrogames, FeedingInTheKitchen) {
-    // Since this wave's merges the scripted feeding no longer reaches the food tracker (the egg
-    // eats; the tracker count stays 0). Skipped until the cause is found.
-    GTEST_SKIP() << "the scripted feed misses the food tracker since the merges";
-    play("mg_feeding.json", {"mg_feeding_open.png", "mg_feeding_eat.png", "mg_feeding_splat.png", "mg_feeding_dizzy.png"},
-         [](data::models::modelEgg& egg, data::models::modelUser& u) {
-             EXPECT_EQ(egg.data["foodTracker"]["fdtangelo"]["count"].toNumber(), 1);
-             EXPECT_EQ(count(u, "food", "fdtangelo"), 4);
-             EXPECT_GT(egg.data["food"].toNumber(), 0);
-         });
+    double had = 0, food = 0;
+    play(
+        "mg_feeding.json", {"mg_feeding_open.png", "mg_feeding_eat.png", "mg_feeding_splat.png", "mg_feeding_dizzy.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            EXPECT_EQ(egg.data["foodTracker"]["fdtangelo"]["count"].toNumber(), 1);
+            EXPECT_EQ(count(u, "food", "fdtangelo"), std::max(had, 3.0) - 2);
+            EXPECT_GT(egg.data["food"].toNumber(), food) << "fed";
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            had = count(u, "food", "fdtangelo");
+            food = egg.data["food"].toNumber();
+        });
 }
 
 TEST_F(HatchwellMicrogames, MedicineCuresTheSickEgg) {
@@ -97,6 +107,45 @@ TEST_F(HatchwellMicrogames, CleaningWearsTheItem) {
         EXPECT_GT(max, 0);
         EXPECT_LT(durability, max) << "rubbed";
     });
+}
+
+// Tickled to laughter and beyond: the laughs raised the mood and paid coins, each counted in the
+// egg's tickle record; the coins still flying at the suspend were credited before the save.
+TEST_F(HatchwellMicrogames, TicklingToLaughterPaysCoins) {
+    double coins = 0, mood = 0;
+    play(
+        "mg_tickle.json", {"mg_tickle_1.png", "mg_tickle_4.png", "mg_tickle_after.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            Value rec = egg.data["session"]["tickle"];
+            ASSERT_TRUE(rec.isTable()) << "the tickle record is saved";
+            const double paid = rec["coins"].toNumber(0);
+            EXPECT_GT(paid, 0);
+            EXPECT_LE(paid, 25) << "the session's cap";
+            EXPECT_EQ(u.getCoins(), coins + paid) << "every coin counted was credited, once";
+            EXPECT_GT(egg.data["mood"].toNumber(), mood);
+            EXPECT_TRUE(rec["sessionstart"].isNumber());
+            EXPECT_TRUE(rec["annoytime"].isNumber()) << "the stopped game wrote its annoyance back";
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            coins = u.getCoins();
+            mood = egg.data["mood"].toNumber();
+        });
+}
+
+// A combo of a jump and a rock, scored when its window closed: the player's counters and the
+// egg's growth are in the save.
+TEST_F(HatchwellMicrogames, AComboGrowsTheEgg) {
+    double growth = 0;
+    play(
+        "mg_combos.json", {"mg_combos_jump.png", "mg_combos_window.png", "mg_combos_chain.png", "mg_combos_ended.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            Value rec = u.sess("mgCombos");
+            ASSERT_TRUE(rec.isTable());
+            EXPECT_EQ(rec["completed"][1].toNumber(), 1) << "one combo of one chained move";
+            EXPECT_EQ(rec["completed"][2].toNumber(), 0);
+            EXPECT_GE(egg.data["growthLevel"].toNumber(), growth + 300);
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { growth = egg.data["growthLevel"].toNumber(); });
 }
 
 }  // namespace

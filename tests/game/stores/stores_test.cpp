@@ -19,6 +19,7 @@
 #include "game/data/storeTables.h"
 #include "game/util/timestamp.h"
 #include "game/util/frontPopups.h"
+#include "game/popups/base.h"
 #include <ctime>
 #include "platform/value/json.h"
 
@@ -484,30 +485,41 @@ TEST_F(StoresTest, TheAlertRecordsADismissalAndBuysThroughThePurchasePath) {
             if (db->isLoaded("store")) db->tables["store"]->data.set("PZ_PID_TestPromo", Value());
         }
     } remove{db};
-    std::vector<util::frontPopups::Message> shown;
-    auto saved = util::frontPopups::openHook();
-    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    // The alert opens the purchase confirmation of the promoted product.
+    auto confirmation = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    auto release = [](const popups::PopupPtr& p, const char* name) {
+        platform::engine().stepFrames(20);
+        auto b = p ? p->button(name) : nullptr;
+        ASSERT_TRUE(b && b->isVisible()) << name;
+        auto box = b->contentBounds();
+        const double x = (box.xMin + box.xMax) / 2, y = (box.yMin + box.yMax) / 2;
+        platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, x, y, 1);
+        platform::engine().stepFrames(20);
+    };
 
     // Buying from the popup: the price through the one path, nothing in alertRecord.
     user()->data.set("coins", 1500);
     game::views::vStoreCategory::checkForStoreProductAlerts();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "itm_PZ_PID_Sprout");
+    auto p = confirmation();
+    ASSERT_TRUE(p);
     EXPECT_TRUE(app->session["productAlertDisplayed"].truthy());
-    shown[0].onOk();
+    release(p, "buyCoin");
     EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Sprout"));
     EXPECT_EQ(user()->getCoins(), 500);
     EXPECT_TRUE(user()->data["alertRecord"]["PZ_PID_TestPromo"].isNil());
+    platform::engine().stepFrames(30);
 
     // Cancelling records the window's end: not offered again in that window.
     game::views::vStoreCategory::checkForStoreProductAlerts();
-    ASSERT_EQ(shown.size(), 2u);
-    shown[1].onCancel();
+    p = confirmation();
+    ASSERT_TRUE(p);
+    release(p, "cancel");
     EXPECT_EQ(user()->data["alertRecord"]["PZ_PID_TestPromo"].toNumber(), util::makeTimeStamp(Value(end)));
     EXPECT_TRUE(user()->dirty);
+    platform::engine().stepFrames(30);
     game::views::vStoreCategory::checkForStoreProductAlerts();
-    EXPECT_EQ(shown.size(), 2u);
-    util::frontPopups::openHook() = saved;
+    EXPECT_FALSE(confirmation()) << "not offered again";
 }
 
 TEST_F(StoresTest, AVisitToTheShopKeeperCountsOnceWhenTheShelfGoes) {

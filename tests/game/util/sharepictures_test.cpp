@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/comps/dbmanager.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -187,6 +189,38 @@ TEST_F(ShareTest, MomentPicturesSaveUnderTheirNamesWithTheirHosts) {
     EXPECT_EQ(events[2]["data"]["sent"], Value(false));
     EXPECT_TRUE(sp::waitingForShareSheet());
     EXPECT_FALSE(sp::shareAchievement(platform::tbl({{"badgeicon", "x.png"}}))) << "one share at a time";
+}
+
+// The wizards' gifts: an egg wearing the known gifts with its body and face hidden, the limited-gift
+// bubble and the pig wizard; an unknown gift is passed over.
+TEST_F(ShareTest, WizardGiftsShowOnlyTheWornGifts) {
+    comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
+    ASSERT_TRUE(sp::shareWizardGifts(platform::tbl({{"rewards", platform::arr({platform::tbl({{"item", "htpartyhat"}}),
+                                                                               platform::tbl({{"item", "no_such_gift"}})})},
+                                                    {"view", "vGifts"}})));
+    auto pic = sp::lastPicture();
+    ASSERT_TRUE(pic);
+    EXPECT_TRUE(has(texts(pic), "REFERRAL_GIFTS"));
+    bool bubbleText = false;
+    each(pic, [&](const platform::DisplayObjectPtr& o) {
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o))
+            bubbleText = bubbleText || t->text().find("REFERRAL_GIFTS_LIMITED") != std::string::npos;
+    });
+    EXPECT_TRUE(bubbleText);
+    EXPECT_TRUE(has(images(pic), "art/npc/mrpeeg/zaru_wizard_bust_celebrate_still.png"));
+    int shownGifts = 0, shownBodies = 0;
+    each(pic, [&](const platform::DisplayObjectPtr& o) {
+        bool visible = true;
+        for (auto p = o.get(); p; p = p->parent().get()) visible = visible && p->isVisible();
+        if (!visible) return;
+        if (o->userData()["pdat"]["id"].toString() == "htpartyhat") ++shownGifts;
+        if (o->name == "body" || o->name == "eyes" || o->name == "mouth") ++shownBodies;
+    });
+    EXPECT_EQ(shownGifts, 1);
+    EXPECT_EQ(shownBodies, 0);
+    frames(3);
+    EXPECT_EQ(saved, (std::vector<std::string>{sp::kWizardGifts}));
+    answer("sent");
 }
 
 }  // namespace

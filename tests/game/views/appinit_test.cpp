@@ -226,12 +226,26 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
 
     auto user = app->manager->currentuser;
     user->data.set("nestara", platform::tbl({{"userName", "Al"}}));
-    std::string referral = app->generateReferralUniqueName();
-    ASSERT_EQ(referral.size(), 18u);
-    EXPECT_EQ(referral.substr(0, 13), "al_egg_share_");
-    EXPECT_EQ(referral.find_first_not_of("0123456789", 13), std::string::npos);
-    user->data.set("nestara", platform::tbl({{"userName", "AVeryLongPlayerName"}}));
-    EXPECT_EQ(app->generateReferralUniqueName(), "averylongplayername_") << "already 18: no digits";
+    // Referral codes: 18 characters ending in at least six digits whatever the name's length; the
+    // name part gives up its end, and two codes differ.
+    struct Code {
+        const char* name;
+        const char* prefix;
+    };
+    for (const Code& c : {Code{"", "_egg_share_"}, Code{"Al", "al_egg_share"}, Code{"Abcdefgh", "abcdefgh_egg"},
+                          Code{"ABCDEFGHIJKLMNOPQ", "abcdefghijkl"}, Code{"AVeryLongPlayerName", "averylongpla"}}) {
+        user->data.set("nestara", platform::tbl({{"userName", c.name}}));
+        const std::string code = app->generateReferralUniqueName();
+        ASSERT_EQ(code.size(), 18u) << c.name;
+        EXPECT_EQ(code.substr(0, std::string(c.prefix).size()), c.prefix) << c.name;
+        EXPECT_EQ(code.find_first_not_of("0123456789", std::string(c.prefix).size()), std::string::npos) << c.name;
+        EXPECT_GE(18 - std::string(c.prefix).size(), 6u);
+    }
+    user->data.set("nestara", platform::tbl({{"userName", "Al"}}));
+    const std::string first = app->generateReferralUniqueName();
+    bool differs = false;
+    for (int i = 0; i < 4 && !differs; ++i) differs = app->generateReferralUniqueName() != first;
+    EXPECT_TRUE(differs) << "the digits come from the system's random source";
 
     // A clock set back 3 s behind the last save locks the game until the lead has run out.
     user->data.set("updated", newYear + 3);

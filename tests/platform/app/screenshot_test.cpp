@@ -131,3 +131,30 @@ TEST_F(Screenshots, ThePlaceholderScreenIsNotBlank) {
     display::newRect(nullptr, 0, 0, 10, 10);
     EXPECT_EQ(app::showPlaceholderIfEmpty(), nullptr);
 }
+
+TEST_F(Screenshots, RelativeOutputsGoBesideTheScriptOrToTheShotsFolder) {
+    // A script kept with the sources writes its relative screenshots where HW_SHOTS says; without
+    // it beside itself; a missing shots folder is refused before the run; an absolute name stays.
+    std::filesystem::create_directories(dir / "scripts");
+    std::filesystem::create_directories(dir / "shots");
+    ASSERT_TRUE(writeFile(file("scripts/s.json"), "[{\"screenshot\": \"rel.png\"}, {\"screenshot\": \"" + file("abs.png") + "\"}]"));
+    struct Case {
+        const char* shots;  // the variable's value, null: unset
+        int code;
+        const char* where;  // where rel.png lands ("" none)
+    } cases[] = {{nullptr, 0, "scripts"}, {"shots", 0, "shots"}, {"", 0, "scripts"}, {"missing", 2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shots ? c.shots : "(unset)");
+        for (const char* f : {"scripts/rel.png", "shots/rel.png", "abs.png"}) std::filesystem::remove(dir / f);
+        if (c.shots) setenv(app::kShotsVariable, (*c.shots ? file(c.shots) : std::string()).c_str(), 1);
+        else unsetenv(app::kShotsVariable);
+        const int code = app::runHeadless(line({"--headless", "--script", file("scripts/s.json")}), scene);
+        unsetenv(app::kShotsVariable);
+        EXPECT_EQ(code, c.code);
+        for (const char* w : {"scripts", "shots"})
+            EXPECT_EQ(std::filesystem::exists(dir / w / "rel.png"), std::string(w) == c.where) << w;
+        EXPECT_EQ(std::filesystem::exists(dir / "abs.png"), c.code == 0);
+        display::reset();
+        engine().reset();
+    }
+}

@@ -427,7 +427,9 @@ bool modelEgg::repairRecord(const Value& record) {
         bool changed = vis.table()->keyedSize() != 0;
         for (const Value& e : listItems(vis)) {
             Value id = listAt(e, 1);
-            if (!e.isTable() || !id.isString() || id.str().empty()) {
+            // Old saves name clothes by their whole-number index, which the actor still finds.
+            const bool indexId = id.isNumber() && std::isfinite(id.toNumber()) && id.toNumber() == std::floor(id.toNumber());
+            if (!e.isTable() || !(indexId || (id.isString() && !id.str().empty()))) {
                 ++dropped;
                 continue;
             }

@@ -262,6 +262,9 @@ public:
     static platform::Value validatePeerRecord(const platform::Value& record);
     // Whether a status is one an egg can have (a peer's record may carry anything).
     static bool isKnownStatus(std::string_view status);
+    // A peer's egg the game can make: a playable type with a body, a known status and a name of
+    // text within maxEggNameLength bytes; each refusal logged with `who`.
+    static bool isMakeablePeerEgg(const platform::Value& egg, const char* who);
     static constexpr size_t kMaxFeed = 33;
     static constexpr size_t kMaxOwners = 2;
     // The last id of the online world's activity feed ids.

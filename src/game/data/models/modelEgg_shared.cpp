@@ -7,6 +7,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelEgg_rules.h"
 #include "game/data/models/modelOwner.h"
+#include "game/data/stats/stattables.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 
 namespace data::models {
@@ -93,6 +94,30 @@ bool modelEgg::isKnownStatus(std::string_view status) {
     for (const char* k : {"created", "idle", "sleeping", "sick", "preFeral", "feral", "hatchable", "hatched", "dead", "buried"})
         if (status == k) return true;
     return false;
+}
+
+bool modelEgg::isMakeablePeerEgg(const Value& egg, const char* who) {
+    if (!egg.isTable()) {
+        Log::warn("{}: refused a shared egg: not a map", who);
+        return false;
+    }
+    const std::string type = egg["eggtype"].toString("");
+    Value body = data::stats::stattables::getBody(type);
+    if (type.empty() || type == "tutorial" || !body.isTable() || body["tutorial"].truthy()) {
+        Log::warn("{}: refused a shared egg: \"{}\" is no playable egg type", who, type);
+        return false;
+    }
+    if (!isKnownStatus(egg["status"].toString(""))) {
+        Log::warn("{}: refused a shared egg: unknown status \"{}\"", who, egg["status"].toString(""));
+        return false;
+    }
+    const Value name = egg["name"];
+    const double maxName = tuning("maxEggNameLength", 16);
+    if (!name.isString() || name.str().empty() || static_cast<double>(name.str().size()) > maxName) {
+        Log::warn("{}: refused a shared egg: the name is no text within {} bytes", who, maxName);
+        return false;
+    }
+    return true;
 }
 
 Value modelEgg::validatePeerRecord(const Value& record) {

@@ -270,11 +270,11 @@ TEST_F(ModelEggTest, VisualEntriesSurviveAJsonRoundTrip) {
     Value worn = arr({"htpartyhat", 1, 2, 0, 1});
     worn.set(7, "friend");
     worn.set(8, "haunted");
-    rec.set("visuals", arr({worn, arr({"hrcurlywig", 3, 4, 0, 1, true}), arr({5, 6})}));
+    rec.set("visuals", arr({worn, arr({"hrcurlywig", 3, 4, 0, 1, true}), arr({2.5, 6})}));
     Value back = jsonDecode(jsonEncode(rec));
     auto egg = loadEgg("E1", back);
     Value v = egg->data["visuals"];
-    ASSERT_EQ(v.length(), 2u);  // the entry without an item id is left out
+    ASSERT_EQ(v.length(), 2u);  // the entry without an item id (neither text nor a whole-number index) is left out
     EXPECT_EQ(v[1][1].str(), "htpartyhat");
     EXPECT_EQ(v[1][6], Value(false));
     EXPECT_EQ(v[1][7].str(), "friend");

@@ -1,0 +1,53 @@
+#include "game/views/sharedEggsGallery.h"
+
+#include "game/Application.h"
+#include "game/popups/backgrounddownload.h"
+#include "game/popups/downloadassets.h"
+#include "game/popups/storydownload.h"
+#include "game/util/assetsScripted.h"
+#include "game/views/vDevGallery.h"
+
+namespace game::views::sharedEggsGallery {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+// A scripted downloader with two packages that takes its time, for the rows only.
+std::shared_ptr<util::ScriptedAssetDownloader> sample(int steps, std::optional<util::ScriptedAssetDownloader::Fault> fault = {}) {
+    auto d = util::ScriptedAssetDownloader::create({{"eggs.zip", 24 * 1048576.0}, {"rooms.zip", 16 * 1048576.0}});
+    d->progressSteps = steps;
+    d->fault = fault;
+    if (auto app = APP()) app->assets = d;
+    return d;
+}
+
+}  // namespace
+
+void addGalleryRows() {
+    vDevGallery::addRow(kPage, "asset update", [] {
+        sample(4000);
+        popups::downloadassets::create(tbl());
+    });
+    vDevGallery::addRow(kPage, "asset update failing", [] {
+        sample(3, util::ScriptedAssetDownloader::Fault{"download", 2, util::AssetDownloader::kAssetResultDriveFull});
+        popups::downloadassets::create(tbl());
+    });
+    vDevGallery::addRow(kPage, "background download", [] {
+        sample(4000);
+        auto p = popups::backgrounddownload::create(tbl());
+        if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 9 * 1048576.0}, {"available", 40 * 1048576.0}}));
+    });
+    vDevGallery::addRow(kPage, "background complete", [] {
+        auto p = popups::backgrounddownload::create(tbl());
+        if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 40 * 1048576.0}, {"available", 40 * 1048576.0}}));
+    });
+    vDevGallery::addRow(kPage, "story download", [] {
+        sample(4000);
+        popups::storydownload::create(tbl());
+    });
+    vDevGallery::addRow(kPage, "story only", [] { popups::storydownload::create(tbl({{"skipDownload", true}})); });
+}
+
+}  // namespace game::views::sharedEggsGallery

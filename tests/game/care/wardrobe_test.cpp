@@ -1,0 +1,318 @@
+// The wardrobe room on the started game: dressing (a displaced hat goes back), edit mode (selection,
+// pinch, layer moves, removal) with records the clothes table does not know or that have no
+// picture, and what reaches the saved game.
+#include "game/care/care_fixture.h"
+
+#include <algorithm>
+
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/comps/dbmanager.h"
+#include "game/data/db/DBTypes.h"
+#include "game/comps/zaririactor.h"
+#include "game/util/require.h"
+#include "game/views/svWardrobe.h"
+#include "game/widgets/personalityemblem.h"
+#include "platform/value/json.h"
+
+namespace testcare {
+namespace {
+
+using game::views::svWardrobe;
+
+struct Wardrobe : CareFixture {
+    std::vector<platform::ListenerId> listeners;
+    std::vector<std::string> added, removed;
+
+    void SetUp() override {
+        CareFixture::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* id : {"htpartyhat", "htpumpkinhat", "acbatwings", "stsparklesticker", "hrcurlywig"})
+            user()->adjustItem(tbl({{"id", id}, {"src", "clothes"}, {"count", 1}}));
+        user()->unlockItem("htpumpkinhat");
+        listeners.push_back(platform::runtime().addEventListener("evtEggClothingAdded", [this](const Value& e) -> Value {
+            added.push_back(e["item"].toString());
+            return {};
+        }));
+        listeners.push_back(platform::runtime().addEventListener("evtEggClothingRemoved", [this](const Value& e) -> Value {
+            removed.push_back(e["item"].toString());
+            return {};
+        }));
+    }
+    void TearDown() override {
+        for (auto id : listeners) platform::runtime().removeEventListener(id);
+        CareFixture::TearDown();
+    }
+    std::shared_ptr<svWardrobe> wardrobe() {
+        auto s = scene();
+        return s ? std::dynamic_pointer_cast<svWardrobe>(s->sv) : nullptr;
+    }
+    std::shared_ptr<svWardrobe> openWardrobe() {
+        auto s = open(tbl({{"firstRoom", "wardrobe"}}));
+        EXPECT_TRUE(s);
+        run(200);
+        return wardrobe();
+    }
+    // The player's own item (bound to the inventory entry).
+    comps::ItemPtr owned(const std::string& id) {
+        for (const auto& it : user()->getInv(platform::arr({"hat", "acc", "sticker", "hair", "onsie"})))
+            if (it->id == id) return it;
+        return nullptr;
+    }
+    double count(const std::string& id) {
+        auto it = owned(id);
+        return it ? it->getCount() : 0;
+    }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> out;
+        Value v = egg->data["visuals"];
+        for (size_t i = 1; i <= v.length(); ++i) out.push_back(v[static_cast<int>(i)][1].toString());
+        return out;
+    }
+    // The shelf cell of an edit-list item.
+    comps::InventoryItemPtr cell(const std::shared_ptr<svWardrobe>& w, const std::string& id) {
+        for (const auto& ic : w->inv->list)
+            if (ic->item && ic->item->id == id) return ic;
+        return nullptr;
+    }
+    Value savedEgg() {
+        app->manager->saveAll(true);
+        run(300);
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        if (!ks) return {};
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        Value saved = reader->readfile("session.dat", platform::Folder::Documents);
+        Value found;
+        std::function<void(const Value&, int)> walk = [&](const Value& v, int depth) {
+            if (!v.isTable() || depth > 6 || found.isTable()) return;
+            if (v["_id"] == Value(egg->_id) && v["visuals"].isTable()) {
+                found = v;
+                return;
+            }
+            v.table()->forEach([&](const Value&, const Value& c) { walk(c, depth + 1); });
+        };
+        walk(saved, 0);
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(Wardrobe, ADisplacedHatGoesBackAndTheNewOneComesFirst) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(scene()->curroom, "wardrobe");
+    // The personality emblem waits, transparent and disabled, for a change of personality.
+    ASSERT_TRUE(w->hiddenPersonalityEmblem);
+    EXPECT_FALSE(w->hiddenPersonalityEmblem->enabled);
+    EXPECT_EQ(w->hiddenPersonalityEmblem->group->alpha(), 0);
+    ASSERT_TRUE(w->addItemToEgg(owned("htpumpkinhat")));
+    EXPECT_EQ(count("htpumpkinhat"), 0);
+    ASSERT_TRUE(w->addItemToEgg(owned("htpartyhat")));
+    EXPECT_EQ(count("htpartyhat"), 0);
+    EXPECT_EQ(count("htpumpkinhat"), 1) << "the displaced hat is back";
+    const auto now = ids();
+    EXPECT_EQ(now.front(), "htpartyhat");
+    EXPECT_EQ(std::count(now.begin(), now.end(), "htpumpkinhat"), 0);
+    run(50);
+    EXPECT_EQ(added, (std::vector<std::string>{"htpumpkinhat", "htpartyhat"}));
+    // The outfit and the counts reach the save.
+    Value saved = savedEgg();
+    ASSERT_TRUE(saved.isTable());
+    EXPECT_EQ(saved["visuals"][1][1].toString(), "htpartyhat");
+}
+
+TEST_F(Wardrobe, OnASharedEggOnlyTheOwnersOwnItemsGoBack) {
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("owners", platform::arr({user()->_id, "U2"}));
+    user()->data.path("nestara").set("userName", "me");
+    struct Case {
+        Value putter;
+        double back;
+    };
+    for (const Case& c : {Case{Value("me"), 1}, Case{Value("friend"), 0}}) {
+        egg->data.set("visuals", platform::arr({platform::arr({"htpumpkinhat", 0, 0, 0, 1, false, c.putter})}));
+        if (auto a = egg->getActor()) a->restoreVisuals();
+        auto w = openWardrobe();
+        ASSERT_TRUE(w);
+        const double before = count("htpumpkinhat");
+        ASSERT_TRUE(w->addItemToEgg(owned("htpartyhat")));
+        EXPECT_EQ(count("htpumpkinhat") - before, c.back) << c.putter.toString();
+        EXPECT_EQ(ids().front(), "htpartyhat");
+        user()->adjustItem(tbl({{"id", "htpartyhat"}, {"src", "clothes"}, {"count", 1}}));
+        scene()->gotoRoom("playroom", true);
+    }
+}
+
+TEST_F(Wardrobe, AFreeItemOpensEditModeSelectedAndKeepsItsPlaceScaleAndTurn) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
+    run(50);
+    ASSERT_TRUE(w->editmode);
+    ASSERT_TRUE(w->selectedItm);
+    EXPECT_EQ(w->selectedItm->item->id, "acbatwings");
+    ASSERT_TRUE(w->box && w->box->target);
+    auto target = w->box->target;
+    // Pinching to twice the finger distance asks for four times the scale: clamped.
+    w->onPinch(tbl({{"state", "pinchstart"}, {"percent", 1}, {"drot", 0}}));
+    w->onPinch(tbl({{"state", "pinch"}, {"percent", 4}, {"drot", 15}}));
+    w->onPinch(tbl({{"state", "pinchdone"}}));
+    EXPECT_DOUBLE_EQ(target->xScale(), data::models::tuning("maxItemScale", 2.5));
+    EXPECT_DOUBLE_EQ(target->rotation(), 15);
+    target->setPosition(target->x() + 12, target->y() - 8);
+    w->box->state.set(2, target->x());
+    w->box->state.set(3, target->y());
+    // Leaving for another room while selected writes the record.
+    scene()->gotoRoom("playroom", true);
+    Value rec;
+    Value v = egg->data["visuals"];
+    for (size_t i = 1; i <= v.length(); ++i)
+        if (v[static_cast<int>(i)][1].toString() == "acbatwings") rec = v[static_cast<int>(i)];
+    ASSERT_TRUE(rec.isTable());
+    EXPECT_DOUBLE_EQ(rec[2].toNumber(), 12);
+    EXPECT_DOUBLE_EQ(rec[3].toNumber(), -8);
+    EXPECT_DOUBLE_EQ(rec[4].toNumber(), 15);
+    EXPECT_DOUBLE_EQ(rec[5].toNumber(), 2.5);
+    Value saved = savedEgg();
+    ASSERT_TRUE(saved.isTable());
+    bool found = false;
+    for (size_t i = 1; i <= saved["visuals"].length(); ++i) {
+        Value r = saved["visuals"][static_cast<int>(i)];
+        if (r[1].toString() != "acbatwings") continue;
+        found = true;
+        EXPECT_DOUBLE_EQ(r[2].toNumber(), 12);
+        EXPECT_DOUBLE_EQ(r[5].toNumber(), 2.5);
+    }
+    EXPECT_TRUE(found);
+}
+
+// Records the clothes table does not know are left out of the edit list and keep their place;
+// a record without a picture is listed; neither breaks selection, moves or removal.
+TEST_F(Wardrobe, EditModeCopesWithUnknownRecordsAndRecordsWithoutAPicture) {
+    Value unknown = platform::arr({"htnosuchhat", 0, 0, 0, 1, false});
+    egg->data.set("visuals", platform::arr({platform::arr({"htpartyhat", 0, 0, 0, 1, false}), unknown,
+                                            platform::arr({"hrcurlywig", 0, 0, 0, 1, false})}));
+    if (auto a = egg->getActor()) a->restoreVisuals();
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    // A record whose picture is gone: the wig's picture taken off the actor behind the wardrobe's back.
+    for (const auto& v : w->actor->getBodyVisuals())
+        if (v->userData()["pdat"]["id"].toString() == "hrcurlywig") w->actor->removeProp(v);
+    w->onEdit();
+    ASSERT_TRUE(w->editmode);
+    std::vector<std::string> listed;
+    std::vector<int> numbers;
+    for (const auto& e : w->edititems) {
+        listed.push_back(e.item->id);
+        numbers.push_back(e.stidx);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"iNormal", "mNormal", "htpartyhat", "hrcurlywig"}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(log.has("Cannot load user's item into edit list"));
+    // Selecting the picture-less item is refused quietly.
+    auto wig = cell(w, "hrcurlywig");
+    ASSERT_TRUE(wig);
+    w->onInvSelect(wig);
+    EXPECT_FALSE(w->selectedItm);
+    // The first item cannot go up, the last not down; a move passes the unknown record by.
+    EXPECT_FALSE(w->upItem(cell(w, "iNormal")));
+    EXPECT_FALSE(w->downItem(wig));
+    EXPECT_TRUE(w->upItem(wig));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"iNormal", "mNormal", "hrcurlywig", "htnosuchhat", "htpartyhat"}));
+    EXPECT_TRUE(egg->data["visuals"][4] == unknown);
+    // Removal of the picture-less item: its record goes, it is back in the inventory.
+    const double before = count("hrcurlywig");
+    w->removeItem(cell(w, "hrcurlywig"));
+    run(50);
+    EXPECT_EQ(count("hrcurlywig"), before + 1);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"iNormal", "mNormal", "htnosuchhat", "htpartyhat"}));
+    EXPECT_EQ(removed, (std::vector<std::string>{"hrcurlywig"}));
+    numbers.clear();
+    for (const auto& e : w->edititems) numbers.push_back(e.stidx);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    w->onEditDone();
+    EXPECT_FALSE(w->editmode);
+}
+
+TEST_F(Wardrobe, MovesStayWithinALayerOrderAndRemovedItemsOfOthersStayOut) {
+    egg->data.set("visuals", platform::arr({platform::arr({"htpartyhat", 0, 0, 0, 1, false}),
+                                            platform::arr({"stsparklesticker", 0, 0, 0, 1, false}),
+                                            platform::arr({"acbatwings", 5, 5, 0, 1, false, "friend"})}));
+    egg->data["visuals"][1].set(6, false);
+    if (auto a = egg->getActor()) a->restoreVisuals();
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    w->onEdit();
+    ASSERT_TRUE(w->editmode);
+    // The face, the hat, the sticker and the wings all share order 1.
+    EXPECT_TRUE(w->downItem(cell(w, "htpartyhat")));
+    // The face parts have no remove button; the wings were put on by someone else: no return.
+    for (const auto& ic : w->inv->list) {
+        if (ic->item->isType(data::db::DBTypes::EYES | data::db::DBTypes::MOUTH)) {
+            EXPECT_FALSE(ic->removeButton) << ic->item->id;
+        }
+    }
+    const double before = count("acbatwings");
+    w->removeItem(cell(w, "acbatwings"));
+    EXPECT_EQ(count("acbatwings"), before);
+    const auto left = ids();
+    EXPECT_EQ(std::count(left.begin(), left.end(), "acbatwings"), 0);
+}
+
+}  // namespace testcare
+
+namespace testcare {
+
+TEST_F(Wardrobe, TheEditAndDoneButtonsAnswerTaps) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->bedit && w->bdone);
+    const auto e = w->bedit->localToContent(0, 0);
+    tap(e.x, e.y);
+    run(50);
+    ASSERT_TRUE(w->editmode);
+    EXPECT_FALSE(w->bedit->isVisible());
+    const auto d = w->bdone->localToContent(0, 0);
+    tap(d.x, d.y);
+    run(50);
+    EXPECT_FALSE(w->editmode);
+    EXPECT_TRUE(w->bedit->isVisible());
+}
+
+}  // namespace testcare
+
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonEggPrefs.h"
+
+namespace testcare {
+
+TEST_F(Wardrobe, AClothesRequestMakesItsTabPulseForAWhile) {
+    ASSERT_TRUE(app->manager && app->manager->eggPrefs && app->displayeffects);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "htpartyhat"}, {"category", "clothes"}, {"trigger", "test"}}));
+    ASSERT_EQ(egg->getActiveRequest()["kind"].toString(), "clothes");
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    run(500);
+    auto [pulse, at] = app->displayeffects->GetGroup("wardrobe", "tabpulse");
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(pulse->object.lock(), std::static_pointer_cast<platform::DisplayObject>(w->inv->getTabWithType(data::db::DBTypes::HAT)->group));
+    run(2100);
+    EXPECT_FALSE(app->displayeffects->GetGroup("wardrobe", "tabpulse").first);
+}
+
+}  // namespace testcare
+
+namespace testcare {
+
+TEST_F(Wardrobe, ARequestBubbleTapChoosesTheRequestedItemsTab) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->roomShelf());
+    w->inv->selectIdx(1);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "acbatwings"}, {"category", "clothes"}, {"trigger", "test"}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"eggid", egg->_id}, {"request", egg->getActiveRequest()}}));
+    run(100);
+    const auto* tab = w->inv->getTabWithType(data::db::DBTypes::ACC);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(w->inv->getIdx().value_or(0), tab->idx);
+}
+
+}  // namespace testcare

@@ -1,0 +1,118 @@
+// The death screen and the graveyard reached from the start as a player reaches them: headless
+// runs of tools/scripts/death_screen.json and graveyard.json on saved games with a dead egg in
+// the nursery's front basket, or with a lost egg in the graveyard (screenshots in
+// build/dev/death_shots/).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/views/deathGallery.h"
+#include "game/views/deathRules.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+void resetAll() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    data::models::resetAppSession();
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A saved game made by `make` on the started game, then saved.
+void writeSave(const fs::path& dir, const std::function<void()>& make) {
+    resetAll();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    const int code = platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        make();
+        game::APP()->manager->saveAll();
+    });
+    ASSERT_EQ(code, 0);
+    resetAll();
+    qvl1000::resetServices();
+}
+
+// Runs the script on the saved game in out/data.
+void runScript(const fs::path& out, const char* script) {
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script, out / script, fs::copy_options::overwrite_existing);
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / script).string();
+    EXPECT_EQ(platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); }), 0);
+    resetAll();
+    qvl1000::resetServices();
+    platform::resetFolders();
+}
+
+fs::path freshFolder(const char* name) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "death_shots" / name;
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    return out;
+}
+
+TEST(DeathScript, FromStartTheNurserysDeadEggOpensTheDeathScreenAndItsOffer) {
+    const fs::path out = freshFolder("screen");
+    writeSave(out / "data", [] { ASSERT_TRUE(game::views::deathGallery::makeDeadEgg("Pudding")); });
+    runScript(out, "death_screen.json");
+    for (const char* shot : {"death_nursery.png", "death_screen.png", "death_offer.png", "death_after.png"})
+        EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    const std::string screen = slurp(out / "death_screen_tree.json");
+    for (const char* part : {"bg_death", "ghosty", "frame_death_info", "tombstone_short", "btn_continue", "Pudding"})
+        EXPECT_NE(screen.find(part), std::string::npos) << part;
+    EXPECT_NE(slurp(out / "death_offer_tree.json").find("icon_cosmic_life_elixir"), std::string::npos) << "the offer";
+    EXPECT_NE(slurp(out / "death_after_tree.json").find("isSinglePlayerAdopt"), std::string::npos) << "the nursery after the choice";
+}
+
+TEST(DeathScript, FromStartTheBackyardFountainLeadsToTheGraveyard) {
+    const fs::path out = freshFolder("graveyard");
+    writeSave(out / "data", [] {
+        game::views::deathGallery::fillGraveyard();
+        ASSERT_TRUE(game::death::graveyardHasEggs());
+    });
+    runScript(out, "graveyard.json");
+    for (const char* shot : {"graveyard_backyard.png", "graveyard.png"}) EXPECT_TRUE(fs::exists(out / shot)) << shot;
+    const std::string tree = slurp(out / "graveyard_tree.json");
+    for (const char* part : {"bg_graveyard", "bx_memory", "btn_exit", "Bramble"})
+        EXPECT_NE(tree.find(part), std::string::npos) << part;
+}
+
+}  // namespace

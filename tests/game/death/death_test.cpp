@@ -1,0 +1,676 @@
+// The death screen and the graveyard on the started game: the death recorded once, the revive
+// paid by the haunted house, a life potion or charms (never for a purse that falls short), the
+// decline with its basket lists, the shared egg settled with the online world, the back key, the
+// graveyard's open baskets, epitaphs and resurrection, and what a reload of the saved game shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/comps/charmButton.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/zaririactor.h"
+#include "game/comps/dbmanager.h"
+#include "game/dialogs/app_fixture.h"
+#include "game/online/sharedEggs.h"
+#include "game/popups/base.h"
+#include "game/util/frontPopups.h"
+#include "game/views/deathGallery.h"
+#include "game/views/deathRules.h"
+#include "game/views/vBackyard.h"
+#include "game/views/vDeadEgg.h"
+#include "game/views/vGraveyard.h"
+#include "game/widgets/button.h"
+#include "platform/display/dump.h"
+#include "platform/value/json.h"
+
+namespace {
+
+using data::models::modelEgg;
+using game::views::vDeadEgg;
+using game::views::vGraveyard;
+using platform::tbl;
+using platform::Value;
+namespace death = game::death;
+
+struct DeathTest : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    int deaths = 0;
+    platform::ListenerId deathListener = 0;
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        deathListener = platform::runtime().addEventListener("evtEggDied", [this](const Value&) -> Value {
+            ++deaths;
+            return {};
+        });
+        for (double b = 1; b <= 6; ++b) user()->unlockBasket(b);
+        user()->sess("tutAll", "done");
+    }
+    void TearDown() override {
+        platform::runtime().removeEventListener(deathListener);
+        online::setAnswer(nullptr);
+        AppFixture::TearDown();
+    }
+
+    std::shared_ptr<modelEgg> eggIn(double basket, const char* name = "Pip") {
+        auto house = data::models::sessionHouse();
+        std::shared_ptr<modelEgg> made;
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", name}, {"eggtype", "normal"}}),
+                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                    made = std::dynamic_pointer_cast<modelEgg>(e);
+                                });
+        EXPECT_TRUE(made);
+        if (made) made->watch();
+        return made;
+    }
+    std::shared_ptr<vDeadEgg> enterDeath(const std::shared_ptr<modelEgg>& egg, bool returning = false) {
+        app->gotoView("views.vDeadEgg", tbl({{"egg", Value(egg)}, {"eggRequest", "feral"}, {"returning", returning}}));
+        run(200);
+        return std::dynamic_pointer_cast<vDeadEgg>(app->getCurrentView());
+    }
+    std::shared_ptr<vGraveyard> enterGraveyard() {
+        app->gotoView("views.vGraveyard");
+        run(400);
+        return std::dynamic_pointer_cast<vGraveyard>(app->getCurrentView());
+    }
+    std::string currentName() const { return app->getCurrentView() ? app->getCurrentView()->name : ""; }
+    Value died() const { return app->manager->session()["died"]; }
+    static bool listHas(const Value& list, const Value& v) {
+        for (size_t i = 1; i <= list.length(); ++i)
+            if (list[static_cast<int>(i)] == v) return true;
+        return false;
+    }
+    static std::vector<double> numbers(const Value& list) {
+        std::vector<double> out;
+        for (size_t i = 1; i <= list.length(); ++i) out.push_back(list[static_cast<int>(i)].toNumber());
+        return out;
+    }
+    // A tap on the popup's button, as a finger gives it.
+    static void press(const popups::PopupPtr& p, const char* button) {
+        ASSERT_TRUE(p) << button;
+        auto b = p->button(button);
+        ASSERT_TRUE(b) << button;
+        run(500);  // the popup has opened
+        tapOn(*b);
+        run(300);
+    }
+    // The game started again over the same saved game, as a player reopening it.
+    void restart() {
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    }
+    void closePopups() {
+        for (int i = 0; i < 5 && popups::getActivePopup(); ++i) {
+            util::frontPopups::closeFirst();
+            run(400);
+        }
+    }
+    Value savedEgg(const std::string& id) const { return app->manager->session()["eggs"][id]; }
+};
+
+TEST_F(DeathTest, TheDeathIsRecordedOnceEvenWhenTheScreenComesBackFromTheCharmStore) {
+    auto egg = eggIn(1);
+    const std::string id = egg->_id;
+    app->session.set("egg", Value(egg));
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(egg->getStatus(), "dead");
+    EXPECT_TRUE(egg->data["timeOfDeath"].isNumber());
+    EXPECT_FALSE(listHas(user()->data["eggs"], Value(id))) << "out of the house";
+    EXPECT_FALSE(app->manager->eggs.count(id));
+    EXPECT_TRUE(died()[id].isTable());
+    EXPECT_TRUE(app->session["egg"].isNil());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(egg->getCount("death"), 1);
+    EXPECT_TRUE(death::graveyardHasEggs());
+
+    // Back from the store: the offer opens at once, nothing is recorded again.
+    v = enterDeath(egg, true);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(egg->getCount("death"), 1);
+    EXPECT_TRUE(v->offer);
+    EXPECT_TRUE(popups::getActivePopup());
+}
+
+TEST_F(DeathTest, ThePlayerShortOfCharmsGoesToTheCharmStoreAndComesBackToTheOfferWithoutASecondDeath) {
+    user()->data.set("lifePotions", 0);
+    user()->data.set("charms", 3);
+    auto egg = eggIn(1);
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    v->openOffer();
+    press(v->offer, "buyCharms");
+    run(1500);
+    EXPECT_EQ(currentName(), "vMrZaruStore");
+    // Charms bought in the store, then back.
+    user()->data.set("charms", 40);
+    backKey();
+    run(1500);
+    auto back = std::dynamic_pointer_cast<vDeadEgg>(app->getCurrentView());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->returning);
+    EXPECT_EQ(back->egg, egg);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(egg->getCount("death"), 1);
+    ASSERT_TRUE(back->offer) << "the offer opens again";
+    press(back->offer, "closedCharms");
+    press(back->offer, "openCharms");
+    run(300);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_EQ(user()->data["charms"].toNumber(), 25);
+    EXPECT_TRUE(listHas(user()->data["eggs"], Value(egg->_id)));
+}
+
+TEST_F(DeathTest, TheCauseIsTheKillingRequestsFailureOrForAnyOtherDeathAMediumOrHighOnesFeralText) {
+    struct Case {
+        const char* request;
+        std::vector<std::string> pictures;  // one of them shows
+        const char* textEnd;
+    };
+    const Case cases[] = {
+        {"skydive", {"failure_skydive"}, "_FAILURE"},
+        {"skateboard", {"failure_skateboard"}, "_FAILURE"},
+        {"feral",
+         {"failure_rollercoaster", "failure_campout", "failure_treeclimb", "failure_pogostick", "failure_skydive",
+          "failure_volcano", "failure_sharkswim", "failure_spacewalk"},
+         "_FAILURE_FERAL"},
+    };
+    double basket = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto egg = eggIn(++basket);
+        // From the care scene: the session's egg and the request's name only.
+        app->session.set("egg", Value(egg));
+        app->gotoView("views.vDeadEgg", tbl({{"eggRequest", c.request}}));
+        run(200);
+        auto v = std::dynamic_pointer_cast<vDeadEgg>(app->getCurrentView());
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->egg, egg);
+        const std::string tree = platform::jsonEncode(platform::display::describeTree(*v->group()));
+        // The picture and the text of the same request.
+        bool shown = false;
+        for (const auto& p : c.pictures) {
+            std::string name = p.substr(std::string("failure_").size());
+            std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+            const std::string text = L("RISKYREQUEST_" + name + c.textEnd);
+            EXPECT_NE(text.rfind("RISKYREQUEST_", 0), 0u) << "English for " << name;
+            shown = shown || (tree.find("art/menus/preference/" + p + ".png") != std::string::npos &&
+                              tree.find(platform::jsonEncode(Value(text))) != std::string::npos);
+        }
+        EXPECT_TRUE(shown);
+    }
+}
+
+TEST_F(DeathTest, ARevivePaysByHouseThenPotionThenCharmsAndTheReloadShowsTheEggBackWithFreshStats) {
+    struct Case {
+        const char* what;
+        const char* houseType;
+        double potions, charms;
+        death::Payment payment;
+        bool revived;
+        double potionsAfter, charmsAfter;
+    };
+    const Case cases[] = {
+        {"haunted house, potions held", "haunted", 1, 0, death::Payment::Haunted, true, 1, 0},
+        {"two potions", "standard", 2, 5, death::Payment::Potion, true, 1, 5},
+        {"charms that cover the price", "standard", 0, 20, death::Payment::Charms, true, 0, 5},
+        {"charms that fall short", "standard", 0, 10, death::Payment::Charms, false, 0, 10},
+    };
+    double basket = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data.set("houseType", c.houseType);
+        user()->data.set("lifePotions", c.potions);
+        user()->data.set("charms", c.charms);
+        auto egg = eggIn(++basket);
+        egg->data.set("hp", 0);
+        egg->data.set("food", 0);
+        const std::string id = egg->_id;
+        auto v = enterDeath(egg);
+        ASSERT_TRUE(v);
+        const auto offer = death::reviveOffer();
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->payment, c.payment);
+        v->openOffer();
+        if (c.payment == death::Payment::Charms) {
+            EXPECT_EQ(offer->price, 15);
+            if (c.revived) {
+                press(v->offer, "closedCharms");
+                press(v->offer, "openCharms");
+            } else {
+                // Too few charms: the buy-charms button stands where the price was.
+                ASSERT_TRUE(v->offer);
+                EXPECT_TRUE(v->offer->button("buyCharms")->isVisible());
+                press(v->offer, "openCharms");  // hidden: nothing happens
+                v->accept(*offer);
+                EXPECT_FALSE(v->decided);
+            }
+        } else {
+            press(v->offer, "ok");
+        }
+        run(300);
+        if (c.revived) {
+            EXPECT_EQ(currentName(), "vNursery");
+        }
+        closePopups();
+
+        restart();
+        const Value rec = savedEgg(id);
+        ASSERT_TRUE(rec.isTable());
+        EXPECT_EQ(listHas(user()->data["eggs"], Value(id)), c.revived);
+        EXPECT_EQ(died()[id].isTable(), !c.revived);
+        EXPECT_EQ(user()->data["lifePotions"].toNumber(), c.potionsAfter);
+        EXPECT_EQ(user()->data["charms"].toNumber(), c.charmsAfter);
+        if (c.revived) {
+            EXPECT_EQ(rec["status"].toString(), "idle");
+            EXPECT_GT(rec["hp"].toNumber(), 0);
+            EXPECT_GT(rec["food"].toNumber(), 0);
+            EXPECT_EQ(rec["slot"].toNumber(), basket) << "it keeps its basket";
+        }
+        if (!c.revived) {
+            // Nothing taken: the player may still decline, which leaves the egg among the dead.
+            EXPECT_EQ(rec["status"].toString(), "dead");
+        }
+    }
+}
+
+TEST_F(DeathTest, DecliningKeepsAnOrdinaryBasketAndGivesBackARentedOrReferralOne) {
+    struct Case {
+        const char* what;
+        const char* list;  // where slot 2 also stands
+        std::vector<double> baskets, rented, referral, golden;
+    };
+    const Case cases[] = {
+        {"ordinary", "", {1, 2, 3, 4, 5, 6}, {}, {}, {}},
+        {"rented", "rentedBaskets", {1, 3, 4, 5, 6}, {}, {}, {}},
+        {"referral", "referralBaskets", {1, 3, 4, 5, 6}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data.set("baskets", platform::arr({1, 2, 3, 4, 5, 6}));
+        user()->data.set("rentedBaskets", platform::arr({}));
+        user()->data.set("referralBaskets", platform::arr({}));
+        user()->data.set("goldenBaskets", platform::arr({}));
+        if (std::string(c.list) == "referralBaskets") user()->data.set("goldenBaskets", platform::arr({2, 2}));
+        if (*c.list) user()->data.set(c.list, platform::arr({2}));
+        auto egg = eggIn(2);
+        const std::string id = egg->_id;
+        auto v = enterDeath(egg);
+        ASSERT_TRUE(v);
+        v->openOffer();  // a new player's life potion: the free offer
+        press(v->offer, "cancel");
+        run(300);
+        EXPECT_EQ(currentName(), "vNursery");
+
+        restart();
+        EXPECT_EQ(numbers(user()->data["baskets"]), c.baskets);
+        EXPECT_EQ(numbers(user()->data["rentedBaskets"]), c.rented);
+        EXPECT_EQ(numbers(user()->data["referralBaskets"]), c.referral);
+        EXPECT_EQ(numbers(user()->data["goldenBaskets"]), c.golden);
+        EXPECT_FALSE(listHas(user()->data["eggs"], Value(id)));
+        ASSERT_TRUE(died()[id].isTable());
+        EXPECT_EQ(died()[id]["status"].toString(), "dead");
+        EXPECT_EQ(user()->data["lifePotions"].toNumber(), 1) << "declining uses no potion";
+        died().set(id, Value());
+    }
+}
+
+TEST_F(DeathTest, TheBackKeyOpensTheOfferInsteadOfLeavingAndThenDeclinesIt) {
+    auto egg = eggIn(1);
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    backKey();
+    run(600);
+    EXPECT_EQ(currentName(), "vDeadEgg") << "not back to the scene of the egg just lost";
+    EXPECT_TRUE(popups::getActivePopup());
+    backKey();  // on the open offer: its cancel
+    run(800);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_TRUE(died()[egg->_id].isTable());
+}
+
+TEST_F(DeathTest, WithoutTheReviveProductNothingIsOfferedAndTheEggIsLeftToTheGraveyard) {
+    auto egg = eggIn(1);
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    Value row = comps::dbmanager::instance()->getRecord(death::kReviveProduct, "store");
+    ASSERT_TRUE(row.isTable());
+    const Value charms = row["charms"];
+    row.set("charms", Value());
+    backKey();
+    run(400);
+    EXPECT_FALSE(popups::getActivePopup());
+    EXPECT_TRUE(log.has("unable to find product PZ_PID_Revive"));
+    // Not held on the screen for ever: the egg is left to the graveyard and the nursery follows.
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_TRUE(died()[egg->_id].isTable());
+    EXPECT_EQ(user()->data["lifePotions"].toNumber(), 1);
+    row.set("charms", charms);
+}
+
+TEST_F(DeathTest, ARevivedSharedEggStaysSharedWithItsHolderOrBecomesThePlayersOwn) {
+    user()->data["nestara"].set("userName", "me");
+    for (const char* owner : {"me", "partner"}) {
+        SCOPED_TRACE(owner);
+        auto egg = eggIn(std::string(owner) == "me" ? 1 : 2, "Tandem");
+        for (auto& [k, v] : std::vector<std::pair<const char*, Value>>{
+                 {"isMultiplayer", true}, {"currentOwner", owner}, {"MultiplayerId", 9}, {"MultiplayerCreator", "friend"}, {"shinyCreature", true}})
+            egg->data.set(k, v);
+        auto v = enterDeath(egg);
+        ASSERT_TRUE(v);
+        v->openOffer();
+        press(v->offer, "ok");
+        run(300);
+        EXPECT_EQ(currentName(), "vNursery");
+        const Value feed = egg->data["MultiEggFeed"];
+        if (std::string(owner) == "me") {
+            EXPECT_TRUE(egg->data["isMultiplayer"].truthy());
+            ASSERT_GT(feed.length(), 0u);
+            EXPECT_EQ(feed[static_cast<int>(feed.length())]["activityId"].toNumber(), 12) << "resurrected";
+            EXPECT_FALSE(popups::getActivePopup());
+        } else {
+            EXPECT_FALSE(egg->data["isMultiplayer"].truthy());
+            EXPECT_TRUE(egg->data["ressurectedMultiplayer"].truthy());
+            EXPECT_FALSE(egg->data["shinyCreature"].truthy());
+            EXPECT_EQ(egg->data["MultiplayerId"].toNumber(), 0);
+            EXPECT_EQ(feed.length(), 0u);
+            EXPECT_TRUE(popups::getActivePopup()) << "All Yours!";
+            closePopups();
+        }
+        user()->data.set("lifePotions", 1);
+    }
+}
+
+TEST_F(DeathTest, ASharedEggIsSettledWithTheOnlineWorldAndFailuresLandInTheRetryLists) {
+    user()->data["nestara"].set("userName", "me");
+    struct Case {
+        const char* what;
+        const char* owner;
+        int update, del;  // answers
+        std::vector<std::string> sent;
+        size_t updatesQueued, deletesQueued;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"held, both fail", "me", -2, -2, {"update", "delete"}, 1, 1, "buried"},
+        {"held, both done", "me", 0, -606, {"update", "delete"}, 0, 0, "buried"},
+        {"held, users still listed", "me", -2, -605, {"update", "delete"}, 1, 0, "buried"},
+        {"partner holds it, delete fails", "partner", 0, -2, {"delete"}, 0, 1, "dead"},
+    };
+    double basket = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data.set("MultiEggUpdateList", platform::arr({}));
+        user()->data.set("MultiEggDeleteList", platform::arr({}));
+        std::vector<std::string> sent;
+        online::setAnswer([&](const char* kind, const Value&) -> Value {
+            sent.push_back(kind);
+            return tbl({{"resultcode", std::string(kind) == "update" ? c.update : c.del}});
+        });
+        auto egg = eggIn(++basket);
+        for (auto& [k, v] : std::vector<std::pair<const char*, Value>>{{"isMultiplayer", true},
+                                                                      {"currentOwner", c.owner},
+                                                                      {"MultiplayerId", 77},
+                                                                      {"MultiplayerCreator", "friend"},
+                                                                      {"shinyCreature", true}})
+            egg->data.set(k, v);
+        auto v = enterDeath(egg);
+        ASSERT_TRUE(v);
+        v->declineEgg();
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(user()->data["MultiEggUpdateList"].length(), c.updatesQueued);
+        EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), c.deletesQueued);
+        EXPECT_EQ(egg->getStatus(), c.status);
+        EXPECT_FALSE(egg->data["shinyCreature"].truthy());
+        if (c.deletesQueued) {
+            EXPECT_EQ(user()->data["MultiEggDeleteList"][1]["CEID"].toNumber(), 77);
+        }
+        if (std::string(c.owner) == "partner") {
+            EXPECT_FALSE(egg->data["isMultiplayer"].truthy()) << "the player's own now";
+        }
+        run(300);
+    }
+
+    // Without the native library every request is refused 2 s later: both end in the lists.
+    online::setAnswer(nullptr);
+    user()->data.set("MultiEggUpdateList", platform::arr({}));
+    user()->data.set("MultiEggDeleteList", platform::arr({}));
+    auto egg = eggIn(++basket);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "me");
+    egg->data.set("MultiplayerId", 78);
+    egg->data.set("MultiplayerCreator", "friend");
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    v->declineEgg();
+    run(4500);
+    EXPECT_EQ(user()->data["MultiEggUpdateList"].length(), 1u);
+    EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
+    restart();
+    EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u) << "the retry reaches the saved game";
+}
+
+// ---- Graveyard ----
+
+struct GraveyardTest : DeathTest {
+    // An egg that died in basket `basket` and was left to the graveyard.
+    std::shared_ptr<modelEgg> lostEgg(double basket, const char* name) {
+        auto egg = eggIn(basket, name);
+        death::recordDeath(egg);
+        death::decline(egg);
+        return egg;
+    }
+    static void buy(const std::shared_ptr<comps::charmButton>& b) {
+        ASSERT_TRUE(b);
+        tapOn(*b->btnClosed);
+        run(300);
+        ASSERT_EQ(b->state, "open");
+        tapOn(*b->btnOpen);
+        run(300);
+    }
+};
+
+TEST_F(GraveyardTest, NoDeadEggOrNoProductMeansNoResurrectControl) {
+    EXPECT_FALSE(death::graveyardHasEggs());
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->graves.empty());
+    EXPECT_FALSE(v->resurrectButton);
+    EXPECT_FALSE(v->noBaskets);
+
+    // An egg lies here, but the store lost the product: still nothing to buy.
+    lostEgg(1, "Bramble");
+    Value row = comps::dbmanager::instance()->getRecord(death::kResurrectProduct, "store");
+    ASSERT_TRUE(row.isTable());
+    const Value charms = row["charms"];
+    row.set("charms", Value());
+    v = enterGraveyard();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->graves.size(), 1u);
+    EXPECT_FALSE(v->resurrectButton);
+    EXPECT_TRUE(log.has("unable to find product"));
+    row.set("charms", charms);
+}
+
+TEST_F(GraveyardTest, ResurrectionGoesToTheFirstOpenBasketForItsPriceAndIsSavedWithThePayment) {
+    user()->data.set("baskets", platform::arr({1, 2, 3}));
+    auto lost = lostEgg(3, "Bramble");
+    const std::string id = lost->_id;
+    eggIn(1, "A");
+    eggIn(2, "B");
+    user()->data.set("charms", 30);
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->openBaskets, std::vector<double>{3});
+    ASSERT_EQ(v->graves.size(), 1u);
+    ASSERT_TRUE(v->currentEgg);
+    EXPECT_EQ(v->nameText->text(), v->graves[0].egg->getName());
+    const Value epitaph = died()[id]["epitaph"];
+    EXPECT_FALSE(death::epitaphKey(epitaph).empty()) << "drawn on the first visit";
+    buy(v->resurrectButton);
+    run(1500);
+    EXPECT_EQ(currentName(), "vNursery");
+
+    restart();
+    EXPECT_EQ(user()->data["charms"].toNumber(), 5);
+    EXPECT_TRUE(listHas(user()->data["eggs"], Value(id)));
+    EXPECT_TRUE(died().table()->empty());
+    const Value rec = savedEgg(id);
+    EXPECT_EQ(rec["slot"].toNumber(), 3);
+    EXPECT_EQ(rec["status"].toString(), "idle");
+    EXPECT_TRUE(rec["epitaph"].isNil());
+    EXPECT_TRUE(app->manager->eggs.count(id)) << "loaded with the player's eggs";
+}
+
+TEST_F(GraveyardTest, AnEpitaphStaysTheSameOnLaterVisitsAndShowsTheDayOfDeath) {
+    auto lost = lostEgg(1, "Nutmeg");
+    const std::string id = lost->_id;
+    ASSERT_TRUE(enterGraveyard());
+    const Value first = died()[id]["epitaph"];
+    ASSERT_FALSE(death::epitaphKey(first).empty());
+    app->gotoView("views.vNhood");
+    run(200);
+    restart();
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(died()[id]["epitaph"], first);
+
+    // An epitaph with the date names the day of death, not the day of the visit.
+    died()[id].set("epitaph", 11);  // "Best before %s."
+    died()[id].set("timeOfDeath", 1700000000);
+    v = enterGraveyard();
+    ASSERT_TRUE(v);
+    const std::string dated = app->getLocalizedDate(tbl({{"timestamp", 1700000000}}));
+    EXPECT_NE(v->epitaphText->text().find(dated), std::string::npos) << v->epitaphText->text();
+    EXPECT_EQ(death::epitaphKey(Value(11)), "DEATH_GRAVEYARD_EPITAPH_EXPIRE");
+    EXPECT_EQ(death::epitaphKey(Value(1)), "DEATH_GRAVEYARD_EPITAPH_RIP");
+    for (const Value& bad : {Value(0), Value(13), Value(2.5), Value("3")}) EXPECT_EQ(death::epitaphKey(bad), "");
+}
+
+TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsForTheRetry) {
+    user()->data["nestara"].set("userName", "me");
+    user()->data.set("charms", 25);
+    std::vector<std::string> sent;
+    auto egg = eggIn(1, "Tandem");
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("currentOwner", "me");
+    egg->data.set("MultiplayerId", 5);
+    egg->data.set("MultiplayerCreator", "friend");
+    death::recordDeath(egg);
+    online::setAnswer([&](const char* kind, const Value&) -> Value {
+        return tbl({{"resultcode", std::string(kind) == "update" ? 0 : -606}});
+    });
+    death::decline(egg);  // the holder buries it: still a shared record in the graveyard
+    ASSERT_EQ(died()[egg->_id]["status"].toString(), "buried");
+    ASSERT_TRUE(died()[egg->_id]["isMultiplayer"].truthy());
+    egg->data.set("shinyCreature", true);
+    user()->data.set("MultiEggDeleteList", platform::arr({}));
+    online::setAnswer([&](const char* kind, const Value&) -> Value {
+        sent.push_back(kind);
+        return tbl({{"resultcode", -2}});
+    });
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v && v->resurrectButton);
+    buy(v->resurrectButton);
+    run(1500);
+    EXPECT_EQ(sent, std::vector<std::string>{"delete"});
+    EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
+    const Value rec = app->manager->session()["eggs"][egg->_id];
+    EXPECT_FALSE(rec["isMultiplayer"].truthy());
+    EXPECT_TRUE(rec["shinyCreature"].truthy()) << "the graveyard keeps the shine";
+    EXPECT_EQ(user()->data["charms"].toNumber(), 0);
+}
+
+TEST_F(GraveyardTest, FullBasketsHauntedHouseAndAShortPurse) {
+    // All baskets full: the notice, no charm button.
+    user()->data.set("baskets", platform::arr({1}));
+    auto lost = lostEgg(1, "Bramble");
+    auto keeper = eggIn(1, "Keeper");
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->resurrectButton);
+    EXPECT_TRUE(v->noBaskets);
+
+    // A basket free, a short purse: the red button, nothing taken.
+    user()->data.set("baskets", platform::arr({1, 2}));
+    user()->data.set("charms", 10);
+    v = enterGraveyard();
+    ASSERT_TRUE(v && v->resurrectButton);
+    EXPECT_EQ(v->resurrectButton->state, "red");
+    EXPECT_FALSE(death::resurrect(v->graves[0].egg, 2, 25, false));
+    EXPECT_EQ(user()->data["charms"].toNumber(), 10);
+    EXPECT_TRUE(died()[lost->_id].isTable());
+
+    // The haunted house: price 0, nothing taken.
+    user()->data.set("houseType", "haunted");
+    user()->data.set("charms", 0);
+    v = enterGraveyard();
+    ASSERT_TRUE(v && v->resurrectButton);
+    EXPECT_EQ(v->price.value_or(-1), 0);
+    buy(v->resurrectButton);
+    run(1500);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_EQ(user()->data["charms"].toNumber(), 0);
+    EXPECT_FALSE(died()[lost->_id].isTable());
+}
+
+TEST_F(GraveyardTest, DraggingTheRowHidesThePanelAndTheCharmPanelAndLettingGoBringsThemBack) {
+    lostEgg(1, "Bramble");
+    lostEgg(2, "Nutmeg");
+    auto v = enterGraveyard();
+    ASSERT_TRUE(v && v->panel && app->coind);
+    const double rest = v->panel->y();
+    auto& in = platform::display::input();
+    // On the egg in front.
+    auto b = v->currentEgg->ui->contentBounds();
+    const double y = (b.yMin + b.yMax) / 2;
+    in.touch(platform::display::TouchPhase::Began, 480, y, 3);
+    for (double x = 470; x >= 300; x -= 10) {
+        in.touch(platform::display::TouchPhase::Moved, x, y, 3);
+        run(34);
+    }
+    run(300);
+    EXPECT_TRUE(v->panelDown);
+    EXPECT_GT(v->panel->y(), rest + 100) << "below the screen";
+    EXPECT_FALSE(app->coind->bankvis);
+    in.touch(platform::display::TouchPhase::Ended, 300, y, 3);
+    run(1500);
+    EXPECT_FALSE(v->panelDown);
+    EXPECT_NEAR(v->panel->y(), rest, 0.5);
+    EXPECT_TRUE(app->coind->bankvis);
+}
+
+TEST_F(GraveyardTest, TheBackyardFountainLeadsHereOnlyOnceAnEggWasLost) {
+    app->gotoView("views.vBackyard");
+    run(500);
+    auto by = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView());
+    ASSERT_TRUE(by && by->fountain);
+    by->fountain->trigger();
+    run(800);
+    EXPECT_EQ(currentName(), "vBackyard") << "a dry fountain only explains itself";
+
+    lostEgg(1, "Bramble");
+    app->gotoView("views.vNhood");
+    run(200);
+    app->gotoView("views.vBackyard");
+    run(500);
+    by = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView());
+    ASSERT_TRUE(by && by->fountain);
+    by->fountain->trigger();
+    run(1500);
+    EXPECT_EQ(currentName(), "vGraveyard");
+}
+
+}  // namespace

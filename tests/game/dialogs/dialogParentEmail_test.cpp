@@ -1,0 +1,115 @@
+// The parent e-mail dialog: which addresses are sent (as typed), the permission recorded only by
+// the sent notice's OK, Cancel sending nothing, and the owner's hooks.
+#include "game/dialogs/app_fixture.h"
+
+#include "game/comps/dialogParentEmail.h"
+#include "game/online/sharedEggs.h"
+#include "game/popups/base.h"
+#include "platform/native/textfield.h"
+
+using namespace testdialogs;
+using comps::dialogParentEmail;
+
+namespace {
+
+struct Owner : platform::Object, comps::ParentEmailOwner {
+    const char* typeName() const override { return "Owner"; }
+    int hidden = 0, shown = 0;
+    void hideInput() override { ++hidden; }
+    void showInput() override { ++shown; }
+};
+
+struct ParentEmailTest : AppFixture {
+    std::vector<Value> sent;
+    void SetUp() override {
+        AppFixture::SetUp();
+        online::setAnswer([this](const char* kind, const Value& request) -> Value {
+            if (std::string(kind) == "requestparentemail") sent.push_back(request);
+            return tbl({{"resultcode", 0}});
+        });
+        user()->data.set("nestaraPermission", "NONE");
+    }
+    void TearDown() override {
+        online::setAnswer(nullptr);
+        AppFixture::TearDown();
+    }
+    static std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
+    std::shared_ptr<dialogParentEmail> open() {
+        auto o = addons::addonDialog::openDialog(Value("dialogParentEmail"), tbl({{"username", "pipfan"}}));
+        run(100);
+        return std::dynamic_pointer_cast<dialogParentEmail>(o.dialog);
+    }
+    static std::shared_ptr<popups::Popup> popup() {
+        return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    }
+    static void pressPopupOk() {
+        auto p = popup();
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->button("ok"));
+        tapOn(*p->button("ok"));
+        run(600);
+    }
+};
+
+}  // namespace
+
+TEST_F(ParentEmailTest, OnlyACheckedAddressIsSentAndTheSentNoticeRecordsPending) {
+    struct Case {
+        const char* typed;
+        bool valid;
+    };
+    const Case cases[] = {{"", false}, {"mum@home", false}, {"mum.home@", false}, {"a@b@c.d", false},
+                          {"  mum@home.org ", true}, {"dad@mail.example.com", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        sent.clear();
+        auto d = open();
+        ASSERT_TRUE(d);
+        d->tin->setText(c.typed);
+        tapOn(*d->bok);
+        run(600);
+        ASSERT_TRUE(popup());
+        if (!c.valid) {
+            EXPECT_TRUE(sent.empty());
+            pressPopupOk();
+            EXPECT_FALSE(d->destroyed());  // another try
+            EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "NONE");
+            tapOn(*d->bcancel);
+            run(300);
+            EXPECT_TRUE(d->destroyed());
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "NONE");
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["EM"].toString(""), c.typed);  // blanks and all
+        EXPECT_EQ(sent[0]["UN"].toString(""), "pipfan");
+        EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "NONE");  // not before the OK
+        pressPopupOk();
+        EXPECT_TRUE(d->destroyed());
+        EXPECT_FALSE(addons::addonDialog::topDialog());  // off the stack's list too
+        EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "PENDING");
+        user()->data.set("nestaraPermission", "NONE");
+    }
+}
+
+TEST_F(ParentEmailTest, AnOwnerHasItsFieldsHiddenWhileUpAndBackWithItsHandleCleared) {
+    auto owner = std::make_shared<Owner>();
+    owner->parentEmailHandle = true;
+    auto d = dialogParentEmail::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(owner))}}));
+    ASSERT_TRUE(d);
+    run(100);
+    EXPECT_GT(owner->hidden, 0);
+    EXPECT_EQ(owner->shown, 0);
+    tapOn(*d->bcancel);
+    run(300);
+    EXPECT_TRUE(d->destroyed());
+    EXPECT_EQ(owner->shown, 1);
+    EXPECT_FALSE(owner->parentEmailHandle);
+    const int hidden = owner->hidden;
+    d->destroy();  // a second call does nothing
+    run(100);
+    EXPECT_EQ(owner->shown, 1);
+    EXPECT_EQ(owner->hidden, hidden);
+    EXPECT_TRUE(sent.empty());
+}

@@ -1,0 +1,331 @@
+// A new player's first days as the shipped game plays them (no developer environment, no gallery):
+// tests/journeys/first-day.json from an empty data folder, then tests/journeys/returning.json on
+// the folder it left. Each run goes through the same headless runner as `hatchwell --headless`;
+// at the journey's stops the game saves and the folder is copied, and afterwards every copy is read
+// back by the game itself (its session loader) and checked against what the player did. Every
+// change of the wallet is recorded on the way, so the saved coins are checked against the ledger.
+//
+// The screenshots go to $HW_SHOTS when it is set, else to build/.../journey_shots; look at them
+// whenever a journey changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "game/util/require.h"
+#include "game/util/shell.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+void resetEverything() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    addons::addonDialog::reset();
+    popups::resetEngine();
+    util::l10n::reset();
+    util::shell::resetHooks();
+    data::models::resetAppSession();
+}
+
+// One change of the coins, as the wallet announced it.
+struct CoinChange {
+    double delta = 0, balance = 0;
+    std::string source;
+};
+
+struct RunResult {
+    int code = -1;
+    std::vector<CoinChange> coins;
+    std::vector<std::string> views;  // every scene entered, in order
+    std::map<std::string, size_t> marks;       // stop -> coin changes made before it
+    std::map<std::string, double> stopTimes;   // stop -> the wall clock there (seconds)
+    std::vector<double> resumeTimes;           // the wall clock at each resume
+    double endTime = 0;
+    // The sum of the coin changes before the stop ("" = the whole run); of the spendings only.
+    double coinsUntil(const std::string& stop) const { return total(stop, false); }
+    double spentUntil(const std::string& stop) const { return total(stop, true); }
+    double total(const std::string& stop, bool spent) const {
+        const size_t n = stop.empty() ? coins.size() : marks.at(stop);
+        double t = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!spent || coins[i].delta < 0) t += coins[i].delta;
+        return t;
+    }
+};
+
+// Runs the journey on the folder as `hatchwell --headless --data-dir dir --start-time start
+// --script script` would, in the shipped environment. At each step that writes one of the stop
+// screenshots (its name ends in "-" + name + ".png"), the game saves and the folder is copied to
+// stops[name].
+RunResult runJourney(const fs::path& dir, const fs::path& script, const std::string& start,
+                     const std::map<std::string, fs::path>& stops = {}) {
+    resetEverything();
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
+    platform::setDataDir(dir.string());
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.script = script.string();
+    cl.startTime = start;
+    EXPECT_TRUE(platform::app::parseLocalIsoTime(start, cl.startSeconds));
+    RunResult r;
+    std::vector<platform::ListenerId> listeners;
+    platform::testing::afterScriptStep() = [&](size_t, const Value& step) {
+        if (step["system"] == Value("resume")) r.resumeTimes.push_back(platform::engine().clock.wallSeconds());
+        if (!step["screenshot"].isString()) return;
+        const std::string shot = step["screenshot"].str();
+        auto it = std::find_if(stops.begin(), stops.end(), [&](const auto& s) {
+            const std::string end = "-" + s.first + ".png";
+            return shot.size() > end.size() && shot.compare(shot.size() - end.size(), end.size(), end) == 0;
+        });
+        auto app = game::APP();
+        if (it == stops.end() || !app || !app->manager) return;
+        app->manager->saveAll(true);
+        app->manager->waitForSaves();
+        fs::remove_all(it->second);
+        fs::copy(dir, it->second, fs::copy_options::recursive);
+        r.marks[it->first] = r.coins.size();
+        r.stopTimes[it->first] = platform::engine().clock.wallSeconds();
+    };
+    r.code = platform::app::runHeadless(cl, [&] {
+        // The end of the run: the wall clock as the game exits (read when the run is over).
+        listeners.push_back(platform::runtime().addEventListener("system", [&r](const Value& e) -> Value {
+            if (e["type"].toString() == "applicationExit") r.endTime = platform::engine().clock.wallSeconds();
+            return {};
+        }));
+        ASSERT_TRUE(game::startApplication(cl));
+        auto& events = platform::runtime();
+        listeners.push_back(events.addEventListener("coinupdate", [&r](const Value& e) -> Value {
+            if (e["delta"].isNumber()) r.coins.push_back({e["delta"].toNumber(), e["coins"].toNumber(), e["customsrc"].toString("")});
+            return {};
+        }));
+        listeners.push_back(events.addEventListener("evtViewOpened", [&r](const Value& e) -> Value {
+            if (auto v = e["view"].as<qvl1000::qvViewBase>()) r.views.push_back(v->name);
+            return {};
+        }));
+    });
+    platform::testing::afterScriptStep() = nullptr;
+    resetEverything();
+    qvl1000::resetServices();
+    return r;
+}
+
+// What a saved folder holds, as the game reads it at start (on a copy, so the folder itself stays
+// as the journey left it).
+struct Saved {
+    bool loaded = false;
+    double coins = 0, charms = 0;
+    Value sess, itemsUsed, encyc, yard1, hatched, inv;
+    struct Egg {
+        std::string id, name, type, status;
+        double stage = 0, growth = 0;
+        std::map<std::string, double> needs;  // food, mood, energy
+    };
+    std::vector<Egg> eggs;  // the house's eggs
+    // For the first egg, what the catch-up computes for a later time: each need, and the growth.
+    std::map<std::string, double> predicted;
+    double predictedGrowth = 0;
+    double count(const std::string& item) const {
+        double n = 0;
+        for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
+            if (inv[static_cast<int>(i)]["id"].toString() == item) n += inv[static_cast<int>(i)]["count"].toNumber(0);
+        return n;
+    }
+};
+
+// at: the wall clock the folder was saved at; predictTo: a later time for the catch-up's figures.
+Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
+    const fs::path copy = dir.string() + "-read";
+    fs::remove_all(copy);
+    fs::copy(dir, copy, fs::copy_options::recursive);
+    resetEverything();
+    platform::setDataDir(copy.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = copy.string();
+    cl.frames = 1;
+    if (at > 0) {
+        cl.startTime = "given";
+        cl.startSeconds = at;
+    }
+    Saved s;
+    platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        auto app = game::APP();
+        auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
+        if (!user) return;
+        s.loaded = true;
+        s.coins = user->getCoins();
+        s.charms = user->getCharms();
+        auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
+        s.sess = deep(user->data["sess"]);
+        s.itemsUsed = deep(user->data["itemsUsed"]);
+        s.encyc = deep(user->data["encyc"]);
+        s.inv = deep(user->data["inv"]);
+        s.yard1 = deep(user->getBackyard(Value(1)));
+        s.hatched = deep(app->session["hatched"]);
+        for (const auto& e : user->getEggs()) {
+            if (!e || !e->data.isTable()) continue;
+            const Value& d = e->data;
+            Saved::Egg egg{e->_id, d["name"].toString(""), d["eggtype"].toString(d["type"].toString("")), e->getStatus(),
+                           d["growthStage"].toNumber(0), d["growthLevel"].toNumber(0), {}};
+            for (const char* need : {"food", "mood", "energy"}) egg.needs[need] = e->stat(need).toNumber(-1);
+            if (predictTo > 0 && s.eggs.empty())
+                for (const char* need : {"mood", "energy", "food"}) {
+                    data::models::modelEgg::StatOptions o;
+                    o.stat = need;
+                    o.endtime = predictTo;
+                    const auto [value, growth] = e->calculateStat(o);
+                    s.predicted[need] = value;
+                    s.predictedGrowth += growth;
+                }
+            s.eggs.push_back(egg);
+        }
+    });
+    resetEverything();
+    qvl1000::resetServices();
+    fs::remove_all(copy);
+    return s;
+}
+
+class Journeys : public ::testing::Test {
+protected:
+    fs::path out, shots;
+    void SetUp() override {
+        out = fs::path(HW_BUILD_DIR) / "journeys";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const char* env = std::getenv(platform::app::kShotsVariable);
+        shots = env && *env ? fs::path(env) : fs::path(HW_BUILD_DIR) / "journey_shots";
+        fs::create_directories(shots);
+        setenv(platform::app::kShotsVariable, shots.string().c_str(), 1);
+        std::string why;
+        ASSERT_TRUE(util::installRequire(&why)) << why;
+    }
+    void TearDown() override {
+        util::uninstallRequire();
+        platform::resetFolders();
+    }
+    static fs::path script(const char* name) { return fs::path(HW_SOURCE_DIR) / "tests/journeys" / name; }
+};
+
+}  // namespace
+
+TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
+    const fs::path data = out / "data";
+    fs::create_directories(data);
+    std::map<std::string, fs::path> stops;
+    for (const char* s : {"away", "a-day-later", "grown", "hatched"}) stops[s] = out / (std::string("stop-") + s);
+    RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
+    ASSERT_EQ(first.code, 0);
+    for (const char* v : {"vSplash", "vTutorialIntro", "vNursery", "vAdoption", "vAdoptionPen", "vGame", "vBackyard"})
+        EXPECT_NE(std::find(first.views.begin(), first.views.end(), v), first.views.end()) << v;
+    EXPECT_EQ(std::find(first.views.begin(), first.views.end(), "vDevGallery"), first.views.end());
+
+    // The first day, saved as the player left: one egg named Pip, fed, washed and poked, paid for
+    // exactly as the shop said (the normal egg is free), every coin change in the save.
+    const Saved away = readSaved(stops["away"], first.stopTimes["away"], first.resumeTimes.at(0));
+    ASSERT_TRUE(away.loaded);
+    ASSERT_EQ(away.eggs.size(), 1u);
+    EXPECT_EQ(away.eggs[0].name, "Pip");
+    EXPECT_EQ(away.eggs[0].stage, 1);
+    EXPECT_EQ(away.sess["tutIntro"], Value("done"));
+    EXPECT_EQ(away.itemsUsed["fdtangelo"], Value(1));
+    EXPECT_EQ(away.itemsUsed["clsockstick"], Value(1));
+    EXPECT_EQ(away.coins, 1000 + first.coinsUntil("away"));
+    EXPECT_EQ(first.spentUntil("away"), -10) << "a tangelo and a sock stick, 5 coins each; the egg was free";
+
+    // A day later the needs have fallen and the growth has risen as the catch-up computes it.
+    const Saved later = readSaved(stops["a-day-later"], first.stopTimes["a-day-later"]);
+    ASSERT_EQ(later.eggs.size(), 1u);
+    for (const auto& [need, value] : later.eggs[0].needs) {
+        EXPECT_LT(value, away.eggs[0].needs.at(need)) << need;
+        EXPECT_NEAR(value, away.predicted.at(need), 61) << need;
+    }
+    EXPECT_NEAR(later.eggs[0].growth, away.eggs[0].growth + away.predictedGrowth, 61);
+
+    // Grown into the last stage, with the stage's reward paid once.
+    const Saved grown = readSaved(stops["grown"], first.stopTimes["grown"]);
+    ASSERT_EQ(grown.eggs.size(), 1u);
+    EXPECT_EQ(grown.eggs[0].stage, 2);
+    EXPECT_EQ(grown.coins, 1000 + first.coinsUntil("grown"));
+
+    // At the end: Pip hatched and left the house for yard 1, listed once in the encyclopaedia,
+    // every item bought was used, and the wallet holds what the ledger says.
+    const Saved end = readSaved(data, first.endTime);
+    ASSERT_TRUE(end.loaded);
+    EXPECT_TRUE(end.eggs.empty());
+    const Value critters = end.yard1["critters"];
+    ASSERT_EQ(critters.length(), 1u);
+    EXPECT_EQ(critters[1]["egg_id"].toString(), away.eggs[0].id);
+    EXPECT_EQ(end.hatched[away.eggs[0].id]["data"]["name"].toString(end.hatched[away.eggs[0].id]["name"].toString()), "Pip");
+    const Value released = end.encyc["releasedeggs"];
+    ASSERT_EQ(released.length(), 1u);
+    EXPECT_EQ(released[1]["instanceid"].toString(), away.eggs[0].id);
+    EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
+    double bought = 0;
+    for (const auto& c : first.coins)
+        if (c.delta < 0) bought += -c.delta / 5;
+    double used = 0;
+    end.itemsUsed.table()->forEach([&](const Value&, const Value& n) { used += n.toNumber(0); });
+    EXPECT_EQ(bought, used) << "every item bought was used";
+    for (const char* item : {"fdtangelo", "clsockstick"}) EXPECT_EQ(end.count(item), 0) << item;
+    EXPECT_EQ(end.sess["tutAll"], Value("done"));
+
+    // The return: from the title through the neighbourhood and the nursery to the backyard, where
+    // Pip is; nothing is spent on the way.
+    std::map<std::string, fs::path> back;
+    for (const char* s : {"nursery", "backyard"}) back[s] = out / (std::string("stop-") + s);
+    RunResult second = runJourney(data, script("returning.json"), "2027-03-06T18:00:00", back);
+    ASSERT_EQ(second.code, 0);
+    EXPECT_EQ(second.views.front(), "vSplash");
+    EXPECT_EQ(std::find(second.views.begin(), second.views.end(), "vTutorialIntro"), second.views.end());
+    for (const char* stop : {"nursery", "backyard"}) {
+        const Saved at = readSaved(back[stop], second.stopTimes[stop]);
+        EXPECT_TRUE(at.eggs.empty()) << stop;
+        EXPECT_EQ(at.yard1["critters"].length(), 1u) << stop;
+        EXPECT_EQ(at.coins, end.coins + second.coinsUntil(stop)) << stop;
+    }
+    const Saved home = readSaved(data, second.endTime);
+    EXPECT_EQ(home.coins, end.coins + second.coinsUntil(""));
+    EXPECT_EQ(second.spentUntil(""), 0);
+    EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), away.eggs[0].id);
+    EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
+}

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Writes the two journeys of a new player (first-day.json, returning.json) as headless scripts:
+touches, typed text and clock moves only, the way a player plays the shipped game. Circles, rubs
+and drags are made here. Screenshots are named NN-what.png after the journey; the test copies the
+saved game at the stops named in STOPS. Run it again after changing a journey and look at the
+screenshots (HW_SHOTS=dir build/dev/test_game_journeys)."""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MOUTH = (480, 429)   # the egg's mouth at home in the care scene
+EGG = (480, 536)     # low on the egg's body
+ICON = (96, 90)      # the first icon of an open shelf tab
+TAB = (40, 80)       # the first tab of the closed shelf
+ROOM = (200, 330)    # a spot of the room with nothing on it: two taps open the room bar
+BAR = {"kitchen": (360, 300), "bathroom": (600, 300), "playroom": (480, 450)}
+GROW = (800, 495)    # the growth funnel's grow (later hatch) button
+CONTINUE = (844, 592)
+HATCH_CONTINUE = (845, 590)
+# The test copies the saved game at the screenshots that end so ("-away.png" ...).
+STOPS = ("away", "grown")
+
+shot_no = {"first-day": 0, "returning": 0}
+
+
+def tap(x, y, wait=0):
+    steps = [{"touch": [x, y], "phase": "began"}, {"touch": [x, y], "phase": "ended"}]
+    return steps + ([{"wait": wait}] if wait else [])
+
+
+def move(x, y):
+    return [{"touch": [round(x), round(y)], "phase": "moved"}, {"wait": 17}]
+
+
+def carry(start, to):
+    """Takes what lies at `start` and carries it to `to` in twelve moves."""
+    steps = [{"touch": list(start), "phase": "began"}, {"wait": 17}]
+    for i in range(1, 13):
+        steps += move(start[0] + (to[0] - start[0]) * i / 12, start[1] + (to[1] - start[1]) * i / 12)
+    return steps
+
+
+def circles(turns, r=150, start=5):
+    out, d = [], start
+    while d <= start + 360 * turns:
+        t = math.radians(d - 180)
+        out += move(MOUTH[0] + r * math.cos(t), MOUTH[1] + r * math.sin(t))
+        d += 10
+    return out
+
+
+def drop(x, y):
+    return move(x, y) + [{"touch": [round(x), round(y)], "phase": "ended"}, {"wait": 400}]
+
+
+def rub(times, width=70):
+    out = []
+    for i in range(times):
+        for k in range(5):
+            x = EGG[0] - width + 2 * width * k / 4 if i % 2 == 0 else EGG[0] + width - 2 * width * k / 4
+            out += move(x, EGG[1] - 20)
+    return out
+
+
+def shot(journey, what):
+    shot_no[journey] += 1
+    name = "%s-%02d-%s.png" % (journey, shot_no[journey], what)
+    return [{"screenshot": name}]
+
+
+def room(name):
+    """Two taps on the room open the bar; its button takes the egg to the room."""
+    return tap(*ROOM, 100) + tap(ROOM[0] + 5, ROOM[1] + 2, 800) + tap(*BAR[name], 1500)
+
+
+def buy_first(price):
+    """Opens the first tab of the shelf and buys its first item from the item's panel."""
+    return tap(*TAB, 900) + tap(*ICON, 700) + [{"tap-text": "Buy for %d coins" % price}, {"wait": 800}]
+
+
+def feed():
+    """Buys a tangelo and feeds it: two circles open the mouth, the drop on it feeds."""
+    return buy_first(5) + carry(ICON, (700, 449)) + [{"wait": 500}] + circles(2.1) + drop(*MOUTH) + [{"wait": 2500}]
+
+
+def clean():
+    """Buys a sock stick and rubs the egg clean with it."""
+    return buy_first(5) + carry(ICON, (700, 516)) + [{"wait": 500}] + move(EGG[0] + 60, EGG[1] - 20) + rub(12) + \
+        drop(EGG[0], EGG[1] - 20) + [{"wait": 1000}]
+
+
+def poke(times=3):
+    """The poke microgame: taps on the egg."""
+    out = []
+    for _ in range(times):
+        out += [{"touch": list(EGG), "phase": "began"}, {"wait": 17}, {"touch": list(EGG), "phase": "ended"}, {"wait": 400}]
+    return out
+
+
+def away(seconds):
+    """The player leaves the game for a while and comes back."""
+    return [{"system": "suspend"}, {"wait": 300}, {"advance-clock": seconds}, {"system": "resume"}, {"wait": 2000}]
+
+
+def first_day():
+    j = "first-day"
+    s = [{"wait": 1200}] + shot(j, "story")
+    # The story's arrow, then the opening cinematic down to the island, then the nursery.
+    s += tap(727, 488, 1000) + shot(j, "cinematic") + [{"wait": 4500}] + shot(j, "nursery")
+    # The empty basket's adopt button, the shop (its first visit scrolls to the normal egg), the
+    # coin button to the pen, a candidate, adopt, the name typed into the naming popup.
+    s += tap(480, 463, 5000) + shot(j, "shop")
+    s += tap(170, 580, 2500) + shot(j, "pen")
+    s += tap(480, 315, 800) + tap(880, 615, 800) + shot(j, "naming")
+    s += tap(430, 198) + [{"text": "Pip"}, {"wait": 300}] + tap(480, 385, 3000) + shot(j, "care")
+    # The care scene opens in the bathroom: a wash, then the kitchen and a meal, then a poke.
+    s += clean() + shot(j, "cleaned")
+    s += room("kitchen") + feed() + shot(j, "fed")
+    s += poke() + shot(j, "poked")
+    # Away for a day: the save holds the first day (a stop); back, the needs have fallen.
+    s += [{"system": "suspend"}, {"wait": 300}] + shot(j, "away")
+    s += [{"advance-clock": 86400}, {"system": "resume"}, {"wait": 2000}] + shot(j, "a-day-later")
+    return s
+
+
+def returning():
+    j = "returning"
+    # A returning player: the splash leads to the title; a tap goes on to the neighbourhood.
+    s = [{"wait": 1500}] + shot(j, "title")
+    s += tap(480, 320, 4000) + shot(j, "neighbourhood")
+    # The house, the nursery with its empty basket (a stop), the back door to the backyard (a stop).
+    s += tap(480, 330, 2500) + shot(j, "nursery")
+    s += tap(187, 294, 3500) + shot(j, "backyard")
+    return s
+
+
+def write(name, steps):
+    with open(os.path.join(HERE, name), "w") as f:
+        f.write("[\n")
+        f.write(",\n".join(" " + json.dumps(st) for st in steps))
+        f.write("\n]\n")
+
+
+write("first-day.json", first_day())
+write("returning.json", returning())
