@@ -22,8 +22,6 @@ using platform::Value;
 
 namespace {
 
-bool isFalse(const Value& v) { return v.isBool() && !v.toBool(); }
-
 // A date-time record of local time in seconds; false when it is not one.
 bool localSeconds(const Value& rec, double& out) {
     if (!rec.isTable()) return false;

@@ -49,14 +49,11 @@ bool isFaceSlot(const Value& slot) { return slot.toNumber(0) == 8 || slot.toNumb
 }  // namespace
 
 void showWornProps(comps::zaririactor& actor, bool shown) {
-    if (!actor.props.isTable()) return;
-    actor.props.table()->forEach([&](const Value& slot, const Value& prop) {
-        if (isFaceSlot(slot)) return true;
-        auto o = prop.as<platform::DisplayObject>();
-        if (!o && prop.isTable()) o = prop["ui"].as<platform::DisplayObject>();
-        if (o) o->setVisible(shown);
-        return true;
-    });
+    for (const auto& [slot, prop] : actor.props) {
+        if (!prop || isFaceSlot(Value(slot))) continue;
+        for (const auto& o : {prop->img, prop->imgf, prop->imgb})
+            if (o) o->setVisible(shown);
+    }
 }
 
 void svPlayroom::registerClasses() {

@@ -183,6 +183,8 @@ bool vBackyard::onStart() {
     }
     if (!visiting) initFeralEggs();
     if (critter) placeHatched();
+    // Back from the charm store: the purchase is offered again (a waiting hatch offered it itself).
+    if (buyMoreSpace && !releasing) buyYard();
     checkCritters();
     checkForRewards();
     depthSort(cui);
