@@ -22,6 +22,8 @@ using platform::Value;
 
 namespace {
 
+
+
 // A date-time record of local time in seconds; false when it is not one.
 bool localSeconds(const Value& rec, double& out) {
     if (!rec.isTable()) return false;

@@ -44,16 +44,13 @@ Value houseData() {
     return house ? data::models::modelHouse::getHouseData(*house).first : Value();
 }
 
-bool isFaceSlot(const Value& slot) { return slot.toNumber(0) == 8 || slot.toNumber(0) == 9; }
 
 }  // namespace
 
 void showWornProps(comps::zaririactor& actor, bool shown) {
-    for (const auto& [slot, prop] : actor.props) {
-        if (!prop || isFaceSlot(Value(slot))) continue;
-        for (const auto& o : {prop->img, prop->imgf, prop->imgb})
-            if (o) o->setVisible(shown);
-    }
+    // The eyes and mouth stay: the actor's own calls keep the face.
+    if (shown) actor.showProps();
+    else actor.hideProps();
 }
 
 void svPlayroom::registerClasses() {

@@ -26,6 +26,23 @@ struct SharedEggsTest : NurseryTest {
     void SetUp() override {
         NurseryTest::SetUp();
         util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { shown.push_back(m); };
+        vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
+    }
+    void TearDown() override {
+        util::frontPopups::openHook() = nullptr;
+        vNursery::connectionProbe() = nullptr;
+        online::setAnswer(nullptr);
+        NurseryTest::TearDown();
+    }
+    std::shared_ptr<vNursery> enter(Value options = {}) {
+        auto v = NurseryTest::enter(options);
+        run(300);  // and the arrival's delayed steps
+        return v;
+    }
+    static double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+    static std::shared_ptr<data::models::modelHouse> house() { return data::models::sessionHouse(); }
+    std::shared_ptr<data::models::modelEgg> eggById(const std::string& id) const { return app->manager->getEggById(id); }
+};
 
 // ---- The front egg's panel ----
 
@@ -143,8 +160,10 @@ TEST_F(SharedEggsTest, TheReferralScheduleStartsOffersDeclinesAndMovesAMissedFir
         EXPECT_EQ(static_cast<bool>(v->referralEggActor), c.offered) << c.what;
         EXPECT_EQ(u->data["referralEggCount"].toNumber(), c.countAfter) << c.what;
         EXPECT_EQ(u->data["referralEggEntranceShown"].truthy(), c.entranceAfter) << c.what;
-        if (c.startZero) EXPECT_NEAR(u->data["referralEggStart"].toNumber(), now(), 2) << c.what;
-        else if (!std::isnan(c.startAfter)) EXPECT_NEAR(u->data["referralEggStart"].toNumber(), t + c.startAfter, 3) << c.what;
+        const double expected = c.startZero ? now() : t + c.startAfter;
+        if (!std::isnan(expected)) {
+            EXPECT_NEAR(u->data["referralEggStart"].toNumber(), expected, 3) << c.what;
+        }
         app->gotoView("views.vGame");
         run(300);
     }
@@ -182,6 +201,33 @@ TEST_F(SharedEggsTest, TheFirstReferralEggDescendsGoldenIntoTheHighestFreeBasket
     const std::string drawn = vNursery::getReferralEggType(1);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(vNursery::getReferralEggType(2), drawn);
     EXPECT_TRUE(drawn == "coral" || drawn == "sprout" || drawn == "ember" || drawn == "shadow" || drawn == "golden");
+}
+
+TEST_F(SharedEggsTest, ATapOnTheReferralEggWithoutAnOnlineNameAsksFirstAndCancelChangesNothing) {
+    auto u = user();
+    u->data.set("referralEggStart", now() - data::models::tuning("REFERRAL_EGG_FIRST_DELAY", 0) - 10);
+    u->data.set("referralEggEntranceShown", true);  // no descent this time
+    auto v = enter();
+    ASSERT_TRUE(v && v->referralEggActor);
+    const size_t eggs = u->numEggs(), baskets = u->getBaskets().length();
+    v->handleReferralEggTouch(Value());
+    run(600);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p);
+    EXPECT_NE(p->args["body"]["text"].toString().find("golden"), std::string::npos) << "the egg type in the question";
+    auto cancel = std::dynamic_pointer_cast<popups::kit::GameButton>(p->button("cancel"));
+    ASSERT_TRUE(cancel);
+    cancel->trigger();
+    run(600);
+    EXPECT_EQ(app->currentView, v) << "still in the nursery";
+    EXPECT_EQ(u->numEggs(), eggs);
+    EXPECT_EQ(u->getBaskets().length(), baskets);
+    EXPECT_FALSE(app->session["nextViewAfterRegistration"].truthy());
+    // With an online name the tap leads to the adoption pen, free, the code as the partner.
+    u->data.set("nestara", tbl({{"userName", "bob"}}));
+    v->handleReferralEggTouch(Value());
+    run(800);
+    ASSERT_EQ(currentName(), "vAdoptionPen");
 }
 
 TEST_F(SharedEggsTest, NoReferralEggWhenEveryBasketIsTakenYetTheEntranceCounts) {

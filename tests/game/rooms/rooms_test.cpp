@@ -5,6 +5,7 @@
 
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/comps/zaririactor.h"
+#include "game/data/db/DBTypes.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/spellRecords.h"
@@ -127,8 +128,9 @@ TEST_F(Rooms, TheBathroomLightsCandlesAndHidesWornPropsUntilTheEggLeaves) {
     ASSERT_TRUE(s);
     auto hat = platform::display::newRect(s->actor->clothui, 0, 0, 10, 10);
     auto eyes = platform::display::newRect(s->actor->clothui, 0, 0, 10, 10);
-    s->actor->props.set(1, Value(std::static_pointer_cast<platform::Object>(hat)));
-    s->actor->props.set(8, tbl({{"ui", Value(std::static_pointer_cast<platform::Object>(eyes))}}));
+    // A worn hat and the eyes, as the actor marks its visuals.
+    hat->userData().set("pdat", tbl({{"type", static_cast<double>(data::db::DBTypes::HAT)}}));
+    eyes->userData().set("pdat", tbl({{"type", static_cast<double>(data::db::DBTypes::EYES)}}));
     s->gotoRoom("bathroom", true);
     run(100);
     auto bath = std::dynamic_pointer_cast<game::views::svBathroom>(s->sv);
