@@ -16,6 +16,20 @@ using platform::tbl;
 using platform::Value;
 namespace display = platform::display;
 
+namespace {
+// The group's link back to its entry, held weakly: a strong one would keep both alive.
+class OwnerLink : public platform::Object {
+public:
+    const char* typeName() const override { return "zooitemOwner"; }
+    std::weak_ptr<zooitem> owner;
+};
+}  // namespace
+
+std::shared_ptr<zooitem> zooitem::ownerOf(platform::DisplayObject& group) {
+    auto link = group.userData()["ownerView"].as<OwnerLink>();
+    return link ? link->owner.lock() : nullptr;
+}
+
 std::string zooitem::durationToString(double seconds) {
     long long s = seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
     const long long parts[4] = {s / 86400, (s % 86400) / 3600, (s % 3600) / 60, s % 60};
@@ -42,7 +56,9 @@ void zooitem::init(const Value& options) {
     qvl1000::qvSpriteBase::init(options);
     item = options["item"];
     auto g = group();
-    g->userData().set("ownerView", Value(std::static_pointer_cast<platform::Object>(shared_from_this())));
+    auto link = std::make_shared<OwnerLink>();
+    link->owner = std::static_pointer_cast<zooitem>(shared_from_this());
+    g->userData().set("ownerView", Value(std::static_pointer_cast<platform::Object>(link)));
     bg = display::newImage(g, kBackground);
     dw = bg->width();
     dh = bg->height();
@@ -55,7 +71,7 @@ void zooitem::init(const Value& options) {
         for (auto& o : {r.txt, r.shadow})
             if (o) o->setAnchor(ax, 0.5);
     };
-    text(dateText(item["timestamp"].toNumber(0)), left + 0.085 * dw, bg->y(), popups::kit::fontAndes(), 18, 0);
+    text(dateText(item["timestamp"].toNumber(0)), left + 0.085 * dw, bg->y(), popups::kit::fontAndes(), 18, 0.5);
     text(item["name"].toString(""), left + 0.65 * dw, bg->y() - 0.2 * dh, popups::kit::fontBangoPro(), 30, 0.5);
     text(L("critTitle_" + item["id"].toString("")), left + 0.65 * dw, bg->y() + 0.2 * dh, popups::kit::fontAndes(), 25, 0.5);
     useNormal();

@@ -40,6 +40,8 @@ public:
     static std::string durationToString(double seconds);
     // A local date as year - 2000, month and day without leading zeros: "16/1/1".
     static std::string dateText(double seconds);
+    // The entry a display group belongs to (its `ownerView`), or null.
+    static std::shared_ptr<zooitem> ownerOf(platform::DisplayObject& group);
     // "art/critters/" + the creature's art name + ".png"; "" without a row.
     static std::string imagePath(const platform::Value& record);
 

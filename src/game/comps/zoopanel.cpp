@@ -59,6 +59,12 @@ void zoopanel::init(const Value& options) {
     critIndex.assign(static_cast<size_t>(numToReturn), 0);
     touchedCrit = nullptr;
     dialogBase::init(options);
+    // The wood panel is larger than the screen: the whole panel is shown smaller.
+    if (gui && dw > 0 && dh > 0) {
+        auto& as = AS();
+        const double k = std::min({1.0, 0.96 * as.screen.width / dw, 0.96 * as.screen.height / dh});
+        gui->setScale(k, k);
+    }
 }
 
 bool zoopanel::createBody(const Value&) {

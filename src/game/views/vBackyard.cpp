@@ -183,6 +183,8 @@ bool vBackyard::onStart() {
     }
     if (!visiting) initFeralEggs();
     if (critter) placeHatched();
+    // Back from the charm store: the purchase is offered again (a waiting hatch offered it itself).
+    if (buyMoreSpace && !releasing) buyYard();
     checkCritters();
     checkForRewards();
     depthSort(cui);
@@ -434,10 +436,13 @@ std::pair<int, int> vBackyard::getFreeSlot() {
 
 std::pair<double, double> vBackyard::getBounds() const {
     const double s = mgui ? mgui->xScale() : 1;
-    const double left = (1 - s) * marginWidth;
+    // With the homelands panel shown the row goes further right, so yard 1's left slots can come
+    // out from under it.
+    const double panel = creatureHomelandActive && drelease ? drelease->width() : 0;
+    const double left = (1 - s) * marginWidth + panel;
     const double rowWidth = (numYards() + 2) * W * s;
     const double right = AS().content.width - (rowWidth + 2 * (marginWidth - W * s));
-    return {left, std::min(left, right)};
+    return {left, std::min(left - panel, right)};
 }
 
 void vBackyard::checkBounds() {

@@ -38,6 +38,8 @@ namespace {
 constexpr const char* kPanelImage = "art/menus/creatures/homelands/bg_panel_homelands.png";
 constexpr int kMusicChannel = 13;
 constexpr double kPanelCreatureY = 155;
+// The panel's title: smaller than the design's 38 so the drag hint fits the narrower panel.
+constexpr double kTitleSize = 30;
 
 double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
 
@@ -344,7 +346,7 @@ void vBackyard::createHomelandsDialog(bool fromMenu) {
     to.text = L(fromMenu ? "RELEASE_CRITTER_TITLE_NO_DRAG" : "RELEASE_CRITTER_TITLE");
     to.width = pw * 0.83;
     to.font = popups::kit::fontBangoPro();
-    to.fontSize = 38;
+    to.fontSize = kTitleSize;
     to.align = "center";
     auto title = display::newText(dui, to);
     title->setAnchor(0.5, 0);
@@ -433,14 +435,20 @@ void vBackyard::createReleaseText(const comps::critterPtr& crit) {
         tbl({{"text", (n.empty() ? std::string() : "*" + n + "*") + " " + L("releaseFinalB")},
              {"parent", Value(std::static_pointer_cast<platform::Object>(dui))},
              {"x", drelease->x()},
-             {"y", (releaseTitle ? releaseTitle->y() : 0) + 175},
+             {"y", (releaseTitle ? releaseTitle->y() + releaseTitle->contentHeight() : 0) + 70},
              {"width", drelease->width() * 0.8},
              {"fonts", tbl({{"regular", popups::kit::fontAndes()}, {"bold", popups::kit::fontAndesExtraBold()}})},
              {"fontSize", 30},
              {"fontColor", arr({1, 1, 1})},
              {"align", "center"}}));
     releaseBody = ft ? ft->group() : nullptr;
-    if (releaseBody) releaseBody->userData().set("formatted", Value(std::static_pointer_cast<platform::Object>(ft)));
+    if (!releaseBody) return;
+    releaseBody->userData().set("formatted", Value(std::static_pointer_cast<platform::Object>(ft)));
+    // Below the title, whatever its number of lines.
+    if (releaseTitle) {
+        const double gap = releaseTitle->contentBounds().yMax + 24 - releaseBody->contentBounds().yMin;
+        if (gap > 0) releaseBody->translate(0, gap);
+    }
 }
 
 void vBackyard::updateReleaseDialog(const comps::critterPtr& crit) {

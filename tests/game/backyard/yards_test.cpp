@@ -186,6 +186,17 @@ TEST_F(Yards, ACancelledOrUnaffordablePurchaseChangesNothing) {
     }
 }
 
+// Back from the charm store with buyMoreSpace, the scene offers the purchase again.
+TEST_F(Yards, BackFromTheCharmStoreTheOfferOpensAgain) {
+    setCharms(100);
+    auto s = enter(tbl({{"buyMoreSpace", true}}));
+    run(300);
+    EXPECT_TRUE(s->buyYardPopup);
+    buyInPopup();
+    EXPECT_EQ(s->numYards(), 2);
+    EXPECT_DOUBLE_EQ(user()->getCharms(), 75);
+}
+
 // The last yard: the twelfth purchase costs 300 and the button goes.
 TEST_F(Yards, TheThirteenthYardIsTheLast) {
     while (user()->getBackyard().length() < 12) user()->addBackyard();
@@ -219,6 +230,8 @@ struct NoRoom : Yards {
         ASSERT_TRUE(s->panelInUse());
         EXPECT_EQ(s->critToRelease, s->critter);
         EXPECT_TRUE(s->marker(1, 7));
+        // The row may scroll right by the panel's width, out from under it.
+        EXPECT_DOUBLE_EQ(s->getBounds().first, s->drelease->width());
         // A purchase is offered while fewer than 13 yards exist.
         EXPECT_EQ(activePopup() != nullptr, yards < 13);
         backKey();

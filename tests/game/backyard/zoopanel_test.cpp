@@ -173,3 +173,13 @@ TEST_F(ZooPanel, DateAndDurationTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZooPanel, AnEntrysGroupNamesItsEntry) {
+    auto p = open(5, 5);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(zooitem::ownerOf(*p->list[0]->ui), p->list[0]);
+}
+
+}  // namespace
