@@ -315,7 +315,9 @@ bool vBackyard::onFeralTap(const Value& event, FeralEgg* e) {
     if (!gameTimer || e->tapped || !eggMeter) return true;
     e->tapped = true;
     const int v = eggMeter->getValue();
-    play("feral_tap_0" + std::to_string(v + 1));
+    // One rising note a tap, the meter's cell picking it.
+    static const char* const kTapSounds[] = {"feral_tap_01", "feral_tap_02", "feral_tap_03", "feral_tap_04", "feral_tap_05"};
+    play(kTapSounds[std::clamp(v, 0, 4)]);
     eggMeter->increment();
     if (v == kTapsToWin - 1) onFeralGameWin();
     else poofActorOut(*e);

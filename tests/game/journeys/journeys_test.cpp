@@ -229,7 +229,8 @@ class Journeys : public ::testing::Test {
 protected:
     fs::path out, shots;
     void SetUp() override {
-        out = fs::path(HW_BUILD_DIR) / "journeys";
+        // One folder a test: ctest runs the two journeys side by side.
+        out = fs::path(HW_BUILD_DIR) / "journeys" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(out);
         fs::create_directories(out);
         const char* env = std::getenv(platform::app::kShotsVariable);
