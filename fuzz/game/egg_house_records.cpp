@@ -5,6 +5,7 @@
 //
 // An input may be one record (given to both models) or {"egg": ..., "house": ..., "user": ...}.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -48,7 +49,11 @@ void eggShape(const modelEgg& egg) {
     check(d["request"].isTable() && finiteNumber(d["request"]["count"]));
     Value vis = d["visuals"];
     check(vis.isTable());
-    for (size_t i = 1; i <= vis.length(); ++i) check(vis[static_cast<int>(i)][1].isString());
+    // An item id is a name, or an old save's whole-number clothes index.
+    for (size_t i = 1; i <= vis.length(); ++i) {
+        const Value id = vis[static_cast<int>(i)][1];
+        check(id.isString() || (finiteNumber(id) && id.toNumber() == std::floor(id.toNumber())));
+    }
     check(d["grades"].isTable() && d["grades"].length() >= 1 && d["grades"][1].isTable());
     Value person = d["person"];
     check(person.isTable());
