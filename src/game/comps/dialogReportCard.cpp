@@ -118,10 +118,10 @@ bool dialogReportCard::createBody(const Value&) {
     const double cardH = card->frame ? drawnHeight(card->frame) : card->group->contentBounds().height();
     const double headerH = titleFrame ? drawnHeight(titleFrame) : header->contentBounds().height();
     header->setY(-cardH / 2 - headerH / 2);
-    // Header and frame fit the screen. The avatars stand 26 out above the frame and ran under
-    // the close button, so the header goes up by what stands out of the frame; lowered by 50 the
-    // pair would then leave the screen, so the body shrinks evenly to the screen's height less a
-    // margin when taller, and is moved back onto the screen. (The body is still at the origin here.)
+    // Header and frame fit the screen. The avatars stand out above the frame and ran under the
+    // close button, so the header goes up by what is drawn above the frame; when header and card
+    // are then taller than the screen the body shrinks evenly to its height less a margin, and
+    // it is moved back onto the screen. (The body is still at the origin here.)
     const double overhang = std::max(0.0, -cardH / 2 - drawnBounds(card->group).yMin);
     header->setY(header->y() - overhang);
     cardBody->setPosition(as.w50, as.h50 + 50);
