@@ -27,6 +27,7 @@
 #include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
+#include "game/views/effectsGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -308,6 +309,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
+    effectsGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
