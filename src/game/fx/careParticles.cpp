@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/qvl1000/ClassRegistry.h"
+#include "game/fx/particles.h"
 #include "game/util/random.h"
 #include "platform/display/display.h"
 
@@ -36,6 +37,7 @@ void partcare::update() {
 }
 
 void registerCareParticles() {
+    registerEffectParticles();
     auto& reg = qvl1000::classes();
     auto add = [&](const char* path, const char* kind) {
         if (reg.has(path)) return;

@@ -11,6 +11,8 @@
 #include "game/comps/RewardBanner.h"
 #include "game/comps/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
+#include "game/fx/particles.h"
+#include "framework/qvl1000/ClassRegistry.h"
 #include "game/tutorial/scriptplayer.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
@@ -213,6 +215,26 @@ TEST_F(SparkleTest, ASparkleWipeWaitsItsDelayClearsAndLetsARemovedTargetGo) {
     layerFrames(60, nullptr);
     EXPECT_EQ(completions, 1) << "an unknown type never completes";
     w3->destroy();
+}
+
+// A heart in a layer of a body's own frame keeps the bounds it is given (top and bottom included);
+// without them the screen's edges bound it. Emitters name it "parts.partheart".
+TEST_F(SparkleTest, AHeartKeepsItsOwnBoundsAndIsFoundByItsModulePath) {
+    auto layer = qvl1000::qv2DLayer::create(tbl({{"sort", false}}));
+    const double below = AS().screen.bottom + 100;
+    auto bounded = fx::partheart::create(tbl({{"x", 0}, {"y", below}, {"left", -500}, {"right", 500}, {"top", -500},
+                                              {"bottom", below + 200}}));
+    auto plain = fx::partheart::create(tbl({{"x", 0}, {"y", below}}));
+    layer->add(bounded);
+    layer->add(plain);
+    layer->update();
+    EXPECT_FALSE(bounded->dead);
+    EXPECT_TRUE(plain->dead) << "beyond the screen's bottom";
+    EXPECT_EQ(std::string(fx::partheart::DEFAULT_IMAGE), "art/global_assets/particles/hearts_small.png");
+    fx::registerEffectParticles();
+    EXPECT_TRUE(qvl1000::classes().has("parts.partheart"));
+    EXPECT_TRUE(qvl1000::classes().has("parts.partcandy"));
+    layer->destroy();
 }
 
 struct BannerTest : SparkleTest {
