@@ -6,7 +6,12 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
+#include "game/comps/ButtonTrickOrTreat.h"
+#include "game/comps/DancingEggOverlay.h"
 #include "game/comps/KoreanSparkleWipe.h"
+#include "game/data/models/modelEgg.h"
+#include "game/fx/particles.h"
 #include "game/comps/RewardBanner.h"
 #include "game/comps/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
@@ -119,6 +124,53 @@ void sparkleWipe() {
     end->fn = [w] { w->destroy(); };
 }
 
+// A stepped particle layer of the stage.
+std::shared_ptr<qvl1000::qv2DLayer> stageLayer(const platform::GroupPtr& g) {
+    auto layer = qvl1000::qv2DLayer::create(tbl({{"parent", obj(g)}, {"sort", false}}));
+    if (auto app = APP()) app->addUpdater(layer);
+    return layer;
+}
+
+void endLayer(const std::shared_ptr<qvl1000::qv2DLayer>& layer) {
+    if (auto app = APP()) app->removeUpdater(layer);
+    layer->completeAllEmitters();
+    layer->destroy();
+}
+
+// Hearts by their module path, with their own default picture, bursting up from the middle.
+void hearts() {
+    auto end = std::make_shared<Ender>();
+    auto g = stage([end] { if (end->fn) end->fn(); });
+    if (!g) return;
+    fx::registerEffectParticles();
+    auto layer = stageLayer(g);
+    layer->emit(tbl({{"name", "hearts"}, {"classes", "parts.partheart"}, {"count", 30}, {"rate", 40},
+                     {"x", AS().w50}, {"y", AS().h70}, {"pargs", tbl({})},
+                     {"forMin", platform::arr({-250, -700, 0})}, {"forMax", platform::arr({250, -350, 0})}}));
+    end->fn = [layer] { endLayer(layer); };
+}
+
+// The trick-or-treat burst of a candy bowl over a row of dancing eggs (the gallery's sample egg).
+void candyBurst() {
+    auto end = std::make_shared<Ender>();
+    auto g = stage([end] { if (end->fn) end->fn(); });
+    if (!g) return;
+    auto layer = stageLayer(g);
+    auto dancing = comps::DancingEggOverlay::create(tbl({{"parent", obj(g)}, {"x", AS().w50}, {"y", AS().h70}}));
+    if (auto egg = vDevGallery::sampleEgg()) dancing->loadEggList(platform::arr({tbl({{"eggid", egg->_id}, {"score", 1}})}));
+    auto bowl = comps::ButtonCandyBowl::create(tbl({{"parent", obj(g)}, {"img", "art/menus/social/PossibleGifts.png"},
+                                                    {"host", tbl({{"gamelayer", Value(layer)}, {"dancingEggs", Value(dancing)}})}}));
+    bowl->x = AS().w50;
+    bowl->y = AS().h30;
+    bowl->update();
+    bowl->celebrate();
+    end->fn = [layer, dancing, bowl] {
+        endLayer(layer);
+        dancing->destroy();
+        bowl->destroy();
+    };
+}
+
 }  // namespace
 
 void addGalleryRows() {
@@ -126,6 +178,8 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Reward banner count", bannerCount);
     vDevGallery::addRow(kPage, "Reward banner wipe", bannerWipe);
     vDevGallery::addRow(kPage, "Sparkle wipe", sparkleWipe);
+    vDevGallery::addRow(kPage, "Hearts", hearts);
+    vDevGallery::addRow(kPage, "Candy burst", candyBurst);
 }
 
 }  // namespace game::views::effectsGallery
