@@ -107,6 +107,7 @@ void DancingEggOverlay::jump() {
     if (destroyed() || !g) return;
     auto lift = std::make_shared<Lift>();
     lift->overlay = std::static_pointer_cast<DancingEggOverlay>(shared_from_this());
+    lift_ = lift;
     const double rest = z;
     platform::TransitionOptions up;
     up.time = 200;
@@ -124,6 +125,7 @@ void DancingEggOverlay::teardown() {
     for (auto& j : jumps_)
         if (j) platform::engine().transitions.cancel(j);
     jumps_.clear();
+    lift_.reset();
     for (auto& a : actors)
         if (a && !a->destroyed()) {
             platform::engine().transitions.cancel(a->eui);

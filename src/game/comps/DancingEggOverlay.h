@@ -51,6 +51,7 @@ protected:
 private:
     std::vector<platform::TimerHandle> hopTimers_;
     std::vector<platform::TransitionHandle> jumps_;
+    std::shared_ptr<platform::Tweenable> lift_;  // transitions hold their targets weakly
 };
 
 class foodeat : public qvl1100::qvSpriteBase {

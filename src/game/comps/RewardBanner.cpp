@@ -56,33 +56,20 @@ std::shared_ptr<qvl1000::qvParticleEmitterBase> bannerEmitter(qvl1000::qv2DLayer
                                                                double ox0, double ox1, double oy0, double oy1, double g0,
                                                                double g1, std::optional<std::pair<double, double>> damp,
                                                                double s0, double s1, double alphaRate, Value colors = {}) {
-    Value pargs = tbl({{"sources", fx::partblob::kImage},
-                       {"scaleMin", s0},
-                       {"scaleMax", s1},
-                       {"alphaRate", alphaRate},
-                       {"scaleRate", 0},
-                       {"scaleSlow", 0},
-                       {"ignoreall", true}});
-    if (!colors.isNil()) pargs.set("colors", colors);
-    Value o = tbl({{"name", name},
-                   {"rate", rate},
-                   {"emitDie", false},
-                   {"autostart", false},
-                   {"count", -1},
-                   {"offMin", arr({ox0, oy0, 0})},
-                   {"offMax", arr({ox1, oy1, 0})},
-                   {"gMin", arr({0, g0, 0})},
-                   {"gMax", arr({0, g1, 0})},
-                   {"timek", 1},
-                   {"pargs", pargs}});
-    if (damp) {
-        o.set("dampenMin", damp->first);
-        o.set("dampenMax", damp->second);
-    }
-    auto e = qvl1000::qvParticleEmitterBase::create(o);
-    e->classes.push_back(qvl1000::qvParticleEmitterBase::classOf<fx::partblob>());
-    layer.emit(e);
-    return e;
+    BlobEmitterSpec b;
+    b.name = name;
+    b.rate = rate;
+    b.ox0 = ox0, b.ox1 = ox1, b.oy0 = oy0, b.oy1 = oy1, b.g0 = g0, b.g1 = g1;
+    if (damp) b.dampMin = damp->first, b.dampMax = damp->second;
+    b.pargs = tbl({{"sources", fx::partblob::kImage},
+                   {"scaleMin", s0},
+                   {"scaleMax", s1},
+                   {"alphaRate", alphaRate},
+                   {"scaleRate", 0},
+                   {"scaleSlow", 0},
+                   {"ignoreall", true}});
+    if (!colors.isNil()) b.pargs.set("colors", colors);
+    return blobEmitter(layer, b);
 }
 
 }  // namespace

@@ -59,17 +59,30 @@ double swipeShare(const SwipeDirection& d, const SwipeEdges& e, double x, double
 
 std::shared_ptr<qvl1000::qvParticleEmitterBase> sparkleEmitter(qvl1000::qv2DLayer& layer, const SwipeDirection& d,
                                                                 const SparkleEmitterSpec& spec) {
-    const double ox0 = d.horizontal() ? spec.omin : -spec.halfW, ox1 = d.horizontal() ? spec.omax : spec.halfW;
-    const double oy0 = d.horizontal() ? -spec.halfH : spec.omin, oy1 = d.horizontal() ? spec.halfH : spec.omax;
-    Value o = tbl({{"name", "sparkles"},
+    BlobEmitterSpec b;
+    b.rate = spec.rate;
+    b.ox0 = d.horizontal() ? spec.omin : -spec.halfW;
+    b.ox1 = d.horizontal() ? spec.omax : spec.halfW;
+    b.oy0 = d.horizontal() ? -spec.halfH : spec.omin;
+    b.oy1 = d.horizontal() ? spec.halfH : spec.omax;
+    b.g0 = spec.gmin;
+    b.g1 = spec.gmax;
+    b.dampMin = spec.dampMin;
+    b.dampMax = spec.dampMax;
+    b.pargs = spec.pargs;
+    return blobEmitter(layer, b);
+}
+
+std::shared_ptr<qvl1000::qvParticleEmitterBase> blobEmitter(qvl1000::qv2DLayer& layer, const BlobEmitterSpec& spec) {
+    Value o = tbl({{"name", spec.name},
                    {"rate", spec.rate},
                    {"emitDie", false},
                    {"autostart", false},
                    {"count", -1},
-                   {"offMin", arr({ox0, oy0, 0})},
-                   {"offMax", arr({ox1, oy1, 0})},
-                   {"gMin", arr({0, spec.gmin, 0})},
-                   {"gMax", arr({0, spec.gmax, 0})},
+                   {"offMin", arr({spec.ox0, spec.oy0, 0})},
+                   {"offMax", arr({spec.ox1, spec.oy1, 0})},
+                   {"gMin", arr({0, spec.g0, 0})},
+                   {"gMax", arr({0, spec.g1, 0})},
                    {"timek", layer.timek},
                    {"pargs", spec.pargs}});
     if (spec.dampMin && spec.dampMax) {

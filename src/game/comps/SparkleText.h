@@ -67,6 +67,15 @@ struct SparkleEmitterSpec {
 };
 std::shared_ptr<qvl1000::qvParticleEmitterBase> sparkleEmitter(qvl1000::qv2DLayer& layer, const SwipeDirection& d,
                                                                 const SparkleEmitterSpec& spec);
+// A glowing-blob emitter of a layer: every rate ms, at its point plus an offset in [ox0, ox1] x
+// [oy0, oy1], vertical gravity in [g0, g1], optional damping; stopped, kept when stopped.
+struct BlobEmitterSpec {
+    std::string name = "sparkles";
+    double rate = 8, ox0 = 0, ox1 = 0, oy0 = 0, oy1 = 0, g0 = 0, g1 = 0;
+    std::optional<double> dampMin, dampMax;
+    platform::Value pargs;
+};
+std::shared_ptr<qvl1000::qvParticleEmitterBase> blobEmitter(qvl1000::qv2DLayer& layer, const BlobEmitterSpec& spec);
 
 // A wipe filter in the reveal sense on an object's fill (display/paint.h), progress p.
 platform::FillEffectPtr sparkleWipeFilter(const SwipeDirection& d, double smoothness, double progress);

@@ -237,7 +237,7 @@ TEST_F(SparkleTest, AHeartKeepsItsOwnBoundsAndIsFoundByItsModulePath) {
     layer->destroy();
 }
 
-struct BannerTest : SparkleTest {
+struct RewardBannerTest : SparkleTest {
     std::shared_ptr<comps::RewardBanner> banner() {
         auto tv = data::TweakHatchSequence();
         return comps::RewardBanner::create(tbl({{"x", 480}, {"y", 118}, {"color", tv["RewardBannerTextColor"]},
@@ -247,7 +247,7 @@ struct BannerTest : SparkleTest {
     }
 };
 
-TEST_F(BannerTest, CountsAccumulateInWholeNumbersAndAFadeOutShowsTheEndAtOnce) {
+TEST_F(RewardBannerTest, CountsAccumulateInWholeNumbersAndAFadeOutShowsTheEndAtOnce) {
     EXPECT_EQ(comps::formatReward(1234.6), "1,235");
     EXPECT_EQ(comps::formatReward(0.5), "1");
     auto b = banner();
@@ -273,7 +273,7 @@ TEST_F(BannerTest, CountsAccumulateInWholeNumbersAndAFadeOutShowsTheEndAtOnce) {
     b->destroy();
 }
 
-TEST_F(BannerTest, AHitFlashesAndSwellsWhileCountingThenHoldsAndReturns) {
+TEST_F(RewardBannerTest, AHitFlashesAndSwellsWhileCountingThenHoldsAndReturns) {
     auto b = banner();
     b->fadein();
     const platform::Color normal = fillColor(b->text);
@@ -293,7 +293,7 @@ TEST_F(BannerTest, AHitFlashesAndSwellsWhileCountingThenHoldsAndReturns) {
     b->destroy();
 }
 
-TEST_F(BannerTest, TheWipeUncoversFromTheLeftWithItsTrailsAndTurnsTheTextToItsColour) {
+TEST_F(RewardBannerTest, TheWipeUncoversFromTheLeftWithItsTrailsAndTurnsTheTextToItsColour) {
     auto b = banner();
     b->fadein(tbl({{"time", 1}}));
     frames(1, b);
