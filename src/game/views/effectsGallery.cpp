@@ -155,14 +155,15 @@ void candyBurst() {
     auto end = std::make_shared<Ender>();
     auto g = stage([end] { if (end->fn) end->fn(); });
     if (!g) return;
-    auto layer = stageLayer(g);
     auto dancing = comps::DancingEggOverlay::create(tbl({{"parent", obj(g)}, {"x", AS().w50}, {"y", AS().h70}}));
     if (auto egg = vDevGallery::sampleEgg()) dancing->loadEggList(platform::arr({tbl({{"eggid", egg->_id}, {"score", 1}})}));
-    auto bowl = comps::ButtonCandyBowl::create(tbl({{"parent", obj(g)}, {"img", "art/menus/social/PossibleGifts.png"},
-                                                    {"host", tbl({{"gamelayer", Value(layer)}, {"dancingEggs", Value(dancing)}})}}));
+    auto bowl = comps::ButtonCandyBowl::create(tbl({{"parent", obj(g)}, {"img", "art/menus/social/candybowl.png"},
+                                                    {"host", tbl({{"dancingEggs", Value(dancing)}})}}));
     bowl->x = AS().w50;
     bowl->y = AS().h30;
     bowl->update();
+    auto layer = stageLayer(g);  // in front of the bowl
+    bowl->host.set("gamelayer", Value(layer));
     bowl->celebrate();
     end->fn = [layer, dancing, bowl] {
         endLayer(layer);
