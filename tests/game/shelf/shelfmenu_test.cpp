@@ -81,6 +81,12 @@ struct ShelfTest : testdialogs::AppFixture {
     bool anySession() const {
         return std::filesystem::exists(docs + "/session.dat") || std::filesystem::exists(docs + "/session.dattmp");
     }
+    // A developer button: its group holds the frame and the label.
+    static platform::DisplayObjectPtr devButton(const comps::ShelfMenuPtr& s, const std::string& label) {
+        for (auto& c : s->children->children())
+            if (auto g = std::dynamic_pointer_cast<platform::Group>(c); g && hasText(g, label) && g->numChildren() == 2) return g;
+        return nullptr;
+    }
     static bool hasText(const platform::GroupPtr& g, const std::string& text) {
         for (auto& c : g->children()) {
             if (auto t = std::dynamic_pointer_cast<platform::TextObject>(c); t && t->text() == text) return true;
@@ -410,9 +416,7 @@ TEST_F(ShelfTest, TheCritterButtonHatchesADebugEggIntoAYardOnTouchDown) {
     auto s = settings();
     s->open();
     run(1000);
-    platform::DisplayObjectPtr button;
-    for (auto& c : s->children->children())
-        if (auto g = std::dynamic_pointer_cast<platform::Group>(c); g && hasText(g, "Critter") && g->numChildren() == 2) button = g;
+    auto button = devButton(s, "Critter");
     ASSERT_TRUE(button);
     auto b = button->contentBounds();
     auto& in = platform::display::input();
@@ -450,9 +454,7 @@ TEST_F(ShelfTest, SesActsOnReleaseNeverOnTouchDown) {
     auto s = settings();
     s->open();
     run(1000);
-    platform::DisplayObjectPtr ses;
-    for (auto& c : s->children->children())
-        if (auto g = std::dynamic_pointer_cast<platform::Group>(c); g && hasText(g, "SES") && g->numChildren() == 2) ses = g;
+    auto ses = devButton(s, "SES");
     ASSERT_TRUE(ses);
     auto b = ses->contentBounds();
     const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
