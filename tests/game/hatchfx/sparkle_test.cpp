@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../../framework/Lumarind/log_capture.h"
+#include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/KoreanSparkleWipe.h"
