@@ -33,6 +33,7 @@
 #include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/gamePopupsGallery.h"
+#include "game/views/gamePopups2Gallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -308,6 +309,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
+    gamePopups2Gallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
