@@ -34,6 +34,7 @@
 #include "game/views/hudGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/gamePopupsGallery.h"
+#include "game/views/gamePopups2Gallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -310,6 +311,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
     effectsGallery::addGalleryRows();
+    gamePopups2Gallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
