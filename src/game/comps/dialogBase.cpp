@@ -16,10 +16,12 @@
 #include "game/comps/dialogBadgeInfo.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
+#include "game/comps/dialogEggActivityFeed.h"
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogParentEmail.h"
 #include "game/comps/dialogReward.h"
 #include "game/comps/dialogSelectGift.h"
+#include "game/comps/dialogSocialRegistration.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -442,6 +444,8 @@ void registerDialogClasses() {
     registerRewardDialogs();
     registerBadgeInfoDialog();
     registerZooPanel();
+    registerEggActivityFeedDialog();
+    registerSocialRegistrationDialog();
 }
 
 }  // namespace comps
