@@ -62,6 +62,9 @@ protected:
 private:
     platform::ListenerId badgeListener_ = 0;
     void recordSharedEgg();
+    void becomeAvatar();
+    // The share button into the popup layer above the dialog, or back into the tutorial layer.
+    void moveShareButton(bool intoPopups);
     platform::Value unlocksSet() const;
 };
 
