@@ -8,6 +8,8 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
+#include "game/addons/addonProgression.h"
+#include "game/data/HauntingEvents.h"
 #include "game/comps/shelfmenu.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -16,6 +18,8 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/online/socialActions.h"
+#include "game/views/vNursery.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -89,6 +93,23 @@ std::string stepDebugBadge(Value session, const std::vector<std::string>& badges
     return b;
 }
 
+std::vector<std::string> badgeNames(const Value& badges) {
+    std::vector<std::string> out;
+    if (!badges.isTable()) return out;
+    badges.table()->forEach([&](const Value& k, const Value& v) {
+        if (k.isString() && v.isTable()) out.push_back(k.toString());
+        return true;
+    });
+    return out;
+}
+
+bool toggleNestaraIncompat(Value nestara, double clientVersion) {
+    if (!nestara.isTable()) return false;
+    const bool on = nestara["serverVersion"].toNumber(0) <= clientVersion;
+    nestara.set(Value("serverVersion"), on ? clientVersion + 1 : clientVersion);
+    return on;
+}
+
 std::vector<std::string> moveSessionAside(double now) {
     std::vector<std::string> moved;
     // A write under way would land after the move.
@@ -134,6 +155,11 @@ double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 
 void save() {
     if (auto app = game::APP(); app && app->manager) app->manager->saveAll(true);
+}
+
+std::string onlineName() {
+    auto u = user();
+    return u && u->data.isTable() ? u->data["nestara"]["userName"].toString() : std::string();
 }
 
 struct DevButton {
@@ -199,6 +225,15 @@ std::vector<DevButton> buttons() {
                      save();
                      s.hit("Notification message forced (NHood)!");
                  }});
+    b.push_back({"Nestara incompat", -400, 420, [](ShelfMenu& s) {
+                     auto u = user();
+                     if (!u || !u->data.isTable()) return;
+                     if (!u->data["nestara"].isTable()) u->data.set("nestara", tbl());
+                     const bool on = shelfdev::toggleNestaraIncompat(u->data["nestara"], game::views::vNursery::kNestaraClientVersion);
+                     u->dirty = true;
+                     save();
+                     s.hit(on ? "Nestara version incompatibility enabled" : "Nestara version incompatibility disabled");
+                 }});
     b.push_back({"Force MP Egg send/take locks", -400, 480, [](ShelfMenu&) {
                      const double t = now();
                      for (auto& e : allEggs()) {
@@ -206,6 +241,15 @@ std::vector<DevButton> buttons() {
                          e->data.set(Value("takeEggTime"), t + data::models::tuningValue("MP_TAKE_EGG_DELAY").toNumber(3600));
                          e->dirty = true;
                      }
+                     save();
+                 }});
+    b.push_back({"Start Haunt Event", -400, 540, [](ShelfMenu&) {
+                     auto house = data::HauntingEvents::hauntedHouse();
+                     if (!house) {
+                         Log::debug("Start Haunt Event: no haunted house");
+                         return;
+                     }
+                     data::HauntingEvents::debugStartNow(house);
                      save();
                  }});
     const struct {
@@ -232,11 +276,29 @@ std::vector<DevButton> buttons() {
     b.push_back({"Next Badge To Unlock", 250, 60, [](ShelfMenu& s) {
                      auto app = game::APP();
                      if (!app) return;
-                     // The badge table comes with the badges; until then there is nothing to step.
-                     std::vector<std::string> badges;
-                     std::string badge = shelfdev::stepDebugBadge(app->session, badges);
+                     std::string badge = shelfdev::stepDebugBadge(app->session, shelfdev::badgeNames(addons::addonAchievementTracker::badges()));
                      if (badge.empty()) s.hit("No badges to unlock");
                      else s.hit("Set " + badge + " as badge to unlock");
+                 }});
+    b.push_back({"Unlock Badge", 450, 60, [](ShelfMenu& s) {
+                     auto app = game::APP();
+                     if (!app || !app->achievements) return;
+                     const std::string badge = app->session["debugBadge"].toString();
+                     app->achievements->debugUnlockBadge(badge);
+                     save();
+                     s.hit("Unlocked " + badge + " badge");
+                 }});
+    b.push_back({"Unlock Badges", 250, 120, [](ShelfMenu&) {
+                     auto app = game::APP();
+                     if (!app || !app->achievements) return;
+                     app->achievements->debugUnlockAllBadges();
+                     save();
+                 }});
+    b.push_back({"Reset Badges", 250, 180, [](ShelfMenu&) {
+                     auto app = game::APP();
+                     if (!app || !app->achievements) return;
+                     app->achievements->debugResetBadges();
+                     save();
                  }});
     b.push_back({"Dump Eggs to Log", 250, 300, [](ShelfMenu&) {
                      auto u = user();
@@ -252,6 +314,22 @@ std::vector<DevButton> buttons() {
                      auto moved = shelfdev::moveSessionAside(now());
                      s.hit(moved.empty() ? "No session files" : "Session files moved aside");
                  }, true});
+    // Only for a player with an online name: a gift to the player's own name, and the gift list read
+    // back and removed; the answers are only logged.
+    if (const std::string me = onlineName(); !me.empty()) {
+        b.push_back({"Send Event", 250, 480, [me](ShelfMenu&) {
+                         online::socialActionSendValentine(me, "standard", "fdwater",
+                                                           [](const Value& r) { Log::debug("Send Event: {}", r["resultcode"]); });
+                     }});
+        b.push_back({"Query Events", 250, 540, [me](ShelfMenu&) {
+                         online::socialActionGetValentinesGiftList(me, "standard", [](const Value& r) {
+                             Log::debug("Query Events: {}", r["resultcode"]);
+                             Value list = r["resultdata"];
+                             if (list.isTable() && list.length() > 0)
+                                 online::socialActionRemoveEvents(list, [](const Value& rr) { Log::debug("Remove Events: {}", rr["resultcode"]); });
+                         });
+                     }});
+    }
     b.push_back({"Yards", 300, 550, [](ShelfMenu&) {
                      auto u = user();
                      if (!u) return;

@@ -21,6 +21,11 @@ std::string nextSeasonMonth(const std::string& month);
 // them and picks the first, each later one the next, past the last back to the first. Stores
 // debugBadgeIndex, debugNumBadges and debugBadge in the session; returns the badge ("" for none).
 std::string stepDebugBadge(platform::Value session, const std::vector<std::string>& badges);
+// The badge names of a badge table, in the table's iteration order (the order the stepping numbers them).
+std::vector<std::string> badgeNames(const platform::Value& badges);
+// "Nestara incompat": a server version at most the client's becomes client + 1 (true: the
+// incompatibility is on), anything newer becomes the client's (false). Writes nestara.serverVersion.
+bool toggleNestaraIncompat(platform::Value nestara, double clientVersion);
 // "SES": moves "session.dat" and "session.dattmp" of the documents folder aside as
 // "<name>.deleted-<time>" (the player's data is never destroyed). The names moved.
 std::vector<std::string> moveSessionAside(double now);

@@ -9,6 +9,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonProgression.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/shelfmenu_dev.h"
@@ -18,6 +19,7 @@
 #include "game/widgets/radialmenu.h"
 #include "game/widgets/switch.h"
 #include "platform/audio/audio.h"
+#include "platform/core/modules.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
 
@@ -332,6 +334,44 @@ TEST_F(ShelfTest, SeasonMonthAndBadgeSteppingWrapAround) {
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "third", "first"}));
     EXPECT_EQ(session["debugNumBadges"].toNumber(), 3);
     EXPECT_EQ(comps::shelfdev::stepDebugBadge(session, {}), "");
+}
+
+TEST_F(ShelfTest, NestaraIncompatTogglesAroundTheClientVersion) {
+    struct C {
+        Value known;
+        bool on;
+        double after;
+    } cases[] = {{Value(), true, 6}, {Value(5), true, 6}, {Value(3), true, 6}, {Value(6), false, 5}, {Value(9), false, 5}};
+    for (const C& c : cases) {
+        Value n = tbl({{"serverVersion", c.known}});
+        EXPECT_EQ(comps::shelfdev::toggleNestaraIncompat(n, 5), c.on) << c.known.toString();
+        EXPECT_EQ(n["serverVersion"].toNumber(), c.after) << c.known.toString();
+    }
+}
+
+// The three badge buttons on a table of a plain badge and one with two dates to complete; only a
+// development build acts.
+TEST_F(ShelfTest, TheBadgeButtonsCompleteStepAndResetOnlyInDevelopment) {
+    platform::modules().setLoaded("AchievementData",
+                                  tbl({{"badges", tbl({{"plain", tbl({{"title", "p"}})}, {"twice", arr({"a", "b"})}})}}));
+    auto& tracker = *app->achievements;
+    app->env = 0;
+    tracker.debugUnlockBadge("plain");
+    EXPECT_FALSE(tracker.isBadgeComplete("plain")) << "never outside development";
+    app->env = 2;
+    tracker.debugUnlockBadge("nosuchbadge");
+    EXPECT_FALSE(app->manager->currentuser->data["achievements"]["nosuchbadge"].isTable());
+    tracker.debugUnlockBadge("twice");
+    EXPECT_TRUE(tracker.isBadgeComplete("twice"));
+    EXPECT_FALSE(tracker.isBadgeComplete("plain"));
+    tracker.debugUnlockAllBadges();
+    EXPECT_TRUE(tracker.isBadgeComplete("plain"));
+    tracker.debugResetBadges();
+    EXPECT_FALSE(tracker.isBadgeComplete("plain"));
+    EXPECT_FALSE(tracker.isBadgeComplete("twice"));
+    const auto names = comps::shelfdev::badgeNames(addons::addonAchievementTracker::badges());
+    EXPECT_EQ(names.size(), 2u);
+    platform::modules().setLoaded("AchievementData", Value());
 }
 
 TEST_F(ShelfTest, SesMovesTheSessionFilesAsideInsteadOfDeletingThem) {
