@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "game/art/sheets.h"
+#include "game/data/critters/critterData.h"
 #include "game/data/models/modelEgg.h"
 #include "platform/display/display.h"
 
@@ -18,23 +19,19 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A stand-in figure: a round body in a colour of the id, labelled with the id.
-void drawStandIn(const platform::GroupPtr& g, const std::string& id) {
-    unsigned h = 0;
-    for (char c : id) h = h * 31 + static_cast<unsigned char>(c);
-    auto body = platform::display::newCircle(g, 0, -90, 90);
-    body->setFillColor(0.4 + (h % 60) / 100.0, 0.4 + (h / 60 % 60) / 100.0, 0.5 + (h / 3600 % 50) / 100.0);
-    body->setStrokeColor(0.2, 0.16, 0.3);
-    body->setStrokeWidth(6);
-    auto label = platform::display::newText(g, id, 0, -90, "Andes", 22);
-    label->setFillColor(0.15, 0.12, 0.25);
+// The creature's still picture (its row's art name), standing on the group's origin; an id
+// without a row draws nothing.
+void drawStill(const platform::GroupPtr& g, const std::string& id) {
+    const std::string img = data::critters::getData(id)["img"].toString("");
+    if (img.empty()) return;
+    if (auto still = platform::display::newImage(g, "art/critters/" + img + ".png")) still->setAnchor(0.5, 1);
 }
 
 }  // namespace
 
 platform::GroupPtr Critter::getImage(const platform::GroupPtr& group) {
     auto g = platform::display::newGroup(group);
-    drawStandIn(g, def["id"].toString(""));
+    drawStill(g, def["id"].toString(""));
     return g;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The creature table in its first form: every egg type and personality has a creature, drawn as
-// a labelled stand-in until the creature art exists. A creature's id is the lower-case egg type
+// The hatch scene's creature: every egg type and personality has a creature, drawn as its still
+// picture from the creature table (data/critters/critterData). A creature's id is the lower-case egg type
 // followed by the lower-case personality ("galaxycute"), or "tutorial" for the tutorial egg.
 
 #include <memory>
