@@ -11,7 +11,6 @@
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/dbmanager.h"
-#include "game/critters/critters.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
@@ -19,6 +18,9 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/shell.h"
+#include "game/data/icons.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 
@@ -74,6 +76,31 @@ std::string userName(const std::shared_ptr<data::models::modelUser>& user) {
 
 }  // namespace
 
+// The creature becomes the player's online avatar during the tutorial and at the first hatch:
+// the first avatar icon showing it. The icon table keys its avatars by the creature's art name
+// ("normal_cute"), so the art name matches as well as the id ("normalcute").
+void dialogHatch::setAvatarFromCritter() {
+    auto user = data::models::sessionUser();
+    if (!user || !critter) return;
+    Value hatched = user->data.path("encyc.hatchedeggs");
+    const bool noneHatched = !hatched.isTable() || hatched.table()->empty();
+    if (tutorialDone(user) && !noneHatched) return;
+    const std::string id = critter->def["id"].toString(""), img = critter->def["img"].toString("");
+    Value defs = data::icons::getAvatarIconDefs();
+    for (size_t i = 1; i <= defs.length(); ++i) {
+        const std::string key = defs[static_cast<int>(i)]["key"].toString("");
+        if (key.empty() || (key != id && key != img)) continue;
+        Value nestara = user->data["nestara"];
+        if (!nestara.isTable()) {
+            nestara = tbl();
+            user->data.set("nestara", nestara);
+        }
+        nestara.set("avatarIcon", static_cast<double>(i));
+        user->dirty = true;
+        return;
+    }
+}
+
 bool dialogHatch::createBody(const Value& options) {
     bg->setAlpha(0);  // invisible, still catching every touch
     egg = options["egg"].as<data::models::modelEgg>();
@@ -81,7 +108,7 @@ bool dialogHatch::createBody(const Value& options) {
     house = options["house"].as<data::models::modelHouse>();
     if (!house) house = data::models::sessionHouse();
     instahatch = options["instahatch"].truthy();
-    critter = egg ? critters::getCritterFromEgg(egg, true) : nullptr;
+    critter = egg ? data::critters::getCritterFromEgg(egg.get(), true) : nullptr;
     if (!critter) {
         Log::error("Cannot find critter!");
         return false;
@@ -89,8 +116,7 @@ bool dialogHatch::createBody(const Value& options) {
     gui->insert(critter->ui);
     critter->ui->setVisible(false);
     data::models::appSession().set("critter", Value(std::static_pointer_cast<platform::Object>(critter)));
-    // The creature becomes the avatar during the tutorial and at the first hatch; the avatar icon
-    // table is not built yet, so no icon matches and the avatar stays as it was.
+    setAvatarFromCritter();
     egg->unwatch();
     auto hidden = popups::kit::GameButton::create(tbl({{"defaultFile", kContinue}, {"overFile", kContinue}}));
     if (hidden) {

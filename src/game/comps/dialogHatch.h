@@ -21,11 +21,9 @@ class modelEgg;
 class modelHouse;
 }  // namespace data::models
 
-namespace critters {
-class Critter;
-}
-
 namespace comps {
+
+class critter;
 
 class dialogHatch : public dialogBase, public hatch::HatchHost {
 public:
@@ -41,7 +39,7 @@ public:
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<data::models::modelHouse> house;
     bool instahatch = false;
-    std::shared_ptr<critters::Critter> critter;
+    std::shared_ptr<comps::critter> critter;
     std::set<std::string> unlockedHatchItems;
     platform::Value scriptargs;
     platform::Value rewardTable;  // the final scores' rewards, read at opening
@@ -50,6 +48,7 @@ public:
 
     void init(const platform::Value& options) override;
     bool createBody(const platform::Value& options) override;
+    void setAvatarFromCritter();
     dialogHatch& createButtons(const platform::Value& = {}, double = 200, double = 0) override { return *this; }
     std::shared_ptr<tutorial::scriptplayer> getPlayer() override { return process; }
     void finishHatch() override;

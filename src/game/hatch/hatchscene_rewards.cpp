@@ -12,7 +12,6 @@
 #include "game/comps/BadgeReveal.h"
 #include "game/comps/BonusPanel.h"
 #include "game/comps/ExplodeRays.h"
-#include "game/critters/critters.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
@@ -25,6 +24,8 @@
 #include "game/hatch/hatchtitles.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 

@@ -260,6 +260,7 @@ public:
     std::shared_ptr<widgets::radialmenu> creatureTasksMenu;
     std::shared_ptr<comps::critterBubble> taskBubble;
     comps::critterPtr taskBubbleFor;
+    bool bubbleClosedByThisTouch = false;
     // Runaway eggs.
     std::vector<std::unique_ptr<FeralEgg>> feralEggs;
     bool microGameActive = false;

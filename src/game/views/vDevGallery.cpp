@@ -31,6 +31,7 @@
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
+#include "game/views/leftoversGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/gamePopupsGallery.h"
 #include "platform/display/display.h"
@@ -308,6 +309,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
+    leftoversGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

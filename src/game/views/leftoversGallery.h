@@ -1,0 +1,10 @@
+#pragma once
+// The developer gallery's "Leftovers" page: the mailbox's code entries (transfer id, friend code,
+// golden egg code) as the mailbox opens them, so a headless script reaches each from start while
+// the mailbox scenes are stand-ins.
+
+namespace game::views::leftoversGallery {
+
+void addGalleryRows();
+
+}  // namespace game::views::leftoversGallery
