@@ -143,6 +143,13 @@ private:
     void makeButtons();
     std::vector<platform::TimerHandle> timers_;
     std::vector<platform::DisplayObjectPtr> listening_;
+    platform::ListenerId systemListener_ = 0;
+
+public:
+    // Writes the edit the box holds into the item's entry and saves the egg at once.
+    void keepEditInProgress();
+
+private:
     platform::TransitionHandle noEditFade_, noEditGrow_;
     bool hatchMeterHidden_ = false, pulsingTab_ = false;
     std::vector<std::shared_ptr<qvl1100::qvSpriteBase>> buttons_;

@@ -11,6 +11,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
+#include "game/comps/coinDisplay.h"
 #include "game/comps/critterBubble.h"
 #include "game/comps/rewardicon.h"
 #include "game/data/balancing.h"
@@ -144,6 +145,7 @@ void vBackyard::pickUp() {
     if (pinch) pinch->disable();
     ctouched = nullptr;
     selected = tcrit;
+    hideSpin();
     auto c = selected;
     c->pause();
     oScale = c->ui->xScale();

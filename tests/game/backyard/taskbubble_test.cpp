@@ -9,6 +9,7 @@
 #include "game/comps/coinDisplay.h"
 #include "game/comps/critter.h"
 #include "game/comps/critterBubble.h"
+#include "game/comps/spinner.h"
 #include "game/widgets/infobubble.h"
 
 namespace {
@@ -152,6 +153,67 @@ TEST_F(TaskBubble, ItClosesOnATapOnAnOutsideTouchAndByItselfButNotWhileTheSkipWa
     run(6000);
     EXPECT_TRUE(shown());
     EXPECT_DOUBLE_EQ(user()->getCharms(), 3);
+}
+
+// The looping first layer starts with the scene; one of the other seven comes 8 to 21 s apart,
+// one at a time, and none once the scene is gone.
+TEST_F(Backyard, TheAmbientLayersComeNowAndThen) {
+    EXPECT_EQ(vBackyard::ambientLayer(1), "backyard_amb_layer_01");
+    EXPECT_EQ(vBackyard::ambientLayer(8), "backyard_amb_layer_08");
+    stock(1, {});
+    auto s = enter();
+    ASSERT_TRUE(s);
+    run(100);
+    EXPECT_TRUE(s->ambientTimer) << "the schedule started";
+    EXPECT_EQ(s->ambientPlays, 0);
+    run(7500);
+    EXPECT_EQ(s->ambientPlays, 0) << "never before 8 s";
+    run(14000);
+    EXPECT_GE(s->ambientPlays, 1) << "by 21 s one has played";
+    const int plays = s->ambientPlays;
+    EXPECT_TRUE(s->ambientTimer) << "and the next waits";
+    s->setupNextAmbient();
+    EXPECT_EQ(s->ambientPlays, plays) << "a second schedule is not started while one waits";
+    app->gotoView("views.vNhood");
+    run(300);
+    EXPECT_FALSE(s->ambientTimer);
+    run(22000);
+    EXPECT_EQ(s->ambientPlays, plays);
+}
+
+// A newly placed creature gets the spinner just behind it, fading in after 300 ms and out over
+// 10 s; picking it up hides the spinner.
+TEST_F(Backyard, ANewCreatureHasTheSpinnerBehindItUntilItFadesOrIsPickedUp) {
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    const std::string id = egg->_id;
+    auto s = enter(tbl({{"egg", Value(egg)}}));
+    ASSERT_TRUE(s);
+    run(200);
+    auto c = s->critterOfEgg(id);
+    ASSERT_TRUE(c && s->spin && s->spin->ui);
+    auto g = s->spin->ui;
+    EXPECT_EQ(g->parent(), s->cui);
+    EXPECT_DOUBLE_EQ(g->xScale(), 0.4);
+    EXPECT_DOUBLE_EQ(g->x(), c->x + c->hitbox->x());
+    EXPECT_DOUBLE_EQ(g->y(), c->y + c->hitbox->y());
+    s->depthSort(s->cui);
+    EXPECT_EQ(g->index() + 1, c->ui->index()) << "just behind the creature";
+    run(1300);
+    EXPECT_GT(g->alpha(), 0.9);
+    run(11000);
+    EXPECT_TRUE(g->isRemoved()) << "faded out and removed";
+    EXPECT_FALSE(s->spin);
+    // Another placement, then a pick-up: hidden at once.
+    s->highlightNewCritter(c);
+    ASSERT_TRUE(s->spin);
+    auto p = c->hitbox->localToContent(0, 0);
+    touch(tp::TouchPhase::Began, p.x, p.y);
+    run(700);
+    EXPECT_TRUE(s->selected);
+    EXPECT_FALSE(s->spin->ui->isVisible());
+    touch(tp::TouchPhase::Ended, p.x, p.y);
+    run(300);
 }
 
 }  // namespace
