@@ -830,6 +830,12 @@ void svWardrobe::update() {
     }
 }
 
+bool svWardrobe::onEditItemTouch(const Value& e) {
+    if (editmode) return true;
+    if (auto t = e["target"].as<platform::DisplayObject>()) t->removeEventListener("touch");
+    return false;
+}
+
 void svWardrobe::keepEditInProgress() {
     if (!editmode || !box || !box->titem || !egg) return;
     box->writeEntry();

@@ -148,6 +148,9 @@ private:
 public:
     // Writes the edit the box holds into the item's entry and saves the egg at once.
     void keepEditInProgress();
+    // A touch on an item being edited: taken in edit mode; outside it the touched object's touch
+    // handler is taken off and the touch goes on.
+    bool onEditItemTouch(const platform::Value& event);
 
 private:
     platform::TransitionHandle noEditFade_, noEditGrow_;

@@ -7,6 +7,7 @@
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonProgression.h"
+#include "game/comps/cloudLoad.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -133,8 +134,7 @@ void vNhood::onNestaraTouch() {
         });
         return;
     }
-    // The cloud-wipe overlay comes with the online world; the loading overlay stands in.
-    app->showLoad([] {
+    comps::cloudLoad::show([] {
         auto a = APP();
         if (!a) return;
         a->AT("accessednestara");

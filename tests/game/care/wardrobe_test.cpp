@@ -390,3 +390,29 @@ TEST_F(Wardrobe, AnEditHeldByTheBoxIsSavedWhenTheApplicationIsSuspended) {
 
 }  // namespace
 }  // namespace testcare
+
+namespace testcare {
+namespace {
+
+TEST_F(Wardrobe, AnEditItemTouchIsTakenInEditModeAndOutsideItTheHandlerGoes) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    auto r = platform::display::newRect(w->group(), 600, 150, 40, 40);
+    int calls = 0;
+    r->addEventListener("touch", [&](const Value& e) -> Value {
+        ++calls;
+        return Value(w->onEditItemTouch(e));
+    });
+    ASSERT_FALSE(w->editmode);
+    tapOn(*r);
+    EXPECT_EQ(calls, 1);
+    tapOn(*r);
+    EXPECT_EQ(calls, 1) << "outside edit mode the handler was taken off";
+    ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
+    run(50);
+    ASSERT_TRUE(w->editmode);
+    EXPECT_TRUE(w->onEditItemTouch(tbl({{"phase", "began"}, {"target", Value(std::static_pointer_cast<platform::Object>(r))}})));
+}
+
+}  // namespace
+}  // namespace testcare
