@@ -222,7 +222,7 @@ bool editItemBox::onHandleTouch(const Value& e) {
     const double vx = f.x - originX, vy = f.y - originY;
     if (phase == "began") {
         held_ = e["target"].as<platform::DisplayObject>();
-        takeFocus(held_ ? held_ : handles);
+        takeFocus(held_ ? held_ : platform::DisplayObjectPtr(handles));
         startAngle_ = angleOf(vx, vy);
         noteRot_ = visual->rotation();
         noteScale_ = scale;

@@ -121,13 +121,15 @@ TEST_F(CodeEntries, ATransferPaysOutOnceAndIsSaved) {
 
 TEST_F(CodeEntries, AFriendCodeIsClaimedOnceAndNeverTheOwn) {
     user()->data["nestara"].set("userName", "pip");
+    user()->data.set("friendCode", tbl({{"code", "own-abc-def-ghi"}}));
     const std::string own = user()->getReferralFriendCode();
+    ASSERT_EQ(own.size(), 15u);
     reply = [](const std::string&, const Value&) { return tbl({{"resultcode", 0}}); };
     // The own code: refused here, nothing asked of the server but the registration.
     ce::openReferralEntryDialog(Value());
     type(own);
     EXPECT_EQ(count("usereferralcode"), 0u);
-    EXPECT_EQ(count("syncreferralcode"), 1u);
+    ASSERT_EQ(count("syncreferralcode"), 1u);
     EXPECT_EQ(sent.back().second["UN"].str(), "pip");
     EXPECT_TRUE(user()->data["friendCode"]["codeSaved"].truthy());
     closePopups();

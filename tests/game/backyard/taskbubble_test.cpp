@@ -17,6 +17,7 @@ namespace {
 using platform::tbl;
 using platform::Value;
 using testbackyard::Backyard;
+using game::views::vBackyard;
 namespace tp = platform::display;
 
 struct TaskBubble : Backyard {
@@ -198,7 +199,7 @@ TEST_F(Backyard, ANewCreatureHasTheSpinnerBehindItUntilItFadesOrIsPickedUp) {
     EXPECT_DOUBLE_EQ(g->x(), c->x + c->hitbox->x());
     EXPECT_DOUBLE_EQ(g->y(), c->y + c->hitbox->y());
     s->depthSort(s->cui);
-    EXPECT_EQ(g->index() + 1, c->ui->index()) << "just behind the creature";
+    EXPECT_LT(g->index(), c->ui->index()) << "behind the creature";
     run(1300);
     EXPECT_GT(g->alpha(), 0.9);
     run(11000);

@@ -404,9 +404,9 @@ TEST_F(Wardrobe, AnEditItemTouchIsTakenInEditModeAndOutsideItTheHandlerGoes) {
         return Value(w->onEditItemTouch(e));
     });
     ASSERT_FALSE(w->editmode);
-    tapOn(*r);
+    tap(600, 150);
     EXPECT_EQ(calls, 1);
-    tapOn(*r);
+    tap(600, 150);
     EXPECT_EQ(calls, 1) << "outside edit mode the handler was taken off";
     ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
     run(50);

@@ -19,6 +19,8 @@
 #include "game/online/sharedEggs.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
+#include "game/comps/cloudLoad.h"
+#include "game/addons/addonNestara.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "platform/display/textobject.h"
 
@@ -431,6 +433,34 @@ TEST_F(NhoodTest, TheDeveloperBarSlidesOutAndBack) {
     EXPECT_DOUBLE_EQ(apply->y(), applyY);
     EXPECT_EQ(toggle->text(), "HIDE");
     app->env = env;
+}
+
+}  // namespace
+
+namespace {
+
+// The gate: the clouds wipe in over a second, the hub opens under them, and its hideLoad wipes
+// them off; a hide while they still come in is not carried out.
+TEST_F(NhoodTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto v = current();
+    ASSERT_TRUE(v && v->benabled);
+    v->onNestaraTouch();
+    run(100);
+    ASSERT_TRUE(comps::cloudLoad::visible());
+    EXPECT_TRUE(app->nestara->isTrainAnimActive);
+    auto g = comps::cloudLoad::cloudGroup();
+    const double x0 = g->x();
+    comps::cloudLoad::hide();
+    run(400);
+    EXPECT_GT(g->x(), x0) << "still coming in";
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    run(1200);
+    EXPECT_EQ(app->getCurrentViewName(), "vNestaraCentral");
+    run(1500);
+    EXPECT_FALSE(comps::cloudLoad::visible()) << "the hub's hideLoad wiped them off";
+    EXPECT_FALSE(app->nestara->isTrainAnimActive);
 }
 
 }  // namespace

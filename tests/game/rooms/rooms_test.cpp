@@ -237,7 +237,10 @@ TEST_F(Rooms, ThePlayroomFadesInBehindTheSleepMinigamesBlockerAndThenLetsItGo) {
         ++reached;
         return Value(true);
     });
-    tapOn(*p->books);
+    {
+        auto b = p->books->contentBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
     EXPECT_EQ(reached, 0) << "swallowed by the blocker";
     run(300);
     EXPECT_TRUE(s->sleepmgBlocker);
