@@ -12,12 +12,14 @@
 #include "game/comps/BonusPanel.h"
 #include "game/comps/ExplodeRays.h"
 #include "game/comps/zaririactor.h"
-#include "game/critters/critters.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/comps/RewardBanner.h"
 #include "game/comps/SparkleText.h"
+#include "game/hatch/hatchtitles.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/display/sprite.h"
@@ -64,7 +66,7 @@ void hatchscene::construct(const Value& options) {
     ui = platform::display::newGroup(options["parent"].as<platform::Group>());
     ui->name = "hatchscene";
     egg = options["egg"].as<::data::models::modelEgg>();
-    critter = options["critter"].as<critters::Critter>();
+    critter = options["critter"].as<comps::critter>();
     if (egg) {
         actor = egg->getActor(true);
         if (actor) {

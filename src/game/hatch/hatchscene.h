@@ -27,8 +27,8 @@
 #include "platform/display/paint.h"
 #include "platform/value/value.h"
 
-namespace critters {
-class Critter;
+namespace comps {
+class critter;
 }
 namespace data::models {
 class modelEgg;
@@ -67,7 +67,7 @@ public:
     // ---- What the scene holds ----
     platform::GroupPtr ui, cacheGroup;
     std::shared_ptr<::data::models::modelEgg> egg;
-    std::shared_ptr<critters::Critter> critter;
+    std::shared_ptr<comps::critter> critter;
     std::shared_ptr<comps::zaririactor> actor;
     platform::Value hatchbadge, hatchrewards;
     platform::Value unlocks;  // list of product ids, nil without the option

@@ -14,7 +14,6 @@
 #include "game/comps/ExplodeRays.h"
 #include "game/comps/RewardBanner.h"
 #include "game/comps/SparkleText.h"
-#include "game/critters/critters.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
@@ -26,6 +25,8 @@
 #include "game/hatch/hatchscenedata.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 

@@ -32,6 +32,7 @@
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
+#include "game/views/leftoversGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/templatesGallery.h"
 #include "game/views/gamePopupsGallery.h"
@@ -324,6 +325,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     effectsGallery::addGalleryRows();
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
+    leftoversGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
