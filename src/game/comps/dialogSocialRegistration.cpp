@@ -248,7 +248,7 @@ bool dialogSocialRegistration::createBody(const Value&) {
     // 5. Title and the buttons, Cancel left and OK right.
     createTitleText(Value(L("dlgSocialRegistrationTitle")), kTitleColor);
     moveTitle(std::nullopt, 44 + oy);
-    createButtons(platform::arr({"cancel", "ok"}));
+    createButtons(platform::arr({"cancel", "ok"}), 200, -25);
     if (coppa) setOkEnabled(false);
 
     // 6. The birth date kept, clamped.
