@@ -18,10 +18,12 @@
 #include "game/comps/dialogReportCard.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
+#include "game/comps/dialogEggActivityFeed.h"
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogParentEmail.h"
 #include "game/comps/dialogReward.h"
 #include "game/comps/dialogSelectGift.h"
+#include "game/comps/dialogSocialRegistration.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -446,6 +448,8 @@ void registerDialogClasses() {
     registerCardDialogs();
     registerCritterReleaseDialogs();
     registerZooPanel();
+    registerEggActivityFeedDialog();
+    registerSocialRegistrationDialog();
 }
 
 }  // namespace comps
