@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/qvl1000/ClassRegistry.h"
+#include "game/fx/particles.h"
 #include "game/art/sheets.h"
 #include "game/util/random.h"
 #include "platform/display/display.h"
@@ -57,6 +58,7 @@ void partcare::update() {
 }
 
 void registerCareParticles() {
+    registerEffectParticles();
     auto& reg = qvl1000::classes();
     auto add = [&](const char* path, const char* kind) {
         if (reg.has(path)) return;
