@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,6 +262,21 @@ bool opaqueBox(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1) {
 struct Rect {
     int x, y, w, h;
 };
+// A JSON file in which no object holds a key twice: with a repeated key the parser keeps the last
+// value, so a default meant for one source silently replaces another's (a box border that became
+// a sticker's box width drew every box in ink).
+json parseStrict(std::istream& in, const std::string& path) {
+    std::vector<std::set<std::string>> keys;
+    return json::parse(in, [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) keys.emplace_back();
+        else if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.empty() &&
+                 !keys.back().insert(parsed.get<std::string>()).second)
+            die(path + ": the key \"" + parsed.get<std::string>() + "\" is given twice in one object");
+        return true;
+    });
+}
+
 bool overlaps(const Rect& a, const Rect& b, int pad) {
     return a.x < b.x + b.w + pad && b.x < a.x + a.w + pad && a.y < b.y + b.h + pad && b.y < a.y + a.h + pad;
 }
@@ -465,7 +481,7 @@ int run(int argc, char** argv) {
         std::ifstream in(manifestPath);
         if (!in) die("cannot read " + manifestPath);
         try {
-            b.manifest = json::parse(in);
+            b.manifest = parseStrict(in, manifestPath);
         } catch (const std::exception& e) {
             die(manifestPath + ": " + e.what());
         }
@@ -475,7 +491,7 @@ int run(int argc, char** argv) {
     if (fs::exists(stylePath)) {
         std::ifstream in(stylePath);
         try {
-            b.style = json::parse(in);
+            b.style = parseStrict(in, stylePath);
         } catch (const std::exception& e) {
             die(stylePath + ": " + e.what());
         }

@@ -157,7 +157,7 @@ void RewardMeter::init(const Value& options) {
         std::vector<platform::DisplayObjectPtr> on, off;
         if (t["coins"].isNumber() && !castle) {
             const bool withReward = t["reward"].isString();
-            auto a = disp::newImage(r.group, withReward ? "art/missing.png" : "art/global_assets/icon/icon_coin.png");
+            auto a = disp::newImage(r.group, withReward ? "art/menus/referral/CoinBag.png" : "art/global_assets/icon/icon_coin.png");
             auto b = disp::newImage(r.group, withReward ? "art/menus/referral/CoinBagLocked.png" : "art/menus/referral/CoinLocked.png");
             for (auto& p : {a, b}) {
                 p->setPosition(5, withReward ? COIN_OFFSET_Y : 0);

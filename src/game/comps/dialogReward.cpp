@@ -112,7 +112,8 @@ void dialogReward::createText() {
 platform::GroupPtr dialogReward::createCoinImage(double coins) {
     auto g = disp::newGroup(pictures);
     g->name = "coins";
-    auto picture = disp::newImage(g, "art/missing.png");
+    // The coin the amount is counted in (the layout leaves this picture to its caller).
+    auto picture = disp::newImage(g, "art/global_assets/icon/icon_coin.png");
     picture->setPosition(0, 0);
     const double pw = picture->width(), ph = picture->height();
     const std::string amount = N(Value(coins));
@@ -139,7 +140,7 @@ platform::GroupPtr dialogReward::createRewardImage(const std::string& reward) {
     if (sprite) {
         sprite->setScale(1.3, 1.3);
         const double sw = sprite->width() * 1.3, sh = sprite->height() * 1.3;
-        auto badge = disp::newImage(g, "art/missing.png");
+        auto badge = disp::newImage(g, "art/menus/achievements/popup_checkmark.png");  // the reward is won
         badge->setScale(0.6, 0.6);
         badge->setPosition(sw / 2 - 10, sh / 2 - 20);
         centreOnPicture(g, sprite);

@@ -212,7 +212,7 @@ void dialogSelectGift::send(const std::shared_ptr<rewardicon>& icon) {
         popups::openTemplate("Ok", tbl({{"background", tbl({{"filename", "art/menus/popup_valentine.png"}})},
                                         {"title", tbl({{"text", L("VALENTINE_AWARD_TITLE")}})},
                                         {"body", tbl({{"text", platform::format(L("VALENTINE_AWARD_BODY"), {Value(coins)})}})},
-                                        {"icon", tbl({{"filename", "art/missing.png"}})},
+                                        {"icon", tbl({{"filename", "art/menus/valentine_hearts.png"}})},
                                         {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}})}}));
     }
     if (box) {
@@ -296,7 +296,7 @@ bool dialogValentine::createBody(const Value& options) {
     double y4 = rowTop - h4 - 10;
     if (blocks[3]) blocks[3]->setPosition(x0, y4);
     const double spaceTop = y3 + h3, spaceBottom = y4;
-    picture = platform::display::newImage(gui, "art/missing.png");
+    picture = platform::display::newImage(gui, "art/menus/valentine_hearts.png");
     picture->name = "picture";
     if (spaceBottom - spaceTop > 10 && picture->height() > 0) {
         double s = (spaceBottom - spaceTop) / picture->height();

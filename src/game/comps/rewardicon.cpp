@@ -132,7 +132,7 @@ platform::DisplayObjectPtr rewardicon::createEggIcon(const platform::GroupPtr& p
     frame->setPosition(0, 0);
     // The mark at the frame's lower right corner: bottom edges level, its centre a quarter of its
     // width inside the frame's right edge; then the pair is centred where the frame was.
-    auto mark = display::newImage(pair, "art/missing.png");
+    auto mark = display::newImage(pair, "art/iap/reward_egg_mark.png");
     mark->setScale(0.4, 0.4);
     const double fw = frame->width(), fh = frame->height();
     const double mw = mark->width() * 0.4, mh = mark->height() * 0.4;

@@ -232,9 +232,10 @@ bool shareReferralCodeNative(const Value& options) {
     auto picture = platform::display::newGroup();
     picture->toBack();  // behind the scene: the player never sees it
     bool broke = options["context"].str() == "adoptCharmsNeeded";
-    // the photos are portrait pictures; a missing one draws as a stand-in of that size
+    // the photos are portrait pictures (PNG, as the art tool writes them); a missing one draws as
+    // a stand-in of that size
     auto photo = platform::display::newImageRect(
-        picture, broke ? "art/menus/referral/mrpeeg_referral_broke.jpg" : "art/menus/referral/mrpeeg_referral_selfie.jpg",
+        picture, broke ? "art/menus/referral/mrpeeg_referral_broke.png" : "art/menus/referral/mrpeeg_referral_selfie.png",
         kPhotoWidth, kPhotoHeight);
     platform::TextOptions t;
     t.text = util::format(L(broke ? "REFERRAL_FRIEND_HELP_MESSAGE" : "REFERRAL_FRIEND_CODE_MESSAGE"), {Value(code)});

@@ -34,6 +34,7 @@ namespace T = data::TweakUI;
 namespace {
 const char* const kTables[] = {"food", "books", "sleep", "toys", "hygene", "medicine", "clothes"};
 Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
+constexpr const char* kBuyButton = "art/menus/packcontents/btn_buy_pack.png";
 std::string keyOr(const Value& v, const char* fallback) { return v.isString() && !v.str().empty() ? v.str() : fallback; }
 }  // namespace
 
@@ -134,7 +135,10 @@ void vCharmPackContents::init(const Value& options) {
     if (!(user && user->isItemUnlocked(productInfo->id))) {
         std::weak_ptr<vCharmPackContents> weak = std::static_pointer_cast<vCharmPackContents>(shared_from_this());
         comps::ItemPtr pack = productInfo;
-        auto b = widgets::Button::create(tbl({{"defaultFile", keyOr(def["buttonFile"], "art/missing.png")},
+        // A product without a button picture of its own ("art/missing.png") gets the screen's.
+        std::string buttonFile = keyOr(def["buttonFile"], kBuyButton);
+        if (buttonFile == "art/missing.png") buttonFile = kBuyButton;
+        auto b = widgets::Button::create(tbl({{"defaultFile", buttonFile},
                                               {"label", L(keyOr(def["localizedPrice"], "VIEW_PRICE_ID"))},
                                               {"font", popups::kit::fontAndesExtraBold()},
                                               {"fontSize", 32},

@@ -96,9 +96,10 @@ Value sampleArguments(const std::string& name) {
         a.set("body2", text("VALENTINE_GIFT_BODY_02"));
         a.set("body3", text("VALENTINE_GIFT_BODY_03"));
         a.set("body4", tbl({{"text", platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(25)})}}));
-        // The template's own face and icon are "art/missing.png", which has no picture yet.
+        // The template's own face is "art/missing.png": the gallery gives the large face and the
+        // nursery's Valentine picture, as the nursery does.
         a.set("background", tbl({{"filename", "art/global_assets/popup/popup_landscape_large.png"}}));
-        a.set("icon", tbl({{"filename", "art/missing.png"}}));
+        a.set("icon", tbl({{"filename", "art/menus/valentine_hearts.png"}}));
     } else if (name == "OkCancelTwoBodies") {
         a.set("body1", text("galleryBody"));
         a.set("body2", text("galleryBody2"));

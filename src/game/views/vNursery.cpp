@@ -1915,7 +1915,7 @@ void vNursery::valentineCheck() {
          {"body2", text(L("VALENTINE_GIFT_BODY_02"))},
          {"body3", text(L("VALENTINE_GIFT_BODY_03"))},
          {"body4", text(platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(util::textHelpers::comma_value(Value(coins)))}))},
-         {"icon", tbl({{"filename", "art/missing.png"}})},
+         {"icon", tbl({{"filename", "art/menus/valentine_hearts.png"}})},
          {"buttons", tbl({{"ok", tbl({{"onRelease", Value(give)}})}})}});
     if (!popups::openTemplate("Valentine", args)) Log::error("nursery: the Valentine popup could not open");
 }

@@ -141,7 +141,11 @@ TEST_F(ItemsSaveTest, PicturesByTheirArt) {
     lines.clear();
     auto tickets = item("PZ_PID_Tickets");  // icon "iap/TicketIcon"
     EXPECT_TRUE(tickets->getIcon(g));
-    EXPECT_TRUE(logged("unable to find iap/TicketIcon")) << "no picture file yet: the missing picture stands in";
+    EXPECT_FALSE(logged("unable to find iap/TicketIcon")) << "the art name finds art/iap/TicketIcon.png";
+    auto unknown = ItemBase::create();
+    unknown->def = platform::tbl({{"id", "xxnopicture"}, {"icon", "iap/NoSuchPicture"}});
+    EXPECT_TRUE(unknown->getIcon(g));
+    EXPECT_TRUE(logged("unable to find iap/NoSuchPicture")) << "an art name without a picture: the missing picture stands in";
     auto empty = ItemBase::create();
     EXPECT_FALSE(empty->getIcon(g));
     g->removeSelf();
