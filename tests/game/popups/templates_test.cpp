@@ -12,8 +12,8 @@ namespace {
 TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     auto names = popups::templates::names();
     // the 19 messages and the chart, then the naming, code, charm-purchase, house, revive, store
-    // purchase, item information, report card, risky request and spell templates
-    ASSERT_EQ(names.size(), 34u);
+    // purchase, item information, report card, risky request, spell, doctor and newspaper templates
+    ASSERT_EQ(names.size(), 36u);
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);
