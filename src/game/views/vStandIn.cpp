@@ -18,7 +18,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", "vAvatarList", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
