@@ -35,8 +35,13 @@ double darkening() { return data::models::tuning("BUTTON_PRESS_DARKENING", 0.75)
 
 void setActive(const platform::DisplayObjectPtr& d, bool on) {
     if (!d) return;
-    if (auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d)) b->setEnabled(on);
-    d->setFillColor(on ? 1.0 : darkening());
+    const double grey = on ? 1.0 : darkening();
+    d->setFillColor(grey);
+    if (auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d)) {
+        b->setEnabled(on);
+        // The button draws its picture: the tint goes there.
+        if (b->defaultView()) b->defaultView()->setFillColor(grey);
+    }
 }
 
 }  // namespace popups::nestara

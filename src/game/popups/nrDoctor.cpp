@@ -193,9 +193,14 @@ void makePhotos(const DoctorPtr& d) {
         if (actor && actor->ui) {
             actor->busy = true;
             photo->insert(actor->ui);
-            auto [sx, sy] = util::displayHelpers::scaleToSize(*actor->ui, 160, 160, true, false);
-            (void)sx;
-            (void)sy;
+            // Fitted by the body: the actor's group also holds its wider effect layers.
+            platform::DisplayObjectPtr body = actor->bodybgui ? platform::DisplayObjectPtr(actor->bodybgui) : actor->ui;
+            const auto b = body->contentBounds();
+            const double w = b.xMax - b.xMin, h = b.yMax - b.yMin, s = actor->ui->xScale();
+            if (w > 0 && h > 0) {
+                const double fit = std::min(160 / (w / s), 160 / (h / s));
+                actor->ui->setScale(fit, fit);
+            }
             actor->x = 0;
             actor->y = 80;
             actor->z = 0;
@@ -368,7 +373,7 @@ std::string getRandomQuip(const EggPtr& egg) {
         Value rec = data::sicknessData::getData(sickness);
         if (rec.isTable())
             return nestara::fillPlaces(L("NESTARA_DR_SICKNESS"),
-                                       {name, L(rec["name"].toString(sickness)), L("itm_" + rec["cure"].toString(""))});
+                                       {name, rec["name"].toString(sickness), L("itm_" + rec["cure"].toString(""))});
     }
     const int n = static_cast<int>(util::random(15));
     return nestara::fillPlaces(L(platform::formatv("NESTARA_DR_TIP_%02d", n)), {name});

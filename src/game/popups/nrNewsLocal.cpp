@@ -123,14 +123,6 @@ void queueNextPopulationUpdate(const NewsPtr& n) {
     });
 }
 
-// Places a laid-out object with its top-left corner at (left, top) of its parent.
-void placeTopLeft(platform::DisplayObject& obj, double left, double top) {
-    obj.setPosition(0, 0);
-    const auto box = obj.contentBounds();
-    const auto origin = obj.localToContent(0, 0);
-    obj.setPosition(left - (box.xMin - origin.x), top - (box.yMin - origin.y));
-}
-
 // A list laid over its bounds: the lines stacked from the top, 8 points apart.
 void buildList(const NewsPtr& n, const std::string& pageName, const std::string& boundsName,
                const std::vector<std::string>& lines, bool rich) {
@@ -183,8 +175,10 @@ void buildList(const NewsPtr& n, const std::string& pageName, const std::string&
             t->setFillColor(0, 0, 0);
             obj = t;
         }
-        placeTopLeft(*obj, 0, y);
-        y += layoutBox(*obj).height() + kEntryGap;
+        // Both kinds are centred on their position, as wide as the area.
+        const double h = layoutBox(*obj).height();
+        obj->setPosition(w / 2, y + h / 2);
+        y += h + kEntryGap;
     }
     bounds->setVisible(false);
 }

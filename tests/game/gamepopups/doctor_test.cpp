@@ -3,6 +3,7 @@
 // and how it closes; the hub's doctor and newsstand taps.
 #include <gtest/gtest.h>
 
+#include "game/comps/Banner.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -176,6 +177,8 @@ TEST_F(DoctorTest, VaccinatingASickEggPaysTheExactPriceOnceAndCuresIt) {
     const std::string advice = doctor::adviceText();
     EXPECT_NE(advice.find("Pip"), std::string::npos) << advice;
     EXPECT_NE(advice.find(L("itm_mdneggquil")), std::string::npos) << "the cure is named: " << advice;
+    EXPECT_EQ(doctor::childText("vaccinatePriceText"), N(Value(doctor::vaccinePrice())));
+    EXPECT_TRUE(shown("vaccinatePriceText"));
     ASSERT_TRUE(shown("vaccinateButton")) << "coins equal to the price can pay";
     EXPECT_FALSE(shown("vaccinateButtonRed"));
     tapOn(*part("vaccinateButton"));
@@ -274,9 +277,9 @@ TEST_F(DoctorTest, TheHubOpensTheDoctorOnlyWithAHealthyEgg) {
     run(600);
     auto msg = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
     ASSERT_TRUE(msg);
-    auto title = msg->childNamed("title");
-    ASSERT_TRUE(title);
-    EXPECT_EQ(popups::kit::textOf(*title), L("nestaraNeedEggTitle"));
+    auto banner = msg->get("title").as<comps::Banner>();
+    ASSERT_TRUE(banner && banner->text);
+    EXPECT_EQ(banner->text->text(), L("nestaraNeedEggTitle"));
     msg->close(tbl({{"force", true}}));
     run(600);
     egg("Pip", 1);
