@@ -1,4 +1,5 @@
 #include "game/Application.h"
+#include "game/comps/cloudLoad.h"
 
 #include <algorithm>
 #include <random>
@@ -332,6 +333,11 @@ void Application::showLoad(const std::string& text, bool fast, std::function<voi
 }
 
 void Application::hideLoad(std::function<void()> callback, double delayMs) {
+    // The cloud wipe of the trip to the online world ends through here too.
+    if (comps::cloudLoad::visible()) {
+        comps::cloudLoad::hide(eggload ? std::function<void()>() : callback);
+        if (!eggload) return;
+    }
     if (!eggload) {
         if (callback) callback();
         return;

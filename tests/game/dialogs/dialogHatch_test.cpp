@@ -4,7 +4,10 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonTutorial.h"
 #include "game/comps/dialogHatch.h"
+#include "game/comps/sharesheet.h"
+#include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
 
@@ -181,4 +184,32 @@ TEST_F(HatchDialogTest, QuittingMidWayLeavesNothingOfTheSequenceAlive) {
     EXPECT_TRUE(scene.expired());
     EXPECT_TRUE(player.expired());
     EXPECT_TRUE(dialog.expired());
+}
+
+TEST_F(HatchDialogTest, TheCreatureBecomesTheAvatarUntilTheFirstHatchAfterTheTutorial) {
+    struct Case {
+        bool tutorialDone, hatchedBefore, becomesAvatar;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.tutorialDone) + std::to_string(c.hatchedBefore));
+        user()->sess("tutAll", c.tutorialDone ? "done" : "");
+        user()->data["encyc"].set("hatchedeggs", c.hatchedBefore ? tbl({{"coralcute", 1}}) : tbl({}));
+        user()->data["nestara"].set("avatarIcon", 3);
+        auto egg = watchedEgg("galaxy");
+        forceHatch(egg);
+        auto d = hatchDialog();
+        ASSERT_TRUE(d && d->critter);
+        const int avatar = data::icons::avatarForCreature(d->critter->def["id"].toString(""));
+        ASSERT_GT(avatar, 0) << "every creature has an avatar icon";
+        EXPECT_EQ(user()->data.path("nestara.avatarIcon").toNumber(), c.becomesAvatar ? avatar : 3);
+        // The share button stands in the popup layer above the dialog while it is open, and goes
+        // back to the tutorial layer when it closes.
+        ASSERT_TRUE(app->sharesheet && app->sharesheet->group);
+        EXPECT_EQ(app->sharesheet->parent(), popups::activeLayer());
+        addons::addonDialog::closeDialog(Value(d->id));
+        run(200);
+        ASSERT_TRUE(app->tutorial && app->tutorial->layer);
+        EXPECT_EQ(app->sharesheet->parent(), app->tutorial->layer);
+        EXPECT_FALSE(app->sharesheet->enabled);
+    }
 }
