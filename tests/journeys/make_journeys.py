@@ -145,8 +145,9 @@ def first_day():
     # Away for a day: the save holds the first day (a stop); back, the needs have fallen.
     s += [{"system": "suspend"}, {"wait": 300}] + shot(j, "away")
     s += [{"advance-clock": 86400}, {"system": "resume"}, {"wait": 2000}] + shot(j, "a-day-later")
-    # Care again: meals, a tickle and a nap, then away until the first stage has filled; grow.
-    s += care_day() + shot(j, "ready-to-grow")
+    # Care again: meals, a tickle and a nap, then away (a day and a night) until the first stage has
+    # filled; grow.
+    s += care_day() + away(10 * 3600) + shot(j, "ready-to-grow")
     s += tap(*GROW, 7000) + shot(j, "grow-dialog") + tap(*CONTINUE, 2500) + shot(j, "grown")
     # Two such days and a night away until the last stage has filled; the hatch and its sequence, then the backyard.
     s += care_day() + care_day() + away(10 * 3600) + shot(j, "ready-to-hatch")
