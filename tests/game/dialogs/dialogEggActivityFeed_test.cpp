@@ -13,8 +13,10 @@
 #include "game/comps/dialogHatch.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/textBox.h"
+#include "platform/net/http.h"
 #include "platform/net/net.h"
 #include "platform/net/socket.h"
+#include "platform/value/format.h"
 
 using namespace testdialogs;
 using comps::dialogEggActivityFeed;
@@ -71,7 +73,7 @@ TEST_F(FeedTest, NewEntriesBecomeLinesAndMadeUpOnesFillTheReportToFive) {
         int fakes = 0;
         for (const auto& l : d->lines) fakes += isFake(l);
         EXPECT_EQ(fakes, c.fakes);
-        if (c.entries == 0) EXPECT_EQ(distinct.size(), 5u) << "the made-up lines are all different";
+        if (c.entries == 0) { EXPECT_EQ(distinct.size(), 5u) << "the made-up lines are all different"; }
         ASSERT_TRUE(d->list);
         EXPECT_EQ(d->list->view()->numChildren(), c.lines);
         d->destroy();
@@ -193,7 +195,7 @@ TEST_F(TakeProbeTest, EveryAnswerOfTheProbeHidesTheOverlay) {
         runUntilLoaded(c.server == Server::Silent ? 9 : 6);
         const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_FALSE(app->isLoading());
-        if (c.server == Server::Silent) EXPECT_GE(waited, 4.5) << "not connected only after the 5 s time-out";
+        if (c.server == Server::Silent) { EXPECT_GE(waited, 4.5) << "not connected only after the 5 s time-out"; }
         auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
         if (c.connectionPopup) {
             ASSERT_TRUE(p);

@@ -81,11 +81,11 @@ TEST_F(SignUpTest, OkReachesTheOpenerOnlyWhenTheNameAndTheAddressPass) {
         press(*d, "ok");
         const bool passes = !*c.nameError && !c.emailFails;
         EXPECT_EQ(d->txtErrorUsername->isVisible(), *c.nameError != 0);
-        if (*c.nameError) EXPECT_EQ(d->txtErrorUsername->text(), L(c.nameError));
+        if (*c.nameError) { EXPECT_EQ(d->txtErrorUsername->text(), L(c.nameError)); }
         EXPECT_EQ(d->txtErrorEmail->isVisible(), c.emailFails);
         EXPECT_EQ(keys.size(), passes ? 1u : 0u);
         EXPECT_EQ(d->destroyed(), passes);
-        if (passes) EXPECT_EQ(d->getUserName(), dialogSocialRegistration::cleanTextInput(c.name));
+        if (passes) { EXPECT_EQ(d->getUserName(), dialogSocialRegistration::cleanTextInput(c.name)); }
         if (!d->destroyed()) press(*d, "cancel");
     }
     // Placeholders left in the fields always fail.
