@@ -14,7 +14,7 @@ EGG = (480, 536)     # low on the egg's body
 ICON = (96, 90)      # the first icon of an open shelf tab
 TAB = (40, 80)       # the first tab of the closed shelf
 ROOM = (200, 330)    # a spot of the room with nothing on it: two taps open the room bar
-BAR = {"kitchen": (360, 300), "bathroom": (600, 300), "playroom": (480, 450)}
+BAR = {"kitchen": (360, 300), "bathroom": (600, 300), "playroom": (360, 150)}
 GROW = (800, 495)    # the growth funnel's grow (later hatch) button
 CONTINUE = (844, 592)
 HATCH_CONTINUE = (845, 590)
@@ -145,16 +145,17 @@ def first_day():
     # Away for a day: the save holds the first day (a stop); back, the needs have fallen.
     s += [{"system": "suspend"}, {"wait": 300}] + shot(j, "away")
     s += [{"advance-clock": 86400}, {"system": "resume"}, {"wait": 2000}] + shot(j, "a-day-later")
-    # Care again: meals, a tickle and a nap, then away until the first stage has filled; grow.
-    s += care_day() + shot(j, "ready-to-grow")
+    # Care again: meals, a tickle and a nap, then away (a day and a night) until the first stage has
+    # filled; grow.
+    s += care_day() + away(10 * 3600) + shot(j, "ready-to-grow")
     s += tap(*GROW, 7000) + shot(j, "grow-dialog") + tap(*CONTINUE, 2500) + shot(j, "grown")
-    # The same until the last stage has filled; the hatch and its sequence, then the backyard.
-    s += care_day() + shot(j, "ready-to-hatch")
-    s += tap(*GROW, 16000) + shot(j, "hatch") + tap(*HATCH_CONTINUE, 5000) + shot(j, "hatched")
+    # Two such days and a night away until the last stage has filled; the hatch and its sequence, then the backyard.
+    s += care_day() + care_day() + away(10 * 3600) + shot(j, "ready-to-hatch")
+    s += tap(*GROW, 16000) + shot(j, "hatch") + [{"wait": 7000}] + tap(*HATCH_CONTINUE, 5000) + shot(j, "hatched")
     return s
 
 
-def care_day(meals=6, hours=20):
+def care_day(meals=7, hours=12):
     out = room("kitchen")
     for _ in range(meals):
         out += feed()

@@ -152,7 +152,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
 struct Saved {
     bool loaded = false;
     double coins = 0, charms = 0;
-    Value sess, itemsUsed, encyc, yard1, hatched, inv;
+    Value sess, itemsUsed, encyc, yard1, inv;
     struct Egg {
         std::string id, name, type, status;
         double stage = 0, growth = 0;
@@ -200,7 +200,6 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         s.encyc = deep(user->data["encyc"]);
         s.inv = deep(user->data["inv"]);
         s.yard1 = deep(user->getBackyard(Value(1)));
-        s.hatched = deep(app->session["hatched"]);
         for (const auto& e : user->getEggs()) {
             if (!e || !e->data.isTable()) continue;
             const Value& d = e->data;
@@ -302,9 +301,6 @@ TEST_F(Journeys, FromAnEmptyFolderToTheFirstEggThenTheReturn) {
 }
 
 TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
-    GTEST_SKIP() << "Once the item panel has been opened in the care scene, the shelf's items take no drag and its tabs "
-                    "no tap, so the journey cannot wash or feed the egg it has bought for (the whole journey, with its "
-                    "growth and hatch, runs once that is mended)";
     const fs::path data = out / "data";
     fs::create_directories(data);
     std::map<std::string, fs::path> stops;
@@ -351,10 +347,11 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     const Value critters = end.yard1["critters"];
     ASSERT_EQ(critters.length(), 1u);
     EXPECT_EQ(critters[1]["egg_id"].toString(), away.eggs[0].id);
-    EXPECT_EQ(end.hatched[away.eggs[0].id]["data"]["name"].toString(end.hatched[away.eggs[0].id]["name"].toString()), "Pip");
     const Value released = end.encyc["releasedeggs"];
     ASSERT_EQ(released.length(), 1u);
     EXPECT_EQ(released[1]["instanceid"].toString(), away.eggs[0].id);
+    EXPECT_EQ(released[1]["name"].toString(), "Pip");
+    EXPECT_EQ(released[1]["eggtype"].toString(), "normal");
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
     double bought = 0;
     for (const auto& c : first.coins)

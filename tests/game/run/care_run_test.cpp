@@ -88,11 +88,21 @@ TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
 }  // namespace
 
 
-// With HW_CARE_SAVE set to a folder, writes the returning player's save there, for running
-// tools/scripts/care_rooms.json by hand (docs/care.md).
+// Writes the returning player's save into the folder asked for (HW_CARE_SAVE, for running
+// tools/scripts/care_rooms.json by hand, docs/care.md; a fresh folder of its own otherwise), where
+// the game finds it: its session file in that folder.
 TEST(HatchwellCareSave, WritesTheSaveWhereAsked) {
-    const char* dir = std::getenv("HW_CARE_SAVE");
-    if (!dir) GTEST_SKIP() << "HW_CARE_SAVE not set";
+    const char* asked = std::getenv("HW_CARE_SAVE");
+    std::string dir;
+    if (asked && *asked) {
+        dir = asked;
+    } else {
+        char templ[] = "/tmp/hw-care-save-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = std::string(templ) + "/nested/folder";
+    }
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(writeCareSave(dir));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "session.dat"));
+    if (!(asked && *asked)) std::filesystem::remove_all(std::filesystem::path(dir).parent_path().parent_path());
 }
