@@ -14,6 +14,8 @@
 #include "game/comps/dialogBuy.h"
 #include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/comps/dialogBadgeInfo.h"
+#include "game/comps/dialogCritterRelease.h"
+#include "game/comps/dialogReportCard.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/comps/dialogEggActivityFeed.h"
@@ -443,6 +445,8 @@ void registerDialogClasses() {
     registerParentEmailDialog();
     registerRewardDialogs();
     registerBadgeInfoDialog();
+    registerCardDialogs();
+    registerCritterReleaseDialogs();
     registerZooPanel();
     registerEggActivityFeedDialog();
     registerSocialRegistrationDialog();

@@ -13,7 +13,6 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/sharesheet.h"
-#include "game/critters/critters.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -23,6 +22,9 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/util/shell.h"
+#include "game/data/icons.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 
@@ -78,6 +80,9 @@ std::string userName(const std::shared_ptr<data::models::modelUser>& user) {
 
 }  // namespace
 
+// The creature becomes the player's online avatar during the tutorial and at the first hatch:
+// the first avatar icon showing it. The icon table keys its avatars by the creature's art name
+// ("normal_cute"), so the art name matches as well as the id ("normalcute").
 bool dialogHatch::createBody(const Value& options) {
     bg->setAlpha(0);  // invisible, still catching every touch
     egg = options["egg"].as<data::models::modelEgg>();
@@ -85,7 +90,7 @@ bool dialogHatch::createBody(const Value& options) {
     house = options["house"].as<data::models::modelHouse>();
     if (!house) house = data::models::sessionHouse();
     instahatch = options["instahatch"].truthy();
-    critter = egg ? critters::getCritterFromEgg(egg, true) : nullptr;
+    critter = egg ? data::critters::getCritterFromEgg(egg.get(), true) : nullptr;
     if (!critter) {
         Log::error("Cannot find critter!");
         return false;

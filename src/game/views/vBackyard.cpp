@@ -1,5 +1,7 @@
 #include "game/views/vBackyard.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +37,7 @@
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/random.h"
+#include "game/comps/spinner.h"
 #include "game/util/require.h"
 #include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
@@ -139,6 +142,19 @@ void vBackyard::init(const Value& options) {
 
     for (const char* s : {"backyard_shake_screen_01", "backyard_shake_screen_02"})
         if (auto& audio = addons::addonAudio::service()) audio->loadSound(s);
+    for (int i = 1; i <= kAmbientLayers; ++i)
+        if (auto& audio = addons::addonAudio::service()) audio->loadSound(ambientLayer(i));
+    {
+        // The first layer loops under the scene; the others come now and then on top of it.
+        auto weakAmb = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        timers_.push_back(platform::engine().timers.performWithDelay(1, [weakAmb](const Value&) {
+            auto self = weakAmb.lock();
+            if (!self || self->destroyed()) return;
+            if (auto& audio = addons::addonAudio::service())
+                audio->play(ambientLayer(1), tbl({{"loops", -1}, {"fadein", 500}, {"rewind", false}}));
+            self->setupNextAmbient();
+        }));
+    }
 
     auto g = group();
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
@@ -515,29 +531,51 @@ void vBackyard::loadHarvestObject(int yard) {
 // Children marked ignoreSort last, reward icons after the rest, then by y (ties by running id).
 void vBackyard::depthSort(const platform::GroupPtr& g) {
     if (!g) return;
-    std::vector<platform::DisplayObjectPtr> kids = g->children();
-    auto rank = [](const platform::DisplayObjectPtr& o) {
-        Value u = o->userData();
-        if (u["ignoreSort"].truthy()) return 2;
-        if (u["isgift"].truthy()) return 1;
-        return 0;
+    // Each child's sort fields are read once, so the sort itself compares plain numbers: the
+    // frame sorts every creature, prop and tree of the row.
+    struct Entry {
+        int rank = 0;  // 2 ignoreSort (in front), 1 a gift, 0 the rest
+        double y = 0;
+        bool hasNid = false;
+        double nid = 0;
+        platform::DisplayObject* obj = nullptr;
     };
-    auto key = [](const platform::DisplayObjectPtr& o) {
-        Value u = o->userData();
-        if (u["sortY"].isNumber()) return u["sortY"].toNumber();
-        return o->y() + (u["dust"].truthy() ? 21 : 0);
-    };
-    std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
-        int ra = rank(a), rb = rank(b);
-        if (ra != rb) return ra < rb;
-        double ya = key(a), yb = key(b);
-        if (ya != yb) return ya < yb;
-        Value na = a->userData()["nid"], nb = b->userData()["nid"];
-        if (na.isNumber() && nb.isNumber()) return na.toNumber() < nb.toNumber();
+    std::vector<Entry> order;
+    order.reserve(g->children().size());
+    for (const auto& o : g->children()) {
+        Entry e;
+        e.obj = o.get();
+        // One walk over the user data's fields (a handful) instead of a lookup per name.
+        bool ignoreSort = false, gift = false, dust = false, hasSortY = false;
+        double sortY = 0;
+        for (const auto& [k, v] : o->userData().table()->keyedPart()) {
+            if (v.isNil() || !k.isString()) continue;
+            const std::string_view name = k.str();
+            if (name == std::string_view("ignoreSort")) ignoreSort = v.truthy();
+            else if (name == std::string_view("isgift")) gift = v.truthy();
+            else if (name == std::string_view("dust")) dust = v.truthy();
+            else if (name == std::string_view("sortY")) {
+                hasSortY = v.isNumber();
+                sortY = v.toNumber();
+            } else if (name == std::string_view("nid")) {
+                e.hasNid = v.isNumber();
+                e.nid = v.toNumber();
+            }
+        }
+        e.rank = ignoreSort ? 2 : gift ? 1 : 0;
+        e.y = hasSortY ? sortY : o->y() + (dust ? 21 : 0);
+        order.push_back(e);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.hasNid && b.hasNid) return a.nid < b.nid;
         return false;
     });
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (g->children()[i] != kids[i]) g->insert(static_cast<int>(i + 1), kids[i]);
+    std::vector<platform::DisplayObject*> objs;
+    objs.reserve(order.size());
+    for (const auto& e : order) objs.push_back(e.obj);
+    g->reorderChildren(objs);
 }
 
 bool vBackyard::isYardVisible(int yard) const {
@@ -553,6 +591,7 @@ void vBackyard::update() {
     qvl1000::qvViewBase::update();
     if (destroyed_ || !mgui) return;
     updateFeralEggs();
+    if (spin) spin->update();
     // During the tap game only the eggs move.
     if (microGameActive) return;
     auto app = APP();
@@ -570,8 +609,9 @@ void vBackyard::update() {
     for (const auto& c : critters) {
         if (c == selected) continue;
         if (!hopping && !bumping) {
-            c->x = c->ui->userData()["ox"].toNumber(c->x);
-            c->y = c->ui->userData()["oy"].toNumber(c->y);
+            const platform::TablePtr u = c->ui->userData().table();
+            c->x = u->get("ox").toNumber(c->x);
+            c->y = u->get("oy").toNumber(c->y);
         } else {
             // A hop or a push moves the group itself.
             c->x = c->ui->x();
@@ -635,6 +675,7 @@ void vBackyard::update() {
             shakeTime = 0;
             for (auto& r : rewards) platform::engine().transitions.to(r->icon, {{"alpha", 1}}, ms(25));
         } else if (!hopping && !bumping && !loadingCritters) {
+            hideSpin();
             for (int k = 1; k <= numYards(); ++k) shakeYard(k);
         }
     }
@@ -660,7 +701,7 @@ void vBackyard::teardown() {
         }
         if (tut) tut->destroy();
         tut = nullptr;
-        if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
+        cancelNextAmbient();
         for (auto& t : timers_) platform::engine().timers.cancel(t);
         platform::native::accelerometer().setInterval(10);
         if (accelListener_) platform::runtime().removeEventListener(accelListener_);
@@ -774,6 +815,7 @@ void vBackyard::addCritterToUser(const comps::critterPtr& crit, bool fade) {
     if (user) user->addCritter(crit->data);
     if (egg && house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
     goToYard(yard);
+    highlightNewCritter(crit);
     auto app = APP();
     if (egg && app && app->manager) app->manager->addHatchedEggToEncyclopedia(Value(std::static_pointer_cast<platform::Object>(egg)));
     if (user) user->setShareRequired(true);
@@ -792,6 +834,81 @@ vBackyard::Marker* vBackyard::marker(int yard, int slot) {
     auto it = slotCircles.find(yard);
     if (it == slotCircles.end() || slot < 1 || slot > kSlots) return nullptr;
     return &it->second[static_cast<size_t>(slot)];
+}
+
+// ---- The new creature's highlight ----
+
+void vBackyard::highlightNewCritter(const comps::critterPtr& crit) {
+    hideSpin();
+    if (!crit || !crit->hitbox || !cui) return;
+    spin = comps::spinner::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(cui))}}));
+    if (!spin || !spin->ui) return;
+    spin->play(0, tbl({{"effectLevel", "high"}}));
+    auto& u = spin->ui;
+    u->setScale(0.4, 0.4);
+    u->setPosition(crit->x + crit->hitbox->x(), crit->y + crit->hitbox->y());
+    // Just behind the creature in the depth sort.
+    u->userData().set("sortY", crit->y - 1);
+    u->userData().set("nid", 0);
+    u->setAlpha(0);
+    std::weak_ptr<platform::Group> weakUi = u;
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    platform::TransitionOptions in;
+    in.delay = 300;
+    in.time = 1000;
+    in.onComplete = [weak, weakUi](const platform::TweenablePtr&) {
+        auto self = weak.lock();
+        auto g = weakUi.lock();
+        if (!self || self->destroyed() || !g || g->isRemoved()) return;
+        platform::TransitionOptions out;
+        out.time = 10000;
+        out.onComplete = [weak, weakUi](const platform::TweenablePtr&) {
+            auto self = weak.lock();
+            auto g = weakUi.lock();
+            if (!self || self->destroyed() || !g) return;
+            if (self->spin && self->spin->ui == g) self->spin = nullptr;
+            g->removeSelf();
+        };
+        platform::engine().transitions.to(g, {{"alpha", 0}}, out);
+    };
+    platform::engine().transitions.to(u, {{"alpha", 1}}, in);
+}
+
+void vBackyard::hideSpin() {
+    if (!spin) return;
+    if (spin->ui) {
+        platform::engine().transitions.cancel(spin->ui);
+        spin->ui->setVisible(false);
+    }
+    spin->stop();
+}
+
+// ---- Ambient sounds ----
+
+std::string vBackyard::ambientLayer(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "backyard_amb_layer_%02d", n);
+    return name;
+}
+
+void vBackyard::setupNextAmbient() {
+    if (ambientTimer || destroyed()) return;
+    const double wait = 7000 + 1000 * static_cast<int>(util::random(1, 14));
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    ambientTimer = platform::engine().timers.performWithDelay(wait, [weak](const Value&) {
+        auto self = weak.lock();
+        if (!self || self->destroyed()) return;
+        self->ambientTimer = nullptr;
+        const int layer = static_cast<int>(util::random(2, kAmbientLayers));
+        ++self->ambientPlays;
+        if (auto& audio = addons::addonAudio::service()) audio->play(ambientLayer(layer));
+        self->setupNextAmbient();
+    });
+}
+
+void vBackyard::cancelNextAmbient() {
+    if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
+    ambientTimer = nullptr;
 }
 
 }  // namespace game::views

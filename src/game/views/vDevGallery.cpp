@@ -27,13 +27,16 @@
 #include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
+#include "game/views/effectsGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
+#include "game/views/leftoversGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/templatesGallery.h"
 #include "game/views/gamePopupsGallery.h"
+#include "game/views/gamePopups2Gallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -319,7 +322,10 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
+    effectsGallery::addGalleryRows();
+    gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
+    leftoversGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

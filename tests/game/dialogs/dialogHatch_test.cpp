@@ -7,7 +7,6 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/dialogHatch.h"
 #include "game/comps/sharesheet.h"
-#include "game/critters/critters.h"
 #include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
@@ -162,6 +161,29 @@ TEST_F(HatchDialogTest, ASharedEggHatchedOfflineKeepsItsRequestsForLater) {
         addons::addonDialog::closeDialog(Value(d->id));
         EXPECT_TRUE(online::multiplayerUpdateTimersActive());
     }
+}
+
+// Quitting the game in the middle of the sequence (its sparkles rising, its coins in flight) leaves
+// nothing of it alive: the exit ends the dialog as a close does.
+TEST_F(HatchDialogTest, QuittingMidWayLeavesNothingOfTheSequenceAlive) {
+    user()->sess("tutAll", "done");
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    forceHatch(egg);
+    auto d = hatchDialog();
+    ASSERT_TRUE(d && d->scene && d->process);
+    for (int i = 0; i < 1200 && d->scene->coinplaneinfo.empty(); ++i) run(10);
+    EXPECT_FALSE(d->scene->coinplaneinfo.empty()) << "the coins are in flight";
+    std::weak_ptr<comps::dialogHatch> dialog = d;
+    std::weak_ptr<hatch::hatchscene> scene = d->scene;
+    std::weak_ptr<tutorial::scriptplayer> player = d->process;
+    d.reset();
+    platform::engine().exit();
+    app.reset();
+    reset();
+    EXPECT_TRUE(scene.expired());
+    EXPECT_TRUE(player.expired());
+    EXPECT_TRUE(dialog.expired());
 }
 
 TEST_F(HatchDialogTest, TheCreatureBecomesTheAvatarUntilTheFirstHatchAfterTheTutorial) {
