@@ -13,9 +13,10 @@ namespace {
 TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     auto names = popups::templates::names();
     // the 19 messages and the chart, then the naming, code, charm-purchase, house, revive, store
-    // purchase, item information, report card, risky request and spell templates, then the rest of
+    // purchase, item information, report card, risky request, spell, doctor and newspaper templates,
+    // then the rest of
     // the purchase, code, camera and release templates and the eight minigame pages
-    ASSERT_EQ(names.size(), 49u);
+    ASSERT_EQ(names.size(), 51u);
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);
