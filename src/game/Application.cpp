@@ -16,6 +16,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonCoinDisplay.h"
+#include "game/addons/addonDialog.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonNestara.h"
@@ -625,6 +626,8 @@ void Application::teardown() {
     if (eggload) eggload->destroy();
     eggload = nullptr;
     galleryEntry = nullptr;
+    // A dialog open at the exit ends as a close ends it: a hatch left mid-way lets go of its scene.
+    addons::addonDialog::destroyAllDialogs();
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {

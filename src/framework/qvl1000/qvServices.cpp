@@ -12,6 +12,10 @@ double RandomGenerator::random(double n) { return std::floor(n * random()) + 1; 
 
 double RandomGenerator::random(double a, double b) { return std::floor(random() * (b - a + 1)) + a; }
 
+void RandomGenerator::randomMany(double a, double b, double* out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = random(a, b);
+}
+
 namespace {
 
 // The platform's own generator, in use until the game installs its generator. It has no readable

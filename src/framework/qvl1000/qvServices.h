@@ -3,6 +3,7 @@
 // generator (the game installs its own before anything draws) and the processor time. The wall
 // clock and the folders are the platform's (engine().clock, folderPath).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,8 @@ public:
     virtual double random(double n);
     // floor(u * (b - a + 1)) + a: a whole number from a to b for whole bounds with a <= b.
     virtual double random(double a, double b);
+    // n draws of random(a, b) in turn into out: the same numbers and state as n calls.
+    virtual void randomMany(double a, double b, double* out, size_t n);
     virtual void randomseed(double seed) = 0;
     // The state, which randomseed restores.
     virtual double scurr() const = 0;

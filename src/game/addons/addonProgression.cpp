@@ -1,6 +1,10 @@
 #include "game/addons/addonProgression.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/Application.h"
 
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -54,6 +58,52 @@ double addonAchievementTracker::getProgressPercentForBadge(const std::string& ba
     auto [current, total] = status(badge);
     if (!(total > 0)) return 0;
     return std::clamp(current / total, 0.0, 1.0);
+}
+
+namespace {
+
+bool developmentBuild() {
+    auto app = game::APP();
+    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
+}
+
+}  // namespace
+
+void addonAchievementTracker::debugUnlockBadge(const std::string& badge) {
+    if (!developmentBuild()) return;
+    const platform::Value def = badges()[badge];
+    auto user = data::models::sessionUser();
+    if (!def.isTable() || !user || !user->data.isTable()) return;
+    if (!user->data["achievements"].isTable()) user->data.set("achievements", platform::tbl());
+    platform::Value all = user->data["achievements"];
+    if (!all[badge].isTable()) all.set(badge, platform::tbl());
+    const double now = std::floor(platform::engine().clock.wallSeconds());
+    platform::Value date = now;
+    if (def.length() > 0) {
+        date = platform::arr();
+        for (size_t i = 0; i < def.length(); ++i) date.table()->append(now);
+    }
+    all[badge].set("completionDate", date);
+    user->dirty = true;
+}
+
+void addonAchievementTracker::debugUnlockAllBadges() {
+    const platform::Value table = badges();
+    if (!table.isTable()) return;
+    std::vector<std::string> names;
+    table.table()->forEach([&](const platform::Value& k, const platform::Value&) {
+        if (k.isString()) names.push_back(k.toString());
+        return true;
+    });
+    for (const auto& n : names) debugUnlockBadge(n);
+}
+
+void addonAchievementTracker::debugResetBadges() {
+    if (!developmentBuild()) return;
+    auto user = data::models::sessionUser();
+    if (!user || !user->data.isTable()) return;
+    user->data.set("achievements", platform::tbl());
+    user->dirty = true;
 }
 
 std::string addonEnvironmentalEffects::getSeason(int month) const {

@@ -29,6 +29,12 @@ public:
     double getProgressPercentForBadge(const std::string& badge) const;
     // (current, total) from the definition's statusCallback; (0, 0) without one.
     std::pair<double, double> status(const std::string& badge) const;
+    // Development builds only (anything else does nothing): complete one badge (one completion date
+    // per entry of a definition's list part, else one date; a name without a definition does
+    // nothing), complete every badge of the table, or clear the user's badge progress.
+    void debugUnlockBadge(const std::string& badge);
+    void debugUnlockAllBadges();
+    void debugResetBadges();
     void unlockPlatformAchievements() {}
 };
 

@@ -48,7 +48,6 @@ public:
 
     void init(const platform::Value& options) override;
     bool createBody(const platform::Value& options) override;
-    void setAvatarFromCritter();
     dialogHatch& createButtons(const platform::Value& = {}, double = 200, double = 0) override { return *this; }
     std::shared_ptr<tutorial::scriptplayer> getPlayer() override { return process; }
     void finishHatch() override;
@@ -61,6 +60,9 @@ protected:
 private:
     platform::ListenerId badgeListener_ = 0;
     void recordSharedEgg();
+    void becomeAvatar();
+    // The share button into the popup layer above the dialog, or back into the tutorial layer.
+    void moveShareButton(bool intoPopups);
     platform::Value unlocksSet() const;
 };
 

@@ -109,6 +109,14 @@ bool isHauntingEventActive(const HousePtr& house) {
     return next.toNumber() <= now && now < next.toNumber() + duration();
 }
 
+void debugStartNow(const HousePtr& house) {
+    if (!house || !house->data.isTable()) return;
+    forgetTimer("hauntingTimer");
+    record(house, true).set("nextHauntTime", timeNow());
+    house->dirty = true;
+    setupHauntingTimer(house);
+}
+
 void setupHauntingTimer(const HousePtr& house, bool firstTime) {
     if (!house || !house->data.isTable()) return;
     double now = timeNow();

@@ -53,6 +53,9 @@ bool isHauntingEventActive(const HousePtr& house);
 // draws the next one; a house never haunted is set up only with firstTime (the first visit of its
 // nursery); otherwise the start or end timer is (re)armed for the scheduled one.
 void setupHauntingTimer(const HousePtr& house, bool firstTime = false);
+// Developer shortcut: the start timer cancelled, the house's haunting record made when missing, its
+// next haunting set to now, and the timers brought up to date from there.
+void debugStartNow(const HousePtr& house);
 // The start timer's callback: announces the haunting once (or skips it without a free basket).
 void startHauntingEventCallback();
 // The end timer's callback: "evtHauntingEnded", then the next haunting.

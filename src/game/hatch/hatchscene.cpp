@@ -15,6 +15,8 @@
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/hatch/hatchscenedata.h"
+#include "game/comps/RewardBanner.h"
+#include "game/comps/SparkleText.h"
 #include "game/hatch/hatchtitles.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
@@ -422,7 +424,14 @@ void hatchscene::update() {
     updateDelayedActions();
     if (destroyed_) return;
     UpdateLayers();
-    if (RewardBanner) RewardBanner->step(sceneTimerMS);
+    if (!qvl1100::APP()) {
+        // The effects are the application's updaters; without one (tests) the scene steps them.
+        const double ms = lastEffectsMs_ ? sceneTimerMS - *lastEffectsMs_ : 0;
+        lastEffectsMs_ = sceneTimerMS;
+        for (auto* t : {CongratText.get(), YouHatchedText.get(), HatchRewardText.get()})
+            if (t) t->step(ms);
+        if (RewardBanner) RewardBanner->step(ms);
+    }
     auto objects = displayList;
     for (auto& [name, o] : objects) {
         if (destroyed_) return;

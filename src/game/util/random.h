@@ -6,19 +6,29 @@
 // fraction): each draw sets s = (s * 1103515245) mod 2^31 with the product in 64-bit floating point,
 // then s = (s + 12345) mod 2^31, and gives u = (floor(s / 65536) mod 32768 mod 32767) / 32767.
 
+#include <cstdint>
+
 #include "framework/qvl1000/qvServices.h"
 
 namespace util {
 
 class Random final : public qvl1000::RandomGenerator {
 public:
-    using qvl1000::RandomGenerator::random;
     double random() override;
-    void randomseed(double seed) override { s_ = seed; }
+    // The framework's bounded forms, drawn here without a second dispatch per draw.
+    double random(double n) override;
+    double random(double a, double b) override;
+    void randomMany(double a, double b, double* out, size_t n) override;
+    void randomseed(double seed) override;
     double scurr() const override { return s_; }
 
 private:
+    double next();
+    // A whole state below 2^31 (every state after a whole seed) steps in integers with the very
+    // same results; others take the floating-point steps.
     double s_ = 1;
+    uint32_t whole_ = 1;  // s_ when wholeState_
+    bool wholeState_ = true;
 };
 
 // Installs a fresh game generator (state 1) as the process-wide generator and returns it.

@@ -1,7 +1,9 @@
 #include "game/util/shineHelpers.h"
 
 #include <algorithm>
+#include <array>
 
+#include "framework/qvl1000/qvServices.h"
 #include "game/util/random.h"
 
 namespace util::shine {
@@ -82,9 +84,14 @@ void sparkleUpdate(SparkleGroup& g, const TiltRecord& t) {
     double spread = std::clamp(1 - (1 / kHalfRangeSquared) * (a - 0.5) * (a - 0.5), 0.05, 1.0);
     bool moving = std::abs(t.ax - t.lastax) > 0.1;
     bool hidden = t.ax < -6.5 || t.ax > 7.5;
-    for (Sparkle& s : g.sparkle) {
+    // The sparkles' draws, in their order, taken from the process-wide generator in one call.
+    std::array<double, kSparkles> draws{};
+    for (size_t i = 0; i < g.sparkle.size(); ++i) {
+        if (moving && i % kSparkles == 0)
+            qvl1000::rng().randomMany(1, 100, draws.data(), std::min<size_t>(kSparkles, g.sparkle.size() - i));
+        Sparkle& s = g.sparkle[i];
         auto& sp = *s.sprite;
-        if (moving && wholeRandom(1, 100) <= 5) {
+        if (moving && draws[i % kSparkles] <= 5) {
             sp.setAlpha(1);
             s.direction = 1;
         }

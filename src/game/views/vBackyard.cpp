@@ -531,29 +531,51 @@ void vBackyard::loadHarvestObject(int yard) {
 // Children marked ignoreSort last, reward icons after the rest, then by y (ties by running id).
 void vBackyard::depthSort(const platform::GroupPtr& g) {
     if (!g) return;
-    std::vector<platform::DisplayObjectPtr> kids = g->children();
-    auto rank = [](const platform::DisplayObjectPtr& o) {
-        Value u = o->userData();
-        if (u["ignoreSort"].truthy()) return 2;
-        if (u["isgift"].truthy()) return 1;
-        return 0;
+    // Each child's sort fields are read once, so the sort itself compares plain numbers: the
+    // frame sorts every creature, prop and tree of the row.
+    struct Entry {
+        int rank = 0;  // 2 ignoreSort (in front), 1 a gift, 0 the rest
+        double y = 0;
+        bool hasNid = false;
+        double nid = 0;
+        platform::DisplayObject* obj = nullptr;
     };
-    auto key = [](const platform::DisplayObjectPtr& o) {
-        Value u = o->userData();
-        if (u["sortY"].isNumber()) return u["sortY"].toNumber();
-        return o->y() + (u["dust"].truthy() ? 21 : 0);
-    };
-    std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
-        int ra = rank(a), rb = rank(b);
-        if (ra != rb) return ra < rb;
-        double ya = key(a), yb = key(b);
-        if (ya != yb) return ya < yb;
-        Value na = a->userData()["nid"], nb = b->userData()["nid"];
-        if (na.isNumber() && nb.isNumber()) return na.toNumber() < nb.toNumber();
+    std::vector<Entry> order;
+    order.reserve(g->children().size());
+    for (const auto& o : g->children()) {
+        Entry e;
+        e.obj = o.get();
+        // One walk over the user data's fields (a handful) instead of a lookup per name.
+        bool ignoreSort = false, gift = false, dust = false, hasSortY = false;
+        double sortY = 0;
+        for (const auto& [k, v] : o->userData().table()->keyedPart()) {
+            if (v.isNil() || !k.isString()) continue;
+            const std::string_view name = k.str();
+            if (name == std::string_view("ignoreSort")) ignoreSort = v.truthy();
+            else if (name == std::string_view("isgift")) gift = v.truthy();
+            else if (name == std::string_view("dust")) dust = v.truthy();
+            else if (name == std::string_view("sortY")) {
+                hasSortY = v.isNumber();
+                sortY = v.toNumber();
+            } else if (name == std::string_view("nid")) {
+                e.hasNid = v.isNumber();
+                e.nid = v.toNumber();
+            }
+        }
+        e.rank = ignoreSort ? 2 : gift ? 1 : 0;
+        e.y = hasSortY ? sortY : o->y() + (dust ? 21 : 0);
+        order.push_back(e);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.hasNid && b.hasNid) return a.nid < b.nid;
         return false;
     });
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (g->children()[i] != kids[i]) g->insert(static_cast<int>(i + 1), kids[i]);
+    std::vector<platform::DisplayObject*> objs;
+    objs.reserve(order.size());
+    for (const auto& e : order) objs.push_back(e.obj);
+    g->reorderChildren(objs);
 }
 
 bool vBackyard::isYardVisible(int yard) const {
@@ -587,8 +609,9 @@ void vBackyard::update() {
     for (const auto& c : critters) {
         if (c == selected) continue;
         if (!hopping && !bumping) {
-            c->x = c->ui->userData()["ox"].toNumber(c->x);
-            c->y = c->ui->userData()["oy"].toNumber(c->y);
+            const platform::TablePtr u = c->ui->userData().table();
+            c->x = u->get("ox").toNumber(c->x);
+            c->y = u->get("oy").toNumber(c->y);
         } else {
             // A hop or a push moves the group itself.
             c->x = c->ui->x();

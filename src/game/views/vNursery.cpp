@@ -17,6 +17,7 @@
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/dialogEggActivityFeed.h"
 #include "game/comps/propitem.h"
 #include "game/comps/spinner.h"
 #include "game/comps/zaririactor.h"
@@ -1362,8 +1363,10 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         }
     } else if (b->ghost) {
         launchEgg(*b);
-    } else if (rec["MultiplayerHatch"].truthy()) {
-        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
+    } else {
+        // Another player holds it: its report (which opens the hatch dialog once it closes when the
+        // egg hatched there).
+        comps::dialogEggActivityFeed::open(b->data);
     }
     return true;
 }

@@ -14,6 +14,8 @@
 #include "game/hatch/hatchparticles.h"
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
+#include "game/comps/RewardBanner.h"
+#include "game/comps/SparkleText.h"
 #include "game/hatch/hatchtitles.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
@@ -364,13 +366,13 @@ TEST_F(HatchSequenceTest, ClosingTheHostInAnyWaitEndsTheScriptAtTheNextTick) {
         // What the script does shows in the sounds it queues and the rows it takes.
         const auto sounds = scene->sfxList.size();
         const int row = scene->BonusContentIndex;
-        const bool banner = scene->RewardBanner->group->isVisible();
+        const bool banner = scene->RewardBanner->ui->isVisible();
         frames(20);
         EXPECT_TRUE(host.player->finished()) << at;
         frames(15000);
         EXPECT_EQ(scene->sfxList.size(), sounds) << at;
         EXPECT_EQ(scene->BonusContentIndex, row) << at;
-        EXPECT_EQ(scene->RewardBanner->group->isVisible(), banner) << at;
+        EXPECT_EQ(scene->RewardBanner->ui->isVisible(), banner) << at;
         EXPECT_TRUE(scene->continueEvent.empty()) << at;
         scene->destroy();
         host.player = nullptr;

@@ -71,6 +71,32 @@ TEST_F(GameRandom, SeedAndRestore) {
     EXPECT_EQ(scurr(), 865340222);
 }
 
+// Whole states step in integers: over long runs from whole, fractional, negative and huge seeds
+// the states and draws are those of the floating-point recurrence itself, one by one or many at once.
+TEST_F(GameRandom, IntegerStepsKeepTheFloatingPointSequence) {
+    auto mod = [](double a, double m) { return a - std::floor(a / m) * m; };
+    const double seeds[] = {1, 0, -0.0, 42.5, -7, 2147483647, 2147483648.0, 1e15, 1e300, 0.25, 12345.75};
+    for (double seed : seeds) {
+        randomseed(seed);
+        double s = seed;
+        for (int i = 0; i < 20000; ++i) {
+            s = mod(s * 1103515245.0, 2147483648.0);
+            s = mod(s + 12345.0, 2147483648.0);
+            const double u = mod(mod(std::floor(s / 65536.0), 32768.0), 32767.0) / 32767.0;
+            ASSERT_EQ(util::random(), u) << "seed " << seed << " draw " << i;
+            ASSERT_EQ(scurr(), s) << "seed " << seed << " draw " << i;
+        }
+        // Many draws in one call are the same draws, leaving the same state.
+        randomseed(seed);
+        double many[37];
+        qvl1000::rng().randomMany(1, 100, many, 37);
+        const double after = scurr();
+        randomseed(seed);
+        for (double m : many) ASSERT_EQ(util::random(1, 100), m) << "seed " << seed;
+        EXPECT_EQ(scurr(), after) << "seed " << seed;
+    }
+}
+
 TEST_F(GameRandom, UStaysBelowOne) {
     // x = 32767 maps to 0: u never reaches 1.
     for (int i = 0; i < 5000; ++i) {

@@ -1,0 +1,111 @@
+// One backyard frame with 13 yards and 78 placed creatures (their props, trees and harvest trees
+// beside them) plus a depth sort of the creature layer, against the same number of plain images
+// in one group moved and sorted by y. Counter: frame_over_plain (goal: at most 2).
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/data/balancing.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/eggmanager.h"
+#include "game/main_app.h"
+#include "game/views/vBackyard.h"
+#include "platform/app/cli.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/display/display.h"
+
+using Clock = std::chrono::steady_clock;
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+const char* const kIds[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal", "sugardark"};
+
+std::shared_ptr<game::views::vBackyard> stockedBackyard() {
+    char templ[] = "/tmp/hw-bench-backyard-XXXXXX";
+    if (!mkdtemp(templ)) return nullptr;
+    platform::setDataDir(templ);
+    // A virtual clock, as the headless runner and the tests use: frames stepped here must carry
+    // their 1/60 s each, or the 200 ms between placements pass in real time and only the first
+    // creatures ever come (the stall this benchmark once showed).
+    platform::engine().reset();
+    platform::app::CommandLine cl;
+    if (!game::startApplication(cl)) return nullptr;
+    auto app = game::APP();
+    platform::engine().start();
+    platform::engine().stepFrames(30);
+    auto user = app->manager ? app->manager->currentuser : nullptr;
+    if (!user) return nullptr;
+    user->sess("tutIntro", "done");
+    user->sess("tutAll", "done");
+    while (user->getBackyard().length() < 13) user->addBackyard();
+    int n = 0;
+    for (int yard = 1; yard <= 13; ++yard)
+        for (int slot = 1; slot <= 6; ++slot) {
+            Value r = data::models::modelHouse::makeCritterData(
+                tbl({{"id", kIds[(yard + slot) % 6]}, {"yard", yard}, {"slot", slot}, {"egg_id", "b" + std::to_string(++n)}}));
+            r.set("rewarded", true);
+            user->addCritter(r);
+        }
+    data::balancing::B().set("BACKYARD_MAX_LOADED_CREATURES", 78);
+    app->gotoView("views.vBackyard");
+    platform::engine().stepFrames(10);
+    auto s = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView());
+    if (!s) return nullptr;
+    // Every yard in view at the smallest scale, so all 78 load.
+    s->mgui->setScale(0.05, 0.05);
+    platform::engine().stepFrames(1200);
+    s->mgui->setScale(1, 1);
+    return s;
+}
+
+void BM_BackyardFrame(benchmark::State& state) {
+    Log::debugLevel = Log::LEVEL_ERROR;
+    auto s = stockedBackyard();
+    if (!s || s->critcount != 78) {
+        state.SkipWithError("the backyard did not load its 78 creatures");
+        return;
+    }
+    // The baseline: as many plain images in one group, each moved and the group sorted by y.
+    auto plain = platform::display::newGroup();
+    const int children = s->cui->numChildren();
+    for (int i = 0; i < children; ++i) platform::display::newRect(plain, i * 7 % 960, i * 13 % 640, 20, 20);
+    double frame = 0, base = 0;
+    int flip = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s->update();
+        s->depthSort(s->cui);
+        auto t1 = Clock::now();
+        ++flip;
+        std::vector<platform::DisplayObjectPtr> kids = plain->children();
+        for (auto& k : kids) k->setPosition(k->x(), k->y() + ((flip & 1) ? 1 : -1));
+        std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return a->y() < b->y(); });
+        for (size_t i = 0; i < kids.size(); ++i)
+            if (plain->children()[i] != kids[i]) plain->insert(static_cast<int>(i + 1), kids[i]);
+        auto t2 = Clock::now();
+        frame += std::chrono::duration<double>(t1 - t0).count();
+        base += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = frame / it * 1e6;
+    state.counters["plain_us"] = base / it * 1e6;
+    state.counters["children"] = children;
+    state.counters["frame_over_plain"] = base > 0 ? frame / base : 0;
+}
+BENCHMARK(BM_BackyardFrame)->Iterations(2000);
+
+}  // namespace
+
+
