@@ -79,7 +79,15 @@ void build() {
         img->setAnchor(0.5, 0);
         img->setPosition(second ? colWidth * 0.35 : -colWidth * 0.35, y);
     }
-    s.cloudsWidth = colWidth * 1.7;
+    // The clouds' own extent, centred on the group's origin, so the white area meets their edge.
+    double lo = 0, hi = 0;
+    for (size_t i = 0; i < pics.size(); ++i) {
+        const double a = pics[i]->x() - pics[i]->contentWidth() / 2, b = pics[i]->x() + pics[i]->contentWidth() / 2;
+        lo = i == 0 ? a : std::min(lo, a);
+        hi = i == 0 ? b : std::max(hi, b);
+    }
+    for (auto& img : pics) img->setX(img->x() - (lo + hi) / 2);
+    s.cloudsWidth = std::max(hi - lo, 1.0);
     s.root->setVisible(false);
     s.frame = platform::runtime().addEventListener("enterFrame", [](const Value&) {
         auto& s = st();
@@ -96,7 +104,8 @@ void placeWhite(double cloudsX) {
     s.clouds->setX(cloudsX);
     s.white->setWidth(w);
     s.white->setHeight(as.screen.bottom - as.screen.top);
-    s.white->setPosition(cloudsX - s.cloudsWidth / 2 - w / 2, as.content.centerY);
+    // Its right edge runs under the middle of the clouds: the puffs' pictures have clear margins.
+    s.white->setPosition(cloudsX - w / 2, as.content.centerY);
 }
 
 }  // namespace
@@ -138,7 +147,8 @@ void hide(std::function<void()> done) {
     if (!visible() || s.wipe) return;
     auto& as = AS();
     const double sw = as.screen.right - as.screen.left;
-    placeWhite(-(sw + 2 * s.cloudsWidth));
+    // The clouds go to the white area's trailing edge; the white area stays over the screen.
+    s.clouds->setX(-(sw + s.cloudsWidth));
     platform::TransitionOptions t;
     t.time = 1000;
     t.onComplete = [done](const platform::TweenablePtr&) {
@@ -149,7 +159,7 @@ void hide(std::function<void()> done) {
         setActive(false);
         if (done) done();
     };
-    s.wipe = platform::engine().transitions.to(s.moving, {{"x", as.screen.right + sw + 2.5 * s.cloudsWidth}}, t);
+    s.wipe = platform::engine().transitions.to(s.moving, {{"x", as.screen.right + sw + 1.5 * s.cloudsWidth}}, t);
 }
 
 bool visible() { return st().shown && st().root && !st().root->isRemoved(); }

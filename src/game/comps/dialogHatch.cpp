@@ -80,9 +80,6 @@ std::string userName(const std::shared_ptr<data::models::modelUser>& user) {
 
 }  // namespace
 
-// The creature becomes the player's online avatar during the tutorial and at the first hatch:
-// the first avatar icon showing it. The icon table keys its avatars by the creature's art name
-// ("normal_cute"), so the art name matches as well as the id ("normalcute").
 bool dialogHatch::createBody(const Value& options) {
     bg->setAlpha(0);  // invisible, still catching every touch
     egg = options["egg"].as<data::models::modelEgg>();

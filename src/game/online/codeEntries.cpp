@@ -127,7 +127,7 @@ std::string& lastCode() {
 void openTransferIDDialog(const Value& message, bool failed) {
     lastCode().clear();
     Value text1 = failed ? tbl({{"text", L("ZARIRI_CODE_MESSAGE_FAIL_TITLE") + "\n" + L("ZARIRI_CODE_MESSAGE_FAIL_BODY")},
-                                {"fontSize", 30}})
+                                {"fontSize", 26}})
                          : tbl({{"text", L("ZARIRI_MAILBOX_CODE_MESSAGE")}, {"fontSize", 26}});
     held() = popups::codeEntry::zaririid(tbl({{"text1", text1},
                                               {"okRelease", platform::fn([message](const platform::Args& a) -> Value {

@@ -1,6 +1,7 @@
 #include "game/views/leftoversGallery.h"
 
 #include "game/Application.h"
+#include "game/comps/cloudLoad.h"
 #include "game/comps/critter.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -97,6 +98,12 @@ void addGalleryRows() {
         u->unlockBasket(1);
         u->generateTransferMail();
         app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
+    });
+    // The gate's trip to the online world's hub, with its cloud wipe.
+    vDevGallery::addRow(kPage, "Cloud wipe to the hub", [] {
+        comps::cloudLoad::show([] {
+            if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+        });
     });
     vDevGallery::addRow(kPage, "Transfer id entry", [] { online::codeEntries::openTransferIDDialog(message("transfer")); });
     vDevGallery::addRow(kPage, "Transfer id entry (failed)",

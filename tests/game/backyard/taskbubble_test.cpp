@@ -11,6 +11,7 @@
 #include "game/comps/critterBubble.h"
 #include "game/comps/spinner.h"
 #include "game/widgets/infobubble.h"
+#include "platform/display/shapes.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_F(TaskBubble, TheSkipAsksForASecondTapPaysOnceAndIsSaved) {
     auto skip = bubble()->skip;
     ASSERT_TRUE(skip);
     EXPECT_EQ(skip->state, "closed");
+    // Something beneath that listens to taps (a harvest tree does) hears none of the skip's.
+    auto sb = skip->btnClosed->contentBounds();
+    auto under = platform::display::newRect(nullptr, (sb.xMin + sb.xMax) / 2, (sb.yMin + sb.yMax) / 2 - 12, 200, 120);
+    under->toBack();
+    int tapsBelow = 0;
+    under->addEventListener("tap", [&](const Value&) {
+        ++tapsBelow;
+        return Value(true);
+    });
     press(skip->btnClosed);
     EXPECT_EQ(skip->state, "open");
     EXPECT_DOUBLE_EQ(user()->getCharms(), 3) << "the first tap takes nothing";
@@ -75,6 +85,8 @@ TEST_F(TaskBubble, TheSkipAsksForASecondTapPaysOnceAndIsSaved) {
     press(skip->btnOpen);
     EXPECT_DOUBLE_EQ(user()->getCharms(), 2);
     EXPECT_TRUE(hasReward()) << "the task ended and its gift shows";
+    EXPECT_EQ(tapsBelow, 0);
+    under->removeSelf();
     EXPECT_FALSE(bubble()->buttonShown);
     EXPECT_FALSE(skip->btnOpen->isVisible());
     run(600);
