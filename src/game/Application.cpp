@@ -1,4 +1,5 @@
 #include "game/Application.h"
+#include "game/comps/cloudLoad.h"
 
 #include <algorithm>
 #include <random>
@@ -15,6 +16,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonCoinDisplay.h"
+#include "game/addons/addonDialog.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonNestara.h"
@@ -331,6 +333,11 @@ void Application::showLoad(const std::string& text, bool fast, std::function<voi
 }
 
 void Application::hideLoad(std::function<void()> callback, double delayMs) {
+    // The cloud wipe of the trip to the online world ends through here too.
+    if (comps::cloudLoad::visible()) {
+        comps::cloudLoad::hide(eggload ? std::function<void()>() : callback);
+        if (!eggload) return;
+    }
     if (!eggload) {
         if (callback) callback();
         return;
@@ -619,6 +626,8 @@ void Application::teardown() {
     if (eggload) eggload->destroy();
     eggload = nullptr;
     galleryEntry = nullptr;
+    // A dialog open at the exit ends as a close ends it: a hatch left mid-way lets go of its scene.
+    addons::addonDialog::destroyAllDialogs();
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {

@@ -86,6 +86,18 @@ void registerAddon() {
 std::shared_ptr<Registry> registry() { return slot(); }
 void reset() { slot() = nullptr; }
 
+void destroyAllDialogs() {
+    auto r = slot();
+    if (!r) return;
+    r->enabled = false;
+    std::vector<DialogPtr> all;
+    all.swap(r->queue);
+    all.insert(all.begin(), r->dialogs.begin(), r->dialogs.end());
+    r->dialogs.clear();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (*it && !(*it)->destroyed()) (*it)->destroy();
+}
+
 DialogPtr topDialog() {
     auto& r = reg();
     return r.dialogs.empty() ? nullptr : r.dialogs.back();

@@ -64,6 +64,9 @@ Opened queueDialog(const platform::Value& options = {});
 // which: a dialog id, a dialog object, or nil for the top dialog. True when it closed one.
 bool closeDialog(const platform::Value& which = {}, bool noNext = false);
 void closeAllDialogs(std::optional<int64_t> kept = std::nullopt);
+// The exit: destroys every open and queued dialog at once (each one's own teardown runs, so what it
+// holds is let go), newest first, opening nothing after.
+void destroyAllDialogs();
 void enableDialogs(bool flag);
 void openQueuedDialog();
 

@@ -35,8 +35,9 @@ namespace addons {
 using platform::tbl;
 using platform::Value;
 
-void addonNestara::checkInternetConnection(ConnectedFn callback) {
-    std::string url = probeUrl;
+void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn callback, double timeoutSeconds) {
+    std::string url = host.empty() ? probeUrl : host;
+    if (!url.empty() && url.find("://") == std::string::npos) url = "http://" + url;
     if (url.empty())
         if (auto remote = qvl1000::global("REMOTE").as<addonserverconfig>()) url = remote->baseUrl();
     if (url.empty() || !platform::net::networkStatus().reachable) {
@@ -46,7 +47,7 @@ void addonNestara::checkInternetConnection(ConnectedFn callback) {
     }
     platform::net::HttpRequest req;
     req.url = url;
-    req.timeoutSeconds = 15;
+    req.timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : 15;
     req.maxResponseBytes = 64 << 10;
     std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
     platform::net::http().request(std::move(req), [weak, callback](platform::net::HttpEvent& e) {

@@ -29,11 +29,16 @@ public:
     // A result of the native library: nothing handles it yet; logged.
     void handleNestaraResult(const platform::Value& result, const platform::Value& listener);
 
-    // The connection probe: when the platform reports a network, a GET of the web service's address
-    // (REMOTE, 15 s time-out); connected when an answer arrives. Without a network or an address,
-    // not connected (at once).
+    // The connection probe: when the platform reports a network, a plain HTTP GET of the host (the
+    // web service's address, REMOTE, when empty; "http://" is put before a bare host name) with the
+    // time-out in seconds (15 when not above 0); connected when an answer arrives, whatever its
+    // status. Without a network or an address, not connected (at once).
     using ConnectedFn = std::function<void(bool connected)>;
-    void checkInternetConnection(ConnectedFn callback);
+    void checkInternetConnection(ConnectedFn callback) { checkInternetConnection(std::string(), std::move(callback), 15); }
+    void checkInternetConnection(ConnectedFn callback, double timeoutSeconds) {
+        checkInternetConnection(std::string(), std::move(callback), timeoutSeconds);
+    }
+    void checkInternetConnection(const std::string& host, ConnectedFn callback, double timeoutSeconds = 15);
     // Where the probe goes; empty: REMOTE's base address.
     std::string probeUrl;
     // The repeating timers of the online world. The connectivity check probes every

@@ -4,7 +4,10 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
+#include "game/comps/DancingEggOverlay.h"
 #include "game/comps/dbmanager.h"
+#include "game/fx/particles.h"
 #include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
@@ -135,6 +138,7 @@ void ButtonCandyBowl::clickCallback() {
         else if (r["resultcode"].toNumber(-1) == online::NR::kResultSuccess)
             Log::info("ButtonCandyBowl: an answer after the bowl was removed is not recorded");
     });
+    celebrate();
     // Loaded beside the tables already loaded, never replacing them.
     if (auto db = dbmanager::instance(); db && !db->isLoaded("food")) {
         db->load(std::vector<std::string>{"food"});
@@ -147,6 +151,25 @@ void ButtonCandyBowl::clickCallback() {
         b->openGiftDialog();
         b->disableClicks = false;
     });
+}
+
+void ButtonCandyBowl::celebrate() {
+    fx::registerEffectParticles();
+    if (auto layer = host["gamelayer"].as<qvl1000::qv2DLayer>(); layer && layer->group() && ui) {
+        const auto at = ui->localToContent(0, 0);
+        const auto p = layer->group()->contentToLocal(at.x, at.y);
+        candyEmitter = layer->emit(tbl({{"name", "candyEmitter"},
+                                        {"classes", "parts.partcandy"},
+                                        {"count", -1},
+                                        {"rate", 10},
+                                        {"duration", 500},
+                                        {"scale", 0.5},
+                                        {"x", p.x},
+                                        {"y", p.y},
+                                        {"forMin", platform::arr({-200, -100, 0})},
+                                        {"forMax", platform::arr({200, 300, 0})}}));
+    }
+    if (auto dancing = host["dancingEggs"].as<DancingEggOverlay>(); dancing && !dancing->destroyed()) dancing->jump();
 }
 
 std::string ButtonCandyBowl::giftItem() {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
+#include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "platform/value/value.h"
 
 namespace comps {
@@ -48,6 +49,10 @@ public:
     void openGiftDialog();
     void trickOrTreatCallback(const platform::Value& result);
     std::string houseKey() const;
+    // The treat's burst: candies from the bowl on the host's game layer for 500 ms, and the host's
+    // dancing eggs (when it has them) jump.
+    void celebrate();
+    std::shared_ptr<qvl1000::qvParticleEmitterBase> candyEmitter;
 
 protected:
     void teardown() override;

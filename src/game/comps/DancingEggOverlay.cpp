@@ -81,10 +81,51 @@ void DancingEggOverlay::loadEggList(const Value& listIn) {
     }
 }
 
+namespace {
+// The overlay's z as a tweenable property.
+class Lift : public platform::Tweenable {
+public:
+    std::weak_ptr<DancingEggOverlay> overlay;
+    bool tweenGet(std::string_view prop, double& out) const override {
+        auto o = overlay.lock();
+        if (prop != "z" || !o) return false;
+        out = o->z;
+        return true;
+    }
+    bool tweenSet(std::string_view prop, double v) override {
+        auto o = overlay.lock();
+        if (prop != "z" || !o || o->destroyed()) return false;
+        o->z = v;
+        if (auto g = o->group()) g->setPosition(o->x, o->y - o->z);
+        return true;
+    }
+};
+}  // namespace
+
+void DancingEggOverlay::jump() {
+    auto g = group();
+    if (destroyed() || !g) return;
+    auto lift = std::make_shared<Lift>();
+    lift->overlay = std::static_pointer_cast<DancingEggOverlay>(shared_from_this());
+    lift_ = lift;
+    const double rest = z;
+    platform::TransitionOptions up;
+    up.time = 200;
+    jumps_.push_back(platform::engine().transitions.to(lift, {{"z", rest + 1.5 * g->contentHeight()}}, std::move(up)));
+    platform::TransitionOptions down;
+    down.time = 200;
+    down.delay = 800;
+    jumps_.push_back(platform::engine().transitions.to(lift, {{"z", rest}}, std::move(down)));
+}
+
 void DancingEggOverlay::teardown() {
     for (auto& t : hopTimers_)
         if (t) platform::engine().timers.cancel(t);
     hopTimers_.clear();
+    for (auto& j : jumps_)
+        if (j) platform::engine().transitions.cancel(j);
+    jumps_.clear();
+    lift_.reset();
     for (auto& a : actors)
         if (a && !a->destroyed()) {
             platform::engine().transitions.cancel(a->eui);

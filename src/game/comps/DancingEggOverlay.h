@@ -14,6 +14,7 @@
 
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "platform/core/timer.h"
+#include "platform/core/transition.h"
 #include "platform/display/object.h"
 #include "platform/value/value.h"
 
@@ -40,12 +41,17 @@ public:
     void loadEggList(const platform::Value& list);
     // The x of a column from the overlay's origin.
     static double columnX(int column);
+    // The trick-or-treat jump: the row rises by 1.5 times its height in 200 ms and comes back down in
+    // 200 ms, 800 ms after it began (a lift of the overlay's z, so its frame update keeps it).
+    void jump();
 
 protected:
     void teardown() override;
 
 private:
     std::vector<platform::TimerHandle> hopTimers_;
+    std::vector<platform::TransitionHandle> jumps_;
+    std::shared_ptr<platform::Tweenable> lift_;  // transitions hold their targets weakly
 };
 
 class foodeat : public qvl1100::qvSpriteBase {

@@ -25,7 +25,7 @@ namespace disp = platform::display;
 
 namespace {
 
-constexpr double kOwnColumn = 312, kPartnerColumn = 200;
+constexpr double kOwnColumn = 312, kPartnerColumn = 200, kStampScale = 0.7;
 const double kGrey[3] = {0.373, 0.373, 0.459};
 const double kTitle[3] = {0.376, 0.373, 0.459};
 
@@ -104,6 +104,7 @@ std::shared_ptr<Card> create(const Value& o) {
     Value table = art::loadTable(kSheet);
     auto sheet = art::newSheet(kSheet);
     auto bg = frame(g, sheet, table, mp ? "frame_multi_player" : "frame_single_player", 0, 0);
+    card->frame = bg;
     const double halfW = bg ? bg->width() / 2 : 350;
     Value nestara = hud::nestara();
     const std::string me = hud::ownUserName();
@@ -199,8 +200,13 @@ std::shared_ptr<Card> create(const Value& o) {
     const std::string grade = lower(final["grade"].toString(""));
     card->stampGrade = (grade == "aa" || grade == "a" || grade == "b" || grade == "c") ? grade : "f";
     card->stamp = disp::newImage(g, "art/books/scrapbook/mpda_" + card->stampGrade + ".png");
-    card->stamp->setPosition(halfW - 30 - card->stamp->width() / 2, 145);
+    // At 0.7, 12 inside the frame's right edge: at full size 30 inside it lay over the count
+    // cells of the own column.
+    card->stamp->setScale(kStampScale, kStampScale);
+    card->stamp->setPosition(halfW - 12 - kStampScale * card->stamp->width() / 2, 145);
     card->stamp->setRotation(20);
+    // Under the rows: the count cells of the last three rows lie where the stamp stands.
+    if (bg) g->insert(g->indexOf(bg.get()) + 1, card->stamp);
     auto& as = AS();
     g->setPosition(as.content.centerX, as.content.centerY + 0.5 * platform::display::content().screenOriginY());
     return card;

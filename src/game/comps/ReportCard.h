@@ -43,6 +43,8 @@ struct Card {
     std::vector<platform::TextObjectPtr> labels;             // the eight row labels
     std::vector<platform::TextObjectPtr> ownCells, partnerCells;
     platform::DisplayObjectPtr stamp, partnerFrame;
+    // The single- or shared-egg frame: what the card measures (the avatars stand out above it).
+    platform::DisplayObjectPtr frame;
     std::string stampGrade, partnerName;
     std::shared_ptr<widgets::InfoBubble> bubble;
     bool multiplayer = false;

@@ -129,7 +129,8 @@ popups::PopupPtr create(const Value& o) {
              app->coind->showBank(false);
              return {};
          })},
-        {"onClose", platform::fn([loan](const platform::Args&) -> Value {
+        {"onClose", platform::fn([loan, closeCB = o["closeCallback"]](const platform::Args&) -> Value {
+             if (closeCB.isFunction()) closeCB.call({});
              auto app = game::APP();
              if (!loan->lent || !app || !app->coind || !app->coind->ui) return {};
              loan->lent = false;

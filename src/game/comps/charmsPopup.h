@@ -9,7 +9,7 @@
 //
 // Options: template, callBack, price, titleText, bodyText (required: a missing one is logged at
 // FATAL and nothing opens); titleFilename, titleFontColor, body2Text, oldPrice, discount,
-// cancelCallback, buyCharmsCallBack, returnArgs, iconFilename, iconSheet, iconFrames, otherArgs.
+// cancelCallback, buyCharmsCallBack, closeCallback (whatever closes it), returnArgs, iconFilename, iconSheet, iconFrames, otherArgs.
 
 #include "game/popups/base.h"
 #include "platform/value/value.h"

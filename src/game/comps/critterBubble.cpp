@@ -4,20 +4,31 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "platform/core/engine.h"
-#include "platform/display/display.h"
-#include "platform/display/image.h"
-#include "platform/display/shapes.h"
-#include "game/art/sheets.h"
+#include "game/Application.h"
+#include "game/comps/charmButton.h"
+#include "game/comps/coinDisplay.h"
 #include "game/comps/critter.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
 #include "game/util/l10n.h"
+#include "game/widgets/infobubble.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
+#include "platform/display/shapes.h"
 
 namespace comps {
 
 using platform::Value;
 namespace display = platform::display;
+
+namespace {
+std::shared_ptr<coinDisplay> wallet() {
+    auto app = game::APP();
+    return app ? app->coind : nullptr;
+}
+}  // namespace
 
 std::string critterBubble::timeText(double left, const std::string& h, const std::string& m) {
     left = std::max(0.0, left);
@@ -33,18 +44,47 @@ double critterBubble::price() {
 std::shared_ptr<critterBubble> critterBubble::create(const Options& o) {
     auto b = std::make_shared<critterBubble>();
     b->o_ = o;
-    b->group = display::newGroup(o.parent);
-    auto bg = display::newRoundedRect(b->group, 0, 0, kWidth + 24, kHeight + 24, 26);
-    bg->setFillColor(1, 0.992, 0.969);
-    bg->setStrokeColor(0.231, 0.165, 0.302);
-    bg->setStrokeWidth(4);
-    auto tail = display::newPolygon(b->group, 0, kHeight / 2 + 22, {-18, -10, 18, -10, 0, 16});
-    tail->setFillColor(1, 0.992, 0.969);
-    tail->setStrokeColor(0.231, 0.165, 0.302);
-    tail->setStrokeWidth(4);
+    std::weak_ptr<critterBubble> weak = b;
+    auto hideBank = [] {
+        if (auto w = wallet()) w->hideBank();
+    };
+    Value opts = platform::tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(o.parent))},
+                                {"x", o.x},
+                                {"y", o.y},
+                                {"hidden", true},
+                                {"tooltip", true},
+                                {"hideWhenFaded", true},
+                                {"onRelease", platform::fn([hideBank](const platform::Args&) -> Value {
+                                     hideBank();
+                                     return {};
+                                 })},
+                                {"onHide", platform::fn([weak, hideBank](const platform::Args&) -> Value {
+                                     hideBank();
+                                     if (auto s = weak.lock())
+                                         s->closeTouch = platform::tbl({{"id", s->bubble->closeEventId},
+                                                                        {"x", s->bubble->closeX},
+                                                                        {"y", s->bubble->closeY},
+                                                                        {"ms", platform::engine().clock.platformMs()}});
+                                     return {};
+                                 })},
+                                {"onFadeOut", platform::fn([weak](const platform::Args&) -> Value {
+                                     // Closed by any path: a waiting confirmation goes with it, so its
+                                     // screen-wide catcher takes no more touches.
+                                     if (auto s = weak.lock())
+                                         if (s->skip && s->skip->state == "open" && !s->free) s->skip->setState("closed");
+                                     return {};
+                                 })}});
+    if (o.target.isTable()) opts.set("target", o.target);
+    b->bubble = widgets::InfoBubble::create(opts);
+    b->group = b->bubble->ui;
+
+    auto frame = display::newGroup(nullptr);
+    // The frame gives the contents their size, so the bubble fits around all of it.
+    auto box = display::newRect(frame, 0, 0, kWidth, kHeight);
+    box->setAlpha(0);
     b->body = util::textBox::createFormattedText(
         platform::tbl({{"text", util::formatv(L("CREATURE_TASK_BODY"), o.name)},
-                       {"parent", b->group},
+                       {"parent", frame},
                        {"x", 0},
                        {"y", -kHeight / 4},
                        {"width", kWidth * 0.8},
@@ -57,44 +97,57 @@ std::shared_ptr<critterBubble> critterBubble::create(const Options& o) {
     tt.text = timeText(o.endTime - critter::wallNow(), "h", "m");
     tt.fontSize = 38;
     tt.font = "AndesExtraBold";
-    b->time = display::newText(b->group, tt);
+    b->time = display::newText(frame, tt);
     b->time->setFillColor(0, 0, 0);
     b->time->setAnchor(0, 0.5);
-    const double rowY = kHeight / 2 - 8 - 30;
-    b->time->setPosition(-kWidth / 2 + 10, rowY);
-    b->button = display::newGroup(b->group);
-    auto face = display::newRoundedRect(b->button, 0, 0, 140, 60, 20);
-    // The charm button: the price beside a charm.
-    face->setFillColor(0.902, 0.349, 0.722);
-    face->setStrokeColor(0.231, 0.165, 0.302);
-    face->setStrokeWidth(3);
-    platform::TextOptions pt;
-    pt.fontSize = 30;
-    pt.font = "AndesExtraBold";
-    pt.align = "center";
-    b->priceText = display::newText(b->button, pt);
-    b->priceText->setFillColor(1, 1, 1);
-    b->priceText->setX(18);
-    if (auto sheet = art::newSheet("art/store/store"))
-        if (auto i = art::getFrameIndex(art::loadTable("art/store/store"), "icon_charm_price"))
-            if (auto icon = display::newImage(b->button, sheet, *i)) {
-                icon->setPosition(-34, 0);
-                double sc = 40 / std::max(1.0, std::max(icon->width(), icon->height()));
-                icon->setScale(sc, sc);
-            }
-    b->button->setPosition(kWidth / 2 - 80, rowY);
-    std::weak_ptr<critterBubble> weak = b;
-    face->addEventListener("tap", [weak](const Value&) {
-        if (auto self = weak.lock()) self->skip();
-        return Value(true);
-    });
+
+    b->skip = charmButton::create(platform::tbl(
+        {{"charms", price()},
+         {"parent", Value(std::static_pointer_cast<platform::Object>(frame))},
+         {"buttonType", "skip"},
+         {"onOpen", platform::fn([weak](const platform::Args&) -> Value {
+              if (auto s = weak.lock()) {
+                  s->armed = true;
+                  if (s->bubble) s->bubble->cancelTimer();  // no automatic close under the player's finger
+              }
+              return {};
+          })},
+         {"onClose", platform::fn([weak](const platform::Args&) -> Value {
+              if (auto s = weak.lock()) {
+                  s->armed = false;
+                  // Still showing: the automatic close runs again.
+                  if (s->bubble && !s->bubble->fadeout && s->group && s->group->alpha() > 0) s->bubble->fadeIn();
+              }
+              return {};
+          })},
+         {"onPurchase", platform::fn([weak](const platform::Args&) -> Value {
+              if (auto s = weak.lock()) s->purchased();
+              return {};
+          })}}));
+    if (b->skip) {
+        b->button = b->skip->group;
+        // Bottom right, its bottom edge edgeBuffer above the frame's bottom.
+        double h = b->skip->btnClosed ? b->skip->btnClosed->contentHeight() : 80;
+        double w = b->skip->btnClosed ? b->skip->btnClosed->contentWidth() : 150;
+        const double rowY = kHeight / 2 - data::models::tuning("edgeBuffer", 8) - h / 2;
+        b->button->setPosition(kWidth / 2 - w / 2, rowY);
+        b->time->setPosition(-kWidth / 2, rowY);
+    }
+    b->bubble->insert(frame);
     b->setFree(o.endTime - critter::wallNow() <= 0);
     return b;
 }
 
 void critterBubble::setFree(bool isFree) {
     free = isFree;
-    if (priceText) priceText->setText(free ? "0" : std::to_string(static_cast<long>(price())));
+    if (!skip) return;
+    if (free) {
+        skip->setCharms(0);
+        skip->setState("open");
+    } else {
+        skip->setCharms(price());
+        skip->setState(skip->affordable() ? "closed" : "red");
+    }
 }
 
 void critterBubble::updateTime(double endTime) {
@@ -106,28 +159,41 @@ void critterBubble::updateTime(double endTime) {
     setFree(left <= 0);
 }
 
-bool critterBubble::skip() {
-    if (!buttonShown) return false;
-    const double cost = free ? 0 : price();
-    if (cost > 0) {
-        if (!o_.user || o_.user->getCharms() < cost) {
-            Log::info("critterBubble: {} charms needed to skip; the charm store would open", cost);
-            return false;
-        }
-        o_.user->adjustCharms(platform::tbl({{"charms", -cost}}));
-        o_.user->dirty = true;
-    }
+void critterBubble::fadeIn() {
+    if (!bubble) return;
+    bubble->cancelFadeOut();
+    if (group) group->setVisible(true);
+    bubble->fadeIn(armed);
+}
+
+void critterBubble::fadeOut() {
+    if (bubble) bubble->fadeOut();
+}
+
+bool critterBubble::closedBy(const Value& e) const {
+    if (!closeTouch.isTable()) return false;
+    return closeTouch["id"] == e["id"] && closeTouch["x"].toNumber() == e["x"].toNumber() &&
+           closeTouch["y"].toNumber() == e["y"].toNumber() &&
+           std::fabs(platform::engine().clock.platformMs() - closeTouch["ms"].toNumber()) < 100;
+}
+
+void critterBubble::purchased() {
+    auto keep = shared_from_this();  // the caller's purchase may let go of the bubble
+    armed = false;
+    const double paid = free ? 0 : price();
     if (o_.onPurchase) o_.onPurchase();
     buttonShown = false;
     if (button) button->setVisible(false);
-    if (group) platform::engine().transitions.to(group, {{"alpha", 0}}, {});
-    if (o_.analytics && o_.user)
+    fadeOut();
+    if (auto w = wallet()) w->setBankHide(true);
+    auto user = data::models::sessionUser();
+    if (o_.analytics && user)
         o_.analytics("purchase", platform::tbl({{"item", "critterskip"},
-                                                {"cost", cost},
+                                                {"cost", paid},
                                                 {"quantity", 1},
-                                                {"playerCharms", o_.user->getCharms()},
-                                                {"playerCoins", o_.user->getCoins()}}));
-    return true;
+                                                {"playerCharms", user->getCharms()},
+                                                {"playerCoins", user->getCoins()},
+                                                {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
 }
 
 }  // namespace comps

@@ -14,12 +14,16 @@
 #include "game/comps/dialogBuy.h"
 #include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/comps/dialogBadgeInfo.h"
+#include "game/comps/dialogCritterRelease.h"
+#include "game/comps/dialogReportCard.h"
 #include "game/comps/dialogAssetDownloader.h"
 #include "game/comps/dialogDeviceSelect.h"
+#include "game/comps/dialogEggActivityFeed.h"
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogParentEmail.h"
 #include "game/comps/dialogReward.h"
 #include "game/comps/dialogSelectGift.h"
+#include "game/comps/dialogSocialRegistration.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -441,7 +445,11 @@ void registerDialogClasses() {
     registerParentEmailDialog();
     registerRewardDialogs();
     registerBadgeInfoDialog();
+    registerCardDialogs();
+    registerCritterReleaseDialogs();
     registerZooPanel();
+    registerEggActivityFeedDialog();
+    registerSocialRegistrationDialog();
 }
 
 }  // namespace comps

@@ -10,15 +10,21 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonTutorial.h"
 #include "game/comps/dbmanager.h"
-#include "game/critters/critters.h"
+#include "game/comps/sharesheet.h"
+#include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
+#include "game/popups/base.h"
 #include "game/util/shell.h"
+#include "game/data/icons.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
 
@@ -74,6 +80,9 @@ std::string userName(const std::shared_ptr<data::models::modelUser>& user) {
 
 }  // namespace
 
+// The creature becomes the player's online avatar during the tutorial and at the first hatch:
+// the first avatar icon showing it. The icon table keys its avatars by the creature's art name
+// ("normal_cute"), so the art name matches as well as the id ("normalcute").
 bool dialogHatch::createBody(const Value& options) {
     bg->setAlpha(0);  // invisible, still catching every touch
     egg = options["egg"].as<data::models::modelEgg>();
@@ -81,7 +90,7 @@ bool dialogHatch::createBody(const Value& options) {
     house = options["house"].as<data::models::modelHouse>();
     if (!house) house = data::models::sessionHouse();
     instahatch = options["instahatch"].truthy();
-    critter = egg ? critters::getCritterFromEgg(egg, true) : nullptr;
+    critter = egg ? data::critters::getCritterFromEgg(egg.get(), true) : nullptr;
     if (!critter) {
         Log::error("Cannot find critter!");
         return false;
@@ -89,8 +98,8 @@ bool dialogHatch::createBody(const Value& options) {
     gui->insert(critter->ui);
     critter->ui->setVisible(false);
     data::models::appSession().set("critter", Value(std::static_pointer_cast<platform::Object>(critter)));
-    // The creature becomes the avatar during the tutorial and at the first hatch; the avatar icon
-    // table is not built yet, so no icon matches and the avatar stays as it was.
+    // The creature becomes the avatar during the tutorial and at the first hatch.
+    becomeAvatar();
     egg->unwatch();
     auto hidden = popups::kit::GameButton::create(tbl({{"defaultFile", kContinue}, {"overFile", kContinue}}));
     if (hidden) {
@@ -166,6 +175,35 @@ void dialogHatch::init(const Value& options) {
     scriptargs.set("scene", Value(std::static_pointer_cast<platform::Object>(scene)));
     process = tutorial::scriptplayer::create({hatch::hatchScript}, tbl({{"scriptargs", scriptargs}}));
     if (auto r = requests()) r->pauseRequests();
+    moveShareButton(true);
+}
+
+void dialogHatch::becomeAvatar() {
+    auto user = data::models::sessionUser();
+    if (!user || !critter || !user->data.isTable()) return;
+    Value hatched = user->data.path("encyc.hatchedeggs");
+    bool none = true;
+    if (hatched.isTable()) hatched.table()->forEach([&](const Value&, const Value&) { none = false; });
+    if (tutorialDone(user) && !none) return;
+    const int avatar = data::icons::avatarForCreature(critter->def["id"].toString(""));
+    if (avatar == 0) return;  // no icon of this creature: the avatar stays
+    if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl({}));
+    user->data["nestara"].set("avatarIcon", static_cast<double>(avatar));
+    user->dirty = true;
+}
+
+void dialogHatch::moveShareButton(bool intoPopups) {
+    auto app = game::APP();
+    if (!app || !app->sharesheet || !app->sharesheet->group) return;
+    if (intoPopups) {
+        app->sharesheet->position(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(popups::activeLayer()))}}));
+        return;
+    }
+    app->sharesheet->hide();
+    Value back = tbl({});
+    if (app->tutorial && app->tutorial->layer)
+        back.set("parent", Value(std::static_pointer_cast<platform::Object>(app->tutorial->layer)));
+    app->sharesheet->position(back);
 }
 
 Value dialogHatch::unlocksSet() const {
@@ -287,6 +325,7 @@ void dialogHatch::teardown() {
     if (scriptargs.isTable()) scriptargs.set("cancel", true);
     if (badgeListener_) platform::runtime().removeEventListener(badgeListener_);
     badgeListener_ = 0;
+    if (built) moveShareButton(false);
     if (process) process->destroy();
     if (scene) scene->destroy();
     process = nullptr;

@@ -21,11 +21,9 @@ class modelEgg;
 class modelHouse;
 }  // namespace data::models
 
-namespace critters {
-class Critter;
-}
-
 namespace comps {
+
+class critter;
 
 class dialogHatch : public dialogBase, public hatch::HatchHost {
 public:
@@ -41,7 +39,7 @@ public:
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<data::models::modelHouse> house;
     bool instahatch = false;
-    std::shared_ptr<critters::Critter> critter;
+    std::shared_ptr<comps::critter> critter;
     std::set<std::string> unlockedHatchItems;
     platform::Value scriptargs;
     platform::Value rewardTable;  // the final scores' rewards, read at opening
@@ -62,6 +60,9 @@ protected:
 private:
     platform::ListenerId badgeListener_ = 0;
     void recordSharedEgg();
+    void becomeAvatar();
+    // The share button into the popup layer above the dialog, or back into the tutorial layer.
+    void moveShareButton(bool intoPopups);
     platform::Value unlocksSet() const;
 };
 

@@ -37,7 +37,7 @@ void slide(const platform::DisplayObjectPtr& obj, const platform::TweenProps& pr
 }  // namespace
 
 size_t dialogRedeemCodeBase::maxCodeBytes() {
-    double v = data::models::tuning("MAX_REDEEM_CODE_LENGTH", 32);
+    double v = data::models::tuning("MAX_REDEEM_CODE_LENGTH", 18);
     return v < 1 ? 1 : static_cast<size_t>(v);
 }
 

@@ -68,6 +68,8 @@ public:
     void updateTargetGlobalScale();
     bool onCenterTouch(const platform::Value& event);
     void removeTouchAndLoseFocus();
+    // Writes the edit held now into the item's worn-item entry (as letting go does).
+    void writeEntry();
     // The entry values of a visual's displayed x, y, rotation and scale for a definition.
     static platform::Value entryFor(const platform::Value& state, const platform::Value& def, bool freePlaced);
 
@@ -78,7 +80,6 @@ private:
     bool keptTouch_ = false, inDeadZone_ = false, hasFocus_ = false;
     std::optional<double> dragId_;
     double noteX_ = 0, noteY_ = 0, noteSX_ = 0, noteSY_ = 0, startFX_ = 0, startFY_ = 0, beganX_ = 0, beganY_ = 0;
-    void writeEntry();
     void dispatch(const char* type);
 };
 

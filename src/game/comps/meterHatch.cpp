@@ -28,7 +28,9 @@ constexpr const char* kOverlay = "art/menus/meter/bghatch_new_overlay.png";
 constexpr const char* kOverlayMask = "art/menus/meter/bghatchoverlay_mask.png";
 constexpr const char* kHatchIcon = "art/menus/hatchingicon.png";
 constexpr const char* kHatchSheet = "art/menus/hatchingiconspritesheet.png";
-constexpr const char* kMissing = "art/missing.png";
+// The grow button is the hatch button's twin: a whole egg with a rising arrow, the same three frames.
+constexpr const char* kGrowIcon = "art/menus/growingicon.png";
+constexpr const char* kGrowSheet = "art/menus/growingiconspritesheet.png";
 constexpr const char* kGlyphs = "art/menus/meter/meterblips.png";
 
 Value frameList() {
@@ -100,14 +102,14 @@ void meterHatch::init(const Value& options) {
         }
     }
     hatchEggButton = platform::display::newImage(ui, kHatchIcon);
-    growButton = platform::display::newImage(ui, kMissing);
+    growButton = platform::display::newImage(ui, kGrowIcon);
     for (auto& b : {hatchEggButton, growButton})
         if (b) {
             b->setAlpha(0);
             b->setVisible(false);
         }
     hatchEggAnimation = makeAnimation(kHatchSheet, hatchEggButton ? -hatchEggButton->height() / 2 : 0, hatchbuttonscale, true);
-    growAnimation = makeAnimation(kMissing, growButton ? -growButton->height() / 2 : 0, growbuttonscale, false);
+    growAnimation = makeAnimation(kGrowSheet, growButton ? -growButton->height() / 2 : 0, growbuttonscale, false);
 }
 
 platform::SpriteObjectPtr meterHatch::makeAnimation(const std::string& file, double y, double scale, bool hatch) {

@@ -1,5 +1,6 @@
 #include "game/comps/sharesheet.h"
 
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/core/engine.h"
 
 namespace comps {
@@ -31,6 +32,14 @@ void sharesheet::hide(double ms) {
         if (auto g = weak.lock()) g->setVisible(false);
     };
     platform::engine().transitions.to(std::static_pointer_cast<platform::Tweenable>(group), {{"alpha", 0}}, t);
+}
+
+void sharesheet::position(const platform::Value& opts) {
+    if (!group) return;
+    if (auto p = opts["parent"].as<platform::Group>()) p->insert(group);
+    else if (auto cur = group->parent()) cur->insert(group);
+    auto& as = AS();
+    group->setPosition(opts["x"].toNumber(as.width - 60), opts["y"].toNumber(as.height - 60));
 }
 
 }  // namespace comps

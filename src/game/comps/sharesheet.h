@@ -31,6 +31,9 @@ public:
         if (group) group->setY(v);
     }
     platform::GroupPtr parent() const { return group ? group->parent() : nullptr; }
+    // Moves the button into {parent} (its current parent when absent) and places it at {x, y}, by
+    // default the lower right corner of the screen.
+    void position(const platform::Value& opts = {});
 };
 
 }  // namespace comps

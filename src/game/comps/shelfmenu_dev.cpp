@@ -10,6 +10,9 @@
 #include "game/Application.h"
 #include "game/addons/addonProgression.h"
 #include "game/data/HauntingEvents.h"
+#include "game/data/critters/critterData.h"
+#include "game/data/icons.h"
+#include "game/data/models/modelSession.h"
 #include "game/comps/shelfmenu.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -19,7 +22,9 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
 #include "game/online/socialActions.h"
+#include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
+#include "game/util/random.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -110,6 +115,37 @@ bool toggleNestaraIncompat(Value nestara, double clientVersion) {
     return on;
 }
 
+CritterPick pickDebugCritter(const Value& yards, const std::vector<std::string>& ids, const std::function<double(double)>& pick) {
+    CritterPick out;
+    if (!yards.isTable() || ids.empty()) return out;
+    auto draw = [&](size_t n) { return std::clamp<size_t>(static_cast<size_t>(pick(static_cast<double>(n))), 1, n) - 1; };
+    std::vector<std::string> present;
+    int yard = 0;
+    for (size_t k = 1; k <= yards.length(); ++k) {
+        Value list = yards[static_cast<int64_t>(k)]["critters"];
+        const size_t n = list.isTable() ? list.length() : 0;
+        for (size_t i = 1; i <= n; ++i) present.push_back(list[static_cast<int64_t>(i)]["id"].toString());
+        if (yard == 0 && n < 6) yard = static_cast<int>(k);
+    }
+    if (yard == 0) return out;
+    std::vector<std::string> candidates;
+    for (const auto& id : ids)
+        if (std::find(present.begin(), present.end(), id) == present.end()) candidates.push_back(id);
+    if (candidates.empty()) candidates = ids;
+    std::vector<int> free;
+    Value list = yards[static_cast<int64_t>(yard)]["critters"];
+    for (int s = 1; s <= 6; ++s) {
+        bool taken = false;
+        for (size_t i = 1; list.isTable() && i <= list.length(); ++i) taken = taken || list[static_cast<int64_t>(i)]["slot"].toInt(0) == s;
+        if (!taken) free.push_back(s);
+    }
+    if (free.empty()) return out;
+    out.id = candidates[draw(candidates.size())];
+    out.slot = free[draw(free.size())];
+    out.yard = yard;
+    return out;
+}
+
 std::vector<std::string> moveSessionAside(double now) {
     std::vector<std::string> moved;
     // A write under way would land after the move.
@@ -160,6 +196,75 @@ void save() {
 std::string onlineName() {
     auto u = user();
     return u && u->data.isTable() ? u->data["nestara"]["userName"].toString() : std::string();
+}
+
+// A hatched creature of a fresh debug egg in a free slot, as a hatch would leave it.
+void addDebugCritter() {
+    auto app = game::APP();
+    auto u = user();
+    if (!app || !app->manager || !u) return;
+    std::vector<std::string> ids;
+    const Value& table = data::critters::CDAT();
+    if (table.isTable())
+        table.table()->forEach([&](const Value& k, const Value& v) {
+            if (k.isString() && v.isTable()) ids.push_back(k.toString());
+            return true;
+        });
+    const shelfdev::CritterPick p = shelfdev::pickDebugCritter(u->getBackyard(), ids, [](double n) { return util::random(n); });
+    if (p.yard == 0) {
+        Log::debug("Critter: no yard has a free slot");
+        return;
+    }
+    // The image name gives the egg type and the personality ("normal_athletic").
+    const std::string img = data::critters::getData(p.id)["img"].toString();
+    const size_t cut = img.find('_');
+    if (cut == std::string::npos) {
+        Log::debug("Critter: the creature {} has no image name of type and personality", p.id);
+        return;
+    }
+    const std::string type = img.substr(0, cut), perst = img.substr(cut + 1);
+    const bool transferred = util::random(2) == 1;
+    const std::string me = onlineName();
+    auto house = data::models::sessionHouse();
+    Value opts = tbl({{"eggtype", type},
+                      {"perst", tbl({{perst, 9999999}})},
+                      {"name", "Debug Critter"},
+                      {"userid", u->_id}});
+    if (house) opts.set("houseid", house->_id);
+    app->manager->createEgg(opts, [app, u, house, p, transferred, me](const Value& id, const std::shared_ptr<data::models::modelBase>& model, const Value&) {
+        auto egg = std::dynamic_pointer_cast<data::models::modelEgg>(model);
+        if (!egg || !egg->data.isTable()) return;
+        egg->setStatus("hatched", true);
+        egg->takeCheckpointOn(1);
+        if (transferred) {
+            // Handed over by the other owner: the second card takes its own checkpoint.
+            egg->data.set("lastMultiplayerTransfer", 10000);
+            egg->data.set("MultiplayerCreator", "Debug User 2");
+            egg->data.set("owners", platform::arr({me, "Debug User 2"}));
+            egg->initializeMultiplayerGrades();
+            egg->takeCheckpointOn(2);
+        } else {
+            egg->data.set("lastMultiplayerTransfer", 0);
+        }
+        egg->dirty = true;
+        Value rec = data::models::modelHouse::makeCritterData(
+            tbl({{"id", p.id}, {"yard", p.yard}, {"slot", p.slot}, {"egg_id", id}, {"name", "Debug Critter"}, {"shiny", transferred}}));
+        u->addCritter(rec);
+        if (auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView())) yard->loadCritter(rec);
+        if (house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
+        app->manager->addHatchedEggToEncyclopedia(Value(std::static_pointer_cast<platform::Object>(egg)));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggHatched"}, {"egg", Value(std::static_pointer_cast<platform::Object>(egg))}}));
+        if (u->data["nestara"].isTable() && u->data["nestara"]["avatarIcon"].toNumber(0) == 0) {
+            Value defs = data::icons::getAvatarIconDefs();
+            for (size_t i = 1; defs.isTable() && i <= defs.length(); ++i)
+                if (defs[static_cast<int64_t>(i)]["key"].toString() == p.id) {
+                    u->data["nestara"].set("avatarIcon", static_cast<double>(i));
+                    break;
+                }
+        }
+        u->dirty = true;
+        save();
+    });
 }
 
 struct DevButton {
@@ -338,6 +443,7 @@ std::vector<DevButton> buttons() {
                      while (u->getBackyard().length() < most && guard++ < 64) u->addBackyard();
                      save();
                  }});
+    b.push_back({"Critter", 300, 600, [](ShelfMenu&) { addDebugCritter(); }});
     b.push_back({"Hitboxes", 300, 650, [](ShelfMenu&) {
                      auto app = game::APP();
                      if (!app || !app->manager) return;

@@ -2,6 +2,7 @@
 // The shelf's developer buttons (development builds only) and the rules they run on the saved
 // records, apart from the buttons so tests can drive them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ std::vector<std::string> badgeNames(const platform::Value& badges);
 // "Nestara incompat": a server version at most the client's becomes client + 1 (true: the
 // incompatibility is on), anything newer becomes the client's (false). Writes nestara.serverVersion.
 bool toggleNestaraIncompat(platform::Value nestara, double clientVersion);
+// "Critter": the first yard with fewer than 6 creatures, a creature id drawn (pick(n) gives 1..n)
+// among those in no yard (all ids when every one is present) and a free slot 1..6 of that yard.
+// yard 0 when no yard has room.
+struct CritterPick {
+    int yard = 0, slot = 0;
+    std::string id;
+};
+CritterPick pickDebugCritter(const platform::Value& yards, const std::vector<std::string>& ids,
+                             const std::function<double(double)>& pick);
 // "SES": moves "session.dat" and "session.dattmp" of the documents folder aside as
 // "<name>.deleted-<time>" (the player's data is never destroyed). The names moved.
 std::vector<std::string> moveSessionAside(double now);

@@ -11,6 +11,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/sicknessData.h"
+#include "game/fx/sickParticles.h"
 #include "game/microgames/mgCombos.h"
 #include "game/microgames/mgTickle2.h"
 #include "game/util/random.h"
@@ -31,44 +32,7 @@ namespace {
 double appTime() { return platform::engine().timers.now(); }
 double tuning(const char* key, double fallback) { return data::models::tuning(key, fallback); }
 
-// The picture of a sickness particle module; empty for a module this game does not know.
-struct PartKind {
-    const char* source;
-    const char* picture;
-    double life, vy, spread;
-};
-constexpr PartKind kParts[] = {
-    {"sickEggTerror", "art/particles/sick_terror.png", 1800, -40, 0.45},
-    {"sickEggCutePoison", "art/particles/sick_cute.png", 2200, -60, 0.5},
-    {"sickEggCold", "art/particles/sick_cold.png", 1400, 70, 0.2},
-};
-
 }  // namespace
-
-void SickLooks::Particle::update(double now) {
-    if (done || !obj) return;
-    const double age = now - born;
-    if (age >= life) {
-        done = true;
-        return;
-    }
-    const double dt = 1.0 / platform::engine().frames.fps();
-    obj->setPosition(obj->x() + vx * dt, obj->y() + vy * dt);
-    obj->setRotation(obj->rotation() + spin * dt);
-    obj->setAlpha(std::clamp(1 - age / life, 0.0, 1.0));
-}
-
-bool SickLooks::Particle::handleRemoval() {
-    if (!done) return false;
-    removeSelf();
-    return true;
-}
-
-void SickLooks::Particle::removeSelf() {
-    if (obj) obj->removeSelf();
-    obj.reset();
-    done = true;
-}
 
 void SickLooks::Flea::update(double now) {
     if (!f) return;
@@ -117,7 +81,8 @@ void SickLooks::update() {
         return;
     }
     const double now = appTime();
-    for (auto& p : sickParticles) p->update(now);
+    const double secs = 1.0 / platform::engine().frames.fps();
+    for (auto& p : sickParticles) p->update(now, secs);
     sickParticles.erase(std::remove_if(sickParticles.begin(), sickParticles.end(),
                                        [](const std::shared_ptr<Particle>& p) { return p->handleRemoval(); }),
                         sickParticles.end());
@@ -168,20 +133,9 @@ void SickLooks::build(const std::string& id) {
     if (rec["staticVisuals"].isTable())
         for (int i = 1; i <= static_cast<int>(rec["staticVisuals"].length()); ++i) {
             const std::string source = rec["staticVisuals"][i]["source"].toString();
-            if (source != "sickEggSoftBoiledHeat" || !actor_.eui) {
-                Log::warn("SickLooks: no static effect {}", source);
-                continue;
-            }
-            // A heat shimmer over the body's top.
-            auto heat = disp::newImage(actor_.eui, "art/particles/sick_heat.png");
-            if (!heat) continue;
-            heat->setPosition(0, -bodyH - 10);
-            platform::TransitionOptions t;
-            t.time = 900;
-            t.iterations = 0;
-            t.easing = "continuousLoop";
-            platform::engine().transitions.to(heat, {{"alpha", 0.3}, {"yScale", 1.15}}, t);
-            staticSickVisuals.push_back(heat);
+            const auto* module = fx::sick::findEffect(source);
+            if (!module || !actor_.eui) continue;
+            if (auto visual = (*module)(context(1))) staticSickVisuals.push_back(visual);
         }
     const double exprEvery = expr["frequency"].toNumber(0);
     if (!sickExpressionTimer && std::isfinite(exprEvery) && exprEvery > 0) {
@@ -235,43 +189,32 @@ void SickLooks::expression() {
 
 void SickLooks::makeBarf() {
     if (!actor_.eui) return;
-    auto barf = disp::newImage(actor_.eui, "art/particles/sick_barf.png");
-    if (!barf) return;
-    // Beside the mouth, in the body group's frame.
-    const double mx = actor_.getMouthX(), my = actor_.getMouthY();
-    auto local = actor_.eui->contentToLocal(mx, my);
-    barf->setPosition(local.x + 40, local.y + 40);
-    barf->setScale(0.2, 0.2);
-    platform::TransitionOptions t;
-    t.time = 250;
-    platform::engine().transitions.to(barf, {{"xScale", 1}, {"yScale", 1}}, t);
-    cuteBarf = barf;
+    if (const auto* module = fx::sick::findEffect("sickEggCuteBarf")) cuteBarf = (*module)(context(1));
+}
+
+fx::sick::Context SickLooks::context(int idx) const {
+    fx::sick::Context c;
+    c.eggUI = actor_.eui;
+    c.bodyW = actor_.dim(Value("w100"));
+    c.bodyH = actor_.dim(Value("h100"));
+    c.idx = idx;
+    if (actor_.eui) {
+        // The mouth in the body group's frame.
+        const auto local = actor_.eui->contentToLocal(actor_.getMouthX(), actor_.getMouthY());
+        c.mouthX = local.x;
+        c.mouthY = local.y;
+    }
+    return c;
 }
 
 void SickLooks::spawnParticles() {
     Value part = data::sicknessData::getData(sickness)["particles"][1];
-    const std::string source = part["source"].toString();
-    const PartKind* kind = nullptr;
-    for (const auto& k : kParts)
-        if (source == k.source) kind = &k;
-    if (!kind || !actor_.eui) return;
+    const auto* module = fx::sick::findPart(part["source"].toString());
+    if (!module || !actor_.eui) return;
     const double n = std::clamp(part["count"].toNumber(1), 1.0, 20.0);
-    const double W = actor_.dim(Value("w100")), H = actor_.dim(Value("h100"));
     const double now = appTime();
-    for (int i = 1; i <= static_cast<int>(n); ++i) {
-        auto img = disp::newImage(actor_.eui, kind->picture);
-        if (!img) continue;
-        auto p = std::make_shared<Particle>();
-        p->obj = img;
-        p->born = now;
-        p->life = kind->life;
-        const double side = util::random() * 2 - 1;
-        img->setPosition(side * kind->spread * W, -H * (0.35 + 0.4 * util::random()));
-        p->vx = side * 40;
-        p->vy = kind->vy * (0.7 + 0.6 * util::random());
-        p->spin = (util::random() * 2 - 1) * 90;
-        sickParticles.push_back(p);
-    }
+    for (int i = 1; i <= static_cast<int>(n); ++i)
+        if (auto p = (*module)(now, context(i))) sickParticles.push_back(p);
     ++particleBatches;
 }
 

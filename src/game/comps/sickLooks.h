@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fx/sickParticles.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
@@ -34,16 +35,8 @@ public:
     static constexpr const char* kStinkPicture = "art/particles/stink.png";
     static constexpr const char* kStinkMask = "art/particles/stink_mask.png";
 
-    // A live sickness particle: its picture and how it moves and fades.
-    struct Particle {
-        platform::DisplayObjectPtr obj;
-        double born = 0, life = 1500, vx = 0, vy = 0, spin = 0;
-        bool done = false;
-        void update(double now);
-        // True once finished; its picture is released then.
-        bool handleRemoval();
-        void removeSelf();
-    };
+    // A live sickness particle, made by its module (fx/sickParticles).
+    using Particle = fx::sick::SickPart;
     struct Flea {
         platform::GroupPtr g;
         platform::ImageObjectPtr f;
@@ -93,6 +86,7 @@ private:
     void build(const std::string& id);
     void spawnParticles();
     void makeBarf();
+    fx::sick::Context context(int idx) const;
     void removeFleasAndStink();
     std::vector<platform::TimerHandle> fleaTimers_;
     platform::MaskPtr stinkMask_;

@@ -169,4 +169,26 @@ Outcome buyPack(ItemBase& pack, bool holdPurchases) {
     return o;
 }
 
+Outcome buyService(const std::string& word, const Price& price, const std::function<bool()>& grant) {
+    Outcome o;
+    o.charms = price.charms;
+    auto user = data::models::sessionUser();
+    if (!user || word.empty() || price.priceless || !(price.amount >= 0) || !std::isfinite(price.amount) || !grant) return o;
+    if (!affordable(price.charms, price.amount)) {
+        o.result = Result::TooPoor;
+        return o;
+    }
+    if (!grant()) {
+        Log::warn("storeBuy: \"{}\" could not be done; nothing was charged", word);
+        o.result = Result::NotGranted;
+        return o;
+    }
+    o.granted = 1;
+    o.charged = price.amount;
+    charge(*user, price.charms, price.amount);
+    o.result = Result::Bought;
+    finish(*user, word, o);
+    return o;
+}
+
 }  // namespace comps::storeBuy

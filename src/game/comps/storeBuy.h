@@ -5,6 +5,7 @@
 // out. A refused or failed grant takes nothing. With holdPurchases the goods become packages for
 // delivery at the shop-keeper's store (`zaruStore.delivery`) and nothing reaches the inventory.
 
+#include <functional>
 #include <string>
 
 #include "game/comps/ItemBase.h"
@@ -41,5 +42,8 @@ Outcome buyProduct(ItemBase& product, const Price& price);
 // Buys a store pack once (its `charms`, else `cost`; neither: given free): granted when the pack
 // is unlocked (or packaged) afterwards.
 Outcome buyPack(ItemBase& pack, bool holdPurchases);
+// Buys a service once (a vaccination, a rename ...) reported as `word`: the balance is checked
+// now; `grant` does the work and answers whether it was done; only then is the price taken.
+Outcome buyService(const std::string& word, const Price& price, const std::function<bool()>& grant);
 
 }  // namespace comps::storeBuy

@@ -528,7 +528,8 @@ void zaririactor::addItemParticles(double x, double y) {
         auto p = fx::partheart::create(tbl({{"img", "art/global_assets/particles/vfx_shiny_white.png"},
                                             {"timek", num(B("EGGITEM_PARTICLE_TTL"), 1000) / 1000},
                                             {"x", x + whole(-vary / 2, vary / 2)},
-                                            {"y", y + whole(-vary, vary / 4)}}));
+                                            {"y", y + whole(-vary, vary / 4)},
+                                            {"left", -500}, {"right", 500}, {"top", -500}, {"bottom", 500}}));
         if (auto g = p->group()) g->setScale(pscale, pscale);
         p->applyImpulseV(qvl1000::qvVector3(whole(num(B("EGGITEM_PARTICLE_MIN_X_SPEED")), num(B("EGGITEM_PARTICLE_MAX_X_SPEED"))),
                                             whole(num(B("EGGITEM_PARTICLE_MIN_Y_SPEED")), num(B("EGGITEM_PARTICLE_MAX_Y_SPEED"))), 0));

@@ -1,5 +1,6 @@
 #include "game/data/icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -73,5 +74,17 @@ Value getEggIcon(const std::string& eggtype) {
 }
 
 void reset() { gRecord.reset(); }
+
+int avatarForCreature(const std::string& creatureId) {
+    if (creatureId.empty()) return 0;
+    Value defs = getAvatarIconDefs();
+    for (size_t i = 1; defs.isTable() && i <= defs.length(); ++i) {
+        std::string key = defs[static_cast<int>(i)]["key"].toString("");
+        if (key == creatureId) return static_cast<int>(i);
+        key.erase(std::remove(key.begin(), key.end(), '_'), key.end());
+        if (key == creatureId) return static_cast<int>(i);
+    }
+    return 0;
+}
 
 }  // namespace data::icons

@@ -24,6 +24,10 @@ platform::Value getAvatarIconDefs();
 platform::Value getEggIconDefs();
 // {def, trophy}; empty for an absent or malformed id; def absent for an id beyond the list.
 platform::Value getAvatarInfo(const platform::Value& id);
+// The avatar id (a position from 1) of the first avatar whose key names the creature id, 0 when
+// none does. Creature ids and the hatched list write type and personality together
+// ("galaxynormal"), the avatar keys with a "_" between them ("galaxy_normal"): both match.
+int avatarForCreature(const std::string& creatureId);
 // {def, trophy = false}; empty for an absent argument.
 platform::Value getEggIconInfo(const platform::Value& position);
 // The first egg icon definition of the type, or nil (logged at debug level).

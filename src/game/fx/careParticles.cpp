@@ -1,8 +1,12 @@
 #include "game/fx/careParticles.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "framework/qvl1000/ClassRegistry.h"
+#include "game/fx/particles.h"
+#include "game/art/sheets.h"
 #include "game/util/random.h"
 #include "platform/display/display.h"
 
@@ -10,20 +14,38 @@ namespace fx {
 
 using platform::Value;
 
+namespace {
+// One random frame of a particle sheet, the sheet made once per run and shared.
+platform::DisplayObjectPtr randomFrame(const platform::GroupPtr& g, const char* table) {
+    static std::map<std::string, platform::ImageSheetPtr> sheets;
+    auto& sheet = sheets[table];
+    if (!sheet) sheet = art::newSheet(table);
+    const size_t n = art::getSheet(art::loadTable(table)).length();
+    if (!sheet || n == 0) return platform::display::newImage(g, art::imagePath(table));
+    return platform::display::newImage(g, sheet, static_cast<int>(util::random(1, static_cast<double>(n))));
+}
+}  // namespace
+
 void partcare::init(const Value& options) {
     qvl1000::qv2DParticle::init(options);
     kind = options["kind"].toString("bubble");
-    std::string image = kBubble;
+    const char* sheet = kBubbles;
+    std::string image;
     if (kind == "food") {
+        // A food's own crumb pictures, else the crumbs of the spit sheet.
         Value imgs = options["pargs"]["partimgs"];
         const size_t n = imgs.isTable() ? imgs.length() : 0;
-        image = n > 0 ? imgs[static_cast<int>(util::random(1, static_cast<double>(n)))].toString() : "art/particles/crumb.png";
+        if (n > 0) image = imgs[static_cast<int>(util::random(1, static_cast<double>(n)))].toString();
+        sheet = kSpit;
         life = 1500;
     } else if (kind == "spit") {
-        image = kSpit;
+        sheet = kSpit;
         life = 600;
     }
-    if (auto g = group()) platform::display::newImage(g, image);
+    if (auto g = group()) {
+        if (!image.empty()) platform::display::newImage(g, image);
+        else randomFrame(g, sheet);
+    }
     born = clockMs();
 }
 
@@ -36,6 +58,7 @@ void partcare::update() {
 }
 
 void registerCareParticles() {
+    registerEffectParticles();
     auto& reg = qvl1000::classes();
     auto add = [&](const char* path, const char* kind) {
         if (reg.has(path)) return;

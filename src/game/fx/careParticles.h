@@ -11,8 +11,9 @@ namespace fx {
 
 class partcare : public qvl1000::qv2DParticle {
 public:
-    static constexpr const char* kBubble = "art/particles/bubble.png";
-    static constexpr const char* kSpit = "art/particles/spit.png";
+    // The sheets the particles draw a random frame of: four bubbles, three crumbs of spit.
+    static constexpr const char* kBubbles = "art/particles/partbubble";
+    static constexpr const char* kSpit = "art/particles/partspit";
     static std::shared_ptr<partcare> create(const platform::Value& options = {}) { return make<partcare>(options); }
     const char* typeName() const override { return "partcare"; }
     double life = 800, born = 0;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1000/ClassRegistry.h"
 #include "game/art/sheets.h"
 #include "game/util/random.h"
 
@@ -27,6 +28,7 @@ const std::map<std::string, Kind>& kinds() {
         {"smoke", {"art/global_assets/animation/vfx_poof", -0.025, 0.5, 0.9}},
         {"sparkle", {"art/global_assets/particles/vfx_shiny", -0.03, 0.3, 0.6}},
         {"confetti", {"art/global_assets/particles/vfx_confetti", -0.012, 0.25, 0.4}},
+        {"candy", {"art/particles/partcandy", -0.02, 0.5, 0.5}},
     };
     return k;
 }
@@ -195,7 +197,8 @@ void partfx::init(const Value& options) {
     }
     double s = util::random() * (it->second.scaleMax - it->second.scaleMin) + it->second.scaleMin;
     g->setScale(s, s);
-    if (kind == "confetti") rot = util::random(-360, 360);
+    if (kind == "candy" && options["scale"].isNumber()) g->setScale(options["scale"].toNumber(), options["scale"].toNumber());
+    if (kind == "confetti" || kind == "candy") rot = util::random(-360, 360);
 }
 
 namespace {
@@ -217,6 +220,15 @@ std::shared_ptr<partfx> parthatchsparkle(const Value& options) {
     return make("sparkle", o);
 }
 std::shared_ptr<partfx> partconfetti(const Value& options) { return make("confetti", options); }
+std::shared_ptr<partfx> partcandy(const Value& options) { return make("candy", options); }
+
+void registerEffectParticles() {
+    auto& reg = qvl1000::classes();
+    if (!reg.has("parts.partcandy"))
+        reg.add("parts.partcandy", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return partcandy(o); });
+    if (!reg.has("parts.partheart"))
+        reg.add("parts.partheart", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return partheart::create(o); });
+}
 
 void preload(const std::string& kind) {
     auto it = kinds().find(kind);
@@ -276,6 +288,9 @@ using platform::tbl;
 void partheart::init(const Value& options) {
     Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
     o.set("alphaRate", -0.04);
+    // Its bounds are named top and bottom (a layer in a body's frame passes its own).
+    if (o.get("up").isNil() && options["top"].isNumber()) o.set("up", options["top"]);
+    if (o.get("down").isNil() && options["bottom"].isNumber()) o.set("down", options["bottom"]);
     o.set("alphaDie", true);
     qvl1000::qv2DParticle::init(o);
     if (auto g = group()) {

@@ -59,11 +59,12 @@ public:
     void init(const platform::Value& options) override;
 };
 
-// A heart: options timek, x, y and img (a small heart by default); loses 0.04 of alpha a step and
-// dies when faded out, falls under gravity.
+// A heart: options timek, x, y, img (a small heart by default) and its bounds left, right, top,
+// bottom (the visible screen's edges by default); loses 0.04 of alpha a step and dies when faded
+// out or beyond a bound, falls under gravity.
 class partheart : public qvl1000::qv2DParticle {
 public:
-    static constexpr const char* DEFAULT_IMAGE = "art/particles/heart_small.png";
+    static constexpr const char* DEFAULT_IMAGE = "art/global_assets/particles/hearts_small.png";
     static std::shared_ptr<partheart> create(const platform::Value& options = {}) { return make<partheart>(options); }
     const char* typeName() const override { return "partheart"; }
     void init(const platform::Value& options) override;
@@ -90,6 +91,11 @@ public:
 std::shared_ptr<partfx> partsmoke(const platform::Value& options);
 std::shared_ptr<partfx> parthatchsparkle(const platform::Value& options);
 std::shared_ptr<partfx> partconfetti(const platform::Value& options);
+// A candy of the trick-or-treat burst ("art/particles/partcandy", scale the option's), turning as it
+// falls and fading out.
+std::shared_ptr<partfx> partcandy(const platform::Value& options);
+// Registers "parts.partcandy" and "parts.partheart" for emitters that name their class (once).
+void registerEffectParticles();
 // The sheets of the kinds ("smoke", "sparkle", "confetti"): loaded once, kept until unload.
 void preload(const std::string& kind);
 void unload(const std::string& kind);

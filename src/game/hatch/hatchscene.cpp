@@ -12,11 +12,14 @@
 #include "game/comps/BonusPanel.h"
 #include "game/comps/ExplodeRays.h"
 #include "game/comps/zaririactor.h"
-#include "game/critters/critters.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/hatch/hatchscenedata.h"
+#include "game/comps/RewardBanner.h"
+#include "game/comps/SparkleText.h"
 #include "game/hatch/hatchtitles.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/display/sprite.h"
@@ -63,7 +66,7 @@ void hatchscene::construct(const Value& options) {
     ui = platform::display::newGroup(options["parent"].as<platform::Group>());
     ui->name = "hatchscene";
     egg = options["egg"].as<::data::models::modelEgg>();
-    critter = options["critter"].as<critters::Critter>();
+    critter = options["critter"].as<comps::critter>();
     if (egg) {
         actor = egg->getActor(true);
         if (actor) {
@@ -421,7 +424,14 @@ void hatchscene::update() {
     updateDelayedActions();
     if (destroyed_) return;
     UpdateLayers();
-    if (RewardBanner) RewardBanner->step(sceneTimerMS);
+    if (!qvl1100::APP()) {
+        // The effects are the application's updaters; without one (tests) the scene steps them.
+        const double ms = lastEffectsMs_ ? sceneTimerMS - *lastEffectsMs_ : 0;
+        lastEffectsMs_ = sceneTimerMS;
+        for (auto* t : {CongratText.get(), YouHatchedText.get(), HatchRewardText.get()})
+            if (t) t->step(ms);
+        if (RewardBanner) RewardBanner->step(ms);
+    }
     auto objects = displayList;
     for (auto& [name, o] : objects) {
         if (destroyed_) return;

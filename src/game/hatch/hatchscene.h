@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@
 #include "platform/display/paint.h"
 #include "platform/value/value.h"
 
-namespace critters {
-class Critter;
+namespace comps {
+class critter;
 }
 namespace data::models {
 class modelEgg;
@@ -38,14 +39,13 @@ class qv2DLayer;
 namespace comps {
 class BadgeReveal;
 class BonusPanel;
+class RewardBanner;
+class SparkleText;
 class ExplodeRays;
 class zaririactor;
 }  // namespace comps
 
 namespace hatch {
-
-class HatchTitle;
-class HatchBanner;
 
 class HatchHost {
 public:
@@ -67,7 +67,7 @@ public:
     // ---- What the scene holds ----
     platform::GroupPtr ui, cacheGroup;
     std::shared_ptr<::data::models::modelEgg> egg;
-    std::shared_ptr<critters::Critter> critter;
+    std::shared_ptr<comps::critter> critter;
     std::shared_ptr<comps::zaririactor> actor;
     platform::Value hatchbadge, hatchrewards;
     platform::Value unlocks;  // list of product ids, nil without the option
@@ -90,14 +90,15 @@ public:
     };
     std::vector<Sfx> sfxList;
     double sceneTimer = 0, sceneTimerMS = 0;
+    std::optional<double> lastEffectsMs_;  // effects stepped by the scene when no application steps them
     struct {
         std::vector<platform::MaskPtr> masks;
         std::vector<platform::ImageObjectPtr> pieces;
     } cachedItems;
     platform::ImageObjectPtr eggshell;
-    std::shared_ptr<HatchTitle> CongratText, YouHatchedText, HatchRewardText;
+    std::shared_ptr<comps::SparkleText> CongratText, YouHatchedText, HatchRewardText;
     std::shared_ptr<comps::BadgeReveal> RevealBadge;
-    std::shared_ptr<HatchBanner> RewardBanner;
+    std::shared_ptr<comps::RewardBanner> RewardBanner;
     std::shared_ptr<comps::BonusPanel> BonusPanel;
     popups::kit::GameButtonPtr ContinueButton;
     std::shared_ptr<comps::ExplodeRays> rayHatchExplosion, rayUnlockExplosion;

@@ -12,7 +12,8 @@
 #include "game/comps/BadgeReveal.h"
 #include "game/comps/BonusPanel.h"
 #include "game/comps/ExplodeRays.h"
-#include "game/critters/critters.h"
+#include "game/comps/RewardBanner.h"
+#include "game/comps/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
@@ -22,9 +23,10 @@
 #include "game/hatch/hatchparticles.h"
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
-#include "game/hatch/hatchtitles.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -47,12 +49,14 @@ Value titleOptions(const platform::GroupPtr& parent, const std::string& text, co
                 {"text", text},
                 {"x", x},
                 {"y", y},
+                {"type", "filltoright"},
+                {"fullscreenwipe", true},
                 {"font", tv(k("Font").c_str())},
                 {"size", tw(k("Size").c_str())},
                 {"color", tv(k("Color").c_str())},
-                {"transitionColor", tv(k("TransitionColor").c_str())},
-                {"transitionTime", tw(k("TransitionTime").c_str())},
-                {"unrevealTime", tw(k("UnrevealTime").c_str())}});
+                {"unrevealcolor", tv(k("TransitionColor").c_str())},
+                {"time", tw(k("TransitionTime").c_str())},
+                {"colortime", tw(k("UnrevealTime").c_str())}});
 }
 
 bool isDevelopment() {
@@ -76,9 +80,9 @@ void hatchscene::loadComponents() {
     auto& as = AS();
     std::string personality = egg ? egg->getPersonality().first : "normal";
     std::string critterId = critter ? critter->def["id"].toString("") : "";
-    CongratText = HatchTitle::create(titleOptions(ui, L("hatchCongrats"), "CongratText", tw("CongratTextPositionX"),
+    CongratText = comps::SparkleText::create(titleOptions(ui, L("hatchCongrats"), "CongratText", tw("CongratTextPositionX"),
                                                   tw("CongratTextPositionY")));
-    YouHatchedText = HatchTitle::create(titleOptions(
+    YouHatchedText = comps::SparkleText::create(titleOptions(
         ui, util::formatv(L("hatch_creature"), L(personality + "Perst"), L("critTitle_" + critterId)), "YouHatchedText",
         tw("YouHatchedTextPositionX"), tw("YouHatchedTextPositionY")));
     RevealBadge = comps::BadgeReveal::create(tbl({{"parent", objectValue(ui)},
@@ -86,15 +90,16 @@ void hatchscene::loadComponents() {
                                                   {"y", tw("GradeBadgePositionY")},
                                                   {"egg", egg ? Value(egg) : Value()},
                                                   {"badge", hatchbadge["final"]["grade"].toString("AA")}}));
-    HatchRewardText = HatchTitle::create(titleOptions(ui, L("hatch_hatch_reward"), "HatchRewardText",
+    HatchRewardText = comps::SparkleText::create(titleOptions(ui, L("hatch_hatch_reward"), "HatchRewardText",
                                                       tw("HatchRewardTextPositionX"), tw("HatchRewardTextPositionY")));
-    RewardBanner = HatchBanner::create(tbl({{"parent", objectValue(ui)},
-                                            {"x", tw("RewardBannerPositionX")},
-                                            {"y", tw("RewardBannerPositionY")},
-                                            {"color", tv("RewardBannerTextColor")},
-                                            {"transitionColor", tv("RewardBannerTextTransitionColor")},
-                                            {"hitColor", tv("RewardBannerTextHitColor")},
-                                            {"transitionTime", tw("RewardBannerTransitionTime")}}));
+    RewardBanner = comps::RewardBanner::create(tbl({{"parent", objectValue(ui)},
+                                                    {"x", tw("RewardBannerPositionX")},
+                                                    {"y", tw("RewardBannerPositionY")},
+                                                    {"color", tv("RewardBannerTextColor")},
+                                                    {"unrevealcolor", tv("RewardBannerTextTransitionColor")},
+                                                    {"hitcolor", tv("RewardBannerTextHitColor")},
+                                                    {"time", tw("RewardBannerTransitionTime")},
+                                                    {"colortime", tw("RewardBannerTextUnrevealTime")}}));
     BonusPanel = comps::BonusPanel::create(
         tbl({{"parent", objectValue(ui)}, {"x", tw("BonusPanelPositionX")}, {"y", tw("BonusPanelPositionY")}}));
     buildBonusRows();
@@ -160,23 +165,28 @@ void hatchscene::buildBonusRows() {
 
 // ---- Titles, badge, banner ----
 
+namespace {
+void fadeTitle(const std::shared_ptr<comps::SparkleText>& t) {
+    if (!t || t->destroyed() || !t->group) return;
+    platform::TransitionOptions o;
+    o.time = 500;
+    platform::engine().transitions.to(t->group, {{"alpha", 0}}, std::move(o));
+}
+}  // namespace
+
 void hatchscene::showCongratText(V opts) {
-    if (CongratText) CongratText->show(opts["events"]["done"].toString(""), player());
+    if (CongratText) CongratText->start(opts, player());
 }
 void hatchscene::showYouHatchedText(V opts) {
-    if (YouHatchedText) YouHatchedText->show(opts["events"]["done"].toString(""), player());
+    if (YouHatchedText) YouHatchedText->start(opts, player());
 }
 void hatchscene::showHatchRewardText(V opts) {
-    if (HatchRewardText) HatchRewardText->show(opts["events"]["done"].toString(""), player());
+    if (HatchRewardText) HatchRewardText->start(opts, player());
 }
-void hatchscene::fadeOutCongratText(V) {
-    if (CongratText) CongratText->fadeOut(500);
-}
-void hatchscene::fadeOutYouHatchedText(V) {
-    if (YouHatchedText) YouHatchedText->fadeOut(500);
-}
+void hatchscene::fadeOutCongratText(V) { fadeTitle(CongratText); }
+void hatchscene::fadeOutYouHatchedText(V) { fadeTitle(YouHatchedText); }
 void hatchscene::fadeOutHatchRewardText(V opts) {
-    if (HatchRewardText) HatchRewardText->fadeOut(opts["time"].toNumber(500));
+    if (HatchRewardText) HatchRewardText->hide(tbl({{"time", opts["time"].toNumber(500)}}));
 }
 void hatchscene::showBadge(V) {
     if (RevealBadge) RevealBadge->show();
@@ -188,19 +198,26 @@ void hatchscene::enableExtendedGradeButton(V) {
     if (RevealBadge) RevealBadge->enableButton();
 }
 void hatchscene::showRewardBanner(V opts) {
-    if (RewardBanner) RewardBanner->show(opts["wipe"].truthy(), opts["time"].toNumber(500));
+    if (!RewardBanner) return;
+    const Value time = tbl({{"time", opts["time"].toNumber(500)}});
+    if (opts["wipe"].truthy()) RewardBanner->startWipeTransition(time);
+    else RewardBanner->fadein(time);
 }
 void hatchscene::fadeOutRewardBanner(V opts) {
-    if (RewardBanner) RewardBanner->fadeOut(opts["time"].toNumber(500));
+    if (RewardBanner) RewardBanner->fadeout(tbl({{"time", opts["time"].toNumber(500)}}));
 }
 void hatchscene::setRewardTotal(double total) {
     if (RewardBanner) RewardBanner->setTotal(total);
 }
 void hatchscene::animateRewardTotal(V opts) {
-    if (RewardBanner) RewardBanner->animateTotal(opts["total"].toNumber(0), opts["hit"].truthy(), opts["time"].toNumber(0));
+    if (RewardBanner)
+        RewardBanner->animateTotal(tbl({{"total", opts["total"].toNumber(0)}, {"hit", opts["hit"].truthy()}, {"time", opts["time"].toNumber(0)}}));
 }
 double hatchscene::getHatchReward() const { return hatchrewards["hatch"]["amount"].toNumber(0); }
-double hatchscene::bannerTotal() const { return RewardBanner ? RewardBanner->total : 0; }
+double hatchscene::bannerTotal() const {
+    if (!RewardBanner) return 0;
+    return RewardBanner->endTotal ? *RewardBanner->endTotal : RewardBanner->rewardTotal;
+}
 void hatchscene::showBonusPanel(V opts) {
     if (BonusPanel) BonusPanel->fadein(opts["time"].toNumber(500));
 }
@@ -275,8 +292,10 @@ void hatchscene::FlyCoinsToCounter(double total) {
             auto sc = weak.lock();
             if (!sc || sc->destroyed()) return;
             if (c.carries > 0 && (what == "arrived" || what == "destroy")) {
-                if (sc->RewardBanner)
-                    sc->RewardBanner->animateTotal(c.carries, what == "arrived", what == "arrived" ? tw("RewardBannerTextAnimateTime") : 0);
+                if (sc->RewardBanner && what == "arrived")
+                    sc->RewardBanner->animateTotal(tbl({{"total", c.carries}, {"hit", true}, {"time", tw("RewardBannerTextAnimateTime")}}));
+                else if (sc->RewardBanner)  // at once, and kept by a count under way
+                    sc->RewardBanner->animateTotal(tbl({{"total", c.carries}, {"hit", false}, {"time", 1}}));
                 c.carries = 0;
                 return;
             }

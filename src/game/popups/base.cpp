@@ -313,6 +313,10 @@ bool Popup::recreate(const Value& templ, const Value& arguments) {
     if (!(arguments.isTable() && arguments["slideTransition"].truthy())) {
         if (scrim) insert(1, scrim);
         if (touchbg) insert(1, touchbg);
+    } else if (touchbg) {
+        // The panel's touch background goes back behind the children: left on the stage it would sit
+        // at the stage's corner, above the scene, and swallow its touches after the panel had gone.
+        insert(1, touchbg);
     }
     return ok;
 }
@@ -335,6 +339,8 @@ bool Popup::rebuildObject(const Value& templ, const Value& arguments) {
     if (!slideTransition) {
         if (scrim) insert(1, scrim);
         if (touchbg) insert(1, touchbg);
+    } else if (touchbg) {
+        insert(1, touchbg);
     }
     return ok;
 }

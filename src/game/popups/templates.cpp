@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/utils/qvUTable.h"
+#include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
 #include "game/popups/base.h"
 #include "game/popups/layout.h"
@@ -38,6 +39,20 @@ Value dollar(const std::string& s) {
     if (kind == "B") {
         Value v = data::models::tuningValue(key.c_str());
         return v.isNil() ? Value(kit::tuningFallback(key.c_str())) : v;
+    }
+    if (kind == "G") {
+        Value v = G(Value(key));
+        if (!v.isString()) Log::warn("popups: no localised image \"{}\"", key);
+        return v.isString() ? v : Value("art/missing.png");
+    }
+    // Frames of a sprite-sheet table by path: its sheet options, or one frame's number by name.
+    if (kind == "SHEETOPTIONS") return art::sheetOptions(art::loadTable(key));
+    if (kind == "FRAME") {
+        auto hash = key.find('#');
+        auto table = art::loadTable(key.substr(0, hash));
+        auto n = hash == std::string::npos ? std::nullopt : art::getFrameIndex(table, key.substr(hash + 1));
+        if (!n) Log::warn("popups: no frame \"{}\"", key);
+        return Value(n ? *n : 1);
     }
     if (kind == "AS") {
         Value v = AS().field(key);
@@ -152,10 +167,15 @@ double drawnWidth(const platform::GroupPtr& group, const std::string& name) {
 }  // namespace
 
 void registerStandardHooks() {
-    // The wrap width of body texts: a share of the face's drawn width, less the icon's (or another
-    // sibling's, `minus`); `icon` false leaves the icon out.
+    // The wrap width of body texts: a share of the face's drawn width (or another sibling's, `of`;
+    // its own unscaled width with `unscaled`), less the icon's (or another sibling's, `minus`);
+    // `icon` false leaves the icon out.
     registerSizeHook("bodyWidth", [](const platform::GroupPtr& g, const Value& p) {
-        double w = p["factor"].toNumber(0.8) * drawnWidth(g, "background");
+        const std::string of = p["of"].toString("background");
+        double base = drawnWidth(g, of);
+        if (p["unscaled"].truthy())
+            if (auto d = child(*g, of)) base = d->width();
+        double w = p["factor"].toNumber(0.8) * base;
         if (p["minus"].isString()) w -= drawnWidth(g, p["minus"].str());
         else if (!(p["icon"].isBool() && !p["icon"].toBool())) w -= drawnWidth(g, "icon");
         return std::max(0.0, w);

@@ -8,6 +8,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonFonts.h"
 #include "game/data/models/modelOwner.h"
+#include "game/util/textBox.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -222,9 +223,41 @@ platform::widgets::SwitchPtr makeSwitch(const Value& options) {
 
 // ---- Text ----
 
-platform::TextObjectPtr makeFormattedText(const platform::GroupPtr& parent, const Value& options) {
+bool hasMarkup(const std::string& text) { return text.find_first_of("*{}<>") != std::string::npos; }
+
+namespace {
+std::shared_ptr<util::textBox::FormattedText> richOf(const platform::DisplayObject& d) {
+    return d.isGroup() ? util::textBox::formattedTextOf(d) : nullptr;
+}
+}  // namespace
+
+platform::DisplayObjectPtr makeFormattedText(const platform::GroupPtr& parent, const Value& options) {
+    const std::string text = options["text"].toString("");
+    if (hasMarkup(text) && !options["ignoreFormatting"].truthy()) {
+        Value o = platform::tbl({{"text", text}, {"fontSize", options["fontSize"].toNumber(24)},
+                                 {"align", options["align"].isString() ? options["align"] : Value("left")}});
+        Value fonts = options["fonts"];
+        if (fonts.isTable() && fonts["regular"].isString())
+            o.set("fonts", platform::tbl({{"regular", fonts["regular"]},
+                                          {"bold", fonts["bold"].isString() ? fonts["bold"] : fonts["regular"]}}));
+        else
+            o.set("font", options["font"].isString() ? options["font"] : Value(fontAndes()));
+        for (const char* k : {"strokeWidth", "shadowX", "shadowY"})
+            if (options[k].isNumber()) o.set(k, options[k]);
+        for (const char* k : {"fontColor", "altFontColor", "strokeColor", "shadowColor"}) {
+            platform::Color c;
+            if (colorFrom(options[k], c)) o.set(k, platform::arr({c.r, c.g, c.b, c.a}));
+        }
+        if (!o["fontColor"].isTable()) o.set("fontColor", platform::arr({0, 0, 0, 1}));
+        if (options["width"].toNumber(0) > 0) o.set("width", options["width"].toNumber());
+        if (options["height"].toNumber(0) > 0) o.set("height", options["height"].toNumber());
+        auto ft = util::textBox::createFormattedText(o);
+        auto g = ft ? ft->group() : nullptr;
+        if (g && parent) parent->insert(g);
+        if (g) return g;
+    }
     platform::TextOptions to;
-    to.text = options["text"].toString("");
+    to.text = util::textBox::unescapeMarkup(text);
     Value fonts = options["fonts"];
     if (fonts.isTable() && fonts["regular"].isString()) to.font = fonts["regular"].str();
     else if (options["font"].isString()) to.font = options["font"].str();
@@ -239,27 +272,45 @@ platform::TextObjectPtr makeFormattedText(const platform::GroupPtr& parent, cons
     return t;
 }
 
+void setTextColor(platform::DisplayObject& text, const platform::Color& c) {
+    if (auto ft = richOf(text)) ft->setFillColor(c.r, c.g, c.b, c.a);
+    else text.setFillColor(c);
+}
+
 double textSize(const platform::DisplayObject& text) {
+    if (auto ft = richOf(text)) return ft->size;
     auto* t = dynamic_cast<const platform::TextObject*>(&text);
     return t ? t->size() : 0;
 }
 
 double textHeight(const platform::DisplayObject& text) {
+    if (richOf(text)) return text.contentBounds().height() / std::max(1e-9, std::fabs(text.yScale()));
     auto* t = dynamic_cast<const platform::TextObject*>(&text);
     return t ? t->height() : 0;
 }
 
 std::string textOf(const platform::DisplayObject& text) {
+    if (auto ft = richOf(text)) return ft->text;
     auto* t = dynamic_cast<const platform::TextObject*>(&text);
     return t ? t->text() : std::string();
 }
 
 void setText(platform::DisplayObject& text, const std::string& value) {
-    if (auto* t = dynamic_cast<platform::TextObject*>(&text)) t->setText(value);
+    if (auto ft = richOf(text)) {
+        ft->text = value;
+        ft->forceRefresh();
+    } else if (auto* t = dynamic_cast<platform::TextObject*>(&text)) {
+        t->setText(util::textBox::unescapeMarkup(value));
+    }
 }
 
 void setTextSize(platform::DisplayObject& text, double size) {
-    if (auto* t = dynamic_cast<platform::TextObject*>(&text)) t->setSize(size);
+    if (auto ft = richOf(text)) {
+        ft->size = size;
+        ft->forceRefresh();
+    } else if (auto* t = dynamic_cast<platform::TextObject*>(&text)) {
+        t->setSize(size);
+    }
 }
 
 // ---- Transitions ----

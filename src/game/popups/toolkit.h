@@ -70,8 +70,15 @@ platform::widgets::SwitchPtr makeSwitch(const platform::Value& options);
 
 // ---- Formatted text ----
 // A wrapped text from a child description: text, fonts {regular, bold} or font, fontSize,
-// fontColor, align, width (wrap width; 0 a single line), height.
-platform::TextObjectPtr makeFormattedText(const platform::GroupPtr& parent, const platform::Value& options);
+// fontColor, altFontColor, strokeColor, strokeWidth, shadowColor, align, width (wrap width; 0 a
+// single line), height, ignoreFormatting. A text with mark-up ("*" bold, "{" "}" outline, "<" ">"
+// the alternate colour) is laid out by the rich text engine as a group (util::textBox); one without
+// is a single platform text. The functions below serve both.
+platform::DisplayObjectPtr makeFormattedText(const platform::GroupPtr& parent, const platform::Value& options);
+// Whether a text holds mark-up the rich text engine acts on.
+bool hasMarkup(const std::string& text);
+// Recolours the text (every main piece of a rich text).
+void setTextColor(platform::DisplayObject& text, const platform::Color& c);
 // The text's font size and laid-out height.
 double textSize(const platform::DisplayObject& text);
 double textHeight(const platform::DisplayObject& text);

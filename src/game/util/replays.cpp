@@ -2,6 +2,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
 
 namespace util {
 
@@ -11,6 +13,38 @@ std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer
     r->indicator = platform::display::newGroup(tutorialLayer);
     r->indicator->setVisible(false);
     return r;
+}
+
+void replays::startRecording(EventFn callback) {
+    Log::info("replays: no screen recorder in this build");
+    if (callback) callback(platform::tbl({{"phase", "began"}, {"result", kReplayResultUnsupported}}));
+}
+
+void replays::showIndicator(bool on) {
+    if (indicator) indicator->setVisible(on);
+}
+
+void replays::showErrorPopup(const platform::Value& event) {
+    const int result = static_cast<int>(event["result"].toNumber(kReplayResultUnavailable));
+    const std::string key = result == kReplayResultUnsupported ? "video_record_error_unsupported"
+                            : result == kReplayResultUnavailable ? "video_record_error_unavailable"
+                                                                 : "video_record_error_failed";
+    const bool available = event["replayAvailable"].truthy();
+    std::weak_ptr<replays> weak = std::static_pointer_cast<replays>(shared_from_this());
+    platform::Value args = platform::tbl({{"title", platform::tbl({{"text", L("video_record_error_title")}})},
+                                          {"body", platform::tbl({{"text", L(key)}})},
+                                          {"icon", platform::tbl({{"filename", "art/global_assets/icon/icon_video_error.png"}})}});
+    if (available)
+        args.set("buttons", platform::tbl({{"ok", platform::tbl({{"onRelease", platform::fn([weak](const platform::Args&) -> platform::Value {
+                                                                     if (auto r = weak.lock()) r->showPreview();
+                                                                     return {};
+                                                                 })}})}}));
+    popups::openTemplate(available ? "OkCancel" : "Ok", args);
+}
+
+void replays::showPreview() {
+    ++previewsShown;
+    Log::info("replays: no recording to preview without the recorder");
 }
 
 void push::PostNotification(const platform::Value& options) {

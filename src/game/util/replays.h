@@ -4,6 +4,7 @@
 // Loading it publishes the tutorial objects layer as the global `Tutorial`; its recording
 // indicator is a hidden group there.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,26 @@ public:
     // Publishes `Tutorial` (the given layer) and makes the indicator in it.
     static std::shared_ptr<replays> create(const platform::GroupPtr& tutorialLayer);
 
+    // Replay result codes.
+    static constexpr int kReplayResultSuccess = 0;
+    static constexpr int kReplayResultUnsupported = -1;
+    static constexpr int kReplayResultUnavailable = -2;
+
     platform::GroupPtr indicator;
     bool isActive() const { return false; }
     void stopRecording() {}
+    // Asks for a screen recording; the callback gets {phase "began" | "ended", result,
+    // replayAvailable}. Without the recorder: "began" with kReplayResultUnsupported at once.
+    using EventFn = std::function<void(const platform::Value& event)>;
+    void startRecording(EventFn callback);
+    void showIndicator(bool on);
+    // The "ended" event's error: "video_record_error_title" with the result's text, as OkCancel
+    // whose ok shows the preview when a replay is available, else as Ok.
+    void showErrorPopup(const platform::Value& event);
+    // The recording's preview: none without the recorder (logged).
+    void showPreview();
+    // Previews asked for (tests).
+    int previewsShown = 0;
 };
 
 // The push-notification service (APP.push) in its first form: no push server is reachable and

@@ -127,7 +127,47 @@ bool removeFirst(std::string& s, char c) {
     return true;
 }
 
+// A mark-up character c stands escaped as U+E000 + c (three bytes: EE, 80 | c >> 6, 80 | c & 3F).
+constexpr unsigned char kEscLead = 0xEE;
+
 }  // namespace
+
+std::string escapeMarkup(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '*' || c == '{' || c == '}' || c == '<' || c == '>') {
+            const auto u = static_cast<unsigned char>(c);
+            out += static_cast<char>(kEscLead);
+            out += static_cast<char>(0x80 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescapeMarkup(const std::string& text) {
+    if (text.find(static_cast<char>(kEscLead)) == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 == kEscLead && i + 2 < text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]), b2 = static_cast<unsigned char>(text[i + 2]);
+            const int c = ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            if ((b1 & 0xFE) == 0x80 && (b2 & 0xC0) == 0x80 &&
+                (c == '*' || c == '{' || c == '}' || c == '<' || c == '>')) {
+                out += static_cast<char>(c);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
 
 void setPerCharacterMode(std::optional<bool> on) { modeSlot() = on; }
 
@@ -231,7 +271,7 @@ void FormattedText::layout() {
 
         GroupPtr pg = platform::display::newGroup(g);
         platform::TextOptions to;
-        to.text = piece;
+        to.text = unescapeMarkup(piece);
         to.font = font;
         to.fontSize = fontSize;
         auto copy = [&](double x, double y, const Value& c, bool isOutline) {

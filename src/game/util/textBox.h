@@ -63,6 +63,12 @@ struct TextWithShadow {
 // shadowColor ({0, 0, 0}), dbgShowBounds. The shadow sits 2 points right and down.
 TextWithShadow createTextWithShadow(const platform::Value& options);
 
+// Marks a text as plain: its mark-up characters ("*", "{", "}", "<", ">") become private-use
+// stand-ins that the layout draws as the characters themselves, so a name or a value from outside
+// that holds them never switches bold, outline or colour. unescapeMarkup turns them back.
+std::string escapeMarkup(const std::string& text);
+std::string unescapeMarkup(const std::string& text);
+
 // The layout mode, read from the loaded language at the first layout and then kept for the run;
 // tests set it (nullopt: read it again at the next layout).
 void setPerCharacterMode(std::optional<bool> on);

@@ -87,6 +87,7 @@ std::shared_ptr<Shown> show(const platform::GroupPtr& parent, std::shared_ptr<da
     s->bubble = comps::critterBubble::create(bo);
     s->bubble->group->setPosition(820, 440);
     s->bubble->group->setScale(0.6, 0.6);
+    s->bubble->group->setAlpha(1);  // shown and held: no automatic close on the showcase
     for (const auto& c : s->critters)
         if (c->sparkle) c->sparkle->spawn();
     return s;

@@ -5,6 +5,11 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/ButtonMailbox.h"
+#include "game/comps/adoptionactor.h"
+#include "game/comps/critter.h"
+#include "game/comps/dialogReportCard.h"
+#include "game/data/critters/critterData.h"
+#include "game/data/models/modelEgg.h"
 #include "game/comps/dialogReward.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -69,6 +74,38 @@ std::shared_ptr<comps::ButtonMailbox>& sampleMailbox() {
     if (!box || box->destroyed()) box = comps::ButtonMailbox::create(tbl({{"housename", "standard"}, {"visible", false}}));
     return box;
 }
+
+
+// The sample egg with grades to show (a shared egg seen by its second owner when `shared`).
+std::shared_ptr<data::models::modelEgg> gradedEgg(bool shared) {
+    auto egg = vDevGallery::sampleEgg();
+    if (!egg) return nullptr;
+    Value l = arr({3, 1, 0});
+    auto grades = [&](double tantrums) {
+        return tbl({{"checkpoints", 4}, {"mood", l}, {"energy", l}, {"food", arr({0, 1, 3})}, {"clean", l},
+                    {"sick", 1}, {"tantrum", tantrums}, {"feral", 0}, {"death", 0}});
+    };
+    egg->data.set("isMultiplayer", shared);
+    if (shared) {
+        if (auto user = data::models::sessionUser()) user->data["nestara"].set("userName", "Me");
+        egg->data.set("MultiplayerCreator", "Rosa");
+        egg->data.set("owners", arr({"Rosa", "Me"}));
+        egg->data.set("grades", arr({grades(1), grades(2)}));
+    } else {
+        egg->data.set("owners", arr({}));
+        egg->data.set("grades", arr({grades(2)}));
+    }
+    return egg;
+}
+
+// A creature of the backyard drawn at full size, not shown by itself.
+std::shared_ptr<comps::critter> sampleCritter(const char* name) {
+    Value record = tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 1}, {"ts", 1767225600}});
+    if (name) record.set("name", name);
+    return data::critters::getCritter(record, true, tbl({{"visible", false}}));
+}
+
+Value asObject(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
 }  // namespace
 
@@ -160,6 +197,32 @@ void addGalleryRows() {
         purse->ui->setPosition(d->left + 0.5 * d->dw, d->top + 0.6 * d->dh);
         d->setGrpText(*won, 1200);
         d->startWithDelay(300, won, purse);
+    });
+    vDevGallery::addRow(kPage, "report card", [] {
+        if (auto egg = gradedEgg(false)) open("dialogReportCard", tbl({{"egg", Value(egg)}}));
+    });
+    vDevGallery::addRow(kPage, "shared report card", [] {
+        if (auto egg = gradedEgg(true)) open("dialogReportCard", tbl({{"egg", Value(egg)}}));
+    });
+    vDevGallery::addRow(kPage, "egg select", [] {
+        if (auto egg = vDevGallery::sampleEgg())
+            open("dialogEggSelect", tbl({{"egg", Value(egg)}, {"title", L("galleryEggSelectTitle")}}));
+    });
+    vDevGallery::addRow(kPage, "adopt view", [] {
+        // The opener places the egg; the dialog adds its own offset (330, -80).
+        auto actor = comps::adoptionactor::create(tbl({{"eggtype", "galaxy"}, {"x", 390}, {"y", 380}}));
+        actor->ui->setPosition(390, 380);
+        actor->ui->setScale(0.5, 0.5);
+        open("dialogAdoptView", tbl({{"egg", asObject(actor)}, {"cost", 1500}}));
+    });
+    vDevGallery::addRow(kPage, "release card", [] {
+        if (auto c = sampleCritter("Biscuit")) open("dialogCritterRelease", tbl({{"critter", asObject(c)}}));
+    });
+    vDevGallery::addRow(kPage, "release final", [] {
+        if (auto c = sampleCritter("Biscuit")) open("dialogCritterReleasing", tbl({{"critter", asObject(c)}}));
+    });
+    vDevGallery::addRow(kPage, "release unnamed", [] {
+        if (auto c = sampleCritter(nullptr)) open("dialogCritterReleasing", tbl({{"critter", asObject(c)}}));
     });
 }
 

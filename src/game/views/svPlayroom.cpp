@@ -1,4 +1,5 @@
 #include "game/views/svPlayroom.h"
+#include "game/views/sleepmgReturn.h"
 
 #include <algorithm>
 
@@ -139,6 +140,11 @@ void svPlayroom::init(const Value& options) {
         if (lamp) {
             lamp->name = "playroomLamp";
             lamp->toBack();
+        }
+        // Back from the sleep minigame: the room's pieces fade in behind its blocker.
+        if (h->sleepmgBlocker) {
+            if (books) books->setAlpha(0);
+            if (lamp) lamp->setAlpha(0);
         }
         lampGlow = accessory(h->mground, acc["lampGlow"], 150, H - 450, true);
         if (lampGlow) {
@@ -300,6 +306,7 @@ void svPlayroom::update() {
     qvl1100::qvSpriteBase::update();
     auto h = scene();
     if (!h || !h->egg) return;
+    sleepmgReturn::step(*h, {books, lamp});
     updateFeeding();
     if (h->egg->isSleeping() && now() > snoretime) {
         if (auto a = audio()) a->play(util::random() < 0.5 ? "sleep_snore_01" : "sleep_snore_02");

@@ -28,6 +28,7 @@
 #include "game/microgames/microBase.h"
 #include "game/util/require.h"
 #include "platform/core/engine.h"
+#include "game/data/eggmanager.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
@@ -142,6 +143,14 @@ void svWardrobe::init(const Value& options) {
     if (app) app->session.set("inventoryIdx", prevInventoryIdx);
     auto& as = AS();
     std::weak_ptr<svWardrobe> weak = std::static_pointer_cast<svWardrobe>(shared_from_this());
+    // An edit the box still holds reaches the saved game if the application is suspended or
+    // ends mid-edit (the box writes the item's entry only when it lets go).
+    systemListener_ = platform::runtime().addEventListener("system", [weak](const Value& e) -> Value {
+        const std::string type = e["type"].toString();
+        if (type != "applicationSuspend" && type != "applicationExit") return {};
+        if (auto s = weak.lock(); s && !s->destroyed()) s->keepEditInProgress();
+        return {};
+    });
     // 3. The pinch, off until an item is selected; touches over the shelf never start one.
     pgest = qvl1100::pinchGestureOld::create(
         tbl({{"fn", platform::fn([weak](const platform::Args& a) -> Value {
@@ -821,7 +830,27 @@ void svWardrobe::update() {
     }
 }
 
+bool svWardrobe::onEditItemTouch(const Value& e) {
+    if (editmode) return true;
+    if (auto t = e["target"].as<platform::DisplayObject>()) t->removeEventListener("touch");
+    return false;
+}
+
+void svWardrobe::keepEditInProgress() {
+    if (!editmode || !box || !box->titem || !egg) return;
+    box->writeEntry();
+    markChanged();
+    egg->dirty = true;
+    egg->save(true);
+    if (auto a = APP(); a && a->manager) {
+        a->manager->requestSessionWrite();
+        a->manager->waitForSaves();
+    }
+}
+
 void svWardrobe::teardown() {
+    if (systemListener_) platform::runtime().removeEventListener(systemListener_);
+    systemListener_ = 0;
     for (auto& t : timers_) platform::engine().timers.cancel(t);
     timers_.clear();
     if (resetMood) platform::engine().timers.cancel(resetMood);

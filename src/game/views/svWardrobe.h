@@ -143,6 +143,16 @@ private:
     void makeButtons();
     std::vector<platform::TimerHandle> timers_;
     std::vector<platform::DisplayObjectPtr> listening_;
+    platform::ListenerId systemListener_ = 0;
+
+public:
+    // Writes the edit the box holds into the item's entry and saves the egg at once.
+    void keepEditInProgress();
+    // A touch on an item being edited: taken in edit mode; outside it the touched object's touch
+    // handler is taken off and the touch goes on.
+    bool onEditItemTouch(const platform::Value& event);
+
+private:
     platform::TransitionHandle noEditFade_, noEditGrow_;
     bool hatchMeterHidden_ = false, pulsingTab_ = false;
     std::vector<std::shared_ptr<qvl1100::qvSpriteBase>> buttons_;

@@ -1,5 +1,7 @@
 #include "game/views/vBackyard.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +37,7 @@
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/random.h"
+#include "game/comps/spinner.h"
 #include "game/util/require.h"
 #include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
@@ -139,6 +142,19 @@ void vBackyard::init(const Value& options) {
 
     for (const char* s : {"backyard_shake_screen_01", "backyard_shake_screen_02"})
         if (auto& audio = addons::addonAudio::service()) audio->loadSound(s);
+    for (int i = 1; i <= kAmbientLayers; ++i)
+        if (auto& audio = addons::addonAudio::service()) audio->loadSound(ambientLayer(i));
+    {
+        // The first layer loops under the scene; the others come now and then on top of it.
+        auto weakAmb = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        timers_.push_back(platform::engine().timers.performWithDelay(1, [weakAmb](const Value&) {
+            auto self = weakAmb.lock();
+            if (!self || self->destroyed()) return;
+            if (auto& audio = addons::addonAudio::service())
+                audio->play(ambientLayer(1), tbl({{"loops", -1}, {"fadein", 500}, {"rewind", false}}));
+            self->setupNextAmbient();
+        }));
+    }
 
     auto g = group();
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
@@ -575,6 +591,7 @@ void vBackyard::update() {
     qvl1000::qvViewBase::update();
     if (destroyed_ || !mgui) return;
     updateFeralEggs();
+    if (spin) spin->update();
     // During the tap game only the eggs move.
     if (microGameActive) return;
     auto app = APP();
@@ -658,6 +675,7 @@ void vBackyard::update() {
             shakeTime = 0;
             for (auto& r : rewards) platform::engine().transitions.to(r->icon, {{"alpha", 1}}, ms(25));
         } else if (!hopping && !bumping && !loadingCritters) {
+            hideSpin();
             for (int k = 1; k <= numYards(); ++k) shakeYard(k);
         }
     }
@@ -683,7 +701,7 @@ void vBackyard::teardown() {
         }
         if (tut) tut->destroy();
         tut = nullptr;
-        if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
+        cancelNextAmbient();
         for (auto& t : timers_) platform::engine().timers.cancel(t);
         platform::native::accelerometer().setInterval(10);
         if (accelListener_) platform::runtime().removeEventListener(accelListener_);
@@ -797,6 +815,7 @@ void vBackyard::addCritterToUser(const comps::critterPtr& crit, bool fade) {
     if (user) user->addCritter(crit->data);
     if (egg && house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
     goToYard(yard);
+    highlightNewCritter(crit);
     auto app = APP();
     if (egg && app && app->manager) app->manager->addHatchedEggToEncyclopedia(Value(std::static_pointer_cast<platform::Object>(egg)));
     if (user) user->setShareRequired(true);
@@ -815,6 +834,81 @@ vBackyard::Marker* vBackyard::marker(int yard, int slot) {
     auto it = slotCircles.find(yard);
     if (it == slotCircles.end() || slot < 1 || slot > kSlots) return nullptr;
     return &it->second[static_cast<size_t>(slot)];
+}
+
+// ---- The new creature's highlight ----
+
+void vBackyard::highlightNewCritter(const comps::critterPtr& crit) {
+    hideSpin();
+    if (!crit || !crit->hitbox || !cui) return;
+    spin = comps::spinner::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(cui))}}));
+    if (!spin || !spin->ui) return;
+    spin->play(0, tbl({{"effectLevel", "high"}}));
+    auto& u = spin->ui;
+    u->setScale(0.4, 0.4);
+    u->setPosition(crit->x + crit->hitbox->x(), crit->y + crit->hitbox->y());
+    // Just behind the creature in the depth sort.
+    u->userData().set("sortY", crit->y - 1);
+    u->userData().set("nid", 0);
+    u->setAlpha(0);
+    std::weak_ptr<platform::Group> weakUi = u;
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    platform::TransitionOptions in;
+    in.delay = 300;
+    in.time = 1000;
+    in.onComplete = [weak, weakUi](const platform::TweenablePtr&) {
+        auto self = weak.lock();
+        auto g = weakUi.lock();
+        if (!self || self->destroyed() || !g || g->isRemoved()) return;
+        platform::TransitionOptions out;
+        out.time = 10000;
+        out.onComplete = [weak, weakUi](const platform::TweenablePtr&) {
+            auto self = weak.lock();
+            auto g = weakUi.lock();
+            if (!self || self->destroyed() || !g) return;
+            if (self->spin && self->spin->ui == g) self->spin = nullptr;
+            g->removeSelf();
+        };
+        platform::engine().transitions.to(g, {{"alpha", 0}}, out);
+    };
+    platform::engine().transitions.to(u, {{"alpha", 1}}, in);
+}
+
+void vBackyard::hideSpin() {
+    if (!spin) return;
+    if (spin->ui) {
+        platform::engine().transitions.cancel(spin->ui);
+        spin->ui->setVisible(false);
+    }
+    spin->stop();
+}
+
+// ---- Ambient sounds ----
+
+std::string vBackyard::ambientLayer(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "backyard_amb_layer_%02d", n);
+    return name;
+}
+
+void vBackyard::setupNextAmbient() {
+    if (ambientTimer || destroyed()) return;
+    const double wait = 7000 + 1000 * static_cast<int>(util::random(1, 14));
+    auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+    ambientTimer = platform::engine().timers.performWithDelay(wait, [weak](const Value&) {
+        auto self = weak.lock();
+        if (!self || self->destroyed()) return;
+        self->ambientTimer = nullptr;
+        const int layer = static_cast<int>(util::random(2, kAmbientLayers));
+        ++self->ambientPlays;
+        if (auto& audio = addons::addonAudio::service()) audio->play(ambientLayer(layer));
+        self->setupNextAmbient();
+    });
+}
+
+void vBackyard::cancelNextAmbient() {
+    if (ambientTimer) platform::engine().timers.cancel(ambientTimer);
+    ambientTimer = nullptr;
 }
 
 }  // namespace game::views

@@ -33,6 +33,7 @@
 namespace comps {
 class harvestObject;
 class critterBubble;
+class spinner;
 class zaririactor;
 class feralEggGameActor;
 namespace feralGameMeter {
@@ -247,7 +248,18 @@ public:
     platform::GroupPtr fountainBubble;
     std::shared_ptr<util::pinchZoom> pinch;
     platform::TransitionHandle autoMoveTransition;
-    platform::TimerHandle ambientTimer;
+    platform::TimerHandle ambientTimer;  // the pending ambient sound
+    int ambientPlays = 0;                // ambient layers played on top of the loop (tests)
+    static constexpr int kAmbientLayers = 8;
+    static std::string ambientLayer(int n);  // "backyard_amb_layer_01" ...
+    // Plays one of layers 2-8 once, 8 to 21 s from now, and then the next; nothing while one waits.
+    void setupNextAmbient();
+    void cancelNextAmbient();
+    // The spinner behind a newly placed creature (`spin`): fades in and out over 10 s; a pick-up
+    // or a shake hides it.
+    std::shared_ptr<comps::spinner> spin;
+    void highlightNewCritter(const comps::critterPtr& crit);
+    void hideSpin();
     bool islistening = false;
     std::shared_ptr<tutorial::tBackyard> tut;
     // Handling.
@@ -260,6 +272,7 @@ public:
     std::shared_ptr<widgets::radialmenu> creatureTasksMenu;
     std::shared_ptr<comps::critterBubble> taskBubble;
     comps::critterPtr taskBubbleFor;
+    bool bubbleClosedByThisTouch = false;
     // Runaway eggs.
     std::vector<std::unique_ptr<FeralEgg>> feralEggs;
     bool microGameActive = false;

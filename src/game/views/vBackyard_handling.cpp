@@ -11,6 +11,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
+#include "game/comps/coinDisplay.h"
 #include "game/comps/critterBubble.h"
 #include "game/comps/rewardicon.h"
 #include "game/data/balancing.h"
@@ -79,6 +80,8 @@ bool vBackyard::onCritTouch(const Value& event, const comps::critterPtr& crit) {
     const std::string phase = event["phase"].toString();
     if (phase == "began") {
         clearTouchedCrit();
+        // The bubble's outside-touch close ran on this touch's start, before it reached the creature.
+        bubbleClosedByThisTouch = taskBubble && taskBubbleFor == crit && taskBubble->closedBy(event);
         for (auto& r : rewards)
             if (r->critter == crit) {
                 onAwardTouch(event, r.get());
@@ -106,7 +109,9 @@ bool vBackyard::onCritTouch(const Value& event, const comps::critterPtr& crit) {
             if (!crit->data["onTask"].truthy()) {
                 if (!creatureTasksMenu) openTaskMenu(crit);
             } else {
-                showTaskBubble(crit);
+                // The touch that just closed the bubble from outside does not open it again.
+                if (!bubbleClosedByThisTouch) showTaskBubble(crit);
+                if (auto app = APP(); app && app->coind) app->coind->showBank();
             }
         }
         clearTouchedCrit();
@@ -140,6 +145,7 @@ void vBackyard::pickUp() {
     if (pinch) pinch->disable();
     ctouched = nullptr;
     selected = tcrit;
+    hideSpin();
     auto c = selected;
     c->pause();
     oScale = c->ui->xScale();
@@ -422,19 +428,21 @@ void vBackyard::showTaskBubble(const comps::critterPtr& crit) {
         o.parent = cui;
         o.name = crit->data["name"].toString();
         o.endTime = crit->data["timestamp"].toNumber();
-        o.user = user;
+        o.x = bx;
+        o.y = by;
+        o.target = tbl({{"x", bx}, {"y", by}});
         auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
         std::weak_ptr<comps::critter> wc = crit;
         o.onPurchase = [weak, wc] {
             auto self = weak.lock();
             auto c = wc.lock();
             if (!self || !c) return;
+            // The bubble fades itself out and stays with the creature for its later tasks.
             c->data.set("timestamp", comps::critter::wallNow());
             self->addReward(c);
-            if (self->taskBubble) {
-                self->taskBubble->group->removeSelf();
-                self->taskBubble = nullptr;
-            }
+        };
+        o.analytics = [](const std::string& key, const Value& fields) {
+            if (auto app = APP()) app->AT(key, fields);
         };
         taskBubble = comps::critterBubble::create(o);
         taskBubbleFor = crit;
@@ -442,15 +450,14 @@ void vBackyard::showTaskBubble(const comps::critterPtr& crit) {
         taskBubble->group->userData().set("ignoreSort", true);
         // Sits on the hit box, but never above the top of the screen.
         const double top = cui->contentToLocal(0, AS().screen.top).y;
-        const double h = comps::critterBubble::kHeight * taskBubble->group->yScale();
+        const double h = taskBubble->group->contentHeight();
         taskBubble->group->setPosition(bx, std::max(by - h / 2, top + h / 2));
     } else {
         taskBubble->updateTime(crit->data["timestamp"].toNumber());
         taskBubble->group->setPosition(bx, by);
     }
     taskBubble->group->toFront();
-    taskBubble->group->setAlpha(0);
-    platform::engine().transitions.to(taskBubble->group, {{"alpha", 1}}, {});
+    taskBubble->fadeIn();
 }
 
 // ---- Rewards ----

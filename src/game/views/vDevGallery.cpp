@@ -27,12 +27,16 @@
 #include "game/views/adoptionGallery.h"
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
+#include "game/views/effectsGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
+#include "game/views/leftoversGallery.h"
 #include "game/views/smallDialogGallery.h"
+#include "game/views/templatesGallery.h"
 #include "game/views/gamePopupsGallery.h"
+#include "game/views/gamePopups2Gallery.h"
 #include "platform/display/display.h"
 #include "platform/value/format.h"
 
@@ -179,6 +183,15 @@ std::shared_ptr<data::models::modelEgg> vDevGallery::sampleEgg() {
     return made;
 }
 
+bool vDevGallery::onAPage(const std::string& name) {
+    for (const auto& [page, list] : pages()) {
+        if (page.empty()) continue;
+        for (const auto& r : list)
+            if (r.name == name) return true;
+    }
+    return false;
+}
+
 void vDevGallery::addRow(const std::string& name, std::function<void()> open) { addRow("", name, std::move(open)); }
 
 void vDevGallery::addRow(const std::string& page, const std::string& name, std::function<void()> open) {
@@ -196,6 +209,7 @@ std::vector<vDevGallery::Row> vDevGallery::rows(const std::string& page) {
     std::vector<Row> out;
     for (const auto& name : popups::templates::names()) {
         if (name == "PersonalityChart") continue;  // needs an egg: the row "Personality" opens it
+        if (onAPage(name)) continue;                // a page opens it with its openers' texts
         out.push_back({name, [name] { popups::openTemplate(name, sampleArguments(name)); }});
     }
     out.push_back({"dialogBase", openPlainDialog});
@@ -308,6 +322,10 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     microgameGallery2::addGalleryRows();
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
+    effectsGallery::addGalleryRows();
+    gamePopups2Gallery::addGalleryRows();
+    templatesGallery::addGalleryRows();
+    leftoversGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

@@ -41,6 +41,8 @@ public:
         std::function<void()> open;
     };
     // Adds a row after the gallery's own (a second row of the same name replaces the first).
+    // Whether a page of its own lists a row of that name (the main page then leaves the template out).
+    static bool onAPage(const std::string& name);
     static void addRow(const std::string& name, std::function<void()> open);
     // Adds a row to a page of its own: the main page gets one row per page, after its added rows,
     // that enters the gallery showing that page (option `page`).

@@ -192,6 +192,7 @@ public:
     // Activity and input.
     double inactiveTimer = 0, egglooktime = 0;
     platform::RectObjectPtr activityScrim, roomInputBlocker;
+    platform::RectObjectPtr sleepmgBlocker;  // left by the sleep minigame, cleared by the playroom (sleepmgReturn)
     bool roomInputBlockerEnabled = false;
     platform::ImageObjectPtr tutorialBurstImage;
     std::optional<Tutorial> tut;

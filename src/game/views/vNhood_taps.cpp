@@ -7,6 +7,7 @@
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonProgression.h"
+#include "game/comps/cloudLoad.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -133,8 +134,7 @@ void vNhood::onNestaraTouch() {
         });
         return;
     }
-    // The cloud-wipe overlay comes with the online world; the loading overlay stands in.
-    app->showLoad([] {
+    comps::cloudLoad::show([] {
         auto a = APP();
         if (!a) return;
         a->AT("accessednestara");
@@ -282,11 +282,37 @@ void vNhood::InitializeEnvironmentalEffectDebugButton() {
         auto app = APP();
         if (app && app->enveffects && !app->enveffects->debugSetEnvironment(opts)) Log::warn("vNhood: environment not taken");
     });
+    // SHOW/HIDE slides the bar below the bottom edge and back over 300 ms; the button itself
+    // stays in reach above the bar.
+    auto bar = std::weak_ptr<platform::Group>(debugBar);
+    auto toggle = std::make_shared<platform::TextObjectPtr>();
+    auto shown = std::make_shared<bool>(true);
+    *toggle = label(as.screen.right - 90, y - 48, "HIDE", [bar, toggle, shown] {
+        auto g = bar.lock();
+        if (!g) return;
+        *shown = !*shown;
+        if (*toggle) (*toggle)->setText(*shown ? "HIDE" : "SHOW");
+        platform::TransitionOptions t;
+        t.time = 300;
+        for (int i = 1; i <= g->numChildren(); ++i) {
+            auto c = g->child(i);
+            if (!c || c->userData()["debugToggle"].truthy()) continue;
+            const double rest = c->userData()["restY"].isNumber() ? c->userData()["restY"].toNumber() : c->y();
+            c->userData().set("restY", rest);
+            platform::engine().transitions.to(c, {{"y", *shown ? rest : rest + 120}}, t);
+        }
+    });
+    // The toggle's picture and label are the last two children.
+    for (int i = debugBar->numChildren() - 1; i <= debugBar->numChildren(); ++i)
+        if (auto c = debugBar->child(i)) c->userData().set("debugToggle", true);
     auto weak = weakSelf();
     label(as.screen.left + 90, y - 48, "Bypass", [weak] {
         auto self = weak.lock();
         if (self && !self->destroyed_) enterNursery(self->house);
     });
+    // The bypass stands apart from the bar: it does not slide.
+    for (int i = debugBar->numChildren() - 1; i <= debugBar->numChildren(); ++i)
+        if (auto c = debugBar->child(i)) c->userData().set("debugToggle", true);
 }
 
 void vNhood::DestroyEnvironmentalEffectDebugButton() {

@@ -17,6 +17,7 @@
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/dialogEggActivityFeed.h"
 #include "game/comps/propitem.h"
 #include "game/comps/spinner.h"
 #include "game/comps/zaririactor.h"
@@ -31,6 +32,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
 #include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/housemailicon.h"
 #include "game/comps/hudCommon.h"
 #include "game/util/profanityfilter.h"
 #include "game/tutorial/tNursery.h"
@@ -151,6 +153,16 @@ void vNursery::subscribe(const char* event, void (vNursery::*fn)(const Value&)) 
 
 // ---------------------------------------------------------------------------------------------
 // Building
+
+// The visited player's card offers friendship unless this is a friend's visit, the player's friend
+// list is full, or the visited player is a friend already.
+bool vNursery::offerFriendship(const std::string& visited) const {
+    auto a = app();
+    if (a && a->session["visitMode"].toString() == "friend") return false;
+    Value friends = comps::hud::nestara()["friends"];
+    if (friends.isTable() && static_cast<double>(friends.length()) >= data::models::tuning("maxFriendsCount", 100)) return false;
+    return !comps::hud::isFriend(visited);
+}
 
 void vNursery::init(const Value& options) {
     if (initd_) return;
@@ -349,7 +361,14 @@ void vNursery::init(const Value& options) {
         visitorCard = comps::NestaraUserOverlay::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))},
                                                              {"userAvatar", a ? a->session["visitAI"] : Value()},
                                                              {"userName", util::profanityfilter::censorName(visited)},
-                                                             {"addFriend", !comps::hud::isFriend(visited)}}));
+                                                             {"addFriend", offerFriendship(visited)}}));
+    } else if (tutAllDone) {
+        auto pair = [](const char* h, const char* w) { return tbl({{"hide", h}, {"show", w}}); };
+        mailIcon = comps::housemailicon::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+                                                     {"events", platform::arr({pair("evtShelfOpened", "evtShelfClosed"),
+                                                                               pair("evtReferralEggStarted", "evtReferralEggEnded")})}}));
+        comps::housemailicon::setMailPresent(user && user->hasUnreadMessage());
+        if (mailIcon && comps::housemailicon::mailPresent()) mailIcon->show();
     }
 
     if (a && a->items) a->items->load(std::vector<std::string>{"books", "clothes", "food", "hygene", "medicine"});
@@ -533,6 +552,7 @@ void vNursery::update() {
         auto& act = *b->actor;
         if (b->data) {
             if (!act.isCutOut) act.update();
+            else if (b->referralEgg) act.updateShineOnly();  // shown without its full update: the shine still moves
             const bool partnerHolds = isShared(b->data->data) && b->data->data["currentOwner"].toString() != me;
             if (b->wasAsleep && (!isShared(b->data->data) || partnerHolds)) {
                 if (b->ztimer < gtime) {
@@ -637,6 +657,8 @@ void vNursery::teardown() {
     tut = nullptr;
     if (visitorCard) visitorCard->destroy();
     visitorCard = nullptr;
+    if (mailIcon) mailIcon->remove();
+    mailIcon = nullptr;
     for (auto& t : timers_) platform::engine().timers.cancel(t);
     for (auto& t : eggPoofInTimers) platform::engine().timers.cancel(t);
     timers_.clear();
@@ -793,6 +815,7 @@ void vNursery::layout() {
         basketidx = 0;
     }
     if (btnBack) btnBack->toFront();
+    if (visitorCard && visitorCard->group) visitorCard->group->toFront();
     if (house && std::fabs(house->data["rot"].toNumber() - rot) > 1e-9) house->setRot(rot);
 }
 
@@ -1340,8 +1363,10 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         }
     } else if (b->ghost) {
         launchEgg(*b);
-    } else if (rec["MultiplayerHatch"].truthy()) {
-        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
+    } else {
+        // Another player holds it: its report (which opens the hatch dialog once it closes when the
+        // egg hatched there).
+        comps::dialogEggActivityFeed::open(b->data);
     }
     return true;
 }

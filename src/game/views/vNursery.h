@@ -26,6 +26,7 @@
 namespace comps {
 class zaririactor;
 class NestaraUserOverlay;
+class housemailicon;
 class CareGrowth;
 class ButtonInstaHatch;
 class EggNameBanner;
@@ -263,6 +264,8 @@ public:
     platform::ImageObjectPtr background, backDoor, lazySusan, tutorialBurstImage;
     platform::DisplayObjectPtr btnBack, polygon;
     std::shared_ptr<comps::NestaraUserOverlay> visitorCard;  // while visiting
+    std::shared_ptr<comps::housemailicon> mailIcon;          // not visiting, after the tutorials
+    bool offerFriendship(const std::string& visited) const;
     ActorPtr phantomEggActor;
     std::shared_ptr<widgets::Button> refEggButton;  // development builds only
     std::shared_ptr<tutorial::tNursery> tut;

@@ -5,6 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/comps/charmsPopup.h"
 #include "game/comps/coinDisplay.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -117,41 +118,24 @@ void vNursery::buyBasket(int n, const Value& post) {
         if (app->coind) app->coind->showHouse(false);
         return;
     }
-    const bool enough = user->getCharms() >= amount;
-    common.set("charmsCost", tbl({{"charmCostText", tbl({{"text", N(Value(amount))}})}}));
-    std::shared_ptr<std::weak_ptr<popups::Popup>> self = std::make_shared<std::weak_ptr<popups::Popup>>();
-    auto arm = [self](bool on) {
-        auto p = self->lock();
-        show(p, "closedCharms", !on);
-        show(p, "openCharms", on);
-    };
-    common.set("backgroundTapCallback", platform::fn([self, arm, enough](const platform::Args&) -> Value {
-                   if (enough) arm(false);
-                   return {};
-               }));
-    common.set("buttons", tbl({{"closedCharms", tbl({{"onRelease", platform::fn([arm](const platform::Args&) -> Value {
-                                                          arm(true);
-                                                          return Value(false);  // armed: the popup stays
-                                                      })}})},
-                               {"openCharms", tbl({{"onRelease", platform::fn([weak, amount, n, post](const platform::Args&) -> Value {
-                                                        if (auto s = weak.lock(); s && !s->destroyed()) s->addNewBasket(amount, n, "charms", post);
-                                                        return {};
-                                                    })}})},
-                               {"buyCharms", tbl({{"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                                       if (auto a = APP())
-                                                           a->showLoad([] {
-                                                               if (auto b = APP())
-                                                                   b->gotoView("views.vMrZaruStore", tbl({{"category", "ccharms"}, {"returnArgs", tbl()}}));
-                                                           });
-                                                       return {};
-                                                   })}})}}));
-    auto p = popups::openTemplate("Basket_Charms", common);
-    *self = p;
+    // The shared two-tap charm popup: it takes nothing itself, tests the purse again at the
+    // confirming tap, and lends the popup the wallet's charm panel while it is open.
+    auto p = comps::charmsPopup::create(
+        tbl({{"template", "Basket_Charms"},
+             {"titleText", L("buyBasketTitle")},
+             {"bodyText", L("buyBasketDesc")},
+             {"iconFilename", icon},
+             {"price", amount},
+             {"returnArgs", tbl()},
+             {"callBack", platform::fn([weak, amount, n, post](const platform::Args&) -> Value {
+                  if (auto s = weak.lock(); s && !s->destroyed()) s->addNewBasket(amount, n, "charms", post);
+                  return {};
+              })},
+             {"closeCallback", platform::fn([weak](const platform::Args&) -> Value {
+                  if (auto s = weak.lock()) s->basketPopup.reset();
+                  return {};
+              })}}));
     basketPopup = p;
-    show(p, "closedCharms", enough);
-    show(p, "openCharms", false);
-    show(p, "buyCharms", !enough);
-    if (app->coind) app->coind->showBank(false);
 }
 
 bool vNursery::addNewBasket(double price, int n, const std::string& currency, const Value& post) {

@@ -54,7 +54,8 @@ void vSecretShop::init(const Value& options) {
                         &overZaruGroup, &previewItemGroup, &foregroundGroup})
         *layer = display::newGroup(g);
     previewItemGroup->name = "previewItemGroup";
-    auto bg = display::newImage(backgroundGroup, "art/missing.png");
+    // The shop-keeper's store after dark: the room of the store in its secret colours.
+    auto bg = display::newImage(backgroundGroup, "art/neighborhood/store/bg_secretshop.png");
     bg->setPosition(as.content.centerX, (as.height - 80) / 2);
 
     exitButton = widgets::Button::create(tbl({{"defaultFile", "art/menus/btn_back_neighborhood.png"},

@@ -6,6 +6,7 @@
 #include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
+#include "game/views/nestaraHub.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -17,7 +18,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", "vAvatarList", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
@@ -58,6 +59,8 @@ void vStandIn::init(const platform::Value& options) {
         auto o = platform::display::newText(g, detail, as.content.centerX, as.content.centerY + 50, "native.systemFont", 22);
         o->setFillColor(0.95, 0.95, 0.95);
     }
+    // The hub's doctor and newsstand already open their popups.
+    if (name == "vNestaraCentral") nestaraHub::addBuildings(g);
 }
 
 bool vStandIn::onStart() {

@@ -297,13 +297,27 @@ void InfoBubble::tapped(const Value& event) {
     cancelFadeIn();
     if (!fadeout) {
         cancelTimer();
-        platform::TransitionOptions t;
-        t.time = B("BUTTON_RELEASE_TIME", 400);
-        fadeout = platform::engine().transitions.to(ui, {{"alpha", 0}}, std::move(t));
+        fadeTo(B("BUTTON_RELEASE_TIME", 400));
     }
 }
 
+void InfoBubble::fadeTo(double time) {
+    if (args["onFadeOut"].isFunction()) args["onFadeOut"].call({});
+    std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
+    platform::TransitionOptions t;
+    t.time = time;
+    t.onComplete = [weak](const platform::TweenablePtr&) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->fadeout.reset();
+        // Faded out: it takes no more touches until it shows again.
+        if (s->args["hideWhenFaded"] == Value(true) && s->ui) s->ui->setVisible(false);
+    };
+    fadeout = platform::engine().transitions.to(ui, {{"alpha", 0}}, std::move(t));
+}
+
 void InfoBubble::fadeIn(bool stay) {
+    if (ui) ui->setVisible(true);
     if (fadein) return;
     std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
     platform::TransitionOptions t;
@@ -326,13 +340,7 @@ void InfoBubble::fadeOut(std::optional<double> time) {
     cancelTimer();
     cancelFadeIn();
     if (fadeout) return;
-    std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
-    platform::TransitionOptions t;
-    t.time = time.value_or(B("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250));
-    t.onComplete = [weak](const platform::TweenablePtr&) {
-        if (auto s = weak.lock()) s->fadeout.reset();
-    };
-    fadeout = platform::engine().transitions.to(ui, {{"alpha", 0}}, std::move(t));
+    fadeTo(time.value_or(B("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250)));
 }
 
 void InfoBubble::cancelFadeIn() {
@@ -398,6 +406,8 @@ void InfoBubble::onTouch(const Value& e) {
         if (b->ui->alpha() <= 0 || b->ui->contentBounds().contains(x, y)) continue;
         b->fadeOut();
         b->closeEventId = e["id"];
+        b->closeX = x;
+        b->closeY = y;
         if (b->args["onHide"].isFunction()) b->args["onHide"].call({Value(std::static_pointer_cast<platform::Object>(b))});
     }
 }

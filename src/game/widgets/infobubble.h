@@ -44,7 +44,8 @@ public:
     const char* typeName() const override { return "InfoBubble"; }
     // Options: parent, x, y, hidden, target (object or {x, y}), bubbleFilename, tipFilename,
     // cornerWidth, cornerHeight, contentsPadding, width, height, centerOffsetX, centerOffsetY,
-    // tipOffset (7), keepvisibleontouch, tooltip, onRelease(event), onHide(bubble).
+    // tipOffset (7), keepvisibleontouch, tooltip, onRelease(event), onHide(bubble), onFadeOut() (any
+    // fade out starting), hideWhenFaded (made invisible once faded out, so it takes no touches).
     static std::shared_ptr<InfoBubble> create(const platform::Value& options = {});
 
     platform::GroupPtr ui;  // the bubble
@@ -56,6 +57,7 @@ public:
     platform::TransitionHandle fadein, fadeout;
     platform::TimerHandle closetimer;
     platform::Value closeEventId;
+    double closeX = 0, closeY = 0;  // where the touch that closed it from outside began
 
     void insert(const platform::DisplayObjectPtr& child);
     void remove(const platform::DisplayObjectPtr& child);
@@ -85,6 +87,7 @@ public:
 
 private:
     void tapped(const platform::Value& event);
+    void fadeTo(double time);
     void cleanup();
     void follow();
     std::shared_ptr<MadeButton> made_;

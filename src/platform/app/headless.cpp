@@ -540,6 +540,12 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     for (const auto& n : standIns) names += (names.empty() ? "" : ", ") + n;
     std::fprintf(stderr, "hatchwell: %zu stand-ins drawn%s%s\n", standIns.size(), names.empty() ? "" : ": ",
                  names.c_str());
+    if (const char* collect = std::getenv(kStandInsVariable); collect && *collect) {
+        if (FILE* f = std::fopen(collect, "a")) {
+            std::fprintf(f, "%s\t%zu\t%s\n", cl.script.c_str(), standIns.size(), names.c_str());
+            std::fclose(f);
+        }
+    }
     // The game saves on exit; a save that did not reach the disk fails the run.
     engine().exit();
     if (int failed = reportFailedSaves(); failed && code == 0) code = failed;

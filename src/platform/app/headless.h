@@ -94,6 +94,9 @@ namespace platform::app {
 // The process environment variable naming the folder of the relative output files of script steps
 // (screenshots, tree dumps); without it they go to the script's own folder.
 constexpr const char* kShotsVariable = "HW_SHOTS";
+// The process environment variable naming a file that collects the stand-in line of every run
+// (appended, one line a run), so the pictures still missing can be gathered over many runs.
+constexpr const char* kStandInsVariable = "HW_STANDINS";
 
 // A whole headless run from the command line: start, script, frames or seconds, screenshot and
 // tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to

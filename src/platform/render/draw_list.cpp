@@ -77,8 +77,20 @@ void DrawItem::clipTo(const ClipRect& r) {
 
 DrawItem makeSprite(TextureId texture, const Affine& m, double x, double y, double w, double h, const UvRect& uv,
                     const Color& color) {
-    return makeQuad(texture, {m.apply(x, y), m.apply(x + w, y), m.apply(x + w, y + h), m.apply(x, y + h)}, uv,
-                    color);
+    DrawItem item = makeQuad(texture, {m.apply(x, y), m.apply(x + w, y), m.apply(x + w, y + h), m.apply(x, y + h)},
+                             uv, color);
+    setOwnBox(item, {0, 0, 1, 1});
+    return item;
+}
+
+void setOwnBox(DrawItem& item, const UvRect& box) {
+    const float bxs[4] = {box.u0, box.u1, box.u1, box.u0};
+    const float bys[4] = {box.v0, box.v0, box.v1, box.v1};
+    for (size_t i = 0; i < 4; ++i) {
+        item.quad[i].bx = bxs[i];
+        item.quad[i].by = bys[i];
+    }
+    item.ownBox = true;
 }
 
 DrawItem makeQuad(TextureId texture, const std::array<Vec2, 4>& corners, const UvRect& uv, const Color& color) {

@@ -45,6 +45,10 @@ struct Vertex {
     float x = 0, y = 0;  // content units
     float u = 0, v = 0;  // texture coordinates, 0..1 across the texture
     Color color;         // tint times alpha
+    // Where the vertex lies in the object's own box, 0..1 (read only when the item's ownBox is
+    // set; otherwise u and v stand for it). A sheet frame or a glyph has texture coordinates of its
+    // atlas, but position-dependent effects (wipes, gradients) must see the object itself.
+    float bx = 0, by = 0;
 };
 
 // A luminance mask: white shows, black hides, outside the mask image hides. matrix maps a content
@@ -52,6 +56,7 @@ struct Vertex {
 struct Mask {
     TextureId texture = 0;
     std::array<float, 6> matrix{1, 0, 0, 0, 1, 0};
+    bool nearest = false;  // magnified without smoothing (the display's magTextureFilter "nearest")
     bool operator==(const Mask&) const = default;
 
     // The matrix of a mask image of w x h units whose own local frame maps to content by toContent
@@ -91,6 +96,8 @@ struct DrawItem {
     std::vector<uint16_t> indices;
 
     BlendMode blend = BlendMode::Normal;
+    bool ownBox = false;       // the vertices' bx, by are set (see Vertex)
+    bool magNearest = false;   // the texture magnified without smoothing
     std::shared_ptr<const EffectInstance> effect;
     bool clipped = false;
     ClipRect clip;
@@ -111,9 +118,13 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
-// A textured (or plain when texture is 0) rectangle x, y, w, h of local space mapped by m.
+// A textured (or plain when texture is 0) rectangle x, y, w, h of local space mapped by m. Its own
+// box is the rectangle (0..1 corner to corner), whatever part of the texture uv names.
 DrawItem makeSprite(TextureId texture, const Affine& m, double x, double y, double w, double h,
                     const UvRect& uv = {}, const Color& color = {});
+// Gives a quad's corners (top-left, top-right, bottom-right, bottom-left) their place in the
+// object's own box: u0, v0 at the top-left corner, u1, v1 at the bottom-right.
+void setOwnBox(DrawItem& item, const UvRect& box);
 // A quad from its four corners in content units (top-left, top-right, bottom-right, bottom-left).
 DrawItem makeQuad(TextureId texture, const std::array<Vec2, 4>& corners, const UvRect& uv = {},
                   const Color& color = {});

@@ -93,13 +93,14 @@ vec4 hw_fragment(vec2 uv) {
                         {param("coefficients", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
                          param("bias", {0, 0, 0, 0})}));
     // The edge runs along direction: the part behind it goes first, everything is gone at 1.
+    // Wipes and gradients are laid over the object's own box (hw_boxCoord), not its texture's.
     v.push_back(builtin("filter", "linearWipe", R"(
 vec4 hw_fragment(vec2 uv) {
     vec4 c = hw_texture(uv) * hw_color;
     vec2 d = direction;
     if (dot(d, d) < 1e-8) d = vec2(1.0, 0.0);
     d = normalize(d);
-    float s = dot(uv - 0.5, d) / (abs(d.x) + abs(d.y)) + 0.5;
+    float s = dot(hw_boxCoord - 0.5, d) / (abs(d.x) + abs(d.y)) + 0.5;
     float e = progress * (1.0 + smoothness) - smoothness;
     float keep = smoothness > 0.0 ? smoothstep(e, e + smoothness, s) : step(e, s);
     if (progress >= 1.0) keep = 0.0;
@@ -111,7 +112,7 @@ vec4 hw_fragment(vec2 uv) {
     v.push_back(builtin("filter", "radialWipe", R"(
 vec4 hw_fragment(vec2 uv) {
     vec4 c = hw_texture(uv) * hw_color;
-    vec2 p = uv - center;
+    vec2 p = hw_boxCoord - center;
     float f = atan(p.x, -p.y) / 6.28318530718;
     f = fract(f - axisOrientation + 1.0);
     float e = progress * (1.0 + smoothness) - smoothness;
@@ -158,7 +159,7 @@ vec4 hw_fragment(vec2 uv) {
     v.push_back(builtin("generator", "linearGradient", R"(
 vec4 hw_fragment(vec2 uv) {
     vec2 d = position2 - position1;
-    float t = dot(d, d) > 0.0 ? clamp(dot(uv - position1, d) / dot(d, d), 0.0, 1.0) : 0.0;
+    float t = dot(d, d) > 0.0 ? clamp(dot(hw_boxCoord - position1, d) / dot(d, d), 0.0, 1.0) : 0.0;
     vec4 c = mix(color1, color2, t);
     return vec4(c.rgb * c.a, c.a) * hw_color;
 })",

@@ -13,7 +13,7 @@
 namespace platform::render {
 namespace {
 
-enum Attr : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2, kUserData = 3 };
+enum Attr : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2, kUserData = 3, kBoxCoord = 4 };
 
 const char* const kVertexPrelude = R"(#version 100
 precision highp float;
@@ -21,6 +21,7 @@ attribute vec2 a_position;
 attribute vec3 a_texCoord;
 attribute vec4 a_color;
 attribute vec4 a_userData;
+attribute vec2 a_boxCoord;
 uniform vec4 u_viewport;
 uniform mediump vec4 hw_texelSize;
 #if HW_MASKS > 0
@@ -37,6 +38,7 @@ varying vec2 v_mask2;
 varying vec3 v_texCoord;
 varying vec4 v_color;
 varying vec4 v_userData;
+varying vec2 v_boxCoord;
 vec2 hw_texCoord;
 vec4 hw_userData;
 )";
@@ -49,6 +51,7 @@ void main() {
     v_texCoord = vec3(hw_texCoord * a_texCoord.z, a_texCoord.z);
     v_color = a_color * a_texCoord.z;
     v_userData = a_userData;
+    v_boxCoord = a_boxCoord;
 #if HW_MASKS > 0
     v_mask0 = vec2(dot(u_maskU[0], vec3(p, 1.0)), dot(u_maskV[0], vec3(p, 1.0)));
 #endif
@@ -87,8 +90,10 @@ varying vec2 v_mask2;
 varying vec3 v_texCoord;
 varying vec4 v_color;
 varying vec4 v_userData;
+varying vec2 v_boxCoord;
 vec4 hw_color;
 vec4 hw_userData;
+vec2 hw_boxCoord;
 float hw_luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec4 hw_texture(vec2 uv) {
     if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) return vec4(0.0);
@@ -105,6 +110,7 @@ void main() {
     float q = v_texCoord.z;
     hw_color = v_color / q;
     hw_userData = v_userData;
+    hw_boxCoord = v_boxCoord / q;
     vec4 c = hw_fragment(v_texCoord.xy / q);
 #if HW_MASKS > 0
     c *= hw_mask(u_mask0, v_mask0);
@@ -295,11 +301,21 @@ TextureId Renderer::Impl::addTexture(int w, int h, GLenum format, const void* da
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    t.smooth = smooth;
+    t.magNearest = !smooth;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const TextureId id = nextTexture++;
     textures.emplace(id, t);
     return id;
+}
+
+void Renderer::Impl::magnify(Texture* t, bool nearest) {
+    if (!t) return;
+    nearest = nearest || !t->smooth;
+    if (t->magNearest == nearest) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+    t->magNearest = nearest;
 }
 
 const Texture* Renderer::Impl::texture(TextureId id) const {
@@ -468,6 +484,7 @@ Program* Renderer::Impl::build(const EffectDefinition* def, int maskCount, const
         glBindAttribLocation(prog, kTexCoord, "a_texCoord");
         glBindAttribLocation(prog, kColor, "a_color");
         glBindAttribLocation(prog, kUserData, "a_userData");
+        glBindAttribLocation(prog, kBoxCoord, "a_boxCoord");
         glLinkProgram(prog);
         GLint ok = 0;
         glGetProgramiv(prog, GL_LINK_STATUS, &ok);
@@ -610,6 +627,7 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
         if (!prog) continue;
         const Texture* tex = im.texture(item.texture ? item.texture : im.white);
         if (!tex) tex = im.texture(im.white);
+        const bool magNearest = item.magNearest && item.texture;
 
         std::array<int, 4> box = viewBox;
         if (item.clipped) {
@@ -625,13 +643,16 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
 
         const size_t nv = item.isMesh() ? item.vertices.size() : 4;
         Batch* b = im.batches.empty() ? nullptr : &im.batches.back();
-        const bool join = im.batching && b && b->texture == tex->name && b->program == prog && b->blend == item.blend &&
+        const bool join = im.batching && b && b->texture == tex->name && b->magNearest == magNearest &&
+                          b->program == prog && b->blend == item.blend &&
                           b->scissorBox == box && b->maskCount == item.maskCount &&
                           std::equal(b->masks.begin(), b->masks.begin() + item.maskCount, item.masks.begin()) &&
                           sameUniforms(prog, b->effect, item.effect.get()) && b->vertexCount + nv <= 65535;
         if (!join) {
             Batch nb{};
             nb.texture = tex->name;
+            nb.tex = const_cast<Texture*>(tex);
+            nb.magNearest = magNearest;
             nb.textureW = tex->width;
             nb.textureH = tex->height;
             nb.program = prog;
@@ -653,10 +674,12 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
             user[i] = effectValue(*ep, item.effect ? item.effect->get(ep->name) : nullptr)[0];
         }
         const auto base = static_cast<uint16_t>(b->vertexCount);
+        const bool ownBox = item.ownBox;
         const auto emit = [&](const Vertex& v, float q) {
             GpuVertex g;
             g.x = v.x, g.y = v.y;
             g.u = v.u * q, g.v = v.v * q, g.q = q;
+            g.bx = (ownBox ? v.bx : v.u) * q, g.by = (ownBox ? v.by : v.v) * q;
             float c[4];
             premultipliedColor(v.color, c);
             g.r = c[0], g.g = c[1], g.b = c[2], g.a = c[3];
@@ -686,7 +709,7 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, im.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.indices.size() * sizeof(uint16_t)),
                  im.indices.data(), GL_STREAM_DRAW);
-    for (GLuint a : {kPosition, kTexCoord, kColor, kUserData}) glEnableVertexAttribArray(a);
+    for (GLuint a : {kPosition, kTexCoord, kColor, kUserData, kBoxCoord}) glEnableVertexAttribArray(a);
 
     Program* current = nullptr;
     GLuint boundTexture = 0;
@@ -711,9 +734,10 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
         }
         for (int i = 0; i < b.maskCount; ++i) {
             const Mask& m = b.masks[static_cast<size_t>(i)];
-            const Texture* mt = im.texture(m.texture);
+            auto* mt = const_cast<Texture*>(im.texture(m.texture));
             glActiveTexture(GL_TEXTURE1 + static_cast<GLenum>(i));
             glBindTexture(GL_TEXTURE_2D, mt ? mt->name : 0);
+            im.magnify(mt, m.nearest);
             glUniform3f(current->maskU[static_cast<size_t>(i)], m.matrix[0], m.matrix[1], m.matrix[2]);
             glUniform3f(current->maskV[static_cast<size_t>(i)], m.matrix[3], m.matrix[4], m.matrix[5]);
         }
@@ -721,6 +745,10 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, b.texture);
             boundTexture = b.texture;
+        }
+        if (b.tex && b.tex->magNearest != (b.magNearest || !b.tex->smooth)) {
+            glActiveTexture(GL_TEXTURE0);
+            im.magnify(b.tex, b.magNearest);
         }
         if (static_cast<int>(b.blend) != blend) {
             setBlend(b.blend);
@@ -735,11 +763,12 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
         glVertexAttribPointer(kTexCoord, 3, GL_FLOAT, GL_FALSE, stride, at(2));
         glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, at(5));
         glVertexAttribPointer(kUserData, 4, GL_FLOAT, GL_FALSE, stride, at(9));
+        glVertexAttribPointer(kBoxCoord, 2, GL_FLOAT, GL_FALSE, stride, at(13));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(b.firstIndex * sizeof(uint16_t)));
         im.stats.drawCalls++;
     }
-    for (GLuint a : {kPosition, kTexCoord, kColor, kUserData}) glDisableVertexAttribArray(a);
+    for (GLuint a : {kPosition, kTexCoord, kColor, kUserData, kBoxCoord}) glDisableVertexAttribArray(a);
     glDisable(GL_SCISSOR_TEST);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -19,12 +19,15 @@ struct GpuVertex {
     float u, v, q;
     float r, g, b, a;  // premultiplied
     float user[4];
+    float bx, by;  // the place in the object's own box, times q
 };
 
 struct Texture {
     GLuint name = 0;
     int width = 0, height = 0;
     size_t bytes = 0;
+    bool smooth = true;
+    bool magNearest = false;  // the magnification filter now set on it
 };
 
 struct Program {
@@ -57,6 +60,8 @@ struct AtlasPage {
 
 struct Batch {
     GLuint texture;
+    Texture* tex;
+    bool magNearest;
     int textureW, textureH;
     Program* program;
     BlendMode blend;
@@ -104,6 +109,9 @@ struct Renderer::Impl {
     // Textures
     TextureId addTexture(int w, int h, GLenum format, const void* data, bool smooth);
     const Texture* texture(TextureId id) const;
+    // Sets the texture's magnification filter (bound to the active unit) when it differs; a texture
+    // made without smoothing stays nearest.
+    void magnify(Texture* t, bool nearest);
     void uploadDirtyPages();
 
     // Programs

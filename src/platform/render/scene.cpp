@@ -134,6 +134,7 @@ constexpr size_t kChangedKept = 256;
 struct Source {
     TextureId texture = 0;
     UvRect uv;
+    bool nearest = false;  // magnified without smoothing
 };
 
 }  // namespace
@@ -295,6 +296,7 @@ struct SceneDrawer::Impl {
 
     Source source(const ImagePaint& pic, const ImageSheet* sheet, const ImageSheet::Frame* frame, double w, double h) {
         Source s;
+        s.nearest = (sheet ? sheet->texture.magFilter : pic.texture.magFilter) == "nearest";
         bool missing = false;
         if (sheet && frame) {
             // A missing sheet draws each frame's stand-in at the frame's own size.
@@ -361,7 +363,11 @@ struct SceneDrawer::Impl {
         const ImageSheet* sheet = pic.sheet.get();
         const Source s = source(pic, sheet, sheet ? sheet->frame(pic.frame) : nullptr, w, h);
         item.texture = s.texture;
+        item.magNearest = s.nearest;
+        item.ownBox = true;  // effects keep seeing the shape's 0..1
         for (Vertex& v : item.vertices) {
+            v.bx = v.u;
+            v.by = v.v;
             v.u = s.uv.u0 + v.u * (s.uv.u1 - s.uv.u0);
             v.v = s.uv.v0 + v.v * (s.uv.v1 - s.uv.v0);
         }
@@ -376,9 +382,11 @@ struct SceneDrawer::Impl {
         push(out, std::move(item), o, st, nullptr);
     }
 
-    // Rectangles and pictures: a quad of the box, its corners moved by the path offsets.
+    // Rectangles and pictures: a quad of the box, its corners moved by the path offsets. own is
+    // the object's whole box (a trimmed frame draws only part of it); effects see it as 0..1.
     void boxed(DrawList& out, const DisplayObject& o, const Bounds& box, const platform::Paint& fill, Source src,
-               bool textured, const Inherited& st, const std::shared_ptr<const EffectInstance>& fx) {
+               bool textured, const Inherited& st, const std::shared_ptr<const EffectInstance>& fx,
+               const Bounds* own = nullptr) {
         if (box.empty()) return;
         const Affine m = toAffine(o.worldTransform());
         std::array<Vec2, 4> local = {Vec2{static_cast<float>(box.xMin), static_cast<float>(box.yMin)},
@@ -402,6 +410,10 @@ struct SceneDrawer::Impl {
             for (size_t i = 0; i < 4; ++i) corners[i] = m.apply(local[i].x, local[i].y);
             const Paint paint = meshPaint(fill, st.alpha);
             DrawItem item = makeQuad(textured ? src.texture : 0, corners, textured ? src.uv : UvRect{}, paint.color);
+            item.magNearest = textured && src.nearest;
+            const Bounds& ob = own && !own->empty() ? *own : box;
+            setOwnBox(item, {static_cast<float>((box.xMin - ob.xMin) / ob.width()), static_cast<float>((box.yMin - ob.yMin) / ob.height()),
+                             static_cast<float>((box.xMax - ob.xMin) / ob.width()), static_cast<float>((box.yMax - ob.yMin) / ob.height())});
             if (paint.gradient) {
                 // Each corner takes the gradient's colour at its place on the undistorted box.
                 double tmin = 1e300, tmax = -1e300, t[4];
@@ -493,10 +505,21 @@ struct SceneDrawer::Impl {
             td.color = p.color;
             const size_t first = out.size();
             renderer.appendText(out, td);
-            if (!p.gradient) return;
-            // A gradient across the text's box, glyph corner by glyph corner.
             const Affine inv = td.transform.inverse();
             const double w = box.width(), h = box.height();
+            if (fx && w > 0 && h > 0) {
+                // Each glyph sees its place in the text's box, so one wipe runs across the whole line.
+                for (size_t i = first; i < out.size(); ++i) {
+                    out[i].ownBox = true;
+                    for (Vertex& v : out[i].quad) {
+                        const Vec2 q = inv.apply(v.x, v.y);
+                        v.bx = static_cast<float>(q.x / w);
+                        v.by = static_cast<float>(q.y / h);
+                    }
+                }
+            }
+            if (!p.gradient) return;
+            // A gradient across the text's box, glyph corner by glyph corner.
             const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
             double tmin = 1e300, tmax = -1e300;
             for (const auto& c : corners) {
@@ -533,7 +556,8 @@ struct SceneDrawer::Impl {
             pic.file = sheet->file;
             pic.path = sheet->path;
             const Source src = source(pic, sheet.get(), f, f->width, f->height);
-            boxed(out, o, s.drawnBox(), fill, src, true, st, fx);
+            const Bounds own = s.localBox();
+            boxed(out, o, s.drawnBox(), fill, src, true, st, fx, &own);
             return;
         }
         const auto& img = static_cast<const ImageObject&>(o);
@@ -543,7 +567,8 @@ struct SceneDrawer::Impl {
             const ImageSheet::Frame* f = sheet ? sheet->frame(pic.frame) : nullptr;
             const Bounds drawn = f ? frameDrawnBox(*f, img.localBox()) : img.localBox();
             const Source src = source(pic, sheet, f, drawn.width(), drawn.height());
-            boxed(out, o, drawn, fill, src, true, st, fx);
+            const Bounds own = img.localBox();
+            boxed(out, o, drawn, fill, src, true, st, fx, &own);
         } else {
             boxed(out, o, img.localBox(), fill, {}, false, st, fx);  // a colour or gradient put in its place
         }
@@ -577,7 +602,9 @@ struct SceneDrawer::Impl {
         const platform::Affine toContent = o.worldTransform() * platform::Affine::translate(cx, cy) *
                                            platform::Affine::trs(mk->x, mk->y, mk->rotation, mk->xScale, mk->yScale) *
                                            platform::Affine::translate(-mk->width / 2, -mk->height / 2);
-        st.addMask(Mask::fromTransform(info.texture, mk->width, mk->height, toAffine(toContent)));
+        Mask m = Mask::fromTransform(info.texture, mk->width, mk->height, toAffine(toContent));
+        m.nearest = mk->texture.magFilter == "nearest";
+        st.addMask(m);
     }
 
     void containerClip(const Group& g, Inherited& st) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/egg_fixture.h"
@@ -56,10 +57,13 @@ TEST_F(ChoosersTest, TheTimeOfDayTurnsAtSevenAndSix) {
 }
 
 TEST_F(ChoosersTest, TheAdjustmentMapTakesTheLaterSourceForAKey) {
+    // The day's weather and season of the test's date (the weather of a date is fixed).
+    const auto [w, season] = addons::addonEnvEffects::getWeather(localAt(12, 0));
+    const std::string other = season == "summer" ? "winter" : "summer";
     data::models::modelUser::B = tbl({{"DynamicWeights",
-                                       tbl({{"season", tbl({{"fall", tbl({{"sunny", tbl({{"eggbalance", 5}, {"high", 3}})}})},
-                                                            {"all", tbl({{"sunny", tbl({{"eggbalance", 7}, {"low", 1}})}})},
-                                                            {"summer", tbl({{"sunny", tbl({{"vuvirezu", 9}})}})}})},
+                                       tbl({{"season", tbl({{season, tbl({{w, tbl({{"eggbalance", 5}, {"high", 3}})}})},
+                                                            {"all", tbl({{w, tbl({{"eggbalance", 7}, {"low", 1}})}})},
+                                                            {other, tbl({{w, tbl({{"vuvirezu", 9}})}})}})},
                                             {"timeofday", tbl({{"night", tbl({{"low", -4}})}, {"day", tbl({{"rirevide", 2}})}})}})}});
     setWall(localAt(22, 0));
     Value night = prefs->buildDynamicWeights(nullptr);

@@ -355,3 +355,64 @@ TEST_F(Wardrobe, TouchHitsListTheWornItemsUnderAPointByKindAndDistance) {
 }
 
 }  // namespace testcare
+
+namespace testcare {
+namespace {
+
+// Fault mended: the edit box writes an item's entry only when it lets go, so a move made just
+// before the application was suspended (and then ended by the system) was lost.
+TEST_F(Wardrobe, AnEditHeldByTheBoxIsSavedWhenTheApplicationIsSuspended) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
+    run(50);
+    ASSERT_TRUE(w->editmode && w->box && w->box->target);
+    auto target = w->box->target;
+    target->setPosition(target->x() + 20, target->y() - 6);
+    w->box->state.set(2, target->x());
+    w->box->state.set(3, target->y());
+    platform::engine().suspend();
+    Value saved = savedEgg();
+    platform::engine().resume();
+    run(50);
+    ASSERT_TRUE(saved.isTable());
+    bool found = false;
+    for (size_t i = 1; i <= saved["visuals"].length(); ++i) {
+        Value r = saved["visuals"][static_cast<int>(i)];
+        if (r[1].toString() != "acbatwings") continue;
+        found = true;
+        EXPECT_DOUBLE_EQ(r[2].toNumber(), 20);
+        EXPECT_DOUBLE_EQ(r[3].toNumber(), -6);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(w->editmode) << "the edit goes on after the resume";
+}
+
+}  // namespace
+}  // namespace testcare
+
+namespace testcare {
+namespace {
+
+TEST_F(Wardrobe, AnEditItemTouchIsTakenInEditModeAndOutsideItTheHandlerGoes) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w);
+    auto r = platform::display::newRect(w->group(), 600, 150, 40, 40);
+    int calls = 0;
+    r->addEventListener("touch", [&](const Value& e) -> Value {
+        ++calls;
+        return Value(w->onEditItemTouch(e));
+    });
+    ASSERT_FALSE(w->editmode);
+    tap(600, 150);
+    EXPECT_EQ(calls, 1);
+    tap(600, 150);
+    EXPECT_EQ(calls, 1) << "outside edit mode the handler was taken off";
+    ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
+    run(50);
+    ASSERT_TRUE(w->editmode);
+    EXPECT_TRUE(w->onEditItemTouch(tbl({{"phase", "began"}, {"target", Value(std::static_pointer_cast<platform::Object>(r))}})));
+}
+
+}  // namespace
+}  // namespace testcare

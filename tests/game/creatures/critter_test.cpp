@@ -182,34 +182,5 @@ TEST_F(CritterSprite, TaskBubble) {
     EXPECT_EQ(comps::critterBubble::timeText(5400, "h", "m"), "1h 30m");
 }
 
-TEST_F(CritterSprite, SkipPaysOnceAndNeverForNothing) {
-    int ended = 0;
-    comps::critterBubble::Options o;
-    o.parent = layer;
-    o.name = "PIP";
-    o.endTime = testdata::kNow + 3600;
-    o.user = user;
-    o.onPurchase = [&] { ++ended; };
-    auto b = comps::critterBubble::create(o);
-    user->data.set("charms", 0);
-    EXPECT_FALSE(b->skip()) << "too few charms: nothing taken, nothing ended";
-    EXPECT_EQ(ended, 0);
-    user->data.set("charms", 3);
-    user->dirty = false;
-    EXPECT_TRUE(b->skip());
-    EXPECT_EQ(user->getCharms(), 2);
-    EXPECT_TRUE(user->dirty);
-    EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(b->skip()) << "a second tap on the hidden button";
-    EXPECT_EQ(user->getCharms(), 2);
-    // Shown again after the end: free; then a new task pays the full price again.
-    b->updateTime(testdata::kNow - 1);
-    EXPECT_TRUE(b->free);
-    EXPECT_TRUE(b->skip());
-    EXPECT_EQ(user->getCharms(), 2);
-    b->updateTime(testdata::kNow + 7200);
-    EXPECT_FALSE(b->free);
-    EXPECT_TRUE(b->skip());
-    EXPECT_EQ(user->getCharms(), 1);
-    EXPECT_EQ(ended, 3);
-}
+// The skip itself (two taps, the charm store, the free collection) is tested in the started
+// backyard (tests/game/backyard/taskbubble_test.cpp).

@@ -4,7 +4,10 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonTutorial.h"
 #include "game/comps/dialogHatch.h"
+#include "game/comps/sharesheet.h"
+#include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
 
@@ -157,5 +160,56 @@ TEST_F(HatchDialogTest, ASharedEggHatchedOfflineKeepsItsRequestsForLater) {
         EXPECT_EQ(user()->data["MultiEggDeleteList"][1]["localUser"], Value("me"));
         addons::addonDialog::closeDialog(Value(d->id));
         EXPECT_TRUE(online::multiplayerUpdateTimersActive());
+    }
+}
+
+// Quitting the game in the middle of the sequence (its sparkles rising, its coins in flight) leaves
+// nothing of it alive: the exit ends the dialog as a close does.
+TEST_F(HatchDialogTest, QuittingMidWayLeavesNothingOfTheSequenceAlive) {
+    user()->sess("tutAll", "done");
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    forceHatch(egg);
+    auto d = hatchDialog();
+    ASSERT_TRUE(d && d->scene && d->process);
+    for (int i = 0; i < 1200 && d->scene->coinplaneinfo.empty(); ++i) run(10);
+    EXPECT_FALSE(d->scene->coinplaneinfo.empty()) << "the coins are in flight";
+    std::weak_ptr<comps::dialogHatch> dialog = d;
+    std::weak_ptr<hatch::hatchscene> scene = d->scene;
+    std::weak_ptr<tutorial::scriptplayer> player = d->process;
+    d.reset();
+    platform::engine().exit();
+    app.reset();
+    reset();
+    EXPECT_TRUE(scene.expired());
+    EXPECT_TRUE(player.expired());
+    EXPECT_TRUE(dialog.expired());
+}
+
+TEST_F(HatchDialogTest, TheCreatureBecomesTheAvatarUntilTheFirstHatchAfterTheTutorial) {
+    struct Case {
+        bool tutorialDone, hatchedBefore, becomesAvatar;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.tutorialDone) + std::to_string(c.hatchedBefore));
+        user()->sess("tutAll", c.tutorialDone ? "done" : "");
+        user()->data["encyc"].set("hatchedeggs", c.hatchedBefore ? tbl({{"coralcute", 1}}) : tbl({}));
+        user()->data["nestara"].set("avatarIcon", 3);
+        auto egg = watchedEgg("galaxy");
+        forceHatch(egg);
+        auto d = hatchDialog();
+        ASSERT_TRUE(d && d->critter);
+        const int avatar = data::icons::avatarForCreature(d->critter->def["id"].toString(""));
+        ASSERT_GT(avatar, 0) << "every creature has an avatar icon";
+        EXPECT_EQ(user()->data.path("nestara.avatarIcon").toNumber(), c.becomesAvatar ? avatar : 3);
+        // The share button stands in the popup layer above the dialog while it is open, and goes
+        // back to the tutorial layer when it closes.
+        ASSERT_TRUE(app->sharesheet && app->sharesheet->group);
+        EXPECT_EQ(app->sharesheet->parent(), popups::activeLayer());
+        addons::addonDialog::closeDialog(Value(d->id));
+        run(200);
+        ASSERT_TRUE(app->tutorial && app->tutorial->layer);
+        EXPECT_EQ(app->sharesheet->parent(), app->tutorial->layer);
+        EXPECT_FALSE(app->sharesheet->enabled);
     }
 }

@@ -10,12 +10,15 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/BonusPanel.h"
 #include "game/comps/dialogHatch.h"
-#include "game/critters/critters.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/hatch/hatchparticles.h"
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
+#include "game/comps/RewardBanner.h"
+#include "game/comps/SparkleText.h"
 #include "game/hatch/hatchtitles.h"
+#include "game/data/critters/critterData.h"
+#include "game/comps/critter.h"
 #include "platform/display/textobject.h"
 
 namespace hatch {
@@ -47,7 +50,7 @@ struct HatchSequenceTest : AppFixture {
     FakeHost host;
     std::shared_ptr<hatchscene> scene;
     std::shared_ptr<data::models::modelEgg> egg;
-    std::shared_ptr<critters::Critter> critter;
+    std::shared_ptr<comps::critter> critter;
     Value args;
     std::vector<std::pair<std::string, double>> raises;  // event, ms since the start
     double t0 = 0;
@@ -65,7 +68,7 @@ struct HatchSequenceTest : AppFixture {
     void build(Value rewards, Value unlocks = {}, bool play = true) {
         egg = watchedEgg("galaxy");
         ASSERT_TRUE(egg);
-        critter = critters::getCritterFromEgg(egg, true);
+        critter = data::critters::getCritterFromEgg(egg.get(), true);
         ASSERT_TRUE(critter);
         critter->ui->setVisible(false);
         auto parent = platform::display::newGroup(nullptr);
@@ -363,13 +366,13 @@ TEST_F(HatchSequenceTest, ClosingTheHostInAnyWaitEndsTheScriptAtTheNextTick) {
         // What the script does shows in the sounds it queues and the rows it takes.
         const auto sounds = scene->sfxList.size();
         const int row = scene->BonusContentIndex;
-        const bool banner = scene->RewardBanner->group->isVisible();
+        const bool banner = scene->RewardBanner->ui->isVisible();
         frames(20);
         EXPECT_TRUE(host.player->finished()) << at;
         frames(15000);
         EXPECT_EQ(scene->sfxList.size(), sounds) << at;
         EXPECT_EQ(scene->BonusContentIndex, row) << at;
-        EXPECT_EQ(scene->RewardBanner->group->isVisible(), banner) << at;
+        EXPECT_EQ(scene->RewardBanner->ui->isVisible(), banner) << at;
         EXPECT_TRUE(scene->continueEvent.empty()) << at;
         scene->destroy();
         host.player = nullptr;

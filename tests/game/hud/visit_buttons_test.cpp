@@ -4,6 +4,9 @@
 #include "hud_fixture.h"
 
 #include "game/comps/ButtonTrickOrTreat.h"
+#include "game/comps/DancingEggOverlay.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
+#include "platform/display/display.h"
 #include "game/comps/hudCommon.h"
 #include "game/online/socialActions.h"
 
@@ -85,6 +88,32 @@ TEST_F(VisitButtons, TheBowlRecordsTheDayOnlyOnSuccessAndGivesTheGiftEitherWay) 
     platform::engine().clock.setWallSeconds(platform::engine().clock.wallSeconds() + 86400);
     bowl()->clickCallback();
     EXPECT_EQ(sent.size(), 4u);
+}
+
+// The treat bursts candies from the bowl on the host's game layer for 500 ms, and the host's
+// dancing eggs jump 1.5 times their height and are back down a second later.
+TEST_F(VisitButtons, ATreatBurstsCandiesForHalfASecondAndTheDancingEggsJump) {
+    setGifts(platform::arr({tbl({{"name", "none"}, {"weight", 1}})}));
+    auto layer = qvl1000::qv2DLayer::create(tbl({{"parent", obj(host)}, {"sort", false}}));
+    app->addUpdater(layer);
+    auto dancing = comps::DancingEggOverlay::create(tbl({{"parent", obj(host)}}));
+    platform::display::newRect(dancing->group(), 0, 0, 40, 60);  // stands for the row's eggs
+    auto b = comps::ButtonCandyBowl::create(tbl({{"parent", obj(host)}, {"img", "art/missing.png"},
+                                                 {"host", tbl({{"gamelayer", Value(layer)}, {"dancingEggs", Value(dancing)}})}}));
+    b->clickCallback();
+    ASSERT_TRUE(b->candyEmitter);
+    run(300);
+    EXPECT_GT(layer->numChildren(), 5u) << "candies";
+    EXPECT_NEAR(dancing->z, 90, 1e-6) << "up 1.5 times its height in 200 ms";
+    run(400);
+    EXPECT_TRUE(b->candyEmitter->dead || !b->candyEmitter->emitting) << "the burst lasts 500 ms";
+    run(400);
+    EXPECT_NEAR(dancing->z, 0, 1e-6) << "back down 200 ms after 800 ms";
+    run(1200);
+    if (auto p = activePopup()) p->close(tbl({{"force", true}}));
+    app->removeUpdater(layer);
+    layer->destroy();
+    dancing->destroy();
 }
 
 // Fault mended: the bowl loaded "food" with replace, dropping every other loaded table.

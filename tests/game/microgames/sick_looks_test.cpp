@@ -4,6 +4,8 @@
 #include <array>
 
 #include "game/comps/sickLooks.h"
+#include "game/fx/sickParticles.h"
+#include "platform/display/display.h"
 #include "game/data/models/modelEgg.h"
 #include "platform/core/engine.h"
 
@@ -70,6 +72,31 @@ TEST_F(SickLooks, EachSicknessShowsItsLookUntilCured) {
         EXPECT_FALSE(l.sickExpressionTimer) << c.id;
         EXPECT_FALSE(l.sicknessPartTimer) << c.id;
     }
+}
+
+// The look finds its particle modules by the sickness table's names: a module registered under a
+// name is the one used (an update of the table may name a new one); a name nobody registered draws
+// nothing and logs once.
+TEST_F(SickLooks, ParticlesComeFromTheModuleTheTableNames) {
+    enter("playroom");
+    const auto* shipped = fx::sick::findPart("sickEggTerror");
+    ASSERT_TRUE(shipped);
+    const fx::sick::PartModule original = *shipped;
+    std::vector<int> made;
+    fx::sick::registerPart("sickEggTerror", [&made, original](double t, const fx::sick::Context& c) {
+        made.push_back(c.idx);
+        return original(t, c);
+    });
+    sicken("eggterror");
+    run(5050);
+    EXPECT_EQ(made, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(looks().sickParticles.size(), 5u);
+    fx::sick::registerPart("sickEggTerror", original);
+    egg->removeSickness();
+    platform::engine().stepFrames(1);
+    EXPECT_FALSE(fx::sick::findPart("sickEggNobody"));
+    EXPECT_FALSE(fx::sick::findPart("sickEggNobody"));
+    EXPECT_FALSE(fx::sick::findEffect("sickEggSoftBoiledHeat") == nullptr);
 }
 
 // The expression comes every `frequency` seconds in an idle care scene and returns to "default"

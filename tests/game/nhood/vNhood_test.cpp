@@ -19,6 +19,10 @@
 #include "game/online/sharedEggs.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
+#include "game/comps/cloudLoad.h"
+#include "game/addons/addonNestara.h"
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "platform/display/textobject.h"
 
 namespace {
 
@@ -388,6 +392,75 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
     run(1500);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";
     app->session.set("visiting", Value());
+}
+
+}  // namespace
+
+namespace {
+
+// Development builds: SHOW/HIDE slides the bar below the bottom edge over 300 ms and back; the
+// toggle and the bypass stay where they are.
+TEST_F(NhoodTest, TheDeveloperBarSlidesOutAndBack) {
+    const double env = app->env;
+    app->env = qvl1100::qvApplicationBase::ENV_DEV;
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto v = current();
+    ASSERT_TRUE(v && v->debugBar);
+    platform::TextObjectPtr toggle, apply;
+    for (int i = 1; i <= v->debugBar->numChildren(); ++i)
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(v->debugBar->child(i))) {
+            if (t->text() == "HIDE") toggle = t;
+            if (t->text() == "APPLY") apply = t;
+        }
+    ASSERT_TRUE(toggle && apply);
+    const double applyY = apply->y(), toggleY = toggle->y();
+    auto press = [&] {
+        auto bg = v->debugBar->child(toggle->index() - 1);
+        ASSERT_TRUE(bg);
+        tapOn(*bg);
+    };
+    press();
+    run(150);
+    EXPECT_GT(apply->y(), applyY) << "sliding";
+    EXPECT_LT(apply->y(), applyY + 120);
+    run(300);
+    EXPECT_DOUBLE_EQ(apply->y(), applyY + 120);
+    EXPECT_DOUBLE_EQ(toggle->y(), toggleY);
+    EXPECT_EQ(toggle->text(), "SHOW");
+    press();
+    run(450);
+    EXPECT_DOUBLE_EQ(apply->y(), applyY);
+    EXPECT_EQ(toggle->text(), "HIDE");
+    app->env = env;
+}
+
+}  // namespace
+
+namespace {
+
+// The gate: the clouds wipe in over a second, the hub opens under them, and its hideLoad wipes
+// them off; a hide while they still come in is not carried out.
+TEST_F(NhoodTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto v = current();
+    ASSERT_TRUE(v && v->benabled);
+    v->onNestaraTouch();
+    run(100);
+    ASSERT_TRUE(comps::cloudLoad::visible());
+    EXPECT_TRUE(app->nestara->isTrainAnimActive);
+    auto g = comps::cloudLoad::cloudGroup();
+    const double x0 = g->x();
+    comps::cloudLoad::hide();
+    run(400);
+    EXPECT_GT(g->x(), x0) << "still coming in";
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    run(1200);
+    EXPECT_EQ(app->getCurrentViewName(), "vNestaraCentral");
+    run(1500);
+    EXPECT_FALSE(comps::cloudLoad::visible()) << "the hub's hideLoad wiped them off";
+    EXPECT_FALSE(app->nestara->isTrainAnimActive);
 }
 
 }  // namespace

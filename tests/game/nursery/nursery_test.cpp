@@ -6,7 +6,14 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/accel.h"
+#include "game/comps/housemailicon.h"
 #include "game/comps/zaririactor.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/stats/stattables.h"
+#include "game/util/shineHelpers.h"
+#include "platform/core/runtime.h"
 #include "game/data/models/modelBase.h"
 #include "game/tutorial/tNursery.h"
 #include "game/views/vNursery.h"
@@ -733,6 +740,100 @@ TEST_F(NurseryTest, TheReferralDebugButtonIsForDevelopmentOnly) {
     EXPECT_TRUE(again->referralEggActor);
     EXPECT_FALSE(app->session["debug_forceRefEgg"].truthy());
     app->env = qvl1100::qvApplicationBase::ENV_LIVE;
+}
+
+}  // namespace
+
+namespace {
+
+using game::views::vNursery;
+using platform::tbl;
+using platform::Value;
+
+// The visited player's card offers friendship only to a stranger, on a visit that is not a
+// friend's, while the friend list has room; it stays in front of the baskets.
+TEST_F(NurseryTest, TheVisitedPlayersCardOffersFriendshipOnlyWhenItMayAndStaysInFront) {
+    eggIn(2);
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool friendAlready;
+        int friends;
+        bool offered;
+    } cases[] = {
+        {"a stranger", "random", false, 3, true},
+        {"a friend's visit", "friend", false, 3, false},
+        {"already a friend", "random", true, 3, false},
+        {"the friend list full", "random", false, 100, false},
+    };
+    for (const auto& c : cases) {
+        Value friends = platform::arr({});
+        for (int i = 0; i < c.friends; ++i) friends.table()->append(tbl({{"UN", "f" + std::to_string(i)}}));
+        if (c.friendAlready) friends.table()->append(tbl({{"UN", "ann"}}));
+        user()->data["nestara"].set("friends", friends);
+        app->session.set("visiting", true);
+        app->session.set("visitUN", "ann");
+        app->session.set("visitMode", c.mode);
+        auto v = enter();
+        ASSERT_TRUE(v && v->visitorCard) << c.what;
+        EXPECT_EQ(static_cast<bool>(v->visitorCard->addBtn), c.offered) << c.what;
+        EXPECT_FALSE(v->mailIcon) << "no mail icon in another player's house";
+        run(100);
+        auto parent = v->visitorCard->group->parent();
+        ASSERT_TRUE(parent);
+        EXPECT_EQ(parent->child(parent->numChildren()), v->visitorCard->group) << c.what;
+        app->session.set("visiting", Value());
+        app->session.set("visitMode", Value());
+        app->gotoView("views.vNhood");
+        run(300);
+    }
+}
+
+TEST_F(NurseryTest, TheMailIconShowsWithUnreadMailAfterTheTutorials) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v && v->mailIcon);
+    const bool unread = user()->hasUnreadMessage();
+    EXPECT_EQ(app->session["mailIconPresent"].truthy(), unread);
+    user()->generateTransferMail();
+    app->gotoView("views.vNhood");
+    run(300);
+    v = enter();
+    ASSERT_TRUE(v && v->mailIcon);
+    EXPECT_TRUE(app->session["mailIconPresent"].truthy());
+    run(1000);
+    EXPECT_TRUE(v->mailIcon->button && v->mailIcon->button->isVisible());
+    // A shelf opening moves it aside.
+    platform::runtime().dispatchEvent(tbl({{"name", "evtShelfOpened"}}));
+    EXPECT_FALSE(v->mailIcon->blockers.empty());
+    platform::runtime().dispatchEvent(tbl({{"name", "evtShelfClosed"}}));
+    EXPECT_TRUE(v->mailIcon->blockers.empty());
+}
+
+// A shiny referral egg is shown without its full update; its shine still follows the tilt.
+TEST_F(NurseryTest, AShinyReferralEggsShineStillMoves) {
+    Value body = data::stats::stattables::getBody("galaxy");
+    body.set("shiny", tbl({{"opacity", 0.6}}));
+    auto e = watchedEgg("galaxy");
+    e->data.set("slot", 2);
+    e->data.set("isReferral", true);
+    e->data.set("isMultiplayer", true);
+    e->data.set("created", data::models::modelEgg::now());
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(2);
+    ASSERT_TRUE(b && b->actor && b->referralEgg);
+    ASSERT_TRUE(b->actor->isCutOut);
+    ASSERT_TRUE(b->actor->shine && b->actor->accelReader);
+    const double before = b->actor->shine->shine->rotation();
+    platform::native::AccelerometerEvent ev;
+    for (int i = 0; i < 20; ++i) {
+        ev.xGravity = 0, ev.yGravity = 1, ev.zGravity = 0;
+        b->actor->accelReader->onAccelerometer(ev);
+    }
+    run(100);
+    EXPECT_NE(b->actor->shine->shine->rotation(), before);
+    body.set("shiny", Value());
 }
 
 }  // namespace

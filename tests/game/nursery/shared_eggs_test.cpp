@@ -12,6 +12,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/toolkit.h"
 #include "game/util/frontPopups.h"
+#include "game/views/vNhood.h"
 #include "game/views/vNursery.h"
 #include "platform/core/runtime.h"
 
@@ -313,6 +314,37 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     ASSERT_EQ(u->data["nestara"]["friends"].length(), 1u);
     EXPECT_EQ(u->data["nestara"]["friends"][1]["N"], Value("Ann"));
     EXPECT_EQ(s.updates, 1);
+}
+
+// The neighbourhood's house tap runs the same acceptance: on success the egg sits in its basket,
+// the code is used up, and the nursery opens without trying it again (and without the overlay).
+TEST_F(SharedEggsTest, TheNeighbourhoodsHouseTapAcceptsAStoredCodeIntoTheNursery) {
+    auto u = user();
+    u->data.set("nestara", tbl({{"userName", "bob"}, {"friends", platform::arr({})}}));
+    u->data.set("referralEggInvitedCode", "code_egg_share_123456");
+    u->data.set("referralKey_UN", "ann");
+    u->data.set("referralKey_CEID", "7");
+    eggIn(1, "One");
+    Server s;
+    s.acceptAnswer = tbl({{"resultcode", 0}, {"resultdata", tbl({{"UN", "ann"}, {"CEID", "7"}})}});
+    s.listAnswer = tbl({{"resultcode", 0}, {"resultdata", platform::arr({listEntry()})}});
+    online::setAnswer(s.answer());
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto nh = std::dynamic_pointer_cast<game::views::vNhood>(app->currentView);
+    ASSERT_TRUE(nh && nh->benabled);
+    nh->onHouseTouch();
+    run(4000);
+    EXPECT_EQ(s.accepts, 1) << "accepted once";
+    EXPECT_EQ(u->data["referralEggInvitedCode"], Value(""));
+    EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+    EXPECT_FALSE(app->isLoading());
+    ASSERT_FALSE(app->history.empty());
+    EXPECT_TRUE(app->history.back().options["ignoreRefAccept"].truthy());
+    size_t buds = 0;
+    for (const auto& [id, e] : app->manager->eggs) buds += e && e->data["name"] == Value("Bud") && e->data["slot"].toInt() == 2;
+    EXPECT_EQ(buds, 1u) << "the egg in the first free owned basket";
+    EXPECT_EQ(s.accepts, 1) << "the nursery does not accept it again";
 }
 
 TEST_F(SharedEggsTest, ABadAnswerGrantsNothingAndKeepsTheCode) {

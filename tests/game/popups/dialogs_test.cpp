@@ -173,10 +173,12 @@ TEST_F(PopupTest, TheBackKeyPressesWhatTheRulesSay) {
         const char* pressed;  // nullptr: the popup just closes
     };
     for (const PopupCase& c : {PopupCase{"OkCancel", "cancel"}, PopupCase{"Ok", "ok"}, PopupCase{"Next", "next"},
-                               PopupCase{"RetryCancel", "cancel"}, PopupCase{"Buttonless", nullptr}}) {
+                               PopupCase{"RetryCancel", "cancel"}, PopupCase{"Buttonless", nullptr},
+                               PopupCase{"GameOver", "quit"}, PopupCase{"Rorarizariz", "ok"}, PopupCase{"CancelInvite", "cancel"},
+                               PopupCase{"CameraOptions", nullptr}}) {
         std::string pressed;
         Value handlers = tbl({});
-        for (const char* b : {"ok", "cancel", "next", "retry"}) {
+        for (const char* b : {"ok", "cancel", "next", "retry", "quit"}) {
             std::string name = b;
             handlers.set(b, tbl({{"onRelease", platform::fn([&pressed, name](const platform::Args&) -> Value {
                                       pressed = name;

@@ -249,3 +249,37 @@ TEST_F(PopupTest, ASlidingPanelHearsItsFirstOutsideTouchOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The item panel's fault: its touch background stayed on the stage at the stage's corner, above
+// the scene, and took every touch there (the shelf's tabs and items) after the panel had gone.
+TEST_F(PopupTest, ASlidingPanelsTouchBackgroundLiesBehindItsChildrenAndLeavesWithIt) {
+    int scene = 0;
+    auto under = platform::display::newRect(platform::display::stage(), 480, 320, 960, 640);
+    under->setHitTestable(true);
+    under->addEventListener("touch", [&](const Value& e) -> Value {
+        if (e["phase"].str() == "began") ++scene;
+        return true;
+    });
+    Value panel = tbl({{"background", tbl({{"type", "rect"}, {"width", 500}, {"height", 640}})}});
+    for (bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "rebuilt while open" : "as built");
+        scene = 0;
+        auto p = popups::create(panel, tbl({{"slideTransition", true}, {"useContainerGroup", true}}));
+        ASSERT_TRUE(p && p->touchbg);
+        settle();
+        if (rebuilt) ASSERT_TRUE(p->rebuildObject(panel, tbl({})));
+        EXPECT_EQ(p->touchbg->parent().get(), p.get());
+        EXPECT_EQ(p->child(1), p->touchbg) << "behind every child";
+        tap(100, 100);
+        EXPECT_EQ(scene, 0) << "the open panel takes its own touches";
+        p->close(tbl({{"force", true}}));
+        settle();
+        EXPECT_TRUE(p->destroyed);
+        for (auto [x, y] : {std::pair{100.0, 100.0}, {40.0, 80.0}, {240.0, 600.0}}) tap(x, y);
+        EXPECT_EQ(scene, 3) << "once the panel has gone, the scene under it takes every touch";
+    }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // the library's anchors put them, and the hooks the data names do their work.
 #include "game/comps/Banner.h"
 #include "game/comps/rewardicon.h"
+#include "game/util/textBox.h"
 #include "platform/value/json.h"
 #include "popup_fixture.h"
 
@@ -12,8 +13,9 @@ namespace {
 TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     auto names = popups::templates::names();
     // the 19 messages and the chart, then the naming, code, charm-purchase, house, revive, store
-    // purchase, item information, report card, risky request and spell templates
-    ASSERT_EQ(names.size(), 34u);
+    // purchase, item information, report card, risky request and spell templates, then the rest of
+    // the purchase, code, camera and release templates and the eight minigame pages
+    ASSERT_EQ(names.size(), 49u);
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);
@@ -122,4 +124,98 @@ TEST_F(PopupTest, RewardIconsShowBackingCountGreyAndTrophy) {
     for (const auto& c : static_cast<platform::Group&>(*marked->icon).children()) EXPECT_TRUE(c->fillEffect());
 }
 
+// A text with mark-up is laid out by the rich text engine; one without stays a single text; marks
+// escaped as plain text are drawn as the characters themselves.
+TEST_F(PopupTest, BodiesWithMarkupAreRichText) {
+    struct Case {
+        std::string body;
+        bool rich;
+        std::string drawn;  // the characters drawn, pieces joined
+    };
+    const std::string escaped = util::textBox::escapeMarkup("{Zip*}");
+    for (const Case& c : {Case{"A *bold* word and an {outlined} one", true, "A bold word and an outlined one"},
+                          Case{"Plain words only", false, "Plain words only"},
+                          Case{"Hello " + escaped, false, "Hello {Zip*}"}}) {
+        SCOPED_TRACE(c.body);
+        auto p = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", "T"}})}, {"body", tbl({{"text", c.body}})}}));
+        ASSERT_TRUE(p);
+        auto body = p->childNamed("body");
+        ASSERT_TRUE(body);
+        auto ft = body->isGroup() ? util::textBox::formattedTextOf(*body) : nullptr;
+        EXPECT_EQ(ft != nullptr, c.rich);
+        std::string drawn;
+        if (ft) {
+            auto g = ft->group();
+            for (int i = 2; i <= g->numChildren(); ++i) {
+                auto piece = std::dynamic_pointer_cast<platform::Group>(g->child(i));
+                drawn += std::dynamic_pointer_cast<platform::TextObject>(piece->child(piece->numChildren()))->text();
+            }
+            // The outlined word carries its eight outline copies.
+            EXPECT_GT(g->numChildren(), 3);
+        } else {
+            drawn = std::dynamic_pointer_cast<platform::TextObject>(body)->text();
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_DOUBLE_EQ(popups::kit::textSize(*body), 30);
+        EXPECT_GT(popups::kit::textHeight(*body), 0);
+        EXPECT_LE(body->contentBounds().xMax, p->childNamed("background")->contentBounds().xMax);
+        // Text and size changes reach both kinds.
+        popups::kit::setTextSize(*body, 25);
+        EXPECT_DOUBLE_EQ(popups::kit::textSize(*body), 25);
+        popups::kit::setText(*body, "New *text*");
+        EXPECT_EQ(popups::kit::textOf(*body), c.rich ? "New *text*" : "New *text*");
+        p->close(tbl({{"force", true}}));
+        settle();
+    }
+}
+
+// The minigame pages draw their pictures from the minigames' sheets by frame name, and their
+// columns follow the texts beside them.
+TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
+    auto over = popups::openTemplate("GameOver", tbl({{"title", tbl({{"text", "T"}})}}));
+    ASSERT_TRUE(over);
+    settle();
+    for (const char* n : {"ribbon", "coinBox"}) {
+        auto d = over->childNamed(n);
+        ASSERT_TRUE(d) << n;
+        EXPECT_TRUE(std::dynamic_pointer_cast<platform::ImageObject>(d)) << n << " is a frame of the sheet";
+        EXPECT_GT(d->contentBounds().width(), 64) << n;
+    }
+    // The three tier boxes stand 160 apart.
+    auto b1 = over->childNamed("box1")->contentBounds(), b2 = over->childNamed("box2")->contentBounds();
+    EXPECT_NEAR((b2.xMin + b2.xMax) / 2 - (b1.xMin + b1.xMax) / 2, 160, 1);
+    over->close(tbl({{"force", true}}));
+    settle();
+
+    for (const char* longer : {"", " and then a much longer text that runs on over several lines of the page"}) {
+        SCOPED_TRACE(longer);
+        Value a = tbl({});
+        for (const char* d : {"desc3", "desc4"}) a.set(d, tbl({{"text", std::string("Pins") + longer}}));
+        auto page = popups::openTemplate("Rorarizariz", a);
+        ASSERT_TRUE(page);
+        settle();
+        for (int i = 2; i <= 4; ++i) {
+            auto pic = page->childNamed("image" + std::to_string(i))->contentBounds();
+            auto desc = page->childNamed("desc" + std::to_string(i + 1))->contentBounds();
+            EXPECT_NEAR((pic.yMin + pic.yMax) / 2, (desc.yMin + desc.yMax) / 2, 1) << "image" << i;
+        }
+        auto d3 = page->childNamed("desc3")->contentBounds(), d4 = page->childNamed("desc4")->contentBounds();
+        EXPECT_NEAR(d4.yMin, d3.yMax + 15, 1);
+        page->close(tbl({{"force", true}}));
+        settle();
+    }
+
+    auto space = popups::openTemplate("VuvirEzu");
+    ASSERT_TRUE(space);
+    settle();
+    const double third = space->childNamed("background")->contentBounds().width() / 3;
+    for (const char* d : {"desc2", "desc3"})
+        EXPECT_DOUBLE_EQ(popups::layoutBox(*space->childNamed(d)).width(), third) << d;
+    EXPECT_DOUBLE_EQ(popups::layoutBox(*space->childNamed("desc1")).width(),
+                     popups::layoutBox(*space->childNamed("image1")).width());
+    space->close(tbl({{"force", true}}));
+    settle();
+}
+
 }  // namespace
+

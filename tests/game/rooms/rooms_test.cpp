@@ -15,6 +15,8 @@
 #include "game/util/textBox.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svRooms.h"
+#include "game/views/sleepmgReturn.h"
+#include "game/views/vGame.h"
 #include "platform/value/json.h"
 
 namespace testmg {
@@ -203,6 +205,54 @@ TEST_F(Rooms, TheBedroomKeepsASleepingEggAsleepAndTakesItsForegroundAlong) {
     run(3000);
     EXPECT_TRUE(egg->isSleeping());
     EXPECT_TRUE(std::dynamic_pointer_cast<microgames::mgSleep>(s->mg));
+}
+
+}  // namespace
+}  // namespace testmg
+
+namespace testmg {
+namespace {
+
+// Back from the sleep minigame: behind its blocker the playroom opens with books and lamp
+// transparent, fades them and the scene's layers in, and lets go of the blocker 500 ms after its
+// first frame; until then no touch reaches the room.
+TEST_F(Rooms, ThePlayroomFadesInBehindTheSleepMinigamesBlockerAndThenLetsItGo) {
+    user()->sess("tutAll", "done");
+    enter("kitchen");
+    ASSERT_TRUE(s);
+    game::views::sleepmgReturn::leaveBlocker(*s);
+    ASSERT_TRUE(s->sleepmgBlocker);
+    auto blocker = s->sleepmgBlocker;
+    EXPECT_EQ(blocker->parent(), s->ui);
+    s->fground->setAlpha(0);
+    s->hud->setAlpha(0);
+    s->gotoRoom("playroom", true);
+    auto p = playroom();
+    ASSERT_TRUE(p && p->books && p->lamp);
+    EXPECT_DOUBLE_EQ(p->books->alpha(), 0);
+    EXPECT_DOUBLE_EQ(p->lamp->alpha(), 0);
+    blocker->toFront();
+    int reached = 0;
+    p->books->addEventListener("touch", [&](const Value&) {
+        ++reached;
+        return Value(true);
+    });
+    {
+        auto b = p->books->contentBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    EXPECT_EQ(reached, 0) << "swallowed by the blocker";
+    run(300);
+    EXPECT_TRUE(s->sleepmgBlocker);
+    EXPECT_GT(p->books->alpha(), 0);
+    run(400);
+    EXPECT_FALSE(s->sleepmgBlocker) << "gone 500 ms after the first frame";
+    EXPECT_TRUE(blocker->isRemoved());
+    run(700);
+    EXPECT_DOUBLE_EQ(p->books->alpha(), 1);
+    EXPECT_DOUBLE_EQ(p->lamp->alpha(), 1);
+    EXPECT_DOUBLE_EQ(s->fground->alpha(), 1);
+    EXPECT_DOUBLE_EQ(s->hud->alpha(), 1);
 }
 
 }  // namespace

@@ -58,6 +58,41 @@ TEST_F(InventoryTest, ATapOnADraggableIconOpensTheInformationAndStillDrops) {
     EXPECT_EQ(popups::iteminfo::openCount(), 0);
 }
 
+// Once the information panel has come and gone (closed by its retract button or after a
+// purchase), the icons drag out and the tabs take taps again: the panel left nothing over them.
+TEST_F(InventoryTest, AfterTheInformationPanelHasGoneIconsDragAndTabsTap) {
+    for (const char* how : {"retract", "buyCoin"}) {
+        SCOPED_TRACE(how);
+        openFood();
+        auto icon = shelf->getItem("fdtangelo");
+        ASSERT_TRUE(icon);
+        auto c = centre(icon);
+        touch(TouchPhase::Began, c.x, c.y);
+        touch(TouchPhase::Ended, c.x, c.y);
+        frames(15);
+        ASSERT_TRUE(shelf->info);
+        EXPECT_TRUE(shelf->info->press(how));
+        EXPECT_FALSE(shelf->info);
+        frames(15);
+        events.clear();
+        c = centre(shelf->getItem("fdtangelo"));
+        drag(c.x, c.y, 760, 400, 12);
+        frames(12);
+        EXPECT_EQ(count("drag:started"), 1) << "the icon dragged out of the panel";
+        EXPECT_EQ(count("dropped"), 1);
+        EXPECT_EQ(shelf->state, "closed");
+        auto b = shelf->tabs[1].bg->contentBounds();
+        touch(TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        touch(TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        frames(12);
+        EXPECT_EQ(shelf->getIdx(), std::optional<int>(2)) << "the second tab opened";
+        shelf->destroy();
+        shelf = nullptr;
+        session().set("inventoryIdx", 0);
+        session().set("inventoryInfo", Value());
+    }
+}
+
 TEST_F(InventoryTest, TheFirstDirectionDecidesBetweenDragScrollAndNothing) {
     struct Case {
         const char* what;

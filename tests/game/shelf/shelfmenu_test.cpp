@@ -81,6 +81,12 @@ struct ShelfTest : testdialogs::AppFixture {
     bool anySession() const {
         return std::filesystem::exists(docs + "/session.dat") || std::filesystem::exists(docs + "/session.dattmp");
     }
+    // A developer button: its group holds the frame and the label.
+    static platform::DisplayObjectPtr devButton(const comps::ShelfMenuPtr& s, const std::string& label) {
+        for (auto& c : s->children->children())
+            if (auto g = std::dynamic_pointer_cast<platform::Group>(c); g && hasText(g, label) && g->numChildren() == 2) return g;
+        return nullptr;
+    }
     static bool hasText(const platform::GroupPtr& g, const std::string& text) {
         for (auto& c : g->children()) {
             if (auto t = std::dynamic_pointer_cast<platform::TextObject>(c); t && t->text() == text) return true;
@@ -374,6 +380,63 @@ TEST_F(ShelfTest, TheBadgeButtonsCompleteStepAndResetOnlyInDevelopment) {
     platform::modules().setLoaded("AchievementData", Value());
 }
 
+TEST_F(ShelfTest, TheDebugCreatureTakesTheFirstYardWithRoomAndACreatureNotYetInAYard) {
+    auto yardOf = [](std::initializer_list<std::pair<const char*, int>> crits) {
+        Value list = arr();
+        for (auto& [id, slot] : crits) list.table()->append(tbl({{"id", id}, {"slot", slot}}));
+        return tbl({{"critters", list}});
+    };
+    const Value full = yardOf({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}});
+    auto first = [](double) { return 1.0; };
+    auto last = [](double n) { return n; };
+    struct C {
+        const char* name;
+        Value yards;
+        std::vector<std::string> ids;
+        std::function<double(double)> pick;
+        int yard, slot;
+        const char* id;
+    } cases[] = {
+        {"first yard full, the second has slots 2 and 5 free", arr({full, yardOf({{"g", 1}, {"h", 3}, {"i", 4}, {"j", 6}})}),
+         {"a", "g", "k", "l"}, last, 2, 5, "l"},
+        {"the draw skips creatures already in a yard", arr({yardOf({{"a", 2}})}), {"a", "b"}, first, 1, 1, "b"},
+        {"every creature present: the whole table", arr({yardOf({{"a", 1}, {"b", 2}})}), {"a", "b"}, last, 1, 6, "b"},
+        {"every yard full", arr({full, full}), {"z"}, first, 0, 0, ""},
+    };
+    for (const C& c : cases) {
+        auto p = comps::shelfdev::pickDebugCritter(c.yards, c.ids, c.pick);
+        EXPECT_EQ(p.yard, c.yard) << c.name;
+        EXPECT_EQ(p.slot, c.slot) << c.name;
+        EXPECT_EQ(p.id, c.id) << c.name;
+    }
+}
+
+TEST_F(ShelfTest, TheCritterButtonHatchesADebugEggIntoAYardOnTouchDown) {
+    app->env = 2;
+    auto s = settings();
+    s->open();
+    run(1000);
+    auto button = devButton(s, "Critter");
+    ASSERT_TRUE(button);
+    auto b = button->contentBounds();
+    auto& in = platform::display::input();
+    in.touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1);
+    Value found;
+    Value yards = app->manager->currentuser->getBackyard();
+    for (size_t k = 1; k <= yards.length(); ++k)
+        for (size_t i = 1; i <= yards[static_cast<int>(k)]["critters"].length(); ++i)
+            if (yards[static_cast<int>(k)]["critters"][static_cast<int>(i)]["name"] == Value("Debug Critter"))
+                found = yards[static_cast<int>(k)]["critters"][static_cast<int>(i)];
+    ASSERT_TRUE(found.isTable());
+    EXPECT_GE(found["slot"].toNumber(), 1);
+    EXPECT_LE(found["slot"].toNumber(), 6);
+    Value egg = app->manager->getHatchedEggData(found["egg_id"].toString());
+    ASSERT_TRUE(egg.isTable()) << "in the encyclopedia of hatched eggs";
+    EXPECT_EQ(egg["status"].toString(), "hatched");
+    EXPECT_EQ(egg["grades"][1]["checkpoints"].toNumber(), 1);
+    in.touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2 + 80, 1);
+}
+
 TEST_F(ShelfTest, SesMovesTheSessionFilesAsideInsteadOfDeletingThem) {
     app->manager->saveAll(true);
     qvl1100::qvSessionManager::waitForWrites();
@@ -391,9 +454,7 @@ TEST_F(ShelfTest, SesActsOnReleaseNeverOnTouchDown) {
     auto s = settings();
     s->open();
     run(1000);
-    platform::DisplayObjectPtr ses;
-    for (auto& c : s->children->children())
-        if (auto g = std::dynamic_pointer_cast<platform::Group>(c); g && hasText(g, "SES") && g->numChildren() == 2) ses = g;
+    auto ses = devButton(s, "SES");
     ASSERT_TRUE(ses);
     auto b = ses->contentBounds();
     const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;

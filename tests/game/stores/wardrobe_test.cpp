@@ -1,6 +1,7 @@
 // The wardrobe shelf and the worn-item edit box on the started game.
 
 #include "game/comps/clothslotspots.h"
+#include "game/comps/editItemBox.h"
 #include "game/comps/editSelectBox.h"
 #include "game/comps/infoPanel.h"
 #include "game/comps/wardrobeInventory.h"
@@ -244,4 +245,74 @@ TEST_F(EditBoxTest, RotationStepsRoundDownAndDragsEndOnASecondFinger) {
     box->onCenterTouch(tbl({{"phase", "moved"}, {"x", 600}, {"y", 300}, {"id", 3}}));
     auto p = vis->localToContent(0, 0);
     EXPECT_NEAR(p.x, 0, 1e-6);
+}
+
+namespace {
+
+// The handle box edits the entry itself at every move: its own position, its rotation less the
+// definition's, its own scale within half and one and a half times the definition's scale.
+struct HandleBoxTest : EditBoxTest {
+    std::shared_ptr<comps::editItemBox> hbox;
+    void SetUp() override {
+        EditBoxTest::SetUp();
+        if (box) box->destroy();
+        box = nullptr;
+        vis->setPosition(0, 0);
+        vis->setRotation(10);
+        vis->setScale(0.8, 0.8);
+        hbox = comps::editItemBox::create(tbl({{"parent", Value(app->currentView->group())}}));
+    }
+    void TearDown() override {
+        if (hbox) hbox->destroy();
+        EditBoxTest::TearDown();
+    }
+    static Value touch(const char* phase, double x, double y) { return tbl({{"phase", phase}, {"x", x}, {"y", y}, {"id", 1}}); }
+};
+
+}  // namespace
+
+TEST_F(HandleBoxTest, TheCentreMovesTheCornersTurnAndScaleAndTheEntryFollowsAtOnce) {
+    hbox->setTarget(icon);
+    ASSERT_TRUE(hbox->editable && hbox->outline && hbox->centre);
+    EXPECT_EQ(hbox->corners.size(), 4u);
+    EXPECT_DOUBLE_EQ(hbox->minScale, 0.4);
+    EXPECT_DOUBLE_EQ(hbox->maxScale, 1.2);
+    EXPECT_DOUBLE_EQ(hbox->handles->rotation(), 10) << "the handles turn with the visual";
+    // The centre: the finger's displacement moves the visual, the entry has it at once.
+    hbox->onCenterTouch(touch("began", 480, 320));
+    EXPECT_DOUBLE_EQ(vis->alpha(), 0.75);
+    hbox->onCenterTouch(touch("moved", 500, 310));
+    EXPECT_DOUBLE_EQ(vis->x(), 20);
+    EXPECT_DOUBLE_EQ(vis->y(), -10);
+    EXPECT_DOUBLE_EQ(entry[2].toNumber(), 20);
+    EXPECT_DOUBLE_EQ(entry[3].toNumber(), -10);
+    hbox->onCenterTouch(touch("ended", 500, 310));
+    EXPECT_DOUBLE_EQ(vis->alpha(), 1);
+    // Off the egg: the visual stops where the nearest point that fits is.
+    hbox->isWithin = [](double, double, double) { return comps::editItemBox::Within{false, 510, 320}; };
+    hbox->onCenterTouch(touch("began", 500, 310));
+    hbox->onCenterTouch(touch("moved", 560, 310));
+    EXPECT_DOUBLE_EQ(vis->x(), 30) << "moved by 60, less the 50 past the nearest point";
+    hbox->onCenterTouch(touch("ended", 560, 310));
+    hbox->isWithin = nullptr;
+    // A corner: a quarter turn, and twice the distance doubles the squared length: 1.5 x scale, clamped.
+    const double ox = hbox->originX, oy = hbox->originY;
+    auto c = hbox->group()->localToContent(ox, oy);
+    hbox->onHandleTouch(touch("began", c.x + 40, c.y));
+    hbox->onHandleTouch(touch("moved", c.x, c.y + 40));
+    EXPECT_NEAR(vis->rotation(), 100, 1e-9);
+    EXPECT_NEAR(entry[4].toNumber(), 90, 1e-9) << "less the definition's rot";
+    EXPECT_DOUBLE_EQ(vis->xScale(), 0.8);
+    hbox->onHandleTouch(touch("moved", c.x, c.y + 80));
+    EXPECT_DOUBLE_EQ(vis->xScale(), 1.2) << "0.8 x 2.5, kept within 1.5 x the definition's scale";
+    EXPECT_DOUBLE_EQ(entry[5].toNumber(), 1.2);
+    hbox->onHandleTouch(touch("moved", c.x, c.y + 1));
+    EXPECT_NEAR(vis->xScale(), 0.4, 1e-3) << "towards half of it";
+    EXPECT_GE(vis->xScale(), 0.4);
+    hbox->onHandleTouch(touch("ended", c.x, c.y + 1));
+    // Not editable: the outline alone.
+    vis->userData().set("_editable", false);
+    hbox->setTarget(icon);
+    EXPECT_TRUE(hbox->outline);
+    EXPECT_FALSE(hbox->handles);
 }

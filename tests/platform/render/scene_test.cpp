@@ -379,6 +379,67 @@ TEST_F(SceneTest, ARevealWipeShowsWhatItsEdgeHasPassed) {
     }
 }
 
+// A wipe on a text or a sheet frame runs across the object itself, not across each glyph's or
+// frame's rectangle in its atlas.
+TEST_F(SceneTest, AWipeSeesTheObjectsOwnBoxForGlyphsAndSheetFrames) {
+    auto t = d::newText(nullptr, "MMMMMMMM", 480, 200, "BangoPro", 60);
+    const platform::Bounds tb = t->contentBounds();
+    t->setFillEffect(platform::makeRevealWipe(1, 0, 0.5));
+    // Frame 2 of a sheet: red left half, green right half, at (40, 0) of a 80 x 40 picture.
+    Pixels sheetPx = checker(80, 40, {kBlue, kBlue}, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 40; x < 80; ++x) {
+            uint8_t* q = sheetPx.at(x, y);
+            const bool left = x < 60;
+            q[0] = left ? 255 : 0, q[1] = left ? 0 : 255, q[2] = 0, q[3] = 255;
+        }
+    picture("halves.png", sheetPx);
+    auto sheet = d::newImageSheet("halves.png", platform::tbl({{"width", 40}, {"height", 40}, {"numFrames", 2}}), "documents");
+    ASSERT_NE(sheet, nullptr);
+    auto frame = d::newImageRect(nullptr, sheet, 2, 200, 200);
+    frame->setPosition(480, 480);
+    frame->setFillEffect(platform::makeRevealWipe(1, 0, 0.5));
+    Pixels p = shot();
+    const int mid = static_cast<int>((tb.xMin + tb.xMax) / 2);
+    const int top = static_cast<int>(tb.yMin), bottom = static_cast<int>(tb.yMax);
+    const Ink left = inkIn(p, static_cast<int>(tb.xMin) - 2, top, mid - 8, bottom);
+    const Ink right = inkIn(p, mid + 8, top, static_cast<int>(tb.xMax) + 2, bottom);
+    EXPECT_GT(left.count, 200) << "the left half of the line shows";
+    EXPECT_EQ(right.count, 0) << "the right half is still hidden, every glyph of it";
+    EXPECT_TRUE(near(p, 430, 480, kRed)) << "the frame's left half shows";
+    EXPECT_TRUE(near(p, 530, 480, kBlack)) << "its right half is wiped, though it is the right of the sheet";
+}
+
+// magTextureFilter "nearest" keeps a magnified picture's and a mask's pixels hard.
+TEST_F(SceneTest, NearestMagnificationKeepsPicturesAndMasksHard) {
+    Pixels two = checker(2, 1, {kBlack, kWhite}, 1);
+    picture("two.png", two);
+    auto soft = d::newImageRect(nullptr, "two.png", 200, 100, "documents");
+    soft->setPosition(200, 150);
+    ASSERT_TRUE(d::setDefault("magTextureFilter", "nearest"));
+    auto hard = d::newImageRect(nullptr, "two.png", 200, 100, "documents");
+    hard->setPosition(600, 150);
+    auto masked = d::newRect(nullptr, 600, 450, 200, 100);
+    auto m = d::newMask("two.png", "documents");
+    m->xScale = m->yScale = 100;
+    masked->setMask(m);
+    ASSERT_TRUE(d::setDefault("magTextureFilter", "linear"));
+    auto softMasked = d::newRect(nullptr, 200, 450, 200, 100);
+    auto sm = d::newMask("two.png", "documents");
+    sm->xScale = sm->yScale = 100;
+    softMasked->setMask(sm);
+    Pixels p = shot();
+    const auto grey = [&](int x, int y) { return static_cast<int>(p.at(x, y)[0]); };
+    EXPECT_GT(grey(180, 150), 30) << "smoothed: the black pixel blends towards the white one";
+    EXPECT_LT(grey(180, 150), 225);
+    EXPECT_LT(grey(580, 150), 10) << "nearest: black up to the middle";
+    EXPECT_GT(grey(620, 150), 245);
+    EXPECT_LT(grey(580, 450), 10) << "a nearest mask hides hard up to the middle";
+    EXPECT_GT(grey(620, 450), 245);
+    EXPECT_GT(grey(180, 450), 30) << "a smoothed mask fades";
+    EXPECT_LT(grey(180, 450), 225);
+}
+
 TEST_F(SceneTest, WipesAndBlursThroughTheTreeAndTweenedParameters) {
     auto wipe = d::newRect(nullptr, 200, 100, 200, 100);
     auto lw = wipe->setFillEffect("filter.linearWipe");

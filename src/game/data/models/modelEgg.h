@@ -239,6 +239,9 @@ public:
 
     // -- Report card and hatch reward --
     void tallyGrades(bool force = false);
+    // One checkpoint on grades[card] (1 or 2) as a tally takes it, whatever the tutorial and the
+    // cooldown (the developer's debug creature).
+    void takeCheckpointOn(int card);
     void incrementCount(const std::string& name);
     double getCount(const std::string& name) const;
     platform::Value getNewScores();

@@ -89,6 +89,14 @@ static void takeCheckpoint(const modelEgg& egg, const Value& table) {
     table.set("checkpoints", num(table["checkpoints"]) + 1);
 }
 
+void modelEgg::takeCheckpointOn(int card) {
+    if (!data.isTable() || !data["grades"].isTable()) return;
+    Value table = data["grades"][card];
+    if (!table.isTable()) return;
+    takeCheckpoint(*this, table);
+    dirty = true;
+}
+
 void modelEgg::tallyGrades(bool force) {
     if (!data.isTable()) return;
     auto o = owner();

@@ -1,0 +1,293 @@
+#include "game/online/codeEntries.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
+#include "game/Application.h"
+#include "game/comps/hudCommon.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/online/sharedEggs.h"
+#include "game/popups/codeEntry.h"
+#include "game/util/l10n.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
+
+namespace online::codeEntries {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
+
+void saveNow() {
+    if (auto a = game::APP(); a && a->manager) a->manager->saveAll(true);
+    else if (auto u = user()) u->save(true);
+}
+
+void later(double ms, std::function<void()> fn) {
+    platform::engine().timers.performWithDelay(ms, [fn = std::move(fn)](const Value&) { fn(); });
+}
+
+void showLoad() {
+    if (auto a = game::APP()) a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
+}
+void hideLoad() {
+    if (auto a = game::APP()) a->hideLoad();
+}
+
+std::string ownName() { return comps::hud::ownUserName(); }
+
+std::string deviceId() {
+    auto a = game::APP();
+    if (a && a->deviceIdSource) return a->deviceIdSource();
+    if (auto c = qvl1000::global("CONST").as<qvl1000::qvAppConsts>()) return c->DEVICEID;
+    return "";
+}
+
+Value friendCodeRecord(const std::shared_ptr<data::models::modelUser>& u) {
+    Value r = u->data["friendCode"];
+    if (!r.isTable()) {
+        r = tbl();
+        u->data.set("friendCode", r);
+    }
+    return r;
+}
+
+// The popups hold themselves while open; the last opened of each kind is kept here.
+std::shared_ptr<popups::codeEntry::CodePopup>& held() {
+    static std::shared_ptr<popups::codeEntry::CodePopup> p;
+    return p;
+}
+
+void resultDialog(double code, std::function<void()> then = nullptr) {
+    hideLoad();
+    online::openNestaraResultDialog(code, [then](const Value&) {
+        if (then) then();
+    });
+}
+
+// Step 4 of the friend code: the friend's code against the own one.
+void useReferralCode(const std::string& friendCode) {
+    auto u = user();
+    if (!u) return;
+    const std::string own = u->getReferralFriendCode();
+    if (friendCode == own) {
+        hideLoad();
+        comps::hud::okPopup("REFERRED_SELF_POPUP_TITLE", "REFERRED_SELF_POPUP_BODY");
+        return;
+    }
+    online::sendRequest("usereferralcode", tbl({{"RC", friendCode}, {"RCC", own}}), [friendCode](const Value& r) {
+        hideLoad();
+        auto u = user();
+        if (!u) return;
+        const double code = r["resultcode"].toNumber(-1);
+        if (code != online::NR::kResultSuccess) {
+            resultDialog(code);
+            return;
+        }
+        Value rec = friendCodeRecord(u);
+        if (rec["codeUsed"].truthy()) return;  // claimed meanwhile: the reward goes out once
+        rec.set("codeUsed", friendCode);
+        if (auto a = game::APP()) a->AT("referred", tbl({{"code", friendCode}}));
+        const double reward = data::models::tuning("REFERRAL_REFERRER_REWARD", 5);
+        u->insertMessage(tbl({{"message", tbl({{"type", "referral reward"},
+                                               {"subject", L("REFERRAL_REWARD_REFERRER_MESSAGE_SUBJECT")},
+                                               {"sender", L("REFERRAL_REWARD_REFERRER_MESSAGE_SENDER")},
+                                               {"content", L("REFERRAL_REWARD_REFERRER_MESSAGE_BODY")},
+                                               {"viewed", 0},
+                                               {"timestamp", data::models::modelEgg::now()},
+                                               {"items", platform::arr({tbl({{"item", "charms"}, {"quantity", reward}})})},
+                                               {"stickied", 0}})}}));
+        u->dirty = true;
+        saveNow();
+        comps::hud::okPopup("REFERRAL_CODE_ACCEPTED_TITLE", "REFERRAL_CODE_ACCEPTED_BODY");
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<popups::codeEntry::CodePopup> current() { return held(); }
+
+std::string& lastCode() {
+    static std::string code;
+    return code;
+}
+
+void openTransferIDDialog(const Value& message, bool failed) {
+    lastCode().clear();
+    Value text1 = failed ? tbl({{"text", L("ZARIRI_CODE_MESSAGE_FAIL_TITLE") + "\n" + L("ZARIRI_CODE_MESSAGE_FAIL_BODY")},
+                                {"fontSize", 30}})
+                         : tbl({{"text", L("ZARIRI_MAILBOX_CODE_MESSAGE")}, {"fontSize", 26}});
+    held() = popups::codeEntry::zaririid(tbl({{"text1", text1},
+                                              {"okRelease", platform::fn([message](const platform::Args& a) -> Value {
+                                                   const std::string code = a.empty() ? "" : a[0].toString("");
+                                                   if (code.empty()) return {};
+                                                   lastCode() = code;
+                                                   showLoad();
+                                                   online::sendRequest("redeemcode", tbl({{"CIC", code}}), [message](const Value& r) {
+                                                       later(10, [r, message] { redeemTransferIDCallback(r, message); });
+                                                   });
+                                                   return {};
+                                               })}}));
+}
+
+void redeemTransferIDCallback(const Value& result, const Value& message) {
+    hideLoad();
+    auto u = user();
+    const Value data = result["resultdata"];
+    // Amounts come as numbers or numeric texts; anything else counts as none.
+    auto number = [](const Value& v) -> std::optional<double> {
+        if (v.isString()) {
+            const std::string t = v.str();
+            char* end = nullptr;
+            const double d = std::strtod(t.c_str(), &end);
+            if (t.empty() || !end || *end != '\0') return std::nullopt;
+            return comps::hud::boundedNumber(Value(d), 0, 1e9);
+        }
+        return comps::hud::boundedNumber(v, 0, 1e9);
+    };
+    const bool ok = u && result["resultcode"].toNumber(-1) == online::NR::kResultSuccess && data.isTable() &&
+                    data["zariri"].truthy();
+    if (!ok) {
+        later(10, [message] { openTransferIDDialog(message, true); });
+        return;
+    }
+    const std::string code = data["CIC"].toString(lastCode());
+    if (u->isRedeemedCustomerItemCode(code)) {
+        // The same transfer never pays twice.
+        Log::warn("transfer: the code was redeemed before; nothing is paid");
+        later(10, [message] { openTransferIDDialog(message, true); });
+        return;
+    }
+    const double coins = number(data["coins"]).value_or(0), charms = number(data["charms"]).value_or(0);
+    auto a = game::APP();
+    if (a && a->manager) {
+        a->manager->setLSItem("zaririTransferCoins", coins);
+        a->manager->setLSItem("zaririTransferCharms", charms);
+    }
+    u->redeemCustomerItemCode(code);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtZaririTransfer"}, {"coins", coins}, {"charms", charms}}));
+    Value index = u->findMessage(tbl({{"message", message}}));
+    if (!index.isNil()) u->deleteMessage(tbl({{"index", index}}));
+    u->dirty = true;
+    saveNow();
+    comps::hud::okPopup("ZARIRI_CODE_SUCCESS_TITLE", "ZARIRI_CODE_SUCCESS_BODY", "", [] {
+        if (auto a = game::APP()) a->gotoView("views.vMailbox");
+    });
+}
+
+void openReferralEntryDialog(const Value&) {
+    auto u = user();
+    if (!u) return;
+    if (friendCodeRecord(u)["codeUsed"].truthy()) {
+        comps::hud::okPopup("REFERRAL_REWARD_ALREADY_CLAIMED_TITLE", "REFERRAL_REWARD_ALREADY_CLAIMED_BODY");
+        return;
+    }
+    held() = popups::codeEntry::friendCode(tbl({{"okRelease", platform::fn([](const platform::Args& a) -> Value {
+        const std::string code = a.empty() ? "" : a[0].toString("");
+        auto u = user();
+        if (code.empty() || !u) return {};
+        showLoad();
+        Value rec = friendCodeRecord(u);
+        if (rec["codeSaved"] == Value(true)) {
+            useReferralCode(code);
+            return {};
+        }
+        const std::string name = ownName();
+        Value req = tbl({{"RC", u->getReferralFriendCode()}});
+        if (name.empty()) req.set("UID", deviceId());
+        else req.set("UN", name);
+        online::sendRequest("syncreferralcode", req, [code, named = !name.empty()](const Value& r) {
+            auto u = user();
+            if (!u) return;
+            const double rc = r["resultcode"].toNumber(-1);
+            if (rc != online::NR::kResultSuccess) {
+                resultDialog(rc);
+                return;
+            }
+            Value rec = friendCodeRecord(u);
+            rec.set("codeSaved", true);
+            if (named) rec.set("codeLinked", true);
+            rec.set("lastSyncTimestamp", data::models::modelEgg::now());
+            rec.set("lastUseCount", 0);
+            u->dirty = true;
+            saveNow();
+            later(10, [code] { useReferralCode(code); });
+        });
+        return {};
+    })}}));
+}
+
+void openGoldenEggCodeEntry(int messageIndex) {
+    held() = popups::codeEntry::multiplayerCode(tbl({{"okRelease", platform::fn([messageIndex](const platform::Args& a) -> Value {
+        std::string code = a.empty() ? "" : a[0].toString("");
+        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!code.empty()) checkValidCode(code, messageIndex);
+        return {};
+    })}}));
+}
+
+void checkValidCode(const std::string& code, int messageIndex) {
+    auto a = game::APP();
+    auto u = user();
+    if (!a || !u || code.empty()) return;
+    // The player's own referral eggs carry their code as the partner's name.
+    if (a->manager)
+        for (const auto& [id, e] : a->manager->eggs)
+            if (e && e->data["isReferral"].truthy() && e->data["currentOwner"].toString() == code) {
+                comps::hud::okPopup("REFERRAL_EGG_OWN_CODE_TITLE", "REFERRAL_EGG_OWN_CODE_BODY");
+                return;
+            }
+    showLoad();
+    online::sendRequest("getmultiplayerinvites", tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
+        hideLoad();
+        auto u = user();
+        auto a = game::APP();
+        if (!u || !a) return;
+        const Value first = r["resultdata"].isTable() ? r["resultdata"][1] : Value();
+        const bool valid = r["resultcode"].toNumber(-1) == online::NR::kResultSuccess && first.isTable() &&
+                           first["MultiEggData"].isTable() && first["isReferral"].truthy();
+        const auto un = comps::hud::plainName(first.isTable() ? first["UN"] : Value());
+        const Value ceidIn = first.isTable() ? first["CEID"] : Value();
+        Value ceid;
+        if (auto n = comps::hud::boundedNumber(ceidIn, 0, 1e15)) ceid = *n;
+        else if (auto t = comps::hud::plainName(ceidIn)) ceid = *t;
+        if (!valid || !un || ceid.isNil()) {
+            comps::hud::okPopup("REFERRAL_EGG_NOT_EXIST", "REFERRAL_EGG_NOT_EXIST_BODY");
+            return;
+        }
+        u->data.set("referralEggInvitedCode", code);
+        u->data.set("referralKey_UN", *un);
+        u->data.set("referralKey_CEID", ceid);
+        u->data.set("referralMessageID", messageIndex);
+        u->data.set("referralCodeHandled", false);
+        u->dirty = true;
+        saveNow();
+        const Value next = tbl({{"acceptReferralEgg", true}});
+        if (ownName().empty()) {
+            a->session.set("nextViewAfterRegistration", "views.vNursery");
+            a->session.set("nextViewAfterRegArgs", next);
+            a->showLoad([] {
+                if (auto b = game::APP())
+                    b->gotoView("views.vNestaraOnline", tbl({{"event", "evtReferralEggRegistration"}, {"backView", "views.vMailbox"}}));
+            });
+            return;
+        }
+        a->showLoad([next] {
+            if (auto b = game::APP()) b->gotoView("views.vNursery", next);
+        });
+    });
+}
+
+}  // namespace online::codeEntries

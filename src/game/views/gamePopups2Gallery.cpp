@@ -1,0 +1,105 @@
+#include "game/views/gamePopups2Gallery.h"
+
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/views/nestaraHub.h"
+#include "game/views/vDevGallery.h"
+#include "platform/core/engine.h"
+
+namespace game::views::gamePopups2Gallery {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+void purse(double coins) {
+    auto u = data::models::sessionUser();
+    if (!u) return;
+    u->data.set("coins", coins);
+    u->save(true);
+}
+
+// Three eggs in the house's first baskets: healthy, sick with a cold, asleep.
+void threeEggs() {
+    auto app = APP();
+    auto house = data::models::sessionHouse();
+    if (!app || !app->manager || !house) return;
+    struct Spec {
+        const char* name;
+        const char* type;
+        const char* like;
+        const char* dislike;
+    };
+    const Spec specs[] = {{"Pip", "normal", "fruit", "sweets"}, {"Mo", "sprout", "green", "meat"}, {"Lulu", "ember", "red", "dairy"}};
+    auto eggs = house->getEggs();
+    for (size_t i = eggs.size(); i < 3; ++i)
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", static_cast<double>(i + 1)}, {"name", specs[i].name},
+                                     {"eggtype", specs[i].type}}),
+                                [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+    eggs = house->getEggs();
+    const double now = platform::engine().clock.wallSeconds();
+    for (size_t i = 0; i < eggs.size() && i < 3; ++i) {
+        auto& e = eggs[i];
+        e->data.set("adopted", now - 86400.0 * (3 - static_cast<double>(i)));
+        e->data.set("basePref", tbl({{"like", specs[i].like}, {"dislike", specs[i].dislike}}));
+        const double need = e->bodydata["stages"][static_cast<int>(e->data["growthStage"].toNumber(1))]["growth"].toNumber(1000);
+        e->data.set("growthLevel", need * (0.2 + 0.3 * static_cast<double>(i)));
+        e->data.set("vaccinated", false);
+    }
+    if (eggs.size() >= 2 && eggs[1]->getStatus() != "sick") {
+        eggs[1]->data.set("sickness", "cold");
+        eggs[1]->setStatus("sick", true);
+    }
+    if (eggs.size() >= 3 && eggs[2]->getStatus() != "sleeping") eggs[2]->setStatus("sleeping", true);
+}
+
+void onlineNews() {
+    auto u = data::models::sessionUser();
+    if (!u) return;
+    if (!u->data["nestara"].isTable()) u->data.set("nestara", tbl({}));
+    const double now = platform::engine().clock.wallSeconds();
+    Value feed = arr({tbl({{"UN", "Rosa"}, {"TS", now - 5000}, {"ACT", "adopted"}}), tbl({{"UN", "Tomo"}, {"TS", now - 4000}, {"ACT", "hatched"}}),
+                      tbl({{"UN", "Ines"}, {"TS", now - 3000}, {"ACT", "dance"}}), tbl({{"UN", "Bo<b>"}, {"TS", now - 2000}, {"ACT", "gold"}}),
+                      tbl({{"UN", "Kai"}, {"TS", now - 1000}, {"ACT", "gift"}})});
+    u->data["nestara"].set("friendsFeed", tbl({{"lastUpdate", now}, {"list", feed}}));
+    Value phils = arr({});
+    const char* names[] = {"Ada", "Benno", "Cleo", "Dario", "Elif", "Fenna", "Gus", "Hana", "Ivo"};
+    for (int i = 0; i < 9; ++i) phils.set(i + 1, tbl({{"UN", names[i]}, {"TS", now - 900 + i}}));
+    u->data["nestara"].set("phils", tbl({{"lastUpdate", now}, {"list", phils}}));
+}
+
+}  // namespace
+
+void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Doctor: three eggs", [] {
+        threeEggs();
+        purse(1500);
+        nestaraHub::tapBuilding("doctor");
+    });
+    vDevGallery::addRow(kPage, "Doctor: too few coins", [] {
+        threeEggs();
+        purse(200);
+        nestaraHub::tapBuilding("doctor");
+    });
+    vDevGallery::addRow(kPage, "Newspaper", [] {
+        onlineNews();
+        nestaraHub::tapBuilding("newsstand");
+    });
+    vDevGallery::addRow(kPage, "Online hub (stand-in)", [] {
+        threeEggs();
+        purse(1500);
+        onlineNews();
+        if (auto app = APP())
+            app->showLoad([] {
+                if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+            });
+    });
+}
+
+}  // namespace game::views::gamePopups2Gallery

@@ -1,0 +1,125 @@
+#include "game/views/templatesGallery.h"
+
+#include <cmath>
+
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogEggActivityFeed.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelUser.h"
+#include "game/popups/base.h"
+#include "game/popups/cameraOptions.h"
+#include "game/util/l10n.h"
+#include "game/views/vDevGallery.h"
+#include "platform/core/engine.h"
+#include "platform/value/format.h"
+
+namespace game::views::templatesGallery {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+Value text(const std::string& key) { return tbl({{"text", L(key)}}); }
+
+void openWith(const char* name, Value args) { popups::openTemplate(name, args); }
+
+const char* const kCoinIcon = "art/global_assets/icon/icon_coin.png";
+const char* const kCritter = "art/critters/hatched/normal_normal.png";
+
+}  // namespace
+
+std::shared_ptr<data::models::modelEgg> sharedSampleEgg(bool back) {
+    auto egg = vDevGallery::sampleEgg();
+    if (!egg) return nullptr;
+    const double now = std::floor(platform::engine().clock.wallSeconds());
+    Value feed = arr({tbl({{"user", "Rosa"}, {"activityId", 5}, {"timestamp", now - 60}, {"extra", arr({"food_apple"})}}),
+                      tbl({{"user", "Rosa"}, {"activityId", 16}, {"timestamp", now - 120}, {"extra", arr({"Pip", "{Zip*} <3"})}}),
+                      tbl({{"user", "Rosa"}, {"activityId", 4}, {"timestamp", now - 30}, {"extra", arr({"Egg Balance"})}}),
+                      tbl({{"user", "Rosa"}, {"activityId", 8}, {"timestamp", now - 300}}),
+                      tbl({{"user", "Rosa"}, {"activityId", 7}, {"timestamp", now - 200}, {"extra", arr({"book_none"})}})});
+    // As the online world hands it over: checked on entry.
+    Value checked = data::models::modelEgg::validatePeerRecord(tbl({{"MultiEggFeed", feed}}));
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("MultiplayerCreator", "Rosa");
+    egg->data.set("MultiplayerId", "gallery42");
+    egg->data.set("currentOwner", back ? "" : "Rosa");
+    egg->data.set("MultiEggFeed", checked["MultiEggFeed"].isTable() ? checked["MultiEggFeed"] : arr({}));
+    egg->data.set("lastFeedCheck", 0);
+    egg->data.set("playerNotSeenFeed", back);
+    egg->data.set("MultiplayerHatch", false);
+    return egg;
+}
+
+void addGalleryRows() {
+    auto row = [](const char* name, std::function<void()> f) { vDevGallery::addRow(kPage, name, std::move(f)); };
+    row("CritterTask", [] {
+        openWith("CritterTask", tbl({{"title", text("galleryTitle")},
+                                     {"letterOpening", tbl({{"text", "Dear friend,"}})},
+                                     {"letterBody", text("galleryBody")},
+                                     {"letterSign", tbl({{"text", "With love,"}})},
+                                     {"letterEnd", tbl({{"text", "Pip"}})},
+                                     {"charmCostLetter", tbl({{"charmCostText", tbl({{"text", "5"}})}})}}));
+    });
+    row("CancelInvite", [] {
+        openWith("CancelInvite",
+                 tbl({{"title", text("mp_invite_expd_title_inv")},
+                      {"body", tbl({{"text", platform::format(L("mp_invite_expd_body_inv"), {Value("Rosa"), Value("Pip")})}})},
+                      {"body2", text("mp_invite_expd_body2_req")},
+                      {"body3", text("mp_invite_cancel_body2")},
+                      {"charmsCost", tbl({{"charmIcon", tbl({{"filename", kCoinIcon}})}, {"charmCostText", tbl({{"text", "1,500"}})}})}}));
+    });
+    row("transferSuccess", [] { openWith("transferSuccess", tbl({{"closeOnOutsideTap", false}})); });
+    row("referralMultiplayerSend", [] {
+        openWith("referralMultiplayerSend", tbl({{"title", text("REFERRAL_EGG_POPUP_TITLE")},
+                                                 {"body", text("REFERRAL_EGG_POPUP_BODY")},
+                                                 {"codeText", tbl({{"text", "*K7Q-2XP-9WD*"}})}}));
+    });
+    row("referralResend", [] {
+        openWith("referralResend", tbl({{"title", text("REFERRAL_EGG_POPUP_TITLE")},
+                                        {"body", text("REFERRAL_EGG_POPUP_BODY")},
+                                        {"codeText", tbl({{"text", "K7Q-2XP-9WD"}})}}));
+    });
+    row("CameraOptions", [] { popups::cameraOptions::open(); });
+    row("CritterReleasing", [] {
+        openWith("CritterReleasing", tbl({{"title", text("galleryTitle")},
+                                          {"body", text("galleryBody")},
+                                          {"pic", tbl({{"filename", "art/menus/hatch/bghatch.png"}})},
+                                          {"critter", tbl({{"filename", kCritter}})}}));
+    });
+    row("GameOver", [] {
+        Value a = tbl({{"title", text("MINIGAME_NEW_HIGH_SCORE")},
+                       {"scoreVal", tbl({{"text", "12,480"}})},
+                       {"highScoreVal", tbl({{"text", "12,480"}})},
+                       {"coinVal", tbl({{"text", "125"}})},
+                       {"closeOnOutsideTap", false}});
+        const char* tiers[] = {"1,000 points", "5,000 points", "20,000 points"};
+        for (int i = 1; i <= 3; ++i) {
+            a.set("box" + std::to_string(i), tbl({{"text", tbl({{"text", tiers[i - 1]}})}}));
+            a.set("charmCount" + std::to_string(i), tbl({{"text", std::to_string(i)}}));
+        }
+        openWith("GameOver", a);
+    });
+    for (const char* page : {"Dovovazadev", "EggBalance", "RirevIde", "Rorarizariz", "VuvirEzu", "Dozodaderidav", "SleepMinigame"})
+        row(page, [page] { openWith(page, tbl()); });
+    row("Rich text", [] {
+        openWith("Ok", tbl({{"title", text("galleryTitle")}, {"body", text("galleryRichBody")}}));
+    });
+    row("Activity feed", [] {
+        if (auto e = sharedSampleEgg(false)) comps::dialogEggActivityFeed::open(e);
+    });
+    row("Activity feed (back)", [] {
+        if (auto e = sharedSampleEgg(true)) comps::dialogEggActivityFeed::open(e);
+    });
+    row("Sign-up", [] { addons::addonDialog::openDialog(Value("dialogSocialRegistration"), tbl()); });
+    row("Sign-up (no age check)", [] {
+        Value& B = data::models::modelUser::B;
+        const Value kept = B["REGISTRATION_COPPA_CHECK"];
+        if (B.isTable()) B.set("REGISTRATION_COPPA_CHECK", 0);
+        addons::addonDialog::openDialog(Value("dialogSocialRegistration"), tbl());
+        if (B.isTable()) B.set("REGISTRATION_COPPA_CHECK", kept);
+    });
+}
+
+}  // namespace game::views::templatesGallery

@@ -1,0 +1,180 @@
+// The online world's newspaper: the friends' feed and the philanthropists as stored, the weather
+// report of the UTC dates, the population on the clock, the ring of pages with its cross-fade, and
+// its timers however it closes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/addons/addonEnvEffects.h"
+#include "game/popups/nestaraCommon.h"
+#include "game/popups/nrNewsLocal.h"
+#include "game/util/l10n.h"
+#include "game/views/nestaraHub.h"
+#include "gamepopups_fixture.h"
+#include "platform/core/engine.h"
+
+using namespace testgamepopups;
+namespace news = popups::nrNewsLocal;
+
+namespace {
+
+struct NewsTest : GamePopupsFixture {
+    std::vector<std::string> completions, hooks;
+    void setOnline(const Value& feed, const Value& phils) {
+        if (!user()->data["nestara"].isTable()) user()->data.set("nestara", tbl({}));
+        user()->data["nestara"].set("friendsFeed", tbl({{"lastUpdate", 1}, {"list", feed}}));
+        user()->data["nestara"].set("phils", tbl({{"lastUpdate", 1}, {"list", phils}}));
+    }
+    popups::PopupPtr open() {
+        Value args = tbl({{"onComplete", platform::fn([this](const platform::Args& a) -> Value {
+                               completions.push_back(a.empty() ? "" : a[0]["state"].toString());
+                               return {};
+                           })}});
+        for (const char* pg : news::kPages) {
+            const std::string name = pg;
+            args.set(pg, tbl({{"cancel", tbl({{"onRelease", platform::fn([this, name](const platform::Args&) -> Value {
+                                                   hooks.push_back(name);
+                                                   return {};
+                                               })}})}}));
+        }
+        auto p = news::create(args);
+        run(600);
+        return p;
+    }
+    platform::DisplayObjectPtr part(const std::string& page, const std::string& name) {
+        auto p = news::current();
+        auto pg = p ? p->childNamed(page) : nullptr;
+        return pg ? popups::child(*pg, name) : nullptr;
+    }
+};
+
+TEST_F(NewsTest, TheFeedKeepsItsOrderSkipsUnknownCodesAndShowsNamesAsPlainText) {
+    Value feed = arr({tbl({{"UN", "Rosa"}, {"TS", 1}, {"ACT", "adopted"}}), tbl({{"UN", "Ines"}, {"TS", 2}, {"ACT", "dance"}}),
+                      tbl({{"UN", "*Bo<b>{x}"}, {"TS", 3}, {"ACT", "gold"}}), tbl({{"UN", "Kai"}, {"TS", 4}}),
+                      tbl({{"UN", "Tomo"}, {"TS", 5}, {"ACT", "gift"}})});
+    auto lines = news::friendLines(feed);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], popups::nestara::fillPlaces(L("NESTARA_LOCAL_FRIEND_ADOPTED"), {"Rosa"}));
+    EXPECT_EQ(lines[1], popups::nestara::fillPlaces(L("NESTARA_LOCAL_FRIEND_GOLD"), {"Bobx"})) << "a name cannot restyle its line";
+    EXPECT_EQ(lines[2], popups::nestara::fillPlaces(L("NESTARA_LOCAL_FRIEND_GIFT"), {"Tomo"}));
+    Value phils = arr({});
+    for (int i = 1; i <= 9; ++i) phils.set(i, tbl({{"UN", "P" + std::to_string(i)}, {"TS", i}}));
+    auto names = news::philNames(phils);
+    EXPECT_EQ(names, (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8"})) << "the oldest eight";
+    EXPECT_TRUE(news::friendLines(arr({})).empty());
+    EXPECT_TRUE(news::philNames(Value()).empty());
+
+    setOnline(feed, phils);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(news::listedFriends(), lines);
+    EXPECT_EQ(news::listedPhils(), names);
+    EXPECT_FALSE(part("lnews", "friendActivityBounds")->isVisible());
+    EXPECT_FALSE(part("inews", "philsBounds")->isVisible());
+}
+
+TEST_F(NewsTest, ThePopulationGrowsByOneEveryTwoSecondsFromNoonOfTheStartDate) {
+    const double start = news::startSeconds();
+    const double initial = data::models::tuning("NESTARA_NEWS_INITIAL_POPULATION", 0);
+    ASSERT_GT(initial, 0);
+    EXPECT_EQ(news::getCurrentPopulation(start), initial);
+    EXPECT_EQ(news::getCurrentPopulation(start + 1), initial);
+    EXPECT_EQ(news::getCurrentPopulation(start + 2), initial + 1);
+    EXPECT_EQ(news::getCurrentPopulation(start + 1000) - news::getCurrentPopulation(start + 990), 5);
+    EXPECT_LT(news::getCurrentPopulation(start - 86400), initial) << "a clock before the start gives fewer, no failure";
+    const platform::DateRecord noon = platform::localDate(start);
+    EXPECT_EQ(noon.hour, 12);
+}
+
+TEST_F(NewsTest, TheWeatherReportShowsTheNextThreeUtcDays) {
+    // Thursday 31 December 2026, 23:30 UTC: today, then Friday and Saturday.
+    platform::engine().clock.setWallSeconds(1798759800);
+    auto days = news::forecast();
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0].label, "Thu");
+    EXPECT_EQ(days[1].label, "Fri");
+    EXPECT_EQ(days[2].label, "Sat");
+    for (int i = 0; i < 3; ++i) {
+        const auto date = platform::utcDate(1798759800 + 86400.0 * i);
+        EXPECT_EQ(days[i].weather, addons::addonEnvEffects::getWeatherOfDate(date).first);
+        EXPECT_FALSE(days[i].icon.empty()) << days[i].weather;
+    }
+    struct Case {
+        const char* weather;
+        const char* icon;
+    };
+    for (const Case& c : {Case{"sunny", "icon_sunny"}, Case{"spring", "icon_polen"}, Case{"thunderstorm", "icon_thunder"},
+                          Case{"spooky", "icon_spooky"}, Case{"hail", ""}})
+        EXPECT_EQ(news::iconOf(c.weather), c.icon);
+}
+
+TEST_F(NewsTest, PagesTurnInARingAndASecondTapDuringTheFadeDoesNothing) {
+    struct Case {
+        const char* page;
+        const char* next;
+        const char* prev;
+    };
+    for (const Case& c : {Case{"lnews", "inews", "vtnews"}, Case{"inews", "vtnews", "lnews"}, Case{"vtnews", "lnews", "inews"}}) {
+        EXPECT_EQ(news::toPage(c.page, true), c.next);
+        EXPECT_EQ(news::toPage(c.page, false), c.prev);
+    }
+    ASSERT_TRUE(open());
+    EXPECT_EQ(news::visiblePage(), "lnews");
+    EXPECT_FALSE(news::current()->childNamed("inews")->isVisible());
+    tapOn(*part("lnews", "nextPage"));
+    run(50);
+    EXPECT_TRUE(news::paging());
+    EXPECT_FALSE(news::changePage("vtnews")) << "ignored while the fade runs";
+    run(800);
+    EXPECT_FALSE(news::paging());
+    EXPECT_EQ(news::visiblePage(), "inews");
+    EXPECT_FALSE(news::current()->childNamed("lnews")->isVisible());
+    EXPECT_TRUE(news::current()) << "the arrows never close it";
+    tapOn(*part("inews", "nextPage"));
+    run(800);
+    tapOn(*part("vtnews", "nextPage"));
+    run(800);
+    EXPECT_EQ(news::visiblePage(), "lnews") << "next from the maker's page comes back to the local news";
+}
+
+TEST_F(NewsTest, TheTickRenewsThePopulationAndLightsAContinent) {
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(news::timerArmed());
+    const std::string before = news::populationText();
+    EXPECT_EQ(before.rfind(L("NESTARA_INT_POP"), 0), 0u) << before;
+    platform::engine().clock.setWallSeconds(platform::engine().clock.wallSeconds() + 600);
+    run(5200);
+    EXPECT_NE(news::populationText(), before);
+    int lit = 0;
+    for (const char* c : news::kContinents)
+        if (part("inews", c)->alpha() > 0) ++lit;
+    EXPECT_LE(lit, 1) << "one continent fade at a time";
+    std::set<int> drawn;
+    for (int i = 0; i < 300; ++i) drawn.insert(news::pickRandomContinent());
+    EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(NewsTest, OnlyTheCloseButtonOrTheBackKeyCloseItAndBothStopTheTimer) {
+    ASSERT_TRUE(open());
+    tap(3, 3);
+    run(600);
+    EXPECT_TRUE(news::current()) << "a tap outside leaves it open";
+    news::changePage("inews");
+    run(800);
+    tapOn(*part("inews", "cancel"));
+    run(600);
+    EXPECT_FALSE(news::current());
+    EXPECT_FALSE(news::timerArmed());
+    EXPECT_EQ(hooks, (std::vector<std::string>{"inews"})) << "the shown page's close hook";
+    EXPECT_EQ(completions, (std::vector<std::string>{"cancelled"}));
+    ASSERT_TRUE(game::views::nestaraHub::tapBuilding("newsstand"));
+    run(600);
+    EXPECT_TRUE(news::timerArmed());
+    backKey();
+    run(600);
+    EXPECT_FALSE(news::current());
+    EXPECT_FALSE(news::timerArmed());
+    run(6000);
+    EXPECT_FALSE(log.has("ERROR"));
+}
+
+}  // namespace
