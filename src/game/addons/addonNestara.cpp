@@ -51,7 +51,7 @@ void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn 
     req.maxResponseBytes = 64 << 10;
     std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
     platform::net::http().request(std::move(req), [weak, callback](platform::net::HttpEvent& e) {
-        if (e.phase != platform::net::HttpPhase::Ended) return;
+            if (e.phase != platform::net::HttpPhase::Ended) return;
         const bool ok = !e.isError && e.status > 0;
         if (auto self = weak.lock()) self->connected = ok;
         if (callback) callback(ok);

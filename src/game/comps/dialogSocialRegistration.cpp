@@ -190,12 +190,14 @@ bool dialogSocialRegistration::createBody(const Value&) {
         if (nestara.isTable()) nestara.set("avatarIcon", avatarIcon);
         if (user) user->dirty = true;
     }
-    const double blockTop = top + 145;
+    // The panel's top edge is off the screen: the title stands near the screen's top, the rows under it.
+    const double blockTop = top + 90;
     avatarFrame = platform::display::newImage(gui, "art/nestara/btn_profile.png");
     avatarFrame->name = "avatarFrame";
     auto nameBoxProbe = platform::display::newImage(nullptr, "art/global_assets/misc_panels/bx_text_large.png");
     const double fw = avatarFrame->width(), fh = avatarFrame->height();
     const double boxW = nameBoxProbe->width(), boxH = nameBoxProbe->height();
+    nameBoxProbe->removeSelf();
     const double blockW = fw + 32 + boxW;
     const double blockLeft = as.w50 - blockW / 2;
     avatarFrame->setPosition(blockLeft + fw / 2, blockTop + fh / 2);
@@ -245,8 +247,8 @@ bool dialogSocialRegistration::createBody(const Value&) {
 
     // 5. Title and the buttons, Cancel left and OK right.
     createTitleText(Value(L("dlgSocialRegistrationTitle")), kTitleColor);
-    moveTitle(std::nullopt, 94 + oy);
-    createButtons(platform::arr({"cancel", "ok"}));
+    moveTitle(std::nullopt, 44 + oy);
+    createButtons(platform::arr({"cancel", "ok"}), 200, -25);
     if (coppa) setOkEnabled(false);
 
     // 6. The birth date kept, clamped.
@@ -320,6 +322,7 @@ bool dialogSocialRegistration::createBody(const Value&) {
 void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
     auto probe = platform::display::newImage(nullptr, "art/global_assets/misc_panels/bx_text_small.png");
     const double bw = probe->width(), bh = probe->height();
+    probe->removeSelf();
     const double y = boxTop + bh / 2;
     auto text = label(gui, L("NESTARA_REG_BIRTHDAY"), 30, kFieldColor);
     text->setAnchorX(0);
@@ -431,10 +434,11 @@ void dialogSocialRegistration::userInput(const platform::native::TextFieldPtr& f
             field->userData().set("hasDefaultText", true);
         }
         slideTo(0, 0);
-        platform::native::setKeyboardFocus(nullptr);
+        // Only its own focus: a tap on the other field has given that one the focus already.
+        if (platform::native::keyboardFocus() == field) platform::native::setKeyboardFocus(nullptr);
     } else if (phase == "submitted") {
         slideTo(0, 0);
-        platform::native::setKeyboardFocus(nullptr);
+        if (platform::native::keyboardFocus() == field) platform::native::setKeyboardFocus(nullptr);
     }
     // The field keeps at most its byte limit, cut between whole characters.
     const size_t limit = field == txtEmail ? maxEmailLength : maxUserNameLength;

@@ -16,6 +16,7 @@ std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer
 }
 
 void replays::startRecording(EventFn callback) {
+    ++recordingsAsked;
     Log::info("replays: no screen recorder in this build");
     if (callback) callback(platform::tbl({{"phase", "began"}, {"result", kReplayResultUnsupported}}));
 }

@@ -39,8 +39,8 @@ public:
     void showErrorPopup(const platform::Value& event);
     // The recording's preview: none without the recorder (logged).
     void showPreview();
-    // Previews asked for (tests).
-    int previewsShown = 0;
+    // Recordings and previews asked for (tests).
+    int recordingsAsked = 0, previewsShown = 0;
 };
 
 // The push-notification service (APP.push) in its first form: no push server is reachable and

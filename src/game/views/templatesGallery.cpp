@@ -40,7 +40,8 @@ std::shared_ptr<data::models::modelEgg> sharedSampleEgg(bool back) {
                       tbl({{"user", "Rosa"}, {"activityId", 8}, {"timestamp", now - 300}}),
                       tbl({{"user", "Rosa"}, {"activityId", 7}, {"timestamp", now - 200}, {"extra", arr({"book_none"})}})});
     // As the online world hands it over: checked on entry.
-    Value checked = data::models::modelEgg::validatePeerRecord(tbl({{"MultiEggFeed", feed}}));
+    Value checked = data::models::modelEgg::validatePeerRecord(
+        tbl({{"MultiplayerCreator", "Rosa"}, {"MultiplayerId", "gallery42"}, {"MultiEggFeed", feed}}));
     egg->data.set("isMultiplayer", true);
     egg->data.set("MultiplayerCreator", "Rosa");
     egg->data.set("MultiplayerId", "gallery42");
@@ -104,7 +105,10 @@ void addGalleryRows() {
     for (const char* page : {"Dovovazadev", "EggBalance", "RirevIde", "Rorarizariz", "VuvirEzu", "Dozodaderidav", "SleepMinigame"})
         row(page, [page] { openWith(page, tbl()); });
     row("Rich text", [] {
-        openWith("Ok", tbl({{"title", text("galleryTitle")}, {"body", text("galleryRichBody")}}));
+        openWith("Ok", tbl({{"title", text("galleryTitle")},
+                            {"body", tbl({{"text", L("galleryRichBody")},
+                                          {"altFontColor", arr({0.85, 0.25, 0.2})},
+                                          {"strokeColor", arr({1, 0.85, 0.4})}})}}));
     });
     row("Activity feed", [] {
         if (auto e = sharedSampleEgg(false)) comps::dialogEggActivityFeed::open(e);

@@ -49,13 +49,19 @@ TEST_F(CameraTest, ThePhotoGoesToTheViewAndTheVideoWaitsForThePopupToGo) {
     EXPECT_TRUE(p->destroyed);
 
     p = popups::cameraOptions::open();
+    ASSERT_TRUE(p);
     run(600);
-    tapOn(*choice(p, "replay"));
+    ASSERT_TRUE(app->replays);
+    auto video = choice(p, "replay");
+    ASSERT_TRUE(video);
+    EXPECT_FALSE(p->destroyed);
+    tapOn(*video);
     run(50);
-    EXPECT_FALSE(log.has("no screen recorder")) << "not asked while the popup closes";
+    EXPECT_FALSE(p->enabled && !p->destroyed) << "the popup closes at once";
+    EXPECT_EQ(app->replays->recordingsAsked, 0) << "not asked while the popup closes";
     run(popups::kit::tuning("POPUP_TRANSITION_TIME") + 300);
     EXPECT_TRUE(p->destroyed);
-    EXPECT_TRUE(log.has("no screen recorder"));
+    EXPECT_EQ(app->replays->recordingsAsked, 1);
     // Unsupported without the recorder: no indicator, nothing dispatched.
     EXPECT_FALSE(app->replays->indicator->isVisible());
     EXPECT_TRUE(events.empty());

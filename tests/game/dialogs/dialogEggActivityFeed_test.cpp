@@ -13,7 +13,9 @@
 #include "game/comps/dialogHatch.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/textBox.h"
+#include "platform/net/http.h"
 #include "platform/net/net.h"
+#include "platform/value/format.h"
 #include "platform/net/socket.h"
 
 using namespace testdialogs;
@@ -71,7 +73,9 @@ TEST_F(FeedTest, NewEntriesBecomeLinesAndMadeUpOnesFillTheReportToFive) {
         int fakes = 0;
         for (const auto& l : d->lines) fakes += isFake(l);
         EXPECT_EQ(fakes, c.fakes);
-        if (c.entries == 0) EXPECT_EQ(distinct.size(), 5u) << "the made-up lines are all different";
+        if (c.entries == 0) {
+            EXPECT_EQ(distinct.size(), 5u) << "the made-up lines are all different";
+        }
         ASSERT_TRUE(d->list);
         EXPECT_EQ(d->list->view()->numChildren(), c.lines);
         d->destroy();
@@ -130,11 +134,13 @@ TEST_F(FeedTest, TheTakeButtonComesWithTheGeneralSubtitleAndAHatchedEggOpensTheH
     egg->data.set("MultiplayerHatch", true);
     auto d = dialogEggActivityFeed::open(egg);
     run(100);
-    tapOn(*d->dim);
+    tap(40, 600);  // on the dimming rectangle, away from the list and the picture
     run(100);
     EXPECT_TRUE(d->destroyed());
-    EXPECT_TRUE(std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog()))
-        << "closing the report of an egg hatched elsewhere opens the hatch dialog";
+    auto hatch = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
+    EXPECT_TRUE(hatch) << "closing the report of an egg hatched elsewhere opens the hatch dialog";
+    if (hatch) addons::addonDialog::closeDialog(Value(hatch->id));
+    run(200);
 }
 
 namespace {
@@ -157,6 +163,9 @@ struct TakeProbeTest : FeedTest {
     void runUntilLoaded(double guardSeconds) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(guardSeconds * 1000));
         while (std::chrono::steady_clock::now() < end) {
+            // The network's poller, as the runner's frame step drives it.
+            platform::net::http().poll();
+            platform::net::sockets().step();
             run(20);
             if (!app->isLoading()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -193,7 +202,9 @@ TEST_F(TakeProbeTest, EveryAnswerOfTheProbeHidesTheOverlay) {
         runUntilLoaded(c.server == Server::Silent ? 9 : 6);
         const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_FALSE(app->isLoading());
-        if (c.server == Server::Silent) EXPECT_GE(waited, 4.5) << "not connected only after the 5 s time-out";
+        if (c.server == Server::Silent) {
+            EXPECT_GE(waited, 4.5) << "not connected only after the 5 s time-out";
+        }
         auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
         if (c.connectionPopup) {
             ASSERT_TRUE(p);

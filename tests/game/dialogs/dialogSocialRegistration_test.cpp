@@ -15,7 +15,8 @@ namespace {
 
 struct SignUpTest : AppFixture {
     std::vector<std::string> keys;
-    Value answer;  // what the callback answers
+    std::string nameOnOk;  // what the opener reads on OK
+    Value answer;          // what the callback answers
     void SetUp() override {
         AppFixture::SetUp();
         user()->data.set("nestaraPermission", "NONE");
@@ -27,6 +28,7 @@ struct SignUpTest : AppFixture {
         if (!reg.isNil()) app->session.set("profileReg", reg);
         auto fn = platform::fn([this](const platform::Args& a) -> Value {
             keys.push_back(a.size() > 1 ? a[1].toString("") : "");
+            if (auto d = a.size() > 2 ? a[2].as<dialogSocialRegistration>() : nullptr) nameOnOk = d->getUserName();
             return answer;
         });
         auto o = addons::addonDialog::openDialog(Value("dialogSocialRegistration"), tbl({{"fn", fn}}));
@@ -81,11 +83,15 @@ TEST_F(SignUpTest, OkReachesTheOpenerOnlyWhenTheNameAndTheAddressPass) {
         press(*d, "ok");
         const bool passes = !*c.nameError && !c.emailFails;
         EXPECT_EQ(d->txtErrorUsername->isVisible(), *c.nameError != 0);
-        if (*c.nameError) EXPECT_EQ(d->txtErrorUsername->text(), L(c.nameError));
+        if (*c.nameError) {
+            EXPECT_EQ(d->txtErrorUsername->text(), L(c.nameError));
+        }
         EXPECT_EQ(d->txtErrorEmail->isVisible(), c.emailFails);
         EXPECT_EQ(keys.size(), passes ? 1u : 0u);
         EXPECT_EQ(d->destroyed(), passes);
-        if (passes) EXPECT_EQ(d->getUserName(), dialogSocialRegistration::cleanTextInput(c.name));
+        if (passes) {
+            EXPECT_EQ(nameOnOk, dialogSocialRegistration::cleanTextInput(c.name));
+        }
         if (!d->destroyed()) press(*d, "cancel");
     }
     // Placeholders left in the fields always fail.
