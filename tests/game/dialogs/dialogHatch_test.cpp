@@ -5,6 +5,7 @@
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonTutorial.h"
+#include "game/comps/critter.h"
 #include "game/comps/dialogHatch.h"
 #include "game/comps/sharesheet.h"
 #include "game/data/icons.h"
