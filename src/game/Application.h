@@ -109,6 +109,8 @@ public:
     std::shared_ptr<addons::addonProfiler> profiler;
     std::shared_ptr<addons::addonCloudsave> cloudsave;
     bool microdebug = false, netdebug = false;
+    // The developer shelf's simulated weather day (wall-clock seconds; 0 while unset).
+    double debugWeatherDate = 0;
     // The last connectivity check of a ticket meter (nil before the first).
     platform::Value lastWifiIconCheck;
     bool systemNotificationsEnabled = false;

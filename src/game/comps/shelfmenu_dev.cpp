@@ -8,6 +8,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonProgression.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/critters/critterData.h"
@@ -377,6 +378,15 @@ std::vector<DevButton> buttons() {
                      std::string m = shelfdev::nextSeasonMonth(app->session["houseMonth"].toString());
                      app->session.set("houseMonth", m);
                      s.hit("Season month " + m);
+                 }});
+    b.push_back({"Next day weather", -400, 900, [](ShelfMenu&) {
+                     auto app = game::APP();
+                     if (!app) return;
+                     const double t = now();
+                     app->debugWeatherDate = (app->debugWeatherDate > 0 ? app->debugWeatherDate : t) + 86400;
+                     const auto date = addons::addonEnvEffects::getDate(true, app->debugWeatherDate - t);
+                     const std::string weather = addons::addonEnvEffects::getWeatherData(date).weather;
+                     if (app->enveffects) app->enveffects->debugSetEnvironment(tbl({{"weather", weather}}));
                  }});
     b.push_back({"Next Badge To Unlock", 250, 60, [](ShelfMenu& s) {
                      auto app = game::APP();

@@ -269,7 +269,9 @@ TEST_F(PopupTest, ASlidingPanelsTouchBackgroundLiesBehindItsChildrenAndLeavesWit
         auto p = popups::create(panel, tbl({{"slideTransition", true}, {"useContainerGroup", true}}));
         ASSERT_TRUE(p && p->touchbg);
         settle();
-        if (rebuilt) ASSERT_TRUE(p->rebuildObject(panel, tbl({})));
+        if (rebuilt) {
+            ASSERT_TRUE(p->rebuildObject(panel, tbl({})));
+        }
         EXPECT_EQ(p->touchbg->parent().get(), p.get());
         EXPECT_EQ(p->child(1), p->touchbg) << "behind every child";
         tap(100, 100);
