@@ -1,12 +1,13 @@
 // One backyard frame with 13 yards and 78 placed creatures (their props, trees and harvest trees
 // beside them) plus a depth sort of the creature layer, against the same number of plain images
-// in one group moved and sorted by y. Counter: frame_over_plain (goal: at most 2).
+// in one group moved and sorted by y, on the thread's processor time. Counter: frame_over_plain
+// (goal: at most 2).
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,13 +25,18 @@
 #include "platform/core/files.h"
 #include "platform/display/display.h"
 
-using Clock = std::chrono::steady_clock;
 using platform::tbl;
 using platform::Value;
 
 namespace {
 
 const char* const kIds[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal", "sugardark"};
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::shared_ptr<game::views::vBackyard> stockedBackyard() {
     char templ[] = "/tmp/hw-bench-backyard-XXXXXX";
@@ -53,8 +59,10 @@ std::shared_ptr<game::views::vBackyard> stockedBackyard() {
     int n = 0;
     for (int yard = 1; yard <= 13; ++yard)
         for (int slot = 1; slot <= 6; ++slot) {
+            std::string egg = "b";
+            egg += std::to_string(++n);  // (not "b" + ...: GCC 12 warns falsely on it at -O3)
             Value r = data::models::modelHouse::makeCritterData(
-                tbl({{"id", kIds[(yard + slot) % 6]}, {"yard", yard}, {"slot", slot}, {"egg_id", "b" + std::to_string(++n)}}));
+                tbl({{"id", kIds[(yard + slot) % 6]}, {"yard", yard}, {"slot", slot}, {"egg_id", egg}}));
             r.set("rewarded", true);
             user->addCritter(r);
         }
@@ -81,30 +89,37 @@ void BM_BackyardFrame(benchmark::State& state) {
     auto plain = platform::display::newGroup();
     const int children = s->cui->numChildren();
     for (int i = 0; i < children; ++i) platform::display::newRect(plain, i * 7 % 960, i * 13 % 640, 20, 20);
+    // Each iteration times a run of frames, then as many plain steps, on the thread's own processor
+    // time: a machine busy with other work then stretches neither side.
+    constexpr int kRun = 20;
     double frame = 0, base = 0;
     int flip = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        s->update();
-        s->depthSort(s->cui);
-        auto t1 = Clock::now();
-        ++flip;
-        std::vector<platform::DisplayObjectPtr> kids = plain->children();
-        for (auto& k : kids) k->setPosition(k->x(), k->y() + ((flip & 1) ? 1 : -1));
-        std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return a->y() < b->y(); });
-        for (size_t i = 0; i < kids.size(); ++i)
-            if (plain->children()[i] != kids[i]) plain->insert(static_cast<int>(i + 1), kids[i]);
-        auto t2 = Clock::now();
-        frame += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
+        const double t0 = threadSeconds();
+        for (int f = 0; f < kRun; ++f) {
+            s->update();
+            s->depthSort(s->cui);
+        }
+        const double t1 = threadSeconds();
+        for (int f = 0; f < kRun; ++f) {
+            ++flip;
+            std::vector<platform::DisplayObjectPtr> kids = plain->children();
+            for (auto& k : kids) k->setPosition(k->x(), k->y() + ((flip & 1) ? 1 : -1));
+            std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return a->y() < b->y(); });
+            for (size_t i = 0; i < kids.size(); ++i)
+                if (plain->children()[i] != kids[i]) plain->insert(static_cast<int>(i + 1), kids[i]);
+        }
+        const double t2 = threadSeconds();
+        frame += t1 - t0;
+        base += t2 - t1;
     }
-    const double it = static_cast<double>(state.iterations());
+    const double it = static_cast<double>(state.iterations()) * kRun;
     state.counters["frame_us"] = frame / it * 1e6;
     state.counters["plain_us"] = base / it * 1e6;
     state.counters["children"] = children;
     state.counters["frame_over_plain"] = base > 0 ? frame / base : 0;
 }
-BENCHMARK(BM_BackyardFrame)->Iterations(2000);
+BENCHMARK(BM_BackyardFrame)->Iterations(1000);
 
 }  // namespace
 

@@ -15,6 +15,26 @@ namespace platform {
 
 // Builds a decoded table at its final size in one step, without the checks of a general write.
 struct TableBuilder {
+    static constexpr size_t kMarked = 64;  // names checked by their marks; longer objects look each one up
+
+    // The reader's buffer of one level becomes the table's part when it holds about as many as
+    // it should keep; the level then starts a buffer of the size just seen for its next table.
+    template <class T> static bool take(std::vector<T>& part, std::vector<T>& buffer) {
+        const size_t n = buffer.size();
+        if (buffer.capacity() > n + n / 2 + 2) return false;
+        part = std::move(buffer);
+        buffer = std::vector<T>();
+        buffer.reserve(n);
+        return true;
+    }
+    static void takeArray(Table& t, std::vector<Value>& items) {
+        if (take(t.arr_, items)) {
+            while (!t.arr_.empty() && t.arr_.back().isNil()) t.arr_.pop_back();
+            return;
+        }
+        setArray(t, items.data(), items.data() + items.size());
+        items.clear();
+    }
     // Items in order, nil for null: the nulls stay holes of the array part, trailing ones vanish.
     static void setArray(Table& t, Value* first, Value* last) {
         t.arr_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
@@ -32,6 +52,60 @@ struct TableBuilder {
             const size_t h = t.slots_.empty() ? 0 : std::hash<std::string_view>()(m->first);
             t.addKeyed(Value(std::move(m->first)), std::move(m->second), h);
         }
+    }
+    // Whether a name is repeated. That is rare: a mark per name (from its length and first and
+    // last bytes) finds the few earlier names it could equal. Long objects count as repeating, so
+    // they take the lookup per name.
+    static bool repeats(const std::pair<Value, Value>* first, size_t n) {
+        if (n > kMarked) return true;
+        uint64_t seen[4] = {0, 0, 0, 0};
+        uint8_t marks[kMarked];
+        for (size_t i = 0; i < n; ++i) {
+            const std::string& k = first[i].first.str();
+            const unsigned mark = k.empty() ? 0
+                                            : (static_cast<unsigned>(k.size()) * 7u + static_cast<unsigned char>(k.front()) * 3u +
+                                               static_cast<unsigned char>(k.back())) & 255u;
+            marks[i] = static_cast<uint8_t>(mark);
+            if ((seen[mark >> 6] >> (mark & 63)) & 1u)
+                for (size_t j = 0; j < i; ++j)
+                    if (marks[j] == mark && first[j].first.str() == k) return true;
+            seen[mark >> 6] |= uint64_t{1} << (mark & 63);
+        }
+        return false;
+    }
+    // The same from members whose names are Values already.
+    static void setMembers(Table& t, std::pair<Value, Value>* first, std::pair<Value, Value>* last) {
+        setMembers(t, first, last, repeats(first, static_cast<size_t>(last - first)));
+    }
+    static void setMembers(Table& t, std::pair<Value, Value>* first, std::pair<Value, Value>* last, bool repeated) {
+        const size_t n = static_cast<size_t>(last - first);
+        if (repeated) {
+            t.reserve(0, n);
+            for (auto* m = first; m != last; ++m) {
+                const size_t pos = t.findKeyed(std::string_view(m->first.str()));
+                if (pos != Table::kNotFound) {
+                    t.hash_[pos].second = std::move(m->second);
+                    continue;
+                }
+                const size_t h = t.slots_.empty() ? 0 : std::hash<std::string_view>()(m->first.str());
+                t.addKeyed(std::move(m->first), std::move(m->second), h);
+            }
+            return;
+        }
+        // Distinct names: the part is the members as they are, and an index where it is long.
+        t.hash_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+        t.hashLive_ = n;
+        t.rebuildIndex(n);
+    }
+    static void takeMembers(Table& t, std::vector<std::pair<Value, Value>>& members) {
+        const bool repeated = repeats(members.data(), members.size());
+        if (!repeated && take(t.hash_, members)) {
+            t.hashLive_ = t.hash_.size();
+            t.rebuildIndex(t.hash_.size());
+            return;
+        }
+        setMembers(t, members.data(), members.data() + members.size(), repeated);
+        members.clear();
     }
 };
 
@@ -507,7 +581,7 @@ public:
 private:
     struct Level {
         std::vector<Value> items;
-        std::vector<std::pair<std::string, Value>> members;
+        std::vector<std::pair<Value, Value>> members;
     };
 
     void skip() {
@@ -711,8 +785,12 @@ private:
         }
         Level& l = levels_[depth_ - 1];
         auto t = Table::make();
-        TableBuilder::setArray(*t, l.items.data() + first, l.items.data() + l.items.size());
-        l.items.resize(first);
+        if (first == 0) {
+            TableBuilder::takeArray(*t, l.items);
+        } else {
+            TableBuilder::setArray(*t, l.items.data() + first, l.items.data() + l.items.size());
+            l.items.resize(first);
+        }
         --depth_;
         out = std::move(t);
         return true;
@@ -754,8 +832,12 @@ private:
         }
         Level& l = levels_[depth_ - 1];
         auto t = Table::make();
-        TableBuilder::setMembers(*t, l.members.data() + first, l.members.data() + l.members.size());
-        l.members.resize(first);
+        if (first == 0) {
+            TableBuilder::takeMembers(*t, l.members);
+        } else {
+            TableBuilder::setMembers(*t, l.members.data() + first, l.members.data() + l.members.size());
+            l.members.resize(first);
+        }
         --depth_;
         out = std::move(t);
         return true;

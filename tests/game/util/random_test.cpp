@@ -75,7 +75,7 @@ TEST_F(GameRandom, SeedAndRestore) {
 // the states and draws are those of the floating-point recurrence itself, one by one or many at once.
 TEST_F(GameRandom, IntegerStepsKeepTheFloatingPointSequence) {
     auto mod = [](double a, double m) { return a - std::floor(a / m) * m; };
-    const double seeds[] = {1, 0, -0.0, 42.5, -7, 2147483647, 2147483648.0, 1e15, 1e300, 0.25, 12345.75};
+    const double seeds[] = {1, 0, -0.0, 42.5, -7, 2147483647, 2147483648.0, 3.5e9, 1e15, 1e18, 0.25, 12345.75};
     for (double seed : seeds) {
         randomseed(seed);
         double s = seed;
