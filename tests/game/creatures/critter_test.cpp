@@ -29,6 +29,8 @@ struct CritterSprite : creaturetest::CreatureFixture {
     }
     void TearDown() override {
         util::l10n::reset();
+        // Removed as a scene removes it: the task bubbles let go of themselves on the way.
+        layer->removeSelf();
         layer.reset();
         CreatureFixture::TearDown();
     }

@@ -54,6 +54,8 @@ TEST_F(CreatureShowcase, StatesTreeAndBubble) {
     ASSERT_TRUE(h.screenshot(path, &err)) << err;
     for (const auto& missing : platform::render::standInsDrawn())
         EXPECT_EQ(missing.rfind("art/critters", 0), std::string::npos) << missing << " was drawn as a stand-in";
+    // Removed as a scene removes it: the task bubble lets go of itself on the way.
+    shown->group->removeSelf();
     art::forgetTables();
     util::l10n::reset();
 }
