@@ -249,20 +249,8 @@ void vDevGallery::init(const Value& options) {
     auto heading = platform::display::newText(g, page.empty() ? std::string("Popup gallery") : page,
                                               as.content.centerX, 40, popups::kit::fontBangoPro(), 36);
     heading->setFillColor(1, 1, 1);
-    std::vector<Row> shown = rows(page);
-    const size_t offset = std::min(shown.size(), static_cast<size_t>(std::max(0.0, options["offset"].toNumber(0))));
-    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(offset));
-    if (shown.size() > PER_SCREEN) {
-        shown.resize(PER_SCREEN - 1);
-        const std::string target = page;
-        const double next = static_cast<double>(offset + PER_SCREEN - 1);
-        shown.push_back({kMore, [target, next] {
-                             if (auto app = qvl1100::APP())
-                                 app->gotoView(kModulePath, tbl({{"noCollapse", true}, {"page", target}, {"offset", next}}));
-                         }});
-    }
     size_t i = 0;
-    for (const auto& row : shown) {
+    for (const auto& row : rows(page)) {
         platform::Point c = rowCentre(i++);
         auto cell = platform::display::newGroup(g);
         cell->setPosition(c.x, c.y);

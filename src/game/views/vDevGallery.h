@@ -29,10 +29,6 @@ public:
     // Rows: 4 columns of buttons ROW_W x ROW_H, the first centred at (FIRST_X, FIRST_Y).
     static constexpr int COLUMNS = 4;
     static constexpr double FIRST_X = 130, FIRST_Y = 110, STEP_X = 233, STEP_Y = 58, ROW_W = 220, ROW_H = 46;
-    // Nine lines fit the screen; a longer list shows PER_SCREEN - 1 rows and a "More >" row (kMore)
-    // that opens the rest, from the given offset, on a screen of its own.
-    static constexpr size_t PER_SCREEN = 36;
-    static constexpr const char* kMore = "More >";
 
     static std::shared_ptr<vDevGallery> create(const platform::Value& options = {}) {
         return make<vDevGallery>(options);

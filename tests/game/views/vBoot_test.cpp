@@ -279,13 +279,6 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     size_t under = 0;
     while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;
     ASSERT_LT(under, rows.size());
-    // Past the first screen of rows the gallery goes on behind its "More >" row.
-    using Gallery = game::views::vDevGallery;
-    for (size_t left = rows.size(); left > Gallery::PER_SCREEN && under >= Gallery::PER_SCREEN - 1;
-         left -= Gallery::PER_SCREEN - 1, under -= Gallery::PER_SCREEN - 1) {
-        tapRow(Gallery::PER_SCREEN - 1);
-        platform::engine().stepFrames(60);
-    }
     tapRow(under);
     auto dialog = addons::addonDialog::topDialog();
     ASSERT_TRUE(dialog);
