@@ -236,7 +236,6 @@ void Application::init(const Value& options) {
     AE = table.isTable() && table["data"].isTable() ? table["data"] : tbl();
     step("AE");
 
-    // 17.
     friendListener_ = events.addEventListener("evtFriendAdded", [weak](const Value& e) -> Value {
         if (auto app = weak.lock()) app->onFriendAdded(e);
         return {};
@@ -261,7 +260,6 @@ void Application::init(const Value& options) {
     systemNotificationsEnabled = false;
     step("debug");
 
-    // 21.
     cloudsave = std::make_shared<addons::addonCloudsave>();
     step("addonCloudsave");
 

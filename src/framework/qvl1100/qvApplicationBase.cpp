@@ -96,7 +96,6 @@ void qvApplicationBase::init(const Value& options) {
         entry = Value(list);
     }
 
-    // 16.
     if (!opt::isTrue(options, "delaybegin")) begin();
 
     // Made after the platform reported its start (a runner that starts the engine first): the

@@ -114,7 +114,6 @@ void CareFunnel::init(const Value& options) {
     }
     // 2. Ready check, silent.
     readyCheck();
-    // 3.
     particleLayer = qvl1000::qv2DLayer::create(tbl({{"timek", 2.5}, {"parent", gauges::asValue(g)}}));
     particleLayer->ysort = [](const qvl1000::qv2DLayer::Child& a, const qvl1000::qv2DLayer::Child& b) {
         auto rank = [](const qvl1000::qvSpriteCommon& c) { return c.typeName() == std::string("qv3DParticle") ? 0 : 2; };
@@ -147,7 +146,6 @@ void CareFunnel::init(const Value& options) {
                                                return {};
                                            })}}));
     }
-    // 5.
     stageListener_ = platform::runtime().addEventListener("evtEggGrowthStageCompleted", [weak](const Value& e) -> Value {
         if (auto s = weak.lock(); s && !s->destroyed()) s->evtEggGrowthStageCompleted(e);
         return {};

@@ -204,7 +204,6 @@ void CareGrowth::init(const Value& options) {
         }
         return Value(true);
     });
-    // 6.
     setValue(egg.growthLevel());
     updateInfoBubble();
 }

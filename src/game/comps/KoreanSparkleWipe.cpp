@@ -43,7 +43,6 @@ std::shared_ptr<KoreanSparkleWipe> KoreanSparkleWipe::create(const Value& option
     w->group = platform::display::newGroup(options["parent"].as<platform::Group>());
     w->group->name = "sparklewipe";
     auto target = options["target"].as<platform::DisplayObject>();
-    // 1.
     w->direction = getSwipeDirection(options["type"].toString(""));
     if (!w->direction || !target) {
         Log::error(!w->direction ? "invalid sparkle swipe type" : "sparkle swipe: no target");
@@ -53,7 +52,6 @@ std::shared_ptr<KoreanSparkleWipe> KoreanSparkleWipe::create(const Value& option
     }
     const SwipeDirection& d = *w->direction;
     w->target_ = target;
-    // 2.
     w->layer = qvl1000::qv2DLayer::create(
         tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(w->group))}, {"sort", false}, {"timek", 2.5}}));
     // 3. The target's edges, from its position and half its content size.
@@ -61,15 +59,14 @@ std::shared_ptr<KoreanSparkleWipe> KoreanSparkleWipe::create(const Value& option
     w->path = swipeEdges(d, target->x(), target->y(), hw, hh);
     w->emittargetX = w->path.startX;
     w->emittargetY = w->path.startY;
-    // 4.
-    SparkleEmitterSpec spec;
-    spec.rate = options["rate"].toNumber(15);
-    spec.gmin = options["mingravity"].toNumber(-20);
-    spec.gmax = options["maxgravity"].toNumber(10);
-    spec.omin = options["minoffset"].toNumber(-40);
-    spec.omax = options["maxoffset"].toNumber(40);
-    spec.halfW = hw;
-    spec.halfH = hh;
+    SparkleEmitterSetup setup;
+    setup.rate = options["rate"].toNumber(15);
+    setup.gmin = options["mingravity"].toNumber(-20);
+    setup.gmax = options["maxgravity"].toNumber(10);
+    setup.omin = options["minoffset"].toNumber(-40);
+    setup.omax = options["maxoffset"].toNumber(40);
+    setup.halfW = hw;
+    setup.halfH = hh;
     Value pargs = tbl({{"sources", options["sources"].isNil() ? Value(fx::partblob::kImage) : options["sources"]},
                        {"rot", options["rotatespeed"].toNumber(0)},
                        {"rotRate", options["rotatedamp"].toNumber(1)},
@@ -78,20 +75,17 @@ std::shared_ptr<KoreanSparkleWipe> KoreanSparkleWipe::create(const Value& option
         pargs.set("scaleMin", options["scaleMin"]);
         pargs.set("scaleMax", options["scaleMax"]);
     }
-    spec.pargs = pargs;
-    w->emitter = sparkleEmitter(*w->layer, d, spec);
+    setup.pargs = pargs;
+    w->emitter = sparkleEmitter(*w->layer, d, setup);
     w->emitter->x = w->emittargetX;
     w->emitter->y = w->emittargetY;
-    // 5.
     std::weak_ptr<KoreanSparkleWipe> weak = w;
     w->finalizeListener_ = target->addEventListener("finalize", [weak](const Value&) -> Value {
         if (auto s = weak.lock(); s && !s->destroyed_) s->letTargetGo(true);
         return {};
     });
-    // 6.
     w->filter_ = sparkleWipeFilter(d, options["smoothness"].toNumber(0.05), d.startprogress);
     target->setFillEffect(w->filter_);
-    // 7.
     auto share = std::make_shared<Share>();
     share->apply = [weak](double s) {
         if (auto self = weak.lock(); self && !self->destroyed_) self->progress(s);
@@ -106,7 +100,6 @@ std::shared_ptr<KoreanSparkleWipe> KoreanSparkleWipe::create(const Value& option
         if (auto s = weak.lock(); s && !s->destroyed_) s->tweenEnded();
     };
     w->tween_ = platform::engine().transitions.to(share, {{"share", 1}}, std::move(o));
-    // 8.
     if (auto app = qvl1100::APP()) app->addUpdater(w->layer);
     return w;
 }
@@ -141,7 +134,6 @@ void KoreanSparkleWipe::letTargetGo(bool cancelItsTweens) {
 
 void KoreanSparkleWipe::tweenEnded() {
     tween_.reset();
-    // 1.
     if (target_) {
         target_->setFillEffect(platform::FillEffectPtr());
         if (finalizeListener_) target_->removeEventListener(finalizeListener_);
@@ -151,10 +143,8 @@ void KoreanSparkleWipe::tweenEnded() {
         target_.reset();
     }
     filter_.reset();
-    // 2.
     stopEmitter();
     transitionDone = true;
-    // 3.
     if (!callback) return;
     std::weak_ptr<KoreanSparkleWipe> weak = weak_from_this();
     poll_ = pollUntilComplete(

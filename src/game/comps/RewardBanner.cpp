@@ -56,7 +56,7 @@ std::shared_ptr<qvl1000::qvParticleEmitterBase> bannerEmitter(qvl1000::qv2DLayer
                                                                double ox0, double ox1, double oy0, double oy1, double g0,
                                                                double g1, std::optional<std::pair<double, double>> damp,
                                                                double s0, double s1, double alphaRate, Value colors = {}) {
-    BlobEmitterSpec b;
+    BlobEmitterSetup b;
     b.name = name;
     b.rate = rate;
     b.ox0 = ox0, b.ox1 = ox1, b.oy0 = oy0, b.oy1 = oy1, b.g0 = g0, b.g1 = g1;
@@ -289,38 +289,31 @@ void RewardBanner::emitterAt(qvl1000::qvParticleEmitterBase& e, double ex, doubl
 
 void RewardBanner::startWipeTransition(const Value& options) {
     if (destroyed_) return;
-    // 1.
     wipeTime = options["time"].toNumber(1000);
     ui->setAlpha(1);
     startTotal.reset();
     endTotal.reset();
     killRain.reset();
     tick = 0;
-    // 2.
     coinGroup->setVisible(false);
     text->setText(L("hatchCongrats"));
     setTextColor(unreveal_);
-    // 3.
     maskStartX = -pathWidth + maskOffset;
     if (mask) mask->x = maskStartX;
-    // 4.
     sweepStartX = leftEdge;
     sweepEndX = rightEdge;
     sweepY = background->y();
     const double bw = background->contentWidth() / 2;
     emitBannerStartX = (background->x() - bw) * tw("RBPartLineSpawnWidthScale");
     emitBannerEndX = (background->x() + bw) * tw("RBPartLineSpawnWidthScale");
-    // 5.
     voyagerX = sweepStartX;
     voyagerY = sweepY;
     emitterAt(*voyagertrail, voyagerX, voyagerY);
     emitterAt(*gravitytrail, voyagerX, voyagerY + 50);
-    // 6.
     ball->setVisible(true);
     ball->setPosition(voyagerX, voyagerY);
     ball->setAlpha(0);
     tweenTo(ball, {{"alpha", 1}}, 200, nullptr, nullptr);
-    // 7.
     voyagertrail->start();
 }
 

@@ -58,36 +58,36 @@ double swipeShare(const SwipeDirection& d, const SwipeEdges& e, double x, double
 }
 
 std::shared_ptr<qvl1000::qvParticleEmitterBase> sparkleEmitter(qvl1000::qv2DLayer& layer, const SwipeDirection& d,
-                                                                const SparkleEmitterSpec& spec) {
-    BlobEmitterSpec b;
-    b.rate = spec.rate;
-    b.ox0 = d.horizontal() ? spec.omin : -spec.halfW;
-    b.ox1 = d.horizontal() ? spec.omax : spec.halfW;
-    b.oy0 = d.horizontal() ? -spec.halfH : spec.omin;
-    b.oy1 = d.horizontal() ? spec.halfH : spec.omax;
-    b.g0 = spec.gmin;
-    b.g1 = spec.gmax;
-    b.dampMin = spec.dampMin;
-    b.dampMax = spec.dampMax;
-    b.pargs = spec.pargs;
+                                                                const SparkleEmitterSetup& setup) {
+    BlobEmitterSetup b;
+    b.rate = setup.rate;
+    b.ox0 = d.horizontal() ? setup.omin : -setup.halfW;
+    b.ox1 = d.horizontal() ? setup.omax : setup.halfW;
+    b.oy0 = d.horizontal() ? -setup.halfH : setup.omin;
+    b.oy1 = d.horizontal() ? setup.halfH : setup.omax;
+    b.g0 = setup.gmin;
+    b.g1 = setup.gmax;
+    b.dampMin = setup.dampMin;
+    b.dampMax = setup.dampMax;
+    b.pargs = setup.pargs;
     return blobEmitter(layer, b);
 }
 
-std::shared_ptr<qvl1000::qvParticleEmitterBase> blobEmitter(qvl1000::qv2DLayer& layer, const BlobEmitterSpec& spec) {
-    Value o = tbl({{"name", spec.name},
-                   {"rate", spec.rate},
+std::shared_ptr<qvl1000::qvParticleEmitterBase> blobEmitter(qvl1000::qv2DLayer& layer, const BlobEmitterSetup& setup) {
+    Value o = tbl({{"name", setup.name},
+                   {"rate", setup.rate},
                    {"emitDie", false},
                    {"autostart", false},
                    {"count", -1},
-                   {"offMin", arr({spec.ox0, spec.oy0, 0})},
-                   {"offMax", arr({spec.ox1, spec.oy1, 0})},
-                   {"gMin", arr({0, spec.g0, 0})},
-                   {"gMax", arr({0, spec.g1, 0})},
+                   {"offMin", arr({setup.ox0, setup.oy0, 0})},
+                   {"offMax", arr({setup.ox1, setup.oy1, 0})},
+                   {"gMin", arr({0, setup.g0, 0})},
+                   {"gMax", arr({0, setup.g1, 0})},
                    {"timek", layer.timek},
-                   {"pargs", spec.pargs}});
-    if (spec.dampMin && spec.dampMax) {
-        o.set("dampenMin", *spec.dampMin);
-        o.set("dampenMax", *spec.dampMax);
+                   {"pargs", setup.pargs}});
+    if (setup.dampMin && setup.dampMax) {
+        o.set("dampenMin", *setup.dampMin);
+        o.set("dampenMax", *setup.dampMax);
     }
     auto e = qvl1000::qvParticleEmitterBase::create(o);
     e->classes.push_back(qvl1000::qvParticleEmitterBase::classOf<fx::partblob>());
@@ -151,7 +151,6 @@ std::shared_ptr<SparkleText> SparkleText::create(const Value& options) {
     s->hidewhendone_ = options["hidewhendone"].truthy();
     s->showwhendone_ = options["showwhendone"].truthy();
     if (Value f = options["oncomplete"]; f.isFunction()) s->oncomplete = [f] { f.call({}); };
-    // 1.
     s->ball = platform::display::newImage(s->group, kBall);
     s->ball->setVisible(false);
     platform::TextOptions to;
@@ -161,7 +160,6 @@ std::shared_ptr<SparkleText> SparkleText::create(const Value& options) {
     to.align = "center";
     s->text = platform::display::newText(s->group, to);
     s->setTextColor(s->unreveal_);
-    // 2.
     s->direction = getSwipeDirection(options["type"].toString(""));
     if (!s->direction) {
         Log::error("invalid sparkle direction");
@@ -171,10 +169,8 @@ std::shared_ptr<SparkleText> SparkleText::create(const Value& options) {
     const SwipeDirection& d = *s->direction;
     s->startprogress = d.startprogress;
     s->endprogress = d.endprogress;
-    // 3.
     s->layer = qvl1000::qv2DLayer::create(
         tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(s->group))}, {"sort", false}, {"timek", 1}}));
-    // 4.
     const double w = s->text->contentWidth() / 2, h = s->text->contentHeight() / 2;
     const double cx = s->text->x(), cy = s->text->y();
     s->textEdges = swipeEdges(d, cx, cy, w, h);
@@ -194,27 +190,25 @@ std::shared_ptr<SparkleText> SparkleText::create(const Value& options) {
             p.endY = downwards ? br.y + 50 : tl.y - 50;
         }
     }
-    // 6.
     namespace tw = ::data;
-    SparkleEmitterSpec spec;
-    spec.rate = options["rate"].toNumber(tw::tweak("SparkleTextPartSpawnRate"));
-    spec.gmin = options["mingravity"].toNumber(tw::tweak("SparkleTextPartGravityMin"));
-    spec.gmax = options["maxgravity"].toNumber(tw::tweak("SparkleTextPartGravityMax"));
-    spec.omin = options["minoffset"].toNumber(-40);
-    spec.omax = options["maxoffset"].toNumber(40);
-    spec.halfW = w;
-    spec.halfH = h;
-    spec.dampMin = tw::tweak("SparkleTextPartVelDampMin");
-    spec.dampMax = tw::tweak("SparkleTextPartVelDampMax");
-    spec.pargs = tbl({{"sources", options["sources"].isNil() ? Value(fx::partblob::kImage) : options["sources"]},
+    SparkleEmitterSetup setup;
+    setup.rate = options["rate"].toNumber(tw::tweak("SparkleTextPartSpawnRate"));
+    setup.gmin = options["mingravity"].toNumber(tw::tweak("SparkleTextPartGravityMin"));
+    setup.gmax = options["maxgravity"].toNumber(tw::tweak("SparkleTextPartGravityMax"));
+    setup.omin = options["minoffset"].toNumber(-40);
+    setup.omax = options["maxoffset"].toNumber(40);
+    setup.halfW = w;
+    setup.halfH = h;
+    setup.dampMin = tw::tweak("SparkleTextPartVelDampMin");
+    setup.dampMax = tw::tweak("SparkleTextPartVelDampMax");
+    setup.pargs = tbl({{"sources", options["sources"].isNil() ? Value(fx::partblob::kImage) : options["sources"]},
                       {"scaleMin", tw::tweak("SparkleTextPartScaleMin")},
                       {"scaleMax", tw::tweak("SparkleTextPartScaleMax")},
                       {"alphaRate", options["alphaRate"].toNumber(tw::tweak("SparkleTextPartAlphaRate"))},
                       {"scaleRate", 0},
                       {"scaleSlow", 0},
                       {"ignoreall", true}});
-    s->emitter = sparkleEmitter(*s->layer, d, spec);
-    // 7.
+    s->emitter = sparkleEmitter(*s->layer, d, setup);
     s->emittargetX = s->lastX_ = s->emitPath.startX;
     s->emittargetY = s->lastY_ = s->emitPath.startY;
     s->emitter->x = s->emittargetX;
@@ -311,13 +305,11 @@ void SparkleText::complete() {
 
 void SparkleText::step(double frameMs) {
     if (destroyed_) return;
-    // 1.
     group->setPosition(x, y);
     if (layer) {
         qvl1000::qvParticleBase::FrameScope frame;
         layer->update();
     }
-    // 2.
     if (colortick) {
         colortick = std::min(*colortick + frameMs, colortime_);
         const double k = colorease_ ? colorease_(*colortick, colortime_, 0, 1) : timeline::easedProgress(*colortick, colortime_);
@@ -325,7 +317,6 @@ void SparkleText::step(double frameMs) {
                       (1 - k) * unreveal_.b + k * color_.b, 1});
         if (*colortick >= colortime_) colortick.reset();
     }
-    // 3.
     if (!tick || !direction) return;
     tick = std::min(*tick + frameMs, time_);
     const double p = timeline::easedProgress(*tick, time_, ease_);
@@ -344,7 +335,6 @@ void SparkleText::step(double frameMs) {
     const double f = swipeShare(*direction, textEdges, emittargetX, emittargetY);
     if (wipe_) setSparkleWipeProgress(*wipe_, *direction, (1 - f) * startprogress + f * endprogress);
     ball->setPosition(emittargetX, emittargetY);
-    // 4.
     if (*tick < time_) return;
     complete();
     tick.reset();

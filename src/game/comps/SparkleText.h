@@ -59,23 +59,23 @@ double swipeShare(const SwipeDirection& d, const SwipeEdges& e, double x, double
 // The sparkles of both wipes: blobs every rate ms, vertical gravity in [gmin, gmax], spawned at the
 // emitter's point plus an offset (along the wipe axis from omin to omax, across it over the half
 // size), stopped, kept alive when stopped, stepped by the layer. pargs go to every sparkle.
-struct SparkleEmitterSpec {
+struct SparkleEmitterSetup {
     double rate = 8, gmin = -50, gmax = 50, omin = -40, omax = 40;
     double halfW = 0, halfH = 0;
     std::optional<double> dampMin, dampMax;
     platform::Value pargs;
 };
 std::shared_ptr<qvl1000::qvParticleEmitterBase> sparkleEmitter(qvl1000::qv2DLayer& layer, const SwipeDirection& d,
-                                                                const SparkleEmitterSpec& spec);
+                                                                const SparkleEmitterSetup& setup);
 // A glowing-blob emitter of a layer: every rate ms, at its point plus an offset in [ox0, ox1] x
 // [oy0, oy1], vertical gravity in [g0, g1], optional damping; stopped, kept when stopped.
-struct BlobEmitterSpec {
+struct BlobEmitterSetup {
     std::string name = "sparkles";
     double rate = 8, ox0 = 0, ox1 = 0, oy0 = 0, oy1 = 0, g0 = 0, g1 = 0;
     std::optional<double> dampMin, dampMax;
     platform::Value pargs;
 };
-std::shared_ptr<qvl1000::qvParticleEmitterBase> blobEmitter(qvl1000::qv2DLayer& layer, const BlobEmitterSpec& spec);
+std::shared_ptr<qvl1000::qvParticleEmitterBase> blobEmitter(qvl1000::qv2DLayer& layer, const BlobEmitterSetup& setup);
 
 // A wipe filter in the reveal sense on an object's fill (display/paint.h), progress p.
 platform::FillEffectPtr sparkleWipeFilter(const SwipeDirection& d, double smoothness, double progress);

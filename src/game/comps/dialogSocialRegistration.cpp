@@ -314,7 +314,6 @@ bool dialogSocialRegistration::createBody(const Value&) {
         if (d && !d->destroyed() && e["phase"].toString("") == "ended") d->avatarTapped();
         return true;
     });
-    // 11.
     data::models::appSession().set("profileReg", Value());
     return true;
 }

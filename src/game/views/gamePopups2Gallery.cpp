@@ -30,24 +30,24 @@ void threeEggs() {
     auto app = APP();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !house) return;
-    struct Spec {
+    struct Sample {
         const char* name;
         const char* type;
         const char* like;
         const char* dislike;
     };
-    const Spec specs[] = {{"Pip", "normal", "fruit", "sweets"}, {"Mo", "sprout", "green", "meat"}, {"Lulu", "ember", "red", "dairy"}};
+    const Sample samples[] = {{"Pip", "normal", "fruit", "sweets"}, {"Mo", "sprout", "green", "meat"}, {"Lulu", "ember", "red", "dairy"}};
     auto eggs = house->getEggs();
     for (size_t i = eggs.size(); i < 3; ++i)
-        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", static_cast<double>(i + 1)}, {"name", specs[i].name},
-                                     {"eggtype", specs[i].type}}),
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", static_cast<double>(i + 1)}, {"name", samples[i].name},
+                                     {"eggtype", samples[i].type}}),
                                 [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
     eggs = house->getEggs();
     const double now = platform::engine().clock.wallSeconds();
     for (size_t i = 0; i < eggs.size() && i < 3; ++i) {
         auto& e = eggs[i];
         e->data.set("adopted", now - 86400.0 * (3 - static_cast<double>(i)));
-        e->data.set("basePref", tbl({{"like", specs[i].like}, {"dislike", specs[i].dislike}}));
+        e->data.set("basePref", tbl({{"like", samples[i].like}, {"dislike", samples[i].dislike}}));
         const double need = e->bodydata["stages"][static_cast<int>(e->data["growthStage"].toNumber(1))]["growth"].toNumber(1000);
         e->data.set("growthLevel", need * (0.2 + 0.3 * static_cast<double>(i)));
         e->data.set("vaccinated", false);

@@ -354,12 +354,10 @@ bool svWardrobe::addItemToEgg(const comps::ItemPtr& item, const comps::Inventory
     Value houseType;
     auto o = data::models::owner();
     if (auto house = o ? o->sessionHouse() : nullptr; house && house->hasItem(item->id)) houseType = house->data["housetype"];
-    // 3.
     Value opts = tbl({{"x", x ? *x : actor->group()->x()}, {"y", y ? *y : actor->getMouthY()}, {"additemvfx", true}});
     if (houseType.isString()) opts.set("housetype", houseType);
     auto res = actor->addProp(item, opts);
     if (!res) return false;
-    // 4.
     if (app) app->AT("micro_dress", tbl({{"item", item->id}}));
     item->decCount();
     // 5. Displaced items go back (only a shared egg's own player's) and their records go.
@@ -382,7 +380,6 @@ bool svWardrobe::addItemToEgg(const comps::ItemPtr& item, const comps::Inventory
         visuals.table()->remove(at);
         egg->dirty = true;
     }
-    // 6.
     if (cell) cell->refresh();
     // 7. A free item comes up selected in edit mode.
     if (freeDef(item->def)) {
@@ -393,16 +390,13 @@ bool svWardrobe::addItemToEgg(const comps::ItemPtr& item, const comps::Inventory
         auto p = res->prop;
         onEdit(p->img ? p->img : p->imgf ? p->imgf : p->imgb);
     }
-    // 8.
     markChanged();
     setMoodFor("wardrobePlace", 1000);
-    // 9.
     if (!editmode && inv) {
         if (auto i = inv->getIdx()) inv->selectIdx(*i);
         inv->refresh();
     }
     setVisListeners();
-    // 10.
     const std::string id = item->id;
     later(10, [id](svWardrobe&) { platform::runtime().dispatchEvent(tbl({{"name", "evtEggClothingAdded"}, {"item", id}})); });
     if (o) o->syncEggsWithWatch();

@@ -234,9 +234,7 @@ void modelEgg::init(const Value& options) {
     modelBase::init(options);
     Value id = options["_id"];
     if (id.isString() || id.isNumber()) data.set("_id", id.toString());
-    // 6.
     if (loaded) setBodyData(stats::stattables::getBody(getEggtype()));
-    // 7.
     session = Value(Table::make());
 }
 
@@ -486,7 +484,6 @@ bool modelEgg::repairRecord(const Value& record) {
 
 void modelEgg::onDataLoaded(const Value& record) {
     if (!record.isTable()) return;
-    // 1.
     dirty = false;
     bool repaired = repairRecord(record);
 
@@ -539,19 +536,16 @@ void modelEgg::onDataLoaded(const Value& record) {
             record.set("jealousTantrumLevel", roll(jb["tantrumBaseline"], jb["tantrumVariance"]));
     }
 
-    // 5.
     if (record["activeTime"].isNil()) record.set("activeTime", 0);
     if (record["lastGrowthActiveTime"].isNil()) record.set("lastGrowthActiveTime", record["activeTime"]);
     if (num(record["lastGrowthTime"]) == 0) record.set("lastGrowthTime", now());
 
-    // 6.
     if (!record["request"].isTable()) record.set("request", Value(Table::make()));
     Value req = record["request"];
     if (req["count"].isNil()) {
         req.set("count", 0);
         req.set("noTriggers", true);
     }
-    // 7.
     if (record["achievements"].isNil()) record.set("achievements", tbl({{"sick", false}, {"feral", false}, {"tantrum", false}}));
 
     // Fields the record lacks take their defaults, except those whose absence means something
@@ -570,7 +564,6 @@ void modelEgg::onDataLoaded(const Value& record) {
         }
     });
 
-    // 8.
     record.set("version", kVersion);
     if (repaired) dirty = true;
 }
@@ -928,16 +921,13 @@ std::pair<double, double> modelEgg::calculateStat(const StatOptions& o) {
         }
     }
 
-    // 10.
     v = std::round(std::clamp(v, 0.0, maxv));
     int step = getStepFromVal(F, v);
     growth = std::round(growth);
-    // 11.
     Log::debug("calculateStat {}: {} s covered, {} (step {}) -> {} (step {})", stat, o.endtime - S, oldV, oldStep, v,
                step);
     if (F != "clean" && F != "jealousy")
         Log::debug("calculateStat {}: growth level {} -> {}", stat, oldGrowth, oldGrowth + growth);
-    // 12.
     if (o.updatedata) {
         data.set(stat, v);
         data.set(stat + "step", step);

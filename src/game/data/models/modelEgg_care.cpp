@@ -79,7 +79,6 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
         data.set("created", std::max(created + def["hatchTime"].toNumber(), t - H));
         dirty = true;
     }
-    // 3.
     if (!std::isfinite(multiplier)) multiplier = 1;
     const double sign = remove ? -1 : 1;
     const bool shared = data["isMultiplayer"] == Value(true);
@@ -105,7 +104,6 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
             adjust("clean", change, floorAtZero);
         }
     }
-    // 6.
     if (finite(def["mood"])) adjust("mood", def["mood"].toNumber() * multiplier * sign, floorAtZero);
     // 7. Food, the shared egg's feed and the food tracker.
     if (finite(def["food"])) {
@@ -131,11 +129,9 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
         }
         dirty = true;
     }
-    // 8.
     if (finite(def["energy"])) adjust("energy", def["energy"].toNumber() * multiplier * sign, floorAtZero);
     // 9. Removal takes no growth back.
     if (finite(def["growth"])) addToGrowth(def["growth"].toNumber() * multiplier);
-    // 10.
     if (finite(def["jealousy"])) adjust("jealousy", def["jealousy"].toNumber() * multiplier * sign, floorAtZero);
     // 11. Personality weights, never below 0.
     if (def["person"].isTable()) {

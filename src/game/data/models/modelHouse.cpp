@@ -120,9 +120,7 @@ std::pair<Value, std::string> modelHouse::getHouseData(const modelHouse& house) 
 
 void modelHouse::init(const Value& options) {
     default_ = classDefault();
-    // 1.
     modelBase::init(options);
-    // 2.
     Value uid = options["user_id"];
     if (uid.isString() || uid.isNumber()) data.set("user_id", uid.toString());
     Value id = options["_id"];
@@ -265,19 +263,16 @@ void modelHouse::onDataLoaded(const Value& record) {
 
     Value stored = record["version"];
     double v = finite(stored) ? stored.toNumber() : 1000;
-    // 1.
     if (v == 1000) {
         record.set("baskets", arr());
         record.set("backyard", Value());
         record.set("critters", Value());
     }
-    // 2.
     if (v <= 1001) {
         double t = now();
         record.set("created", t);
         record.set("updated", t);
     }
-    // 3.
     if (v <= 1003) {
         if (!record["state"].isString()) record.set("state", "normal");
         Value ht = record["housetype"];
@@ -300,7 +295,6 @@ void modelHouse::onDataLoaded(const Value& record) {
         }
         record.set("graphics", Value());
     }
-    // 4.
     if (!record["unlocked"].isTable()) record.set("unlocked", tbl());
     if (!record["goldenBaskets"].isTable()) record.set("goldenBaskets", arr());
     // Fields missing from the record.

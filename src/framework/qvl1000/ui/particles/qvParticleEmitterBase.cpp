@@ -78,10 +78,8 @@ std::optional<qvParticleEmitterBase::ParticleClass> qvParticleEmitterBase::resol
 }
 
 void qvParticleEmitterBase::init(const Value& options) {
-    // 1.
     qvMIXEnableDisable::init(options);
     opt::string(options, "name", name);
-    // 2.
     Value f = options.get("efn");
     if (f.isFunction()) {
         efn = [f](const std::shared_ptr<qvParticleBase>& p, qvParticleEmitterBase& e) {
@@ -102,7 +100,6 @@ void qvParticleEmitterBase::init(const Value& options) {
     takeVector(options, "forMax", forMax);
     takeOptionalVector(options, "gMin", gMin);
     takeOptionalVector(options, "gMax", gMax);
-    // 5.
     Value a = options.get("alpha");
     if (a.isTable()) alpha = {a.get(1).toNumber(1), a.get(2).toNumber(1)};
     if (!options.get("rot").isNil()) rot = options.get("rot");
@@ -110,7 +107,6 @@ void qvParticleEmitterBase::init(const Value& options) {
     if (s.isNumber()) scale = {s.toNumber(), s.toNumber()};
     else if (s.isTable()) scale = {s.get(1).toNumber(1), s.get(2).toNumber(1)};
     opt::number(options, "timek", timek);
-    // 6.
     Value t = options.get("target");
     if (t.isObject()) target_ = t.object();
     else if (!t.isNil()) Log::error("qvParticleEmitterBase: the target is not an object: {}", t);
@@ -122,7 +118,6 @@ void qvParticleEmitterBase::init(const Value& options) {
     double d = 0;
     if (opt::number(options, "dampenMin", d)) dampenMin = d;
     if (opt::number(options, "dampenMax", d)) dampenMax = d;
-    // 7.
     Value cls = options.get("classes");
     auto addClass = [this](const Value& entry) {
         if (auto c = resolveClass(entry)) classes.push_back(std::move(*c));
@@ -133,7 +128,6 @@ void qvParticleEmitterBase::init(const Value& options) {
     } else if (!cls.isNil()) {
         addClass(cls);
     }
-    // 8.
     Value autostart = options.get("autostart");
     if (!(autostart.isBool() && !autostart.toBool())) start();
 }
@@ -271,7 +265,6 @@ std::shared_ptr<qvParticleBase> qvParticleEmitterBase::emit() {
             p->wasAdded(nullptr);
         }
     }
-    // 10.
     if (efn) efn(p, *this);
     return p;
 }
