@@ -15,8 +15,8 @@ namespace {
 
 // Where a decor stands: high in the sky, left of the middle for the background ones.
 std::pair<double, double> decorPlace(const std::string& decor) {
-    const auto& as = qvl1000::AS();
-    const double cx = as.content.centerX, top = as.content.y;
+    const auto& as = AS();
+    const double cx = as.content.centerX, top = as.content.top;
     if (decor == "lightning") return {cx - 180, top + 150};
     if (decor == "rainbow") return {cx + 120, top + 170};
     if (decor == "doorinsky") return {cx + 260, top + 120};

@@ -200,7 +200,9 @@ TEST_F(NewsTest, PopularNowAndTheSpotlightEggsFollowTheStoredNews) {
                           Case{"no news", Value(), false}}) {
         const std::string line = news::popularLine(c.news);
         EXPECT_EQ(!line.empty(), c.shown) << c.label;
-        if (c.shown) EXPECT_EQ(line, popups::nestara::fillPlaces(L("NESTARA_INT_POPULAR_BODY"), {L("coralEggType"), L("itm_bkcosmic")}));
+        if (c.shown) {
+            EXPECT_EQ(line, popups::nestara::fillPlaces(L("NESTARA_INT_POPULAR_BODY"), {L("coralEggType"), L("itm_bkcosmic")}));
+        }
     }
     // Places: one at the centre, two a quarter out, three at 0.57 of the width apart.
     EXPECT_EQ(news::spotlightOffset(0, 1), 0);
