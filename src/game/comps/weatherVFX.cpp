@@ -60,10 +60,20 @@ platform::GroupPtr weatherVFX::addFGEffects(const platform::GroupPtr& parent, co
     return fg;
 }
 
-void weatherVFX::releaseEffects() {
+namespace {
+
+bool inside(const platform::DisplayObject& obj, const platform::DisplayObject* scope) {
+    for (auto p = obj.parent(); p; p = p->parent())
+        if (p.get() == scope) return true;
+    return false;
+}
+
+}  // namespace
+
+void weatherVFX::releaseEffects(const platform::DisplayObject* scope) {
     if (!home) return;
-    if (bg) home->insert(bg);
-    if (fg) home->insert(fg);
+    for (const auto& g : {bg, fg})
+        if (g && (!scope || inside(*g, scope))) home->insert(g);
 }
 
 bool weatherVFX::borrowed() const {

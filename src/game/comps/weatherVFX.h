@@ -32,8 +32,9 @@ public:
     platform::GroupPtr addBGEffects(const platform::GroupPtr& parent, const std::string& view, int index = 0);
     // Moves the foreground group into the parent, in front.
     platform::GroupPtr addFGEffects(const platform::GroupPtr& parent, const std::string& view);
-    // Takes both groups back into the hidden home group.
-    void releaseEffects();
+    // Takes both groups back into the hidden home group; with a scope, only a group that lies
+    // inside it (a scene that closes after the next one borrowed them keeps its hands off).
+    void releaseEffects(const platform::DisplayObject* scope = nullptr);
     // Whether a scene holds the groups.
     bool borrowed() const;
 

@@ -412,7 +412,7 @@ void vNhood::teardown() {
         DestroyEnvironmentalEffectDebugButton();
         if (tut) tut->destroy();
         tut = nullptr;
-        if (app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects();
+        if (app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
         if (pinch) pinch->destroy();
         pinch = nullptr;
         for (auto& t : timers_) platform::engine().timers.cancel(t);

@@ -70,6 +70,16 @@ TEST_F(EnvironmentTest, TheNeighbourhoodBorrowsTheWeatherGroupsAndGivesThemBack)
     EXPECT_EQ(layer->lastView(), "nhood");
     EXPECT_EQ(layer->weather(), env::getWeather().first) << "the day's weather is on show";
     EXPECT_FALSE(app->enveffects->timePaused());
+    // A neighbourhood opened from a neighbourhood (the end of a trip at the dock) keeps them: the
+    // closing one gives back only what it still holds.
+    app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+    run(1500);
+    auto next = current();
+    ASSERT_TRUE(next && next != v);
+    EXPECT_EQ(layer->bg->parent(), next->group());
+    EXPECT_TRUE(layer->borrowed());
+    v = nullptr;
+    next = nullptr;
     app->gotoView("views.vNursery");
     run(1500);
     EXPECT_FALSE(layer->borrowed()) << "the groups went home with the scene";
