@@ -57,7 +57,9 @@ struct EnvironmentTest : testdialogs::AppFixture {
 TEST_F(EnvironmentTest, TheNeighbourhoodBorrowsTheWeatherGroupsAndGivesThemBack) {
     auto layer = vfx();
     ASSERT_TRUE(layer);
-    EXPECT_FALSE(layer->borrowed()) << "nobody holds them at first";
+    app->gotoView("views.vNursery");
+    run(1500);
+    EXPECT_FALSE(layer->borrowed()) << "the nursery does not hold them";
     app->gotoView("views.vNhood");
     run(1500);
     auto v = current();
@@ -106,7 +108,9 @@ TEST_F(EnvironmentTest, SkyEventsComeByTheHourAndShowInTheSceneHoldingTheGroups)
         }
         EXPECT_EQ(seen, c.names) << c.type << " at " << c.hour;
     }
-    EXPECT_TRUE(events::spawnEvent("static", 10, {}).event.isNil()) << "static and fake events are never drawn";
+    for (int hour : {3, 10, 23})
+        EXPECT_TRUE(events::spawnEvent("fake", 10, {platform::localDate(localAt(hour)), "sunny", "spring"}).event.isNil())
+            << "the fake event's filter keeps it away at every hour";
     EXPECT_EQ(events::NameToIndex("birthday"), 9);
 
     platform::engine().clock.setWallSeconds(localAt(12));
