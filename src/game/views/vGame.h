@@ -184,6 +184,8 @@ public:
     std::shared_ptr<comps::superNav> nav;
     platform::widgets::ButtonPtr navButton, btnBack;
     platform::DisplayObjectPtr heartButton, gift, visitorCard;
+    // The found-sticker toy the sticker tracker places in the scene (none until it does).
+    platform::DisplayObjectPtr sticker;
     std::shared_ptr<CareHud> careHud;  // the HUD buttons (vGame_hud)
     std::string houseType;
     int eggSlot = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "game/microgames/mg_fixture.h"
 #include "game/comps/ItemBase.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -25,9 +29,10 @@ struct Reading : MgFixture {
     // Drops the book in the middle of the playroom.
     // The book taken from the shelf and dropped in the middle of the playroom, as the scene's
     // dispatch hands the drag to the reading microgame.
-    void openBook(const std::string& id) {
+    void openBook(const std::string& id, const std::function<void()>& inTheRoom = {}) {
         give(id, "books", 2);
         enter("playroom");
+        if (inTheRoom) inTheRoom();
         openTab("books");
         auto cell = shelf()->panel->getItem(id);
         ASSERT_TRUE(cell && cell->item);
@@ -87,6 +92,40 @@ TEST_F(Reading, ABookReadToTheEndSpendsOneUseAndAppliesTheShareOfPagesRead) {
     run(2000);  // the book closes and the microgame ends
     EXPECT_EQ(seen("evtStoppedReading"), 1);
     EXPECT_FALSE(s->mg);
+}
+
+TEST_F(Reading, TheHintBlinksThreeTimesAndTheSceneAroundTheBookFades) {
+    // A sticker toy in the scene, as the sticker tracker places one.
+    openBook("bkborelog", [this] { s->sticker = platform::display::newRect(s->fground, 700, 500, 40, 40); });
+    auto m = mg();
+    ASSERT_TRUE(m && m->started);
+    ASSERT_TRUE(m->hintArrow);
+    auto hint = m->hintArrow;
+    EXPECT_EQ(hint->parent(), m->bookGroup) << "beside the book";
+    double low = 1, high = 0;
+    auto& engine = platform::engine();
+    for (const double end = engine.timers.now() + 2000; engine.timers.now() < end;) {  // two periods
+        low = std::min(low, hint->alpha());
+        high = std::max(high, hint->alpha());
+        engine.stepFrames(1);
+    }
+    EXPECT_LT(low, 0.1) << "it blinks";
+    EXPECT_NEAR(high, 0.6, 0.05);
+    EXPECT_FALSE(hint->isRemoved()) << "still there before its third repeat";
+    run(1200);
+    EXPECT_TRUE(hint->isRemoved());
+    EXPECT_FALSE(m->hintArrow);
+    for (const auto& o : std::vector<platform::DisplayObjectPtr>{s->sticker, s->navButton, s->nui})
+        if (o) {
+            EXPECT_EQ(o->alpha(), 0);
+        }
+    EXPECT_TRUE(m->stopGame());
+    run(2000);
+    ASSERT_FALSE(s->mg);
+    for (const auto& o : std::vector<platform::DisplayObjectPtr>{s->sticker, s->navButton, s->nui})
+        if (o) {
+            EXPECT_EQ(o->alpha(), 1);
+        }
 }
 
 TEST_F(Reading, ClosingEarlySpendsNothing) {
