@@ -307,7 +307,9 @@ void careEvents::bubbleTap(const Value& e) {
     auto s = scene();
     if (!s || !forSceneEgg(e)) return;
     s->disableInputBlock();
-    if (s->banner && s->nui && s->nui->isVisible() && !s->banner->allowInput) return;
+    // Only an open renaming popup holds the tap back: a banner that cannot rename (the tutorial
+    // is not over) never allows input, and the bubble must still lead somewhere.
+    if (s->banner && s->banner->editGroup && s->nui && s->nui->isVisible() && !s->banner->allowInput) return;
     Value request = s->egg->getActiveRequest();
     if (!request.isTable()) return;
     const std::string kind = request["kind"].toString(), name = request["name"].toString();

@@ -235,18 +235,26 @@ TEST_F(CareReactions, BubbleTapsLeadToTheRequestsPlace) {
         EXPECT_EQ(s->curroom, g.to) << "from the " << g.from;
         EXPECT_EQ(spy->picks.empty() ? 0 : spy->picks.back(), g.pick) << "from the " << g.from;
     }
-    // While the egg is being renamed a tap leads nowhere.
-    app->manager->eggPrefs->expirePreference(egg);
-    ask("fdtangelo", "food");
-    ASSERT_EQ(s->curroom, "playroom");
-    ASSERT_TRUE(s->banner && s->nui && s->nui->isVisible());
-    const bool allow = s->banner->allowInput;
-    s->banner->allowInput = false;
-    tapBubble();
-    EXPECT_EQ(s->curroom, "playroom");
-    s->banner->allowInput = allow;
-    tapBubble();
-    EXPECT_EQ(s->curroom, "kitchen");
+    // While the egg is being renamed a tap leads nowhere; a banner that cannot rename (before the
+    // tutorial's end) holds nothing back.
+    ASSERT_TRUE(s->banner && s->banner->editGroup && s->nui && s->nui->isVisible());
+    const auto pencil = s->banner->editGroup;
+    struct Banner {
+        bool canRename;
+        const char* to;
+    } banners[] = {{true, "playroom"}, {false, "kitchen"}};
+    for (const auto& b : banners) {
+        app->manager->eggPrefs->expirePreference(egg);
+        s->gotoRoom("playroom", true);
+        run(300);
+        ask("fdtangelo", "food");
+        s->banner->editGroup = b.canRename ? pencil : nullptr;
+        s->banner->allowInput = false;
+        tapBubble();
+        EXPECT_EQ(s->curroom, b.to) << "can rename: " << b.canRename;
+    }
+    s->banner->editGroup = pencil;
+    s->banner->allowInput = true;
 }
 
 TEST_F(CareReactions, StatusEventsOfTheSceneEgg) {

@@ -1,6 +1,7 @@
-// The care microgames played from start by hatchwell: the scripts of tools/scripts/mg_*.json go
-// from the title through the developer gallery's "Microgames" page into each microgame, play it
-// by touches and suspend; the saved game, loaded afresh, shows what the care did.
+// The care microgames and gauges played from start by hatchwell: the scripts of
+// tools/scripts/mg_*.json and care_*.json go from the title through the developer gallery's
+// "Microgames" or "Gauges" page into the care scene, play by touches and suspend; the saved game,
+// loaded afresh, shows what the care did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +57,7 @@ public:
         ASSERT_TRUE(house && user);
         auto egg = house->getEggByIndex(1);
         ASSERT_TRUE(egg);
-        comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "medicine"});
+        comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "medicine", "books"});
         fn(*egg, *user);
         if (auto a = game::APP()) a->destroy();
         hwcare::resetGame();
@@ -146,6 +147,47 @@ TEST_F(HatchwellMicrogames, AComboGrowsTheEgg) {
             EXPECT_GE(egg.data["growthLevel"].toNumber(), growth + 300);
         },
         [&](data::models::modelEgg& egg, data::models::modelUser&) { growth = egg.data["growthLevel"].toNumber(); });
+}
+
+// The book taken from the playroom's shelf and read to the end, page 1 failed on purpose: the
+// book the gallery row added is spent, the egg grew by 13 of 14 shares of the book's growth and
+// its book request is fulfilled.
+TEST_F(HatchwellMicrogames, ABookReadToTheEnd) {
+    double had = 0, growth = 0;
+    play(
+        "care_reading.json", {"read_1_open.png", "read_2_early.png", "read_3_last_word.png", "read_5_closed.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            EXPECT_EQ(count(u, "books", "bkborelog"), had) << "one given, one spent";
+            EXPECT_GE(egg.data["growthLevel"].toNumber(), growth + 5400.0 * 13 / 14 - 1);
+            EXPECT_FALSE(egg.getActiveRequest().isTable()) << "the book request is fulfilled";
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            had = count(u, "books", "bkborelog");
+            growth = egg.data["growthLevel"].toNumber();
+        });
+}
+
+// The tangelo the egg asks for, fed in the kitchen: eaten, the request fulfilled and its growth
+// granted on top of the meal's own.
+TEST_F(HatchwellMicrogames, TheAskedForFoodFulfilsTheRequest) {
+    double growth = 0;
+    play(
+        "care_gauges_fulfil.json", {"fulfil_0_request.png", "fulfil_1_fading.png", "fulfil_2_cloud.png", "fulfil_4_after.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser&) {
+            EXPECT_EQ(egg.data["foodTracker"]["fdtangelo"]["count"].toNumber(), 1);
+            EXPECT_FALSE(egg.getActiveRequest().isTable()) << "the food request is fulfilled";
+            EXPECT_GT(egg.data["growthLevel"].toNumber(), growth);
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { growth = egg.data["growthLevel"].toNumber(); });
+}
+
+// A full stage's grow button grows the egg to the next stage.
+TEST_F(HatchwellMicrogames, AFullStageGrowsByItsButton) {
+    double stage = 0;
+    play(
+        "care_gauges_requests.json", {"req_1_kitchen.png", "req_2_full_stage.png", "req_4_grown.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { EXPECT_EQ(egg.data["growthStage"].toNumber(1), stage + 1); },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { stage = egg.data["growthStage"].toNumber(1); });
 }
 
 }  // namespace
