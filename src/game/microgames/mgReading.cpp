@@ -138,8 +138,6 @@ void mgReading::init(const Value& options) {
     name = "mgReading";
     auto cell = draggedCell(tbl({{"item", options["selected"]}}));
     if (cell && cell->item) bookitem = cell->item;
-    // The developer gallery hands the book itself.
-    if (!bookitem) bookitem = options["book"].as<comps::ItemBase>();
     bookData = bookitem ? bookitem->def : Value();
     pages = pageCount(bookData, language());
     if (auto pr = prefs()) pr->pauseRequests();

@@ -268,6 +268,7 @@ public:
     // Coins still in the air or flying to the wallet are credited now (suspend, exit, the end of
     // the scene).
     void creditCoinsInFlight();
+    void settleBeforeExit() override { creditCoinsInFlight(); }
     // Credits made by this scene (tests count them).
     int coinCredits = 0;
     // The values of the particles of a reward of n coins (at most 15; they add up to n).

@@ -97,17 +97,44 @@ TEST_F(HatchwellMicrogames, MedicineCuresTheSickEgg) {
     });
 }
 
+// Rubbed with the sock on a stick: the item worn and the rubbed zones cleaner.
 TEST_F(HatchwellMicrogames, CleaningWearsTheItem) {
-    play("mg_cleaning.json", {"mg_cleaning.png"}, [](data::models::modelEgg&, data::models::modelUser& u) {
-        double durability = 0, max = 0;
-        for (const auto& it : u.getInv(platform::arr({"hygene"})))
-            if (it->id == "clsockstick") {
-                durability = it->getDurability();
-                max = it->getMaxDurability().value_or(0);
-            }
-        EXPECT_GT(max, 0);
-        EXPECT_LT(durability, max) << "rubbed";
-    });
+    auto zones = [](data::models::modelEgg& egg) {
+        double sum = 0;
+        for (const char* z : {"clean1", "clean2", "clean3", "clean4"}) sum += egg.data[z].toNumber();
+        return sum;
+    };
+    double clean = 0;
+    play(
+        "mg_cleaning.json", {"mg_cleaning.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            double durability = 0, max = 0;
+            for (const auto& it : u.getInv(platform::arr({"hygene"})))
+                if (it->id == "clsockstick") {
+                    durability = it->getDurability();
+                    max = it->getMaxDurability().value_or(0);
+                }
+            EXPECT_GT(max, 0);
+            EXPECT_LT(durability, max) << "rubbed";
+            EXPECT_GT(zones(egg), clean) << "the rubbed zones are cleaner";
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) {
+            // A grubby egg, so the rub has something to clean.
+            for (const char* z : {"clean1", "clean2", "clean3", "clean4"}) egg.data.set(z, 2000);
+            egg.dirty = true;
+            egg.save(true);
+            platform::engine().stepFrames(5);
+            clean = zones(egg);
+        });
+}
+
+// Three pokes within a few seconds irritate the egg: its mood drops.
+TEST_F(HatchwellMicrogames, PokingIrritatesTheEgg) {
+    double mood = 0;
+    play(
+        "mg_poke.json", {"mg_poke.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { EXPECT_LT(egg.data["mood"].toNumber(), mood - 1800); },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { mood = egg.data["mood"].toNumber(); });
 }
 
 // Tickled to laughter and beyond: the laughs raised the mood and paid coins, each counted in the
@@ -130,6 +157,40 @@ TEST_F(HatchwellMicrogames, TicklingToLaughterPaysCoins) {
         [&](data::models::modelEgg& egg, data::models::modelUser& u) {
             coins = u.getCoins();
             mood = egg.data["mood"].toNumber();
+        });
+}
+
+// Quitting the game with laugh coins still in the air: every coin the tickle record counted is in
+// the purse after the restart.
+TEST_F(HatchwellMicrogames, CoinsInTheAirAtAnExitAreCredited) {
+    double coins = 0;
+    play(
+        "mg_tickle_exit.json", {"mg_tickle_8.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            const double paid = egg.data["session"]["tickle"]["coins"].toNumber(0);
+            EXPECT_GT(paid, 0);
+            EXPECT_EQ(u.getCoins(), coins + paid);
+        },
+        [&](data::models::modelEgg&, data::models::modelUser& u) { coins = u.getCoins(); });
+}
+
+// A tickle session that already paid all but one coin of its cap goes on after a restart: one more
+// coin, then no more.
+TEST_F(HatchwellMicrogames, TheTickleCoinCapHoldsAcrossARestart) {
+    double coins = 0;
+    play(
+        "mg_tickle.json", {"mg_tickle_4.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            EXPECT_EQ(egg.data["session"]["tickle"]["coins"].toNumber(), 25);
+            EXPECT_EQ(u.getCoins(), coins + 1);
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            coins = u.getCoins();
+            if (!egg.data["session"].isTable()) egg.data.set("session", tbl({}));
+            egg.data["session"].set("tickle", tbl({{"sessionstart", platform::engine().clock.wallSeconds()}, {"coins", 24}, {"annoys", 0}}));
+            egg.dirty = true;
+            egg.save(true);
+            platform::engine().stepFrames(5);
         });
 }
 
