@@ -626,6 +626,7 @@ void Application::teardown() {
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {
+            if (currentView) currentView->settleBeforeExit();
             // A release flow cut short keeps the yards as they were before it.
             if (session["originalBackYardData"].truthy())
                 if (auto user = manager->sessionUser()) user->data.set("backyard", session["originalBackYardData"]);
