@@ -42,14 +42,15 @@ void shinyAdoption() {
     const auto& sc = AS().screen;
     makeShiny("galaxy");
     auto actors = std::make_shared<std::vector<std::shared_ptr<comps::adoptionactor>>>();
-    const char* types[] = {"galaxy", "coral"};
+    const char* types[] = {"galaxy", "normal"};
     for (int i = 0; i < 2; ++i) {
         // The sprite base places its group at x, y on every update.
         auto a = comps::adoptionactor::create(tbl({{"eggtype", types[i]},
                                                    {"x", sc.left + sc.width * (0.3 + 0.4 * i)},
-                                                   {"y", sc.top + sc.height * 0.8}}));
+                                                   {"y", sc.top + sc.height * 0.7}}));
         if (!a || !a->group()) continue;
         g->insert(a->group());
+        a->group()->setScale(0.6, 0.6);
         actors->push_back(a);
     }
     auto frame = platform::runtime().addEventListener("enterFrame", [actors](const Value&) -> Value {
