@@ -5,7 +5,8 @@
 //   load_over_plain_parse whole load (read, decipher, digest, JSON) / plain JSON parse
 //   frame_over_json       the frame thread's share of a save handed to the save writer (the
 //                         record's text and the hand-over) / the JSON encoding alone (goal <= 1.5)
-//   load_over_decipher_digest  whole load / decipher + digest of the same bytes (goal <= 1.5)
+//   load_over_decipher_digest  whole load / decipher + digest of the same bytes (goal <= 1.5), the
+//                         load as the game makes it: into a manager with no record yet
 // The load's steps are timed on the thread's processor time, the save's on the wall clock (its
 // fsync waits for the disk).
 #include <benchmark/benchmark.h>
@@ -201,7 +202,7 @@ void BM_SessionLoad(benchmark::State& state) {
     // The file itself, so no load has a shadow to promote.
     writeFile(w.dir + "/session.dat", stored);
     removeFile(w.dir + "/session.dattmp");
-    double read = 0, decipher = 0, digest = 0, parse = 0, load = 0, plainParse = 0, refParse = 0;
+    double read = 0, decipher = 0, digest = 0, parse = 0, load = 0, plainParse = 0, refParse = 0, freePrevious = 0;
     for (auto _ : state) {
         double t = threadMs();
         std::string bytes;
@@ -218,10 +219,16 @@ void BM_SessionLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(w.m->postread(plain));
         parse += sinceCpu(t);
 
+        // The game loads once, as its session manager is made, with no record yet: the record
+        // the last load left is let go first, timed on its own.
+        t = threadMs();
+        w.m->data = Value();
+        freePrevious += sinceCpu(t);
         t = threadMs();
         Value r = w.m->load();
         load += sinceCpu(t);
         if (!r.isTable()) state.SkipWithError("load failed");
+        r = Value();
 
         t = threadMs();
         Value p;
@@ -241,6 +248,7 @@ void BM_SessionLoad(benchmark::State& state) {
     report(state, "digest_ms", digest);
     report(state, "json_ms", parse);
     report(state, "load_ms", load);
+    report(state, "free_previous_ms", freePrevious);
     report(state, "plain_parse_ms", plainParse);
     state.counters["load_over_plain_parse"] = plainParse > 0 ? load / plainParse : 0;
     state.counters["load_over_decipher_digest"] = decipher + digest > 0 ? load / (decipher + digest) : 0;
