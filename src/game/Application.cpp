@@ -291,6 +291,7 @@ void Application::onUserLoaded() {
         if (!entry.isTable()) entry = settings["DEFAULT"];
         enveffects = std::make_shared<addons::addonEnvironmentalEffects>(entry["ALT_SEASONS"].truthy());
         push = std::make_shared<util::push>();
+        push->listen();
         // replays publishes the tutorial objects layer the share button lives on.
         replays = util::replays::create(tutorial ? tutorial->layer : nullptr);
         sharesheet = comps::sharesheet::create(tbl({{"parent", qvl1000::global("Tutorial")}}));
