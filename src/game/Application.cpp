@@ -288,6 +288,7 @@ void Application::onUserLoaded() {
         pigwizards = std::make_shared<addons::addonPigWizards>();
         enveffects = addons::addonEnvironmentalEffects::create();
         push = std::make_shared<util::push>();
+        push->listen();
         // replays publishes the tutorial objects layer the share button lives on.
         replays = util::replays::create(tutorial ? tutorial->layer : nullptr);
         sharesheet = comps::sharesheet::create(tbl({{"parent", qvl1000::global("Tutorial")}}));

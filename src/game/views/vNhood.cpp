@@ -17,6 +17,7 @@
 #include "game/addons/addonReferenceTracker.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelfmenu.h"
+#include "game/comps/ButtonVideoAd.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/sharesheet.h"
@@ -246,6 +247,8 @@ void vNhood::init(const Value& options) {
         if (self && !self->destroyed_ && app && app->sharesheet) app->sharesheet->hide();
         return {};
     });
+    // The video offer (switched off: it places nothing).
+    if (!visiting && user && user->sess("tutAll") == Value("done")) comps::ButtonVideoAd::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(gui))}}));
     if (fromView == "vNestaraCentral" || fromView == "vMrZaruStore") gui->setX(-380);
     if (app && app->coind && !app->coind->areButtonsInhibited()) {
         app->coind->inhibitStoreButtons(true);
