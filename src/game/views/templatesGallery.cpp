@@ -6,6 +6,7 @@
 #include "game/comps/dialogEggActivityFeed.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
+#include "game/minigames/resultsPopup.h"
 #include "game/popups/base.h"
 #include "game/popups/cameraOptions.h"
 #include "game/util/l10n.h"
@@ -102,6 +103,19 @@ void addGalleryRows() {
         }
         openWith("GameOver", a);
     });
+    // The results popup's looks: tiers reached before, now (turning 250 ms apart) and not at all.
+    auto results = [](double score, double best) {
+        minigames::resultsPopup::Result r;
+        r.score = score;
+        r.best = best;
+        r.coins = 125;
+        r.scoreLabel = "points";
+        r.tiers = {minigames::resultsPopup::Tier{1000, 1}, {5000, 2}, {20000, 3}};
+        minigames::resultsPopup::open(r);
+    };
+    row("Results: new best", [results] { results(6000, 1200); });
+    row("Results: no tier", [results] { results(500, 800); });
+    row("Results: all tiers", [results] { results(25000, 0); });
     for (const char* page : {"Dovovazadev", "EggBalance", "RirevIde", "Rorarizariz", "VuvirEzu", "Dozodaderidav", "SleepMinigame"})
         row(page, [page] { openWith(page, tbl()); });
     row("Rich text", [] {
