@@ -16,6 +16,7 @@ namespace {
 const platform::Color kBlue{0.153, 0.408, 0.78, 1};
 const platform::Color kGreen{0.176, 0.557, 0.227, 1};
 constexpr double kUnreachedAlpha = 0.5;
+constexpr double kTextRoom = 140;  // the tier boxes stand 160 apart
 
 Value text(const std::string& s) { return tbl({{"text", s}}); }
 
@@ -118,6 +119,9 @@ popups::PopupPtr open(const Result& r) {
     for (int i = 1; i <= 3; ++i) {
         const std::string box = "box" + std::to_string(i);
         if (auto check = part(*p, box, "check")) check->setVisible(false);
+        // a long threshold is scaled down to the room under its box, short of the next one
+        if (auto t = part(*p, box, "text"); t && t->contentWidth() > kTextRoom)
+            t->setScale(kTextRoom / t->contentWidth() * t->xScale(), kTextRoom / t->contentWidth() * t->yScale());
         switch (tierLook(r, i)) {
             case TierLook::ReachedBefore:
                 earned(*p, i, 0);

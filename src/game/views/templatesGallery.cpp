@@ -10,6 +10,7 @@
 #include "game/popups/base.h"
 #include "game/popups/cameraOptions.h"
 #include "game/util/l10n.h"
+#include "game/util/navHelpers.h"
 #include "game/views/vDevGallery.h"
 #include "platform/core/engine.h"
 #include "platform/value/format.h"
@@ -27,7 +28,7 @@ Value text(const std::string& key) { return tbl({{"text", L(key)}}); }
 void openWith(const char* name, Value args) { popups::openTemplate(name, args); }
 
 const char* const kCoinIcon = "art/global_assets/icon/icon_coin.png";
-const char* const kCritter = "art/critters/hatched/normal_normal.png";
+const char* const kCritter = "art/critters/normal_normal.png";
 
 }  // namespace
 
@@ -116,6 +117,16 @@ void addGalleryRows() {
     row("Results: new best", [results] { results(6000, 1200); });
     row("Results: no tier", [results] { results(500, 800); });
     row("Results: all tiers", [results] { results(25000, 0); });
+    // The move question as the dock and the neighbourhood ask it: the player's house reads as none
+    // of the three while it is asked, and answering moves nothing.
+    for (const char* type : {"standard", "haunted", "enchanted"})
+        row((std::string("Move question: ") + type).c_str(), [type] {
+            auto& n = util::navHelpers::nav();
+            auto kept = n.userHouseType;
+            n.userHouseType = [] { return std::string("gallery"); };
+            util::navHelpers::gotoHouse(type, nullptr, util::navHelpers::kNhood, [] {}, type, Value());
+            n.userHouseType = kept;
+        });
     for (const char* page : {"Dovovazadev", "EggBalance", "RirevIde", "Rorarizariz", "VuvirEzu", "Dozodaderidav", "SleepMinigame"})
         row(page, [page] { openWith(page, tbl()); });
     row("Rich text", [] {

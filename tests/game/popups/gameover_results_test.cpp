@@ -57,6 +57,10 @@ TEST_F(PopupTest, ResultsTierBoxesTurnByWhatWasReached) {
             EXPECT_EQ(l.check, c.start[i - 1].check) << i;
             EXPECT_EQ(l.countShown, c.start[i - 1].countShown) << i;
         }
+        for (int i = 1; i <= 3; ++i) {
+            auto box = p->childNamed("box" + std::to_string(i));
+            EXPECT_LE(popups::child(*box, "text")->contentWidth(), 140.5) << "the threshold keeps to its box's room";
+        }
         auto row = p->childNamed("buttons");
         EXPECT_EQ(row->alpha() > 0.99, c.buttonsShownAt == 0);
         run(c.buttonsShownAt + rp::kTierTurn + 100);
