@@ -29,6 +29,9 @@ namespace data::socialData {
 
 // The tickle-gift state of a basket that has not been given a tickle gift.
 constexpr int kTickleGiftStateNotGifted = 0;
+constexpr int kTickleGiftStateAnimating = 1;
+constexpr int kTickleGiftStateGifted = 2;
+constexpr int kTickleGiftStateOpened = 3;
 
 // Limits of what a snapshot may hold; anything beyond is left out.
 constexpr size_t kMaxHouses = 16;
