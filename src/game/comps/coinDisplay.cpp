@@ -505,8 +505,11 @@ void coinDisplay::layout() {
         double x = vis ? ts0 : hidex;
         p->targetX = x;
         smallest = std::min(smallest, x);
-        if (p->g->x() == x) continue;
+        // A slide still running goes first, also when the panel is back where it should stay (a
+        // hide and a show in one frame would otherwise slide it away).
         if (p->slide) tweens().cancel(p->slide);
+        p->slide = {};
+        if (p->g->x() == x) continue;
         platform::TransitionOptions o;
         o.time = 100;
         p->slide = tweens().to(p->g, {{"x", x}}, o);

@@ -39,8 +39,8 @@ platform::DisplayObjectPtr addProp(const Layers& layers, const Figure& figure, c
         Log::error(errorText);
     } else {
         const Value slot = clothslotspots::getMSlot(item->def["slots"]);
-        auto place = popups::iteminfoRules::propPlacement(placement, item->def, slot["x"].toNumber(0),
-                                                          slot["y"].toNumber(0), figure.scale, figure.height);
+        auto place = popups::iteminfoRules::propPlacement(placement, item->def, slot["fx"].toNumber(0),
+                                                          slot["fy"].toNumber(0), figure.scale, figure.height);
         pic->setX(pic->x() + place.dx);
         pic->setY(place.y);
         pic->setRotation(place.angle);

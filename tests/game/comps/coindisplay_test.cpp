@@ -172,6 +172,19 @@ TEST_F(WalletDisplayTest, MinigameOnlyAndHeldPanels) {
     EXPECT_TRUE(wallet->houseautohidetime);
 }
 
+TEST_F(WalletDisplayTest, AHideAndAShowInOneFrameLeaveTheShownPanelWhereItIs) {
+    wallet->showHouse(false).showBank(false);
+    run(10);
+    ASSERT_EQ(wallet->housec.g->x(), 0);
+    // As a screen does when it takes the wallet over: all hidden, then held up at once.
+    wallet->enable();
+    wallet->showHouse(false).showBank(false);
+    run(10);
+    EXPECT_EQ(wallet->housec.g->x(), 0) << "the hide's slide was cancelled";
+    EXPECT_EQ(wallet->bankc.g->x(), 0);
+    EXPECT_TRUE(wallet->housevis);
+}
+
 TEST_F(WalletDisplayTest, OneShowOrHideEventPer100ms) {
     testdata::EventRecorder rec({"evtCoinDisplayShow", "evtCoinDisplayHide"});
     wallet->showBank(false);
