@@ -549,7 +549,14 @@ void mgReading::judge() {
                 dn.delay = 75;
                 dn.easing = "inQuart";
                 dn.onComplete = [](const platform::TweenablePtr& t) {
-                    if (auto o = std::dynamic_pointer_cast<platform::DisplayObject>(t); o && !o->isRemoved()) o->removeSelf();
+                    auto o = std::dynamic_pointer_cast<platform::DisplayObject>(t);
+                    if (!o || o->isRemoved()) return;
+                    platform::TransitionOptions out;
+                    out.time = 200;
+                    out.onComplete = [](const platform::TweenablePtr& t2) {
+                        if (auto o2 = std::dynamic_pointer_cast<platform::DisplayObject>(t2); o2 && !o2->isRemoved()) o2->removeSelf();
+                    };
+                    platform::engine().transitions.to(o, {{"alpha", 0}}, out);
                 };
                 platform::engine().transitions.to(ball, {{"y", to.y}}, dn);
                 ball.reset();

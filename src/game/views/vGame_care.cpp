@@ -500,7 +500,8 @@ void careEvents::correctRoom(const Value& e) {
 
 void careEvents::status(const Value& e) {
     auto s = scene();
-    if (!s || s->visiting) return;
+    // Heard while the room's shelf exists: not during a minigame.
+    if (!s || s->visiting || !s->inv) return;
     auto egg = e["egg"].as<modelEgg>();
     if (!egg || egg != s->egg) return;
     bool handled = false;
@@ -560,7 +561,7 @@ void careEvents::updateEggLock(bool locked, bool quiet) {
 
 void careEvents::attributeParticles(const Value& e) {
     auto s = scene();
-    if (!s || s->visiting || !s->gamelayer || !s->actor) return;
+    if (!s || s->visiting || !s->inv || !s->gamelayer || !s->actor) return;
     if (e["eggid"].isString() && !e["eggid"].str().empty() && e["eggid"].str() != s->egg->_id) return;
     s->gamelayer->emit(tbl({{"name", "attributeEmitter"},
                             {"classes", fx::parteggattribute::kModulePath},

@@ -276,6 +276,10 @@ TEST_F(CareReactions, StatusEventsOfTheSceneEgg) {
         bool claimed;
         double gain;
     } rewards[] = {{true, false, true, 500}, {true, true, true, 0}, {false, false, false, 0}};
+    // During a minigame (no shelf) nobody in the scene listens.
+    s->destroyInvPanel();
+    EXPECT_FALSE(status(egg, tbl({{"reward", 500}}))["claimed"].truthy());
+    s->createInvPanel();
     for (const auto& r : rewards) {
         const Value st = egg->data["status"];
         if (r.feral) egg->data.set("status", "feral");
