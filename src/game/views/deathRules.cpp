@@ -342,31 +342,28 @@ void sendSharedUpdateThenDelete(const Value& update, const Value& del) {
     });
 }
 
-int cancelLocalEggNotifications(const std::string& eggId) {
-    auto* n = platform::notifications();
-    if (!n || eggId.empty()) return 0;
+int cancelListedNotifications(const EggPtr& egg) {
+    if (!egg || !egg->data.isTable() || !egg->data["notifications"].isTable()) return 0;
+    Value ids = egg->data["notifications"];
     int cancelled = 0;
-    for (const auto& p : n->pending()) {
-        const Value& c = p.options.custom;
-        if (!c.isTable() || !(c["eggid"].toString("") == eggId || c["egg"].toString("") == eggId)) continue;
-        if (n->cancel(p.id)) ++cancelled;
-    }
-    if (cancelled) Log::info("death: {} notifications of egg {} cancelled", cancelled, eggId);
+    if (auto* n = platform::notifications())
+        for (size_t i = 1; i <= ids.length(); ++i) cancelled += n->cancel(static_cast<int64_t>(ids[static_cast<int>(i)].toNumber(0)));
+    egg->data.set("notifications", platform::arr({}));
+    egg->dirty = true;
+    if (cancelled) Log::info("death: {} notifications of egg {} cancelled", cancelled, egg->_id);
     return cancelled;
 }
 
 NotificationCanceller& notificationCanceller() {
-    static NotificationCanceller c = cancelLocalEggNotifications;
+    static NotificationCanceller c = cancelListedNotifications;
     return c;
 }
 
 NotificationWatch::NotificationWatch() {
     for (const char* name : {"evtEggDied", "evtDeclineResurrect"})
         ids_.push_back(platform::runtime().addEventListener(name, [](const Value& e) -> Value {
-            std::string id;
-            if (auto egg = e["egg"].as<modelEgg>()) id = egg->_id;
-            else id = e["eggid"].toString("");
-            if (!id.empty() && notificationCanceller()) notificationCanceller()(id);
+            auto egg = e["egg"].as<modelEgg>();
+            if (egg && notificationCanceller()) notificationCanceller()(egg);
             return {};
         }));
 }

@@ -61,7 +61,7 @@ void recordDeath(const EggPtr& egg);
 
 // An egg's scheduled notifications go when it dies and when its return is declined: while the
 // returned watch lives (the death screen holds one), "evtEggDied" and "evtDeclineResurrect" hand
-// the event's egg id to the canceller. The listeners go with the watch.
+// the event's egg to the canceller. The listeners go with the watch.
 class NotificationWatch {
 public:
     NotificationWatch();
@@ -72,11 +72,11 @@ public:
 private:
     std::vector<uint64_t> ids_;
 };
-// What cancels an egg's notifications; how many went. By default the device's pending local
-// notifications whose custom record names the egg (`eggid` or `egg`).
-using NotificationCanceller = std::function<int(const std::string& eggId)>;
+// What cancels an egg's notifications. By default the device's local notifications whose ids the
+// egg's record lists under `notifications` (the list is emptied); how many were pending.
+using NotificationCanceller = std::function<int(const EggPtr& egg)>;
 NotificationCanceller& notificationCanceller();
-int cancelLocalEggNotifications(const std::string& eggId);
+int cancelListedNotifications(const EggPtr& egg);
 
 // Pays and brings the egg back into its basket; false, with nothing taken or changed, when the
 // offer is in charms and the purse is short. Saves the session at once.
