@@ -287,11 +287,8 @@ void vGame::buildHud() {
     if (visiting) {
         hideMeters();
         houseType = data::models::sessionUser() ? data::models::sessionUser()->data["houseType"].toString("standard") : "standard";
-        eggSlot = static_cast<int>(egg->data["basket_id"].toNumber(egg->data["basketid"].toNumber()));
-        if (auto app = APP()) {
-            Value states = app->session["visitTickleGifts"];
-            giftState = states[houseType][eggSlot];
-        }
+        eggSlot = static_cast<int>(egg->data["slot"].toNumber(egg->data["basket_id"].toNumber(egg->data["basketid"].toNumber())));
+        giftState = visitTickleGiftStates()[houseType][eggSlot];
     }
     // The heart button and visitor card while visiting, the insta-hatch button at home.
     careHud = buildCareHud(*this);
@@ -478,6 +475,7 @@ void vGame::update() {
     updateStatBar();
     if (hatchMeter) hatchMeter->update();
     updateMicrogames();
+    if (careHud) careHud->update(*this);
     if (gamelayer) gamelayer->update();
     if (inv) inv->update();
     if (meters_ && meters_->update) meters_->update();
@@ -710,11 +708,11 @@ void vGame::teardown() {
     care.reset();
     if (!leaving) {
         if (auto app = APP(); app && visiting) {
-            // The tickle gift's state waits for the next visit of this house type and slot.
-            if (!app->session["visitTickleGifts"].isTable()) app->session.set("visitTickleGifts", tbl({}));
-            Value states = app->session["visitTickleGifts"];
-            if (!states[houseType].isTable()) states.set(houseType, tbl({}));
-            states[houseType].set(eggSlot, giftState);
+            // The tickle gift's state stays with this visit's house type and slot.
+            if (Value states = visitTickleGiftStates(); states.isTable()) {
+                if (!states[houseType].isTable()) states.set(houseType, tbl({}));
+                states[houseType].set(eggSlot, giftState);
+            }
         }
         destroyInvPanel();
         if (tut && tut->destroy) tut->destroy();
