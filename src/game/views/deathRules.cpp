@@ -11,9 +11,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
-#include "platform/app/services.h"
 #include "platform/core/runtime.h"
-#include "platform/native/notifications.h"
 
 namespace game::death {
 
@@ -340,36 +338,6 @@ void sendSharedUpdateThenDelete(const Value& update, const Value& del) {
             }
         sendSharedDelete(del);
     });
-}
-
-int cancelListedNotifications(const EggPtr& egg) {
-    if (!egg || !egg->data.isTable() || !egg->data["notifications"].isTable()) return 0;
-    Value ids = egg->data["notifications"];
-    int cancelled = 0;
-    if (auto* n = platform::notifications())
-        for (size_t i = 1; i <= ids.length(); ++i) cancelled += n->cancel(static_cast<int64_t>(ids[static_cast<int>(i)].toNumber(0)));
-    egg->data.set("notifications", platform::arr({}));
-    egg->dirty = true;
-    if (cancelled) Log::info("death: {} notifications of egg {} cancelled", cancelled, egg->_id);
-    return cancelled;
-}
-
-NotificationCanceller& notificationCanceller() {
-    static NotificationCanceller c = cancelListedNotifications;
-    return c;
-}
-
-NotificationWatch::NotificationWatch() {
-    for (const char* name : {"evtEggDied", "evtDeclineResurrect"})
-        ids_.push_back(platform::runtime().addEventListener(name, [](const Value& e) -> Value {
-            auto egg = e["egg"].as<modelEgg>();
-            if (egg && notificationCanceller()) notificationCanceller()(egg);
-            return {};
-        }));
-}
-
-NotificationWatch::~NotificationWatch() {
-    for (auto id : ids_) platform::runtime().removeEventListener(id);
 }
 
 }  // namespace game::death

@@ -709,8 +709,8 @@ struct DeathNotifications : DeathTest {
     }
 };
 
-// The death screen's death and the decline each cancel the pending notifications the egg lists, and
-// only those; once the screen has gone, a death elsewhere is none of its business.
+// The death screen's death and the decline each reach the push service, which cancels the pending
+// notifications the egg lists, and only those.
 TEST_F(DeathNotifications, TheDeadEggsNotificationsGoAndOthersStay) {
     ASSERT_TRUE(platform::notifications());
     auto egg = eggIn(1);
@@ -733,10 +733,7 @@ TEST_F(DeathNotifications, TheDeadEggsNotificationsGoAndOthersStay) {
     v->declineEgg();
     run(900);
     EXPECT_EQ(pendingIds(), (std::vector<int64_t>{kept})) << "declined: " << again << " went too";
-
-    ASSERT_NE(app->getCurrentViewName(), "vDeadEgg");
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggDied"}, {"egg", Value(other)}}));
-    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{kept})) << "no listener outside the death screen";
+    EXPECT_EQ(other->data["notifications"].length(), 1u);
 }
 
 }  // namespace
