@@ -207,13 +207,16 @@ void vGame::buildDeveloperAids() {
     }
     dbui->setVisible(false);
     std::weak_ptr<vGame> weak = self();
-    double x = as.screen.left + 40;
+    double x = as.screen.left + 36;
     for (const auto& q : quickButtons()) {
         auto fn = q.fn;
         auto b = platform::widgets::Button::create(tbl({
             {"defaultFile", "art/menus/quickbtnbg.png"},
+            // 100 wide, so that at 0.6 the buttons 60 apart stand side by side.
+            {"width", 100},
+            {"height", 50},
             {"label", q.label},
-            {"fontSize", 20},
+            {"fontSize", 22},
             {"x", x},
             {"y", as.screen.bottom - 40},
             {"parent", Value(std::static_pointer_cast<platform::Object>(dbui))},
@@ -224,12 +227,9 @@ void vGame::buildDeveloperAids() {
         }));
         if (!b) continue;
         b->name = std::string("dbg_") + q.label;
-        b->setScale(0.6, 0.6);
         // Labels shrink to fit their button.
-        if (auto l = b->label(); l && l->contentWidth() > 0) {
-            const double room = b->contentWidth() / 0.6 - 12;
-            if (l->contentWidth() > room) l->setScale(room / l->contentWidth(), room / l->contentWidth());
-        }
+        if (auto l = b->label(); l && l->contentWidth() > 88) l->setScale(88 / l->contentWidth(), 88 / l->contentWidth());
+        b->setScale(0.6, 0.6);
         x += 60;
     }
     dbToggle = platform::widgets::Button::create(tbl({

@@ -10,6 +10,8 @@
 #include "game/data/models/modelOwner.h"
 #include "game/views/svStandIn.h"
 #include "game/views/svWardrobe.h"
+#include "game/views/vGame_hud.h"
+#include "game/comps/ButtonTickleGift.h"
 #include "game/util/require.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "platform/value/json.h"
@@ -462,7 +464,8 @@ TEST_F(CareSceneAfterTheFirstAdoption, OpensInTheBathroomWithItsShelfAndTheTutor
 struct CareSceneVisit : CareFixture {};
 
 TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
-    app->session.set("visiting", true);
+    // The visit's record, as the visit's loading sets it (the gift states live in it).
+    app->session.set("visiting", tbl({{"UN", "Hazel"}}));
     app->session.set("visitedUser", tbl({{"name", "Hazel"}}));
     auto s = open();
     ASSERT_TRUE(s);
@@ -473,16 +476,19 @@ TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
     EXPECT_TRUE(s->visitorCard);
     EXPECT_GT(s->btnBack->x(), 480);
     EXPECT_GT(s->btnBack->y(), 320);
-    s->giftState = tbl({{"tickles", 7}});
+    // The gift button's state becomes the scene's (taken every frame while visiting).
+    ASSERT_TRUE(s->careHud && s->careHud->tickleGift);
+    s->careHud->tickleGift->giftState = 2;
+    run(50);
     const std::string type = s->houseType;
     const int slot = s->eggSlot;
     backKey();  // the back key is the exit button
     run(600);
     EXPECT_EQ(app->getCurrentViewName(), "vNursery");
-    EXPECT_EQ(app->session["visitTickleGifts"][type][slot]["tickles"].toNumber(), 7);
+    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), 2);
     auto again = open();
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->giftState["tickles"].toNumber(), 7);
+    EXPECT_EQ(again->giftState.toNumber(), 2);
     app->session.set("visiting", Value());
 }
 

@@ -679,18 +679,11 @@ TEST_F(GraveyardTest, TheBackyardFountainLeadsHereOnlyOnceAnEggWasLost) {
 
 }  // namespace
 
-namespace testdeath_notifications {
 namespace {
 
-using platform::tbl;
-using platform::Value;
-
-struct DeathNotifications : testdialogs::AppFixture {
-    bool startsInCare() const override { return false; }
+struct DeathNotifications : DeathTest {
     void SetUp() override {
-        AppFixture::SetUp();
-        for (double b = 1; b <= 6; ++b) user()->unlockBasket(b);
-        user()->sess("tutAll", "done");
+        DeathTest::SetUp();
         // The device's local notifications, as the program installs them.
         platform::ServicesOptions o;
         o.silentAudio = true;
@@ -699,7 +692,7 @@ struct DeathNotifications : testdialogs::AppFixture {
     }
     void TearDown() override {
         platform::shutdownServices();
-        AppFixture::TearDown();
+        DeathTest::TearDown();
     }
     static int64_t schedule(const Value& custom) {
         auto* n = platform::notifications();
@@ -716,33 +709,31 @@ struct DeathNotifications : testdialogs::AppFixture {
     }
 };
 
-// The death screen's death and the decline each cancel the egg's pending notifications, and only
-// its own; once the screen has gone, a death elsewhere is none of its business.
+// The death screen's death and the decline each reach the push service, which cancels the pending
+// notifications the egg lists, and only those.
 TEST_F(DeathNotifications, TheDeadEggsNotificationsGoAndOthersStay) {
     ASSERT_TRUE(platform::notifications());
-    auto egg = watchedEgg();
-    ASSERT_TRUE(egg);
-    const int64_t mine = schedule(tbl({{"eggid", egg->_id}}));
-    const int64_t mineByEgg = schedule(tbl({{"egg", egg->_id}}));
-    const int64_t other = schedule(tbl({{"eggid", "someOtherEgg"}}));
-    const int64_t plain = schedule(Value());
-    ASSERT_TRUE(mine && mineByEgg && other && plain);
+    auto egg = eggIn(1);
+    auto other = eggIn(2, "Bo");
+    ASSERT_TRUE(egg && other);
+    const int64_t a = schedule(Value()), b = schedule(Value()), kept = schedule(Value());
+    ASSERT_TRUE(a && b && kept);
+    egg->data.set("notifications", platform::arr({static_cast<double>(a), static_cast<double>(b)}));
+    other->data.set("notifications", platform::arr({static_cast<double>(kept)}));
     app->gotoView("views.vDeadEgg", tbl({{"egg", Value(egg)}, {"eggRequest", "feral"}}));
     run(200);
     ASSERT_EQ(app->getCurrentViewName(), "vDeadEgg");
-    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{other, plain})) << "the death cancelled the egg's own";
+    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{kept})) << "the death cancelled the egg's own";
+    EXPECT_EQ(egg->data["notifications"].length(), 0u);
 
-    const int64_t again = schedule(tbl({{"eggid", egg->_id}}));
+    const int64_t again = schedule(Value());
+    egg->data.set("notifications", platform::arr({static_cast<double>(again)}));
     auto v = std::dynamic_pointer_cast<game::views::vDeadEgg>(app->getCurrentView());
     ASSERT_TRUE(v);
     v->declineEgg();
     run(900);
-    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{other, plain})) << "declined: " << again << " went too";
-
-    ASSERT_NE(app->getCurrentViewName(), "vDeadEgg");
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggDied"}, {"eggid", "someOtherEgg"}}));
-    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{other, plain})) << "no listener outside the death screen";
+    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{kept})) << "declined: " << again << " went too";
+    EXPECT_EQ(other->data["notifications"].length(), 1u);
 }
 
 }  // namespace
-}  // namespace testdeath_notifications
