@@ -648,7 +648,7 @@ TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSometh
     ASSERT_TRUE(app->tutorial && app->tutorial->welcome);
     auto& welcome = *app->tutorial->welcome;
     auto tipText = [&]() -> std::string {
-        if (!welcome.bubble || !welcome.bubble->ui || !welcome.bubble->ui->isVisible()) return "";
+        if (!welcome.bubble || !welcome.bubble->ui() || !welcome.bubble->ui()->isVisible()) return "";
         std::string out;
         std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& o) {
             if (o->type() == platform::DisplayType::Text) out += popups::kit::textOf(*o);
