@@ -655,7 +655,7 @@ TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSometh
             if (o->isGroup())
                 for (const auto& c : static_cast<platform::Group&>(*o).children()) walk(c);
         };
-        walk(welcome.bubble->ui);
+        walk(welcome.bubble->ui());
         return out;
     };
     auto seconds = [](double s) { platform::engine().stepFrames(static_cast<int>(s * 30)); };
