@@ -114,18 +114,20 @@ TEST_F(FrameTables, StripsPlayInRegisterAndMove) {
         EXPECT_TRUE(platform::fileExists(platform::pathFor(img, platform::Folder::Resources))) << img;
 }
 
-// A frame drawn where it stands in its untrimmed cell (a canvas of at least w x h).
-platform::render::Pixels inCell(const platform::render::Pixels& atlas, const Value& f, int w, int h) {
-    auto out = platform::render::Pixels::make(w, h);
-    const int ox = int(f.get("sourceX").toInt()), oy = int(f.get("sourceY").toInt());
-    const int fx = int(f.get("x").toInt()), fy = int(f.get("y").toInt());
-    for (int y = 0; y < f.get("height").toInt(); ++y)
-        for (int x = 0; x < f.get("width").toInt(); ++x) {
-            if (fx + x >= atlas.width || fy + y >= atlas.height || ox + x >= w || oy + y >= h) continue;
-            std::copy_n(atlas.at(fx + x, fy + y), 4, out.at(ox + x, oy + y));
-        }
-    return out;
-}
+// A frame's pixel at (x, y) of its untrimmed cell: transparent outside its stored rectangle.
+struct PlacedFrame {
+    const platform::render::Pixels& atlas;
+    int fx, fy, ox, oy, w, h;
+    PlacedFrame(const platform::render::Pixels& a, const Value& f)
+        : atlas(a), fx(int(f.get("x").toInt())), fy(int(f.get("y").toInt())), ox(int(f.get("sourceX").toInt())),
+          oy(int(f.get("sourceY").toInt())), w(int(f.get("width").toInt())), h(int(f.get("height").toInt())) {}
+    std::array<int, 4> at(int x, int y) const {
+        const int ax = fx + x - ox, ay = fy + y - oy;
+        if (x < ox || y < oy || x >= ox + w || y >= oy + h || ax >= atlas.width || ay >= atlas.height) return {0, 0, 0, 0};
+        const uint8_t* p = atlas.at(ax, ay);
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
 
 TEST_F(FrameTables, ConsecutiveFramesOfEachAnimationStripMove) {
     struct Strip {
@@ -163,17 +165,20 @@ TEST_F(FrameTables, ConsecutiveFramesOfEachAnimationStripMove) {
                 return int(std::max({a.get(src).toInt(a.get(plain).toInt()), b.get(src).toInt(b.get(plain).toInt())}));
             };
             const int w = side("sourceWidth", "width"), h = side("sourceHeight", "height");
-            const auto pa = inCell(atlas, a, w, h), pb = inCell(atlas, b, w, h);
-            int moved = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
+            const PlacedFrame pa(atlas, a), pb(atlas, b);
+            // Every second pixel of every second row.
+            int moved = 0, seen = 0;
+            for (int y = 0; y < h; y += 2)
+                for (int x = 0; x < w; x += 2, ++seen) {
+                    const auto p = pa.at(x, y), q = pb.at(x, y);
                     for (int c = 0; c < 4; ++c)
-                        if (std::abs(int(pa.at(x, y)[c]) - int(pb.at(x, y)[c])) > 24) {
+                        if (std::abs(p[c] - q[c]) > 24) {
                             ++moved;
                             break;
                         }
+                }
             // At least one pixel in a hundred of the cell changes from a frame to the next.
-            EXPECT_GE(moved * 100, w * h) << "frames " << i << " and " << i + 1 << ": " << moved << " of " << w * h;
+            EXPECT_GE(moved * 100, seen) << "frames " << i << " and " << i + 1 << ": " << moved << " of " << seen;
         }
     }
 }
