@@ -122,14 +122,21 @@ void RewardMeter::init(const Value& options) {
     tiers = *checked;
     usable = true;
     const double w = innerW(), h = innerH();
+    // The bar's capsule: one mask, centred on the meter, over the fill and the markers (a mask
+    // lies at the middle of a rectangle's box, so each is moved back to the meter's centre).
     for (size_t i = 1; i <= tiers.length(); ++i) {
         auto m = disp::newRect(g, markerX(i), 0, MARKER_WIDTH, h);
         m->setFillColor(0.45, 0.3, 0.18);
+        if (auto mask = disp::newMask(METER_MASK)) {
+            mask->x = -markerX(i);
+            m->setMask(mask);
+        }
     }
     fill = disp::newRect(g, -w / 2, 0, w, h);
     fill->setAnchorX(0);
     fill->setFillColor(0.42, 0.8, 0.47);
     fill->name = "fill";
+    if (auto mask = disp::newMask(METER_MASK)) fill->setMask(mask);
     spinners = disp::newGroup(g);
     Value sheetOpts = rewardIconSheet();
     auto sheet = disp::newImageSheet("art/menus/referral/RewardsSpriteSheet.png", sheetOpts);
@@ -200,7 +207,11 @@ void RewardMeter::onTransitionInDone() {
 void RewardMeter::setProgress(double f, bool pay) {
     if (!usable) return;
     f = std::clamp(f, 0.0, 1.0);
-    if (fill) fill->setWidth(std::max(0.0, progressToPixel(f)));
+    if (fill) {
+        const double width = std::max(0.0, progressToPixel(f));
+        fill->setWidth(width);
+        if (fill->mask()) fill->mask()->x = (innerW() - width) / 2;
+    }
     const bool first = firstProgress_ || !pay;
     firstProgress_ = false;
     for (auto& r : rewards) {

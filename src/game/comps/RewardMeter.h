@@ -27,6 +27,7 @@ class RewardMeter : public qvl1000::qvSpriteBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.comps.RewardMeter";
     static constexpr const char* METER_BACKGROUND = "art/menus/referral/RewardMeterWood.png";
+    static constexpr const char* METER_MASK = "art/menus/referral/RewardMeterMask.png";
     static constexpr double OUTLINE_WIDTH = 12, MIN_FILL_OFFSET = 38, FIRST_MARKER_OFFSET = 80, LAST_MARKER_OFFSET = 80;
     static constexpr double MARKER_WIDTH = 15, TEXT_Y_OFFSET = 20, FILL_SPEED = 125, DIALOG_OPEN_DELAY = 300;
     static constexpr double COIN_SCALE = 0.7, COIN_OFFSET_Y = 15, SPINNER_SCALE = 0.5, SPINNER_ROTATION_SPEED = 90;

@@ -26,6 +26,7 @@
 #include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
 #include "game/util/random.h"
+#include "game/util/replays.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -163,6 +164,32 @@ std::vector<std::string> moveSessionAside(double now) {
     return moved;
 }
 
+int notifButton(const std::string& kind, const std::string& viewName, const std::shared_ptr<data::models::modelEgg>& egg) {
+    auto app = game::APP();
+    if (viewName != "vNursery" || !egg || !app || !app->push) {
+        Log::debug("Notif: {} only in the nursery with an egg", kind);
+        return 0;
+    }
+    struct Post {
+        const char* kind;
+        const char* title;
+        const char* text;
+        const char* category;
+    };
+    static constexpr Post kPosts[] = {{"FERAL", "NOTIF_TITLE_FERAL", "NOTIF_EGG_FERAL", "notifEggFeral"},
+                                      {"SICKNESS", "NOTIF_TITLE_SICK", "NOTIF_EGG_SICK", "notifEggSick"}};
+    for (const auto& p : kPosts)
+        if (kind == p.kind)
+            return app->push->PostEggNotification(tbl({{"egg", Value(egg)},
+                                                        {"title", platform::arr({p.title})},
+                                                        {"text", platform::arr({p.text, egg->getName()})},
+                                                        {"category", p.category},
+                                                        {"delay", 30}})) != 0;
+    std::string stat = kind;
+    std::transform(stat.begin(), stat.end(), stat.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return app->push->ScheduleEggNotifications(egg, tbl({{"statOverride", stat}, {"delayOverride", 30}}));
+}
+
 }  // namespace comps::shelfdev
 
 namespace comps::shelfmenu {
@@ -269,7 +296,7 @@ void addDebugCritter() {
 }
 
 struct DevButton {
-    const char* label;
+    std::string label;
     double x, y;  // x < 0: AS.width + x
     std::function<void(ShelfMenu&)> act;
     bool onRelease = false;
@@ -331,6 +358,18 @@ std::vector<DevButton> buttons() {
                      save();
                      s.hit("Notification message forced (NHood)!");
                  }});
+    double notifY = 950;
+    for (const char* kind : {"FOOD", "MOOD", "ENERGY", "CLEAN", "FERAL", "SICKNESS"}) {
+        const std::string k = kind;
+        b.push_back({"Notif: " + k, -400, notifY, [k](ShelfMenu&) {
+                         auto app = game::APP();
+                         auto nursery = app ? std::dynamic_pointer_cast<game::views::vNursery>(app->currentView) : nullptr;
+                         std::shared_ptr<data::models::modelEgg> egg = nursery ? nursery->showingegg : nullptr;
+                         if (!egg && nursery) egg = app->session["egg"].as<data::models::modelEgg>();
+                         shelfdev::notifButton(k, nursery ? "vNursery" : "", egg);
+                     }});
+        notifY += 50;
+    }
     b.push_back({"Nestara incompat", -400, 420, [](ShelfMenu& s) {
                      auto u = user();
                      if (!u || !u->data.isTable()) return;

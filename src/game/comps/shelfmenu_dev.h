@@ -3,10 +3,15 @@
 // records, apart from the buttons so tests can drive them.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/value/value.h"
+
+namespace data::models {
+class modelEgg;
+}
 
 namespace comps::shelfdev {
 
@@ -36,6 +41,11 @@ struct CritterPick {
 };
 CritterPick pickDebugCritter(const platform::Value& yards, const std::vector<std::string>& ids,
                              const std::function<double(double)>& pick);
+// "Notif: FOOD" .. "Notif: SICKNESS" (kind "FOOD", "MOOD", "ENERGY", "CLEAN", "FERAL",
+// "SICKNESS"): in the nursery with a shown egg, FOOD to CLEAN schedule the egg's care push of that
+// meter in 30 s, FERAL and SICKNESS post the feral or sickness push in 30 s, through the push
+// service. Elsewhere, or without an egg or a push service, only a debug line. The pushes scheduled.
+int notifButton(const std::string& kind, const std::string& viewName, const std::shared_ptr<data::models::modelEgg>& egg);
 // "SES": moves "session.dat" and "session.dattmp" of the documents folder aside as
 // "<name>.deleted-<time>" (the player's data is never destroyed). The names moved.
 std::vector<std::string> moveSessionAside(double now);

@@ -7,6 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/popups/storepurchase.h"
 #include "game/addons/addonNestara.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
@@ -115,8 +116,11 @@ std::shared_ptr<wifiTicketMeter> wifiTicketMeter::create(const Value& options) {
                                            {"y", -4},
                                            {"parent", Value(m->box)},
                                            {"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                                // The ticket pack is bought through the store's purchase popup.
-                                                Log::info("ticket meter: the purchase popup of PZ_PID_Tickets is not built yet");
+                                                // The popup hands over the tickets and takes the charms; the
+                                                // meter shows the new count on its next frame.
+                                                popups::storepurchase::create(
+                                                    tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})},
+                                                         {"onComplete", platform::fn([](const platform::Args&) -> Value { return {}; })}}));
                                                 return {};
                                             })}}));
     const double bw = m->box->contentWidth(), bh = m->box->contentHeight();

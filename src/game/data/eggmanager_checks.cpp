@@ -188,7 +188,10 @@ void eggmanager::checkEggSickness() {
 
 void eggmanager::scheduleNotifications() {
     auto* notes = platform::notifications();
-    if (notes) notes->cancelAll();
+    // The egg pushes (with a category) belong to the push service, which keeps them per egg.
+    if (notes)
+        for (const auto& n : notes->pending())
+            if (!n.options.custom["category"].isString()) notes->cancel(n.id);
     const bool visiting = isVisiting();
     if (visiting) putVisitListsInPlace(true);
     HauntingEvents::scheduleNotifications();

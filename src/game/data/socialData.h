@@ -29,6 +29,9 @@ namespace data::socialData {
 
 // The tickle-gift state of a basket that has not been given a tickle gift.
 constexpr int kTickleGiftStateNotGifted = 0;
+constexpr int kTickleGiftStateAnimating = 1;
+constexpr int kTickleGiftStateGifted = 2;
+constexpr int kTickleGiftStateOpened = 3;
 
 // Limits of what a snapshot may hold; anything beyond is left out.
 constexpr size_t kMaxHouses = 16;
@@ -42,6 +45,12 @@ constexpr size_t kMaxTextLength = 64;
 // with activeHouse a house type number (1 when it is none). nil when the result is no map or holds
 // no snapshot map.
 platform::Value checkVisitResult(const platform::Value& resultdata);
+
+// The worn-item entries of an egg as its snapshot for the online world carries them: each entry's
+// item id replaced by its clothing number (the clothes definition's `index`, which the world
+// stores); an entry whose item has none is left out with a log line. A snapshot's loader turns the
+// numbers back into ids through the clothes lookup (loadFromSnapshot).
+platform::Value visualsForSnapshot(const platform::Value& visuals);
 
 struct VisitModels {
     platform::Value goldenBaskets;  // list of basket numbers

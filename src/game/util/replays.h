@@ -1,15 +1,23 @@
 #pragma once
 // The screen-recording service (APP.replays) in its first form. Recording needs the native
-// library's recorder, which no build has yet: isActive is false and stopRecording does nothing.
+// library's recorder, which no build has yet, so nothing starts one: isActive stays false and
+// stopRecording does nothing.
 // Loading it publishes the tutorial objects layer as the global `Tutorial`; its recording
 // indicator is a hidden group there.
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
+
+namespace data::models {
+class modelEgg;
+}
 
 namespace util {
 
@@ -27,7 +35,9 @@ public:
     static constexpr int kReplayResultUnavailable = -2;
 
     platform::GroupPtr indicator;
-    bool isActive() const { return false; }
+    // True from a recording's successful "began" to its "ended" (no recorder reports one yet).
+    bool recording = false;
+    bool isActive() const { return recording; }
     void stopRecording() {}
     // Asks for a screen recording; the callback gets {phase "began" | "ended", result,
     // replayAvailable}. Without the recorder: "began" with kReplayResultUnsupported at once.
@@ -46,16 +56,42 @@ public:
 // The push-notification service (APP.push) in its first form: no push server is reachable and
 // no sending key is held, so nothing is in flight and nothing is sent; each post {text, tags} is
 // recorded (a copy, newest last) and logged.
+//
+// Egg pushes stand in as local notifications of this device (platform::notifications()): each is
+// scheduled for its delay with the egg's text, kept under the egg's `notifications` ids and tagged
+// {category, egg, title} so that only the push service's own calls cancel it. What the push
+// service also decides (the feral and sickness times, the grow and hatch pushes) comes with it.
 class push : public platform::Object {
 public:
     static constexpr const char* kModulePath = "push";
     static constexpr size_t kMaxRecorded = 64;
+    static constexpr double kTooFar = 2147483647;
     const char* typeName() const override { return "push"; }
+    ~push() override;
     void CancelNetworkRequests() {}
     void PostNotification(const platform::Value& options);
     std::vector<platform::Value> posted;
     // A device tag of the push service (the notification classes). No service: false, logged.
     bool SendTag(const std::string& key, const platform::Value& value);
+
+    // One push of an egg {egg, text, title, category, delay (s)}; text and title are a key or a
+    // list {key, args...}. Skipped (0) for a delay of 0 or less or of kTooFar or more, and while the
+    // category's local setting is 0; else the notification's id, appended to the egg's list.
+    int64_t PostEggNotification(const platform::Value& options);
+    // The egg's care push (the meter that turns red first: food, mood, energy, clean; an override
+    // {statOverride, delayOverride} forces meter and delay) and, for a sleeping egg, its wake push.
+    // Nothing for an egg without a `notifications` list, dead, buried, hatched or feral, or before
+    // the tutorial is done. The number of pushes scheduled.
+    int ScheduleEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg, const platform::Value& options = {});
+    // Cancels every push of the egg (its list emptied).
+    void CancelEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg);
+    void UpdateEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg);
+    // Listens to the egg events that cancel ("evtEggDied", "evtDeclineResurrect") or renew
+    // ("evtEggTickleFinished", "evtEggReadingSuccess") an egg's pushes.
+    void listen();
+
+private:
+    std::vector<platform::ListenerId> listeners_;
 };
 
 }  // namespace util

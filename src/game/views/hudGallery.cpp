@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
 #include "game/comps/ButtonInstaHatch.h"
+#include "game/comps/ButtonMailbox.h"
+#include "game/comps/ButtonTickleGift.h"
 #include "game/comps/ReportCard.h"
 #include "game/comps/RewardMeter.h"
 #include "game/comps/EggNameBanner.h"
@@ -17,6 +20,7 @@
 #include "game/comps/hudCommon.h"
 #include "game/comps/meterFan.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/base.h"
@@ -252,6 +256,29 @@ void referralMeter() {
     label(g, "4 friends accepted", 480, 460);
 }
 
+void visitButtons() {
+    auto g = openPanel("Mailbox, train and tickle gift");
+    if (auto app = game::APP(); app && app->manager) app->manager->setLSItem("galleryMailbox", "");
+    auto box = comps::ButtonMailbox::create(tbl({{"parent", obj(g)},
+                                                 {"housename", "gallery"},
+                                                 {"holiday", "galleryMailbox"},
+                                                 {"speechbubble", "art/global_assets/misc_panels/speechbubble.png"}}));
+    box->setLoc(250, 360);
+    panel().keep.push_back(box);
+    panel().onClose.push_back([box] { box->destroy(); });
+    label(g, "mailbox: this year's bubble", 250, 460);
+    auto train = comps::ButtonTrain::create(tbl({{"parent", obj(g)}, {"alpha", 1}}));
+    panel().keep.push_back(train);
+    panel().onClose.push_back([train] { train->destroy(); });
+    auto& as = AS();
+    label(g, "train: top-left corner", as.screen.left + 110, as.screen.top + 110);
+    auto gift = comps::ButtonTickleGift::create(tbl({{"parent", obj(g)}, {"giftState", 2}, {"xDest", 700}}));
+    gift->setLoc(700, 330);
+    panel().keep.push_back(gift);
+    panel().onClose.push_back([gift] { gift->destroy(); });
+    label(g, "tickle gift: a ticket to collect", 700, 460);
+}
+
 void reportCard() {
     auto g = openPanel("Report card");
     auto egg = vDevGallery::sampleEgg();
@@ -278,6 +305,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "meter fans", meterFans);
     vDevGallery::addRow(kPage, "referral meter", referralMeter);
     vDevGallery::addRow(kPage, "report card", reportCard);
+    vDevGallery::addRow(kPage, "visit buttons", visitButtons);
 }
 
 }  // namespace game::views::hudGallery

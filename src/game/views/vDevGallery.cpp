@@ -28,6 +28,8 @@
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
+#include "game/views/stripsGallery.h"
+#include "game/views/actorGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -335,6 +337,8 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
+    stripsGallery::addGalleryRows();
+    actorGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

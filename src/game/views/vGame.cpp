@@ -287,11 +287,8 @@ void vGame::buildHud() {
     if (visiting) {
         hideMeters();
         houseType = data::models::sessionUser() ? data::models::sessionUser()->data["houseType"].toString("standard") : "standard";
-        eggSlot = static_cast<int>(egg->data["basket_id"].toNumber(egg->data["basketid"].toNumber()));
-        if (auto app = APP()) {
-            Value states = app->session["visitTickleGifts"];
-            giftState = states[houseType][eggSlot];
-        }
+        eggSlot = static_cast<int>(egg->data["slot"].toNumber(egg->data["basket_id"].toNumber(egg->data["basketid"].toNumber())));
+        giftState = visitTickleGiftStates()[houseType][eggSlot];
     }
     // The heart button and visitor card while visiting, the insta-hatch button at home.
     careHud = buildCareHud(*this);
@@ -478,6 +475,7 @@ void vGame::update() {
     updateStatBar();
     if (hatchMeter) hatchMeter->update();
     updateMicrogames();
+    if (careHud) careHud->update(*this);
     if (gamelayer) gamelayer->update();
     if (inv) inv->update();
     if (meters_ && meters_->update) meters_->update();
@@ -696,82 +694,6 @@ void vGame::completeEmitters() {
             gamelayer->remove(c);
 }
 
-void vGame::buildDeveloperAids() {
-    auto& as = AS();
-    dbgroup = layer(oui, "dbgroup");
-    dbStatBar = layer(dbgroup, "statBar");
-    auto band = disp::newRect(dbStatBar, as.content.centerX, as.screen.top + 15, as.screen.width, 30);
-    band->setFillColor(1, 1, 1, 0.7);
-    auto line1 = disp::newText(dbStatBar, "", as.content.centerX, as.screen.top + 9, "native.systemFont", 13);
-    line1->setFillColor(0, 0, 0);
-    line1->name = "statLine1";
-    auto line2 = disp::newText(dbStatBar, "", as.content.centerX, as.screen.top + 23, "native.systemFont", 11);
-    line2->setFillColor(0, 0, 0);
-    line2->name = "statLine2";
-    dbui->setVisible(false);
-    std::weak_ptr<vGame> weak = self();
-    struct Quick {
-        const char* label;
-        std::function<void(vGame&)> fn;
-    };
-    const Quick quick[] = {
-        {"-S", [](vGame& s) { for (const char* k : {"food", "mood", "energy"}) s.egg->set(k, 0); }},
-        {"Feral", [](vGame& s) { s.egg->goFeral(); }},
-        {"S", [](vGame& s) {
-             for (const char* k : {"food", "mood", "energy", "clean1", "clean2", "clean3", "clean4"})
-                 s.egg->set(k, s.egg->bodydata[k]["base"].toNumber(s.egg->stat(k).toNumber()));
-             if (s.egg->getStatus() == "sick") s.egg->removeSickness();
-         }},
-        {"$$$", [](vGame&) {
-             if (auto h = data::models::sessionHouse()) h->adjustCoins(tbl({{"coins", 100000}}));
-         }},
-    };
-    double x = as.screen.left + 60;
-    for (const auto& q : quick) {
-        auto fn = q.fn;
-        auto b = platform::widgets::Button::create(tbl({
-            {"defaultFile", "art/menus/quickbtnbg.png"},
-            {"label", q.label},
-            {"fontSize", 20},
-            {"x", x},
-            {"y", as.screen.bottom - 40},
-            {"parent", Value(std::static_pointer_cast<platform::Object>(dbui))},
-            {"onRelease", platform::fn([weak, fn](const platform::Args&) -> Value {
-                 if (auto s = weak.lock(); s && !s->destroyed() && s->egg) fn(*s);
-                 return {};
-             })},
-        }));
-        if (b) b->setScale(0.6, 0.6);
-        x += 60;
-    }
-    dbToggle = platform::widgets::Button::create(tbl({
-        {"label", "DBG"},
-        {"shape", "roundedRect"},
-        {"width", 60},
-        {"height", 30},
-        {"x", as.content.width * 0.95},
-        {"y", as.content.height * 0.95},
-        {"parent", Value(std::static_pointer_cast<platform::Object>(ui))},
-        {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
-             if (auto s = weak.lock(); s && !s->destroyed() && s->dbui) s->dbui->setVisible(!s->dbui->isVisible());
-             return {};
-         })},
-    }));
-    statValues_ = tbl({});
-}
-
-void vGame::updateStatBar() {
-    if (!dbStatBar || !egg) return;
-    auto r2 = [](double v) { return std::round(v * 100) / 100; };
-    auto v = [&](const char* k) { return r2(egg->stat(k).toNumber()); };
-    char l1[256], l2[128];
-    std::snprintf(l1, sizeof l1, "E: %g  M: %g  F: %g  C: %g/%g/%g/%g  J: %g  H: %g", v("energy"), v("mood"), v("food"),
-                  v("clean1"), v("clean2"), v("clean3"), v("clean4"), v("jealousy"), r2(egg->data["health"].toNumber()));
-    std::snprintf(l2, sizeof l2, "GP: %g  GS: %g", r2(egg->data["growthLevel"].toNumber()), r2(egg->data["growthStage"].toNumber()));
-    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(disp::findByName(dbStatBar, "statLine1"))) t->setText(l1);
-    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(disp::findByName(dbStatBar, "statLine2"))) t->setText(l2);
-}
-
 void vGame::teardown() {
     if (!leaving) creditCoinsInFlight();
     if (hatchMeter) hatchMeter->destroy();
@@ -786,11 +708,11 @@ void vGame::teardown() {
     care.reset();
     if (!leaving) {
         if (auto app = APP(); app && visiting) {
-            // The tickle gift's state waits for the next visit of this house type and slot.
-            if (!app->session["visitTickleGifts"].isTable()) app->session.set("visitTickleGifts", tbl({}));
-            Value states = app->session["visitTickleGifts"];
-            if (!states[houseType].isTable()) states.set(houseType, tbl({}));
-            states[houseType].set(eggSlot, giftState);
+            // The tickle gift's state stays with this visit's house type and slot.
+            if (Value states = visitTickleGiftStates(); states.isTable()) {
+                if (!states[houseType].isTable()) states.set(houseType, tbl({}));
+                states[houseType].set(eggSlot, giftState);
+            }
         }
         destroyInvPanel();
         if (tut && tut->destroy) tut->destroy();

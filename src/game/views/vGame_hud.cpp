@@ -2,6 +2,9 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/ButtonInstaHatch.h"
+#include "game/comps/ButtonTickleGift.h"
+#include "game/comps/zaririactor.h"
+#include "game/microgames/microBase.h"
 #include "game/comps/NestaraUserOverlay.h"
 #include "game/comps/heartButton.h"
 #include "game/comps/housemailicon.h"
@@ -27,9 +30,35 @@ void CareHud::destroy() {
     if (instaHatch && instaHatch->button) instaHatch->button->removeSelf();
     if (mailIcon) mailIcon->remove();
     mailIcon = nullptr;
+    if (tickleGift) tickleGift->destroy();
+    tickleGift = nullptr;
     heart = nullptr;
     card = nullptr;
     instaHatch = nullptr;
+}
+
+Value visitTickleGiftStates() {
+    Value visiting = data::models::appSession()["visiting"];
+    if (!visiting.isTable()) return {};
+    if (!visiting["tickleGiftState"].isTable()) visiting.set("tickleGiftState", tbl({}));
+    return visiting["tickleGiftState"];
+}
+
+void CareHud::update(vGame& s) {
+    if (!tickleGift && s.ticklemg && s.giftui && s.egg && !s.tutorialActive) {
+        auto& as = AS();
+        Value o = tbl({{"parent", obj(s.giftui)},
+                       {"actor", s.actor ? Value(s.actor) : Value()},
+                       {"ticklemg", Value(s.ticklemg)},
+                       {"egg", Value(s.egg)},
+                       {"giftState", s.giftState}});
+        if (!s.visiting) o.set("xDest", as.w20);
+        tickleGift = comps::ButtonTickleGift::create(o);
+        s.gift = tickleGift->ui;
+    }
+    if (!tickleGift) return;
+    tickleGift->update();
+    if (s.visiting) s.giftState = tickleGift->giftState;
 }
 
 std::shared_ptr<CareHud> buildCareHud(vGame& s) {

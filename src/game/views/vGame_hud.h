@@ -1,13 +1,16 @@
 #pragma once
 // The HUD pieces the care scene places: the heart button and the visitor card while visiting,
-// the insta-hatch button for the player's own egg. The insta-hatch button stands at a fixed
+// the insta-hatch button for the player's own egg, the tickle gift. The insta-hatch button stands at a fixed
 // anchor below the name banner's left end until the growth meter places it beside itself
 // (`instaHatch->button->setPosition`).
 
 #include <memory>
 
+#include "platform/value/value.h"
+
 namespace comps {
 class ButtonInstaHatch;
+class ButtonTickleGift;
 class NestaraUserOverlay;
 class housemailicon;
 class heartButton;
@@ -22,8 +25,15 @@ struct CareHud {
     std::shared_ptr<comps::NestaraUserOverlay> card;
     std::shared_ptr<comps::ButtonInstaHatch> instaHatch;
     std::shared_ptr<comps::housemailicon> mailIcon;
+    std::shared_ptr<comps::ButtonTickleGift> tickleGift;
     void destroy();
+    // Every frame: the tickle gift (made once the tickle microgame exists); while visiting its
+    // state goes into the scene's giftState, which the scene keeps for the visit.
+    void update(vGame& scene);
 };
+
+// The visit's tickle-gift states by house type and basket slot (made when a visit starts).
+platform::Value visitTickleGiftStates();
 
 std::shared_ptr<CareHud> buildCareHud(vGame& scene);
 

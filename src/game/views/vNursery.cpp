@@ -675,7 +675,8 @@ void vNursery::teardown() {
     for (auto& [name, id] : listeners_) platform::runtime().removeEventListener(id);
     listeners_.clear();
     if (hasfocus) utils::InputFocusManager::clearFocus(Value(), "vNursery");
-    addons::addonEnvEffects::resumeWeather();
+    // Only its own pause: the next scene may have paused the weather already.
+    if (addons::addonEnvEffects::weatherPausedBy() == "nursery") addons::addonEnvEffects::resumeWeather();
     for (int i = 1; i <= N::kSlots; ++i) {
         if (!baskets[i]) continue;
         if (baskets[i]->actor && baskets[i]->actor != phantomEggActor) baskets[i]->actor->destroy();

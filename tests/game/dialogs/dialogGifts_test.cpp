@@ -254,8 +254,8 @@ TEST_F(GiftTest, IncomingEventsAreCheckedAndOnlyRealGiftsAreGranted) {
     EXPECT_LE(first["sender"].str().size(), 64u);
     // The mailbox holds at most MAX_GIFTS_PER_MAILBOX.
     const size_t cap = ButtonMailbox::maxGifts();
-    for (size_t i = 1; i < cap; ++i) EXPECT_TRUE(box->receiveEvent(event("Ann", "fdcupcake")));
-    EXPECT_FALSE(box->receiveEvent(event("Ann", "fdcupcake")));
+    for (size_t i = 1; i < cap; ++i) EXPECT_TRUE(box->receiveEvent(event("Ann", "fdcupcake", 1700000000 + static_cast<double>(i))));
+    EXPECT_FALSE(box->receiveEvent(event("Ann", "fdcupcake", 1800000000)));
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), cap);
     // A removed event whose item is no Valentine gift grants nothing.
     user()->clearInv();

@@ -5,6 +5,7 @@
 
 #include "game/dialogs/app_fixture.h"
 #include "game/comps/wifiTicketMeter.h"
+#include "game/widgets/button.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "platform/display/textobject.h"
@@ -80,3 +81,29 @@ TEST_F(TicketMeterTest, AClockSetBackOrABrokenRecordShowsOnePeriodAndNeverLoops)
 }
 
 }  // namespace
+
+TEST_F(TicketMeterTest, ThePlusBuysTicketsThroughThePurchasePopupAndTheCountFollows) {
+    auto m = meter(2, 5, now + 600);
+    user()->adjustCharms(tbl({{"charms", 50 - user()->getCharms()}}));
+    const double charms = user()->getCharms();
+    ASSERT_TRUE(m->plus);
+    tapOn(*m->plus->defaultView());
+    run(400);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p);
+    auto press = [&](const char* b) {
+        run(300);
+        auto d = p->button(b);
+        ASSERT_TRUE(d && d->isVisible()) << b;
+        tapOn(*d);
+        run(50);
+    };
+    press("closedCharms");
+    press("openCharms");
+    const double tickets = rec["tickets"].toNumber();
+    EXPECT_GT(tickets, 2);
+    EXPECT_LT(user()->getCharms(), charms);
+    m->step(now);
+    EXPECT_EQ(m->count->text(), std::to_string(static_cast<int>(tickets)));
+    m->group->removeSelf();
+}
