@@ -648,14 +648,14 @@ TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSometh
     ASSERT_TRUE(app->tutorial && app->tutorial->welcome);
     auto& welcome = *app->tutorial->welcome;
     auto tipText = [&]() -> std::string {
-        if (!welcome.bubble || !welcome.bubble->ui || !welcome.bubble->ui->isVisible()) return "";
+        if (!welcome.bubble || !welcome.bubble->ui() || !welcome.bubble->ui()->isVisible()) return "";
         std::string out;
         std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& o) {
             if (o->type() == platform::DisplayType::Text) out += popups::kit::textOf(*o);
             if (o->isGroup())
                 for (const auto& c : static_cast<platform::Group&>(*o).children()) walk(c);
         };
-        walk(welcome.bubble->ui);
+        walk(welcome.bubble->ui());
         return out;
     };
     auto seconds = [](double s) { platform::engine().stepFrames(static_cast<int>(s * 30)); };
