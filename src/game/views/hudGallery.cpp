@@ -26,6 +26,7 @@
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/value/json.h"
 #include "platform/core/runtime.h"
@@ -312,6 +313,18 @@ void careVisit(bool giftReady) {
     app->gotoView("views.vGame", tbl({{"noCollapse", true}}));
 }
 
+// The care scene at home with every tutorial done: the name banner's pencil, emblem and camera,
+// the insta-hatch button and the tickle gift's home form.
+void careHome() {
+    closePanel();
+    auto app = game::APP();
+    if (!app || !app->manager) return;
+    if (app->manager->isVisiting()) app->manager->leaveVisitMode();
+    if (auto user = data::models::sessionUser())
+        for (const char* k : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutBackyard"}) user->sess(k, "done");
+    game::views::openCareSceneWithFirstEgg(true);
+}
+
 void reportCard() {
     auto g = openPanel("Report card");
     auto egg = vDevGallery::sampleEgg();
@@ -339,6 +352,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "referral meter", referralMeter);
     vDevGallery::addRow(kPage, "report card", reportCard);
     vDevGallery::addRow(kPage, "visit buttons", visitButtons);
+    vDevGallery::addRow(kPage, "care at home", careHome);
     vDevGallery::addRow(kPage, "care visit", [] { careVisit(false); });
     vDevGallery::addRow(kPage, "care visit: gift dropped", [] { careVisit(true); });
 }
