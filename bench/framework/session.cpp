@@ -5,12 +5,16 @@
 //   load_over_plain_parse whole load (read, decipher, digest, JSON) / plain JSON parse
 //   frame_over_json       the frame thread's share of a save handed to the save writer (the
 //                         record's text and the hand-over) / the JSON encoding alone (goal <= 1.5)
-//   load_over_decipher_digest  whole load / decipher + digest of the same bytes (goal <= 1.5)
+//   load_over_decipher_digest  whole load / decipher + digest of the same bytes (goal <= 1.5), the
+//                         load as the game makes it: into a manager with no record yet
+// The load's steps are timed on the thread's processor time, the save's on the wall clock (its
+// fsync waits for the disk).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -103,6 +107,15 @@ std::string workDir() {
 
 double since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+// The thread's own processor time in ms: a load does no waiting (the file is in the page cache), so
+// on a machine busy with other work this stretches none of its steps.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+double sinceCpu(double t) { return threadMs() - t; }
+
 void rawWriteFsync(const std::string& path, const std::string& bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) std::abort();
@@ -189,39 +202,45 @@ void BM_SessionLoad(benchmark::State& state) {
     // The file itself, so no load has a shadow to promote.
     writeFile(w.dir + "/session.dat", stored);
     removeFile(w.dir + "/session.dattmp");
-    double read = 0, decipher = 0, digest = 0, parse = 0, load = 0, plainParse = 0, refParse = 0;
+    double read = 0, decipher = 0, digest = 0, parse = 0, load = 0, plainParse = 0, refParse = 0, freePrevious = 0;
     for (auto _ : state) {
-        auto t = Clock::now();
+        double t = threadMs();
         std::string bytes;
         readFile(w.dir + "/session.dat", bytes);
-        read += since(t);
-        t = Clock::now();
+        read += sinceCpu(t);
+        t = threadMs();
         std::string plain;
         crypto::decrypt(crypto::Cipher::Rc2_64_Cbc, key, std::string_view(bytes).substr(53), plain);
-        decipher += since(t);
-        t = Clock::now();
+        decipher += sinceCpu(t);
+        t = threadMs();
         benchmark::DoNotOptimize(crypto::hmacMd5Hex(key, plain));
-        digest += since(t);
-        t = Clock::now();
+        digest += sinceCpu(t);
+        t = threadMs();
         benchmark::DoNotOptimize(w.m->postread(plain));
-        parse += since(t);
+        parse += sinceCpu(t);
 
-        t = Clock::now();
+        // The game loads once, as its session manager is made, with no record yet: the record
+        // the last load left is let go first, timed on its own.
+        t = threadMs();
+        w.m->data = Value();
+        freePrevious += sinceCpu(t);
+        t = threadMs();
         Value r = w.m->load();
-        load += since(t);
+        load += sinceCpu(t);
         if (!r.isTable()) state.SkipWithError("load failed");
+        r = Value();
 
-        t = Clock::now();
+        t = threadMs();
         Value p;
         jsonDecode(text, p);
-        plainParse += since(t);
+        plainParse += sinceCpu(t);
         benchmark::DoNotOptimize(p);
 
         // The reader the game had before (nlohmann-json's events), for the figure before.
-        t = Clock::now();
+        t = threadMs();
         Value q;
         jsonDecodeReference(text, q);
-        refParse += since(t);
+        refParse += sinceCpu(t);
         benchmark::DoNotOptimize(q);
     }
     report(state, "read_ms", read);
@@ -229,6 +248,7 @@ void BM_SessionLoad(benchmark::State& state) {
     report(state, "digest_ms", digest);
     report(state, "json_ms", parse);
     report(state, "load_ms", load);
+    report(state, "free_previous_ms", freePrevious);
     report(state, "plain_parse_ms", plainParse);
     state.counters["load_over_plain_parse"] = plainParse > 0 ? load / plainParse : 0;
     state.counters["load_over_decipher_digest"] = decipher + digest > 0 ? load / (decipher + digest) : 0;

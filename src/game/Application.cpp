@@ -286,10 +286,7 @@ void Application::onUserLoaded() {
         stickers = addons::addonStickerTracker::create();
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();
-        Value settings = data::models::tuningValue("COUNTRY_CODE_SETTINGS");
-        Value entry = settings[platform::localeCountry().c_str()];
-        if (!entry.isTable()) entry = settings["DEFAULT"];
-        enveffects = std::make_shared<addons::addonEnvironmentalEffects>(entry["ALT_SEASONS"].truthy());
+        enveffects = addons::addonEnvironmentalEffects::create();
         push = std::make_shared<util::push>();
         push->listen();
         // replays publishes the tutorial objects layer the share button lives on.
@@ -630,6 +627,7 @@ void Application::teardown() {
     if (manager) {
         // Leaving without a suspend (a desktop window closed, the end of a headless run) saves too.
         if (session["user"].truthy()) {
+            if (currentView) currentView->settleBeforeExit();
             // A release flow cut short keeps the yards as they were before it.
             if (session["originalBackYardData"].truthy())
                 if (auto user = manager->sessionUser()) user->data.set("backyard", session["originalBackYardData"]);

@@ -215,6 +215,11 @@ public:
     // "pzError" {title, text}: logged and shown in an Ok popup.
     void onErrorEvent(const platform::Value& event);
     bool isVisiting() const { return session["visiting"].truthy(); }
+    // Adverts: no advert service exists in this version. A request marks an interstitial as due
+    // (`interstitialTriggered`); checkShowAd shows nothing and leaves the mark.
+    bool interstitialTriggered = false;
+    void triggerInterstitial() { interstitialTriggered = true; }
+    void checkShowAd(bool /*force*/ = false) {}
     // The developer gallery's entry (development only; null otherwise).
     std::shared_ptr<platform::Object> galleryEntry;
 

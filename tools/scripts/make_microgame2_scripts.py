@@ -44,8 +44,8 @@ def swipe(a, b, n=8):
     return out + [{"touch": list(b), "phase": "ended"}, {"wait": FRAME}]
 
 
-def finish(name, steps):
-    steps += [{"system": "suspend"}, {"wait": 500}]
+def finish(name, steps, end="suspend"):
+    steps = steps + [{"system": end}, {"wait": 500}]
     with open(os.path.join(HERE, name), "w") as f:
         json.dump(steps, f, indent=1)
         f.write("\n")
@@ -55,6 +55,8 @@ tickle = start("Tickle") + [{"touch": list(EGG), "phase": "began"}, {"wait": FRA
 tickle += rub(3) + [{"screenshot": "mg_tickle_1.png"}]
 for i in range(2, 9):
     tickle += rub(1) + [{"screenshot": "mg_tickle_%d.png" % i}]
+# The same laughs left by quitting the game at once, with the last coins still in the air.
+finish("mg_tickle_exit.json", tickle, "exit")
 tickle += [{"touch": [480, 420], "phase": "ended"}, {"wait": 3000}, {"screenshot": "mg_tickle_after.png"}]
 finish("mg_tickle.json", tickle)
 

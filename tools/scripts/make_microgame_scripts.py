@@ -61,23 +61,28 @@ def finish(name, steps):
         f.write("\n")
 
 
-feeding = start("Feeding")
-feeding += take(1, (700, 449)) + circles(2.1) + [{"screenshot": "mg_feeding_open.png"}]
-feeding += drop(*MOUTH) + [{"wait": 300}, {"screenshot": "mg_feeding_eat.png"}, {"wait": 5500}]
-feeding += take(1, (700, 536)) + drop(*EGG) + [{"screenshot": "mg_feeding_splat.png"}, {"wait": 2500}]
-feeding += take(1, (700, 449)) + circles(4.1) + [{"wait": 100}, {"screenshot": "mg_feeding_dizzy.png"}] + drop(900, 100)
-finish("mg_feeding.json", feeding)
+def main():
+    feeding = start("Feeding")
+    feeding += take(1, (700, 449)) + circles(2.1) + [{"screenshot": "mg_feeding_open.png"}]
+    feeding += drop(*MOUTH) + [{"wait": 300}, {"screenshot": "mg_feeding_eat.png"}, {"wait": 5500}]
+    feeding += take(1, (700, 536)) + drop(*EGG) + [{"screenshot": "mg_feeding_splat.png"}, {"wait": 2500}]
+    feeding += take(1, (700, 449)) + circles(4.1) + [{"wait": 100}, {"screenshot": "mg_feeding_dizzy.png"}] + drop(900, 100)
+    finish("mg_feeding.json", feeding)
 
-cleaning = start("Cleaning") + take(1, (700, 516)) + move(EGG[0] + 60, EGG[1] - 20)
-cleaning += rub(12) + [{"screenshot": "mg_cleaning.png"}] + drop(EGG[0], EGG[1] - 20)
-finish("mg_cleaning.json", cleaning)
+    cleaning = start("Cleaning") + take(1, (700, 516)) + move(EGG[0] + 60, EGG[1] - 20)
+    cleaning += rub(12) + [{"screenshot": "mg_cleaning.png"}] + drop(EGG[0], EGG[1] - 20)
+    finish("mg_cleaning.json", cleaning)
 
-medicine = start("Medicine") + take(2, (700, 506)) + move(560, 506) + [{"screenshot": "mg_medicine_drag.png"}]
-medicine += drop(480, 506) + [{"wait": 200}, {"screenshot": "mg_medicine.png"}]
-finish("mg_medicine.json", medicine)
+    medicine = start("Medicine") + take(2, (700, 506)) + move(560, 506) + [{"screenshot": "mg_medicine_drag.png"}]
+    medicine += drop(480, 506) + [{"wait": 200}, {"screenshot": "mg_medicine.png"}]
+    finish("mg_medicine.json", medicine)
 
-poke = start("Poke")
-for i in range(3):
-    poke += [{"touch": list(EGG), "phase": "began"}, {"wait": 17}, {"touch": list(EGG), "phase": "ended"}, {"wait": 400}]
-poke += [{"screenshot": "mg_poke.png"}]
-finish("mg_poke.json", poke)
+    poke = start("Poke")
+    for i in range(3):
+        poke += [{"touch": list(EGG), "phase": "began"}, {"wait": 17}, {"touch": list(EGG), "phase": "ended"}, {"wait": 400}]
+    poke += [{"screenshot": "mg_poke.png"}]
+    finish("mg_poke.json", poke)
+
+
+if __name__ == "__main__":
+    main()

@@ -271,7 +271,7 @@ std::optional<std::string> qvSessionManager::decrypt(const std::string& text, bo
     } else if (errc != 0) {
         Log::error("qvSessionManager : ({}) {}", errc, err);
     }
-    return plain;
+    return std::move(plain);  // a structured binding is not moved from on its own: the whole text
 }
 
 std::pair<int, std::optional<std::string>> qvSessionManager::d0(const std::string& text) {

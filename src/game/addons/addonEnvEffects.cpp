@@ -2,13 +2,22 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
+#include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/comps/weatherVFX.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/system.h"
 
 namespace addons::addonEnvEffects {
+
+using platform::tbl;
+using platform::Value;
 
 namespace {
 
@@ -23,7 +32,23 @@ std::string& pausedBy() {
     return v;
 }
 
+bool developmentBuild() {
+    auto app = game::APP();
+    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
+}
+
+std::shared_ptr<addonEnvironmentalEffects> service() {
+    auto app = game::APP();
+    return app ? app->enveffects : nullptr;
+}
+
 }  // namespace
+
+Value debugArgs() {
+    if (!developmentBuild()) return {};
+    Value a = data::models::appSession()["debug_weather_args"];
+    return a.isTable() ? a : Value();
+}
 
 std::string seasonOfMonth(int month) { return seasonOf("northern", month); }
 
@@ -43,7 +68,14 @@ std::vector<std::pair<std::string, int>> weatherWeights(const std::string& seaso
 }
 
 platform::DateRecord getDate(bool utc, double offsetSeconds) {
-    const double t = platform::engine().clock.wallSeconds() + offsetSeconds;
+    double now = platform::engine().clock.wallSeconds();
+    platform::DateRecord forced;
+    int dst = -1;
+    if (Value a = debugArgs(); a.isTable() && platform::dateFromValue(a["date"], forced, dst)) {
+        double s = 0;
+        if (platform::localToSeconds(forced, dst, s)) now = s;
+    }
+    const double t = now + offsetSeconds;
     return utc ? platform::utcDate(t) : platform::localDate(t);
 }
 
@@ -53,6 +85,8 @@ std::string getCountry() {
 }
 
 std::string hemisphereOf(const std::string& country) {
+    if (country.empty())
+        if (Value a = debugArgs(); a["hemisphere"].isString()) return a["hemisphere"].str();
     const std::string c = country.empty() ? getCountry() : country;
     for (auto s : kSouthern)
         if (s == c) return "southern";
@@ -62,6 +96,7 @@ std::string hemisphereOf(const std::string& country) {
 std::pair<std::string, std::string> getWeatherOfDate(const platform::DateRecord& date, const std::string& hemisphere) {
     const std::string hemi = hemisphere.empty() ? hemisphereOf() : hemisphere;
     const std::string season = seasonOf(hemi, date.month);
+    if (Value a = debugArgs(); a["weather"].isString()) return {a["weather"].str(), season};
     // Seeded by the day's midnight, read as local time without summer time.
     platform::DateRecord midnight = date;
     midnight.hour = midnight.min = midnight.sec = 0;
@@ -88,17 +123,236 @@ WeatherData getWeatherData(const platform::DateRecord& date, const std::string& 
     WeatherData d;
     d.weather = weather;
     d.season = season;
-    d.record = platform::tbl({{"name", weather}, {"season", season}});
+    d.record = tbl({{"name", weather}, {"season", season}});
     return d;
 }
 
-std::pair<std::string, std::string> getWeather(double seconds) {
-    const double t = seconds >= 0 ? seconds : platform::engine().clock.wallSeconds();
-    return getWeatherOfDate(platform::localDate(t));
+std::string getMonth(const platform::DateRecord& date) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "m%02d", ((date.month - 1) % 12 + 12) % 12 + 1);
+    return buf;
 }
 
-void pauseWeather(const std::string& view) { pausedBy() = view; }
-void resumeWeather() { pausedBy().clear(); }
+std::pair<std::string, std::string> getWeather(double seconds) {
+    if (seconds >= 0) return getWeatherOfDate(platform::localDate(seconds));
+    return getWeatherOfDate(getDate());
+}
+
+void pauseWeather(const std::string& view) {
+    pausedBy() = view;
+    if (auto s = service()) s->pauseWeather(view);
+}
+
+void resumeWeather() {
+    pausedBy().clear();
+    if (auto s = service()) s->resumeWeather();
+}
+
 const std::string& weatherPausedBy() { return pausedBy(); }
 
 }  // namespace addons::addonEnvEffects
+
+namespace addons {
+
+using platform::tbl;
+using platform::Value;
+namespace env = addonEnvEffects;
+namespace events = data::environmentalEvents;
+
+namespace {
+
+bool developmentBuild() {
+    auto app = game::APP();
+    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
+}
+
+events::Moment momentOf(const platform::DateRecord& date) {
+    auto [weather, season] = env::getWeatherOfDate(date);
+    return {date, weather, season};
+}
+
+}  // namespace
+
+std::shared_ptr<addonEnvironmentalEffects> addonEnvironmentalEffects::create() {
+    auto s = std::shared_ptr<addonEnvironmentalEffects>(new addonEnvironmentalEffects());
+    s->vfx = comps::weatherVFX::create();
+    if (data::models::tuningValue("enableRandomEnvironmentalEffects").truthy()) {
+        const double minutes = std::max(1.0, data::models::tuning("timeBetweenChecks", 10));
+        std::weak_ptr<addonEnvironmentalEffects> weak = s;
+        s->eventTimerHandle = platform::engine().timers.performWithDelay(
+            minutes * 60 * 1000,
+            [weak](const Value&) {
+                if (auto self = weak.lock()) self->checkForEvent();
+            },
+            0);
+    }
+    s->pauseTime();
+    s->pauseWeather();
+    return s;
+}
+
+addonEnvironmentalEffects::~addonEnvironmentalEffects() {
+    for (auto* h : {&eventTimerHandle, &commonSpawnTimerHandle, &rareSpawnTimerHandle})
+        if (*h) platform::engine().timers.cancel(*h);
+    deleteVFX();
+}
+
+std::string addonEnvironmentalEffects::getSeason(int month) const { return env::seasonOf(env::hemisphereOf(), month); }
+
+std::string addonEnvironmentalEffects::getSeason() const { return getSeason(env::getDate().month); }
+
+void addonEnvironmentalEffects::pauseWeather(const std::string&) {
+    if (vfx) vfx->pause();
+}
+
+void addonEnvironmentalEffects::resumeWeather(const std::string& view) {
+    if (!vfx) return;
+    vfx->resume(view);
+    updateVFX();
+}
+
+void addonEnvironmentalEffects::stopWeather() {
+    if (!vfx) return;
+    vfx->pause();
+    vfx->clear();
+}
+
+void addonEnvironmentalEffects::updateVFX() {
+    if (!vfx) return;
+    const auto d = env::getWeatherData(env::getDate());
+    if (!vfx->isSameData(d.record)) vfx->set(d.record, d.weather, d.season);
+}
+
+void addonEnvironmentalEffects::deleteVFX() {
+    if (vfx) vfx->destroy();
+    vfx = nullptr;
+}
+
+void addonEnvironmentalEffects::pauseTime() {
+    timePaused_ = true;
+    for (auto* h : {&eventTimerHandle, &commonSpawnTimerHandle, &rareSpawnTimerHandle})
+        if (*h) platform::engine().timers.pause(*h);
+}
+
+void addonEnvironmentalEffects::resumeTime() {
+    timePaused_ = false;
+    for (auto* h : {&eventTimerHandle, &commonSpawnTimerHandle, &rareSpawnTimerHandle})
+        if (*h) platform::engine().timers.resume(*h);
+}
+
+void addonEnvironmentalEffects::onSuspend() {
+    resumeWeatherAfterSuspend_ = vfx && vfx->running();
+    pauseTime();
+    pauseWeather();
+}
+
+void addonEnvironmentalEffects::onResume() {
+    resumeTime();
+    if (resumeWeatherAfterSuspend_) resumeWeather();
+    resumeWeatherAfterSuspend_ = false;
+}
+
+events::Drawn addonEnvironmentalEffects::spawnEvent(const std::string& type, double windowMinutes) const {
+    return events::spawnEvent(type, windowMinutes, momentOf(env::getDate()));
+}
+
+void addonEnvironmentalEffects::triggerEvent(const Value& event) {
+    if (vfx && event.isTable()) vfx->showEvent(event);
+}
+
+void addonEnvironmentalEffects::startWaiting(platform::TimerHandle& slot, const events::Drawn& drawn) {
+    if (drawn.event.isNil()) return;
+    auto self = std::static_pointer_cast<addonEnvironmentalEffects>(shared_from_this());
+    std::weak_ptr<addonEnvironmentalEffects> weak = self;
+    platform::TimerHandle* which = &slot;
+    const Value event = drawn.event;
+    slot = platform::engine().timers.performWithDelay(drawn.delayMs, [weak, which, event](const Value&) {
+        auto s = weak.lock();
+        if (!s) return;
+        *which = nullptr;
+        s->triggerEvent(event);
+    });
+    if (timePaused_) platform::engine().timers.pause(slot);
+}
+
+void addonEnvironmentalEffects::checkForEvent() {
+    const double every = data::models::tuning("timeBetweenChecks", 10);
+    const double commonSkip = data::models::tuning("commonEventCheckSkip", 2);
+    const double rareSkip = data::models::tuning("rareEventCheckSkip", 5);
+    ++commonSkipCnt;
+    ++rareSkipCnt;
+    const bool rareDue = rareSkipCnt > rareSkip && !rareSpawnTimerHandle;
+    if (commonSkipCnt > commonSkip && !commonSpawnTimerHandle) {
+        commonSkipCnt = 0;
+        if (data::models::tuning("commonEventChance", 30) / 100 > util::random()) {
+            startWaiting(commonSpawnTimerHandle, spawnEvent("common", every * (commonSkip + 1)));
+            return;
+        }
+    }
+    if (rareDue) {
+        rareSkipCnt = 0;
+        if (data::models::tuning("rareEventChance", 10) / 100 > util::random())
+            startWaiting(rareSpawnTimerHandle, spawnEvent("rare", every * (rareSkip + 1)));
+    }
+}
+
+bool addonEnvironmentalEffects::debugSetEnvironment(const Value& choice) {
+    if (!developmentBuild() || !choice.isTable()) return false;
+    auto chosen = [&choice](const char* key) {
+        const std::string v = choice[key].isString() ? choice[key].str() : "actual";
+        return v == "actual" ? std::string() : v;
+    };
+    const std::string hemi = chosen("hemisphere"), tod = chosen("timeofday"), season = chosen("season");
+    std::string weather = chosen("weather");
+    Value session = data::models::appSession();
+    session.set("debug_weather_args", Value());
+    if (hemi.empty() && tod.empty() && season.empty() && weather.empty()) {
+        updateVFX();
+        session.set("houseMonth", env::getMonth(env::getDate()));
+        return true;
+    }
+    Value args = tbl({});
+    const std::string hemisphere = hemi == "south" || hemi == "southern" ? "southern"
+                                   : hemi == "north" || hemi == "northern" ? "northern"
+                                                                           : env::hemisphereOf();
+    args.set("hemisphere", hemisphere);
+    platform::DateRecord date = platform::localDate(platform::engine().clock.wallSeconds());
+    if (!tod.empty()) {
+        date = platform::DateRecord{};
+        date.year = 2015;
+        date.hour = tod == "day" ? 14 : tod == "night" ? 1 : tod == "sunset" ? 18 : tod == "sunrise" ? 6 : 14;
+    }
+    if (!season.empty()) {
+        for (int m = 1; m <= 12; ++m)
+            if (env::seasonOf(hemisphere, m) == season) {
+                date.month = m;
+                break;
+            }
+    }
+    date.min = date.sec = 0;
+    args.set("date", tbl({{"year", date.year}, {"month", date.month}, {"day", date.day}, {"hour", date.hour}, {"min", 0}, {"sec", 0}}));
+    // The bar's short names stand for the weathers of those looks.
+    if (weather == "rain") weather = "rainy";
+    if (weather == "snow") weather = "blizzard";
+    bool known = weather.empty();
+    for (const char* w : env::kWeathers) known = known || weather == w;
+    if (!known) {
+        Log::warn("enveffects: unknown weather {} not forced", weather);
+        weather.clear();
+    }
+    if (!weather.empty()) args.set("weather", weather);
+    session.set("debug_weather_args", args);
+    updateVFX();
+    session.set("houseMonth", env::getMonth(date));
+    return true;
+}
+
+bool addonEnvironmentalEffects::debugSpawn(bool spawnCommon) {
+    if (!developmentBuild()) return false;
+    const auto drawn = spawnEvent(spawnCommon ? "common" : "rare", 0);
+    if (drawn.event.isNil()) return false;
+    triggerEvent(drawn.event);
+    return true;
+}
+
+}  // namespace addons

@@ -1,16 +1,29 @@
 #pragma once
-// The environmental effects service (`APP.enveffects`) as the egg requests, the nursery and the
-// newspaper see it: the calendar and the day's weather. The weather of a date is drawn from its
-// season's weights with the game's generator seeded by the date's midnight (the generator's state is
-// put back afterwards), so one date always gives the same weather and a forecast can be computed
-// ahead; the hemisphere comes from the device's country. The weather layer itself (particles,
-// backgrounds, sky events) is not drawn yet: pausing only records the view that asked.
+// The environmental effects: the one service (`APP.enveffects`, class addonEnvironmentalEffects)
+// that decides the hemisphere, season, the day's weather and the time of day, owns the game's
+// weather layer (`vfx`, comps::weatherVFX) and draws the random sky events; with the module
+// functions below, which the egg requests, the nursery, the newspaper and the shelf call.
+//
+// The weather of a date is drawn from its season's weights with the game's generator seeded by
+// the date's midnight (the generator's state is put back afterwards), so one date always gives
+// the same weather and a forecast can be computed ahead; the hemisphere comes from the device's
+// country. In development builds the neighbourhood's developer bar can force the environment
+// (`debugSetEnvironment`): the session's `debug_weather_args` {date, hemisphere, weather} then
+// answers for now, the device's hemisphere and the day's weather.
 
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "game/data/environmentalEvents.h"
 #include "platform/core/clock.h"
+#include "platform/core/timer.h"
 #include "platform/value/value.h"
+
+namespace comps {
+class weatherVFX;
+}
 
 namespace addons::addonEnvEffects {
 
@@ -19,8 +32,8 @@ constexpr const char* kWeathers[] = {"sunny", "windy", "blizzard", "rainy", "spr
 
 // {weather, season} of the local date of a wall-clock time (now by default).
 std::pair<std::string, std::string> getWeather(double seconds = -1);
-// Weather visuals, least form: no weather is drawn yet, so pausing only records the view that
-// asked (the nursery pauses it, its destruction resumes it).
+// Pause and resume the weather layer for a view (the nursery pauses it, its destruction resumes
+// it); the view that paused it is kept.
 void pauseWeather(const std::string& view);
 void resumeWeather();
 // The view that paused the weather; empty while it runs.
@@ -29,22 +42,88 @@ const std::string& weatherPausedBy();
 std::string seasonOfMonth(int month);
 
 // ---- Calendar and weather of a date ----
-// The date of now plus the offset, in UTC or local time.
+// The date of now plus the offset, in UTC or local time (the forced date in development builds).
 platform::DateRecord getDate(bool utc = false, double offsetSeconds = 0);
 // The device's country code ("US" when the platform gives none).
 std::string getCountry();
-// "southern" for the 67 southern country codes, else "northern" (the device's country by default).
+// "southern" for the 67 southern country codes, else "northern"; without a country, the
+// device's (or the forced hemisphere in development builds).
 std::string hemisphereOf(const std::string& country = "");
 // "winter", "spring", "summer" or "autumn" of a month (1-12) in a hemisphere.
 std::string seasonOf(const std::string& hemisphere, int month);
 // The weights of a season's weathers, in their fixed order.
 std::vector<std::pair<std::string, int>> weatherWeights(const std::string& season);
-// {weather, season} of a date's calendar day (hemisphere: the device's when empty).
+// {weather, season} of a date's calendar day (hemisphere: the device's when empty); a forced
+// weather answers in development builds.
 std::pair<std::string, std::string> getWeatherOfDate(const platform::DateRecord& date, const std::string& hemisphere = "");
 struct WeatherData {
     platform::Value record;  // the weather's effect record ({name, season} until the layer has its tables)
     std::string weather, season;
 };
 WeatherData getWeatherData(const platform::DateRecord& date, const std::string& hemisphere = "");
+// The month key of a date: "m01" to "m12".
+std::string getMonth(const platform::DateRecord& date);
+// The forced environment of development builds (the session's debug_weather_args), nil when none.
+platform::Value debugArgs();
 
 }  // namespace addons::addonEnvEffects
+
+namespace addons {
+
+class addonEnvironmentalEffects : public platform::Object {
+public:
+    static constexpr const char* kModulePath = "addons.addonEnvironmentalEffects";
+    const char* typeName() const override { return "addonEnvironmentalEffects"; }
+
+    // Makes the weather layer and, when the tuning table's enableRandomEnvironmentalEffects is
+    // on, the repeating check timer (every timeBetweenChecks minutes); it starts with the timer
+    // and the layer paused.
+    static std::shared_ptr<addonEnvironmentalEffects> create();
+    ~addonEnvironmentalEffects() override;
+
+    std::shared_ptr<comps::weatherVFX> vfx;
+
+    // "winter", "spring", "summer" or "autumn" of a month (1-12) in the player's hemisphere.
+    std::string getSeason(int month) const;
+    // Of today (getDate).
+    std::string getSeason() const;
+
+    // The layer: resume re-applies the weather of now when it differs from the one shown.
+    void pauseWeather(const std::string& view = "");
+    void resumeWeather(const std::string& view = "");
+    void stopWeather();
+    void updateVFX();
+    void deleteVFX();
+
+    // The sky events' check timer and the drawn events waiting for their moment.
+    void pauseTime();
+    void resumeTime();
+    bool timePaused() const { return timePaused_; }
+    void onSuspend();
+    void onResume();
+
+    // Draws an event of a type ("common", "rare") for now.
+    data::environmentalEvents::Drawn spawnEvent(const std::string& type, double windowMinutes) const;
+    // Shows an event in the layer at once.
+    void triggerEvent(const platform::Value& event);
+    // One tick of the check timer.
+    void checkForEvent();
+    int commonSkipCnt = 0, rareSkipCnt = 0;
+    platform::TimerHandle eventTimerHandle, commonSpawnTimerHandle, rareSpawnTimerHandle;
+
+    // Development builds only (false elsewhere): forces {hemisphere, season, weather, timeofday}
+    // ("actual" keeps the real one; every choice "actual" lifts the force), sets houseMonth to the
+    // forced date's month and shows the weather; true when taken.
+    bool debugSetEnvironment(const platform::Value& choice);
+    // Development builds only: draws a common (else a rare) event now and shows it at once; false
+    // when no event of the type is allowed now.
+    bool debugSpawn(bool spawnCommon);
+
+private:
+    addonEnvironmentalEffects() = default;
+    void startWaiting(platform::TimerHandle& slot, const data::environmentalEvents::Drawn& drawn);
+    bool timePaused_ = false;
+    bool resumeWeatherAfterSuspend_ = false;
+};
+
+}  // namespace addons

@@ -1,12 +1,13 @@
 #pragma once
-// Badges, pig-wizard visits and environmental effects (APP.achievements, APP.pigwizards,
-// APP.enveffects) in their first form: badges are read from the user's records (nothing counts
-// progress yet), no pig wizard visits, no weather runs; the environmental effects already know the season and keep their suspend state.
+// Badges and pig-wizard visits (APP.achievements, APP.pigwizards) in their first form: badges are
+// read from the user's records (nothing counts progress yet), no pig wizard visits. The
+// environmental effects (APP.enveffects) are addonEnvEffects.h.
 
 #include <memory>
 #include <utility>
 #include <string>
 
+#include "game/addons/addonEnvEffects.h"
 #include "platform/value/value.h"
 
 namespace addons {
@@ -44,33 +45,6 @@ public:
     const char* typeName() const override { return "addonPigWizards"; }
     // The visits stay away while the session's hidePigWizard is set (a move between houses runs).
     static bool heldBack();
-};
-
-class addonEnvironmentalEffects : public platform::Object {
-public:
-    static constexpr const char* kModulePath = "addons.addonEnvironmentalEffects";
-    const char* typeName() const override { return "addonEnvironmentalEffects"; }
-
-    // southern: the player's country has its seasons the other way round (ALT_SEASONS).
-    explicit addonEnvironmentalEffects(bool southern = false) : southern(southern) {}
-    bool southern = false;
-    bool weatherRunning = false;
-    bool resumeWeather = false;
-    bool timersPaused = false;
-
-    // "winter", "spring", "summer" or "autumn" of a month (1-12) in the player's hemisphere.
-    std::string getSeason(int month) const;
-    // Of the wall clock's month.
-    std::string getSeason() const;
-    void onSuspend();
-    void onResume();
-    void stopWeather() { weatherRunning = false; }
-    void pauseTime() { timersPaused = true; }
-    void resumeTime() { timersPaused = false; }
-    // Development builds: forces {hemisphere, season, weather, timeofday} ("actual" keeps the real
-    // one); true when taken. Least form: the choice is kept and the season follows it.
-    bool debugSetEnvironment(const platform::Value& choice);
-    platform::Value forced;
 };
 
 }  // namespace addons

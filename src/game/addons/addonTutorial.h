@@ -12,6 +12,10 @@
 #include "platform/display/display.h"
 #include "platform/value/value.h"
 
+namespace tutorial {
+class storeWelcome;
+}
+
 namespace addons {
 
 class addonTutorial : public platform::Object, public platform::EventListener {
@@ -28,6 +32,8 @@ public:
     platform::GroupPtr layer;       // the global `Tutorial`
     platform::RectObjectPtr catcher;
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
+    // The stores' welcome tips (until the rule table exists).
+    std::shared_ptr<tutorial::storeWelcome> welcome;
 
     // Locks the game's controls (the back key is ignored; the current view's pinch zoom and
     // gestures are switched off) and unlocks them (what was switched off comes back). A second

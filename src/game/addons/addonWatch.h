@@ -6,11 +6,19 @@
 // another player's house.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+
+namespace comps {
+class zaririactor;
+}
+namespace platform {
+class DisplayObject;
+}
 
 namespace addons {
 
@@ -35,6 +43,8 @@ public:
     struct Native {
         std::function<bool()> watchIsSupported;
         std::function<void(const platform::Value& data)> watchSync;
+        // Hands the watch the picture of an egg: its id and the PNG file's path.
+        std::function<void(const std::string& eggId, const std::string& path)> watchSendImage;
     };
     Native native;
 
@@ -52,6 +62,16 @@ public:
     // Nothing happens during a visit, without a watch or without the native sync function.
     // Returns whether the table was sent.
     bool sync(const std::string& key = "", const platform::Value& value = {}, double delaySeconds = 0);
+
+    // The egg's picture (the actor's body with what it wears) to the watch: written as
+    // "watch_<egg id>.png" in the caches folder and handed to the native library. Not during a
+    // visit, not without a watch or the native function, and at most once per
+    // `B.IMAGE_SAVE_MAX_SECONDS` per egg unless forced. Returns whether a picture went out.
+    bool sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force = false);
+    // The same for any picture of an egg.
+    bool sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force = false);
+    // Wall-clock seconds of the last picture sent per egg id.
+    std::map<std::string, double> lastImageSent;
 };
 
 }  // namespace addons

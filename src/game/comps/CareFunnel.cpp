@@ -135,7 +135,7 @@ void CareFunnel::init(const Value& options) {
                                      {"fontSize", 25},
                                      {"altFontColor", platform::arr({0.22, 0.784, 0.165})},
                                      {"width", funnelBack->width() - 40}}));
-            infobubble->ui->setY(infobubble->ui->y() - (infobubble->ui->height() / 2 - 10));
+            infobubble->ui()->setY(infobubble->ui()->y() - (infobubble->ui()->height() / 2 - 10));
         }
         widgets::MakeSimpleButton(g, tbl({{"onRelease", platform::fn([weak](const platform::Args& a) -> Value {
                                                auto s = weak.lock();

@@ -164,9 +164,9 @@ void CareGrowth::init(const Value& options) {
         coin = disp::newImage(rewardGroup, "art/global_assets/icon/icon_coin_small.png");
         rewardVal = label(rewardGroup, "", false, 24);
         infobubble->insert(c);
-        infobubble->ui->setAlpha(0);
+        infobubble->ui()->setAlpha(0);
         // A closed bubble takes no taps meant for what lies under it.
-        infobubble->ui->setVisible(false);
+        infobubble->ui()->setVisible(false);
     }
     // 3. The insta-hatch button beside the front, transparent until the bubble opens.
     if (!noinstahatch)
@@ -197,7 +197,7 @@ void CareGrowth::init(const Value& options) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return Value(false);
         const std::string phase = e["phase"].toString();
-        if (phase == "began") s->showing = s->infobubble && s->infobubble->ui->alpha() != 0;
+        if (phase == "began") s->showing = s->infobubble && s->infobubble->ui()->alpha() != 0;
         else if (phase == "ended") {
             if (!s->showing) s->openBubble();
             s->showing = false;
@@ -210,8 +210,8 @@ void CareGrowth::init(const Value& options) {
 
 void CareGrowth::openBubble() {
     if (!infobubble) return;
-    if (infobubble->ui) infobubble->ui->setVisible(true);
-    fadeTo(infobubble->ui, 1, 200);
+    if (infobubble->ui()) infobubble->ui()->setVisible(true);
+    fadeTo(infobubble->ui(), 1, 200);
     platform::runtime().dispatchEvent(tbl({{"name", "evtGrowMeterInstaHatchShow"}}));
     fadeTo(instahatch, 1, 200);
 }
@@ -219,12 +219,12 @@ void CareGrowth::openBubble() {
 void CareGrowth::closeStep() {
     if (!gauges::tutorialDone() || !infobubble) return;
     // The front's release of the same touch comes after the catcher's, so its opening wins.
-    fadeTo(infobubble->ui, 0, 200);
+    fadeTo(infobubble->ui(), 0, 200);
     fadeTo(instahatch, 0, 200);
     std::weak_ptr<CareGrowth> weak = std::static_pointer_cast<CareGrowth>(shared_from_this());
     platform::engine().timers.performWithDelay(220, [weak](const Value&) {
         auto s = weak.lock();
-        if (s && !s->destroyed() && s->infobubble && s->infobubble->ui && s->infobubble->ui->alpha() <= 0) s->infobubble->ui->setVisible(false);
+        if (s && !s->destroyed() && s->infobubble && s->infobubble->ui() && s->infobubble->ui()->alpha() <= 0) s->infobubble->ui()->setVisible(false);
     });
 }
 

@@ -145,19 +145,7 @@ void KoreanSparkleWipe::tweenEnded() {
     filter_.reset();
     stopEmitter();
     transitionDone = true;
-    if (!callback) return;
-    std::weak_ptr<KoreanSparkleWipe> weak = weak_from_this();
-    poll_ = pollUntilComplete(
-        [weak] {
-            auto s = weak.lock();
-            return !s || s->destroyed_ || s->isComplete();
-        },
-        [weak] {
-            auto s = weak.lock();
-            if (!s || s->destroyed_) return;
-            s->poll_.reset();
-            if (auto f = s->callback) f();
-        });
+    if (callback) poll_ = pollUntilComplete(weak_from_this(), callback);
 }
 
 bool KoreanSparkleWipe::isComplete() const {

@@ -287,20 +287,7 @@ void SparkleText::complete() {
     if (emitter) emitter->stop();
     emitter.reset();
     transitionDone = true;
-    if (oncomplete) {
-        std::weak_ptr<SparkleText> weak = weak_from_this();
-        poll_ = pollUntilComplete(
-            [weak] {
-                auto s = weak.lock();
-                return !s || s->destroyed_ || s->isComplete();
-            },
-            [weak] {
-                auto s = weak.lock();
-                if (!s || s->destroyed_) return;
-                s->poll_.reset();
-                if (auto f = s->oncomplete) f();
-            });
-    }
+    if (oncomplete) poll_ = pollUntilComplete(weak_from_this(), oncomplete);
 }
 
 void SparkleText::step(double frameMs) {

@@ -137,5 +137,19 @@ platform::Color colorOption(const platform::Value& v, const platform::Color& fal
 platform::EasingRaw easeOption(const platform::Value& v);
 // Polls isComplete every 100 ms and calls done once at the first true answer.
 platform::TimerHandle pollUntilComplete(std::function<bool()> isComplete, std::function<void()> done);
+// The same for an effect that ends with a callback: polled while it lives, the callback runs once
+// at the first poll that finds it complete; never once the effect is gone or destroyed.
+template <class Effect>
+platform::TimerHandle pollUntilComplete(const std::weak_ptr<Effect>& effect, std::function<void()> callback) {
+    return pollUntilComplete(
+        [effect] {
+            auto s = effect.lock();
+            return !s || s->destroyed() || s->isComplete();
+        },
+        [effect, callback = std::move(callback)] {
+            auto s = effect.lock();
+            if (s && !s->destroyed() && callback) callback();
+        });
+}
 
 }  // namespace comps

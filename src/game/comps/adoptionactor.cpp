@@ -83,6 +83,8 @@ void adoptionactor::init(const Value& options) {
     }
     assets.push_back(b);
     if (shiny) {
+        shine = util::shine::shineInit(edata, body ? body->contentHeight() : 0);
+        if (shine) bodyui->insert(shine->group);
         auto mask = disp::newMask(std::string(kBodyDir) + edata["bodymask"].toString() + ".png");
         if (mask && !mask->missing) {
             mask->y = H / 2;
@@ -103,6 +105,10 @@ void adoptionactor::init(const Value& options) {
         outline->name = "outline";
         outline->setScale(kOutlineScale, kOutlineScale);
         outline->setPosition(0, outline->contentHeight() / 2);
+    }
+    if (shiny && edata["shiny"]["sparkly"].truthy()) {
+        sparkle = util::shine::sparkleInit(edata, outline ? outline->contentWidth() : 0, outline ? outline->contentHeight() : 0);
+        if (sparkle) outlineui->insert(sparkle->group);
     }
 
     auto db = dbmanager::instance();
@@ -133,6 +139,7 @@ void adoptionactor::init(const Value& options) {
             eui->setY(-shadow->contentHeight() / 2);
         }
     }
+    if (shiny) accelReader = accel::create();
 }
 
 void adoptionactor::rebuild(Asset& a) {
@@ -267,6 +274,20 @@ void adoptionactor::update() {
         colorAttrIdx = colorAttrIdx % 4 + 1;
         startColorTime = -1;
     }
+    if (!shiny) return;
+    util::shine::TiltRecord tilt;
+    if (accelReader) tilt = {accelReader->ax, accelReader->lastax, accelReader->maxr};
+    if (shine) util::shine::shineUpdate(*shine, tilt);
+    if (sparkle) util::shine::sparkleUpdate(*sparkle, tilt);
+}
+
+void adoptionactor::initOverlay() {
+    if (!bodyui) return;
+    auto overlay = disp::newImage(bodyui, std::string(kBodyDir) + "eggOverlay.png");
+    if (!overlay) return;
+    overlay->name = "overlay";
+    overlay->setScale(0.909, 0.909);
+    overlay->setPosition(-4, overlay->contentHeight() / 2);
 }
 
 std::shared_ptr<zaririactor> adoptionactor::clone(const Value& options) const {
@@ -277,6 +298,8 @@ std::shared_ptr<zaririactor> adoptionactor::clone(const Value& options) const {
 }
 
 void adoptionactor::teardown() {
+    if (accelReader) accelReader->stopAccel();
+    accelReader.reset();
     loadState = LoadState::IDLE;
     if (stepTimer_) platform::engine().timers.cancel(stepTimer_);
     if (eyes) eyes->destroy();
@@ -287,6 +310,7 @@ void adoptionactor::teardown() {
     qvl1100::qvSpriteBase::teardown();
     eui.reset(), bodyui.reset(), outlineui.reset(), faceui.reset();
     body.reset(), outline.reset(), shadow.reset();
+    shine.reset(), sparkle.reset();
     assets.clear();
 }
 

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/comps/accel.h"
 #include "game/comps/moodengine.h"
 #include "game/comps/pzeyes.h"
 #include "game/comps/pzmouth.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
+#include "game/util/shineHelpers.h"
 
 namespace comps {
 
@@ -56,6 +58,11 @@ public:
     std::string cmood;
     double startColorTime = -1;  // ms; -1 unset
     int colorAttrIdx = 0;        // 1..4; 0 unset
+    // A shiny type's shine (in bodyui, above the body), sparkles (in outlineui, when sparkly) and
+    // tilt reader: they stay while the pictures come and go, and follow the tilt while shown.
+    std::unique_ptr<util::shine::ShineGroup> shine;
+    std::unique_ptr<util::shine::SparkleGroup> sparkle;
+    std::shared_ptr<accel> accelReader;
 
     // Options: eggtype, shadow (false for none), and the sprite base's.
     void init(const platform::Value& options) override;
@@ -63,6 +70,8 @@ public:
     void hideItem(const platform::Value& event = {});
     void setMood(const std::string& name);
     void update() override;
+    // The body's overlay picture, at 0.909 (nothing calls it).
+    void initOverlay();
     // A care actor of this type at this actor's scale.
     std::shared_ptr<zaririactor> clone(const platform::Value& options = {}) const;
 

@@ -11,6 +11,8 @@
 #include "game/comps/fontNumbers.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/replays.h"
+#include "game/widgets/button.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -100,9 +102,16 @@ void coinDisplay::init(const Value& options) {
     recreate();
 }
 
+namespace {
+std::shared_ptr<util::replays> recorder() {
+    auto app = game::APP();
+    return app && app->replays && app->replays->isActive() ? app->replays : nullptr;
+}
+}  // namespace
+
 bool coinDisplay::nurseryMode() const {
-    // Screen recordings do not exist on this platform, so none is ever running.
-    return data::models::appSession()["nurseryWallet"].truthy();
+    // A screen recording shows the panels fully hidden.
+    return data::models::appSession()["nurseryWallet"].truthy() && !recorder();
 }
 
 void coinDisplay::recreate() {
@@ -174,18 +183,28 @@ coinDisplay::Panel& coinDisplay::createToast(const std::string& kind, Panel& p, 
     if (p.storeicon) p.storeicon->removeSelf();
     p.storeicon = nullptr;
     if (!plus.empty()) {
-        p.storeicon = platform::display::newImageRect(p.g, plus, kPlusSize, kPlusSize);
-        p.storeicon->setAnchor(1, 0.5);
-        p.storeicon->setPosition(p.bg->x() - 4, p.bg->y() + p.bg->height() * scale / 2);
         std::string category = kind == "house" ? kCategoryCoins : kCategoryCharms;
-        p.storeicon->addEventListener("tap", [category](const Value&) -> Value {
-            if (auto app = game::APP())
-                app->showLoad([category] {
-                    if (auto a = game::APP()) a->gotoView(kStoreView, tbl({{"category", category}}));
-                });
-            return Value(true);
-        });
+        p.storeicon = widgets::Button::create(tbl({
+            {"defaultFile", plus},
+            {"width", kPlusSize},
+            {"height", kPlusSize},
+            {"hitBoxScaleX", 1.7},
+            {"hitBoxScaleY", 1.3},
+            {"parent", Value(std::static_pointer_cast<platform::Object>(p.g))},
+            {"onRelease", platform::fn([category](const platform::Args&) -> Value {
+                 if (auto app = game::APP())
+                     app->showLoad([category] {
+                         if (auto a = game::APP()) a->gotoView(kStoreView, tbl({{"category", category}}));
+                     });
+                 return {};
+             })},
+        }));
+    }
+    if (p.storeicon) {
+        p.storeicon->name = "storeicon";
+        p.storeicon->setPosition(p.bg->x() - 4 - kPlusSize / 2, p.bg->y() + p.bg->height() * scale / 2);
         p.storeicon->setVisible(!shouldNotDisplayStoreButtons);
+        p.storeicon->setEnabled(!shouldNotDisplayStoreButtons);
     }
     if (!p.label) {
         p.label = platform::display::newText(p.g, "0", 0, 0, kLabelFont, kLabelSize);
@@ -240,7 +259,7 @@ void coinDisplay::showStoreButtons(bool flag) {
     for (Panel* p : {&housec, &bankc}) {
         if (!p->storeicon) continue;
         p->storeicon->setVisible(flag);
-        p->storeicon->setHitTestable(false);
+        p->storeicon->setEnabled(flag);
         updateToast(*p);
     }
 }
@@ -492,6 +511,8 @@ void coinDisplay::layout() {
         o.time = 100;
         p->slide = tweens().to(p->g, {{"x", x}}, o);
     }
+    // The recording indicator gives way to the wallet.
+    if (auto r = recorder(); r && r->indicator) r->indicator->setVisible(!(housevis || bankvis));
     moveShareSheet();
     // One show or hide event per 100 ms; the last layout decides which.
     if (eventFiredThisFrame) return;

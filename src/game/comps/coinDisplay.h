@@ -21,6 +21,7 @@
 #include "platform/display/image.h"
 #include "platform/display/textobject.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/widgets/button.h"
 
 namespace comps {
 
@@ -36,7 +37,9 @@ public:
 
     struct Panel {
         platform::GroupPtr g;
-        platform::ImageObjectPtr bg, badge, storeicon;
+        platform::ImageObjectPtr bg, badge;
+        // The "+" button to the store (the game's button widget).
+        std::shared_ptr<widgets::Button> storeicon;
         platform::TextObjectPtr label;
         std::string icon;
         bool hidesrc = false;

@@ -76,7 +76,7 @@ std::shared_ptr<critterBubble> critterBubble::create(const Options& o) {
                                  })}});
     if (o.target.isTable()) opts.set("target", o.target);
     b->bubble = widgets::InfoBubble::create(opts);
-    b->group = b->bubble->ui;
+    b->group = b->bubble->ui();
     // Taps on the bubble and its button end here: the trees and creatures beneath listen to taps.
     b->group->addEventListener("tap", [](const Value&) { return Value(true); });
 

@@ -17,6 +17,7 @@
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
 #include "game/util/textHelpers.h"
+#include "game/widgets/pickerSheet.h"
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
 #include "platform/native/textfield.h"
@@ -344,13 +345,6 @@ void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
     Value months = tbl({}), days = tbl({});
     for (int m = 1; m <= 12; ++m) months.set(m, monthLabel(m));
     for (int dd = 1; dd <= 31; ++dd) days.set(dd, std::to_string(dd));
-    auto sheet = platform::display::newImageSheet(
-        "art/nestara/online/bx_wheelpicker_date.png",
-        tbl({{"frames", platform::arr({tbl({{"x", 0}, {"y", 0}, {"width", 320}, {"height", 222}}),
-                                       tbl({{"x", 320}, {"y", 0}, {"width", 320}, {"height", 222}}),
-                                       tbl({{"x", 640}, {"y", 0}, {"width", 8}, {"height", 222}})})},
-             {"sheetContentWidth", 648},
-             {"sheetContentHeight", 222}}));
     Value o = tbl({{"columns", platform::arr({tbl({{"labels", months}, {"width", 140}, {"startIndex", birthMonth}, {"align", "center"}}),
                                               tbl({{"labels", days}, {"width", 140}, {"startIndex", birthDay}, {"align", "center"}})})},
                    {"font", popups::kit::fontAndesExtraBold()},
@@ -359,18 +353,7 @@ void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
                    {"fontColorSelected", platform::arr({kFieldColor.r, kFieldColor.g, kFieldColor.b, 1})},
                    {"columnColor", platform::arr({0, 0, 0, 0})},
                    {"parent", Value(std::static_pointer_cast<platform::Object>(gui))}});
-    if (sheet) {
-        o.set("sheet", Value(sheet));
-        o.set("overlayFrame", 1);
-        o.set("overlayFrameWidth", 320);
-        o.set("overlayFrameHeight", 222);
-        o.set("backgroundFrame", 2);
-        o.set("backgroundFrameWidth", 320);
-        o.set("backgroundFrameHeight", 222);
-        o.set("separatorFrame", 3);
-        o.set("separatorFrameWidth", 8);
-        o.set("separatorFrameHeight", 222);
-    }
+    widgets::setPickerWheelSheet(o, "art/nestara/online/bx_wheelpicker_date");
     pickerBirthday = platform::widgets::PickerWheel::create(o);
     if (pickerBirthday) {
         pickerBirthday->name = "pickerBirthday";

@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/clothslotspots.h"
+#include "game/comps/maneggquin.h"
 #include "game/comps/sceneServices.h"
 #include "game/data/TweakUI.h"
 #include "game/data/db/DBTypes.h"
@@ -28,6 +29,14 @@ namespace {
 constexpr double kDay = 86400;
 constexpr double kUnlimitedStock = 1000;
 constexpr double kNoPrice = 1000000;
+
+constexpr const char* kAddPropError = "_itm:AddProp() - unable to load item";
+
+platform::GroupPtr newGroupIn(const platform::GroupPtr& parent, const char* name) {
+    auto g = display::newGroup(parent);
+    g->name = name;
+    return g;
+}
 
 double nowSeconds() { return platform::engine().clock.wallSeconds(); }
 
@@ -78,11 +87,7 @@ double InventoryItem::salePercent(double normal, double sale) {
     return std::floor((normal - sale) * 100 / normal + 1e-9);
 }
 
-platform::GroupPtr InventoryItem::newGroup(const char* nm) {
-    auto g = display::newGroup(group());
-    g->name = nm;
-    return g;
-}
+platform::GroupPtr InventoryItem::newGroup(const char* nm) { return newGroupIn(group(), nm); }
 
 void InventoryItem::init(const Value& options) {
     qvl1100::qvSpriteBase::init(options);
@@ -151,6 +156,13 @@ void InventoryItem::init(const Value& options) {
                 setupBackgrounds("art/menus/wardrobe/shelf_edit_wardrobe.png");
             }
         }
+    }
+    // A large outfit keeps the pack's own picture: its figure would never be dressed.
+    if (isSticker) {
+        processSticker();
+    } else if (item && !large && !isBodyPart && (vmode || isOutfit)) {
+        isManegguin = true;
+        processManeggquin();
     }
 
     if (options["hidden"].truthy()) hidden = true;
@@ -325,8 +337,7 @@ InventoryItem* InventoryItem::useNormal() {
     ClearOtherGroups({"over", "under"});
     if (isBodyPart) return nullptr;
     Value def = item ? item->def : Value();
-    // Wardrobe icons (vmode) show the item's own picture too, until the maneggquin form exists.
-    if (!isOutfit || isSticker) {
+    if ((!isOutfit && !vmode) || isSticker) {
         removeIcon(icon);
         emptyGroup(iconGroup);
         emptyGroup(iconBackgroundGroup);
@@ -347,6 +358,11 @@ InventoryItem* InventoryItem::useNormal() {
             double h = icon->height() * icon->yScale();
             icon->setPosition(dw * 0.5 + dx + T::num("InvItemIconOffsetX"), dh + dy + T::num("InvItemIconOffsetY") - h * 0.5);
         }
+    }
+    if (isManegguin && !dressed) {
+        dressed = true;
+        if (isOutfit) BuildOutfit();
+        else AddProp(item ? item->id : "", "", Value(), item);
     }
     bool ownsIt = item && item->owns();
     if (!ownsIt && !smode && !rmode) showNonOwned(true);
@@ -594,6 +610,10 @@ void InventoryItem::ClearOtherGroups(std::initializer_list<const char*> flags) {
         } else if (f == "maneggquin") {
             emptyGroup(iconManeggquinGroup);
             if (hg && hg->isRemoved()) hg = nullptr;
+            manImgB = manProp = manImg = manImgF = nullptr;
+            stickerPage = nullptr;
+            ManeggquinScale = 1;
+            dressed = false;
         }
     }
     if (hg && hg->isRemoved()) hg = nullptr;
@@ -605,6 +625,59 @@ std::shared_ptr<InventoryItem> InventoryItem::clone(double cx, double cy) const 
     Value o = tbl({{"item", Value(item)}, {"large", true}, {"x", cx}, {"y", cy}});
     if (scaleOnEgg) o.set("scaleOnEgg", *scaleOnEgg);
     return create(o);
+}
+
+// ---- Maneggquin and sticker page ----
+
+void InventoryItem::processManeggquin() {
+    manImgB = newGroupIn(iconManeggquinGroup, "manImgB");
+    manProp = newGroupIn(iconManeggquinGroup, "manProp");
+    manImg = newGroupIn(iconManeggquinGroup, "manImg");
+    manImgF = newGroupIn(iconManeggquinGroup, "manImgF");
+    auto figure = maneggquin::newFigure(manProp, isOutfit);
+    if (isOutfit)
+        sizeIconToMode(figure, static_cast<int>(T::num("MInvIconSizeMode", 4)), T::get()["MInvIconSizeData"], false, true);
+    else
+        sizeIconToMode(figure);
+    ManeggquinScale = (figure->xScale() + figure->yScale()) * 0.5;
+    if (smode)
+        iconManeggquinGroup->setPosition(dw * 0.5 + T::num("InvItemManeggequinOffsetXSmall"),
+                                         dh * 0.5 + T::num("InvItemManeggequinOffsetYSmall"));
+    else if (isOutfit)
+        iconManeggquinGroup->setPosition(dw * 0.5 + T::num("MInvItemManeggequinOffsetX"),
+                                         dh * 0.5 + T::num("MInvItemManeggequinOffsetY"));
+    else
+        iconManeggquinGroup->setPosition(dw * 0.5 + T::num("InvItemManeggequinOffsetX"),
+                                         dh * 0.5 + T::num("InvItemManeggequinOffsetY"));
+    manX = figure->x();
+    manY = figure->y();
+    manW = figure->width() * std::abs(figure->xScale());
+    manH = figure->height() * std::abs(figure->yScale());
+}
+
+void InventoryItem::processSticker() {
+    auto page = display::newImage(iconManeggquinGroup, kStickerPage);
+    page->name = "stickerPage";
+    sizeIconToMode(page, static_cast<int>(T::num("InvItemStickerBackingSizeMode", 4)),
+                   T::get()["InvItemStickerBackingSizeData"], false, KeepIconAspectRatio);
+    ManeggquinScale = (page->xScale() + page->yScale()) * 0.5;
+    page->setPosition(dw * 0.5 + T::num(smode ? "InvItemStickerBackingOffsetXSmall" : "InvItemStickerBackingOffsetX"),
+                      dh * 0.5 + T::num(smode ? "InvItemStickerBackingOffsetYSmall" : "InvItemStickerBackingOffsetY"));
+    manX = page->x();
+    manY = page->y();
+    manW = page->width() * std::abs(page->xScale());
+    manH = page->height() * std::abs(page->yScale());
+    stickerPage = page;
+}
+
+bool InventoryItem::AddProp(const std::string& id, const std::string& table, const Value& placement, ItemPtr piece) {
+    if (!manImg) return false;
+    return maneggquin::addProp({manImgB, manImg, manImgF}, {ManeggquinScale, manH}, id, table, placement,
+                               std::move(piece), kAddPropError) != nullptr;
+}
+
+void InventoryItem::BuildOutfit() {
+    if (item && manImg) maneggquin::buildOutfit({manImgB, manImg, manImgF}, {ManeggquinScale, manH}, *item, kAddPropError);
 }
 
 // ---- Overlays ----

@@ -4,6 +4,8 @@
 // price tag), the time-dependent display state `params` (availability window, sale, stock) that the
 // item information popup shares, selection glow, hiding, the remove button, the large form for
 // dragging and the meter of the cleaning microgame. Layout values come from `TweakUI`.
+// In the wardrobe (`vmode`) clothes are shown worn by the maneggquin and stickers lie on a sticker
+// page; an outfit pack shows the gold maneggquin wearing the pack's clothes.
 //
 // Hosts listen for "touch" on the icon's `ui` and find the icon through ownerOf (the group's owner).
 // Sale percentages are whole numbers, floor((normal - sale) * 100 / normal), so 10 -> 8 is 20 %.
@@ -34,6 +36,7 @@ public:
     static constexpr const char* kMeterMask = "art/global_assets/misc_panels/meter_small_mask.png";
     static constexpr const char* kBoxCharms = "art/menus/wardrobe/bx_charms.png";
     static constexpr const char* kBoxCoins = "art/menus/wardrobe/bx_coins.png";
+    static constexpr const char* kStickerPage = "art/menus/inventory/sticker_page.png";
 
     static std::shared_ptr<InventoryItem> create(const platform::Value& options) {
         return make<InventoryItem>(options);
@@ -62,6 +65,14 @@ public:
 
     platform::GroupPtr backgroundGroup, underIconGroup, iconBackgroundGroup, iconManeggquinGroup, iconGroup,
         overIconGroup, usesIconGroup, countIconGroup, meterGroup;
+
+    // The maneggquin inside iconManeggquinGroup, back to front: back pictures, the figure, the
+    // clothes, front pictures; a sticker icon has its sticker page there instead.
+    platform::GroupPtr manImgB, manProp, manImg, manImgF;
+    platform::DisplayObjectPtr stickerPage;
+    double ManeggquinScale = 1, manX = 0, manY = 0, manW = 0, manH = 0;
+    // Clothes are put on once per icon; a rebuilt normal form keeps them.
+    bool dressed = false;
 
     // Set on drag proxies by the shelves: false for an item the player does not own.
     bool owns = true;
@@ -127,6 +138,14 @@ public:
     void processStockOverlay();
     void processAlertOverlay();
     void processPriceOverlay();
+    void processManeggquin();
+    void processSticker();
+    // Puts one clothing piece on the maneggquin: the item given, else the id (in the table, loaded
+    // for this call when it is not). False when none was found.
+    bool AddProp(const std::string& id, const std::string& table = "", const platform::Value& placement = {},
+                 ItemPtr piece = nullptr);
+    // Dresses the maneggquin with this outfit pack's clothes.
+    void BuildOutfit();
     // The amount on the price tag.
     double priceAmount() const;
 

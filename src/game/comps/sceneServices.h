@@ -1,6 +1,7 @@
 #pragma once
 // What the item icons and the inventory shelf ask of the scene they stand in (APP.currentView).
-// A scene offers a service by deriving from its interface; a scene that offers none is left alone.
+// A scene offers a service by deriving from its interface; the care scene (`vGame`) answers both
+// through its own operations; a scene that offers none is left alone.
 //
 // ItemBadgeRule: the care scene's "new" marks, from its saved table "pzGame" (`badges`, `seen`).
 // CareSceneRooms: the care scene's minigame rooms.

@@ -516,6 +516,11 @@ void wardrobeInventory::refresh() {
     for (auto& ic : list) ic->refresh();
 }
 
+void wardrobeInventory::show(const ItemBase& item) {
+    for (auto& ic : list)
+        if (ic->item && ic->item->id == item.id) ic->show();
+}
+
 void wardrobeInventory::selectItem(const ItemPtr& item) {
     for (auto& ic : list) {
         if (ic->item != item) continue;

@@ -110,6 +110,8 @@ public:
     void sortItemList();
     void toggleItems();
     void refresh();
+    // Shows every icon of an item with the same id (its picture comes back even out of view).
+    void show(const ItemBase& item);
     void selectItem(const ItemPtr& item);
     // Selects the item's icon and scrolls its row into view; refused while the scroller scrolls
     // itself or the player holds it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/dbmanager.h"
@@ -96,7 +97,41 @@ std::string clothingForIndex(double index) {
     return found;
 }
 
+// The clothing number of a worn item (its definition's `index`); nullopt for none.
+std::optional<double> indexForClothing(const std::string& id) {
+    auto db = comps::dbmanager::instance();
+    bool loadedHere = !db->isLoaded("clothes");
+    if (loadedHere) db->load(std::vector<std::string>{"clothes"});
+    std::optional<double> found;
+    if (auto t = db->tables.find("clothes"); t != db->tables.end()) {
+        Value index = t->second->get(id)["index"];
+        if (index.isNumber() && std::isfinite(index.toNumber())) found = index.toNumber();
+    }
+    if (loadedHere) db->unload("clothes");
+    return found;
+}
+
 }  // namespace
+
+Value visualsForSnapshot(const Value& visuals) {
+    Value out = arr();
+    if (!visuals.isTable()) return out;
+    for (size_t i = 1; i <= visuals.length(); ++i) {
+        Value entry = visuals[static_cast<int>(i)];
+        if (!entry.isTable()) continue;
+        Value first = entry[1];
+        std::optional<double> index = first.isNumber() ? std::optional<double>(first.toNumber())
+                                                       : indexForClothing(first.toString(""));
+        if (!index) {
+            Log::warn("socialData: worn item {} has no clothing number; left out of the snapshot", first.describe());
+            continue;
+        }
+        Value copy(entry.table()->shallowCopy());
+        copy.set(1, *index);
+        out.table()->append(copy);
+    }
+    return out;
+}
 
 Value checkVisitResult(const Value& resultdata) {
     if (!resultdata.isTable()) {

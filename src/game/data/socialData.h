@@ -46,6 +46,12 @@ constexpr size_t kMaxTextLength = 64;
 // no snapshot map.
 platform::Value checkVisitResult(const platform::Value& resultdata);
 
+// The worn-item entries of an egg as its snapshot for the online world carries them: each entry's
+// item id replaced by its clothing number (the clothes definition's `index`, which the world
+// stores); an entry whose item has none is left out with a log line. A snapshot's loader turns the
+// numbers back into ids through the clothes lookup (loadFromSnapshot).
+platform::Value visualsForSnapshot(const platform::Value& visuals);
+
 struct VisitModels {
     platform::Value goldenBaskets;  // list of basket numbers
     std::map<std::string, std::shared_ptr<data::models::modelHouse>> houseModels;  // never saved

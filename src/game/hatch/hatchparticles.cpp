@@ -15,7 +15,6 @@ using platform::Value;
 namespace {
 
 constexpr const char* kSparkleSheet = "art/menus/multiplayer/goldegg_sparkles";
-constexpr const char* kCoin = "art/global_assets/icon/icon_coin_straight.png";
 
 class ShellPiece : public qvl1000::qv2DParticle {
 public:
@@ -68,60 +67,6 @@ std::shared_ptr<qvl1000::qv2DParticle> makeShellPiece(const Value& options) {
     p->alphaDie = false;
     if (auto g = p->group()) g->setPosition(p->x, p->y);
     return p;
-}
-
-void FlyCoin::init(const Value& options) {
-    qvl1000::qv2DParticle::init(options);
-    alphaDie = false;
-    ignoreTop = true;
-    ignoreDown = true;
-    ground = AS().screen.top + AS().screen.height - 20;
-    if (auto g = group()) {
-        platform::display::newImage(g, kCoin);
-        g->setScale(0.6, 0.6);
-    }
-}
-
-void FlyCoin::tell(const std::string& what) {
-    if (told_) return;
-    told_ = true;
-    if (report) report(*this, what);
-}
-
-void FlyCoin::update() {
-    const double dt = frameSeconds() * timek;
-    age += dt * 1000;
-    if (flies && age >= startDelay) {
-        const double dx = targetX - x, dy = targetY - y, d = std::hypot(dx, dy), stepLen = speed * dt;
-        if (d <= stepLen || d < 1) {
-            x = targetX;
-            y = targetY;
-            if (auto g = group()) g->setPosition(x, y);
-            tell("arrived");
-            die();
-            return;
-        }
-        x += dx / d * stepLen;
-        y += dy / d * stepLen;
-        vx = vy = 0;
-        if (auto g = group()) g->setPosition(x, y);
-        return;
-    }
-    step();
-    if (y >= ground) {
-        y = ground;
-        if (auto g = group()) g->setPosition(x, y);
-        if (!flies) {
-            vx = vy = 0;
-            gy = 0;
-            tell("settle");
-        }
-    }
-}
-
-void FlyCoin::teardown() {
-    tell("destroy");
-    qvl1000::qv2DParticle::teardown();
 }
 
 }  // namespace hatch

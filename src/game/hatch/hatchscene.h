@@ -36,6 +36,9 @@ class modelEgg;
 namespace qvl1000 {
 class qv2DLayer;
 }
+namespace fx {
+class partspincoin;
+}
 namespace comps {
 class BadgeReveal;
 class BonusPanel;
@@ -209,6 +212,8 @@ public:
     void animateCoinsToTotal(V row);
     void FlyCoinsToCounter(double total);
     void rewardCoin(V opts = {});
+    // A coin that came to rest shrinks to 0.1 over 300 ms and dies.
+    void shrinkAway(fx::partspincoin& coin);
     void resetUnlockIndex() { UnlockIndex = 1; }
     platform::Value getNextUnlock();
     void createUnlockItem(V record);

@@ -600,6 +600,9 @@ void hatchscene::explodeShell(V optsIn) {
             };
             platform::engine().transitions.to(e->params, {{"exposure", tw("EggGlowEffectStartValue")}}, std::move(t));
         }
+        // The children's joint box is centred on the piece, so each copy starts over the egg it
+        // was cut from and spins about the egg picture's centre as it flies.
+        g->setAnchorChildren(true);
         const double w = img->width(), h = img->height();
         piece->parentOffset = qvl1000::qv2DParticle::Offset{img->contentWidth() / 2, img->contentHeight() / 2};
         if (w > 0 && h > 0) img->setAnchor((w / 2 + ox) / w, (h / 2 + oy) / h);

@@ -19,8 +19,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"
-#include "game/fx/particles.h"
-#include "game/hatch/hatchparticles.h"
+#include "game/fx/partspincoin.h"
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/util/l10n.h"
@@ -273,47 +272,57 @@ void hatchscene::FlyCoinsToCounter(double total) {
         if (!lay) return;
         const double angle = between(tw("FlyCoinsAngleMin"), tw("FlyCoinsAngleMax")) * M_PI / 180;
         const double force = between(tw("FlyCoinsForceMin"), tw("FlyCoinsForceMax"));
-        auto coin = FlyCoin::create(tbl({{"x", start.x}, {"y", start.y}}));
-        coin->vx = std::cos(angle) * force;
-        coin->vy = std::sin(angle) * force;
-        coin->gy = between(tw("FlyCoinsGravityMin"), tw("FlyCoinsGravityMax"));
-        coin->targetX = target.x;
-        coin->targetY = target.y;
-        coin->startDelay = delay;
-        coin->speed = speed;
+        auto coin = fx::partspincoin::create(tbl({{"x", start.x},
+                                                  {"y", start.y},
+                                                  {"vx", std::cos(angle) * force},
+                                                  {"vy", std::sin(angle) * force},
+                                                  {"gravity", between(tw("FlyCoinsGravityMin"), tw("FlyCoinsGravityMax"))},
+                                                  {"pargs", tbl({{"notouch", true},
+                                                                 {"scale", tw("FlyCoinsInitialScale")},
+                                                                 {"scaleVelocityMin", tw("FlyCoinsScaleVelocityMin")},
+                                                                 {"scaleVelocityMax", tw("FlyCoinsScaleVelocityMax")},
+                                                                 {"noscaleduringfollow", true},
+                                                                 {"spinsetting", "custom"},
+                                                                 {"spinspeed", tw("VFXCoinSpinSpeed")},
+                                                                 {"flytarget", tbl({{"x", target.x}, {"y", target.y}})},
+                                                                 {"flystart", delay},
+                                                                 {"flyvelocity", speed}})}}));
         auto& f = s->coinplaneinfo[emitter];
         if (f.spawned <= static_cast<int>(f.planes.size())) {
-            coin->carries = f.planes[static_cast<size_t>(f.spawned - 1)];
+            coin->flyCoins = f.planes[static_cast<size_t>(f.spawned - 1)];
             ++f.spawned;
         } else {
-            coin->flies = false;
+            coin->cancelFly();  // it only falls and bounces
         }
-        coin->report = [weak](FlyCoin& c, const std::string& what) {
+        coin->report = [weak](fx::partspincoin& c, const std::string& what) {
             auto sc = weak.lock();
             if (!sc || sc->destroyed()) return;
-            if (c.carries > 0 && (what == "arrived" || what == "destroy")) {
+            if (c.flyCoins > 0 && (what == "arrived" || what == "destroy")) {
                 if (sc->RewardBanner && what == "arrived")
-                    sc->RewardBanner->animateTotal(tbl({{"total", c.carries}, {"hit", true}, {"time", tw("RewardBannerTextAnimateTime")}}));
+                    sc->RewardBanner->animateTotal(tbl({{"total", c.flyCoins}, {"hit", true}, {"time", tw("RewardBannerTextAnimateTime")}}));
                 else if (sc->RewardBanner)  // at once, and kept by a count under way
-                    sc->RewardBanner->animateTotal(tbl({{"total", c.carries}, {"hit", false}, {"time", 1}}));
-                c.carries = 0;
+                    sc->RewardBanner->animateTotal(tbl({{"total", c.flyCoins}, {"hit", false}, {"time", 1}}));
+                c.flyCoins = 0;
                 return;
             }
-            if (what == "settle") {
-                std::weak_ptr<FlyCoin> wc = std::static_pointer_cast<FlyCoin>(c.shared_from_this());
-                platform::TransitionOptions t;
-                t.time = 300;
-                t.onComplete = [weak, wc](const platform::TweenablePtr&) {
-                    auto s2 = weak.lock();
-                    if (auto cc = wc.lock(); cc && s2 && !s2->destroyed()) cc->die();
-                };
-                if (auto g = c.group()) platform::engine().transitions.to(g, {{"xScale", 0.1}, {"yScale", 0.1}}, std::move(t));
-            }
+            if (what == "settle") sc->shrinkAway(c);
         };
         lay->add(coin);
     };
     spawn(Value());  // the first coin at once, the others one a rate apart
     if (count > 1) timerHandles[emitter] = platform::engine().timers.performWithDelay(tw("FlyCoinsRate"), spawn, count - 1);
+}
+
+void hatchscene::shrinkAway(fx::partspincoin& coin) {
+    std::weak_ptr<hatchscene> weak = weakSelf();
+    std::weak_ptr<fx::partspincoin> wc = std::static_pointer_cast<fx::partspincoin>(coin.shared_from_this());
+    platform::TransitionOptions t;
+    t.time = 300;
+    t.onComplete = [weak, wc](const platform::TweenablePtr&) {
+        auto s = weak.lock();
+        if (auto c = wc.lock(); c && s && !s->destroyed()) c->die();
+    };
+    if (auto g = coin.group()) platform::engine().transitions.to(g, {{"xScale", 0.1}, {"yScale", 0.1}}, std::move(t));
 }
 
 void hatchscene::rewardCoin(V optsIn) {
@@ -332,14 +341,22 @@ void hatchscene::rewardCoin(V optsIn) {
         if (!s || s->destroyed()) return;
         const double angle = between(tw("HatchCoinsAngleMin"), tw("HatchCoinsAngleMax")) * M_PI / 180;
         const double force = between(tw("HatchCoinsForceMin"), tw("HatchCoinsForceMax"));
-        auto coin = fx::partrewardcoin::create(tbl({{"x", at.x},
-                                                    {"y", at.y},
-                                                    {"vx", std::cos(angle) * force},
-                                                    {"vy", std::sin(angle) * force},
-                                                    {"gravity", between(tw("HatchCoinsGravityMin"), tw("HatchCoinsGravityMax"))},
-                                                    {"pargs", tbl({{"notouch", true},
-                                                                   {"bounce", tw("HatchCoinsBounceDampeningY")},
-                                                                   {"usespincoin", true}})}}));
+        auto coin = fx::partspincoin::create(
+            tbl({{"x", at.x + between(tw("HatchCoinsSpawnAreaXMin"), tw("HatchCoinsSpawnAreaXMax"))},
+                 {"y", at.y + between(tw("HatchCoinsSpawnAreaYMin"), tw("HatchCoinsSpawnAreaYMax"))},
+                 {"vx", std::cos(angle) * force},
+                 {"vy", std::sin(angle) * force},
+                 {"gravity", between(tw("HatchCoinsGravityMin"), tw("HatchCoinsGravityMax"))},
+                 {"pargs", tbl({{"notouch", true},
+                                {"grounddampening", tw("HatchCoinsGroundDampening")},
+                                {"dampx", tw("HatchCoinsBounceDampeningX")},
+                                {"dampy", tw("HatchCoinsBounceDampeningY")},
+                                {"spinsetting", "custom"},
+                                {"spinspeed", tw("VFXCoinSpinSpeed")}})}}));
+        coin->report = [weak](fx::partspincoin& c, const std::string& what) {
+            auto sc = weak.lock();
+            if (sc && !sc->destroyed() && what == "settle") sc->shrinkAway(c);
+        };
         if (auto& audio = addons::addonAudio::service()) audio->play("coinpickup");
         l->add(coin);
     };

@@ -4,6 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/addons/addonWatch.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/ItemBase.h"
 #include "game/comps/invitem.h"
@@ -149,6 +150,7 @@ bool mgCleaning::onDragging(const Value& event) {
         }
         lastSignDX = 0;
         if (auto app = game::APP(); app && app->manager) app->manager->syncEggsWithWatch();
+        if (auto w = addons::addonWatch::instance()) w->sendEggImage(actor, true);
     }
     return true;
 }

@@ -138,8 +138,6 @@ void mgReading::init(const Value& options) {
     name = "mgReading";
     auto cell = draggedCell(tbl({{"item", options["selected"]}}));
     if (cell && cell->item) bookitem = cell->item;
-    // The developer gallery hands the book itself.
-    if (!bookitem) bookitem = options["book"].as<comps::ItemBase>();
     bookData = bookitem ? bookitem->def : Value();
     pages = pageCount(bookData, language());
     if (auto pr = prefs()) pr->pauseRequests();
@@ -242,6 +240,7 @@ void mgReading::showAround(bool show) {
     if (h->navButton) fade(nullptr, h->navButton, a, 200);
     if (h->nui) fade(nullptr, h->nui, a, 200);
     if (actor && actor->eggPrefLayer) fade(nullptr, actor->eggPrefLayer, a, 200);
+    if (h->sticker && !h->sticker->isRemoved()) fade(nullptr, h->sticker, a, 200);
     if (h->inv && h->inv->group()) h->inv->group()->setAlpha(a);
 }
 
@@ -287,6 +286,7 @@ bool mgReading::startGame() {
         book->play();
     }
     auto weak = weakSelf<mgReading>();
+    showHint();
     platform::engine().timers.performWithDelay(230, [weak](const Value&) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
@@ -296,12 +296,39 @@ bool mgReading::startGame() {
     return true;
 }
 
+void mgReading::showHint() {
+    if (!bookGroup || hintArrow) return;
+    const double bx = book ? book->x() : AS().content.centerX, by = book ? book->y() : AS().content.height - 170;
+    hintArrow = disp::newImage(bookGroup, "art/global_assets/tutorial/arrow_read.png");
+    hintArrow->setPosition(bx + 190, by - 110);
+    hintArrow->setAlpha(0.6);
+    auto weak = weakSelf<mgReading>();
+    auto repeats = std::make_shared<int>(0);
+    platform::TransitionOptions blink;
+    blink.time = 1000;
+    blink.easing = "continuousLoop";
+    blink.iterations = 0;
+    blink.onRepeat = [weak, repeats](const platform::TweenablePtr&) {
+        auto s = weak.lock();
+        if (!s || ++*repeats < 3) return;
+        s->removeHint();
+    };
+    hintBlink_ = platform::engine().transitions.to(hintArrow, {{"alpha", 0}}, blink);
+}
+
+void mgReading::removeHint() {
+    if (hintBlink_) platform::engine().transitions.cancel(hintBlink_);
+    hintBlink_.reset();
+    if (hintArrow && !hintArrow->isRemoved()) hintArrow->removeSelf();
+    hintArrow.reset();
+}
+
 void mgReading::parseSentence(const std::string& text) {
     if (sentence && !sentence->isRemoved()) sentence->removeSelf();
     words.clear();
     sentence = disp::newGroup(textGroup);
     const auto list = splitWords(text, language());
-    const double size = 30, gap = language() == "ja" || language() == "zh_Hans" || language() == "zh_Hant" ? 0 : 10;
+    const double size = 42, gap = language() == "ja" || language() == "zh_Hans" || language() == "zh_Hant" ? 0 : 10;
     std::vector<double> widths;
     double total = 0;
     for (const auto& w : list) {
@@ -310,7 +337,7 @@ void mgReading::parseSentence(const std::string& text) {
         wd.black->setFillColor(0, 0, 0);
         wd.black->setAnchor(0, 0.5);
         wd.highlight = disp::newText(sentence, w, 0, 0, "Andes", size);
-        wd.highlight->setFillColor(0.22, 0.784, 0.165);
+        wd.highlight->setFillColor(0.2, 1, 0.5);
         wd.highlight->setAnchor(0, 0.5);
         wd.highlight->setVisible(false);
         widths.push_back(wd.black->width());
@@ -610,6 +637,7 @@ bool mgReading::stopGame(bool) {
 
 void mgReading::teardown() {
     cancelTransitions();
+    removeHint();
     if (focus_) utils::InputFocusManager::clearFocus(Value("mgReading"));
     focus_ = false;
     for (auto o : std::initializer_list<platform::DisplayObjectPtr>{bookGroup, textGroup, hitbox, blocker, closeButton})

@@ -55,6 +55,8 @@ public:
     platform::GroupPtr bookGroup, textGroup, sentence;
     platform::SpriteObjectPtr book, page;
     platform::ImageObjectPtr frame, ball, iconSuccess, iconFail, arrow;
+    // The blinking hint beside the opened book; gone after its third repeat.
+    platform::ImageObjectPtr hintArrow;
     platform::widgets::ButtonPtr closeButton;
     struct Word {
         platform::TextObjectPtr black, highlight;
@@ -83,11 +85,14 @@ private:
     void bounce(int k);
     void judge();
     void cancelTransitions();
+    void showHint();
+    void removeHint();
     void showAround(bool show);
     void keep(const platform::TransitionHandle& h) {
         if (h) transitions.push_back(h);
     }
     std::vector<platform::TimerHandle> timers_;
+    platform::TransitionHandle hintBlink_;
     bool focus_ = false;
 };
 

@@ -44,10 +44,12 @@ void onRecordingEvent(const Value& event) {
     if (phase == "began") {
         Log::debug("*** REPLAYS *** : Started recording");
         if (!success) return;
+        if (r) r->recording = true;
         if (r) r->showIndicator(true);
         platform::runtime().dispatchEvent(tbl({{"name", "evtReplaysStartedRecording"}}));
     } else if (phase == "ended") {
         Log::debug("*** REPLAYS *** : Stopped recording");
+        if (r) r->recording = false;
         if (r) r->showIndicator(false);
         platform::runtime().dispatchEvent(tbl({{"name", "evtReplaysStoppedRecording"}}));
         if (!r) return;

@@ -12,6 +12,7 @@
 #include "game/popups/layout.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/widgets/pickerSheet.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/value/format.h"
@@ -174,13 +175,6 @@ void panelTap(const SpellPtr& s) {
 platform::widgets::PickerWheelPtr makeWheel(const PopupPtr& p, const char* over, const std::vector<std::string>& labels) {
     Value list = tbl({});
     for (size_t i = 0; i < labels.size(); ++i) list.set(static_cast<int>(i + 1), labels[i]);
-    auto sheet = platform::display::newImageSheet(
-        "art/nestara/spells/bx_wheelpicker.png",
-        tbl({{"frames", platform::arr({tbl({{"x", 0}, {"y", 0}, {"width", 320}, {"height", 222}}),
-                                       tbl({{"x", 320}, {"y", 0}, {"width", 320}, {"height", 222}}),
-                                       tbl({{"x", 640}, {"y", 0}, {"width", 8}, {"height", 222}})})},
-             {"sheetContentWidth", 648},
-             {"sheetContentHeight", 222}}));
     Value o = tbl({{"columns", platform::arr({tbl({{"labels", list}, {"width", 280}, {"startIndex", 1}, {"align", "center"}})})},
                    {"font", kit::fontAndes()},
                    {"fontSize", 22},
@@ -188,18 +182,7 @@ platform::widgets::PickerWheelPtr makeWheel(const PopupPtr& p, const char* over,
                    {"fontColorSelected", platform::arr({49 / 255.0, 47 / 255.0, 117 / 255.0, 1})},
                    {"columnColor", platform::arr({0, 0, 0, 0})},
                    {"parent", Value(std::static_pointer_cast<platform::Object>(std::static_pointer_cast<platform::Group>(p)))}});
-    if (sheet) {
-        o.set("sheet", Value(sheet));
-        o.set("overlayFrame", 1);
-        o.set("overlayFrameWidth", 320);
-        o.set("overlayFrameHeight", 222);
-        o.set("backgroundFrame", 2);
-        o.set("backgroundFrameWidth", 320);
-        o.set("backgroundFrameHeight", 222);
-        o.set("separatorFrame", 3);
-        o.set("separatorFrameWidth", 8);
-        o.set("separatorFrameHeight", 222);
-    }
+    widgets::setPickerWheelSheet(o, "art/nestara/spells/bx_wheelpicker");
     auto w = platform::widgets::PickerWheel::create(o);
     if (!w) return nullptr;
     auto sel = p->childNamed("selected");

@@ -6,11 +6,11 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/art/sheets.h"
-#include "game/comps/clothslotspots.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/invitem.h"
 #include "game/comps/inventory.h"
+#include "game/comps/maneggquin.h"
 #include "game/data/TweakUI.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelOwner.h"
@@ -156,48 +156,16 @@ Value iteminfo::pictureGroup() {
 void iteminfo::dressManeggquin(const platform::GroupPtr& icon) {
     auto back = display::newGroup(icon), mid = display::newGroup(icon), main = display::newGroup(icon),
          front = display::newGroup(icon);
-    platform::DisplayObjectPtr man;
-    auto frame = art::getFrameIndex(art::loadTable("art/store/store"), "maneggquin_large");
-    if (auto sheet = art::newSheet("art/store/store"); sheet && frame) man = display::newImage(mid, sheet, *frame);
+    auto man = comps::maneggquin::newFigure(mid);
     const double W = data::TweakUI::num("InfoIconBoundsW", 166), H = data::TweakUI::num("InfoIconBoundsH", 157),
                  f = data::TweakUI::num("InfoPopupManeggequinScale", 0.75);
-    double ms = 1, mh = 0;
-    if (man) {
-        fitInto(man, W * f, H * f);
-        ms = (std::fabs(man->xScale()) + std::fabs(man->yScale())) / 2;
-        mh = man->height() * std::fabs(man->yScale());
-    }
-    auto put = [&](const comps::ItemPtr& piece, const Value& placement) {
-        if (!piece) {
-            Log::error("AddProp() - unable to load item");
-            return;
-        }
-        auto pic = piece->getIcon(main, false, back, front);
-        if (!pic) {
-            Log::error("AddProp() - unable to load item");
-            return;
-        }
-        const Value slot = comps::clothslotspots::getMSlot(piece->def["slots"]);
-        auto place = rules::propPlacement(placement, piece->def, slot["x"].toNumber(0), slot["y"].toNumber(0), ms, mh);
-        pic->setX(pic->x() + place.dx);
-        pic->setY(place.y);
-        pic->setRotation(place.angle);
-        pic->setScale(place.scale, place.scale);
-    };
-    if (item->isType(DBTypes::PACKS)) {
-        auto db = comps::dbmanager::instance();
-        Value clothes = item->def.path("contents.inv.clothes");
-        const bool had = db && db->isLoaded("clothes");
-        if (db && !had) db->load(std::vector<std::string>{"clothes"});
-        for (size_t i = 1; clothes.isTable() && i <= clothes.length(); ++i) {
-            Value e = clothes[static_cast<int>(i)];
-            auto piece = db ? db->getById(e[1].toString(), "clothes") : nullptr;
-            put(piece, e[3]);
-        }
-        if (db && !had) db->unload("clothes");
-    } else {
-        put(item, Value());
-    }
+    fitInto(man, W * f, H * f);
+    const comps::maneggquin::Figure figure{(std::fabs(man->xScale()) + std::fabs(man->yScale())) / 2,
+                                           man->height() * std::fabs(man->yScale())};
+    const comps::maneggquin::Layers layers{back, main, front};
+    constexpr const char* kError = "AddProp() - unable to load item";
+    if (item->isType(DBTypes::PACKS)) comps::maneggquin::buildOutfit(layers, figure, *item, kError);
+    else comps::maneggquin::addProp(layers, figure, item->id, "", Value(), item, kError);
 }
 
 void iteminfo::buildMeterAndStamps(const Value& a) {

@@ -458,7 +458,7 @@ PopupPtr create(const Value& a) {
                                      auto s = wd.lock();
                                      if (s && s->bubble) {
                                          s->bubble->fadeIn();
-                                         if (s->bubble->ui) s->bubble->ui->toFront();
+                                         if (s->bubble->ui()) s->bubble->ui()->toFront();
                                      }
                                      return false;
                                  })}}));

@@ -4,9 +4,11 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/comps/zaririactor.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/stats/stattables.h"
 #include "game/popups/layout.h"
 #include "game/popups/nestaraCommon.h"
 #include "game/popups/toolkit.h"
@@ -53,6 +55,8 @@ struct News {
     Value closeHooks = tbl({});
     std::vector<std::string> friends, phils;
     std::vector<std::shared_ptr<util::textBox::FormattedText>> texts;
+    std::vector<std::shared_ptr<comps::zaririactor>> spotlight;
+    std::string popular;
     platform::widgets::ScrollViewPtr scroll;
 
     PopupPtr p() const { return popup.lock(); }
@@ -77,6 +81,9 @@ struct News {
         if (pageFade) platform::engine().transitions.cancel(pageFade);
         pageFade = nullptr;
         texts.clear();
+        for (auto& a : spotlight)
+            if (a && !a->destroyed()) a->destroy();
+        spotlight.clear();
     }
 };
 using NewsPtr = std::shared_ptr<News>;
@@ -123,6 +130,8 @@ void queueNextPopulationUpdate(const NewsPtr& n) {
     });
 }
 
+std::shared_ptr<util::textBox::FormattedText> richLine(const std::string& line, double w);
+
 // A list laid over its bounds: the lines stacked from the top, 8 points apart.
 void buildList(const NewsPtr& n, const std::string& pageName, const std::string& boundsName,
                const std::vector<std::string>& lines, bool rich) {
@@ -150,16 +159,7 @@ void buildList(const NewsPtr& n, const std::string& pageName, const std::string&
     for (const auto& line : lines) {
         platform::DisplayObjectPtr obj;
         if (rich) {
-            auto ft = util::textBox::createFormattedText(tbl({{"text", line},
-                                                             {"width", w},
-                                                             {"font", kit::fontBangoPro()},
-                                                             {"fonts", tbl({{"regular", kit::fontBangoPro()}, {"bold", kit::fontBangoPro()}})},
-                                                             {"fontSize", 20},
-                                                             {"fontColor", platform::arr({0, 0, 0})},
-                                                             {"altFontColor", platform::arr({0.2, 0.2, 1})},
-                                                             {"shadowX", 0},
-                                                             {"shadowY", 0},
-                                                             {"strokeWidth", 0}}));
+            auto ft = richLine(line, w);
             if (!ft || !ft->group()) continue;
             n->texts.push_back(ft);
             obj = ft->group();
@@ -183,6 +183,60 @@ void buildList(const NewsPtr& n, const std::string& pageName, const std::string&
     bounds->setVisible(false);
 }
 
+std::shared_ptr<util::textBox::FormattedText> richLine(const std::string& line, double w) {
+    return util::textBox::createFormattedText(tbl({{"text", line},
+                                                   {"width", w},
+                                                   {"font", kit::fontBangoPro()},
+                                                   {"fonts", tbl({{"regular", kit::fontBangoPro()}, {"bold", kit::fontBangoPro()}})},
+                                                   {"fontSize", 20},
+                                                   {"fontColor", platform::arr({0, 0, 0})},
+                                                   {"altFontColor", platform::arr({0.2, 0.2, 1})},
+                                                   {"shadowX", 0},
+                                                   {"shadowY", 0},
+                                                   {"strokeWidth", 0}}));
+}
+
+// The popular-now line in its area under the header (nothing when the line is empty).
+void buildPopular(const NewsPtr& n, const Value& news) {
+    auto pg = std::dynamic_pointer_cast<platform::Group>(n->page("inews"));
+    auto bounds = n->get("inews", "popularNowBounds");
+    if (!pg || !bounds) return;
+    bounds->setVisible(false);
+    n->popular = popularLine(news);
+    if (n->popular.empty()) return;
+    auto box = layoutBox(*bounds);
+    auto ft = richLine(n->popular, box.width());
+    if (!ft || !ft->group()) return;
+    n->texts.push_back(ft);
+    pg->insert(ft->group());
+    const double h = layoutBox(*ft->group()).height();
+    ft->group()->setPosition(bounds->x(), bounds->y() - box.height() / 2 + h / 2);
+}
+
+// One small egg per spotlight record, spread over the area's width around its centre.
+void buildSpotlight(const NewsPtr& n, const Value& news) {
+    auto pg = std::dynamic_pointer_cast<platform::Group>(n->page("vtnews"));
+    auto centre = n->get("vtnews", "spotlightCenter");
+    if (!pg || !centre) return;
+    centre->setVisible(false);
+    const auto types = spotlightTypes(news);
+    const double w = layoutBox(*centre).width();
+    for (size_t i = 0; i < types.size(); ++i) {
+        auto actor = comps::zaririactor::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(pg))},
+                                                     {"eggtype", types[i]},
+                                                     {"bodyTextureId", 1},
+                                                     {"showGrowthStage", 2},
+                                                     {"nospinner", true}}));
+        if (!actor || !actor->group()) continue;
+        actor->group()->setScale(kSpotlightScale, kSpotlightScale);
+        const double h = actor->body ? actor->body->contentHeight() * kSpotlightScale : 0;
+        actor->x = centre->x() + spotlightOffset(i, types.size()) * w;
+        actor->y = centre->y() + h / 2;
+        actor->update();
+        n->spotlight.push_back(actor);
+    }
+}
+
 Value handler(std::function<Value(const Value&)> f) {
     return platform::fn([f](const platform::Args& x) -> Value { return f(x.empty() ? Value() : x[0]); });
 }
@@ -204,6 +258,33 @@ std::vector<std::string> friendLines(const Value& list) {
         if (!t.empty()) out.push_back(t);
     }
     return out;
+}
+
+std::string popularLine(const Value& news) {
+    if (!news.isTable() || !news["popularItems"].isTable() || news["popularItems"].length() < 3) return "";
+    const std::string egg = news["popularEgg"].toString(""), item = news["popularItems"][1].toString("");
+    if (egg.empty() || item.empty()) return "";
+    const std::string eggKey = egg + "EggType", itemKey = "itm_" + item;
+    const std::string eggName = L(eggKey), itemName = L(itemKey);
+    // A name the texts do not know is not shown as its key.
+    if (eggName == eggKey || itemName == itemKey) return "";
+    return nestara::fillPlaces(L("NESTARA_INT_POPULAR_BODY"), {plain(eggName), plain(itemName)});
+}
+
+std::vector<std::string> spotlightTypes(const Value& news) {
+    std::vector<std::string> out;
+    const Value list = news.isTable() ? news["spotlight"] : Value();
+    for (size_t i = 1; list.isTable() && i <= list.length() && out.size() < kMaxSpotlight; ++i) {
+        const std::string type = list[static_cast<int>(i)]["eggtype"].toString("");
+        if (!type.empty() && data::stats::stattables::getNumGrowthStages(type) > 0) out.push_back(type);
+    }
+    return out;
+}
+
+double spotlightOffset(size_t index, size_t count) {
+    if (count == 2) return index == 0 ? -0.25 : 0.25;
+    if (count >= 3) return (static_cast<double>(index) - 1) * 0.57;
+    return 0;
 }
 
 std::vector<std::string> philNames(const Value& list) {
@@ -295,6 +376,16 @@ std::string populationText() {
 std::vector<std::string> listedFriends() {
     auto n = currentNews().lock();
     return n ? n->friends : std::vector<std::string>{};
+}
+
+std::string popularShown() {
+    auto n = currentNews().lock();
+    return n ? n->popular : "";
+}
+
+std::vector<std::shared_ptr<comps::zaririactor>> spotlightActors() {
+    auto n = currentNews().lock();
+    return n ? n->spotlight : std::vector<std::shared_ptr<comps::zaririactor>>{};
 }
 
 std::vector<std::string> listedPhils() {
@@ -400,6 +491,8 @@ PopupPtr create(const Value& a) {
     queueNextPopulationUpdate(n);
     n->phils = philNames(record["phils"]["list"]);
     buildList(n, "inews", "philsBounds", n->phils, false);
+    buildPopular(n, record["vantorelNews"]);
+    buildSpotlight(n, record["vantorelNews"]);
     data::models::analytics("viewnews");
     return p;
 }

@@ -229,11 +229,79 @@ namespace {
 std::shared_ptr<util::textBox::FormattedText> richOf(const platform::DisplayObject& d) {
     return d.isGroup() ? util::textBox::formattedTextOf(d) : nullptr;
 }
+
+// The options a formatted text was made with, kept so a change of kind can build it again.
+constexpr const char* kMadeWith = "_formattedOptions";
+// A text whose kind changed points on to the object that shows it now.
+constexpr const char* kReplacedBy = "_formattedReplacedBy";
+
+bool wantsRich(const std::string& text, const Value& options) {
+    return hasMarkup(text) && !options["ignoreFormatting"].truthy();
+}
+
+platform::DisplayObjectPtr build(const platform::GroupPtr& parent, const Value& options);
+
+// Builds the other kind in the old one's place: same parent, drawing position, name, fields,
+// placement (by the alignment's edge and the top), scale, rotation, alpha and visibility.
+platform::DisplayObjectPtr rebuild(platform::DisplayObject& old, const std::string& value) {
+    Value made = old.userData()[kMadeWith];
+    Value o = Value(made.table()->shallowCopy());
+    o.set("text", value);
+    auto parent = old.parent();
+    auto repl = build(nullptr, o);
+    if (!repl) return nullptr;
+    repl->userData().set(kMadeWith, o);
+    const platform::Bounds was = old.contentBounds();
+    if (parent) parent->insert(old.index(), repl);
+    repl->name = old.name;
+    Value from = old.userData(), to = repl->userData();
+    for (const auto& [k, v] : from.table()->entries())
+        if (to[k].isNil() && !(k.isString() && (k.str() == "_formattedText" || k.str() == kMadeWith))) to.set(k, v);
+    repl->setRotation(old.rotation());
+    repl->setAlpha(old.alpha());
+    repl->setVisible(old.isVisible());
+    const platform::Bounds now = repl->contentBounds();
+    const std::string align = o["align"].isString() ? o["align"].str() : "left";
+    double dx = align == "right" ? was.xMax - now.xMax
+                : align == "center" ? (was.xMin + was.xMax - now.xMin - now.xMax) / 2
+                                    : was.xMin - now.xMin;
+    double dy = was.yMin - now.yMin;
+    if (auto p = repl->parent()) {
+        platform::Point a = p->contentToLocal(0, 0), b = p->contentToLocal(dx, dy);
+        dx = b.x - a.x, dy = b.y - a.y;
+    }
+    repl->translate(dx, dy);
+    if (parent) {
+        Value fields = parent->userData()["fields"];
+        if (fields.isTable()) {
+            Value oldRef = Value(std::static_pointer_cast<platform::Object>(old.self()));
+            for (const auto& [k, v] : fields.table()->entries())
+                if (v == oldRef) fields.set(k, Value(std::static_pointer_cast<platform::Object>(repl)));
+        }
+    }
+    old.userData().set(kReplacedBy, Value(std::static_pointer_cast<platform::Object>(repl)));
+    old.removeSelf();
+    return repl;
+}
+
+// The object that shows the text now (the given one unless its kind changed).
+platform::DisplayObject& current(const platform::DisplayObject& text) {
+    auto* d = const_cast<platform::DisplayObject*>(&text);
+    while (auto next = d->userData()[kReplacedBy].as<platform::DisplayObject>()) d = next.get();
+    return *d;
+}
 }  // namespace
 
 platform::DisplayObjectPtr makeFormattedText(const platform::GroupPtr& parent, const Value& options) {
+    auto made = build(parent, options);
+    if (made) made->userData().set(kMadeWith, Value(options.isTable() ? options.table()->shallowCopy() : platform::Table::make()));
+    return made;
+}
+
+namespace {
+platform::DisplayObjectPtr build(const platform::GroupPtr& parent, const Value& options) {
     const std::string text = options["text"].toString("");
-    if (hasMarkup(text) && !options["ignoreFormatting"].truthy()) {
+    if (wantsRich(text, options)) {
         Value o = platform::tbl({{"text", text}, {"fontSize", options["fontSize"].toNumber(24)},
                                  {"align", options["align"].isString() ? options["align"] : Value("left")}});
         Value fonts = options["fonts"];
@@ -271,40 +339,54 @@ platform::DisplayObjectPtr makeFormattedText(const platform::GroupPtr& parent, c
     if (colorFrom(options["fontColor"], c)) t->setFillColor(c);
     return t;
 }
+}  // namespace
 
-void setTextColor(platform::DisplayObject& text, const platform::Color& c) {
+void setTextColor(platform::DisplayObject& shown, const platform::Color& c) {
+    auto& text = current(shown);
+    if (Value made = text.userData()[kMadeWith]; made.isTable()) made.set("fontColor", platform::arr({c.r, c.g, c.b, c.a}));
     if (auto ft = richOf(text)) ft->setFillColor(c.r, c.g, c.b, c.a);
     else text.setFillColor(c);
 }
 
-double textSize(const platform::DisplayObject& text) {
+double textSize(const platform::DisplayObject& shown) {
+    const auto& text = current(shown);
     if (auto ft = richOf(text)) return ft->size;
     auto* t = dynamic_cast<const platform::TextObject*>(&text);
     return t ? t->size() : 0;
 }
 
-double textHeight(const platform::DisplayObject& text) {
+double textHeight(const platform::DisplayObject& shown) {
+    const auto& text = current(shown);
     if (richOf(text)) return text.contentBounds().height() / std::max(1e-9, std::fabs(text.yScale()));
     auto* t = dynamic_cast<const platform::TextObject*>(&text);
     return t ? t->height() : 0;
 }
 
-std::string textOf(const platform::DisplayObject& text) {
+std::string textOf(const platform::DisplayObject& shown) {
+    const auto& text = current(shown);
     if (auto ft = richOf(text)) return ft->text;
     auto* t = dynamic_cast<const platform::TextObject*>(&text);
     return t ? t->text() : std::string();
 }
 
-void setText(platform::DisplayObject& text, const std::string& value) {
+platform::DisplayObjectPtr setText(platform::DisplayObject& shown, const std::string& value) {
+    auto& text = current(shown);
+    Value made = text.userData()[kMadeWith];
+    // Mark-up given to a plain text, or taken from a rich one: the other kind takes its place.
+    if (made.isTable() && !text.isRemoved() && wantsRich(value, made) != (richOf(text) != nullptr))
+        if (auto repl = rebuild(text, value)) return repl;
     if (auto ft = richOf(text)) {
         ft->text = value;
         ft->forceRefresh();
     } else if (auto* t = dynamic_cast<platform::TextObject*>(&text)) {
         t->setText(util::textBox::unescapeMarkup(value));
     }
+    return text.self();
 }
 
-void setTextSize(platform::DisplayObject& text, double size) {
+void setTextSize(platform::DisplayObject& shown, double size) {
+    auto& text = current(shown);
+    if (Value made = text.userData()[kMadeWith]; made.isTable()) made.set("fontSize", size);
     if (auto ft = richOf(text)) {
         ft->size = size;
         ft->forceRefresh();

@@ -83,8 +83,12 @@ void setTextColor(platform::DisplayObject& text, const platform::Color& c);
 double textSize(const platform::DisplayObject& text);
 double textHeight(const platform::DisplayObject& text);
 std::string textOf(const platform::DisplayObject& text);
-// Changes the text / its size; the text lays itself out again.
-void setText(platform::DisplayObject& text, const std::string& value);
+// Changes the text / its size; the text lays itself out again. A text that gains mark-up (or loses
+// it) is built again as the other kind in its place: the same parent, drawing position, name,
+// named field, user data and alignment edge. setText answers the object that shows the text now;
+// the old object, taken off the display, points on to it, so every function here may still be
+// given it.
+platform::DisplayObjectPtr setText(platform::DisplayObject& text, const std::string& value);
 void setTextSize(platform::DisplayObject& text, double size);
 
 // ---- Canned transitions ----

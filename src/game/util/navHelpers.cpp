@@ -4,17 +4,22 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/art/sheets.h"
+#include "game/data/eggmanager.h"
 #include "game/popups/base.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/util/replays.h"
 
 namespace util::navHelpers {
 
 using platform::Value;
 
 namespace {
+
+constexpr const char* kConfirmCountKey = "recordingConfirmationDisplayCount";
 
 Nav defaults() {
     Nav n;
@@ -29,8 +34,19 @@ Nav defaults() {
                                    })}});
         Value buttons = platform::tbl({{"ok", ok}});
         if (q.cancel) buttons.set(Value("cancel"), platform::tbl());
-        Value args = platform::tbl({{"title", platform::tbl({{"text", Value(q.title)}})},
-                                    {"body", platform::tbl({{"text", Value(q.body)}})},
+        Value title = platform::tbl({{"text", Value(q.title)}});
+        if (!q.banner.empty()) {
+            // the house's own banner, its colour, and the title hung 22 above the face's top
+            title.set("filename", Value(q.banner));
+            title.set("fontColor", platform::arr({q.titleColor[0], q.titleColor[1], q.titleColor[2]}));
+            title.set("fontSize", 36);
+            title.set("textOffsetY", 6);
+            title.set("anchorY", platform::tbl({{"alignment", "top"}, {"objects", platform::arr({"background"})}, {"offset", -22}}));
+        }
+        Value body = platform::tbl({{"text", Value(q.body)}});
+        if (q.centreBody) body.set("align", "center");
+        Value args = platform::tbl({{"title", title},
+                                    {"body", body},
                                     {"buttons", buttons},
                                     {"onClose", platform::fn([chosen, answered, answer](const platform::Args&) {
                                          if (*answered) return Value();
@@ -38,7 +54,18 @@ Nav defaults() {
                                          if (answer) answer(*chosen);
                                          return Value();
                                      })}});
-        if (!q.icon.empty()) args.set(Value("icon"), platform::tbl({{"filename", Value(q.icon)}}));
+        if (!q.iconSheet.empty()) {
+            Value table = art::loadTable(q.iconSheet);
+            auto frame = art::getFrameIndex(table, q.icon);
+            if (frame)
+                args.set("icon", platform::tbl({{"imagesheet", platform::tbl({{"filename", Value(art::imagePath(q.iconSheet))},
+                                                                              {"options", art::sheetOptions(table)}})},
+                                                {"frames", platform::arr({*frame})}}));
+            else
+                Log::error("navHelpers: no frame \"{}\" in {}", q.icon, q.iconSheet);
+        } else if (!q.icon.empty()) {
+            args.set(Value("icon"), platform::tbl({{"filename", Value(q.icon)}}));
+        }
         if (!popups::openTemplate(q.cancel ? "OkCancel" : "Ok", args)) {
             Log::error("navHelpers: cannot ask \"{}\"; taken as Cancel", q.title);
             *answered = true;
@@ -75,12 +102,24 @@ Nav defaults() {
         if (auto app = game::APP())
             for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"}) app->session.set(Value(k), Value());
     };
-    n.recording = [] { return false; };
-    n.stopRecording = [] {};
-    static int count = 0;
-    n.confirmCount = [] { return count; };
-    n.setConfirmCount = [](int c) { count = c; };
-    n.userName = [] { return std::string(); };
+    n.recording = [] {
+        auto app = game::APP();
+        return app && app->replays && app->replays->isActive();
+    };
+    n.stopRecording = [] {
+        if (auto app = game::APP(); app && app->replays) app->replays->stopRecording();
+    };
+    n.confirmCount = [] {
+        auto app = game::APP();
+        return app && app->manager ? static_cast<int>(app->manager->getLSItem(kConfirmCountKey, 0).toNumber(0)) : 0;
+    };
+    n.setConfirmCount = [](int c) {
+        if (auto app = game::APP(); app && app->manager) app->manager->setLSItem(kConfirmCountKey, c);
+    };
+    n.userName = [] {
+        auto user = data::models::sessionUser();
+        return user && user->data.isTable() ? user->data["nestara"]["userName"].toString("") : std::string();
+    };
     return n;
 }
 
@@ -142,6 +181,9 @@ void gotoHouse(const std::string& houseType, const std::function<void()>& makeCu
     q.banner = m.banner;
     q.body = L(m.body) + "\n\n" + L("HOUSE_NO_WORRY");
     q.icon = m.island;
+    q.iconSheet = kIslands;
+    q.titleColor[0] = m.r, q.titleColor[1] = m.g, q.titleColor[2] = m.b;
+    q.centreBody = true;
     q.answer = [makeCurrent, view, act, housetype, viewArgs](bool ok) {
         if (ok) enterHouse(makeCurrent, view, act, housetype, viewArgs);
         else nav().hideLoad();  // callers may have opened it

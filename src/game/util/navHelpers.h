@@ -16,8 +16,12 @@
 namespace util::navHelpers {
 
 struct Question {
-    std::string title, body, icon, banner;  // texts already looked up
-    bool cancel = true;                     // false: OK only
+    std::string title, body, icon;  // texts already looked up; icon a picture
+    std::string iconSheet;          // an art table: icon is then the name of one of its frames
+    std::string banner;             // a picture the title is drawn on, in titleColor
+    double titleColor[3] = {0, 0, 0};
+    bool centreBody = false;
+    bool cancel = true;  // false: OK only
     std::function<void(bool ok)> answer;
 };
 
@@ -43,6 +47,8 @@ void resetNav();
 
 constexpr const char* kNhood = "views.vNhood";
 constexpr const char* kNestara = "views.vNestaraCentral";
+// The online world's island sheet, whose frames picture the houses in the move question.
+constexpr const char* kIslands = "art/nestara/online/islands";
 
 // house type and a way to make the house current; view a module name, or act (then no switch).
 void gotoHouse(const std::string& houseType, const std::function<void()>& makeCurrent, const std::string& view,

@@ -10,22 +10,12 @@ namespace {
 double mod(double a, double m) { return a - std::floor(a / m) * m; }
 
 constexpr double kTwo31 = 2147483648.0;
-constexpr uint32_t kMask31 = 0x7fffffffu;
 
 bool wholeBelow31(double s) { return s >= 0 && s < kTwo31 && s == std::floor(s); }
 
-// One step of a whole state below 2^31. The product (below 2^61) is rounded to a double exactly as
-// the floating-point multiply rounds it; what follows is exact in both forms.
-inline uint32_t stepWhole(uint32_t s) {
-    const auto product = static_cast<double>(static_cast<int64_t>(uint64_t{s} * 1103515245u));
-    s = static_cast<uint32_t>(static_cast<uint64_t>(product) & kMask31);
-    return (s + 12345u) & kMask31;
-}
+inline double unitOf(uint32_t s) { return Random::unitIndex(s) / 32767.0; }
 
-inline double unitOf(uint32_t s) {
-    const uint32_t x = s >> 16;  // below 32768 already
-    return (x == 32767u ? 0 : x) / 32767.0;
-}
+inline double bounded(double u, double a, double b) { return std::floor(u * (b - a + 1)) + a; }
 
 }  // namespace
 
@@ -38,7 +28,6 @@ void Random::randomseed(double seed) {
 inline double Random::next() {
     if (wholeState_) {
         whole_ = stepWhole(whole_);
-        s_ = whole_;
         return unitOf(whole_);
     }
     s_ = mod(s_ * 1103515245.0, kTwo31);
@@ -54,7 +43,24 @@ inline double Random::next() {
 // The framework's bounded forms, drawn here without a second dispatch per draw.
 double Random::random() { return next(); }
 double Random::random(double n) { return std::floor(n * next()) + 1; }
-double Random::random(double a, double b) { return std::floor(next() * (b - a + 1)) + a; }
+double Random::random(double a, double b) { return bounded(next(), a, b); }
+
+bool Random::drawAtMostSlow(double a, double b, double limit) {
+    if (!wholeState_ || !(b >= a)) return random(a, b) <= limit;
+    // The first index whose draw passes the limit, found once for these bounds.
+    uint32_t lo = 0, hi = 32767;
+    while (lo < hi) {
+        const uint32_t mid = (lo + hi) / 2;
+        if (bounded(mid / 32767.0, a, b) <= limit) lo = mid + 1;
+        else hi = mid;
+    }
+    atMostA_ = a;
+    atMostB_ = b;
+    atMostLimit_ = limit;
+    atMostBelow_ = lo;
+    whole_ = stepWhole(whole_);
+    return unitIndex(whole_) < atMostBelow_;
+}
 
 void Random::randomMany(double a, double b, double* out, size_t n) {
     if (!wholeState_) {
@@ -69,7 +75,6 @@ void Random::randomMany(double a, double b, double* out, size_t n) {
         out[i] = std::floor(unitOf(s) * span) + a;
     }
     whole_ = s;
-    s_ = s;
 }
 
 std::shared_ptr<Random> installRandom() {

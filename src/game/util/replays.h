@@ -1,6 +1,7 @@
 #pragma once
 // The screen-recording service (APP.replays) in its first form. Recording needs the native
-// library's recorder, which no build has yet: isActive is false and stopRecording does nothing.
+// library's recorder, which no build has yet, so nothing starts one: isActive stays false and
+// stopRecording does nothing.
 // Loading it publishes the tutorial objects layer as the global `Tutorial`; its recording
 // indicator is a hidden group there.
 
@@ -34,7 +35,9 @@ public:
     static constexpr int kReplayResultUnavailable = -2;
 
     platform::GroupPtr indicator;
-    bool isActive() const { return false; }
+    // True from a recording's successful "began" to its "ended" (no recorder reports one yet).
+    bool recording = false;
+    bool isActive() const { return recording; }
     void stopRecording() {}
     // Asks for a screen recording; the callback gets {phase "began" | "ended", result,
     // replayAvailable}. Without the recorder: "began" with kReplayResultUnsupported at once.

@@ -405,8 +405,8 @@ bool shareWizardGifts(const Value& options) {
     if (bubble) {
         bubble->setText(L("REFERRAL_GIFTS_LIMITED"));
         if (host) bubble->setTipTarget(Value(std::static_pointer_cast<platform::Object>(host)));
-        bubble->ui->setVisible(true);
-        bubble->ui->setAlpha(1);
+        bubble->ui()->setVisible(true);
+        bubble->ui()->setAlpha(1);
     }
     // The actor and the bubble go with their picture.
     std::weak_ptr<comps::zaririactor> weak = actor;

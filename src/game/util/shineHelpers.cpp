@@ -1,7 +1,7 @@
 #include "game/util/shineHelpers.h"
 
 #include <algorithm>
-#include <array>
+#include <typeinfo>
 
 #include "framework/qvl1000/qvServices.h"
 #include "game/util/random.h"
@@ -84,14 +84,14 @@ void sparkleUpdate(SparkleGroup& g, const TiltRecord& t) {
     double spread = std::clamp(1 - (1 / kHalfRangeSquared) * (a - 0.5) * (a - 0.5), 0.05, 1.0);
     bool moving = std::abs(t.ax - t.lastax) > 0.1;
     bool hidden = t.ax < -6.5 || t.ax > 7.5;
-    // The sparkles' draws, in their order, taken from the process-wide generator in one call.
-    std::array<double, kSparkles> draws{};
+    // One draw per sparkle, in their order. Through the game's generator the draw is inline, so
+    // its chain of steps runs beside the sparkles' own work instead of ahead of it.
+    auto& rng = qvl1000::rng();
+    auto* game = typeid(rng) == typeid(util::Random) ? static_cast<util::Random*>(&rng) : nullptr;
     for (size_t i = 0; i < g.sparkle.size(); ++i) {
-        if (moving && i % kSparkles == 0)
-            qvl1000::rng().randomMany(1, 100, draws.data(), std::min<size_t>(kSparkles, g.sparkle.size() - i));
         Sparkle& s = g.sparkle[i];
         auto& sp = *s.sprite;
-        if (moving && draws[i % kSparkles] <= 5) {
+        if (moving && (game ? game->drawAtMost(1, 100, 5) : rng.random(1, 100) <= 5)) {
             sp.setAlpha(1);
             s.direction = 1;
         }

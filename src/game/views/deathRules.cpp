@@ -11,7 +11,9 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
+#include "platform/app/services.h"
 #include "platform/core/runtime.h"
+#include "platform/native/notifications.h"
 
 namespace game::death {
 
@@ -338,6 +340,39 @@ void sendSharedUpdateThenDelete(const Value& update, const Value& del) {
             }
         sendSharedDelete(del);
     });
+}
+
+int cancelLocalEggNotifications(const std::string& eggId) {
+    auto* n = platform::notifications();
+    if (!n || eggId.empty()) return 0;
+    int cancelled = 0;
+    for (const auto& p : n->pending()) {
+        const Value& c = p.options.custom;
+        if (!c.isTable() || !(c["eggid"].toString("") == eggId || c["egg"].toString("") == eggId)) continue;
+        if (n->cancel(p.id)) ++cancelled;
+    }
+    if (cancelled) Log::info("death: {} notifications of egg {} cancelled", cancelled, eggId);
+    return cancelled;
+}
+
+NotificationCanceller& notificationCanceller() {
+    static NotificationCanceller c = cancelLocalEggNotifications;
+    return c;
+}
+
+NotificationWatch::NotificationWatch() {
+    for (const char* name : {"evtEggDied", "evtDeclineResurrect"})
+        ids_.push_back(platform::runtime().addEventListener(name, [](const Value& e) -> Value {
+            std::string id;
+            if (auto egg = e["egg"].as<modelEgg>()) id = egg->_id;
+            else id = e["eggid"].toString("");
+            if (!id.empty() && notificationCanceller()) notificationCanceller()(id);
+            return {};
+        }));
+}
+
+NotificationWatch::~NotificationWatch() {
+    for (auto id : ids_) platform::runtime().removeEventListener(id);
 }
 
 }  // namespace game::death

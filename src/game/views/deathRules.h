@@ -8,6 +8,8 @@
 // the other.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +58,25 @@ std::optional<Offer> reviveOffer();
 // count, the house lets the egg go into `died`, the session's egg cleared, the shared egg's feed,
 // "evtEggDied" and the share flag.
 void recordDeath(const EggPtr& egg);
+
+// An egg's scheduled notifications go when it dies and when its return is declined: while the
+// returned watch lives (the death screen holds one), "evtEggDied" and "evtDeclineResurrect" hand
+// the event's egg id to the canceller. The listeners go with the watch.
+class NotificationWatch {
+public:
+    NotificationWatch();
+    ~NotificationWatch();
+    NotificationWatch(const NotificationWatch&) = delete;
+    NotificationWatch& operator=(const NotificationWatch&) = delete;
+
+private:
+    std::vector<uint64_t> ids_;
+};
+// What cancels an egg's notifications; how many went. By default the device's pending local
+// notifications whose custom record names the egg (`eggid` or `egg`).
+using NotificationCanceller = std::function<int(const std::string& eggId)>;
+NotificationCanceller& notificationCanceller();
+int cancelLocalEggNotifications(const std::string& eggId);
 
 // Pays and brings the egg back into its basket; false, with nothing taken or changed, when the
 // offer is in charms and the purse is short. Saves the session at once.

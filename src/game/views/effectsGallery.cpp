@@ -16,6 +16,7 @@
 #include "game/comps/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/util/l10n.h"
+#include "game/views/galleryStage.h"
 #include "game/views/vDevGallery.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
@@ -34,22 +35,14 @@ Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 // A dark full-screen stage in the gallery's group; its removal (the gallery leaving, or the next
 // row) ends the effect.
 platform::GroupPtr stage(std::function<void()> end) {
-    auto app = APP();
-    auto view = app ? app->getCurrentView() : nullptr;
-    if (!view || !view->group()) return nullptr;
-    static std::weak_ptr<platform::Group> current;
-    if (auto old = current.lock()) old->removeSelf();
-    auto g = platform::display::newGroup(view->group());
-    const auto& sc = AS().screen;
-    auto bg = platform::display::newRect(g, sc.centerX, sc.centerY, sc.width, sc.height);
-    bg->setFillColor(0.16, 0.12, 0.3);
+    auto g = galleryStage::stage();
+    if (!g) return nullptr;
     auto ender = std::make_shared<std::function<void()>>(std::move(end));
     g->addEventListener("finalize", [ender](const Value&) -> Value {
         if (*ender) (*ender)();
         *ender = nullptr;
         return {};
     });
-    current = g;
     return g;
 }
 

@@ -72,6 +72,11 @@ void onlineNews() {
     const char* names[] = {"Ada", "Benno", "Cleo", "Dario", "Elif", "Fenna", "Gus", "Hana", "Ivo"};
     for (int i = 0; i < 9; ++i) phils.set(i + 1, tbl({{"UN", names[i]}, {"TS", now - 900 + i}}));
     u->data["nestara"].set("phils", tbl({{"lastUpdate", now}, {"list", phils}}));
+    // The news as the hub keeps a server's answer: popular now and three spotlight eggs.
+    nestaraHub::takeNews(u->data["nestara"],
+                         tbl({{"NT", 1}, {"popularEgg", "coral"}, {"popularItem1", "bkcosmic"}, {"popularItem2", "bkborelog"},
+                              {"popularItem3", "acbatwings"}, {"spotlight1", "coral"}, {"spotlight2", "normal"}, {"spotlight3", "ember"}}),
+                         now);
 }
 
 }  // namespace

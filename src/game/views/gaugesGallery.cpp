@@ -11,14 +11,9 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/views/vDevGallery.h"
-#include "framework/qvl1000/ClassRegistry.h"
-#include "game/comps/ItemBase.h"
 #include "game/data/models/modelUser.h"
-#include "game/microgames/mgReading.h"
 #include "game/util/require.h"
 #include "game/views/vGame.h"
-#include "platform/core/engine.h"
-#include "platform/core/runtime.h"
 
 namespace game::views::gaugesGallery {
 
@@ -71,19 +66,15 @@ void addGalleryRows() {
         ask(egg, "fdtangelo", "food");
         open(egg, "playroom");
     });
+    // The player feeds the asked-for food in the kitchen (tools/scripts/care_gauges_fulfil.json).
     vDevGallery::addRow(kPage, "Requested food fed in the kitchen", [] {
         auto egg = firstEgg();
-        if (!egg) return;
+        auto user = data::models::sessionUser();
+        if (!egg || !user) return;
+        user->adjustItem(tbl({{"id", "fdtangelo"}, {"src", "food"}, {"count", 1}}));
+        user->save();
         ask(egg, "fdtangelo", "food");
         open(egg, "kitchen");
-        // What the kitchen sends when the egg eats (the feeding itself is the kitchen's).
-        std::weak_ptr<modelEgg> weak = egg;
-        platform::engine().timers.performWithDelay(3000, [weak](const Value&) {
-            auto e = weak.lock();
-            auto a = APP();
-            if (!e || !a || !std::dynamic_pointer_cast<vGame>(a->currentView)) return;
-            platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(e)}}));
-        });
     });
     vDevGallery::addRow(kPage, "Full growth stage", [] {
         auto egg = firstEgg();
@@ -93,33 +84,15 @@ void addGalleryRows() {
         egg->dirty = true;
         open(egg, "playroom");
     });
+    // The book is taken from the playroom's shelf by the player (tools/scripts/care_reading.json).
     vDevGallery::addRow(kPage, "Read a book in the playroom", [] {
         auto egg = firstEgg();
         auto user = data::models::sessionUser();
         if (!egg || !user) return;
         user->adjustItem(tbl({{"id", "bkborelog"}, {"src", "books"}, {"count", 1}}));
+        user->save();
         ask(egg, "bkborelog", "books");
         open(egg, "playroom");
-        // 2.5 s later the book is opened as a drop in the middle opens it.
-        platform::engine().timers.performWithDelay(2500, [](const Value&) {
-            auto a = APP();
-            auto scene = a ? std::dynamic_pointer_cast<vGame>(a->currentView) : nullptr;
-            auto u = data::models::sessionUser();
-            if (!scene || !u) return;
-            comps::ItemPtr book;
-            for (const auto& it : u->getInv(platform::arr({"books"})))
-                if (it->id == "bkborelog") book = it;
-            auto made = qvl1000::classes().createAs<microgames::microBase>(
-                std::string(util::kGameNamespace) + "." + microgames::mgReading::kModule,
-                tbl({{"host", Value(std::static_pointer_cast<platform::Object>(scene))},
-                     {"book", book ? Value(std::static_pointer_cast<platform::Object>(book)) : Value()}}));
-            auto reading = std::dynamic_pointer_cast<microgames::mgReading>(made);
-            if (!reading) return;
-            scene->clearMG();
-            scene->mg = made;
-            scene->mgName = microgames::mgReading::kModule;
-            if (!reading->startGame()) scene->clearMG();
-        });
     });
     vDevGallery::addRow(kPage, "Food request running out in the playroom", [] {
         auto egg = firstEgg();

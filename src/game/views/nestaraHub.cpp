@@ -83,4 +83,77 @@ void addBuildings(const platform::GroupPtr& parent, const Value& host) {
     }
 }
 
+namespace {
+
+// The record's list under key, made when missing.
+Value listOf(Value online, const char* key) {
+    if (!online[key].isTable()) online.set(key, tbl({{"lastUpdate", 0}, {"list", platform::arr({})}}));
+    if (!online[key]["list"].isTable()) online[key].set("list", platform::arr({}));
+    return online[key];
+}
+
+// Merges the answer's entries (only the named fields) into the list in ascending TS, dropping
+// entries equal in all fields to a kept one, then keeps the newest `keep`.
+void mergeByTime(Value record, const Value& entries, const std::vector<const char*>& fields, size_t keep) {
+    std::vector<Value> kept;
+    const Value old = record["list"];
+    for (size_t i = 1; i <= old.length(); ++i) kept.push_back(old[static_cast<int>(i)]);
+    auto same = [&fields](const Value& a, const Value& b) {
+        for (const char* f : fields)
+            if (a[f] != b[f]) return false;
+        return true;
+    };
+    for (size_t i = 1; entries.isTable() && i <= entries.length() && i <= kMaxAnswerEntries; ++i) {
+        const Value e = entries[static_cast<int>(i)];
+        if (!e["UN"].isString() || !e["TS"].isNumber()) continue;
+        Value entry = tbl({});
+        for (const char* f : fields) entry.set(f, e[f]);
+        bool dup = false;
+        for (const auto& k : kept) dup = dup || same(k, entry);
+        if (dup) continue;
+        auto at = kept.begin();
+        while (at != kept.end() && (*at)["TS"].toNumber(0) <= entry["TS"].toNumber(0)) ++at;
+        kept.insert(at, entry);
+    }
+    if (kept.size() > keep) kept.erase(kept.begin(), kept.begin() + static_cast<long>(kept.size() - keep));
+    Value list = platform::arr({});
+    for (const auto& k : kept) list.table()->append(k);
+    record.set("list", list);
+}
+
+}  // namespace
+
+void takeFriendsFeed(Value online, const Value& answer, double now) {
+    if (!online.isTable()) return;
+    Value feed = listOf(online, "friendsFeed");
+    mergeByTime(feed, answer["FEED"], {"UN", "TS", "ACT"}, kMaxFeed);
+    feed.set("lastUpdate", now);
+}
+
+void takePhilanthropists(Value online, const Value& answer, double now) {
+    if (!online.isTable()) return;
+    Value phils = listOf(online, "phils");
+    mergeByTime(phils, answer["PHILS"], {"UN", "TS"}, kMaxPhils);
+    phils.set("lastUpdate", now);
+}
+
+void takeNews(Value online, const Value& answer, double now) {
+    if (!online.isTable()) return;
+    if (!online["vantorelNews"].isTable()) online.set("vantorelNews", tbl({{"popularEgg", "normal"}}));
+    Value news = online["vantorelNews"];
+    if (answer.isTable() && !answer["NT"].isNil()) {
+        if (answer["popularEgg"].isString()) news.set("popularEgg", answer["popularEgg"]);
+        Value items = platform::arr({}), spotlight = platform::arr({});
+        for (int i = 1; i <= 3; ++i) {
+            const Value item = answer[("popularItem" + std::to_string(i)).c_str()];
+            if (item.isString()) items.table()->append(item);
+            const Value egg = answer[("spotlight" + std::to_string(i)).c_str()];
+            if (egg.isString()) spotlight.table()->append(tbl({{"eggtype", egg}}));
+        }
+        news.set("popularItems", items);
+        news.set("spotlight", spotlight);
+    }
+    news.set("lastUpdate", now);
+}
+
 }  // namespace game::views::nestaraHub

@@ -39,4 +39,21 @@ popups::PopupPtr tapBuilding(const std::string& name, const platform::Value& hos
 // The buildings as pictures with their taps in a group (the stand-in hub).
 void addBuildings(const platform::GroupPtr& parent, const platform::Value& host = {});
 
+// ---- The hub's background answers, kept in the user's online record (`nestara`) ----
+// Each takes a successful answer and the wall-clock second, and sets the list's lastUpdate.
+// Entries with a name (UN, text) and a time stamp (TS, number) only; at most kMaxAnswerEntries
+// of an answer are read.
+constexpr size_t kMaxAnswerEntries = 100;
+// The friends' feed {FEED = {{UN, TS, ACT}...}}: merged into friendsFeed.list in ascending TS, an
+// entry with the same TS, UN and ACT as a kept one dropped, then cut to the newest eight.
+constexpr size_t kMaxFeed = 8;
+void takeFriendsFeed(platform::Value online, const platform::Value& answer, double now);
+// The philanthropists {PHILS = {{UN, TS}...}}: merged the same way (same TS and UN is a
+// duplicate) into phils.list, kept to the newest kMaxPhils.
+constexpr size_t kMaxPhils = 100;
+void takePhilanthropists(platform::Value online, const platform::Value& answer, double now);
+// The news {NT, popularEgg, popularItem1..3, spotlight1..3}: with NT, vantorelNews takes the
+// popular egg (kept when the answer has none), the popular items and the spotlight eggs.
+void takeNews(platform::Value online, const platform::Value& answer, double now);
+
 }  // namespace game::views::nestaraHub

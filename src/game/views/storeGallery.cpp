@@ -22,6 +22,8 @@
 #include "game/popups/base.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vMrZaruStore.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
@@ -102,6 +104,65 @@ void rewardIcons() {
                                                    {"desaturate", r.grey}}));
         icon->ui->setPosition(120 + (i % 6) * 145, 200 + (i / 6) * 220);
         auto label = display::newText(g, r.item, icon->ui->x(), icon->ui->y() + 95, "native.systemFont", 16);
+        label->setFillColor(1, 1, 1);
+        ++i;
+    }
+}
+
+// A sample outfit pack of shipped clothes (no shipped pack has its clothes listed yet).
+comps::ItemPtr sampleOutfit() {
+    Value def = tbl({{"id", "PZ_PID_GalleryOutfit"},
+                     {"src", "store"},
+                     {"type", static_cast<double>(data::db::DBTypes::STORE | data::db::DBTypes::PACKS)},
+                     {"charms", 12},
+                     {"contents", tbl({{"inv", tbl({{"clothes", arr({arr({"htpartyhat", 1, tbl({})}), arr({"eystarshades", 1, tbl({})}),
+                                                                      arr({"acbatwings", 1, tbl({})})})}})}})}});
+    return comps::ItemBase::create(tbl({{"def", def}}));
+}
+
+// The item icon's wardrobe forms and marks side by side, each labelled.
+void iconLooks() {
+    auto g = overlay(true);
+    struct Cell {
+        const char* label;
+        comps::ItemPtr item;
+        Value options;
+    };
+    auto changed = [&](const char* id, Value changes) {
+        auto item = itemOf(id, "clothes");
+        if (!item) return item;
+        Value def = Value(item->def.table()->deepCopy());
+        changes.table()->forEach([&](const Value& k, const Value& v) { def.set(k, v); });
+        return comps::ItemBase::create(tbl({{"def", def}}));
+    };
+    const double now = platform::engine().clock.wallSeconds();
+    std::vector<Cell> cells = {
+        {"hat (wardrobe)", itemOf("htpartyhat", "clothes"), tbl({{"vmode", true}})},
+        {"wings (small)", itemOf("acbatwings", "clothes"), tbl({{"vmode", true}, {"smode", true}})},
+        {"sticker (wardrobe)", itemOf("stsparklesticker", "clothes"), tbl({{"vmode", true}})},
+        {"sticker (small)", itemOf("stsparklesticker", "clothes"), tbl({{"vmode", true}, {"smode", true}})},
+        {"outfit pack", sampleOutfit(), tbl({})},
+        {"sold out", changed("hrcurlywig", tbl({{"stock", 0}})), tbl({{"vmode", true}})},
+        {"only 3 left", changed("eystarshades", tbl({{"stock", 3}})), tbl({{"vmode", true}})},
+        {"on sale", changed("htpartyhat", tbl({{"saleStart", platform::osDate("*t", now - 86400)},
+                                               {"saleEnd", platform::osDate("*t", now + 3 * 86400)},
+                                               {"salePrice", 99}})),
+         tbl({{"vmode", true}})},
+    };
+    int i = 0;
+    for (auto& c : cells) {
+        if (!c.item) continue;
+        Value o = c.options;
+        o.set("item", Value(c.item));
+        o.set("parent", obj(g));
+        o.set("x", 60 + (i % 4) * 220);
+        o.set("y", 90 + (i / 4) * 260);
+        for (auto [k, v] : {std::pair<const char*, Value>{"CellWidth", 140}, {"CellHeight", 140}, {"IconSizeMode", 4},
+                            {"IconSizeData", 0.75}, {"KeepIconAspectRatio", true}, {"KeepIconSizeIfSmaller", true}})
+            o.set(k, v);
+        auto icon = comps::InventoryItem::create(o);
+        icon->update();
+        auto label = display::newText(g, c.label, icon->ui->x() + 70, icon->ui->y() + 175, "native.systemFont", 18);
         label->setFillColor(1, 1, 1);
         ++i;
     }
@@ -235,6 +296,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Secret shop", [] {
         if (auto a = APP()) a->gotoView("views.vSecretShop");
     });
+    vDevGallery::addRow(kPage, "Item icon looks", [] { iconLooks(); });
     vDevGallery::addRow(kPage, "Wardrobe", [] { wardrobe(false); });
     vDevGallery::addRow(kPage, "Wardrobe edit", [] { wardrobe(true); });
     vDevGallery::addRow(kPage, "Pack contents", [] {

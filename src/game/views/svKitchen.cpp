@@ -1,4 +1,5 @@
 #include "game/views/svKitchen.h"
+#include "game/views/feedGesture.h"
 
 #include <cmath>
 
@@ -155,11 +156,8 @@ bool svKitchen::onSelectedMove(const Value& event) {
     }
     if (!selected && circmax >= 1) showSwirl();
     selected = cell;
-    Value ev = event["ev"];
-    const std::string phase = ev["phase"].toString();
-    if (phase == "moved") moved(ev);
-    else if (phase == "ended" || event["ended"].truthy()) dropped(ev, false);
-    else if (phase == "cancelled") dropped(ev, true);
+    feedGesture::dispatch(event, [this](const Value& ev) { moved(ev); },
+                          [this](const Value& ev, bool cancelled) { dropped(ev, cancelled); });
     return true;
 }
 
@@ -167,7 +165,7 @@ void svKitchen::moved(const Value& ev) {
     auto h = scene();
     auto actor = h ? h->actor : nullptr;
     if (!actor) return;
-    if (!actor->canEat() && (circcur == 0 || !actor->isDizzy())) {
+    if (!feedGesture::mayCircle(*actor, circcur)) {
         wasDizzy = false;
         return;
     }

@@ -12,6 +12,7 @@
 #include "game/util/random.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svKitchen.h"
+#include "game/views/feedGesture.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -42,11 +43,8 @@ bool svPlayroom::onSelectedMove(const Value& event) {
     if (!h || !cell || !cell->item) return true;
     if (event["started"].truthy()) showSwirl();
     selected = cell;
-    Value ev = event["ev"];
-    const std::string phase = ev["phase"].toString();
-    if (phase == "moved") feedMoved(ev);
-    else if (phase == "ended" || event["ended"].truthy()) feedDropped(ev, false);
-    else if (phase == "cancelled") feedDropped(ev, true);
+    feedGesture::dispatch(event, [this](const Value& ev) { feedMoved(ev); },
+                          [this](const Value& ev, bool cancelled) { feedDropped(ev, cancelled); });
     return true;
 }
 
@@ -54,7 +52,7 @@ void svPlayroom::feedMoved(const Value& ev) {
     auto h = scene();
     auto actor = h ? h->actor : nullptr;
     if (!actor) return;
-    if (!actor->canEat() && (circcur == 0 || !actor->isDizzy())) {
+    if (!feedGesture::mayCircle(*actor, circcur)) {
         wasDizzy = false;
         return;
     }

@@ -36,7 +36,7 @@ public:
     std::shared_ptr<careShelf> ownShelf;
 
     // Back to the room the minigame came from.
-    void quit();
+    virtual void quit();
 };
 
 }  // namespace game::views

@@ -1,4 +1,5 @@
 #include "game/views/svWardrobe.h"
+#include "game/views/svWardrobe_dev.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +241,7 @@ void svWardrobe::init(const Value& options) {
     } else {
         pulseRequestedTab();
     }
+    devButtons = wardrobeDevButtons::make(*this);
     Log::info("svWardrobe: opened");
 }
 
@@ -493,6 +495,7 @@ void svWardrobe::onEdit(const platform::DisplayObjectPtr& select) {
     layoutEditItems(select);
     inv->group()->toFront();
     svbuiGroup->toFront();
+    if (devButtons) devButtons->toFront();
     platform::runtime().dispatchEvent(tbl({{"name", "evtWardrobeEditModeOpened"}}));
 }
 
@@ -600,6 +603,7 @@ void svWardrobe::onInvSelect(const comps::InventoryItemPtr& cell) {
     if (pgest && pgest->tbg) pgest->tbg->toFront();
     inv->group()->toFront();
     svbuiGroup->toFront();
+    if (devButtons) devButtons->toFront();
 }
 
 void svWardrobe::deselectItem() {
@@ -843,6 +847,8 @@ void svWardrobe::keepEditInProgress() {
 }
 
 void svWardrobe::teardown() {
+    if (devButtons) devButtons->destroy();
+    devButtons.reset();
     if (systemListener_) platform::runtime().removeEventListener(systemListener_);
     systemListener_ = 0;
     for (auto& t : timers_) platform::engine().timers.cancel(t);

@@ -38,6 +38,8 @@ class personalityemblem;
 
 namespace game::views {
 
+struct wardrobeDevButtons;
+
 class svWardrobe : public qvl1100::qvSpriteBase, public careSubView {
 public:
     static constexpr const char* kEditButton = "art/menus/wardrobe/btn_edit_wardrobe.png";
@@ -82,6 +84,8 @@ public:
     bool wasVisible = false;
     std::optional<double> vistouch;
     platform::ImageObjectPtr noediticon;
+    // Development builds in the simulator: scale and rotate buttons (views/svWardrobe_dev).
+    std::shared_ptr<wardrobeDevButtons> devButtons;
 
     void init(const platform::Value& options) override;
     void update() override;

@@ -6,9 +6,11 @@
 #include "game/comps/dialogEggActivityFeed.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
+#include "game/minigames/resultsPopup.h"
 #include "game/popups/base.h"
 #include "game/popups/cameraOptions.h"
 #include "game/util/l10n.h"
+#include "game/util/navHelpers.h"
 #include "game/views/vDevGallery.h"
 #include "platform/core/engine.h"
 #include "platform/value/format.h"
@@ -26,7 +28,7 @@ Value text(const std::string& key) { return tbl({{"text", L(key)}}); }
 void openWith(const char* name, Value args) { popups::openTemplate(name, args); }
 
 const char* const kCoinIcon = "art/global_assets/icon/icon_coin.png";
-const char* const kCritter = "art/critters/hatched/normal_normal.png";
+const char* const kCritter = "art/critters/normal_normal.png";
 
 }  // namespace
 
@@ -102,6 +104,29 @@ void addGalleryRows() {
         }
         openWith("GameOver", a);
     });
+    // The results popup's looks: tiers reached before, now (turning 250 ms apart) and not at all.
+    auto results = [](double score, double best) {
+        minigames::resultsPopup::Result r;
+        r.score = score;
+        r.best = best;
+        r.coins = 125;
+        r.scoreLabel = "points";
+        r.tiers = {minigames::resultsPopup::Tier{1000, 1}, {5000, 2}, {20000, 3}};
+        minigames::resultsPopup::open(r);
+    };
+    row("Results: new best", [results] { results(6000, 1200); });
+    row("Results: no tier", [results] { results(500, 800); });
+    row("Results: all tiers", [results] { results(25000, 0); });
+    // The move question as the dock and the neighbourhood ask it: the player's house reads as none
+    // of the three while it is asked, and answering moves nothing.
+    for (const char* type : {"standard", "haunted", "enchanted"})
+        row((std::string("Move question: ") + type).c_str(), [type] {
+            auto& n = util::navHelpers::nav();
+            auto kept = n.userHouseType;
+            n.userHouseType = [] { return std::string("gallery"); };
+            util::navHelpers::gotoHouse(type, nullptr, util::navHelpers::kNhood, [] {}, type, Value());
+            n.userHouseType = kept;
+        });
     for (const char* page : {"Dovovazadev", "EggBalance", "RirevIde", "Rorarizariz", "VuvirEzu", "Dozodaderidav", "SleepMinigame"})
         row(page, [page] { openWith(page, tbl()); });
     row("Rich text", [] {

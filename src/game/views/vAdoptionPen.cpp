@@ -308,7 +308,7 @@ void vAdoptionPen::createPanel() {
     infoButton = makeButton(panelSelected, "art/menus/adoption/icon_more_info.png", -170, 0, [weak] {
         auto s = weak.lock();
         if (!s || !s->likes) return;
-        if (s->likes->ui->isVisible() && s->likes->ui->alpha() > 0) s->hideLikes();
+        if (s->likes->ui()->isVisible() && s->likes->ui()->alpha() > 0) s->hideLikes();
         else s->showLikes();
     });
     const bool coins = costType == "coins";
@@ -360,7 +360,7 @@ void vAdoptionPen::createPanel() {
             likeRows.push_back(t);
         }
         likes->insert(rows);
-        likes->ui->setVisible(false);
+        likes->ui()->setVisible(false);
     }
     refreshAffordability();
 }
@@ -426,9 +426,9 @@ void vAdoptionPen::refreshAffordability() {
 void vAdoptionPen::showLikes(std::optional<double> durationMs) {
     if (!likes) return;
     platform::engine().timers.cancel(likesTimer_);
-    likes->ui->setVisible(true);
-    likes->ui->setAlpha(1);
-    likes->ui->toFront();
+    likes->ui()->setVisible(true);
+    likes->ui()->setAlpha(1);
+    likes->ui()->toFront();
     if (durationMs) {
         std::weak_ptr<vAdoptionPen> weak = std::static_pointer_cast<vAdoptionPen>(shared_from_this());
         likesTimer_ = platform::engine().timers.performWithDelay(*durationMs, [weak](const Value&) {
@@ -439,7 +439,7 @@ void vAdoptionPen::showLikes(std::optional<double> durationMs) {
 
 void vAdoptionPen::hideLikes() {
     platform::engine().timers.cancel(likesTimer_);
-    if (likes) likes->ui->setVisible(false);
+    if (likes) likes->ui()->setVisible(false);
 }
 
 bool vAdoptionPen::onEggTouch(int index, const Value& event) {

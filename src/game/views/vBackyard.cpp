@@ -540,38 +540,58 @@ void vBackyard::depthSort(const platform::GroupPtr& g) {
         double nid = 0;
         platform::DisplayObject* obj = nullptr;
     };
-    std::vector<Entry> order;
+    // Kept between frames, so a frame allocates nothing here.
+    thread_local std::vector<Entry> order;
+    order.clear();
     order.reserve(g->children().size());
     for (const auto& o : g->children()) {
         Entry e;
         e.obj = o.get();
-        // One walk over the user data's fields (a handful) instead of a lookup per name.
+        // One walk over the user data's fields (a handful) instead of a lookup per name; a name's
+        // length tells which of the five it can be.
         bool ignoreSort = false, gift = false, dust = false, hasSortY = false;
         double sortY = 0;
         for (const auto& [k, v] : o->userData().table()->keyedPart()) {
             if (v.isNil() || !k.isString()) continue;
             const std::string_view name = k.str();
-            if (name == std::string_view("ignoreSort")) ignoreSort = v.truthy();
-            else if (name == std::string_view("isgift")) gift = v.truthy();
-            else if (name == std::string_view("dust")) dust = v.truthy();
-            else if (name == std::string_view("sortY")) {
-                hasSortY = v.isNumber();
-                sortY = v.toNumber();
-            } else if (name == std::string_view("nid")) {
-                e.hasNid = v.isNumber();
-                e.nid = v.toNumber();
+            switch (name.size()) {
+                case 10:
+                    if (name == std::string_view("ignoreSort")) ignoreSort = v.truthy();
+                    break;
+                case 6:
+                    if (name == std::string_view("isgift")) gift = v.truthy();
+                    break;
+                case 4:
+                    if (name == std::string_view("dust")) dust = v.truthy();
+                    break;
+                case 5:
+                    if (name == std::string_view("sortY")) {
+                        hasSortY = v.isNumber();
+                        sortY = v.toNumber();
+                    }
+                    break;
+                case 3:
+                    if (name == std::string_view("nid")) {
+                        e.hasNid = v.isNumber();
+                        e.nid = v.toNumber();
+                    }
+                    break;
+                default: break;
             }
         }
         e.rank = ignoreSort ? 2 : gift ? 1 : 0;
         e.y = hasSortY ? sortY : o->y() + (dust ? 21 : 0);
         order.push_back(e);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+    const auto before = [](const Entry& a, const Entry& b) {
         if (a.rank != b.rank) return a.rank < b.rank;
         if (a.y != b.y) return a.y < b.y;
         if (a.hasNid && b.hasNid) return a.nid < b.nid;
         return false;
-    });
+    };
+    // Last frame's order mostly stands: then there is nothing to sort and nothing to move.
+    if (std::is_sorted(order.begin(), order.end(), before)) return;
+    std::stable_sort(order.begin(), order.end(), before);
     std::vector<platform::DisplayObject*> objs;
     objs.reserve(order.size());
     for (const auto& e : order) objs.push_back(e.obj);
@@ -609,7 +629,7 @@ void vBackyard::update() {
     for (const auto& c : critters) {
         if (c == selected) continue;
         if (!hopping && !bumping) {
-            const platform::TablePtr u = c->ui->userData().table();
+            const platform::TablePtr& u = c->ui->userData().table();
             c->x = u->get("ox").toNumber(c->x);
             c->y = u->get("oy").toNumber(c->y);
         } else {

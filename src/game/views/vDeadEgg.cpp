@@ -81,6 +81,7 @@ void vDeadEgg::init(const Value& options) {
     if (options["eggRequest"].isString() && !options["eggRequest"].str().empty()) eggRequest = options["eggRequest"].str();
     returning = options["returning"].truthy();
     if (!egg) Log::error("vDeadEgg: no egg to mourn");
+    notifications_ = std::make_unique<death::NotificationWatch>();
     // Coming back from the charm store, the death is already recorded.
     if (egg && !returning) death::recordDeath(egg);
     build();
@@ -247,6 +248,7 @@ std::optional<std::string> vDeadEgg::handleABK() {
 }
 
 void vDeadEgg::teardown() {
+    notifications_.reset();
     ghost = nullptr;
     continueButton = nullptr;
     offer = nullptr;

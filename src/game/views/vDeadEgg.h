@@ -54,6 +54,7 @@ protected:
 
 private:
     bool built_ = false;
+    std::unique_ptr<death::NotificationWatch> notifications_;
     void build();
     void toNursery();
 };

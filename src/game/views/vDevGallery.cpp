@@ -28,6 +28,8 @@
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
+#include "game/views/stripsGallery.h"
+#include "game/views/actorGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -206,32 +208,40 @@ void vDevGallery::addRow(const std::string& page, const std::string& name, std::
 }
 
 std::vector<vDevGallery::Row> vDevGallery::rows(const std::string& page) {
-    if (!page.empty()) return addedRows(page);
+    auto pageRow = [](const std::string& target) {
+        return Row{target + " >", [target] {
+                       if (auto app = qvl1100::APP())
+                           app->gotoView(kModulePath, tbl({{"noCollapse", true}, {"page", target}}));
+                   }};
+    };
     std::vector<Row> out;
-    for (const auto& name : popups::templates::names()) {
-        if (name == "PersonalityChart") continue;  // needs an egg: the row "Personality" opens it
-        if (onAPage(name)) continue;                // a page opens it with its openers' texts
-        out.push_back({name, [name] { popups::openTemplate(name, sampleArguments(name)); }});
+    if (page == kMessagesPage) {
+        for (const auto& name : popups::templates::names()) {
+            if (name == "PersonalityChart") continue;  // needs an egg: the row "Personality" opens it
+            if (onAPage(name)) continue;                // a page opens it with its openers' texts
+            out.push_back({name, [name] { popups::openTemplate(name, sampleArguments(name)); }});
+        }
+        return out;
     }
-    out.push_back({"dialogBase", openPlainDialog});
-    out.push_back({"dialogBase x3", openThreeButtonDialog});
-    out.push_back({"Ok under dialog", openPopupBehindDialog});
+    if (page == kDialogsPage) {
+        out.push_back({"dialogBase", openPlainDialog});
+        out.push_back({"dialogBase x3", openThreeButtonDialog});
+        out.push_back({"Ok under dialog", openPopupBehindDialog});
+        out.push_back({"dialogGrow", forceGrow});
+        out.push_back({"forcehatch", [] { forceHatch(false, false); }});
+        out.push_back({"hatch skipGrow", [] { forceHatch(true, false); }});
+        out.push_back({"hatch instahatch", [] { forceHatch(true, true); }});
+        out.push_back({"buy enough", [] { openBuy(2000, 800); }});
+        out.push_back({"buy short", [] { openBuy(300, 800); }});
+        return out;
+    }
+    if (!page.empty()) return addedRows(page);
+    out.push_back(pageRow(kMessagesPage));
+    out.push_back(pageRow(kDialogsPage));
     out.push_back({"tutorial done", finishTutorial});
-    out.push_back({"dialogGrow", forceGrow});
-    out.push_back({"forcehatch", [] { forceHatch(false, false); }});
-    out.push_back({"hatch skipGrow", [] { forceHatch(true, false); }});
-    out.push_back({"hatch instahatch", [] { forceHatch(true, true); }});
-    out.push_back({"buy enough", [] { openBuy(2000, 800); }});
-    out.push_back({"buy short", [] { openBuy(300, 800); }});
     for (const auto& r : addedRows()) out.push_back(r);
-    for (const auto& [name, list] : pages()) {
-        if (name.empty()) continue;
-        std::string target = name;
-        out.push_back({name + " >", [target] {
-                           if (auto app = qvl1100::APP())
-                               app->gotoView(kModulePath, tbl({{"noCollapse", true}, {"page", target}}));
-                       }});
-    }
+    for (const auto& [name, list] : pages())
+        if (!name.empty()) out.push_back(pageRow(name));
     return out;
 }
 
@@ -327,6 +337,8 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
+    stripsGallery::addGalleryRows();
+    actorGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

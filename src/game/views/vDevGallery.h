@@ -49,8 +49,12 @@ public:
     static void addRow(const std::string& page, const std::string& name, std::function<void()> open);
     // The gallery's sample egg ("Pip", galaxy) in the player's house, made on first use.
     static std::shared_ptr<data::models::modelEgg> sampleEgg();
-    // Every row of a page in order; the main page (""): the templates, the dialogs, the added
-    // rows, then one row per page.
+    // The gallery's own pages: the message templates (every template no other page lists) and the
+    // dialogs of the dialog stack.
+    static constexpr const char* kMessagesPage = "Messages";
+    static constexpr const char* kDialogsPage = "Dialogs";
+    // Every row of a page in order; the main page (""): its two own pages' rows, "tutorial done",
+    // the added rows, then one row per added page; it fits on the screen.
     static std::vector<Row> rows(const std::string& page = "");
     std::string page;  // the page shown ("" = the main page)
     // The centre of the row at a position (from 0), for scripts and tests.

@@ -601,7 +601,7 @@ void vDock::teardown() {
         if (snappedListener_ && scroll && scroll->ui) scroll->ui->removeEventListener(snappedListener_);
         if (destinationButton) destinationButton->removeSelf();
         if (destinationMenu) destinationMenu->removeSelf();
-        addons::addonEnvEffects::resumeWeather();
+        if (addons::addonEnvEffects::weatherPausedBy() == "vDock") addons::addonEnvEffects::resumeWeather();
         if (scroll) scroll->destroy();
         scroll = nullptr;
     }

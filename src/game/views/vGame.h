@@ -184,6 +184,8 @@ public:
     std::shared_ptr<comps::superNav> nav;
     platform::widgets::ButtonPtr navButton, btnBack;
     platform::DisplayObjectPtr heartButton, gift, visitorCard;
+    // The found-sticker toy the sticker tracker places in the scene (none until it does).
+    platform::DisplayObjectPtr sticker;
     std::shared_ptr<CareHud> careHud;  // the HUD buttons (vGame_hud)
     std::string houseType;
     int eggSlot = 0;
@@ -266,6 +268,7 @@ public:
     // Coins still in the air or flying to the wallet are credited now (suspend, exit, the end of
     // the scene).
     void creditCoinsInFlight();
+    void settleBeforeExit() override { creditCoinsInFlight(); }
     // Credits made by this scene (tests count them).
     int coinCredits = 0;
     // The values of the particles of a reward of n coins (at most 15; they add up to n).

@@ -6,6 +6,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonWatch.h"
 #include "game/comps/CareFunnel.h"
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/ItemBase.h"
@@ -121,6 +122,13 @@ std::shared_ptr<careEvents> careEvents::create(vGame& h) {
     });
     listen("eggStatus", [](careEvents& s, const Value& e) { s.status(e); });
     listen("evtEggAttributeChange", [](careEvents& s, const Value& e) { s.attributeParticles(e); });
+    // A finished touch sends the egg's picture to the watch (the service limits how often).
+    listen("touch", [](careEvents& s, const Value& e) {
+        const std::string phase = e["phase"].toString();
+        auto sc = s.scene();
+        if (sc && (phase == "ended" || phase == "cancelled"))
+            if (auto w = addons::addonWatch::instance()) w->sendEggImage(sc->actor);
+    });
     return c;
 }
 
@@ -299,7 +307,9 @@ void careEvents::bubbleTap(const Value& e) {
     auto s = scene();
     if (!s || !forSceneEgg(e)) return;
     s->disableInputBlock();
-    if (s->banner && s->nui && s->nui->isVisible() && !s->banner->allowInput) return;
+    // Only an open renaming popup holds the tap back: a banner that cannot rename (the tutorial
+    // is not over) never allows input, and the bubble must still lead somewhere.
+    if (s->banner && s->banner->editGroup && s->nui && s->nui->isVisible() && !s->banner->allowInput) return;
     Value request = s->egg->getActiveRequest();
     if (!request.isTable()) return;
     const std::string kind = request["kind"].toString(), name = request["name"].toString();

@@ -6,6 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonWatch.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/superNav.h"
@@ -81,6 +82,7 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
     auto app = APP();
     util::resetRequireSentinels();
     if (name == curroom && name != "vuvirezu") return;
+    if (!curroom.empty() && !isMinigame(curroom) && !isMinigame(name)) addons::addonWatch::instance()->sendEggImage(actor);
     if (app && app->coind) {
         app->coind->houseautohidetime.reset();
         app->coind->bankautohidetime.reset();

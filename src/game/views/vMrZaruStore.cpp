@@ -1,6 +1,7 @@
 #include "game/views/vMrZaruStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -10,10 +11,10 @@
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/sheets.h"
-#include "game/comps/clothslotspots.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/inventory.h"
+#include "game/comps/maneggquin.h"
 #include "game/data/TweakUI.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kMusicChannel = 1;
 constexpr const char* kMusic = "bgm_standard";
 constexpr const char* kPosterSparkles = "webstoreposter";
+constexpr const char* kAddPropError = "_view:AddProp() - unable to load item";
 
 std::shared_ptr<comps::dbmanager> itemDb() {
     auto a = APP();
@@ -190,13 +192,8 @@ void vMrZaruStore::init(const Value& options) {
     previewForegroundGroup = display::newGroup(previewItemGroup);
     previewOnEggGroup->name = "previewOnEggGroup";
     maneggquinscale = T::num("MrZaruManeggequinScale", 1);
-    const Value storeTable = art::loadTable("art/store/store");
-    auto sheet = art::newSheet("art/store/store");
-    auto frame = art::getFrameIndex(storeTable, "maneggquin_large");
-    if (sheet && frame) previewManeggquin = display::newImage(maneggquinGroup, sheet, *frame);
-    else previewManeggquin = display::newImage(maneggquinGroup, "art/store/maneggquin_large.png");
+    previewManeggquin = comps::maneggquin::newFigure(maneggquinGroup);
     previewManeggquin->setScale(maneggquinscale, maneggquinscale);
-    previewManeggquin->name = "maneggquin";
     previewItemGroup->setPosition(T::num("MrZaruManeggequinOffsetX", as.width * 0.8),
                                   T::num("MrZaruManeggequinOffsetY", as.height * 0.75));
     previewItemGroup->setVisible(false);
@@ -357,46 +354,21 @@ void vMrZaruStore::setPreviewItem(const comps::ItemPtr& item) {
     else AddProp(item->id, "", Value(), item);
 }
 
+comps::maneggquin::Layers vMrZaruStore::previewLayers() const {
+    return {previewBackgroundGroup, previewOnEggGroup, previewForegroundGroup};
+}
+
+comps::maneggquin::Figure vMrZaruStore::previewFigure() const {
+    return {maneggquinscale, previewManeggquin ? previewManeggquin->height() * std::abs(previewManeggquin->yScale()) : 0};
+}
+
 void vMrZaruStore::BuildOutfit(const comps::ItemBase& pack) {
-    const Value clothes = pack.def["contents"]["inv"]["clothes"];
-    if (!clothes.isTable()) return;
-    for (size_t i = 1; i <= clothes.length(); ++i) {
-        const Value entry = clothes[static_cast<int>(i)];
-        AddProp(entry[1].toString(""), "clothes", entry[3]);
-    }
+    comps::maneggquin::buildOutfit(previewLayers(), previewFigure(), pack, kAddPropError);
 }
 
 bool vMrZaruStore::AddProp(const std::string& id, const std::string& table, const Value& placement, comps::ItemPtr item) {
-    auto db = itemDb();
-    bool loaded = false;
-    if (!table.empty() && !db->isLoaded(table)) {
-        db->load(std::vector<std::string>{table});
-        loaded = db->isLoaded(table);
-    }
-    if (!item) item = db->getById(id, table);
-    platform::DisplayObjectPtr pic = item ? item->getIcon(previewOnEggGroup, false, previewBackgroundGroup, previewForegroundGroup)
-                                          : nullptr;
-    if (!pic) {
-        Log::error("_view:AddProp() - unable to load item");
-    } else {
-        const Value& def = item->def;
-        auto pick = [&](const char* p, const char* d, double fallback) {
-            if (placement[p].isNumber()) return placement[p].toNumber();
-            return def[d].isNumber() ? def[d].toNumber() : fallback;
-        };
-        const double dx = pick("x", "dx", 0), dy = pick("y", "dy", 0), scale = pick("scale", "scale", 1),
-                     angle = pick("angle", "rot", 0);
-        const Value slot = comps::clothslotspots::getMSlot(def["slots"]);
-        const double fx = slot["x"].toNumber(0), fy = slot["y"].toNumber(0);
-        const double s = scale * maneggquinscale * kManeggquinFactor;
-        const double mh = previewManeggquin ? previewManeggquin->height() * std::abs(previewManeggquin->yScale()) : 0;
-        pic->setX(pic->x() + (dx + fx) * s * 0.5);
-        pic->setY((dy + fy) * s * 0.5 - mh / 2);
-        pic->setRotation(angle);
-        pic->setScale(s, s);
-    }
-    if (loaded) db->unload(table);
-    return pic != nullptr;
+    return comps::maneggquin::addProp(previewLayers(), previewFigure(), id, table, placement, std::move(item),
+                                      kAddPropError) != nullptr;
 }
 
 void vMrZaruStore::backBtnHandler() {

@@ -17,6 +17,7 @@
 
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/comps/ItemBase.h"
+#include "game/comps/maneggquin.h"
 #include "game/views/backKey.h"
 #include "platform/core/runtime.h"
 #include "platform/core/transition.h"
@@ -37,7 +38,6 @@ public:
     static constexpr const char* kStoreBackground = "art/neighborhood/store/bg_store.jpg";
     static constexpr const char* kSpellBackground = "art/nestara/spells/bg_store.jpg";
     static constexpr const char* kExitButton = "art/global_assets/buttons/btn_exit.png";
-    static constexpr double kManeggquinFactor = 0.589473;
 
     static std::shared_ptr<vMrZaruStore> create(const platform::Value& options = {}) {
         return make<vMrZaruStore>(options);
@@ -91,6 +91,8 @@ public:
     bool AddProp(const std::string& id, const std::string& table, const platform::Value& placement,
                  comps::ItemPtr item = nullptr);
     void backBtnHandler();
+    comps::maneggquin::Layers previewLayers() const;
+    comps::maneggquin::Figure previewFigure() const;
 
 protected:
     bool onStart() override;

@@ -12,6 +12,8 @@
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonProgression.h"
+#include "game/comps/weatherVFX.h"
+#include "game/tutorial/tNhood.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelfmenu.h"
@@ -195,6 +197,8 @@ void vNhood::init(const Value& options) {
             sky->setHitTestable(false);
         }
     if (skyNight) skyNight->setAlpha(night ? 1 : 0);
+    auto vfx = app && app->enveffects ? app->enveffects->vfx : nullptr;
+    if (vfx) vfx->addBGEffects(g, "nhood");
     bgui = display::newGroup(g);
     cloudui = display::newGroup(g);
     gui = display::newGroup(g);
@@ -223,6 +227,7 @@ void vNhood::init(const Value& options) {
     };
     pinch = util::pinchZoom::create(o);
     if (pinch) pinch->enable();
+    if (vfx) vfx->addFGEffects(display::newGroup(g), "nhood");
     if (app && app->enveffects) app->enveffects->resumeTime();
     addons::addonEnvEffects::resumeWeather();
     if (m_bDebug) InitializeEnvironmentalEffectDebugButton();
@@ -286,8 +291,11 @@ void vNhood::finishOnStart() {
                 auto self = weak.lock();
                 if (!self || self->destroyed_) return;
                 self->benabled = true;
-                // The neighbourhood's own tutorial comes with the tutorial subsystem; until then a
-                // finished start tutorial has already marked it done.
+                const Value progress = self->user ? self->user->sess(tutorial::tNhood::kProgressKey) : Value("done");
+                if (progress != Value("done")) {
+                    self->tut = std::make_shared<tutorial::tNhood>(self->weakSelf());
+                    self->tut->start(progress.isString() ? progress.str() : "");
+                }
             },
             bnum("appMinLoadSpinTime", 300));
     if (!oldhousetype.empty()) performHouseSwitch();
@@ -405,6 +413,9 @@ void vNhood::teardown() {
         auto app = APP();
         if (changedWalletState && app && app->coind) app->coind->inhibitStoreButtons(false);
         DestroyEnvironmentalEffectDebugButton();
+        if (tut) tut->destroy();
+        tut = nullptr;
+        if (app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
         if (pinch) pinch->destroy();
         pinch = nullptr;
         for (auto& t : timers_) platform::engine().timers.cancel(t);

@@ -34,6 +34,9 @@ class modelHouse;
 namespace util {
 class pinchZoom;
 }
+namespace tutorial {
+class tNhood;
+}
 
 namespace game::views {
 
@@ -104,6 +107,8 @@ public:
     std::shared_ptr<util::pinchZoom> pinch;
     std::shared_ptr<data::models::modelUser> user;
     std::shared_ptr<data::models::modelHouse> house;
+    // The neighbourhood tutorial while "tutHood" is not done.
+    std::shared_ptr<tutorial::tNhood> tut;
     std::vector<std::shared_ptr<data::models::modelHouse>> houseList;
 
     // Pieces (world group `gui` unless said).

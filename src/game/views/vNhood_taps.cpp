@@ -16,6 +16,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/referralAccept.h"
 #include "game/popups/base.h"
+#include "game/tutorial/tNhood.h"
 #include "game/util/l10n.h"
 #include "game/util/navHelpers.h"
 #include "game/views/vNhood.h"
@@ -42,6 +43,7 @@ void enterNursery(const std::shared_ptr<data::models::modelHouse>& house, const 
 void vNhood::onHouseTouch() {
     if (!benabled || disablehouse) return;
     if (user && house) user->setHouse(house);
+    if (tut) tut->finished(tutorial::tNhood::kWelcome);
     auto app = APP();
     auto u = app && app->manager ? app->manager->currentuser : nullptr;
     const bool pending = u && !u->data["referralEggInvitedCode"].toString().empty() &&
@@ -281,6 +283,14 @@ void vNhood::InitializeEnvironmentalEffectDebugButton() {
         data::models::appSession().set("debug_weather_options", opts);
         auto app = APP();
         if (app && app->enveffects && !app->enveffects->debugSetEnvironment(opts)) Log::warn("vNhood: environment not taken");
+    });
+    // Common and rare sky events by turns, shown at once.
+    auto common = std::make_shared<bool>(true);
+    label(as.screen.left + 90 + 3 * 160, y - 48, "Spawn Env. Event", [common] {
+        auto app = APP();
+        if (!app || !app->enveffects) return;
+        if (!app->enveffects->debugSpawn(*common)) Log::info("vNhood: no {} sky event allowed now", *common ? "common" : "rare");
+        *common = !*common;
     });
     // SHOW/HIDE slides the bar below the bottom edge and back over 300 ms; the button itself
     // stays in reach above the bar.

@@ -11,6 +11,7 @@
 #include "framework/utils/InputFocusManager.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonNestara.h"
@@ -674,7 +675,8 @@ void vNursery::teardown() {
     for (auto& [name, id] : listeners_) platform::runtime().removeEventListener(id);
     listeners_.clear();
     if (hasfocus) utils::InputFocusManager::clearFocus(Value(), "vNursery");
-    addons::addonEnvEffects::resumeWeather();
+    // Only its own pause: the next scene may have paused the weather already.
+    if (addons::addonEnvEffects::weatherPausedBy() == "nursery") addons::addonEnvEffects::resumeWeather();
     for (int i = 1; i <= N::kSlots; ++i) {
         if (!baskets[i]) continue;
         if (baskets[i]->actor && baskets[i]->actor != phantomEggActor) baskets[i]->actor->destroy();
@@ -1363,6 +1365,9 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         }
     } else if (b->ghost) {
         launchEgg(*b);
+    } else if (rec["MultiplayerHatch"].truthy() && !rec["playerNotSeenFeed"].truthy()) {
+        // Hatched with the other player, its report seen already: the hatch itself.
+        addons::addonDialog::openDialog(Value("dialogHatch"), tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
     } else {
         // Another player holds it: its report (which opens the hatch dialog once it closes when the
         // egg hatched there).
@@ -1405,9 +1410,12 @@ void vNursery::openSharedEgg(int index) {
         } else if (a->waitForMPEggUpdate) {
             okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
         } else if (rec["inLimbo"].truthy()) {
-            Log::info("nursery: the invitation of this egg is still open");  // its cancel popup comes with the invitations
+            s->showCancelInvitePopup(b->data);
         } else if (rec["currentOwner"].toString() != onlineName(s->user)) {
             okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
+        } else if (rec["playerNotSeenFeed"].truthy()) {
+            // Back with the player: what happened while it was away comes first.
+            comps::dialogEggActivityFeed::open(b->data);
         } else {
             if (rec["wasTaken"].truthy()) {
                 rec.set("wasTaken", Value());

@@ -245,7 +245,7 @@ void vNursery::createSendGrabBubble(const Value& event) {
                                                 {"hidden", true},
                                                 {"tooltip", true},
                                                 {"target", btn ? Value(std::static_pointer_cast<platform::Object>(btn)) : Value()}}));
-    if (MPBubble) MPBubble->ui->name = "MPBubble";
+    if (MPBubble) MPBubble->ui()->name = "MPBubble";
 }
 
 void vNursery::setSendGrabBubbleText(double seconds) {

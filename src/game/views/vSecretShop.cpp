@@ -134,7 +134,11 @@ void vSecretShop::init(const Value& options) {
     auto words = display::newText(posterGroup, to);
     words->setFillColor(0, 0, 0);
     paper->addEventListener("touch", [](const Value& e) -> Value {
-        if (e["phase"].toString() == "ended") Log::info("secret shop: an advert was asked for (the game shows none)");
+        if (e["phase"].toString() == "ended")
+            if (auto a = APP()) {
+                a->triggerInterstitial();
+                a->checkShowAd(true);
+            }
         return true;
     });
     posterGroup->setPosition(as.width / 2 + 125 + 120, 150 + 100);

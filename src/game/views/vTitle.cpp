@@ -6,6 +6,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonFonts.h"
@@ -102,6 +103,11 @@ void vTitle::init(const Value& options) {
         app->audio->loadSound("latch_open");
     }
     loadFrontEndAudio();
+    // On the title the sky events wait and no weather shows.
+    if (app && app->enveffects) {
+        app->enveffects->stopWeather();
+        app->enveffects->pauseTime();
+    }
 
     auto g = group();
     auto& as = AS();

@@ -27,6 +27,9 @@ namespace {
 constexpr const char* kAdoption = "art/menus/adoption/adoption";
 constexpr const char* kAvatars = "art/menus/social/Avatars/avatars";
 constexpr const char* kBackground = "art/menus/inventory/bx_shelf_landscape.png";
+// The counter frame's free part (right of its egg) is centred this far right of the frame's centre,
+// as a fraction of its width.
+constexpr double kCounterFreeCentre = 0.2;
 constexpr double kW = 340;  // the panel's width
 
 const char* const kPersonalities[6] = {"nerdy", "normal", "pretty", "athletic", "cute", "dark"};
@@ -133,9 +136,9 @@ void EggInfoPanel::build() {
                                         platform::TransitionOptions t;
                                         t.time = data::models::tuning("POPUP_TRANSITION_TIME", 250);
                                         t.tag = kTag;
-                                        platform::engine().transitions.to(d->ui, {{"alpha", d->ui->alpha() > 0 ? 0.0 : 1.0}},
+                                        platform::engine().transitions.to(d->ui(), {{"alpha", d->ui()->alpha() > 0 ? 0.0 : 1.0}},
                                                                           std::move(t));
-                                        d->ui->toFront();
+                                        d->ui()->toFront();
                                         return Value();
                                     }))}}));
     if (more) {
@@ -257,7 +260,8 @@ void EggInfoPanel::build() {
         egginfopanel::EggInfo e = egginfopanel::describe(t, ctx_);
         int left = std::max(0, e.remaining);
         auto c = platform::display::newGroup(locked);
-        text(c, N(Value(left)), 0, counter->y(), "Andes-ExtraBold", 90);
+        // the count stands in the box's free part, right of the egg drawn at its left end
+        text(c, N(Value(left)), counter->contentWidth() * kCounterFreeCentre, counter->y(), "Andes-ExtraBold", 90);
         // the shipped sentences carry the count themselves, or say "one"
         std::string line = left == 1 ? L("ADOPTION_LOCKED_HATCH_02") : util::format(L("ADOPTION_LOCKED_HATCH_01"), {Value(N(Value(left)))});
         auto l = text(c, line, 0, counter->y() + counter->contentHeight() / 2 + 30, "Andes", 22);
@@ -285,7 +289,7 @@ void EggInfoPanel::showCost(const egginfopanel::EggInfo& e) {
 void EggInfoPanel::setEggType(const std::string& t) {
     if (t == lastEggType) return;
     for (auto& [k, n] : names_) n->setVisible(k == t);
-    for (auto& [k, d] : description) d->ui->setAlpha(0);
+    for (auto& [k, d] : description) d->ui()->setAlpha(0);
     auto it = description.find(t);
     currentDescription = it == description.end() ? nullptr : it->second;
     egginfopanel::EggInfo e = egginfopanel::describe(t, ctx_);

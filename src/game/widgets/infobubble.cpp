@@ -136,31 +136,39 @@ std::shared_ptr<InfoBubble> InfoBubble::create(const Value& options) {
     def("target", platform::tbl());
 
     auto b = std::make_shared<InfoBubble>();
-    b->ui = platform::display::newGroup(o["parent"].as<platform::Group>());
-    b->ui->setPosition(o["x"].toNumber(), o["y"].toNumber());
-    b->ui->setAlpha(o["hidden"] == Value(true) ? 0 : 1);
-    b->bg = platform::display::newImage(b->ui, o["bubbleFilename"].str());
+    auto ui = platform::display::newGroup(o["parent"].as<platform::Group>());
+    b->ui_ = ui;
+    ui->setPosition(o["x"].toNumber(), o["y"].toNumber());
+    ui->setAlpha(o["hidden"] == Value(true) ? 0 : 1);
+    b->bg = platform::display::newImage(ui, o["bubbleFilename"].str());
     auto fx = b->bg->setFillEffect("filter.custom.nineslice");
     if (fx) {
         fx->params->set("cornerWidth", o["cornerWidth"].toNumber());
         fx->params->set("cornerHeight", o["cornerHeight"].toNumber());
     }
-    b->tip = platform::display::newImage(b->ui, o["tipFilename"].str());
-    b->contents = platform::display::newGroup(b->ui);
+    b->tip = platform::display::newImage(ui, o["tipFilename"].str());
+    b->contents = platform::display::newGroup(ui);
     std::weak_ptr<InfoBubble> weak = b;
-    b->made_ = MakeButton(b->ui, platform::tbl({{"onRelease", fn([weak](const Value& e) {
+    b->made_ = MakeButton(ui, platform::tbl({{"onRelease", fn([weak](const Value& e) {
                                                    if (auto s = weak.lock()) s->tapped(e);
                                                })}}));
+    // A strong hold of the parent or of a target above the bubble would be a cycle through the group.
+    Value t = o["target"];
+    const bool follows = t.as<platform::DisplayObject>() || t["x"].isNumber() || t["y"].isNumber();
+    if (auto obj = t.as<platform::DisplayObject>()) {
+        b->targetObj_ = obj;
+        o.set(Value("target"), platform::tbl());
+    }
+    o.set(Value("parent"), Value());
     b->args = o;
     // the group keeps its bubble alive; the clean-up lets go
-    b->ui->userData().set(Value("_infobubble"), Value(std::static_pointer_cast<platform::Object>(b)));
-    b->ui->addEventListener("finalize", [weak](const Value&) {
+    ui->userData().set(Value("_infobubble"), Value(std::static_pointer_cast<platform::Object>(b)));
+    ui->addEventListener("finalize", [weak](const Value&) {
         if (auto s = weak.lock()) s->cleanup();
         return Value();
     });
     b->resize();
-    Value t = o["target"];
-    if (t.as<platform::DisplayObject>() || t["x"].isNumber() || t["y"].isNumber()) {
+    if (follows) {
         b->frameListener_ = platform::runtime().addEventListener("enterFrame", [weak](const Value&) {
             if (auto s = weak.lock()) s->follow();
             return Value();
@@ -180,7 +188,7 @@ void InfoBubble::insert(const platform::DisplayObjectPtr& child) {
 
 void InfoBubble::remove(const platform::DisplayObjectPtr& child) {
     if (!child) return;
-    if (child->parentRaw() == ui.get()) {
+    if (child->parentRaw() == ui().get()) {
         child->removeSelf();
         return;
     }
@@ -266,15 +274,28 @@ void InfoBubble::setTipTarget(const Value& t) {
     platform::Point p;
     if (auto obj = t.as<platform::DisplayObject>()) p = obj->localToContent(obj->contentWidth() / 2, obj->contentHeight() / 2);
     else p = {t["x"].toNumber(), t["y"].toNumber()};
-    if (auto parent = ui->parent()) p = parent->contentToLocal(p.x, p.y);
+    auto g = ui();
+    if (!g) return;
+    if (auto parent = g->parent()) p = parent->contentToLocal(p.x, p.y);
+    targetObj_.reset();
     args.set(Value("target"), platform::tbl({{"x", Value(p.x)}, {"y", Value(p.y)}}));
 }
 
+void InfoBubble::targetPoint(double& x, double& y) {
+    if (auto obj = targetObj_.lock()) {
+        // kept as a point too: a target that goes away leaves the tail where it last pointed
+        x = obj->x(), y = obj->y();
+        args.set(Value("target"), platform::tbl({{"x", Value(x)}, {"y", Value(y)}}));
+        return;
+    }
+    x = args["target"]["x"].toNumber(), y = args["target"]["y"].toNumber();
+}
+
 void InfoBubble::updateTipPosition() {
-    Value t = args["target"];
+    auto ui = this->ui();
+    if (!ui) return;
     double tx, ty;
-    if (auto obj = t.as<platform::DisplayObject>()) tx = obj->x(), ty = obj->y();
-    else tx = t["x"].toNumber(), ty = t["y"].toNumber();
+    targetPoint(tx, ty);
     TipPlace place = tipRule(bg->width() / 2, bg->height() / 2, tx - ui->x(), ty - ui->y(), args["cornerWidth"].toNumber(),
                              args["cornerHeight"].toNumber(), args["tipOffset"].toNumber());
     tip->setPosition(place.x, place.y);
@@ -285,6 +306,8 @@ void InfoBubble::updateTipPosition() {
 void InfoBubble::recreateBoundingRect() {
     if (!made_ || !made_->_boundingRect) return;
     made_->_boundingRect->removeSelf();
+    auto ui = this->ui();
+    if (!ui) return;
     auto r = platform::display::newRect(ui, bg->x(), bg->y(), bg->width(), bg->height());
     r->setVisible(false);
     r->setHitTestable(true);
@@ -311,13 +334,16 @@ void InfoBubble::fadeTo(double time) {
         if (!s) return;
         s->fadeout.reset();
         // Faded out: it takes no more touches until it shows again.
-        if (s->args["hideWhenFaded"] == Value(true) && s->ui) s->ui->setVisible(false);
+        if (s->args["hideWhenFaded"] == Value(true))
+            if (auto g = s->ui()) g->setVisible(false);
     };
-    fadeout = platform::engine().transitions.to(ui, {{"alpha", 0}}, std::move(t));
+    if (auto g = ui()) fadeout = platform::engine().transitions.to(g, {{"alpha", 0}}, std::move(t));
 }
 
 void InfoBubble::fadeIn(bool stay) {
-    if (ui) ui->setVisible(true);
+    auto ui = this->ui();
+    if (!ui) return;
+    ui->setVisible(true);
     if (fadein) return;
     std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
     platform::TransitionOptions t;
@@ -357,15 +383,14 @@ void InfoBubble::cancelTimer() {
 }
 
 void InfoBubble::follow() {
+    auto ui = this->ui();
     if (removed_ || !ui || ui->isRemoved()) {
         if (frameListener_) platform::runtime().removeEventListener(frameListener_);
         frameListener_ = 0;
         return;
     }
-    Value t = args["target"];
     double tx, ty;
-    if (auto obj = t.as<platform::DisplayObject>()) tx = obj->x(), ty = obj->y();
-    else tx = t["x"].toNumber(), ty = t["y"].toNumber();
+    targetPoint(tx, ty);
     if (tx != lastTx_ || ty != lastTy_ || ui->x() != lastX_ || ui->y() != lastY_) updateTipPosition();
     lastTx_ = tx, lastTy_ = ty, lastX_ = ui->x(), lastY_ = ui->y();
 }
@@ -380,6 +405,7 @@ void InfoBubble::cleanup() {
                                   return !s || s.get() == this;
                               }),
                list.end());
+    auto ui = this->ui();
     if (ui) platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(ui));
     cancelTimer();
     fadein.reset();
@@ -389,8 +415,12 @@ void InfoBubble::cleanup() {
     if (ui) ui->userData().set(Value("_infobubble"), Value());
 }
 
+InfoBubble::~InfoBubble() {
+    if (frameListener_) platform::runtime().removeEventListener(frameListener_);
+}
+
 void InfoBubble::removeSelf() {
-    if (ui && !ui->isRemoved()) ui->removeSelf();
+    if (auto ui = this->ui(); ui && !ui->isRemoved()) ui->removeSelf();
     cleanup();
 }
 
@@ -403,7 +433,8 @@ void InfoBubble::onTouch(const Value& e) {
     for (auto& w : list) {
         auto b = w.lock();
         if (!b || b->removed_ || b->args["keepvisibleontouch"] == Value(true)) continue;
-        if (b->ui->alpha() <= 0 || b->ui->contentBounds().contains(x, y)) continue;
+        auto ui = b->ui();
+        if (!ui || ui->alpha() <= 0 || ui->contentBounds().contains(x, y)) continue;
         b->fadeOut();
         b->closeEventId = e["id"];
         b->closeX = x;

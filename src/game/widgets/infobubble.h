@@ -47,9 +47,12 @@ public:
     // tipOffset (7), keepvisibleontouch, tooltip, onRelease(event), onHide(bubble), onFadeOut() (any
     // fade out starting), hideWhenFaded (made invisible once faded out, so it takes no touches).
     static std::shared_ptr<InfoBubble> create(const platform::Value& options = {});
+    ~InfoBubble() override;
 
-    platform::GroupPtr ui;  // the bubble
-    platform::Value args;
+    // The bubble's group. The group owns the bubble (its userData "_infobubble") and the bubble
+    // refers to it weakly, so dropping the group, with or without removeSelf, frees both.
+    platform::GroupPtr ui() const { return ui_.lock(); }
+    platform::Value args;  // the options, without parent and target (held by the tree, not here)
     platform::ImageObjectPtr bg, tip;
     platform::GroupPtr contents;
     std::shared_ptr<util::textBox::FormattedText> text;
@@ -90,6 +93,10 @@ private:
     void fadeTo(double time);
     void cleanup();
     void follow();
+    // Where the tail points: an object (held weakly, it may be an ancestor) or a point.
+    void targetPoint(double& x, double& y);
+    std::weak_ptr<platform::Group> ui_;
+    std::weak_ptr<platform::DisplayObject> targetObj_;
     std::shared_ptr<MadeButton> made_;
     platform::ListenerId frameListener_ = 0;
     double lastTx_ = 0, lastTy_ = 0, lastX_ = 0, lastY_ = 0;

@@ -49,7 +49,7 @@ DisplayObject::DisplayObject(double width, double height)
 
 DisplayObject::~DisplayObject() = default;
 
-Value DisplayObject::userData() {
+const Value& DisplayObject::userData() {
     if (!userData_.isTable()) userData_ = Value(Table::make());
     return userData_;
 }

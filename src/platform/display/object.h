@@ -65,8 +65,9 @@ public:
     bool isGroup() const { return isGroup_; }
     DisplayObjectPtr self() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
 
-    // The game's own fields on this object (a table, made on first use).
-    Value userData();
+    // The game's own fields on this object (a table, made on first use). A reference, so the
+    // frame's many reads take no count on the table.
+    const Value& userData();
 
     // ---- Placement ----
     double x() const { return x_; }

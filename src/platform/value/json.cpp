@@ -53,29 +53,40 @@ struct TableBuilder {
             t.addKeyed(Value(std::move(m->first)), std::move(m->second), h);
         }
     }
-    // Whether a name is repeated. That is rare: a mark per name (from its length and first and
-    // last bytes) finds the few earlier names it could equal. Long objects count as repeating, so
-    // they take the lookup per name.
-    static bool repeats(const std::pair<Value, Value>* first, size_t n) {
+    // A name's mark: from its length and first and last bytes.
+    static uint8_t markOf(std::string_view k) {
+        if (k.empty()) return 0;
+        return static_cast<uint8_t>((static_cast<unsigned>(k.size()) * 7u + static_cast<unsigned char>(k.front()) * 3u +
+                                     static_cast<unsigned char>(k.back())) &
+                                    255u);
+    }
+    // Whether a name is repeated. That is rare: the names' marks (made as the reader read them, or
+    // here) find the few earlier names a name could equal. Long objects count as repeating, so they
+    // take the lookup per name.
+    static bool repeats(const std::pair<Value, Value>* first, size_t n, const uint8_t* given = nullptr) {
         if (n > kMarked) return true;
         uint64_t seen[4] = {0, 0, 0, 0};
-        uint8_t marks[kMarked];
+        uint8_t made[kMarked];
+        const uint8_t* marks = given;
+        if (!marks) {
+            for (size_t i = 0; i < n; ++i) made[i] = markOf(first[i].first.str());
+            marks = made;
+        }
         for (size_t i = 0; i < n; ++i) {
-            const std::string& k = first[i].first.str();
-            const unsigned mark = k.empty() ? 0
-                                            : (static_cast<unsigned>(k.size()) * 7u + static_cast<unsigned char>(k.front()) * 3u +
-                                               static_cast<unsigned char>(k.back())) & 255u;
-            marks[i] = static_cast<uint8_t>(mark);
-            if ((seen[mark >> 6] >> (mark & 63)) & 1u)
+            const unsigned mark = marks[i];
+            if ((seen[mark >> 6] >> (mark & 63)) & 1u) {
+                const std::string& k = first[i].first.str();
                 for (size_t j = 0; j < i; ++j)
                     if (marks[j] == mark && first[j].first.str() == k) return true;
+            }
             seen[mark >> 6] |= uint64_t{1} << (mark & 63);
         }
         return false;
     }
     // The same from members whose names are Values already.
-    static void setMembers(Table& t, std::pair<Value, Value>* first, std::pair<Value, Value>* last) {
-        setMembers(t, first, last, repeats(first, static_cast<size_t>(last - first)));
+    static void setMembers(Table& t, std::pair<Value, Value>* first, std::pair<Value, Value>* last,
+                           const uint8_t* marks = nullptr) {
+        setMembers(t, first, last, repeats(first, static_cast<size_t>(last - first), marks));
     }
     static void setMembers(Table& t, std::pair<Value, Value>* first, std::pair<Value, Value>* last, bool repeated) {
         const size_t n = static_cast<size_t>(last - first);
@@ -97,8 +108,8 @@ struct TableBuilder {
         t.hashLive_ = n;
         t.rebuildIndex(n);
     }
-    static void takeMembers(Table& t, std::vector<std::pair<Value, Value>>& members) {
-        const bool repeated = repeats(members.data(), members.size());
+    static void takeMembers(Table& t, std::vector<std::pair<Value, Value>>& members, const uint8_t* marks) {
+        const bool repeated = repeats(members.data(), members.size(), marks);
         if (!repeated && take(t.hash_, members)) {
             t.hashLive_ = t.hash_.size();
             t.rebuildIndex(t.hash_.size());
@@ -582,6 +593,7 @@ private:
     struct Level {
         std::vector<Value> items;
         std::vector<std::pair<Value, Value>> members;
+        std::vector<uint8_t> marks;  // of the members' names
     };
 
     void skip() {
@@ -814,9 +826,11 @@ private:
                 ++p_;
                 const size_t at = depth_ - 1;  // the level list may grow meanwhile
                 bool ok = value([&](auto&& x) {
-                    if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::nullptr_t>)
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::nullptr_t>) {
+                        levels_[at].marks.push_back(TableBuilder::markOf(key));
                         levels_[at].members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
                                                          std::forward_as_tuple(std::forward<decltype(x)>(x)));
+                    }
                 });
                 if (!ok) return false;
                 skip();
@@ -833,10 +847,12 @@ private:
         Level& l = levels_[depth_ - 1];
         auto t = Table::make();
         if (first == 0) {
-            TableBuilder::takeMembers(*t, l.members);
+            TableBuilder::takeMembers(*t, l.members, l.marks.data());
+            l.marks.clear();
         } else {
-            TableBuilder::setMembers(*t, l.members.data() + first, l.members.data() + l.members.size());
+            TableBuilder::setMembers(*t, l.members.data() + first, l.members.data() + l.members.size(), l.marks.data() + first);
             l.members.resize(first);
+            l.marks.resize(first);
         }
         --depth_;
         out = std::move(t);

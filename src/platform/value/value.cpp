@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -242,7 +243,18 @@ template <class Eq> size_t Table::probe(size_t h, Eq&& same) const {
 }
 
 size_t Table::findKeyed(std::string_view key) const {
-    auto same = [key](const Value& k) { return k.isString() && std::string_view(k.str()) == key; };
+    // A record's field names are short: lengths settle most comparisons, and the bytes of the
+    // rest are compared in place rather than through a call.
+    auto same = [key](const Value& k) {
+        if (!k.isString()) return false;
+        const std::string& s = k.str();
+        const size_t n = key.size();
+        if (s.size() != n) return false;
+        if (n > 16) return std::memcmp(s.data(), key.data(), n) == 0;
+        for (size_t i = 0; i < n; ++i)
+            if (s[i] != key[i]) return false;
+        return true;
+    };
     if (slots_.empty()) {
         for (size_t i = 0; i < hash_.size(); ++i)
             if (!hash_[i].second.isNil() && same(hash_[i].first)) return i;

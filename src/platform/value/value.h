@@ -126,9 +126,12 @@ struct ValueHash {
     size_t operator()(const Value& v) const { return v.hash(); }
 };
 
-// A table: array part [1..n] plus keyed part in insertion order.
-class Table : public std::enable_shared_from_this<Table> {
+// A table: array part [1..n] plus keyed part in insertion order. Nothing asks a table for a pointer
+// to itself, so it carries no weak self-reference (a decoded record makes thousands of tables).
+class Table {
 public:
+    // Provided, so make_shared does not zero the whole block before the members set themselves.
+    Table() noexcept {}
     static TablePtr make() { return std::make_shared<Table>(); }
     static TablePtr array(std::initializer_list<Value> items);
     static TablePtr object(std::initializer_list<std::pair<std::string, Value>> fields);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/addons/addonStickerTracker.h"
 #include "game/addons/addonWatch.h"
 #include "game/data/models/user_fixture.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/display/display.h"
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 
@@ -94,4 +97,54 @@ TEST_F(AddonsTest, AddonsAreAppliedUnderTheirKeys) {
 
     owner->currentuser = nullptr;
     EXPECT_EQ(addonStickerTracker::create()->unstuck, 0) << "no user yet";
+}
+
+TEST_F(AddonsTest, TheEggsPictureGoesToTheWatchAtMostOnceAWhile) {
+    std::vector<std::pair<std::string, std::string>> pictures;
+    watch->native.watchSendImage = [&](const std::string& id, const std::string& path) { pictures.emplace_back(id, path); };
+    auto picture = platform::display::newGroup(nullptr);
+    platform::display::newRect(picture, 40, 40, 60, 80);
+    const std::string caches = platform::folderPath(platform::Folder::Caches);
+
+    ASSERT_TRUE(watch->sendImage(*picture, "Eg1__"));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].first, "Eg1__");
+    EXPECT_EQ(pictures[0].second, caches + "/watch_Eg1__.png");
+    EXPECT_TRUE(platform::fileExists(pictures[0].second));
+    // The limit holds per egg (30 s when B has no usable value); forced pictures go out anyway.
+    struct Case {
+        double at;
+        const char* egg;
+        bool force, sent;
+    } cases[] = {{kNow + 1, "Eg1__", false, false}, {kNow + 1, "Eg2__", false, true}, {kNow + 29, "Eg1__", false, false},
+                 {kNow + 29, "Eg1__", true, true},  {kNow + 58, "Eg1__", false, false}, {kNow + 59, "Eg1__", false, true},
+                 {kNow - 100, "Eg1__", false, true}};  // a clock set back never blocks it
+    for (const auto& c : cases) {
+        setWall(c.at);
+        EXPECT_EQ(watch->sendImage(*picture, c.egg, c.force), c.sent) << c.egg << " at " << c.at - kNow;
+    }
+    EXPECT_TRUE(logged("IMAGE_SAVE_MAX_SECONDS"));
+    data::models::modelUser::B = tbl({{"IMAGE_SAVE_MAX_SECONDS", 0}});
+    EXPECT_TRUE(watch->sendImage(*picture, "Eg1__"));
+    EXPECT_TRUE(watch->sendImage(*picture, "Eg1__")) << "0: no limit";
+
+    // An id never names a file outside the caches folder.
+    ASSERT_TRUE(watch->sendImage(*picture, "../../x/y"));
+    EXPECT_EQ(pictures.back().second, caches + "/watch_______x_y.png");
+    EXPECT_TRUE(platform::fileExists(pictures.back().second));
+
+    // Nothing during a visit, without a watch, without the native function or without an id.
+    const size_t n = pictures.size();
+    owner->visiting = true;
+    EXPECT_FALSE(watch->sendImage(*picture, "Eg3__", true));
+    owner->visiting = false;
+    supported = false;
+    EXPECT_FALSE(watch->sendImage(*picture, "Eg3__", true));
+    supported = true;
+    EXPECT_FALSE(watch->sendImage(*picture, "", true));
+    EXPECT_FALSE(watch->sendEggImage(nullptr, true));
+    watch->native.watchSendImage = nullptr;
+    EXPECT_FALSE(watch->sendImage(*picture, "Eg3__", true));
+    EXPECT_EQ(pictures.size(), n);
+    picture->removeSelf();
 }

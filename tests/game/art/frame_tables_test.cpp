@@ -3,14 +3,18 @@
 // readers play them by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/art/sheets.h"
 #include "game/art/table_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/render/image_io.h"
 
 using platform::Value;
 
@@ -108,6 +112,70 @@ TEST_F(FrameTables, StripsPlayInRegisterAndMove) {
                             "art/npc/rezidida/rezidida_wizard_flyby_land_idle.png", "art/npc/mrpeeg/mailtruck.png",
                             "art/tut/explosion1.png", "art/tut/explosion2.png", "art/tut/explosion3.png"})
         EXPECT_TRUE(platform::fileExists(platform::pathFor(img, platform::Folder::Resources))) << img;
+}
+
+// A frame drawn where it stands in its untrimmed cell (a canvas of at least w x h).
+platform::render::Pixels inCell(const platform::render::Pixels& atlas, const Value& f, int w, int h) {
+    auto out = platform::render::Pixels::make(w, h);
+    const int ox = int(f.get("sourceX").toInt()), oy = int(f.get("sourceY").toInt());
+    const int fx = int(f.get("x").toInt()), fy = int(f.get("y").toInt());
+    for (int y = 0; y < f.get("height").toInt(); ++y)
+        for (int x = 0; x < f.get("width").toInt(); ++x) {
+            if (fx + x >= atlas.width || fy + y >= atlas.height || ox + x >= w || oy + y >= h) continue;
+            std::copy_n(atlas.at(fx + x, fy + y), 4, out.at(ox + x, oy + y));
+        }
+    return out;
+}
+
+TEST_F(FrameTables, ConsecutiveFramesOfEachAnimationStripMove) {
+    struct Strip {
+        std::string table, image;
+        int first = 1, count = 0;
+    };
+    std::vector<Strip> strips;
+    for (const char* pose : {"celebrate", "didyouknow", "default", "negative", "default_store", "lake", "professor",
+                             "spell_store", "whaledoor", "bust_wizard_celebrate", "bust_wizard_default",
+                             "bust_wizard_didyouknow", "bust_wizard_negative", "wizard_flyby_land_idle"})
+        strips.push_back({std::string("data/zaru_") + pose, std::string("art/npc/mrpeeg/zaru_") + pose + ".png"});
+    for (const char* r : {"wizard_bust_default", "wizard_flyby_land_idle"})
+        strips.push_back({std::string("data/rezidida_") + r, std::string("art/npc/rezidida/rezidida_") + r + ".png"});
+    strips.push_back({"data/mailtruck", "art/npc/mrpeeg/mailtruck.png"});
+    for (const char* n : {"1", "2", "3"}) strips.push_back({std::string("data/explosion") + n, std::string("art/tut/explosion") + n + ".png"});
+    const std::string anim = "art/global_assets/animation/";
+    strips.push_back({"data/confetti_birthday", anim + "confetti_birthday.png"});
+    for (const char* n : {"1", "2"}) strips.push_back({anim + "vfx_candle_flames" + n, anim + "vfx_candle_flames" + n + ".png"});
+    strips.push_back({anim + "vfx_thought_bubble", anim + "vfx_thought_bubble.png", 1, 8});   // the cloud appears
+    strips.push_back({anim + "vfx_thought_bubble", anim + "vfx_thought_bubble.png", 9, 8});   // and puffs away
+    strips.push_back({anim + "vfx_thought_bubble", anim + "vfx_thought_bubble.png", 19, 6});  // the growth rain
+    strips.push_back({anim + "vfx_poof", anim + "vfx_poof.png"});
+    for (const auto& s : strips) {
+        SCOPED_TRACE(s.table + " from " + std::to_string(s.first));
+        platform::render::Pixels atlas;
+        std::string err;
+        ASSERT_EQ(platform::render::readPngFile(platform::pathFor(s.image, platform::Folder::Resources), atlas, &err), 1) << err;
+        Value f = frames(s.table);
+        const int last = s.count > 0 ? s.first + s.count - 1 : int(f.length());
+        ASSERT_GE(last - s.first, 1);
+        ASSERT_LE(last, int(f.length()));
+        for (int i = s.first; i < last; ++i) {
+            const Value a = f.get(double(i)), b = f.get(double(i + 1));
+            auto side = [&](const char* src, const char* plain) {
+                return int(std::max({a.get(src).toInt(a.get(plain).toInt()), b.get(src).toInt(b.get(plain).toInt())}));
+            };
+            const int w = side("sourceWidth", "width"), h = side("sourceHeight", "height");
+            const auto pa = inCell(atlas, a, w, h), pb = inCell(atlas, b, w, h);
+            int moved = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        if (std::abs(int(pa.at(x, y)[c]) - int(pb.at(x, y)[c])) > 24) {
+                            ++moved;
+                            break;
+                        }
+            // At least one pixel in a hundred of the cell changes from a frame to the next.
+            EXPECT_GE(moved * 100, w * h) << "frames " << i << " and " << i + 1 << ": " << moved << " of " << w * h;
+        }
+    }
 }
 
 TEST_F(FrameTables, CandleFlameListsAreTheFlameAtlasesWithoutTrim) {

@@ -81,7 +81,8 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             EXPECT_FALSE(s->nav->enabled) << key;
             backKey();
             run(100);
-            EXPECT_EQ(s->curroom, from) << key;
+            // The sleep minigame always ends in the playroom (behind its blocker).
+            EXPECT_EQ(s->curroom, key == "sleepmg" ? std::string("playroom") : from) << key;
             EXPECT_FALSE(app->isLoading()) << key;
             EXPECT_TRUE(s->nav->enabled) << key;
         } else if (key == "wardrobe") {

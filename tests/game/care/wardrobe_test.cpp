@@ -11,6 +11,10 @@
 #include "game/comps/zaririactor.h"
 #include "game/util/require.h"
 #include "game/views/svWardrobe.h"
+#include "game/views/svWardrobe_dev.h"
+#include "game/comps/editSelectBox.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/widgets/personalityemblem.h"
 #include "platform/value/json.h"
 
@@ -67,6 +71,13 @@ struct Wardrobe : CareFixture {
         Value v = egg->data["visuals"];
         for (size_t i = 1; i <= v.length(); ++i) out.push_back(v[static_cast<int>(i)][1].toString());
         return out;
+    }
+    // The egg's `visuals` entry of a worn item, or nil.
+    Value visualRecord(const std::string& id) const {
+        Value v = egg->data["visuals"];
+        for (size_t i = 1; v.isTable() && i <= v.length(); ++i)
+            if (v[static_cast<int>(i)][1].toString() == id) return v[static_cast<int>(i)];
+        return {};
     }
     // The shelf cell of an edit-list item.
     comps::InventoryItemPtr cell(const std::shared_ptr<svWardrobe>& w, const std::string& id) {
@@ -412,6 +423,96 @@ TEST_F(Wardrobe, AnEditItemTouchIsTakenInEditModeAndOutsideItTheHandlerGoes) {
     run(50);
     ASSERT_TRUE(w->editmode);
     EXPECT_TRUE(w->onEditItemTouch(tbl({{"phase", "began"}, {"target", Value(std::static_pointer_cast<platform::Object>(r))}})));
+}
+
+}  // namespace
+}  // namespace testcare
+
+namespace testcare {
+namespace {
+
+struct WardrobeDev : Wardrobe {
+    void setFlags(bool sim, double env) {
+        app->env = env;
+        auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
+        ASSERT_TRUE(flags);
+        flags->SIM = sim;
+    }
+    void TearDown() override {
+        if (auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>()) flags->SIM = false;
+        Wardrobe::TearDown();
+    }
+    static void press(const platform::widgets::ButtonPtr& b) {
+        ASSERT_TRUE(b);
+        testdialogs::AppFixture::tapOn(*b);
+    }
+};
+
+// Only a development build in the simulator has the buttons.
+TEST_F(WardrobeDev, TheButtonsNeedADevelopmentBuildInTheSimulator) {
+    const struct {
+        bool sim;
+        double env;
+        bool made;
+    } cases[] = {
+        {false, qvl1100::qvApplicationBase::ENV_DEV, false},
+        {true, qvl1100::qvApplicationBase::ENV_LIVE, false},
+        {true, qvl1100::qvApplicationBase::ENV_STAGING, false},
+        {true, qvl1100::qvApplicationBase::ENV_DEV, true},
+    };
+    for (const auto& c : cases) {
+        setFlags(c.sim, c.env);
+        auto w = openWardrobe();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(static_cast<bool>(w->devButtons), c.made) << c.sim << " " << c.env;
+        app->gotoView("views.vNursery");
+        run(600);
+    }
+}
+
+// SHOW slides the row onto the screen and HIDE back; in edit mode the steps reach the selected item
+// and its record, outside edit mode they do nothing; the scale never goes below 0.1.
+TEST_F(WardrobeDev, ScaleAndRotateStepTheSelectedItemAndItsRecord) {
+    setFlags(true, qvl1100::qvApplicationBase::ENV_DEV);
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->devButtons);
+    auto d = w->devButtons;
+    ASSERT_EQ(d->buttons.size(), 4u);
+    EXPECT_LT(d->buttons[0]->contentBounds().yMax, 0) << "the row starts above the screen";
+    ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
+    run(50);
+    ASSERT_TRUE(w->editmode && w->box && w->box->target);
+    auto target = w->box->target;
+    press(d->toggle);
+    run(400);
+    EXPECT_EQ(d->toggle->label()->text(), "HIDE");
+    EXPECT_GT(d->buttons[0]->contentBounds().yMin, 0) << "the row is on the screen";
+    press(d->buttons[1]);
+    press(d->buttons[1]);
+    EXPECT_DOUBLE_EQ(target->xScale(), 1.2);
+    EXPECT_EQ(d->buttons[1]->label()->text(), "Scale + 1.2");
+    for (int i = 0; i < 15; ++i) press(d->buttons[0]);
+    EXPECT_DOUBLE_EQ(d->scale, 0.1);
+    EXPECT_DOUBLE_EQ(target->xScale(), 0.1);
+    EXPECT_EQ(d->buttons[0]->label()->text(), "Scale - 0.1");
+    press(d->buttons[3]);
+    press(d->buttons[3]);
+    press(d->buttons[2]);
+    EXPECT_DOUBLE_EQ(target->rotation(), 5);
+    EXPECT_EQ(d->buttons[2]->label()->text(), "Rotate - 5");
+    // Done writes what the box holds into the record; afterwards the buttons do nothing.
+    w->onEditDone();
+    Value rec = visualRecord("acbatwings");
+    ASSERT_TRUE(rec.isTable());
+    EXPECT_DOUBLE_EQ(rec[4].toNumber(), 5);
+    EXPECT_DOUBLE_EQ(rec[5].toNumber(), 0.1);
+    press(d->buttons[1]);
+    EXPECT_DOUBLE_EQ(d->scale, 0.1) << "nothing outside edit mode";
+    EXPECT_DOUBLE_EQ(target->xScale(), 0.1);
+    press(d->toggle);
+    run(400);
+    EXPECT_EQ(d->toggle->label()->text(), "SHOW");
+    EXPECT_LT(d->buttons[0]->contentBounds().yMax, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/comps/moodengine.h"
 #include "game/comps/pzeyes.h"
 #include "game/comps/pzmouth.h"
+#include "game/comps/adoptionactor.h"
 #include "game/comps/zaririactor.h"
 #include "game/comps/actor_fixture.h"
 #include "game/data/egg_fixture.h"
@@ -661,4 +662,34 @@ TEST_F(EggActorTest, AShinyEggShinesWithTheTiltAndDirtCoversTheShine) {
     EXPECT_FALSE(dull->accelReader);
     dull->updateShineOnly();
     dull->destroy();
+}
+
+TEST_F(EggActorTest, AShinyAdoptionEggKeepsItsShineWhileItsPicturesComeAndGo) {
+    Value body = data::stats::stattables::getBody("galaxy");
+    body.set("shiny", tbl({{"opacity", 0.8}, {"sparkly", true}}));
+    auto a = comps::adoptionactor::create(tbl({{"eggtype", "galaxy"}}));
+    body.set("shiny", Value());
+    ASSERT_TRUE(a->shine && a->sparkle && a->accelReader);
+    EXPECT_EQ(a->shine->group->parent(), a->bodyui);
+    EXPECT_EQ(a->sparkle->group->parent(), a->outlineui);
+    EXPECT_GT(a->shine->group->index(), a->body->index());
+    EXPECT_TRUE(a->bodyui->mask());
+    // Taken down and put back: the same shine, still in front of the new body.
+    const auto shineGroup = a->shine->group;
+    a->hideItem();
+    platform::engine().stepFrames(10);
+    a->showItem();
+    platform::engine().stepFrames(10);
+    ASSERT_TRUE(a->body);
+    EXPECT_EQ(a->shine->group, shineGroup);
+    EXPECT_GT(shineGroup->index(), a->body->index());
+    // The tilt moves it while the actor is updated.
+    native::AccelerometerEvent e;
+    e.xGravity = 0, e.yGravity = -1, e.zGravity = 0;
+    for (int i = 0; i < 20; ++i) a->accelReader->onAccelerometer(e);
+    const double restY = a->shine->oy;
+    a->update();
+    EXPECT_NE(shineGroup->y(), restY);
+    a->destroy();
+    EXPECT_FALSE(a->accelReader);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/comps/dbmanager.h"
 #include "game/data/models/user_fixture.h"
 #include "game/data/socialData.h"
 #include "platform/value/json.h"
@@ -161,4 +162,24 @@ TEST_F(SocialDataTest, OldSnapshotsAndDamagedOnes) {
         EXPECT_TRUE(m.goldenBaskets.isTable());
         EXPECT_TRUE(m.backyard.isTable());
     }
+}
+
+TEST_F(SocialDataTest, WornClothesTravelAsTheirClothingNumbersAndComeBackAsIds) {
+    auto db = comps::dbmanager::instance();
+    db->unload("clothes");
+    Value worn = jsonDecode(R"([["htpartyhat", 3, -4, 10, 1.2, true], ["iNormal", 0, 0, 0, 1], ["no_such_hat", 0, 0, 0, 1], 7,
+                                 [1002, 0, 0, 0, 1]])");
+    Value sent = SD::visualsForSnapshot(worn);
+    EXPECT_EQ(jsonEncode(sent), R"([[1001,3,-4,10,1.2,true],[1,0,0,0,1],[1002,0,0,0,1]])")
+        << "ids become numbers; one without a number and a broken entry are left out; a number stays";
+    EXPECT_FALSE(db->isLoaded("clothes")) << "loaded only for the look-up";
+    EXPECT_EQ(jsonEncode(worn[1]), R"(["htpartyhat",3,-4,10,1.2,true])") << "the egg's own entries are untouched";
+    // The world's copy comes back as the ids that were worn.
+    Value snap = jsonDecode(R"({"_id": "OTHER", "activeHouse": 1, "houses": {"Ab3x_": {"_id": "Ab3x_", "housetype": 1}},
+                                "eggs": [{"_id": "Eg1__", "slot": 1, "eggtype": 1}]})");
+    snap["eggs"][1].set("visuals", sent);
+    auto m = SD::loadFromSnapshot(snap, 5);
+    ASSERT_EQ(m.eggModels.count("Eg1__"), 1u);
+    EXPECT_EQ(jsonEncode(m.eggModels.at("Eg1__")->data["visuals"]),
+              R"([["htpartyhat",3,-4,10,1.2,true],["iNormal",0,0,0,1],["hrcurlywig",0,0,0,1]])");
 }

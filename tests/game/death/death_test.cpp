@@ -21,7 +21,9 @@
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGraveyard.h"
 #include "game/widgets/button.h"
+#include "platform/app/services.h"
 #include "platform/display/dump.h"
+#include "platform/native/notifications.h"
 #include "platform/value/json.h"
 
 namespace {
@@ -676,3 +678,71 @@ TEST_F(GraveyardTest, TheBackyardFountainLeadsHereOnlyOnceAnEggWasLost) {
 }
 
 }  // namespace
+
+namespace testdeath_notifications {
+namespace {
+
+using platform::tbl;
+using platform::Value;
+
+struct DeathNotifications : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    void SetUp() override {
+        AppFixture::SetUp();
+        for (double b = 1; b <= 6; ++b) user()->unlockBasket(b);
+        user()->sess("tutAll", "done");
+        // The device's local notifications, as the program installs them.
+        platform::ServicesOptions o;
+        o.silentAudio = true;
+        o.notificationsFile = docs + "/notifications.json";
+        platform::installServices(o);
+    }
+    void TearDown() override {
+        platform::shutdownServices();
+        AppFixture::TearDown();
+    }
+    static int64_t schedule(const Value& custom) {
+        auto* n = platform::notifications();
+        platform::native::NotificationOptions o;
+        o.alert = "Feed me";
+        o.custom = custom;
+        return n ? n->schedule(3600, o) : 0;
+    }
+    static std::vector<int64_t> pendingIds() {
+        std::vector<int64_t> ids;
+        if (auto* n = platform::notifications())
+            for (const auto& p : n->pending()) ids.push_back(p.id);
+        return ids;
+    }
+};
+
+// The death screen's death and the decline each cancel the egg's pending notifications, and only
+// its own; once the screen has gone, a death elsewhere is none of its business.
+TEST_F(DeathNotifications, TheDeadEggsNotificationsGoAndOthersStay) {
+    ASSERT_TRUE(platform::notifications());
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    const int64_t mine = schedule(tbl({{"eggid", egg->_id}}));
+    const int64_t mineByEgg = schedule(tbl({{"egg", egg->_id}}));
+    const int64_t other = schedule(tbl({{"eggid", "someOtherEgg"}}));
+    const int64_t plain = schedule(Value());
+    ASSERT_TRUE(mine && mineByEgg && other && plain);
+    app->gotoView("views.vDeadEgg", tbl({{"egg", Value(egg)}, {"eggRequest", "feral"}}));
+    run(200);
+    ASSERT_EQ(app->getCurrentViewName(), "vDeadEgg");
+    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{other, plain})) << "the death cancelled the egg's own";
+
+    const int64_t again = schedule(tbl({{"eggid", egg->_id}}));
+    auto v = std::dynamic_pointer_cast<game::views::vDeadEgg>(app->getCurrentView());
+    ASSERT_TRUE(v);
+    v->declineEgg();
+    run(900);
+    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{other, plain})) << "declined: " << again << " went too";
+
+    ASSERT_NE(app->getCurrentViewName(), "vDeadEgg");
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggDied"}, {"eggid", "someOtherEgg"}}));
+    EXPECT_EQ(pendingIds(), (std::vector<int64_t>{other, plain})) << "no listener outside the death screen";
+}
+
+}  // namespace
+}  // namespace testdeath_notifications

@@ -11,6 +11,9 @@
 #include "game/util/l10n.h"
 #include "game/views/nestaraHub.h"
 #include "gamepopups_fixture.h"
+#include "game/comps/zaririactor.h"
+#include "game/popups/layout.h"
+#include "platform/value/json.h"
 #include "platform/core/engine.h"
 
 using namespace testgamepopups;
@@ -175,6 +178,106 @@ TEST_F(NewsTest, OnlyTheCloseButtonOrTheBackKeyCloseItAndBothStopTheTimer) {
     EXPECT_FALSE(news::timerArmed());
     run(6000);
     EXPECT_FALSE(log.has("ERROR"));
+}
+
+}  // namespace
+
+namespace {
+
+// The popular-now line needs three known items and texts for both names; the spotlight shows one
+// small egg per playable type, spread about the area's centre, and they go with the newspaper.
+TEST_F(NewsTest, PopularNowAndTheSpotlightEggsFollowTheStoredNews) {
+    struct Case {
+        const char* label;
+        Value news;
+        bool shown;
+    };
+    const Value three = arr({"bkcosmic", "bkborelog", "acbatwings"});
+    for (const Case& c : {Case{"three items", tbl({{"popularEgg", "coral"}, {"popularItems", three}}), true},
+                          Case{"two items", tbl({{"popularEgg", "coral"}, {"popularItems", arr({"bkcosmic", "bkborelog"})}}), false},
+                          Case{"an egg type without a text", tbl({{"popularEgg", "nosuch"}, {"popularItems", three}}), false},
+                          Case{"an item without a text", tbl({{"popularEgg", "coral"}, {"popularItems", arr({"nosuch", "a", "b"})}}), false},
+                          Case{"no news", Value(), false}}) {
+        const std::string line = news::popularLine(c.news);
+        EXPECT_EQ(!line.empty(), c.shown) << c.label;
+        if (c.shown) {
+            EXPECT_EQ(line, popups::nestara::fillPlaces(L("NESTARA_INT_POPULAR_BODY"), {L("coralEggType"), L("itm_bkcosmic")}));
+        }
+    }
+    // Places: one at the centre, two a quarter out, three at 0.57 of the width apart.
+    EXPECT_EQ(news::spotlightOffset(0, 1), 0);
+    EXPECT_EQ(news::spotlightOffset(0, 2), -0.25);
+    EXPECT_EQ(news::spotlightOffset(1, 2), 0.25);
+    EXPECT_EQ(news::spotlightOffset(0, 3), -0.57);
+    EXPECT_EQ(news::spotlightOffset(2, 3), 0.57);
+    const auto types = news::spotlightTypes(
+        tbl({{"spotlight", arr({tbl({{"eggtype", "coral"}}), tbl({{"eggtype", "nosuch"}}), tbl({{"eggtype", "normal"}}),
+                                 tbl({{"eggtype", "ember"}}), tbl({{"eggtype", "fossil"}})})}}));
+    EXPECT_EQ(types, (std::vector<std::string>{"coral", "normal", "ember"})) << "unknown types left out, three at most";
+
+    setOnline(arr({}), arr({}));
+    user()->data["nestara"].set("vantorelNews", tbl({{"popularEgg", "coral"}, {"popularItems", three},
+                                                    {"spotlight", arr({tbl({{"eggtype", "coral"}}), tbl({{"eggtype", "normal"}})})}}));
+    auto p = open();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(news::popularShown().empty());
+    auto eggs = news::spotlightActors();
+    ASSERT_EQ(eggs.size(), 2u);
+    auto centre = part("vtnews", "spotlightCenter");
+    ASSERT_TRUE(centre);
+    EXPECT_LT(eggs[0]->x, centre->x());
+    EXPECT_GT(eggs[1]->x, centre->x());
+    EXPECT_NEAR(eggs[1]->x - eggs[0]->x, 0.5 * popups::layoutBox(*centre).width(), 1e-6);
+    std::weak_ptr<comps::zaririactor> first = eggs[0];
+    eggs.clear();
+    backKey();
+    run(600);
+    EXPECT_TRUE(first.expired() || first.lock()->destroyed()) << "the eggs go with the newspaper";
+}
+
+// The hub's answers as the user's online record keeps them.
+TEST(HubAnswers, FeedsMergeByTimeWithoutDuplicatesAndTheNewsNeedsItsType) {
+    namespace hub = game::views::nestaraHub;
+    Value online = tbl({});
+    auto entry = [](const char* un, double ts, const char* act) { return tbl({{"UN", un}, {"TS", ts}, {"ACT", act}}); };
+    hub::takeFriendsFeed(online, tbl({{"FEED", arr({entry("b", 20, "gold"), entry("a", 10, "gift"), entry("c", 20, "gift")})}}), 100);
+    auto names = [&online](const char* key) {
+        std::string s;
+        const Value l = online[key]["list"];
+        for (size_t i = 1; i <= l.length(); ++i) s += l[static_cast<int>(i)]["UN"].toString();
+        return s;
+    };
+    EXPECT_EQ(names("friendsFeed"), "abc") << "ascending time stamps, equal ones in answer order";
+    EXPECT_EQ(online["friendsFeed"]["lastUpdate"].toNumber(), 100);
+    hub::takeFriendsFeed(online, tbl({{"FEED", arr({entry("a", 10, "gift"), entry("b", 20, "gold")})}}), 200);
+    EXPECT_EQ(names("friendsFeed"), "abc") << "a repeated answer adds nothing";
+    EXPECT_EQ(online["friendsFeed"]["lastUpdate"].toNumber(), 200);
+    hub::takeFriendsFeed(online, tbl({{"FEED", arr({entry("a", 10, "adopted"), tbl({{"UN", 5}, {"TS", 1}}),
+                                                     tbl({{"UN", "x"}, {"TS", "soon"}})})}}), 300);
+    EXPECT_EQ(names("friendsFeed"), "aabc") << "another activity is another entry; malformed ones are skipped";
+    Value more = arr({});
+    for (int i = 0; i < 5; ++i) more.table()->append(entry("z", 30 + i, "gift"));
+    hub::takeFriendsFeed(online, tbl({{"FEED", more}}), 400);
+    EXPECT_EQ(names("friendsFeed").size(), hub::kMaxFeed);
+    EXPECT_EQ(names("friendsFeed"), "abczzzzz") << "the oldest go past eight";
+    hub::takeFriendsFeed(online, tbl({}), 500);
+    EXPECT_EQ(online["friendsFeed"]["lastUpdate"].toNumber(), 500) << "an answer without a feed still counts";
+
+    hub::takePhilanthropists(online, tbl({{"PHILS", arr({tbl({{"UN", "p"}, {"TS", 5}}), tbl({{"UN", "q"}, {"TS", 1}}),
+                                                         tbl({{"UN", "p"}, {"TS", 5}})})}}), 600);
+    EXPECT_EQ(names("phils"), "qp");
+
+    hub::takeNews(online, tbl({{"popularEgg", "ember"}, {"popularItem1", "tangelo"}}), 700);
+    EXPECT_EQ(online["vantorelNews"]["popularEgg"].toString(), "normal") << "without NT only the time changes";
+    EXPECT_EQ(online["vantorelNews"]["lastUpdate"].toNumber(), 700);
+    hub::takeNews(online, tbl({{"NT", 1}, {"popularEgg", "ember"}, {"popularItem1", "tangelo"}, {"popularItem3", "bk_002"},
+                               {"spotlight2", "coral"}}), 800);
+    const Value n = online["vantorelNews"];
+    EXPECT_EQ(n["popularEgg"].toString(), "ember");
+    EXPECT_EQ(platform::jsonEncode(n["popularItems"]), "[\"tangelo\",\"bk_002\"]");
+    EXPECT_EQ(platform::jsonEncode(n["spotlight"]), "[{\"eggtype\":\"coral\"}]");
+    hub::takeNews(online, tbl({{"NT", 2}}), 900);
+    EXPECT_EQ(online["vantorelNews"]["popularEgg"].toString(), "ember") << "kept when the answer has none";
 }
 
 }  // namespace

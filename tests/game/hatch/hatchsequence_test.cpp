@@ -11,7 +11,9 @@
 #include "game/comps/BonusPanel.h"
 #include "game/comps/dialogHatch.h"
 #include "game/data/TweakHatchSequence.h"
+#include "game/fx/partspincoin.h"
 #include "game/hatch/hatchparticles.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/comps/RewardBanner.h"
@@ -278,6 +280,54 @@ TEST_F(HatchSequenceTest, FlyingCoinsAddExactlyTheRowEvenWhenClearedMidFlight) {
     scene->clearLayerParticles(7);
     frames(600);
     EXPECT_DOUBLE_EQ(scene->bannerTotal(), 107);
+}
+
+TEST_F(HatchSequenceTest, TheBurstsPiecesStartOverTheShellTheyWereCutFrom) {
+    build(rewardsOf(0), {}, false);
+    auto shell = scene->getObjectByName("egg");
+    ASSERT_TRUE(shell);
+    const auto centre = shell->localToContent(0, 0);
+    const double w = shell->contentWidth();
+    scene->explodeShell(tbl({{"layer", 7}}));
+    auto l = scene->layer(7);
+    ASSERT_TRUE(l);
+    int pieces = 0;
+    for (const auto& c : l->children()) {
+        auto g = c->group();
+        if (!g || g->numChildren() == 0) continue;
+        // Each piece is a whole copy of the shell under its mask: at the burst it covers the shell.
+        const auto b = g->child(1)->contentBounds();
+        EXPECT_NEAR((b.xMin + b.xMax) / 2, centre.x, 1) << pieces;
+        EXPECT_NEAR((b.yMin + b.yMax) / 2, centre.y, 1) << pieces;
+        EXPECT_NEAR(b.width(), w, 1) << pieces;
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 24);
+}
+
+TEST_F(HatchSequenceTest, TheShellsCoinsStayOnScreenLandAndShrinkAway) {
+    build(rewardsOf(0), {}, false);
+    scene->rewardCoin(tbl({{"count", 30}, {"layer", 4}}));
+    auto l = scene->layer(4);
+    ASSERT_TRUE(l);
+    const auto& screen = AS().screen;
+    size_t most = 0;
+    for (int i = 0; i < 400; ++i) {  // 12 s
+        frames(30);
+        size_t coins = 0;
+        for (const auto& c : l->children()) {
+            auto coin = std::dynamic_pointer_cast<fx::partspincoin>(c);
+            if (!coin) continue;
+            ++coins;
+            // Thrown every way, the box of the screen keeps them: none flies off above or below.
+            ASSERT_GE(coin->y, screen.top - 10) << i;
+            ASSERT_LE(coin->y, screen.top + screen.height + 10) << i;
+        }
+        most = std::max(most, coins);
+    }
+    EXPECT_EQ(most, 30u);
+    // Each came to rest on the floor, shrank and died.
+    for (const auto& c : l->children()) EXPECT_FALSE(std::dynamic_pointer_cast<fx::partspincoin>(c));
 }
 
 TEST_F(HatchSequenceTest, WithoutUnlocksTheSequenceRunsInOrderAndEndsAtOnePress) {

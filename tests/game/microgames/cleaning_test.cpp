@@ -2,6 +2,7 @@
 // wear and used-up units, the drag's end, and downloaded hygiene data it cannot use as it is.
 #include "game/microgames/mg_fixture.h"
 
+#include "game/addons/addonWatch.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
@@ -56,6 +57,25 @@ TEST_F(Cleaning, StepsFollowTheDistanceRubbedOverTheEgg) {
     const double clean1 = egg->stat("clean1").toNumber() + egg->stat("clean2").toNumber() + egg->stat("clean3").toNumber() +
                           egg->stat("clean4").toNumber();
     EXPECT_GT(clean1, clean0);
+}
+
+// The rub's end sends the egg's picture to the watch at once, even right after another one.
+TEST_F(Cleaning, TheEndOfARubSendsTheWashedEggToTheWatch) {
+    auto keep = addons::addonWatch::instance();
+    auto watch = addons::addonWatch::create();
+    int sent = 0;
+    watch->native.watchIsSupported = [] { return true; };
+    watch->native.watchSendImage = [&](const std::string&, const std::string&) { ++sent; };
+    addons::addonWatch::setInstance(watch);
+    const auto at = startRub();
+    step(TouchPhase::Moved, at.x, at.y - 70);
+    // A picture just went out, so only a forced one may follow now.
+    ASSERT_TRUE(watch->sendEggImage(s->actor, true));
+    const int before = sent;
+    EXPECT_FALSE(watch->sendEggImage(s->actor));
+    step(TouchPhase::Ended, at.x, at.y - 70);
+    EXPECT_EQ(sent, before + 1);
+    addons::addonWatch::setInstance(keep);
 }
 
 // Sliding off the egg and back on only anchors again.

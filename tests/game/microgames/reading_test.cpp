@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "game/microgames/mg_fixture.h"
 #include "game/comps/ItemBase.h"
-#include "framework/qvl1000/ClassRegistry.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgReading.h"
@@ -22,26 +25,14 @@ struct Reading : MgFixture {
         platform::display::attachToEngine();  // the book's sprites play with the frames, as in the runners
     }
     std::shared_ptr<mgReading> mg() const { return s ? std::dynamic_pointer_cast<mgReading>(s->mg) : nullptr; }
-    // Drops the book in the middle of the playroom.
-    // The book taken from the shelf and dropped in the middle of the playroom, as the scene's
-    // dispatch hands the drag to the reading microgame.
-    void openBook(const std::string& id) {
+    // The book taken from the shelf, carried out past the shelf's close line and dropped in the
+    // middle of the playroom.
+    void openBook(const std::string& id, const std::function<void()>& inTheRoom = {}) {
         give(id, "books", 2);
         enter("playroom");
+        if (inTheRoom) inTheRoom();
         openTab("books");
-        auto cell = shelf()->panel->getItem(id);
-        ASSERT_TRUE(cell && cell->item);
-        auto made = qvl1000::classes().createAs<microgames::microBase>(
-            "com.vantorel.zariri.microgames.mgReading",
-            tbl({{"host", Value(std::static_pointer_cast<platform::Object>(s))}, {"selected", Value(cell)}}));
-        ASSERT_TRUE(made);
-        s->mg = made;
-        // Dropped: the icon lies in the middle of the screen.
-        if (auto parent = cell->ui->parent()) {
-            const auto at = parent->contentToLocal(480 - cell->dw / 2, 330 - cell->dh / 2);
-            cell->ui->setPosition(at.x, at.y);
-        }
-        made->onDragging(tbl({{"item", Value(cell)}, {"ev", tbl({{"phase", "ended"}, {"x", 480}, {"y", 330}})}, {"ended", true}}));
+        dragItem(id, {{640, 330}, {480, 330}});
         run(300);
     }
     platform::Point hitboxCentre() const { return mg()->hitbox->localToContent(0, 0); }
@@ -89,6 +80,40 @@ TEST_F(Reading, ABookReadToTheEndSpendsOneUseAndAppliesTheShareOfPagesRead) {
     EXPECT_FALSE(s->mg);
 }
 
+TEST_F(Reading, TheHintBlinksThreeTimesAndTheSceneAroundTheBookFades) {
+    // A sticker toy in the scene, as the sticker tracker places one.
+    openBook("bkborelog", [this] { s->sticker = platform::display::newRect(s->fground, 700, 500, 40, 40); });
+    auto m = mg();
+    ASSERT_TRUE(m && m->started);
+    ASSERT_TRUE(m->hintArrow);
+    auto hint = m->hintArrow;
+    EXPECT_EQ(hint->parent(), m->bookGroup) << "beside the book";
+    double low = 1, high = 0;
+    auto& engine = platform::engine();
+    for (const double end = engine.timers.now() + 2000; engine.timers.now() < end;) {  // two periods
+        low = std::min(low, hint->alpha());
+        high = std::max(high, hint->alpha());
+        engine.stepFrames(1);
+    }
+    EXPECT_LT(low, 0.1) << "it blinks";
+    EXPECT_NEAR(high, 0.6, 0.05);
+    EXPECT_FALSE(hint->isRemoved()) << "still there before its third repeat";
+    run(1200);
+    EXPECT_TRUE(hint->isRemoved());
+    EXPECT_FALSE(m->hintArrow);
+    for (const auto& o : std::vector<platform::DisplayObjectPtr>{s->sticker, s->navButton, s->nui})
+        if (o) {
+            EXPECT_EQ(o->alpha(), 0);
+        }
+    EXPECT_TRUE(m->stopGame());
+    run(2000);
+    ASSERT_FALSE(s->mg);
+    for (const auto& o : std::vector<platform::DisplayObjectPtr>{s->sticker, s->navButton, s->nui})
+        if (o) {
+            EXPECT_EQ(o->alpha(), 1);
+        }
+}
+
 TEST_F(Reading, ClosingEarlySpendsNothing) {
     openBook("bkborelog");
     auto m = mg();
@@ -128,8 +153,11 @@ TEST_F(Reading, ABookWithoutPagesDoesNotOpenAndSpendsNothing) {
     ASSERT_TRUE(icon && icon->item);
     Value keep = icon->item->def["pages"];
     icon->item->def.set("pages", tbl({}));
-    dragItem("bkborelog", {{480, 330}});
+    record({"evtReadingMicrogame", "evtStartedReading"});
+    dragItem("bkborelog", {{640, 330}, {480, 330}});
     run(300);
+    EXPECT_EQ(seen("evtReadingMicrogame"), 1) << "the drag reached the microgame";
+    EXPECT_EQ(seen("evtStartedReading"), 0);
     EXPECT_FALSE(s->mg);
     EXPECT_EQ(countOf("bkborelog"), 2);
     icon->item->def.set("pages", keep);

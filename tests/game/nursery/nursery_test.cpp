@@ -4,6 +4,8 @@
 
 #include "nursery_fixture.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogBase.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/NestaraUserOverlay.h"
@@ -440,6 +442,56 @@ TEST_F(NurseryTest, ThePlayersSharedEggNeedsTheOnlineWorld) {
     EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(currentName(), "vNursery");
     util::frontPopups::openHook() = nullptr;
+}
+
+// A shared egg's tap opens its report where the player has something to see: the player's own egg
+// back and not yet looked at (after the connection check), another player's egg, one hatched there
+// whose report is unseen (the hatch follows the report); one hatched there whose report was seen
+// opens its hatch at once.
+TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
+    struct Case {
+        const char* what;
+        const char* owner;
+        bool hatched, notSeen;
+        bool report, hatch;
+    } cases[] = {
+        {"the player's egg back, unseen", "", false, true, true, false},
+        {"the player's egg, seen", "", false, false, false, false},
+        {"another player's egg", "partner", false, false, true, false},
+        {"hatched with the partner, unseen", "partner", true, true, true, false},
+        {"hatched with the partner, seen", "partner", true, false, false, true},
+    };
+    vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
+    online::setAnswer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
+    std::shared_ptr<data::models::modelEgg> egg;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (egg) egg->delete_();
+        egg = eggIn(1);
+        for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", c.owner},
+                            {"MultiplayerHatch", c.hatched}, {"playerNotSeenFeed", c.notSeen}, {"MultiplayerCreator", "ann"},
+                            {"MultiplayerId", "e1"}, {"lastFeedCheck", 0}, {"MultiEggFeed", platform::arr({})}})
+            egg->data.set(k, v);
+        auto v = enter();
+        ASSERT_TRUE(v);
+        const auto p = v->basketAt(1)->g->localToContent(0, 20);
+        tap(p.x, p.y);
+        run(500);
+        EXPECT_EQ(egg->data["lastFeedCheck"].toNumber(0) > 0, c.report) << "the report was shown";
+        auto top = addons::addonDialog::topDialog();
+        EXPECT_EQ(top && std::string(top->typeName()) == "dialogHatch", c.hatch);
+        if (c.report) {
+            EXPECT_FALSE(egg->data["playerNotSeenFeed"].truthy());
+            tap(4, 4);  // the report's dimming: it closes
+            run(500);
+            top = addons::addonDialog::topDialog();
+            EXPECT_EQ(top && std::string(top->typeName()) == "dialogHatch", c.hatched) << "the hatch after the report";
+        }
+        addons::addonDialog::closeAllDialogs();
+        run(300);
+    }
+    online::setAnswer(nullptr);
+    vNursery::connectionProbe() = nullptr;
 }
 
 TEST_F(NurseryTest, TurningTheEggAwayAndAnEmptyBedToTheFrontAreAnnounced) {

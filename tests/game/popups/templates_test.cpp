@@ -170,6 +170,77 @@ TEST_F(PopupTest, BodiesWithMarkupAreRichText) {
     }
 }
 
+// A body that gains mark-up after it was built is laid out by the rich text engine in its place, and
+// one that loses it is a single text again; the popup's field and the old handle follow.
+TEST_F(PopupTest, BodiesChangeKindWithTheirMarkup) {
+    struct Case {
+        const char* built;
+        const char* then;
+        bool rich;
+    };
+    for (const Case& c : {Case{"Plain words only", "Now *bold* and {outlined}", true},
+                          Case{"A *bold* word", "Plain again", false}}) {
+        SCOPED_TRACE(c.then);
+        auto p = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", "T"}})}, {"body", tbl({{"text", c.built}})}}));
+        ASSERT_TRUE(p);
+        settle();
+        auto old = p->childNamed("body");
+        ASSERT_TRUE(old);
+        const int index = old->index();
+        const std::string align = popups::argsOf(*old)["align"].toString("left");
+        popups::kit::setTextSize(*old, 26);
+        const platform::Bounds was = old->contentBounds();
+        auto now = popups::kit::setText(*old, c.then);
+        ASSERT_TRUE(now);
+        EXPECT_NE(now, old);
+        EXPECT_EQ(now->isGroup() && util::textBox::formattedTextOf(*now), c.rich);
+        EXPECT_TRUE(old->isRemoved());
+        EXPECT_EQ(p->childNamed("body"), now) << "the popup's field names the new text";
+        EXPECT_EQ(now->parent().get(), static_cast<platform::DisplayObject*>(p.get()));
+        EXPECT_EQ(now->index(), index) << "drawn where the old one was";
+        EXPECT_EQ(now->name, "body");
+        EXPECT_EQ(popups::argsOf(*now), popups::argsOf(*old)) << "keeps its description";
+        const platform::Bounds is = now->contentBounds();
+        EXPECT_NEAR(is.yMin, was.yMin, 1) << "same top";
+        if (align == "center") EXPECT_NEAR(is.xMin + is.xMax, was.xMin + was.xMax, 2) << "same centre";
+        else EXPECT_NEAR(is.xMin, was.xMin, 1) << "same left edge";
+        // The old handle reaches the text shown now, with the size set before the change.
+        EXPECT_EQ(popups::kit::textOf(*old), c.then);
+        EXPECT_DOUBLE_EQ(popups::kit::textSize(*now), 26);
+        popups::kit::setText(*old, c.built);
+        auto back = p->childNamed("body");
+        EXPECT_EQ(back->isGroup() && util::textBox::formattedTextOf(*back), !c.rich) << "and back";
+        EXPECT_EQ(popups::kit::textOf(*back), c.built);
+        p->close(tbl({{"force", true}}));
+        settle();
+    }
+}
+
+// The cancel-invitation popup stacks its bodies and the refund box between the title and the
+// buttons, the box centred under the title (the library's own offset of the box does not carry over).
+TEST_F(PopupTest, TheRefundBoxStandsCentredInTheInvitationsStack) {
+    auto p = popups::openTemplate("CancelInvite", tbl({{"title", tbl({{"text", "T"}})},
+                                                       {"body", tbl({{"text", "One"}})},
+                                                       {"body2", tbl({{"text", "Two"}})},
+                                                       {"body3", tbl({{"text", "Three"}})},
+                                                       {"charmsCost", tbl({{"charmCostText", tbl({{"text", "1,500"}})}})}}));
+    ASSERT_TRUE(p);
+    settle();
+    auto centreX = [](const platform::Bounds& b) { return (b.xMin + b.xMax) / 2; };
+    const platform::Bounds title = p->childNamed("title")->contentBounds();
+    const platform::Bounds box = p->childNamed("charmsCost")->contentBounds();
+    EXPECT_NEAR(centreX(box), centreX(title), 1);
+    EXPECT_NEAR(centreX(box), centreX(p->childNamed("background")->contentBounds()), 1);
+    double above = title.yMax;
+    for (const char* n : {"body", "body2", "charmsCost", "body3", "buttons"}) {
+        const platform::Bounds b = p->childNamed(n)->contentBounds();
+        EXPECT_GE(b.yMin, above - 12) << n << " stands below the one before";
+        above = b.yMax;
+    }
+    p->close(tbl({{"force", true}}));
+    settle();
+}
+
 // The minigame pages draw their pictures from the minigames' sheets by frame name, and their
 // columns follow the texts beside them.
 TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {

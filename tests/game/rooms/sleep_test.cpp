@@ -9,6 +9,8 @@
 #include "game/microgames/mgSleep.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svRooms.h"
+#include "game/views/svSleepMinigame.h"
+#include "game/comps/CareMeter.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"
@@ -299,3 +301,66 @@ TEST_F(Sleep, RocksNeededFollowTheEnergy) {
 }  // namespace
 }  // namespace testmg
 
+
+namespace testmg {
+namespace {
+
+// The sleep minigame's first form ends as the real one will: whatever room it was opened from, it
+// leaves its blocker on the scene and returns to the playroom, which fades in behind it; the
+// blocker goes 500 ms after the playroom's first frame. Its large energy meter lives with it.
+TEST_F(Sleep, TheSleepMinigameEndsInThePlayroomBehindItsBlocker) {
+    for (const char* from : {"playroom", "bedroom", "kitchen"}) {
+        SCOPED_TRACE(from);
+        enterWith(from, 30000);
+        s->gotoRoom("sleepmg", true);
+        run(100);
+        auto game = std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv);
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(game->meter);
+        EXPECT_EQ(game->meter->size, 8);
+        EXPECT_EQ(game->meter->stat, "energy");
+        EXPECT_FALSE(s->sleepmgBlocker);
+        std::weak_ptr<comps::CareMeter> meter = game->meter;
+        ASSERT_TRUE(game->quitButton);
+        testdialogs::AppFixture::tapOn(*game->quitButton);
+        run(20);
+        EXPECT_EQ(s->curroom, "playroom");
+        ASSERT_TRUE(s->sleepmgBlocker) << "left by the minigame";
+        EXPECT_TRUE(meter.expired()) << "the meter went with the minigame";
+        auto p = playroom();
+        ASSERT_TRUE(p && p->books);
+        int reached = 0;
+        p->books->addEventListener("touch", [&](const Value&) {
+            ++reached;
+            return Value(true);
+        });
+        testdialogs::AppFixture::tapOn(*p->books);
+        EXPECT_EQ(reached, 0) << "swallowed by the blocker";
+        run(700);
+        EXPECT_FALSE(s->sleepmgBlocker);
+        testdialogs::AppFixture::tapOn(*p->books);
+        EXPECT_GT(reached, 0) << "the room takes touches again";
+        app->gotoView("views.vNursery");
+        run(600);
+    }
+}
+
+// The back key ends the minigame the same way; the scene left right after, with the blocker's
+// removal pending, leaves nothing behind.
+TEST_F(Sleep, TheBackKeyEndsTheSleepMinigameAndLeavingAtOnceIsSafe) {
+    enterWith("kitchen", 30000);
+    s->gotoRoom("sleepmg", true);
+    run(100);
+    ASSERT_TRUE(std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv));
+    backKey();
+    run(20);
+    EXPECT_EQ(s->curroom, "playroom");
+    ASSERT_TRUE(s->sleepmgBlocker);
+    s = nullptr;
+    app->gotoView("views.vNursery");
+    run(1200);
+    EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+}
+
+}  // namespace
+}  // namespace testmg

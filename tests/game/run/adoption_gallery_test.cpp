@@ -1,13 +1,15 @@
 // The adoption page of the developer gallery run as a player would run the game
 // (tools/scripts/adoption_gallery.json): the friend code typed one character at a time gets its
 // dashes and is handed over as shown, a rename paid in two taps takes the charms and saves them,
-// basket 3 is bought for charms in two taps, and the friend-invitation scene leads on to the shop for a shared egg.
+// basket 3 is bought for charms in two taps and stands in front with its adopt button, and the friend-invitation scene leads on to the shop for a shared egg.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "game/run/hatchwell_process.h"
 #include "platform/core/files.h"
+#include "platform/value/json.h"
 
 namespace {
 
@@ -31,6 +33,23 @@ TEST_F(HatchwellAdoptionGallery, CodesRenameAndInvitation) {
     const size_t at = bought.find("a basket: 3");
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(bought.find("basketOwned", at), std::string::npos) << "basket 3 owned";
+    // It stands in front (the middle of the table, the largest) with its adopt button shown.
+    const platform::Value tree = platform::jsonDecode(bought);
+    platform::Value basket;
+    std::function<void(const platform::Value&)> find = [&](const platform::Value& n) {
+        if (!n.isTable() || basket.isTable()) return;
+        if (n["name"].toString() == "a basket: 3") basket = n;
+        for (size_t i = 1; i <= n["children"].length(); ++i) find(n["children"][static_cast<int>(i)]);
+    };
+    find(tree);
+    ASSERT_TRUE(basket.isTable());
+    EXPECT_NEAR(basket["x"].toNumber(0), 480, 1) << "in front";
+    bool adopt = false;
+    for (size_t i = 1; i <= basket["children"].length(); ++i) {
+        const platform::Value c = basket["children"][static_cast<int>(i)];
+        if (c["name"].toString() == "isSinglePlayerAdopt") adopt = c["alpha"].toNumber(0) > 0.99 && c["visible"].toBool(true);
+    }
+    EXPECT_TRUE(adopt) << "its adopt button is shown";
     for (const char* shot : {"basket_offer.png", "basket_armed.png", "basket_bought.png", "code_friend_typed.png", "code_egg_typed.png", "rename_typed.png", "rename_armed.png", "invite.png",
                              "invite_shop.png"})
         EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;

@@ -1,6 +1,7 @@
-// The care microgames played from start by hatchwell: the scripts of tools/scripts/mg_*.json go
-// from the title through the developer gallery's "Microgames" page into each microgame, play it
-// by touches and suspend; the saved game, loaded afresh, shows what the care did.
+// The care microgames and gauges played from start by hatchwell: the scripts of
+// tools/scripts/mg_*.json and care_*.json go from the title through the developer gallery's
+// "Microgames" or "Gauges" page into the care scene, play by touches and suspend; the saved game,
+// loaded afresh, shows what the care did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +57,7 @@ public:
         ASSERT_TRUE(house && user);
         auto egg = house->getEggByIndex(1);
         ASSERT_TRUE(egg);
-        comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "medicine"});
+        comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "medicine", "books"});
         fn(*egg, *user);
         if (auto a = game::APP()) a->destroy();
         hwcare::resetGame();
@@ -96,17 +97,44 @@ TEST_F(HatchwellMicrogames, MedicineCuresTheSickEgg) {
     });
 }
 
+// Rubbed with the sock on a stick: the item worn and the rubbed zones cleaner.
 TEST_F(HatchwellMicrogames, CleaningWearsTheItem) {
-    play("mg_cleaning.json", {"mg_cleaning.png"}, [](data::models::modelEgg&, data::models::modelUser& u) {
-        double durability = 0, max = 0;
-        for (const auto& it : u.getInv(platform::arr({"hygene"})))
-            if (it->id == "clsockstick") {
-                durability = it->getDurability();
-                max = it->getMaxDurability().value_or(0);
-            }
-        EXPECT_GT(max, 0);
-        EXPECT_LT(durability, max) << "rubbed";
-    });
+    auto zones = [](data::models::modelEgg& egg) {
+        double sum = 0;
+        for (const char* z : {"clean1", "clean2", "clean3", "clean4"}) sum += egg.data[z].toNumber();
+        return sum;
+    };
+    double clean = 0;
+    play(
+        "mg_cleaning.json", {"mg_cleaning.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            double durability = 0, max = 0;
+            for (const auto& it : u.getInv(platform::arr({"hygene"})))
+                if (it->id == "clsockstick") {
+                    durability = it->getDurability();
+                    max = it->getMaxDurability().value_or(0);
+                }
+            EXPECT_GT(max, 0);
+            EXPECT_LT(durability, max) << "rubbed";
+            EXPECT_GT(zones(egg), clean) << "the rubbed zones are cleaner";
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) {
+            // A grubby egg, so the rub has something to clean.
+            for (const char* z : {"clean1", "clean2", "clean3", "clean4"}) egg.data.set(z, 2000);
+            egg.dirty = true;
+            egg.save(true);
+            platform::engine().stepFrames(5);
+            clean = zones(egg);
+        });
+}
+
+// Three pokes within a few seconds irritate the egg: its mood drops.
+TEST_F(HatchwellMicrogames, PokingIrritatesTheEgg) {
+    double mood = 0;
+    play(
+        "mg_poke.json", {"mg_poke.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { EXPECT_LT(egg.data["mood"].toNumber(), mood - 1800); },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { mood = egg.data["mood"].toNumber(); });
 }
 
 // Tickled to laughter and beyond: the laughs raised the mood and paid coins, each counted in the
@@ -132,6 +160,40 @@ TEST_F(HatchwellMicrogames, TicklingToLaughterPaysCoins) {
         });
 }
 
+// Quitting the game with laugh coins still in the air: every coin the tickle record counted is in
+// the purse after the restart.
+TEST_F(HatchwellMicrogames, CoinsInTheAirAtAnExitAreCredited) {
+    double coins = 0;
+    play(
+        "mg_tickle_exit.json", {"mg_tickle_8.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            const double paid = egg.data["session"]["tickle"]["coins"].toNumber(0);
+            EXPECT_GT(paid, 0);
+            EXPECT_EQ(u.getCoins(), coins + paid);
+        },
+        [&](data::models::modelEgg&, data::models::modelUser& u) { coins = u.getCoins(); });
+}
+
+// A tickle session that already paid all but one coin of its cap goes on after a restart: one more
+// coin, then no more.
+TEST_F(HatchwellMicrogames, TheTickleCoinCapHoldsAcrossARestart) {
+    double coins = 0;
+    play(
+        "mg_tickle.json", {"mg_tickle_4.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            EXPECT_EQ(egg.data["session"]["tickle"]["coins"].toNumber(), 25);
+            EXPECT_EQ(u.getCoins(), coins + 1);
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            coins = u.getCoins();
+            if (!egg.data["session"].isTable()) egg.data.set("session", tbl({}));
+            egg.data["session"].set("tickle", tbl({{"sessionstart", platform::engine().clock.wallSeconds()}, {"coins", 24}, {"annoys", 0}}));
+            egg.dirty = true;
+            egg.save(true);
+            platform::engine().stepFrames(5);
+        });
+}
+
 // A combo of a jump and a rock, scored when its window closed: the player's counters and the
 // egg's growth are in the save.
 TEST_F(HatchwellMicrogames, AComboGrowsTheEgg) {
@@ -146,6 +208,47 @@ TEST_F(HatchwellMicrogames, AComboGrowsTheEgg) {
             EXPECT_GE(egg.data["growthLevel"].toNumber(), growth + 300);
         },
         [&](data::models::modelEgg& egg, data::models::modelUser&) { growth = egg.data["growthLevel"].toNumber(); });
+}
+
+// The book taken from the playroom's shelf and read to the end, page 1 failed on purpose: the
+// book the gallery row added is spent, the egg grew by 13 of 14 shares of the book's growth and
+// its book request is fulfilled.
+TEST_F(HatchwellMicrogames, ABookReadToTheEnd) {
+    double had = 0, growth = 0;
+    play(
+        "care_reading.json", {"read_1_open.png", "read_2_early.png", "read_3_last_word.png", "read_5_closed.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            EXPECT_EQ(count(u, "books", "bkborelog"), had) << "one given, one spent";
+            EXPECT_GE(egg.data["growthLevel"].toNumber(), growth + 5400.0 * 13 / 14 - 1);
+            EXPECT_FALSE(egg.getActiveRequest().isTable()) << "the book request is fulfilled";
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser& u) {
+            had = count(u, "books", "bkborelog");
+            growth = egg.data["growthLevel"].toNumber();
+        });
+}
+
+// The tangelo the egg asks for, fed in the kitchen: eaten, the request fulfilled and its growth
+// granted on top of the meal's own.
+TEST_F(HatchwellMicrogames, TheAskedForFoodFulfilsTheRequest) {
+    double growth = 0;
+    play(
+        "care_gauges_fulfil.json", {"fulfil_0_request.png", "fulfil_1_fading.png", "fulfil_2_cloud.png", "fulfil_4_after.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser&) {
+            EXPECT_EQ(egg.data["foodTracker"]["fdtangelo"]["count"].toNumber(), 1);
+            EXPECT_FALSE(egg.getActiveRequest().isTable()) << "the food request is fulfilled";
+            EXPECT_GT(egg.data["growthLevel"].toNumber(), growth);
+        },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { growth = egg.data["growthLevel"].toNumber(); });
+}
+
+// A full stage's grow button grows the egg to the next stage.
+TEST_F(HatchwellMicrogames, AFullStageGrowsByItsButton) {
+    double stage = 0;
+    play(
+        "care_gauges_requests.json", {"req_1_kitchen.png", "req_2_full_stage.png", "req_4_grown.png"},
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { EXPECT_EQ(egg.data["growthStage"].toNumber(1), stage + 1); },
+        [&](data::models::modelEgg& egg, data::models::modelUser&) { stage = egg.data["growthStage"].toNumber(1); });
 }
 
 }  // namespace

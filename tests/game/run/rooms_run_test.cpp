@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelUser.h"
 #include "game/data/spellRecords.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
@@ -15,11 +17,13 @@
 namespace {
 
 using platform::Value;
+using platform::tbl;
 
 class HatchwellRooms : public hwrun::HatchwellProcess {
 public:
     void play(const std::string& script, const std::vector<std::string>& shots,
-              const std::function<void(data::models::modelEgg&, data::models::modelUser&)>& check) {
+              const std::function<void(data::models::modelEgg&, data::models::modelUser&)>& check,
+              bool simulator = false) {
         ASSERT_TRUE(hwcare::writeCareSave(path("data")));
         std::string why;
         ASSERT_TRUE(util::installRequire(&why)) << why;
@@ -27,7 +31,22 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
         setenv("HW_ENV", "dev", 1);
         setenv("HW_GALLERY", "on", 1);
+        if (simulator) {
+            // In the simulator the game writes its data mirrors into its resources: a copy of the
+            // data beside links to the pictures and sounds takes them, never the project's own.
+            const std::filesystem::path src = std::filesystem::path(HW_SOURCE_ASSETS), res = path("res");
+            std::filesystem::create_directories(res);
+            for (const auto& e : std::filesystem::directory_iterator(src)) {
+                const auto name = e.path().filename();
+                if (name == "art" || name == "sound") std::filesystem::create_directory_symlink(e.path(), res / name);
+                else std::filesystem::copy(e.path(), res / name, std::filesystem::copy_options::recursive);
+            }
+            setenv("HW_ASSETS", res.c_str(), 1);
+            setenv("HW_SIMULATOR", "1", 1);
+        }
         hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path(script)});
+        unsetenv("HW_SIMULATOR");
+        unsetenv("HW_ASSETS");
         unsetenv("HW_GALLERY");
         unsetenv("HW_ENV");
         ASSERT_EQ(r.code, 0) << r.err;
@@ -86,6 +105,47 @@ TEST_F(HatchwellRooms, BathroomAndBedroomFromStart) {
          [](data::models::modelEgg& egg, data::models::modelUser&) {
              EXPECT_EQ(egg.getStatus(), "idle") << "rocking in the bedroom never puts an awake egg to sleep";
          });
+}
+
+// The care scene's developer panel: the stat buttons starve the egg and fill it up again, the
+// wallet and the mailbox get their gifts; the reload shows the full egg, the coins and the mail.
+TEST_F(HatchwellRooms, TheCareScenesDeveloperPanel) {
+    play("care_dev.json", {"care_dev_panel.png", "care_dev_starved.png", "care_dev_restored.png", "care_dev_hidden.png"},
+         [](data::models::modelEgg& egg, data::models::modelUser& user) {
+             for (const char* k : {"food", "mood", "energy"})
+                 EXPECT_NEAR(egg.data[k].toNumber(), egg.bodydata[k]["max"].toNumber(), 600) << k;
+             EXPECT_GE(user.getCharms(), 100000);
+             auto house = data::models::sessionHouse();
+             ASSERT_TRUE(house);
+             EXPECT_GE(house->getCoins(), 100000);
+             Value m = user.getMessage(tbl({{"index", 1}}));
+             EXPECT_EQ(m["subject"].toString(), "Debug Message");
+         });
+}
+
+// Rocked to sleep, the dream button leads into the sleep minigame; its end brings the playroom back
+// behind the blocker.
+TEST_F(HatchwellRooms, TheSleepMinigameFromTheDreamAndBack) {
+    play("rooms_sleepmg.json", {"sleepmg_game.png", "sleepmg_back.png"},
+         [](data::models::modelEgg& egg, data::models::modelUser&) {
+             EXPECT_GT(egg.data["sleepstart"].toNumber(), 0) << "it slept";
+         });
+}
+
+// In the simulator the wardrobe's developer buttons scale and turn the bat wings in edit mode; the
+// record keeps what they set.
+TEST_F(HatchwellRooms, TheWardrobesDeveloperButtonsInTheSimulator) {
+    play("wardrobe_dev.json", {"wardrobe_dev_shown.png", "wardrobe_dev_stepped.png", "wardrobe_dev_done.png"},
+         [](data::models::modelEgg& egg, data::models::modelUser&) {
+             Value rec;
+             Value v = egg.data["visuals"];
+             for (size_t i = 1; v.isTable() && i <= v.length(); ++i)
+                 if (v[static_cast<int>(i)][1].toString() == "acbatwings") rec = v[static_cast<int>(i)];
+             ASSERT_TRUE(rec.isTable()) << "the wings are on";
+             EXPECT_DOUBLE_EQ(rec[5].toNumber(), 1.3);
+             EXPECT_DOUBLE_EQ(rec[4].toNumber(), 10);
+         },
+         true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/comps/sceneServices.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "shelf_fixture.h"
+#include "game/views/vGame.h"
 
 #include <cmath>
 #include <set>
@@ -74,6 +75,10 @@ TEST(SalePercent, WholeNumbersKeepEveryGivenCase) {
 }
 
 TEST_F(IconTest, EachLookShowsItsOwnMarks) {
+    // Outside the care scene, whose badge table decides the "new" mark (tested below).
+    struct PlainScene : qvl1000::qvViewBase {};
+    auto before = app->currentView;
+    app->currentView = std::make_shared<PlainScene>();
     double t = now();
     Value sale = tbl({{"saleStart", dateAt(t - 86400)}, {"saleEnd", dateAt(t + 3 * 86400)}, {"salePrice", 8}, {"cost", 10}});
     struct Case {
@@ -119,6 +124,7 @@ TEST_F(IconTest, EachLookShowsItsOwnMarks) {
     // A large icon shows nothing over it.
     auto big = icon(item("fdtangelo", tbl({{"stock", 0}})), tbl({{"large", true}}));
     EXPECT_TRUE(looks(big).empty());
+    app->currentView = before;
 }
 
 TEST_F(IconTest, DisplayStateNeverRunsBackwardsAndJudgesWindowsByWholeDays) {
@@ -221,6 +227,24 @@ TEST_F(IconTest, TheSceneBadgeRuleDecidesTheNewMark) {
     EXPECT_TRUE(scene->seen.count("fdtangelo"));
     EXPECT_FALSE(a->params["newItem"].toBool());
     app->currentView = before;
+}
+
+TEST_F(IconTest, TheCareScenesBadgeTableDecidesTheNewMarkAndKeepsWhatWasSeen) {
+    auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    ASSERT_TRUE(care);
+    care->saveData.set("badges", tbl({{"fdtangelo", true}, {"fdgrapes", true}}));
+    care->saveData.set("seen", tbl({{"fdgrapes", true}}));
+    auto a = icon(item("fdtangelo"));
+    auto b = icon(item("fdgrapes"));
+    auto c = icon(item("fdstarfruit", tbl({{"new", true}})));
+    EXPECT_TRUE(a->params["newItem"].toBool());
+    EXPECT_FALSE(b->params["newItem"].toBool()) << "seen";
+    EXPECT_FALSE(c->params["newItem"].toBool()) << "not in the table: the item's own mark gives way";
+    a->removeNewBadge();
+    EXPECT_TRUE(care->getBeenThere("fdtangelo"));
+    EXPECT_TRUE(care->saveData["seen"]["fdtangelo"].truthy());
+    // The minigame tab's room service is the scene's too.
+    EXPECT_TRUE(comps::currentCareRooms());
 }
 
 TEST_F(IconTest, TapHolderFollowsTheGameClock) {

@@ -4,6 +4,14 @@
 #include <set>
 
 #include "game/comps/coinDisplay.h"
+#include "game/comps/eggload.h"
+#include "game/addons/addonTutorial.h"
+#include "game/popups/toolkit.h"
+#include "game/tutorial/storeWelcome.h"
+#include "game/util/l10n.h"
+#include "game/util/replays.h"
+#include "game/widgets/infobubble.h"
+#include <functional>
 #include "game/views/vNhood.h"
 #include "game/comps/infoPanel.h"
 #include "game/data/storedata.h"
@@ -535,4 +543,158 @@ TEST_F(StoresTest, AVisitToTheShopKeeperCountsOnceWhenTheShelfGoes) {
     EXPECT_EQ(visits("withoutPurchase"), before + 1);
     EXPECT_EQ(visits("withPurchase"), bought);
     platform::modules().setLoaded(data::storedata::kShopKeeperFloors, Value());
+}
+
+// ---- The wallet's "+" buttons ----
+
+TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirCategory) {
+    auto tapAt = [](double x, double y) {
+        platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
+        platform::engine().stepFrames(2);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, x, y, 1);
+        platform::engine().stepFrames(60);
+    };
+    struct Case {
+        const char* panel;
+        const char* category;
+        bool inhibited;
+    } cases[] = {{"housec", "ccoins", false}, {"bankc", "ccharms", false}, {"housec", "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + (c.inhibited ? " inhibited" : ""));
+        app->gotoView("views.vNhood");
+        platform::engine().stepFrames(40);
+        user()->sess("tutAll", "done");
+        auto w = app->coind;
+        ASSERT_TRUE(w);
+        w->enable();
+        w->inhibitStoreButtons(c.inhibited, true);
+        w->showHouse(false).showBank(false);
+        platform::engine().stepFrames(10);
+        auto& panel = std::string(c.panel) == "housec" ? w->housec : w->bankc;
+        ASSERT_TRUE(panel.storeicon);
+        EXPECT_EQ(panel.storeicon->isVisible(), !c.inhibited);
+        // Just outside the picture's left edge, inside the hit box widened 1.7 times.
+        auto box = panel.storeicon->contentBounds();
+        const double w44 = 44;
+        const double cx = (box.xMin + box.xMax) / 2, cy = (box.yMin + box.yMax) / 2;
+        const size_t before = app->history.size();
+        tapAt(cx - w44 / 2 - 10, cy);
+        auto store = std::dynamic_pointer_cast<game::views::vMrZaruStore>(app->getCurrentView());
+        if (c.inhibited) {
+            EXPECT_FALSE(store) << "a hidden, disabled button leads nowhere";
+            continue;
+        }
+        ASSERT_TRUE(store);
+        ASSERT_GE(app->history.size(), before);
+        EXPECT_EQ(app->history.back().options["category"].toString(""), c.category);
+        EXPECT_FALSE(app->eggload && app->eggload->isLoading) << "the loading overlay is gone";
+    }
+}
+
+TEST_F(StoresTest, InTheNurseryARecordingHidesThePanelsFullyAndTheIndicatorGivesWayToThem) {
+    auto w = app->coind;
+    ASSERT_TRUE(w && app->replays);
+    w->enable();
+    app->session.set("nurseryWallet", true);
+    w->hide();
+    platform::engine().stepFrames(10);
+    EXPECT_EQ(w->housec.g->x(), 245) << "peeks in";
+    // A recording starts (as the recorder's "began" reports it).
+    app->replays->recording = true;
+    w->layout();
+    platform::engine().stepFrames(10);
+    EXPECT_EQ(w->housec.g->x(), 400);
+    EXPECT_TRUE(app->replays->indicator->isVisible()) << "no panel shown";
+    w->showHouse(false);
+    platform::engine().stepFrames(10);
+    EXPECT_FALSE(app->replays->indicator->isVisible()) << "the coin panel is up";
+    w->hide();
+    platform::engine().stepFrames(10);
+    EXPECT_TRUE(app->replays->indicator->isVisible());
+    // It stops: the panels peek again after the event.
+    app->replays->recording = false;
+    app->replays->indicator->setVisible(false);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtReplaysStoppedRecording"}}));
+    platform::engine().stepFrames(10);
+    EXPECT_EQ(w->housec.g->x(), 245);
+    app->session.set("nurseryWallet", Value());
+}
+
+TEST_F(StoresTest, TheSecretShopsPosterAsksForAnAdvertOnlyWhenTheFingerLiftsOnIt) {
+    app->gotoView("views.vSecretShop");
+    platform::engine().stepFrames(60);
+    auto shop = std::dynamic_pointer_cast<game::views::vSecretShop>(app->currentView);
+    ASSERT_TRUE(shop && shop->posterGroup);
+    auto box = shop->posterGroup->contentBounds();
+    const double x = (box.xMin + box.xMax) / 2, y = box.yMin + 10;
+    app->interstitialTriggered = false;
+    platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
+    platform::display::input().touch(platform::display::TouchPhase::Moved, 20, 20, 1);
+    platform::display::input().touch(platform::display::TouchPhase::Ended, 20, 20, 1);
+    platform::engine().stepFrames(2);
+    EXPECT_FALSE(app->interstitialTriggered) << "lifted elsewhere";
+    platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
+    platform::engine().stepFrames(2);
+    EXPECT_FALSE(app->interstitialTriggered) << "not before the lift";
+    platform::display::input().touch(platform::display::TouchPhase::Ended, x, y, 1);
+    platform::engine().stepFrames(2);
+    EXPECT_TRUE(app->interstitialTriggered);
+    app->interstitialTriggered = false;
+}
+
+// ---- The stores' welcome tips ----
+
+TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSomethingElseHappens) {
+    ASSERT_TRUE(app->tutorial && app->tutorial->welcome);
+    auto& welcome = *app->tutorial->welcome;
+    auto tipText = [&]() -> std::string {
+        if (!welcome.bubble || !welcome.bubble->ui || !welcome.bubble->ui->isVisible()) return "";
+        std::string out;
+        std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& o) {
+            if (o->type() == platform::DisplayType::Text) out += popups::kit::textOf(*o);
+            if (o->isGroup())
+                for (const auto& c : static_cast<platform::Group&>(*o).children()) walk(c);
+        };
+        walk(welcome.bubble->ui);
+        return out;
+    };
+    auto seconds = [](double s) { platform::engine().stepFrames(static_cast<int>(s * 30)); };
+    struct Case {
+        const char* what;
+        bool tutorialDone, visiting;
+        std::string tip;
+    } cases[] = {{"first tutorial unfinished", false, false, ""},
+                 {"shop-keeper's store", true, false, L("TOOLTIP_ZARU_STORE")},
+                 {"spell store", true, true, L("TUTORIAL_SPELL_STORE_WELCOME")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->sess("tutAll", c.tutorialDone ? Value("done") : Value());
+        if (c.visiting) app->session.set("visiting", true);
+        app->gotoView(game::views::vMrZaruStore::kModulePath);
+        seconds(0.5);
+        app->session.set("visiting", Value());
+        EXPECT_EQ(tipText(), "") << "not in the first second";
+        seconds(1.5);
+        EXPECT_EQ(tipText(), c.tip);
+        seconds(13);
+        EXPECT_EQ(tipText(), c.tip) << "still up";
+        seconds(2.5);
+        EXPECT_EQ(tipText(), "") << "gone after 15 s";
+        app->gotoView("views.vNhood");
+        seconds(1.5);
+    }
+    // The loading overlay starting ends the wait and the tip.
+    user()->sess("tutAll", "done");
+    app->gotoView(game::views::vMrZaruStore::kModulePath);
+    seconds(0.5);
+    app->showLoad([] {});
+    seconds(2);
+    EXPECT_EQ(tipText(), "");
+    app->hideLoad();
+    seconds(1);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}, {"view", Value(app->currentView)}}));
+    seconds(1.5);
+    EXPECT_EQ(tipText(), L("TOOLTIP_ZARU_STORE"));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtPopupOpened"}}));
+    EXPECT_EQ(tipText(), "") << "a popup opening ends it";
 }

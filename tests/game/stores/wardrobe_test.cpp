@@ -81,6 +81,14 @@ TEST_F(WardrobeTest, TabsListTheirKindOwnedFirstAndCullIconsOutOfView) {
     w->toggleItems();
     EXPECT_TRUE(w->list.front()->hidden);
     EXPECT_GT(w->shownCount(), 0);
+    // Asked for by its item, an icon out of view shows, wearing its piece once.
+    auto first = w->list.front();
+    w->show(*first->item);
+    EXPECT_FALSE(first->hidden);
+    ASSERT_TRUE(first->manImg);
+    EXPECT_EQ(first->manImg->numChildren(), 1);
+    w->show(*first->item);
+    EXPECT_EQ(first->manImg->numChildren(), 1);
     // An empty tab still shows one shelf.
     w->setItems({});
     EXPECT_EQ(w->shelves->numChildren(), 1);

@@ -95,7 +95,7 @@ TEST_F(InfoBubbleTest, TooltipsCloseOnOutsideTouchesOnly) {
         return Value();
     }));
     auto b = InfoBubble::create(tbl({{"x", 300}, {"y", 200}, {"width", 200}, {"height", 100}, {"tooltip", true}, {"onHide", onHide}}));
-    platform::Bounds bb = b->ui->contentBounds();
+    platform::Bounds bb = b->ui()->contentBounds();
     touch(bb.xMax, bb.yMin, 5);  // on the border: stays
     EXPECT_FALSE(b->fadeout);
     EXPECT_EQ(hidden, 0);
@@ -104,7 +104,7 @@ TEST_F(InfoBubbleTest, TooltipsCloseOnOutsideTouchesOnly) {
     EXPECT_EQ(b->closeEventId, Value(6));
     EXPECT_EQ(hidden, 1);
     advance(400);
-    EXPECT_EQ(b->ui->alpha(), 0);
+    EXPECT_EQ(b->ui()->alpha(), 0);
     touch(900, 600, 7);  // closed already: no second close
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(b->closeEventId, Value(6));
@@ -119,11 +119,11 @@ TEST_F(InfoBubbleTest, FadeInStayWaitsForATouchAndAutoCloseOtherwise) {
     timed->fadeIn();
     timed->fadeIn();  // running: no new timer
     advance(300);
-    EXPECT_EQ(stay->ui->alpha(), 1);
-    EXPECT_EQ(timed->ui->alpha(), 1);
+    EXPECT_EQ(stay->ui()->alpha(), 1);
+    EXPECT_EQ(timed->ui()->alpha(), 1);
     advance(4500);
-    EXPECT_EQ(stay->ui->alpha(), 1);
-    EXPECT_EQ(timed->ui->alpha(), 0);
+    EXPECT_EQ(stay->ui()->alpha(), 1);
+    EXPECT_EQ(timed->ui()->alpha(), 0);
     stay->removeSelf();
     timed->removeSelf();
 }
@@ -138,6 +138,39 @@ TEST_F(InfoBubbleTest, TailFollowsAMovingTarget) {
     EXPECT_EQ(b->tip->rotation(), 180);
     b->removeSelf();
     advance(40);
+}
+
+TEST_F(InfoBubbleTest, TheGroupOwnsTheBubble) {
+    // A layer dropped without removeSelf frees its bubble, also one whose tail points at the layer.
+    for (bool pointsAtLayer : {false, true}) {
+        std::weak_ptr<InfoBubble> weak;
+        std::weak_ptr<platform::Group> group;
+        {
+            auto layer = platform::Group::create();
+            Value opts = tbl({{"parent", Value(layer)}, {"tooltip", true}});
+            if (pointsAtLayer) opts.set("target", Value(std::static_pointer_cast<platform::Object>(layer)));
+            auto b = InfoBubble::create(opts);
+            b->setText("Hello");
+            b->fadeIn();
+            weak = b;
+            group = b->ui();
+        }
+        advance(5000);
+        EXPECT_TRUE(weak.expired()) << pointsAtLayer;
+        EXPECT_TRUE(group.expired()) << pointsAtLayer;
+    }
+    // Held by its group alone, a bubble on the screen still answers and goes with its removal.
+    std::weak_ptr<InfoBubble> weak = InfoBubble::create(tbl({{"x", 300}, {"y", 200}, {"tooltip", true}}));
+    ASSERT_FALSE(weak.expired());
+    touch(900, 600, 3);
+    advance(400);
+    auto b = weak.lock();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->ui()->alpha(), 0);
+    b->removeSelf();
+    b.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(InfoBubble::tooltips().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shine and sparkles of a shiny egg following the device's tilt.
 #include "game/util/shineHelpers.h"
 
+#include "framework/qvl1000/qvServices.h"
 #include "game/util/random.h"
 #include "toolkit_fixture.h"
 
@@ -75,6 +76,52 @@ TEST_F(ShineTest, SparklesLightOnlyWhileTheDeviceMovesAndHideAtExtremeTilt) {
     util::shine::sparkleUpdate(*g, TiltRecord{7, 7, 35});
     EXPECT_NEAR(g->sparkle[3].sprite->x(), g->sparkle[3].ox * 0.05, 1e-9);
     g->group->removeSelf();
+}
+
+// Another kind of generator with the game's sequence, which the sparkles reach only through the
+// framework's interface.
+struct Forwarding final : qvl1000::RandomGenerator {
+    util::Random inner;
+    double random() override { return inner.random(); }
+    double random(double n) override { return inner.random(n); }
+    double random(double a, double b) override { return inner.random(a, b); }
+    void randomseed(double seed) override { inner.randomseed(seed); }
+    double scurr() const override { return inner.scurr(); }
+};
+
+// A moving frame draws one number from 1 to 100 per sparkle, in order, and lights those that
+// drew 5 or less: the very draws and state of the game's generator, whether it is the installed
+// game generator (drawn inline) or another.
+TEST_F(ShineTest, AMovingFrameDrawsOncePerSparkleInOrder) {
+    for (bool gameGenerator : {true, false}) {
+        SCOPED_TRACE(gameGenerator);
+        auto g = util::shine::sparkleInit(tbl({}), 180, 240);
+        ASSERT_EQ(g->sparkle.size(), 10u);
+        if (!gameGenerator) qvl1000::services().rng = std::make_shared<Forwarding>();
+        int litFrames = 0;
+        for (double seed = 1; seed < 400 && litFrames < 3; ++seed) {
+            for (auto& s : g->sparkle) {
+                s.sprite->setAlpha(0);
+                s.direction = 0;
+            }
+            util::randomseed(seed);
+            util::Random twin;
+            twin.randomseed(seed);
+            util::shine::sparkleUpdate(*g, TiltRecord{2, 1, 35});
+            bool anyLit = false;
+            for (const auto& s : g->sparkle) {
+                const bool lit = twin.random(1, 100) <= 5;
+                anyLit = anyLit || lit;
+                ASSERT_EQ(s.direction != 0, lit) << "seed " << seed;
+                ASSERT_DOUBLE_EQ(s.sprite->alpha(), lit ? 1 : 0) << "seed " << seed;
+            }
+            ASSERT_EQ(util::scurr(), twin.scurr()) << "seed " << seed;
+            litFrames += anyLit;
+        }
+        EXPECT_EQ(litFrames, 3);
+        g->group->removeSelf();
+    }
+    util::installRandom();
 }
 
 }  // namespace

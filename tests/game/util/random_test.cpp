@@ -97,6 +97,29 @@ TEST_F(GameRandom, IntegerStepsKeepTheFloatingPointSequence) {
     }
 }
 
+// A drawn comparison is the draw itself compared: the same answers and states as random(a, b) <=
+// limit, for bounds that change between draws (each change finds its own threshold), fractional
+// bounds and limits, a limit below or above every draw, reversed bounds and a fractional state.
+TEST_F(GameRandom, DrawnComparisonsAreTheDrawsComparedInTheSameSequence) {
+    struct Case {
+        double a, b, limit;
+    } cases[] = {{1, 100, 5},   {1, 100, 5},  {1, 100, 50.5}, {0, 9, 0},        {1, 100, 0},
+                 {1, 100, 100}, {2.5, 7, 4},  {-10, 10, -3},  {1, 1, 1},        {5, 1, 3},
+                 {1, 100, std::nan("")},      {1, 32768, 16384}, {1, 100, 5}};
+    for (double seed : {1.0, 42.5, 2147483647.0, 7.0}) {
+        util::Random drawn, called;
+        drawn.randomseed(seed);
+        called.randomseed(seed);
+        for (int round = 0; round < 300; ++round)
+            for (const Case& c : cases) {
+                const bool want = called.random(c.a, c.b) <= c.limit;
+                ASSERT_EQ(drawn.drawAtMost(c.a, c.b, c.limit), want)
+                    << "seed " << seed << " round " << round << " bounds " << c.a << ".." << c.b << " limit " << c.limit;
+                ASSERT_EQ(drawn.scurr(), called.scurr()) << "seed " << seed << " round " << round;
+            }
+    }
+}
+
 TEST_F(GameRandom, UStaysBelowOne) {
     // x = 32767 maps to 0: u never reaches 1.
     for (int i = 0; i < 5000; ++i) {

@@ -264,6 +264,8 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     platform::engine().stepFrames(30);
     ASSERT_EQ(app->getCurrentViewName(), "vDevGallery");
 
+    tapRow(0);  // Messages >
+    ASSERT_EQ(app->getCurrentViewName(), "vDevGallery");
     tapRow(1);  // OkCancel
     auto popup = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
     ASSERT_TRUE(popup);
@@ -274,8 +276,10 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     platform::engine().stepFrames(30);
     EXPECT_TRUE(popup->destroyed);
 
-    auto rows = game::views::vDevGallery::rows();
-    // Other parts of the game add rows after the gallery's own.
+    input.key("f9", "down");  // the main page again, then the dialogs' page
+    platform::engine().stepFrames(30);
+    tapRow(1);  // Dialogs >
+    auto rows = game::views::vDevGallery::rows(game::views::vDevGallery::kDialogsPage);
     size_t under = 0;
     while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;
     ASSERT_LT(under, rows.size());

@@ -41,27 +41,36 @@ TEST(DevGallery, StartsOnlyInDevelopmentWithTheVariable) {
     EXPECT_TRUE(log.has("Popup gallery: press f9"));
 }
 
-TEST(DevGallery, ListsEveryTemplateThenTheDialogRows) {
+TEST(DevGallery, PagesListEveryTemplateAndTheDialogRowsAndTheMainPageFitsOnScreen) {
     platform::modules().reset();
     util::l10n::load("en");
     popups::templates::reset();
-    auto rows = vDevGallery::rows();
     auto names = popups::templates::names();
     std::erase(names, "PersonalityChart");  // it needs an egg: opened by the row "Personality"
-    const std::vector<std::string> dialogRows = {"dialogBase",  "dialogBase x3",  "Ok under dialog",  "tutorial done",
-                                                 "dialogGrow",  "forcehatch",     "hatch skipGrow",   "hatch instahatch",
-                                                 "buy enough",  "buy short"};
-    // Rows other parts of the game add follow the gallery's own.
-    ASSERT_GE(rows.size(), names.size() + dialogRows.size());
+    auto messages = vDevGallery::rows(vDevGallery::kMessagesPage);
+    ASSERT_EQ(messages.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(messages[i].name, names[i]);
+    const std::vector<std::string> dialogRows = {"dialogBase", "dialogBase x3",    "Ok under dialog", "dialogGrow", "forcehatch",
+                                                 "hatch skipGrow", "hatch instahatch", "buy enough",    "buy short"};
+    auto dialogs = vDevGallery::rows(vDevGallery::kDialogsPage);
+    ASSERT_EQ(dialogs.size(), dialogRows.size());
+    for (size_t i = 0; i < dialogRows.size(); ++i) EXPECT_EQ(dialogs[i].name, dialogRows[i]);
+    // The main page opens the two pages first; rows other parts of the game add follow.
+    auto rows = vDevGallery::rows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "Messages >");
+    EXPECT_EQ(rows[1].name, "Dialogs >");
+    EXPECT_EQ(rows[2].name, "tutorial done");
     const size_t before = rows.size();
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(rows[i].name, names[i]);
-    for (size_t i = 0; i < dialogRows.size(); ++i) EXPECT_EQ(rows[names.size() + i].name, dialogRows[i]);
     vDevGallery::addRow("extra", [] {});
     vDevGallery::addRow("extra", [] {});
     EXPECT_EQ(vDevGallery::rows().size(), before + 1) << "a second row of one name replaces the first";
-    // Rows stand 4 to a line.
+    // Rows stand 4 to a line, and every row of the main page, with every page the gallery's start
+    // adds, is on the 640-high screen.
+    ASSERT_TRUE(vDevGallery::startFromEnvironment(2, galleryOn));
     EXPECT_EQ(vDevGallery::rowCentre(5).x, vDevGallery::rowCentre(1).x);
     EXPECT_EQ(vDevGallery::rowCentre(4).y - vDevGallery::rowCentre(0).y, vDevGallery::STEP_Y);
+    EXPECT_LE(vDevGallery::rowCentre(vDevGallery::rows().size() - 1).y + vDevGallery::ROW_H / 2, 640);
     popups::templates::reset();
     util::l10n::reset();
 }

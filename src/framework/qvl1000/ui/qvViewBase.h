@@ -44,6 +44,10 @@ public:
     void stop();       // "ON" -> "STOP", then onStop or stopDone
     void stopDone();   // "STOP" -> "OFF"
 
+    // Called by the application as it exits, before it saves the game: what the view still owes
+    // the player (coins in the air, an edit under way) goes into the models now.
+    virtual void settleBeforeExit() {}
+
 protected:
     // True when the view runs an entry (exit) of its own and will call startDone (stopDone).
     virtual bool onStart() { return false; }

@@ -1,0 +1,45 @@
+#pragma once
+// The minigames' results popup in its first form: the "GameOver" template filled from one game's
+// result. It shows the score and the best score (blue, with the high-score ribbon pulsing, when the
+// score beats the best; no ribbon otherwise), each reward tier's threshold and charms, and the
+// coins earned; then gives each tier box its look: a tier neither reached now nor before is half
+// transparent without its check, one reached before shows its check and a green text without its
+// charm count, one reached now turns to that look, 250 ms apart per tier. The button row fades in
+// after the new tiers (at once when there are none). Paying the coins and charms is the
+// minigame's own business: the popup only shows them.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/popups/base.h"
+
+namespace minigames::resultsPopup {
+
+struct Tier {
+    double threshold = 0;  // the score that reaches it
+    int charms = 0;        // what it pays
+};
+
+struct Result {
+    double score = 0;
+    double best = 0;  // the best score before this game
+    double coins = 0;
+    std::array<Tier, 3> tiers{};
+    std::string scoreLabel;  // put after each threshold ("points")
+    std::function<void()> onQuit, onReplay;
+};
+
+// Time between two tiers' turns and the length of one turn (ms).
+constexpr double kTierStep = 250;
+constexpr double kTierTurn = 250;
+
+// How a tier box looks, and whether it turns to the earned look now.
+enum class TierLook { NotReached, ReachedBefore, ReachedNow };
+TierLook tierLook(const Result& r, int tier);
+
+// Opens (or queues) the popup; null when it cannot be built.
+popups::PopupPtr open(const Result& r);
+
+}  // namespace minigames::resultsPopup
