@@ -45,7 +45,7 @@ std::shared_ptr<widgets::InfoBubble> showTip(const Rule& rule) {
                                                    {"tooltip", true},
                                                    {"target", at(0.75, 0.2)}}));
     if (!bubble) return nullptr;
-    bubble->ui->name = std::string("welcome:") + rule.view;
+    bubble->ui()->name = std::string("welcome:") + rule.view;
     bubble->setText(tbl({{"text", L(rule.text)},
                          {"fontSize", 24},
                          {"width", data::models::tuning("TUTORIAL_INFO_BUBBLE_STANDARD_WIDTH", 300)}}));
