@@ -1,5 +1,7 @@
 #include "game/comps/EggNameBanner.h"
 
+#include "game/popups/eggRenaming.h"
+
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -21,7 +23,6 @@ namespace disp = platform::display;
 
 namespace {
 
-constexpr const char* kRenamePopup = "eggRenaming";
 
 bool tutorialRunning() {
     auto u = data::models::sessionUser();
@@ -211,19 +212,21 @@ void EggNameBanner::positionEditIcon() {
 void EggNameBanner::onEditRelease() {
     if (!allowInput || !ui || !ui->isVisible()) return;
     allowInput = false;
-    if (!qvl1000::classes().has(kRenamePopup)) {
-        Log::warn("EggNameBanner: the rename popup is not available yet");
+    std::weak_ptr<EggNameBanner> weak = weak_from_this();
+    renamePopup = popups::EggRenaming::create(tbl({{"egg", egg_.lock() ? Value(egg_.lock()) : Value()},
+                                                   {"actor", actor_},
+                                                   {"y", AS().h40}}));
+    if (!renamePopup) {
+        Log::warn("EggNameBanner: the rename popup did not open");
         allowInput = true;
         return;
     }
-    std::weak_ptr<EggNameBanner> weak = weak_from_this();
-    util::shell::openDialog(kRenamePopup, tbl({{"egg", egg_.lock() ? Value(egg_.lock()) : Value()},
-                                               {"actor", actor_},
-                                               {"y", AS().h40},
-                                               {"closeCallback", platform::fn([weak](const platform::Args&) -> Value {
-                                                    if (auto s = weak.lock()) s->allowInput = true;
-                                                    return {};
-                                                })}}));
+    renamePopup->onRenamed = [weak](const std::string& name) {
+        if (auto s = weak.lock()) s->updateText(name);
+    };
+    renamePopup->allowInput = [weak] {
+        if (auto s = weak.lock()) s->allowInput = true;
+    };
 }
 
 void EggNameBanner::destroy() {

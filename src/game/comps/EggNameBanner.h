@@ -6,8 +6,8 @@
 //
 // The tutorial counts as running while the session flag "tutBackyard" is not "done". An absent or
 // empty name builds nothing. A shared egg outside the care scene needs btn_callback (logged at
-// FATAL, nothing built). The rename popup ("eggRenaming") is opened through the dialog stack
-// when it is registered; until it exists a pencil tap logs and lets input through again.
+// FATAL, nothing built). The pencil opens the rename popup (`popups::EggRenaming`), which renames
+// and pays; the banner shows the new name and takes taps again when the popup has gone.
 //
 // Options: parent, x, y, text, egg, actor, isMultiplayer, filename, font, fontsize | fontSize,
 // fontcolor | fontColor, textOffsetX, textOffsetY, renameEnabled, inCareRoom,
@@ -21,6 +21,10 @@
 #include "game/widgets/personalityemblem.h"
 #include "platform/display/display.h"
 #include "platform/widgets/button.h"
+
+namespace popups {
+class EggRenaming;
+}
 
 namespace data::models {
 class modelEgg;
@@ -61,6 +65,7 @@ public:
     // The pencil's release.
     void onEditRelease();
     void destroy();
+    std::shared_ptr<popups::EggRenaming> renamePopup;  // the open rename popup
 
 private:
     EggNameBanner() = default;

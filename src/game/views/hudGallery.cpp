@@ -26,7 +26,9 @@
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/vGame.h"
 #include "platform/core/engine.h"
+#include "platform/value/json.h"
 #include "platform/core/runtime.h"
 
 namespace game::views::hudGallery {
@@ -271,12 +273,56 @@ void visitButtons() {
     panel().keep.push_back(train);
     panel().onClose.push_back([train] { train->destroy(); });
     auto& as = AS();
-    label(g, "train: top-left corner", as.screen.left + 110, as.screen.top + 110);
+    label(g, "train: top-left corner", as.screen.left + 110, as.screen.top + 130);
     auto gift = comps::ButtonTickleGift::create(tbl({{"parent", obj(g)}, {"giftState", 2}, {"xDest", 700}}));
     gift->setLoc(700, 330);
     panel().keep.push_back(gift);
     panel().onClose.push_back([gift] { gift->destroy(); });
     label(g, "tickle gift: a ticket to collect", 700, 460);
+}
+
+// A visit of Rosa's house, as the online world would report it, and the care scene on her egg:
+// the heart button, the visitor card and the tickle gift. With `giftReady` the egg's gift of this
+// visit has already dropped and waits to be collected.
+void careVisit(bool giftReady) {
+    closePanel();
+    auto app = game::APP();
+    if (!app || !app->manager) return;
+    if (app->manager->isVisiting()) app->manager->leaveVisitMode();
+    if (auto user = data::models::sessionUser()) {
+        user->sess("tutAll", "done");
+        if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl({}));
+        if (user->data["nestara"]["userName"].toString("").empty()) user->data["nestara"].set("userName", "Gallery");
+    }
+    Value result = platform::jsonDecode(R"({"CV": 5, "UN": "Rosa", "H": 3, "AI": 3, "B3H": 1234,
+        "sharedData": {"_id": "OTHER", "activeHouse": 1,
+                       "houses": {"Ab3x_": {"_id": "Ab3x_", "housetype": 1}},
+                       "eggs": [{"_id": "Eg1__", "name": "Rosie", "slot": 3, "eggtype": 1}],
+                       "backyard": []}})");
+    app->manager->enterVisitMode(result);
+    auto it = app->manager->eggs.find("Eg1__");
+    if (it == app->manager->eggs.end()) return;
+    if (giftReady) {
+        Value states = data::models::appSession()["visiting"]["tickleGiftState"];
+        if (auto user = data::models::sessionUser(); states.isTable() && user) {
+            const std::string type = user->data["houseType"].toString("standard");
+            if (states[type].isTable()) states[type].set(3, 2);
+        }
+    }
+    app->session.set("egg", Value(it->second));
+    app->gotoView("views.vGame", tbl({{"noCollapse", true}}));
+}
+
+// The care scene at home with every tutorial done: the name banner's pencil, emblem and camera,
+// the insta-hatch button and the tickle gift's home form.
+void careHome() {
+    closePanel();
+    auto app = game::APP();
+    if (!app || !app->manager) return;
+    if (app->manager->isVisiting()) app->manager->leaveVisitMode();
+    if (auto user = data::models::sessionUser())
+        for (const char* k : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutBackyard"}) user->sess(k, "done");
+    game::views::openCareSceneWithFirstEgg(true);
 }
 
 void reportCard() {
@@ -306,6 +352,9 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "referral meter", referralMeter);
     vDevGallery::addRow(kPage, "report card", reportCard);
     vDevGallery::addRow(kPage, "visit buttons", visitButtons);
+    vDevGallery::addRow(kPage, "care at home", careHome);
+    vDevGallery::addRow(kPage, "care visit", [] { careVisit(false); });
+    vDevGallery::addRow(kPage, "care visit: gift dropped", [] { careVisit(true); });
 }
 
 }  // namespace game::views::hudGallery

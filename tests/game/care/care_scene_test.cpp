@@ -4,7 +4,10 @@
 
 #include "game/care/care_fixture.h"
 
+#include "game/comps/ButtonTickleGift.h"
 #include "game/comps/EggNameBanner.h"
+#include "game/data/socialData.h"
+#include "game/views/vGame_hud.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/rooms.h"
 #include "game/data/models/modelOwner.h"
@@ -464,8 +467,8 @@ TEST_F(CareSceneAfterTheFirstAdoption, OpensInTheBathroomWithItsShelfAndTheTutor
 struct CareSceneVisit : CareFixture {};
 
 TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
-    // The visit's record, as the visit's loading sets it (the gift states live in it).
-    app->session.set("visiting", tbl({{"UN", "Hazel"}}));
+    // A visit holds its own tickle-gift states, made anew when it starts.
+    app->session.set("visiting", tbl({{"tickleGiftState", tbl({})}}));
     app->session.set("visitedUser", tbl({{"name", "Hazel"}}));
     auto s = open();
     ASSERT_TRUE(s);
@@ -476,19 +479,21 @@ TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
     EXPECT_TRUE(s->visitorCard);
     EXPECT_GT(s->btnBack->x(), 480);
     EXPECT_GT(s->btnBack->y(), 320);
-    // The gift button's state becomes the scene's (taken every frame while visiting).
+    // The egg's gift has dropped and waits: leaving and coming back during the visit keeps it.
     ASSERT_TRUE(s->careHud && s->careHud->tickleGift);
-    s->careHud->tickleGift->giftState = 2;
-    run(50);
+    s->careHud->tickleGift->giftState = data::socialData::kTickleGiftStateGifted;
+    run(100);
     const std::string type = s->houseType;
     const int slot = s->eggSlot;
     backKey();  // the back key is the exit button
     run(600);
     EXPECT_EQ(app->getCurrentViewName(), "vNursery");
-    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), 2);
+    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), data::socialData::kTickleGiftStateGifted);
     auto again = open();
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->giftState.toNumber(), 2);
+    EXPECT_EQ(again->giftState.toNumber(), data::socialData::kTickleGiftStateGifted);
+    ASSERT_TRUE(again->careHud && again->careHud->tickleGift);
+    EXPECT_EQ(again->careHud->tickleGift->giftState, data::socialData::kTickleGiftStateGifted);
     app->session.set("visiting", Value());
 }
 

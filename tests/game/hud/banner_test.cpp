@@ -5,6 +5,8 @@
 
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/hudCommon.h"
+#include "game/comps/zaririactor.h"
+#include "game/popups/eggRenaming.h"
 
 using namespace testhud;
 using comps::EggNameBanner;
@@ -135,3 +137,20 @@ TEST_F(BannerTest, ASharedEggInTheNurseryShowsItsPartnerAndButton) {
 }
 
 }  // namespace
+
+TEST_F(BannerTest, ThePencilOpensTheRenamePopupOnceAndTakesTapsAgainWhenItHasGone) {
+    auto b = make(tbl({{"text", "Pip"}, {"renameEnabled", true}, {"actor", Value(std::static_pointer_cast<platform::Object>(egg->getActor()))}}));
+    ASSERT_TRUE(b && b->editGroup);
+    b->onEditRelease();
+    ASSERT_TRUE(b->renamePopup);
+    auto first = b->renamePopup;
+    run(400);
+    ASSERT_TRUE(activePopup());
+    b->onEditRelease();  // a second tap while it is open opens nothing more
+    EXPECT_EQ(b->renamePopup, first);
+    activePopup()->close(tbl({{"force", true}}));
+    run(600);
+    EXPECT_TRUE(b->allowInput);
+    b->renamePopup->onRenamed("Bea");
+    EXPECT_EQ(b->label->text(), "Bea");
+}

@@ -15,7 +15,7 @@ using comps::ButtonMailbox;
 
 namespace {
 
-struct MailboxTest : HudFixture {
+struct MailboxButton : HudFixture {
     std::vector<std::string> sent;
     // Answers by request kind, taken in turn (the last one repeats).
     std::map<std::string, std::vector<Value>> answers;
@@ -54,7 +54,7 @@ struct MailboxTest : HudFixture {
     static double recountTime() { return data::models::tuning("VALENTINE_GIFT_COUNT_TIME", 300); }
 };
 
-TEST_F(MailboxTest, AtHomeACountThatDiffersFetchesTheListAndKeepsEachGiftOnce) {
+TEST_F(MailboxButton, AtHomeACountThatDiffersFetchesTheListAndKeepsEachGiftOnce) {
     Value list = platform::arr({event("Ann", "fdcupcake"), event("Bo", "fdgrapes"), event("Ann", "fdcupcake")});
     answers["valentinescount"] = {count(2), count(2)};
     answers["valentinesgiftlist"] = {ok(list)};
@@ -79,7 +79,7 @@ TEST_F(MailboxTest, AtHomeACountThatDiffersFetchesTheListAndKeepsEachGiftOnce) {
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), 2u);
 }
 
-TEST_F(MailboxTest, FloodProtectionRetriesSoonOtherFailuresStopTheRecount) {
+TEST_F(MailboxButton, FloodProtectionRetriesSoonOtherFailuresStopTheRecount) {
     struct Case {
         Value answer;
         bool retried;
@@ -107,7 +107,7 @@ TEST_F(MailboxTest, FloodProtectionRetriesSoonOtherFailuresStopTheRecount) {
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), 1u);
 }
 
-TEST_F(MailboxTest, NothingIsAskedWithoutAnOnlineNameAndNothingAfterTheButtonIsGone) {
+TEST_F(MailboxButton, NothingIsAskedWithoutAnOnlineNameAndNothingAfterTheButtonIsGone) {
     answers["valentinescount"] = {count(1)};
     answers["valentinesgiftlist"] = {ok(platform::arr({event("Ann", "fdcupcake")}))};
     comps::hud::nestara().set("userName", "");
@@ -123,7 +123,7 @@ TEST_F(MailboxTest, NothingIsAskedWithoutAnOnlineNameAndNothingAfterTheButtonIsG
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), 0u);
 }
 
-TEST_F(MailboxTest, GiftEventsFromTheOnlineWorldAreCheckedBeforeTheyAreKept) {
+TEST_F(MailboxButton, GiftEventsFromTheOnlineWorldAreCheckedBeforeTheyAreKept) {
     auto b = box();
     Value noItem = event("Ann", "fdcupcake");
     noItem.set("EP2", Value());
@@ -146,7 +146,7 @@ TEST_F(MailboxTest, GiftEventsFromTheOnlineWorldAreCheckedBeforeTheyAreKept) {
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), ButtonMailbox::maxGifts());
 }
 
-TEST_F(MailboxTest, AVisitedMailboxOpensTheGiftChoiceUnlessFullOrGiftedToday) {
+TEST_F(MailboxButton, AVisitedMailboxOpensTheGiftChoiceUnlessFullOrGiftedToday) {
     ASSERT_TRUE(enterVisit());
     const double max = static_cast<double>(ButtonMailbox::maxGifts());
     struct Case {
@@ -189,7 +189,7 @@ TEST_F(MailboxTest, AVisitedMailboxOpensTheGiftChoiceUnlessFullOrGiftedToday) {
     EXPECT_EQ(activePopup()->args["title"]["text"].toString(), L("VALENTINE_DONE_TITLE"));
 }
 
-TEST_F(MailboxTest, TheSpeechBubbleShowsAnUnseenHolidayOrPendingGiftsAtHomeOnly) {
+TEST_F(MailboxButton, TheSpeechBubbleShowsAnUnseenHolidayOrPendingGiftsAtHomeOnly) {
     app->manager->setLSItem("valentines", "");
     auto b = box(tbl({{"speechbubble", "art/missing.png"}, {"holiday", "valentines"}}));
     ASSERT_TRUE(b->speechbubble);

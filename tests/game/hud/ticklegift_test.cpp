@@ -114,8 +114,8 @@ TEST_F(TickleGift, TicklesOutsideASessionOrBeforeTheTutorialsEndGiveNothing) {
 TEST_F(TickleGift, AVisitedEggGivesItsCoinsAndItemOnceAndKeepsItsStateForTheVisit) {
     Value b = data::models::modelUser::B;
     b.set("visitingGiftCoinWeights", platform::arr({tbl({{"weight", 1}, {"amount", 40}})}));
-    b.set("visitingGiftItems", platform::arr({tbl({{"weight", 1}, {"name", "none"}, {"personality", "dark"}}),
-                                              tbl({{"weight", 0}, {"name", "fdgrapes"}}),
+    // A weight of 0 is never drawn: the cupcake is certain.
+    b.set("visitingGiftItems", platform::arr({tbl({{"weight", 0}, {"name", "none"}, {"personality", "dark"}}),
                                               tbl({{"weight", 3}, {"name", "fdcupcake"}, {"personality", "cute"}})}));
     auto visitor = enterVisit();
     ASSERT_TRUE(visitor);

@@ -1,0 +1,50 @@
+// A visit's care scene reached from the developer gallery as a player would: the egg's dropped
+// tickle gift is collected by a tap (gone, the gift popup open) and the heart button is there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/run/hatchwell_process.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
+
+using platform::Value;
+
+namespace {
+
+class HatchwellHudVisit : public hwrun::HatchwellProcess {};
+
+Value findNamed(const Value& n, const std::string& name) {
+    if (!n.isTable()) return {};
+    if (n["name"].toString() == name) return n;
+    Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+        if (Value f = findNamed(kids[static_cast<int>(i)], name); !f.isNil()) return f;
+    return {};
+}
+
+}  // namespace
+
+TEST_F(HatchwellHudVisit, TheDroppedTickleGiftIsCollectedByATap) {
+    ASSERT_TRUE(platform::writeFile(path("visit.json"), R"([{"wait": 2000}, {"tap-text": "Enter"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
+        {"tap-text": "HUD pieces >"}, {"wait": 800}, {"tap-text": "care visit: gift dropped"}, {"wait": 3000},
+        {"screenshot": "visit.png"}, {"dump-tree": "before.json"},
+        {"touch": [768, 505], "phase": "began"}, {"touch": [768, 505], "phase": "ended"}, {"wait": 1200},
+        {"screenshot": "collected.png"}, {"dump-tree": "after.json"}])"));
+    setenv("HW_ENV", "dev", 1);
+    setenv("HW_GALLERY", "on", 1);
+    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("visit.json")});
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string t1, t2;
+    ASSERT_TRUE(platform::readFile(path("before.json"), t1));
+    ASSERT_TRUE(platform::readFile(path("after.json"), t2));
+    Value before = platform::jsonDecode(t1), after = platform::jsonDecode(t2);
+    Value gift = findNamed(before, "tickleGift");
+    ASSERT_TRUE(gift.isTable()) << "no tickle gift in the visit's care scene";
+    EXPECT_TRUE(gift["isVisible"].truthy());
+    EXPECT_FALSE(findNamed(after, "tickleGift")["isVisible"].truthy());
+    EXPECT_GT(findNamed(after, "gActivePopups")["children"].length(), 0u) << "the gift popup";
+    EXPECT_TRUE(findNamed(before, "heartButton").isTable());
+}
