@@ -52,9 +52,10 @@ public:
     Value(unsigned long long n) : v_(static_cast<double>(n)) {}
     Value(double n) : v_(n) {}
     Value(float n) : v_(static_cast<double>(n)) {}
-    Value(const char* s) : v_(std::string(s ? s : "")) {}
+    Value(const char* s) : v_(std::in_place_type<std::string>, s ? s : "") {}
     Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
+    // Made in place: no string made first and then moved in.
+    Value(std::string_view s) : v_(std::in_place_type<std::string>, s) {}
     Value(TablePtr t);
     Value(FunctionPtr f);
     Value(NativeFunction f);
