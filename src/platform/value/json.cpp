@@ -19,15 +19,15 @@ struct TableBuilder {
 
     // The reader's buffer of one level becomes the table's part when it holds about as many as
     // it should keep; the level then starts a buffer of the size just seen for its next table.
-    template <class T> static bool take(std::vector<T>& part, std::vector<T>& buffer) {
+    template <class T> static bool take(parts::Vector<T>& part, parts::Vector<T>& buffer) {
         const size_t n = buffer.size();
         if (buffer.capacity() > n + n / 2 + 2) return false;
         part = std::move(buffer);
-        buffer = std::vector<T>();
+        buffer = parts::Vector<T>();
         buffer.reserve(n);
         return true;
     }
-    static void takeArray(Table& t, std::vector<Value>& items) {
+    static void takeArray(Table& t, parts::Vector<Value>& items) {
         if (take(t.arr_, items)) {
             while (!t.arr_.empty() && t.arr_.back().isNil()) t.arr_.pop_back();
             return;
@@ -108,7 +108,7 @@ struct TableBuilder {
         t.hashLive_ = n;
         t.rebuildIndex(n);
     }
-    static void takeMembers(Table& t, std::vector<std::pair<Value, Value>>& members, const uint8_t* marks) {
+    static void takeMembers(Table& t, parts::Vector<std::pair<Value, Value>>& members, const uint8_t* marks) {
         const bool repeated = repeats(members.data(), members.size(), marks);
         if (!repeated && take(t.hash_, members)) {
             t.hashLive_ = t.hash_.size();
@@ -591,8 +591,8 @@ public:
 
 private:
     struct Level {
-        std::vector<Value> items;
-        std::vector<std::pair<Value, Value>> members;
+        parts::Vector<Value> items;
+        parts::Vector<std::pair<Value, Value>> members;
         std::vector<uint8_t> marks;  // of the members' names
     };
 
@@ -666,21 +666,23 @@ private:
         const bool negative = p < end_ && *p == '-';
         if (negative) ++p;
         if (p == end_ || !digit(*p)) return false;
+        // Digits go into m as they are checked; past 19 of them m wraps and is not used.
         uint64_t m = 0;
-        int significant = 0;  // digits gathered into m, from the first non-zero one
-        auto gather = [&](char c) {
-            if (significant == 0 && c == '0') return;
-            if (++significant <= 19) m = m * 10 + static_cast<uint64_t>(c - '0');
-        };
-        if (*p == '0') ++p;
-        else
-            while (p < end_ && digit(*p)) gather(*p++);
+        size_t digits = 0;  // gathered into m, leading zeros of a fraction included
+        if (*p == '0') {
+            ++p;
+        } else {
+            const char* first = p;
+            while (p < end_ && digit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+            digits = static_cast<size_t>(p - first);
+        }
         int exp10 = 0;
         if (p < end_ && *p == '.') {
             ++p;
             if (p == end_ || !digit(*p)) return false;
             const char* f = p;
-            while (p < end_ && digit(*p)) gather(*p++);
+            while (p < end_ && digit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+            digits += static_cast<size_t>(p - f);
             exp10 = -static_cast<int>(std::min<ptrdiff_t>(p - f, 100000));
         }
         if (p < end_ && (*p == 'e' || *p == 'E')) {
@@ -696,7 +698,7 @@ private:
             exp10 += down ? -e : e;
         }
         p_ = p;
-        if (significant <= 19 && m <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        if (digits <= 19 && m <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
             double v = static_cast<double>(m);
             v = exp10 < 0 ? v / kPow10[-exp10] : v * kPow10[exp10];
             out = negative ? -v : v;
@@ -947,14 +949,19 @@ bool jsonDecodeReference(std::string_view text, Value& out, JsonError* err) {
 }
 
 bool jsonDecode(std::string_view text, Value& out, JsonError* err) {
+    Value v;
+    bool ok;
     {
+        // The record's tables and parts are built in one arena of their own.
+        parts::Builder building(text.size());
         Reader reader(text);
-        Value v;
-        if (reader.document(v)) {
-            out = std::move(v);
-            return true;
-        }
+        ok = reader.document(v);
     }
+    if (ok) {
+        out = std::move(v);
+        return true;
+    }
+    v = Value();
     return jsonDecodeReference(text, out, err);
 }
 
