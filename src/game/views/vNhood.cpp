@@ -20,7 +20,7 @@
 #include "game/comps/ButtonVideoAd.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
