@@ -136,7 +136,11 @@ std::shared_ptr<sharesheetbutton> sharesheetbutton::create(const Value& opts) {
                                 {"fontSize", kBubbleFontSize}}));
         if (auto ui = s->bubble->ui(); ui && s->button) {
             ui->name = "sharesheettooltip";
-            ui->setPosition(s->button->x() + (s->button->contentWidth() - ui->contentWidth()) / 2, s->button->y() + kBubbleBelow);
+            ui->setVisible(false);  // alpha 0 alone would still take touches
+            // Right edges meet; the bubble's middle is its background's, which need not be its origin.
+            const double w = s->bubble->bg ? s->bubble->bg->width() : ui->contentWidth();
+            const double mid = s->bubble->bg ? s->bubble->bg->x() : 0;
+            ui->setPosition(s->button->x() + (s->button->contentWidth() - w) / 2 - mid, s->button->y() + kBubbleBelow);
             s->bubble->updateTipPosition();
         }
     }

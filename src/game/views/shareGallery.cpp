@@ -69,8 +69,8 @@ void minigameScore() {
 }  // namespace
 
 void addGalleryRows() {
-    vDevGallery::addRow(kPage, "Nursery: screen capture", nurseryCapture);
-    vDevGallery::addRow(kPage, "Neighbourhood: house bought", nhoodPurchase);
+    vDevGallery::addRow(kPage, "Nursery capture", nurseryCapture);
+    vDevGallery::addRow(kPage, "House bought", nhoodPurchase);
     vDevGallery::addRow(kPage, "Minigame score", minigameScore);
 }
 

@@ -18,6 +18,7 @@
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/files.h"
+#include "platform/display/content.h"
 #include "platform/render/capture.h"
 #include "platform/render/image_io.h"
 
@@ -104,8 +105,7 @@ TEST_F(ShareButtonTest, NewIsVisibleOnlyWhenHiddenIsExactlyFalseAndSitsInTheTopR
         EXPECT_NEAR(b.yMin, as.screen.top + 8, 0.5) << c.name;
         auto ui = made->bubble->ui();
         EXPECT_FALSE(ui->isVisible()) << c.name << ": the tooltip starts hidden";
-        EXPECT_NEAR(ui->x() + ui->contentWidth() / 2, made->button->x() + made->button->contentWidth() / 2, 0.5)
-            << c.name << ": right edges meet";
+        EXPECT_NEAR(made->bubble->bg->contentBounds().xMax, b.xMax, 0.5) << c.name << ": right edges meet";
         EXPECT_NEAR(ui->y(), made->button->y() + 90, 0.5) << c.name;
         made->group->removeSelf();
     }
@@ -238,10 +238,12 @@ TEST_F(ShareButtonTest, PressingTwiceOpensOneShareSheet) {
     answerShares = false;  // the sheet is still open
     share().show(tbl({{"id", "screencapture"}}));
     run(200);
-    pressShare();
+    platform::display::stage()->insert(share().group);
+    share().position();
+    tapOn(*share().button);
     tapOn(*share().button);  // at once, inside the button's lockout
     run(300);
-    pressShare();  // after the lockout, the first sheet still open
+    press(share().button);  // after the lockout, the first sheet still open
     EXPECT_EQ(shares.size(), 1u);
     EXPECT_TRUE(share().button->isVisible()) << "a refused press still puts the button back";
     shares.back()["listener"].call({tbl({{"action", "sent"}})});
