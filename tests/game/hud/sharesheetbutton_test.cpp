@@ -13,6 +13,7 @@
 
 #include "game/comps/coinDisplay.h"
 #include "game/comps/shelfmenu.h"
+#include "game/data/models/modelHouse.h"
 #include "game/util/replays.h"
 #include "game/util/sharePictures.h"
 #include "game/widgets/button.h"
@@ -218,6 +219,37 @@ TEST_F(ShareButtonTest, AScreenCaptureWritesTheScreenshotAndSharesItWithTheFrien
     EXPECT_TRUE(taken->isRemoved() || !taken->parent()) << "the capture made for the share is gone from the screen";
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["data"]["id"], Value("sharesheetstickerbook"));
+}
+
+// The neighbourhood offers the share as a house becomes owned, with its settings shelf hidden
+// while the screen is captured.
+struct NhoodShareTest : ShareButtonTest {
+    bool startsInCare() const override { return false; }
+};
+
+TEST_F(NhoodShareTest, AHouseBoughtSharesTheNeighbourhoodWithoutTheShelf) {
+    user()->sess("tutAll", "done");  // the shelf stays over the neighbourhood from now on
+    for (bool shelfShown : {true, false}) {
+        app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+        run(1500);
+        ASSERT_TRUE(app->shelf) << shelfShown;
+        auto shelf = std::static_pointer_cast<platform::DisplayObject>(app->shelf);
+        platform::runtime().dispatchEvent(tbl({{"name", data::models::modelHouse::kPurchasedEvent}}));
+        run(200);
+        EXPECT_TRUE(share().isShown()) << shelfShown;
+        EXPECT_EQ(share().instanceId, "neighborhood");
+        shelf->setVisible(shelfShown);
+        watched = {shelf, share().button};
+        atCapture.clear();
+        atShare.clear();
+        pressShare();
+        ASSERT_EQ(atCapture.size(), 1u) << shelfShown;
+        EXPECT_EQ(atCapture[0], (std::vector<bool>{false, false})) << shelfShown << ": shelf and button out of the picture";
+        ASSERT_EQ(atShare.size(), 1u) << shelfShown;
+        EXPECT_EQ(atShare[0], (std::vector<bool>{shelfShown, true})) << shelfShown << ": back before the share opens";
+        EXPECT_EQ(shelf->isVisible(), shelfShown) << "a shelf hidden before stays hidden";
+        shelf->setVisible(true);
+    }
 }
 
 TEST_F(ShareButtonTest, AGivenCaptureIsSavedAndStaysWithItsOwner) {
