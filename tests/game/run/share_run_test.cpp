@@ -16,15 +16,6 @@ namespace {
 
 class HatchwellShareButton : public hwrun::HatchwellProcess {};
 
-Value namedIn(const Value& n, const std::string& name) {
-    if (!n.isTable()) return {};
-    if (n["name"].toString() == name) return n;
-    Value kids = n["children"];
-    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
-        if (Value f = namedIn(kids[static_cast<int>(i)], name); !f.isNil()) return f;
-    return {};
-}
-
 }  // namespace
 
 TEST_F(HatchwellShareButton, ATapInTheCornerSharesTheNurserysCapture) {
@@ -46,13 +37,13 @@ TEST_F(HatchwellShareButton, ATapInTheCornerSharesTheNurserysCapture) {
     ASSERT_TRUE(platform::readFile(path("shown.json"), t1));
     ASSERT_TRUE(platform::readFile(path("pressed.json"), t2));
     Value shown = platform::jsonDecode(t1), pressed = platform::jsonDecode(t2);
-    Value group = namedIn(shown, "sharesheet");
+    Value group = hwrun::findNode(shown, "sharesheet");
     ASSERT_TRUE(group.isTable()) << "no share button";
     EXPECT_TRUE(group["isVisible"].truthy());
     EXPECT_EQ(group["alpha"], Value(1));
-    EXPECT_TRUE(namedIn(shown, "sharesheettooltip")["isVisible"].truthy()) << "a capture shows the tooltip";
-    EXPECT_FALSE(namedIn(pressed, "sharesheettooltip")["isVisible"].truthy()) << "gone after the press";
-    EXPECT_TRUE(namedIn(pressed, "sharesheetbutton")["isVisible"].truthy()) << "the button is back after the capture";
+    EXPECT_TRUE(hwrun::findNode(shown, "sharesheettooltip")["isVisible"].truthy()) << "a capture shows the tooltip";
+    EXPECT_FALSE(hwrun::findNode(pressed, "sharesheettooltip")["isVisible"].truthy()) << "gone after the press";
+    EXPECT_TRUE(hwrun::findNode(pressed, "sharesheetbutton")["isVisible"].truthy()) << "the button is back after the capture";
 
     std::string jpg, txt;
     std::error_code ec;
