@@ -310,6 +310,9 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
             Size ls_ = sizeOf(paired);
             double total = ls_.w + p + sz.w;
             paired->setX(-total / 2 + ls_.w / 2 + paired->userData()["offsetX"].toNumber(0));
+            // The row is as high as the taller of the two: a switch taller than its label moves the
+            // pair down so that it starts at the row's top instead of reaching into the row above.
+            if (sz.h > ls_.h) paired->setY(paired->y() + (sz.h - ls_.h) / 2);
             obj->setPosition(total / 2 - sz.w / 2, paired->y() - paired->userData()["offsetY"].toNumber(0));
             widest = std::max(widest, total);
         } else {
@@ -395,8 +398,9 @@ void ShelfMenu::layoutBoxes() {
 
 void ShelfMenu::addAttentionIcons() {
     auto badges = entry("badges"), scrap = entry("scrapbook");
+    // The hamburger's icon and the reward listeners go with "badges"; the entries' own icons need both.
+    hasBadges_ = badges != nullptr;
     if (!badges || !scrap) return;
-    hasBadges_ = true;
     for (auto& [id, o] : std::map<std::string, platform::DisplayObjectPtr>{{"badges", badges}, {"scrapbook", scrap}}) {
         auto g = std::dynamic_pointer_cast<platform::Group>(o);
         if (!g) continue;
@@ -626,8 +630,10 @@ void ShelfMenu::_onRewardCollected() {
         icon->setAlpha(1);
         util::transitions::bounceIn(icon);
     } else {
+        // A shake still running would add its steps to the new one's: it ends first.
+        if (iconShake_) platform::engine().transitions.cancel(iconShake_);
         icon->setX(iconRestX_);
-        util::transitions::wiggle(icon, tbl({{"amplitude", 5}, {"time", 700}}));
+        iconShake_ = util::transitions::wiggle(icon, tbl({{"dx", 5}, {"time", 700}}));  // amplitude 5 points
     }
 }
 
@@ -698,6 +704,8 @@ void ShelfMenu::onRemoved() {
     removing_ = true;
     if (transition) platform::engine().transitions.cancel(transition);
     transition = nullptr;
+    if (iconShake_) platform::engine().transitions.cancel(iconShake_);
+    iconShake_ = nullptr;
     for (auto id : listeners_) platform::runtime().removeEventListener(id);
     listeners_.clear();
     if (notificationShelf) notificationShelf->removeSelf();

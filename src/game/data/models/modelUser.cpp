@@ -1029,7 +1029,13 @@ void modelUser::refreshTickets(std::optional<double> t) {
     double tickets = finite(nestara["tickets"]).toNumber(0);
     double most = finite(nestara["maximumTickets"]).toNumber(0);
     double next = finite(nestara["nextTicketTime"]).toNumber(0);
-    if (tickets >= most || when < next) return;
+    if (tickets >= most) return;
+    // A clock set back: the next ticket is never more than one period away.
+    if (next > when + r) {
+        next = when + r;
+        nestara.set("nextTicketTime", next);
+    }
+    if (when < next) return;
     // As many tickets as whole periods passed since the next one was due, up to the maximum.
     double due = std::floor((when - next) / r) + 1;
     double k = std::min(most - tickets, due);

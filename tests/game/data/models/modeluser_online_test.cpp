@@ -67,6 +67,7 @@ TEST_F(OnlineUserTest, RefreshTickets) {
         {"fills up, not beyond", 1, 5, T, T + 30 * 86400.0, 5, T + 4 * kRegen},
         {"next of 0 fills at once", 0, 5, 0, T, 5, 5 * kRegen},
         {"bought ones above the maximum stay", 7, 5, T, T + 5000, 7, T},
+        {"a clock set back waits one period at most", 1, 5, T + 1e6, T, 1, T + kRegen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
