@@ -62,10 +62,10 @@ std::string wifiTicketMeter::clockText(double s) {
 double wifiTicketMeter::seconds(double now) {
     Value next = record()["nextTicketTime"];
     if (!next.isNumber() || !std::isfinite(next.toNumber())) return regen();
-    // A clock set back: the user model brings the next ticket within one period, and the clock
-    // counts down from there.
+    // A clock set back: the user model brings the next ticket within one period (no ticket given),
+    // and the clock counts down from there.
     if (next.toNumber() - now > regen()) {
-        if (auto u = user()) u->refreshTickets(now);
+        if (auto u = user()) u->boundTicketWait(now);
         next = record()["nextTicketTime"];
         if (!next.isNumber()) return regen();
     }

@@ -4,7 +4,7 @@
 // refreshes the ticket record (the user model's refreshTickets regenerates).
 //
 // A record whose next ticket time lies more than one regeneration period ahead (the clock set back)
-// is brought within one period by the user model's refresh and counts down from there; one that is
+// is brought within one period by the user model (boundTicketWait) and counts down from there; one that is
 // no number shows the period and is left to the user model.
 
 #include <memory>

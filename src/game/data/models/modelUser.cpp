@@ -1029,18 +1029,25 @@ void modelUser::refreshTickets(std::optional<double> t) {
     double tickets = finite(nestara["tickets"]).toNumber(0);
     double most = finite(nestara["maximumTickets"]).toNumber(0);
     double next = finite(nestara["nextTicketTime"]).toNumber(0);
-    if (tickets >= most) return;
-    // A clock set back: the next ticket is never more than one period away.
-    if (next > when + r) {
-        next = when + r;
-        nestara.set("nextTicketTime", next);
-    }
-    if (when < next) return;
+    if (tickets >= most || when < next) return;
     // As many tickets as whole periods passed since the next one was due, up to the maximum.
     double due = std::floor((when - next) / r) + 1;
     double k = std::min(most - tickets, due);
     nestara.set("tickets", tickets + k);
     nestara.set("nextTicketTime", next + k * r);
+}
+
+bool modelUser::boundTicketWait(std::optional<double> t) {
+    if (!data.isTable()) return false;
+    Value nestara = map("nestara");
+    const double when = t && std::isfinite(*t) ? *t : now();
+    const double r = ticketRegenTime();
+    Value next = finite(nestara["nextTicketTime"]);
+    if (finite(nestara["tickets"]).toNumber(0) >= finite(nestara["maximumTickets"]).toNumber(0)) return false;
+    if (!next.isNumber() || next.toNumber() <= when + r) return false;
+    nestara.set("nextTicketTime", when + r);
+    dirty = true;
+    return true;
 }
 
 void modelUser::giveTickets(double n) {
