@@ -325,10 +325,17 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
         obj->userData().set("offsetY", oy);
         if (!id.empty()) byId_[id] = obj;
         if (e["type"].toString() == "bounding") {
+            bool radio = false;
             if (e["styles"].isTable())
-                for (int k = 1; k <= static_cast<int>(e["styles"].length()); ++k)
-                    if (e["styles"][k].toString() == "radio" && id.empty())
-                        throw std::runtime_error("Shelf groups with the radio style must have an ID defined");
+                for (int k = 1; k <= static_cast<int>(e["styles"].length()); ++k) radio = radio || e["styles"][k].toString() == "radio";
+            if (radio && id.empty()) {
+                // A fault of the description: the build stops here, through the application's fatal error.
+                const std::string msg = "Shelf groups with the radio style must have an ID defined";
+                if (auto app = game::APP()) app->error(Value(msg));
+                else platform::engine().fail(msg);
+                obj->removeSelf();
+                break;
+            }
             Box b;
             b.id = id;
             b.image = obj;
@@ -337,9 +344,6 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
                 b.held.push_back(e["children"][k].toString());
                 held[b.held.back()] = true;
             }
-            bool radio = false;
-            if (e["styles"].isTable())
-                for (int k = 1; k <= static_cast<int>(e["styles"].length()); ++k) radio = radio || e["styles"][k].toString() == "radio";
             if (radio) {
                 auto table = art::loadTable(kSheet);
                 auto sheet = art::newSheet(kSheet);
