@@ -217,6 +217,53 @@ TEST_F(ShelfTest, AttentionIconsFollowTheLocalSettingsAndRewardsShakeInPlace) {
     platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));  // a removed shelf no longer listens
 }
 
+// A drag that begins on an entry scrolls the shelf once it passes the dead zone: the button springs
+// back without acting and the switch keeps its state; a tap still acts.
+TEST_F(ShelfTest, ADragFromAnEntryScrollsTheShelfAndNeverActivatesIt) {
+    std::vector<std::string> went;
+    sm::services().loadThenGoto = [&](const std::string& v, const Value&) { went.push_back(v); };
+    auto s = settings();
+    s->open();
+    run(1000);
+    auto centre = [](const platform::DisplayObjectPtr& o) {
+        auto b = o->contentBounds();
+        return std::pair<double, double>{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    };
+    auto& in = platform::display::input();
+    auto drag = [&](const platform::DisplayObjectPtr& o, int id) {
+        auto [x, y] = centre(o);
+        const double before = s->scrollview->getContentPosition().y;
+        in.touch(platform::display::TouchPhase::Began, x, y, id);
+        for (int k = 1; k <= 6; ++k) {
+            run(20);
+            in.touch(platform::display::TouchPhase::Moved, x, y - 10 * k, id);
+        }
+        in.touch(platform::display::TouchPhase::Ended, x, y - 60, id);
+        run(1500);
+        return s->scrollview->getContentPosition().y - before;
+    };
+    auto toggle = std::dynamic_pointer_cast<widgets::Switch>(s->entry("musicToggle"));
+    ASSERT_TRUE(toggle);
+    const bool on = toggle->isOn();
+    EXPECT_LT(drag(toggle, 1), -20) << "the shelf scrolled";
+    EXPECT_EQ(toggle->isOn(), on) << "the switch kept its state";
+    EXPECT_EQ(ls("music").toNumber(1), on ? 1 : 0);
+    // Back to the top, then a drag from the badges button.
+    s->scrollview->scrollToPosition(0, 0, 0);
+    run(100);
+    auto badges = s->entry("badges");
+    ASSERT_TRUE(badges);
+    EXPECT_LT(drag(badges, 2), -20);
+    EXPECT_TRUE(went.empty()) << "a drag never presses the button";
+    s->scrollview->scrollToPosition(0, 0, 0);
+    run(100);
+    auto [x, y] = centre(badges);
+    in.touch(platform::display::TouchPhase::Began, x, y, 3);
+    in.touch(platform::display::TouchPhase::Ended, x, y, 3);
+    run(100);
+    EXPECT_EQ(went, (std::vector<std::string>{"views.vBadgeBox"}));
+}
+
 TEST_F(ShelfTest, SettingsReachTheSessionFile) {
     auto s = settings();
     sm::setSound(*s, true, false);
