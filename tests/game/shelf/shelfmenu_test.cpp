@@ -15,6 +15,7 @@
 #include "game/comps/shelfmenu_dev.h"
 #include "game/data/radialmenu.h"
 #include "game/data/shelfmenu.h"
+#include "game/views/vBackyard.h"
 #include "game/widgets/button.h"
 #include "game/widgets/radialmenu.h"
 #include "game/widgets/switch.h"
@@ -542,6 +543,38 @@ TEST_F(ShelfTest, TheCritterButtonHatchesADebugEggIntoAYardOnTouchDown) {
     for (size_t i = 1; eggs.isTable() && i <= eggs.length(); ++i) listed = listed || eggs[static_cast<int>(i)] == found["egg_id"];
     EXPECT_TRUE(listed) << "the user's eggs list the debug egg";
     in.touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2 + 80, 1);
+}
+
+// "Hitboxes" in the backyard shows every creature's hit box and hides it again; the setting follows.
+TEST_F(ShelfTest, HitboxesFlipTheCreaturesHitBoxesInTheBackyard) {
+    app->env = 2;
+    user()->sess("tutAll", "done");
+    app->gotoView("views.vBackyard");
+    run(1500);
+    auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView());
+    ASSERT_TRUE(yard);
+    auto s = settings();
+    auto press = [&](const char* label) {
+        auto b = devButton(s, label);
+        ASSERT_TRUE(b) << label;
+        b->dispatchEvent(tbl({{"name", "touch"}, {"phase", "began"}, {"x", 0}, {"y", 0}, {"id", 1}}));
+        run(50);
+    };
+    press("Critter");
+    ASSERT_FALSE(yard->critters.empty());
+    auto shown = [&] {
+        int n = 0;
+        for (auto& c : yard->critters) n += c && c->hitbox && c->hitbox->isVisible();
+        return n;
+    };
+    const bool before = ls("hitbox").truthy();
+    press("Hitboxes");
+    EXPECT_EQ(shown(), static_cast<int>(yard->critters.size()));
+    EXPECT_EQ(ls("hitbox").truthy(), !before);
+    press("Hitboxes");
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(ls("hitbox").truthy(), before);
+    s->removeShelf();
 }
 
 TEST_F(ShelfTest, SesMovesTheSessionFilesAsideInsteadOfDeletingThem) {
