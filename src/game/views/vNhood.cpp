@@ -7,6 +7,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/shelfmenu.h"
+#include "game/comps/wifiTicketMeter.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
@@ -207,6 +208,8 @@ void vNhood::init(const Value& options) {
     bgui->name = "background";
     bgui->setPosition(as.content.centerX, as.content.centerY);
     clouds.clear();
+    // While visiting another player: the visit tickets in the top-right corner.
+    if (visiting) ticketMeter = comps::wifiTicketMeter::create(tbl({{"parent", Value(g)}, {"align", "right"}}));
     if (app) app->AT("nhood");
     for (const char* s : {"swoosh2", "swoosh3", "enter_new_house"}) loadSound(s);
     gamelayer = display::newGroup(g);
