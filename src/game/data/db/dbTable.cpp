@@ -198,6 +198,10 @@ Value dbTable::checkOverride(const Value& over, const Value& shipped, const std:
 std::shared_ptr<dbTable> dbTable::load(const std::string& shortName) {
     std::string err;
     const std::string path = modulePath(shortName);
+    if (!isModuleAvailable(shortName)) {
+        Log::error("Database module {} not found!", path);
+        return nullptr;
+    }
     Value module = platform::modules().require(path, &err);
     if (!module.isTable() || !module["data"].isTable()) {
         Log::error("DBMANAGER: item table \"{}\" cannot be loaded: {}", shortName,

@@ -142,6 +142,12 @@ TEST_F(ItemTablesTest, ShippedTablesAreWellFormed) {
                                             {"toys", 0}, {"merchandise", 0}, {"store", 33}, {"books", 6}})
         EXPECT_EQ(dbTable::load(c.table)->size(), c.n) << c.table;
     EXPECT_FALSE(dbTable::load("nosuchtable"));
+    EXPECT_TRUE(logged("ERROR: Database module data.db.db_nosuchtable not found!"));
+    auto none = dbTable::create(tbl({{"file", "db_nosuchtable"}}));
+    EXPECT_EQ(none->size(), 0u) << "the table exists without data";
+    std::vector<Value> found;
+    EXPECT_FALSE(none->getByType(DBTypes::ALL, found));
+    EXPECT_TRUE(none->get("fdgrapes").isNil());
 }
 
 TEST_F(ItemTablesTest, FacesStoreAndCostTable) {
