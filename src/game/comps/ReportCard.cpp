@@ -82,7 +82,10 @@ bool isRed(const Value& color) {
 std::string cellText(const std::string& kind, const Value& rec) {
     if (kind == "death" || kind == "tantrum" || kind == "feral") {
         auto n = hud::boundedNumber(rec["count"], 0, 1e9);
-        return "x" + std::to_string(n ? static_cast<long long>(std::floor(*n)) : 0LL);
+        // Appended rather than "x" + text: GCC 12 warns falsely (-Wrestrict) on that insert.
+        std::string text = "x";
+        text += std::to_string(n ? static_cast<long long>(std::floor(*n)) : 0LL);
+        return text;
     }
     auto g = hud::plainName(rec["grade"], 3);
     return g ? *g : "?";

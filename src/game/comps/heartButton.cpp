@@ -1,5 +1,6 @@
 #include "game/comps/heartButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -139,8 +140,30 @@ std::shared_ptr<heartButton> heartButton::create(const Value& o) {
 
 heartButton::~heartButton() { stopShaking(); }
 
+double heartButton::fitScale(const platform::text::Layout& layout, double r) {
+    const double lh = layout.lineHeight, top = -lh * static_cast<double>(layout.lines.size()) / 2;
+    double far = 0;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        if (layout.lines[i].width <= 0) continue;
+        const double y0 = top + lh * static_cast<double>(i), y1 = y0 + lh;
+        far = std::max(far, std::hypot(layout.lines[i].width / 2, std::max(std::fabs(y0), std::fabs(y1))));
+    }
+    return far > r && far > 0 ? r / far : 1.0;
+}
+
+double heartButton::labelRadius() const {
+    if (!button) return 0;
+    // The outline is about a twenty-fourth of the face wide and stands 4 in from the edge.
+    const double d = std::min(button->contentWidth(), button->contentHeight());
+    return std::max(0.0, d / 2 - 4 - std::max(3.0, d / 24) - 1);
+}
+
 void heartButton::setHeartCount(double n) {
-    if (label) label->setText(countText(n));
+    if (!label) return;
+    label->setText(countText(n));
+    // Four digits and a word are wider than the face: the label shrinks until it fits.
+    const double s = fitScale(label->layout(), labelRadius());
+    label->setScale(s, s);
 }
 
 void heartButton::onRelease() {

@@ -19,6 +19,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/widgets/button.h"
 #include "platform/core/timer.h"
+#include "platform/text/text.h"
 #include "platform/value/value.h"
 
 namespace comps {
@@ -34,6 +35,11 @@ public:
 
     // The label's text for a count: n below 1000, else thousands or millions with their word.
     static std::string countText(double n);
+    // The largest scale, at most 1, at which a centred text of this layout keeps every line inside
+    // a circle of radius r about its centre.
+    static double fitScale(const platform::text::Layout& layout, double r);
+    // The label's circle: the button's face inside its outline.
+    double labelRadius() const;
     // The popup body key for a count.
     static const char* popupBodyKey(double n);
     // Enters a key into a hearted map, forgetting the oldest when 1024 are held.

@@ -92,7 +92,23 @@ Value importMirror(const Value& source, const std::string& mirrorName) {
     return *table;
 }
 
+// The document a mirror file holds, read afresh (never the loaded module, which the game uses);
+// nil when there is none or it is not a mirror document.
+Value readMirrorDocument(const std::string& path) {
+    std::string text;
+    Value doc;
+    if (path.empty() || !platform::readFile(path, text) || !platform::jsonDecode(text, doc) || !doc.isTable()) return {};
+    return doc;
+}
+
 Value exportMirror(const Value& source, const std::string& mirrorName) {
+    const std::string rel = mirrorFile(mirrorName);
+    // A table that ships as its own mirror document was loaded from it: there is nothing to export,
+    // and writing the document into itself would nest it in its own data.
+    if (source.isString() && source.str() == mirrorName) {
+        Value doc = require(mirrorName);
+        return doc.isTable() && doc.get("data").isTable() ? doc.get("data") : doc;
+    }
     std::string why;
     std::optional<Value> table = sourceTable(source, mirrorName, &why);
     if (!table) {
@@ -102,14 +118,15 @@ Value exportMirror(const Value& source, const std::string& mirrorName) {
             return {};
         }
     }
-    Value mirror = require(mirrorName);
-    if (!mirror.isTable()) mirror = Value(Table::make());
+    // The export goes to the developer's folder, never over the shipped resources; the last export
+    // there (else the shipped mirror) is what the table is compared with.
+    const std::string out = rel.empty() ? "" : platform::pathFor(exportedMirrorFile(mirrorName), platform::Folder::Documents);
+    Value mirror = readMirrorDocument(out);
+    if (mirror.isNil()) mirror = readMirrorDocument(rel.empty() ? "" : platform::pathFor(rel, platform::Folder::Resources));
+    if (mirror.isNil()) mirror = Value(Table::make());
     double version = mirror.get("version").toNumber(0);
     Value data = mirror.get("data");
-    if (!data.isTable()) {
-        data = Value(Table::make());
-        mirror.set("data", data);
-    }
+    if (!data.isTable()) data = Value(Table::make());
 
     bool changed = false;
     std::unordered_set<Value, platform::ValueHash> met;
@@ -131,19 +148,21 @@ Value exportMirror(const Value& source, const std::string& mirrorName) {
         }
     }
     if (changed) {
-        mirror.set("version", version + 1);
-        std::string rel = mirrorFile(mirrorName);
-        std::string path = rel.empty() ? "" : platform::pathFor(rel, platform::Folder::Resources);
         Value doc = platform::tbl({{"version", version + 1}, {"data", data}});
         int e = 0;
-        if (path.empty() || !platform::makeDir(qvl1100::fileops::dirOf(path)) ||
-            !qvl1100::fileops::writeAtomic(*qvl1100::qvFileOps::current(), path, platform::jsonEncode(doc, true) + "\n", &e))
+        if (out.empty() || !platform::makeDir(qvl1100::fileops::dirOf(out)) ||
+            !qvl1100::fileops::writeAtomic(*qvl1100::qvFileOps::current(), out, platform::jsonEncode(doc, true) + "\n", &e))
             Log::error("data2json: cannot write the mirror {}: {}", mirrorName, e ? std::string(std::strerror(e)) : platform::lastFileError());
     }
     return data;
 }
 
 }  // namespace
+
+std::string exportedMirrorFile(const std::string& mirrorName) {
+    const std::string rel = mirrorFile(mirrorName);
+    return rel.empty() ? "" : std::string(kExportFolder) + "/" + rel;
+}
 
 bool mirrorEqual(const Value& a, const Value& b) {
     Pairs seen;

@@ -834,11 +834,16 @@ bool svWardrobe::onEditItemTouch(const Value& e) {
     return false;
 }
 
-void svWardrobe::keepEditInProgress() {
+void svWardrobe::settleBeforeExit() {
     if (!editmode || !box || !box->titem || !egg) return;
     box->writeEntry();
     markChanged();
     egg->dirty = true;
+}
+
+void svWardrobe::keepEditInProgress() {
+    if (!editmode || !box || !box->titem || !egg) return;
+    settleBeforeExit();
     egg->save(true);
     if (auto a = APP(); a && a->manager) {
         a->manager->requestSessionWrite();

@@ -152,6 +152,8 @@ private:
 public:
     // Writes the edit the box holds into the item's entry and saves the egg at once.
     void keepEditInProgress();
+    // The held edit reaches the egg's record and marks it changed (no save of its own).
+    void settleBeforeExit() override;
     // A touch on an item being edited: taken in edit mode; outside it the touched object's touch
     // handler is taken off and the touch goes on.
     bool onEditItemTouch(const platform::Value& event);

@@ -694,6 +694,11 @@ void vGame::completeEmitters() {
             gamelayer->remove(c);
 }
 
+void vGame::settleBeforeExit() {
+    creditCoinsInFlight();
+    if (auto room = std::dynamic_pointer_cast<careSubView>(sv)) room->settleBeforeExit();
+}
+
 void vGame::teardown() {
     if (!leaving) creditCoinsInFlight();
     if (hatchMeter) hatchMeter->destroy();

@@ -79,6 +79,9 @@ public:
     virtual void sleepMicrogameCleared() {}
     // A room with a shelf of its own (the wardrobe): the one a request's tab is chosen on.
     virtual careShelf* roomShelf() { return nullptr; }
+    // The application is about to save for the last time: what the room still holds reaches the
+    // models now (the application saves right after).
+    virtual void settleBeforeExit() {}
 };
 
 // The inventory shelf of the care scene, as the scene uses it. The shelf helper provides one
@@ -268,7 +271,8 @@ public:
     // Coins still in the air or flying to the wallet are credited now (suspend, exit, the end of
     // the scene).
     void creditCoinsInFlight();
-    void settleBeforeExit() override { creditCoinsInFlight(); }
+    // Before the application's last save: the coins in flight and what the open room holds.
+    void settleBeforeExit() override;
     // Credits made by this scene (tests count them).
     int coinCredits = 0;
     // The values of the particles of a reward of n coins (at most 15; they add up to n).

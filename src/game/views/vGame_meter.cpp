@@ -7,9 +7,10 @@ namespace game::views {
 
 void vGame::showHatchMeter() {
     if (!egg || !hud) return;
-    // Beside the egg's upper right, clear of its face.
+    // Beside the egg's upper right, clear of its face and, with its grow button (130 wide) shown,
+    // of the care funnel's meters (from oax + 236).
     hatchMeter = comps::meterHatch::create(platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(hud))},
-                                                           {"x", oax + 230},
+                                                           {"x", oax + 165},
                                                            {"y", oay - 250},
                                                            {"ingame", true}}));
     hatchMeter->setEgg(egg);

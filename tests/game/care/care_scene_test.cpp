@@ -1,11 +1,13 @@
 // The care scene on the started game: the first room, switching rooms and minigames, the back key,
 // the saved view data, visits, a scene without a usable egg and delayed work after the scene went.
+#include <functional>
 #include <map>
 
 #include "game/care/care_fixture.h"
 
 #include "game/comps/ButtonTickleGift.h"
 #include "game/comps/EggNameBanner.h"
+#include "game/comps/meterHatch.h"
 #include "game/data/socialData.h"
 #include "game/views/vGame_hud.h"
 #include "game/comps/zaririactor.h"
@@ -44,6 +46,37 @@ TEST_F(CareScene, OpensWithItsLayersTheEggTheBannerAndTheNavigationButton) {
     EXPECT_TRUE(s->bg);
     EXPECT_EQ(s->roomsOpened, 1);
     EXPECT_FALSE(app->isLoading());
+}
+
+// The hatch meter beside the egg stands clear of the care funnel's three meters in every room
+// (it once stood half behind the mood meter).
+TEST_F(CareScene, TheHatchMeterStandsClearOfTheCareMeters) {
+    auto s = open();
+    ASSERT_TRUE(s && s->hatchMeter && s->hatchMeter->ui && s->mui);
+    std::vector<platform::DisplayObjectPtr> meters;
+    std::function<void(const platform::GroupPtr&)> find = [&](const platform::GroupPtr& g) {
+        for (int i = 1; i <= g->numChildren(); ++i) {
+            auto c = g->child(i);
+            if (c->name.rfind("CareMeter_", 0) == 0) meters.push_back(c);
+            else if (auto sub = std::dynamic_pointer_cast<platform::Group>(c)) find(sub);
+        }
+    };
+    find(s->mui);
+    ASSERT_EQ(meters.size(), 3u);
+    for (const char* room : {"playroom", "kitchen", "bathroom", "bedroom"}) {
+        s->gotoRoom(room, true);
+        run(600);
+        ASSERT_TRUE(s->hatchMeter && s->hatchMeter->ui) << room;
+        const auto h = s->hatchMeter->ui->contentBounds();
+        EXPECT_GE(h.xMin, 0) << room;
+        EXPECT_LE(h.xMax, AS().width) << room;
+        for (const auto& m : meters) {
+            const auto b = m->contentBounds();
+            const bool apart = h.xMax <= b.xMin || b.xMax <= h.xMin || h.yMax <= b.yMin || b.yMax <= h.yMin;
+            EXPECT_TRUE(apart) << room << ": " << m->name << " " << b.xMin << ".." << b.xMax << " and the hatch meter "
+                               << h.xMin << ".." << h.xMax;
+        }
+    }
 }
 
 // Every room and minigame key opens its sub-view through the blocker and lifts it; minigames

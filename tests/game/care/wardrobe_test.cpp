@@ -85,9 +85,12 @@ struct Wardrobe : CareFixture {
             if (ic->item && ic->item->id == id) return ic;
         return nullptr;
     }
-    Value savedEgg() {
-        app->manager->saveAll(true);
-        run(300);
+    // The egg's record in the saved game (saved first unless the game has already ended).
+    Value savedEgg(bool saveFirst = true) {
+        if (saveFirst) {
+            app->manager->saveAll(true);
+            run(300);
+        }
         auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
         if (!ks) return {};
         auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
@@ -103,6 +106,27 @@ struct Wardrobe : CareFixture {
         };
         walk(saved, 0);
         return found;
+    }
+    // A worn item's entry in the saved egg, or nil.
+    Value savedRecord(const std::string& id, bool saveFirst = true) {
+        Value saved = savedEgg(saveFirst);
+        for (size_t i = 1; saved.isTable() && i <= saved["visuals"].length(); ++i)
+            if (saved["visuals"][static_cast<int>(i)][1].toString() == id) return saved["visuals"][static_cast<int>(i)];
+        return {};
+    }
+    // The wardrobe in edit mode with the bat wings just put on and held by the edit box.
+    std::shared_ptr<svWardrobe> editingBatWings() {
+        auto w = openWardrobe();
+        if (!w || !w->addItemToEgg(owned("acbatwings"))) return nullptr;
+        run(50);
+        return w->editmode && w->box && w->box->target ? w : nullptr;
+    }
+    // Moves the held item by (dx, dy) as the box's one-finger move does, without letting it go.
+    static void moveHeld(svWardrobe& w, double dx, double dy) {
+        auto target = w.box->target;
+        target->setPosition(target->x() + dx, target->y() + dy);
+        w.box->state.set(2, target->x());
+        w.box->state.set(3, target->y());
     }
 };
 
@@ -373,29 +397,16 @@ namespace {
 // Fault mended: the edit box writes an item's entry only when it lets go, so a move made just
 // before the application was suspended (and then ended by the system) was lost.
 TEST_F(Wardrobe, AnEditHeldByTheBoxIsSavedWhenTheApplicationIsSuspended) {
-    auto w = openWardrobe();
+    auto w = editingBatWings();
     ASSERT_TRUE(w);
-    ASSERT_TRUE(w->addItemToEgg(owned("acbatwings")));
-    run(50);
-    ASSERT_TRUE(w->editmode && w->box && w->box->target);
-    auto target = w->box->target;
-    target->setPosition(target->x() + 20, target->y() - 6);
-    w->box->state.set(2, target->x());
-    w->box->state.set(3, target->y());
+    moveHeld(*w, 20, -6);
     platform::engine().suspend();
-    Value saved = savedEgg();
+    Value r = savedRecord("acbatwings");
     platform::engine().resume();
     run(50);
-    ASSERT_TRUE(saved.isTable());
-    bool found = false;
-    for (size_t i = 1; i <= saved["visuals"].length(); ++i) {
-        Value r = saved["visuals"][static_cast<int>(i)];
-        if (r[1].toString() != "acbatwings") continue;
-        found = true;
-        EXPECT_DOUBLE_EQ(r[2].toNumber(), 20);
-        EXPECT_DOUBLE_EQ(r[3].toNumber(), -6);
-    }
-    EXPECT_TRUE(found);
+    ASSERT_TRUE(r.isTable());
+    EXPECT_DOUBLE_EQ(r[2].toNumber(), 20);
+    EXPECT_DOUBLE_EQ(r[3].toNumber(), -6);
     EXPECT_TRUE(w->editmode) << "the edit goes on after the resume";
 }
 
@@ -404,6 +415,28 @@ TEST_F(Wardrobe, AnEditHeldByTheBoxIsSavedWhenTheApplicationIsSuspended) {
 
 namespace testcare {
 namespace {
+
+// Fault mended: at an exit the application saved before the room's exit listener wrote the held
+// edit (and the scene's teardown let the box go after the last save), so a moved, scaled and turned
+// item came back at its old place. The care scene now settles the room before the last save.
+TEST_F(Wardrobe, AnEditHeldByTheBoxIsSavedWhenTheApplicationExits) {
+    auto w = editingBatWings();
+    ASSERT_TRUE(w);
+    auto target = w->box->target;
+    w->onPinch(tbl({{"state", "pinchstart"}, {"percent", 1}, {"drot", 0}}));
+    w->onPinch(tbl({{"state", "pinch"}, {"percent", 1.2}, {"drot", -10}}));
+    w->onPinch(tbl({{"state", "pinchdone"}}));
+    const double scale = target->xScale();
+    moveHeld(*w, -14, 9);
+    w.reset();
+    platform::engine().exit();
+    Value rec = savedRecord("acbatwings", false);
+    ASSERT_TRUE(rec.isTable());
+    EXPECT_DOUBLE_EQ(rec[2].toNumber(), -14);
+    EXPECT_DOUBLE_EQ(rec[3].toNumber(), 9);
+    EXPECT_DOUBLE_EQ(rec[4].toNumber(), -10);
+    EXPECT_DOUBLE_EQ(rec[5].toNumber(), scale);
+}
 
 TEST_F(Wardrobe, AnEditItemTouchIsTakenInEditModeAndOutsideItTheHandlerGoes) {
     auto w = openWardrobe();

@@ -3,6 +3,9 @@
 // and the remembered hearted eggs bounded at 1024.
 #include "hud_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/comps/heartButton.h"
 #include "game/comps/hudCommon.h"
 #include "game/online/socialActions.h"
@@ -156,6 +159,41 @@ TEST_F(HeartTest, OutsideCountsAreChecked) {
         h->destroy();
     }
     EXPECT_TRUE(log.has("is not a count"));
+}
+
+// The count's label stays inside the button's face for every count the visit can report (a word
+// under four digits once spilled past the outline); short counts keep their full size.
+TEST_F(HeartTest, EveryCountsLabelFitsInsideTheButtonsFace) {
+    struct Case {
+        double count;
+        bool fullSize;
+    };
+    const Case cases[] = {{0, true}, {7, true}, {999, true}, {1000, false}, {54321, false}, {999999, false},
+                          {1e6, false}, {123456789, false}, {1e12, false}};
+    visit(Value());
+    auto h = make();
+    ASSERT_TRUE(h && h->label);
+    const double r = h->labelRadius();
+    EXPECT_GT(r, 30) << "the face is most of the button";
+    EXPECT_LT(r, h->button->contentWidth() / 2);
+    for (const Case& c : cases) {
+        h->setHeartCount(c.count);
+        const auto& l = h->label->layout();
+        const double s = h->label->xScale();
+        EXPECT_DOUBLE_EQ(h->label->yScale(), s) << c.count;
+        if (c.fullSize) {
+            EXPECT_DOUBLE_EQ(s, 1) << c.count;
+        }
+        const double top = -l.lineHeight * static_cast<double>(l.lines.size()) / 2;
+        for (size_t i = 0; i < l.lines.size(); ++i) {
+            const double halfW = l.lines[i].width / 2 * s;
+            const double y = std::max(std::fabs(top + l.lineHeight * static_cast<double>(i)),
+                                      std::fabs(top + l.lineHeight * static_cast<double>(i + 1))) * s;
+            EXPECT_LE(std::hypot(halfW, y), r + 1e-9) << c.count << " line " << i + 1;
+        }
+        EXPECT_GT(s * l.height, 10) << c.count << ": still readable";
+    }
+    h->destroy();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -24,7 +25,6 @@ public:
     void play(const std::string& script, const std::vector<std::string>& shots,
               const std::function<void(data::models::modelEgg&, data::models::modelUser&)>& check,
               bool simulator = false) {
-        std::string asanOptions;
         ASSERT_TRUE(hwcare::writeCareSave(path("data")));
         std::string why;
         ASSERT_TRUE(util::installRequire(&why)) << why;
@@ -32,30 +32,11 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
         setenv("HW_ENV", "dev", 1);
         setenv("HW_GALLERY", "on", 1);
-        if (simulator) {
-            // In the simulator the game writes its data mirrors into its resources: a copy of the
-            // data beside links to the pictures and sounds takes them, never the project's own.
-            const std::filesystem::path src = std::filesystem::path(HW_SOURCE_ASSETS), res = path("res");
-            std::filesystem::create_directories(res);
-            for (const auto& e : std::filesystem::directory_iterator(src)) {
-                const auto name = e.path().filename();
-                if (name == "art" || name == "sound") std::filesystem::create_directory_symlink(e.path(), res / name);
-                else std::filesystem::copy(e.path(), res / name, std::filesystem::copy_options::recursive);
-            }
-            setenv("HW_ASSETS", res.c_str(), 1);
-            setenv("HW_SIMULATOR", "1", 1);
-            // The simulator's module reloads leave reference cycles of data tables at exit
-            // (reported separately); this run looks at the wardrobe, not at them.
-            if (const char* a = std::getenv("ASAN_OPTIONS")) asanOptions = a;
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        }
+        // In the simulator the game exports its data mirrors into the data folder, never into
+        // the resources this run reads (the test of the resources' state below).
+        if (simulator) setenv("HW_SIMULATOR", "1", 1);
         hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path(script)});
         unsetenv("HW_SIMULATOR");
-        unsetenv("HW_ASSETS");
-        if (simulator) {
-            if (asanOptions.empty()) unsetenv("ASAN_OPTIONS");
-            else setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-        }
         unsetenv("HW_GALLERY");
         unsetenv("HW_ENV");
         ASSERT_EQ(r.code, 0) << r.err;
@@ -139,11 +120,34 @@ TEST_F(HatchwellRooms, TheSleepMinigameFromTheDreamAndBack) {
          });
 }
 
+// Every data file the game ships, with its bytes.
+std::map<std::string, std::string> shippedData() {
+    std::map<std::string, std::string> out;
+    const std::filesystem::path root = std::filesystem::path(HW_SOURCE_ASSETS) / "data";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::string bytes;
+        platform::readFile(e.path().string(), bytes);
+        out[std::filesystem::relative(e.path(), root).string()] = bytes;
+    }
+    return out;
+}
+
 // In a development build in the simulator the wardrobe shows its developer row, which "SHOW" slides
 // onto the screen. (What the buttons do to an item in edit mode is tested on the started game.)
+// The simulator's data mirrors go into the data folder: the shipped data stays as it was (the
+// mirrors once rewrote the text and sheet tables in place, nesting each in its own data).
 TEST_F(HatchwellRooms, TheWardrobesDeveloperButtonsInTheSimulator) {
+    const auto before = shippedData();
     play("wardrobe_dev.json", {"wardrobe_dev_closed.png", "wardrobe_dev_shown.png", "wardrobe_dev_hidden.png"},
          [](data::models::modelEgg&, data::models::modelUser&) {}, true);
+    const auto after = shippedData();
+    EXPECT_EQ(after.size(), before.size()) << "no file added to the resources";
+    for (const auto& [name, bytes] : before) {
+        auto it = after.find(name);
+        EXPECT_TRUE(it != after.end() && it->second == bytes) << name << " was rewritten";
+    }
+    EXPECT_TRUE(std::filesystem::exists(path("data") + "/mirrors/data/eggs.json")) << "the export is in the data folder";
     std::string text;
     ASSERT_TRUE(platform::readFile(path("wardrobe_dev_tree.json"), text));
     EXPECT_NE(text.find("wardrobeDev_Scale +"), std::string::npos) << "the row is there";

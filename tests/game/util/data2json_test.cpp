@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/value/json.h"
 #include "game/util/data2json.h"
 #include "utilfixture.h"
@@ -10,9 +12,15 @@ using utiltest::UtilFixture;
 namespace {
 
 struct MirrorTest : UtilFixture {
+    // The simulator's export, in the developer's folder of the documents.
+    std::string readExport(const std::string& rel = "data/tune.json") {
+        std::string s;
+        platform::readFile(docs + "/mirrors/" + rel, s);
+        return s;
+    }
     Value mirrorOnDisk(const std::string& rel = "data/tune.json") {
         Value v;
-        jsonDecode(readRes(rel), v);
+        jsonDecode(readExport(rel), v);
         return v;
     }
     // The simulator exports anew each time it is asked, as a fresh start would.
@@ -57,10 +65,10 @@ TEST_F(MirrorTest, TheSimulatorExportsOnlyWhatChanged) {
     Value out = exportTable(t);
     EXPECT_EQ(out["speed"].toNumber(), 1.5);
     EXPECT_EQ(mirrorOnDisk()["version"].toNumber(), 1);
-    std::string first = readRes("data/tune.json");
+    std::string first = readExport();
 
     exportTable(t);  // no change: the file stays as it is
-    EXPECT_EQ(readRes("data/tune.json"), first);
+    EXPECT_EQ(readExport(), first);
 
     t.set("speed", 1.50009);  // within 0.0001
     exportTable(t);
@@ -98,6 +106,56 @@ TEST_F(MirrorTest, TheSameCallGivesTheMirrorInTheSimulatorAndTheTableOnADevice) 
     Value out = exportTable(t);
     EXPECT_NE(out.table(), t.table());
     EXPECT_EQ(out["a"].toNumber(), 1);
+}
+
+// The game never rewrites what it ships: the export leaves the resources as they are, counts on
+// from the shipped version, and is never taken for a download by the loader afterwards.
+TEST_F(MirrorTest, TheSimulatorExportsBesideTheResourcesNeverOverThem) {
+    const std::string shipped = jsonEncode(tbl({{"version", 4}, {"data", tbl({{"a", 2}})}}), true);
+    putFile(res, "data/tune.json", shipped);
+    setSimulator(true);
+    Value out = exportTable(tbl({{"a", 3}}));
+    EXPECT_EQ(out["a"].toNumber(), 3);
+    EXPECT_EQ(readRes("data/tune.json"), shipped);
+    EXPECT_EQ(mirrorOnDisk()["version"].toNumber(), 5);
+    EXPECT_EQ(mirrorOnDisk()["data"]["a"].toNumber(), 3);
+    EXPECT_FALSE(std::filesystem::exists(docs + "/data/tune.json")) << "where downloads are found";
+
+    exportTable(tbl({{"a", 4}}));  // the next export counts on from the last one
+    EXPECT_EQ(mirrorOnDisk()["version"].toNumber(), 6);
+
+    setSimulator(false);
+    modules().clearAllLoaded();
+    util::resetRequireSentinels();
+    Value table = tbl({{"a", 1}});
+    util::data2json(table, "data.tune");
+    EXPECT_EQ(table["a"].toNumber(), 2) << "a device still reads the shipped mirror";
+}
+
+// Tables that ship as their own mirror document (sprite-sheet tables, text tables) are loaded from
+// it: exporting one into itself nested it in its own data, a cycle, and rewrote the sheet.
+TEST_F(MirrorTest, ATableThatIsItsOwnMirrorIsLeftAlone) {
+    struct Case {
+        const char* what;
+        Value doc;
+    };
+    const Case cases[] = {
+        {"a sheet table", tbl({{"frames", arr({tbl({{"x", 2}, {"y", 2}})})}, {"sheetContentWidth", 64}})},
+        {"a text table", tbl({{"version", 1}, {"data", tbl({{"data", tbl({{"HELLO", "Hello"}})}})}})},
+    };
+    setSimulator(true);
+    for (const Case& c : cases) {
+        const std::string text = jsonEncode(c.doc, true);
+        putFile(res, "data/props/sheet.json", text);
+        modules().clearAllLoaded();
+        util::resetRequireSentinels();
+        util::data2json(Value("data.props.sheet"), "data.props.sheet");
+        EXPECT_EQ(readRes("data/props/sheet.json"), text) << c.what;
+        EXPECT_TRUE(readExport("data/props/sheet.json").empty()) << c.what;
+        Value loaded = util::require("data.props.sheet");
+        ASSERT_TRUE(loaded.isTable()) << c.what;
+        EXPECT_TRUE(util::mirrorEqual(loaded, c.doc)) << c.what << ": the loaded table is untouched";
+    }
 }
 
 TEST(MirrorEqual, Rules) {
