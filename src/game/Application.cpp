@@ -30,7 +30,7 @@
 #include "game/addons/addonVideoAds.h"
 #include "game/addons/addonWatch.h"
 #include "game/comps/dbmanager.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/eggload.h"
@@ -291,7 +291,12 @@ void Application::onUserLoaded() {
         push->listen();
         // replays publishes the tutorial objects layer the share button lives on.
         replays = util::replays::create(tutorial ? tutorial->layer : nullptr);
-        sharesheet = comps::sharesheet::create(tbl({{"parent", qvl1000::global("Tutorial")}}));
+        sharesheet = comps::sharesheetbutton::create(tbl({{"parent", qvl1000::global("Tutorial")}}));
+        // The wallet (made earlier) pushes the share button down under its panels.
+        if (coind && sharesheet) {
+            coind->sharesheet = sharesheet->group;
+            coind->sharebutton = sharesheet->button;
+        }
         watch = addons::addonWatch::instance();
         tracking = addons::addonObjectTracking::instance();
         profiler = std::make_shared<addons::addonProfiler>();

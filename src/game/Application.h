@@ -45,7 +45,7 @@ namespace comps {
 class eggload;
 class coinDisplay;
 class dbmanager;
-class sharesheet;
+class sharesheetbutton;
 class ShelfMenu;
 }
 namespace util {
@@ -103,7 +103,7 @@ public:
     std::shared_ptr<addons::addonEnvironmentalEffects> enveffects;
     std::shared_ptr<util::push> push;
     std::shared_ptr<util::replays> replays;
-    std::shared_ptr<comps::sharesheet> sharesheet;
+    std::shared_ptr<comps::sharesheetbutton> sharesheet;
     std::shared_ptr<addons::addonWatch> watch;
     std::shared_ptr<addons::addonObjectTracking> tracking;
     std::shared_ptr<addons::addonProfiler> profiler;

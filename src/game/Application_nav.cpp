@@ -8,7 +8,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonTutorial.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"

@@ -9,6 +9,7 @@
 #include "game/addons/addonEggPrefs_shared.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/RiskyRequestData.h"
+#include "game/data/foodcategories.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
@@ -174,11 +175,7 @@ std::vector<std::string> setNames(const Value& set) {
     return out;
 }
 
-const std::vector<std::string>& foodCategories() {
-    static const std::vector<std::string> c = {"red",   "green", "yellow", "blue",   "pink",   "purple", "orange",
-                                               "vegetable", "fruit", "meat", "starch", "sweets", "dairy"};
-    return c;
-}
+std::vector<std::string> foodCategories() { return data::foodcategories::list(); }
 
 double statMax(const EggPtr& egg, const char* family) { return egg->bodydata[family]["max"].toNumber(0); }
 

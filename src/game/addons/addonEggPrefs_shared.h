@@ -17,8 +17,8 @@ std::string text(const platform::Value& v);
 // A set of names as the records keep it: a map name -> true (or, from older data, a list).
 bool setHas(const platform::Value& set, const std::string& name);
 std::vector<std::string> setNames(const platform::Value& set);
-// The thirteen food categories of the item tables.
-const std::vector<std::string>& foodCategories();
+// The food categories in order (data.foodcategories).
+std::vector<std::string> foodCategories();
 // The max of a stat family of the egg's body (0 without one).
 double statMax(const EggPtr& egg, const char* family);
 std::string dateText(double seconds);

@@ -419,7 +419,8 @@ void coinDisplay::coinupdate(const Value& e) {
     bool hasAmount = amountV.isNumber() && std::isfinite(amountV.toNumber());
     double amount = hasAmount ? amountV.toNumber() : 0;
     double wait = kDefaultDelay;
-    if (e["delay"].isNumber() && std::isfinite(e["delay"].toNumber())) wait = std::max(0.0, e["delay"].toNumber());
+    // A delay that reads as a number counts ("400" too); anything else waits the default.
+    if (double d = e["delay"].toNumber(std::nan("")); std::isfinite(d)) wait = std::max(0.0, d);
     Value source = !e["source"].isNil() ? e["source"] : e["src"];
 
     if (e["doitrightnow"].truthy()) {

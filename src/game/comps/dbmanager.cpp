@@ -111,16 +111,25 @@ size_t dbmanager::numItemsInDatabase(const std::string& name) const {
     return it == tables.end() ? 0 : it->second->size();
 }
 
+namespace {
+
+// A look in a named table that is not loaded; `wrap` as the caller asked (item object or record).
+void notLoaded(const std::string& id, const std::string& table, bool wrap) {
+    const char* stars = "************";
+    Log::info("{}", stars);
+    Log::info("{}", stars);
+    Log::info("dbmanager:getById({},{},{}): not enough data loaded to finish query!", id, table, wrap);
+    Log::info("{}", stars);
+    Log::info("{}", stars);
+}
+
+}  // namespace
+
 Value dbmanager::getRecord(const std::string& id, const std::string& table) const {
     if (!table.empty()) {
         auto it = tables.find(table);
         if (it == tables.end()) {
-            const char* stars = "************";
-            Log::info("{}", stars);
-            Log::info("{}", stars);
-            Log::info("dbmanager:getById({},{},{}): not enough data loaded to finish query!", id, table, false);
-            Log::info("{}", stars);
-            Log::info("{}", stars);
+            notLoaded(id, table, false);
             return {};
         }
         return it->second->get(id);
@@ -136,7 +145,12 @@ Value dbmanager::getRecord(const std::string& id, const std::string& table) cons
 
 ItemPtr dbmanager::getById(const std::string& id, const std::string& table) const {
     if (!table.empty()) {
-        Value def = getRecord(id, table);
+        auto it = tables.find(table);
+        if (it == tables.end()) {
+            notLoaded(id, table, true);
+            return nullptr;
+        }
+        Value def = it->second->get(id);
         return def.isNil() ? nullptr : ItemBase::create(platform::tbl({{"id", id}, {"def", def}, {"src", table}}));
     }
     for (const auto& n : tableNames()) {
@@ -211,7 +225,8 @@ dbmanager::Lookup dbmanager::loadDatabaseForId(const std::string& id, const std:
     if (!table.empty()) {
         order.push_back(table);
     } else {
-        order = {loadItemDatabaseForItem(id), "medicine", "tutorial"};
+        // The prefix rule, where store products ("PZ") have their own table.
+        order = {id.rfind("PZ", 0) == 0 ? std::string("store") : loadItemDatabaseForItem(id), "medicine", "tutorial"};
         // Items whose id does not name their table (spells, sleep drinks, store products) are
         // still found: the remaining tables follow.
         for (const auto& n : tableNames()) order.push_back(n);

@@ -12,7 +12,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/dbmanager.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -192,15 +192,15 @@ void dialogHatch::becomeAvatar() {
 void dialogHatch::moveShareButton(bool intoPopups) {
     auto app = game::APP();
     if (!app || !app->sharesheet || !app->sharesheet->group) return;
+    auto& share = *app->sharesheet;
     if (intoPopups) {
-        app->sharesheet->position(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(popups::activeLayer()))}}));
+        if (auto layer = popups::activeLayer()) layer->insert(share.group);
+        share.position();
         return;
     }
-    app->sharesheet->hide();
-    Value back = tbl({});
-    if (app->tutorial && app->tutorial->layer)
-        back.set("parent", Value(std::static_pointer_cast<platform::Object>(app->tutorial->layer)));
-    app->sharesheet->position(back);
+    share.hide();
+    if (app->tutorial && app->tutorial->layer) app->tutorial->layer->insert(share.group);
+    share.position();
 }
 
 Value dialogHatch::unlocksSet() const {

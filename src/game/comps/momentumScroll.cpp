@@ -38,6 +38,11 @@ std::shared_ptr<momentumScroll> momentumScroll::create(const Value& o) {
     return m;
 }
 
+Value momentumScroll::ownerValue() const {
+    auto v = view.lock();
+    return v ? Value(std::static_pointer_cast<platform::Object>(v)) : Value();
+}
+
 double momentumScroll::pos() const {
     auto v = view.lock();
     if (!v) return 0;
@@ -93,7 +98,8 @@ Value momentumScroll::touch(const Value& e) {
             else if (std::abs(y - _startYPos) > kDeadZone && vertical) _moveDirection = "vertical";
         }
         if (!_moveDirection.empty()) {
-            focus::setFocus(e["target"].as<platform::DisplayObject>(), std::nullopt, Value(shared_from_this()), "momentumScroll");
+            // The view owns the focus, as the owners of other controls read it.
+            focus::setFocus(e["target"].as<platform::DisplayObject>(), std::nullopt, ownerValue(), "momentumScroll");
             _isFocus = true;
             const double p = _moveDirection == "horizontal" ? x : y;
             _delta = _prevPos ? p - *_prevPos : 0;
@@ -117,7 +123,7 @@ Value momentumScroll::touch(const Value& e) {
         _delta = 0;
         _updateRuntime = true;
         _trackVelocity = false;
-        if (_isFocus) focus::clearFocus(Value(shared_from_this()), "momentumScroll");
+        if (_isFocus) focus::clearFocus(ownerValue(), "momentumScroll");
         _isFocus = false;
         _reset = false;
     }

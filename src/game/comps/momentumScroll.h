@@ -45,6 +45,7 @@ private:
     void setUp(double x, double y);
     bool beyond(double& limit) const;  // the view lies beyond a limit on the locked axis (which one)
     double pos() const;
+    platform::Value ownerValue() const;
     void move(double d);
 };
 

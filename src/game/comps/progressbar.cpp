@@ -70,6 +70,11 @@ std::shared_ptr<progressbar> progressbar::create(const Value& options) {
     auto p = std::make_shared<progressbar>();
     p->ui = platform::display::newGroup(options["parent"].as<platform::Group>());
     p->ui->setPosition(options["x"].toNumber(0), options["y"].toNumber(0));
+    // The sprite options a bar is placed with, each only when given.
+    if (options["scale"].isNumber()) p->ui->setScale(options["scale"].toNumber(), options["scale"].toNumber());
+    if (options["rotation"].isNumber()) p->ui->setRotation(options["rotation"].toNumber());
+    if (options["alpha"].isNumber()) p->ui->setAlpha(options["alpha"].toNumber());
+    if (options["visible"].isBool()) p->ui->setVisible(options["visible"].toBool());
     p->displayPercentage = options["displayPercentage"].truthy();
     p->displayUnits = options["displayUnits"].isString() ? options["displayUnits"].toString() : "";
     p->displayPrefix = options["displayPrefix"].isString() ? options["displayPrefix"].toString() : "";

@@ -3,7 +3,7 @@
 // 4-point border or reveals a fill image from the left through the "filter.custom.progressFill"
 // effect (defined once per run), and can dim its fill while a download is unpacked.
 //
-// Options: parent, x, y, max (1), value (0, cut to max), background (path or object; default
+// Options: parent, x, y, scale, rotation, alpha, visible, max (1), value (0, cut to max), background (path or object; default
 // "art/menus/loading/meter_update_base.png"), mask, fillImage (path or object), displayPercentage,
 // displayUnits, displayPrefix, font (BangoPro), fontSize (34), fontColor ({1, 1, 1}), noShadow.
 

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/comps/dbmanager.h"
-#include "game/comps/fontYellowNumbers.h"
+#include "game/comps/fontNumbers.h"
 #include "game/comps/invitem.h"
 #include "game/comps/propitem.h"
 #include "game/data/HouseData.h"
@@ -208,7 +208,7 @@ void rewardicon::init(const Value& options) {
     }
     const double iw = shownWidth(*icon), ih = shownHeight(*icon);
     if (quantity > 1 && std::isfinite(quantity)) {
-        quantityText = fontYellowNumbers::getNumber(platform::numberToString(std::floor(quantity)));
+        quantityText = fontYellowNumbers().getNumber(Value(std::floor(quantity)));
         if (quantityText) {
             content->insert(quantityText);
             if (bg) {

@@ -310,6 +310,9 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
             Size ls_ = sizeOf(paired);
             double total = ls_.w + p + sz.w;
             paired->setX(-total / 2 + ls_.w / 2 + paired->userData()["offsetX"].toNumber(0));
+            // The row is as high as the taller of the two: a switch taller than its label moves the
+            // pair down so that it starts at the row's top instead of reaching into the row above.
+            if (sz.h > ls_.h) paired->setY(paired->y() + (sz.h - ls_.h) / 2);
             obj->setPosition(total / 2 - sz.w / 2, paired->y() - paired->userData()["offsetY"].toNumber(0));
             widest = std::max(widest, total);
         } else {
@@ -322,10 +325,17 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
         obj->userData().set("offsetY", oy);
         if (!id.empty()) byId_[id] = obj;
         if (e["type"].toString() == "bounding") {
+            bool radio = false;
             if (e["styles"].isTable())
-                for (int k = 1; k <= static_cast<int>(e["styles"].length()); ++k)
-                    if (e["styles"][k].toString() == "radio" && id.empty())
-                        throw std::runtime_error("Shelf groups with the radio style must have an ID defined");
+                for (int k = 1; k <= static_cast<int>(e["styles"].length()); ++k) radio = radio || e["styles"][k].toString() == "radio";
+            if (radio && id.empty()) {
+                // A fault of the description: the build stops here, through the application's fatal error.
+                const std::string msg = "Shelf groups with the radio style must have an ID defined";
+                if (auto app = game::APP()) app->error(Value(msg));
+                else platform::engine().fail(msg);
+                obj->removeSelf();
+                break;
+            }
             Box b;
             b.id = id;
             b.image = obj;
@@ -334,9 +344,6 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
                 b.held.push_back(e["children"][k].toString());
                 held[b.held.back()] = true;
             }
-            bool radio = false;
-            if (e["styles"].isTable())
-                for (int k = 1; k <= static_cast<int>(e["styles"].length()); ++k) radio = radio || e["styles"][k].toString() == "radio";
             if (radio) {
                 auto table = art::loadTable(kSheet);
                 auto sheet = art::newSheet(kSheet);
@@ -395,8 +402,9 @@ void ShelfMenu::layoutBoxes() {
 
 void ShelfMenu::addAttentionIcons() {
     auto badges = entry("badges"), scrap = entry("scrapbook");
+    // The hamburger's icon and the reward listeners go with "badges"; the entries' own icons need both.
+    hasBadges_ = badges != nullptr;
     if (!badges || !scrap) return;
-    hasBadges_ = true;
     for (auto& [id, o] : std::map<std::string, platform::DisplayObjectPtr>{{"badges", badges}, {"scrapbook", scrap}}) {
         auto g = std::dynamic_pointer_cast<platform::Group>(o);
         if (!g) continue;
@@ -626,8 +634,10 @@ void ShelfMenu::_onRewardCollected() {
         icon->setAlpha(1);
         util::transitions::bounceIn(icon);
     } else {
+        // A shake still running would add its steps to the new one's: it ends first.
+        if (iconShake_) platform::engine().transitions.cancel(iconShake_);
         icon->setX(iconRestX_);
-        util::transitions::wiggle(icon, tbl({{"amplitude", 5}, {"time", 700}}));
+        iconShake_ = util::transitions::wiggle(icon, tbl({{"dx", 5}, {"time", 700}}));  // amplitude 5 points
     }
 }
 
@@ -698,6 +708,8 @@ void ShelfMenu::onRemoved() {
     removing_ = true;
     if (transition) platform::engine().transitions.cancel(transition);
     transition = nullptr;
+    if (iconShake_) platform::engine().transitions.cancel(iconShake_);
+    iconShake_ = nullptr;
     for (auto id : listeners_) platform::runtime().removeEventListener(id);
     listeners_.clear();
     if (notificationShelf) notificationShelf->removeSelf();

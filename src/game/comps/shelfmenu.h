@@ -107,12 +107,13 @@ private:
     std::map<std::string, platform::DisplayObjectPtr> highlights_;
     std::map<std::string, platform::DisplayObjectPtr> attention_;
     std::vector<Box> boxes_;
-    platform::GroupPtr aside_;
-    platform::GroupPtr body_;  // everything the shelf draws (hidden while a popup is up)  // objects made but not (yet) in the column
+    platform::GroupPtr aside_;  // objects made but not (yet) in the column
+    platform::GroupPtr body_;   // everything the shelf draws (hidden while a popup is up)
     std::vector<platform::ListenerId> listeners_;
     bool hasBadges_ = false;
     bool removing_ = false;
     double iconRestX_ = 0;
+    platform::TransitionHandle iconShake_;
 
     void build(const platform::Value& options);
     void buildColumn(const platform::Value& description, bool wantDev);

@@ -22,6 +22,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/data/storedata.h"
 #include "game/online/socialActions.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
@@ -278,6 +279,8 @@ void addDebugCritter() {
         Value rec = data::models::modelHouse::makeCritterData(
             tbl({{"id", p.id}, {"yard", p.yard}, {"slot", p.slot}, {"egg_id", id}, {"name", "Debug Critter"}, {"shiny", transferred}}));
         u->addCritter(rec);
+        if (!u->data["eggs"].isTable()) u->data.set("eggs", platform::arr({}));
+        u->data["eggs"].table()->append(Value(egg->_id));
         if (auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView())) yard->loadCritter(rec);
         if (house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
         app->manager->addHatchedEggToEncyclopedia(Value(std::static_pointer_cast<platform::Object>(egg)));
@@ -487,7 +490,7 @@ std::vector<DevButton> buttons() {
     b.push_back({"Yards", 300, 550, [](ShelfMenu&) {
                      auto u = user();
                      if (!u) return;
-                     const double most = data::models::tuningValue("MAX_BACKYARD_EXPANSIONS").toNumber(12) + 1;
+                     const double most = data::storedata::maxBackyardExpansions() + 1;
                      size_t guard = 0;
                      while (u->getBackyard().length() < most && guard++ < 64) u->addBackyard();
                      save();
@@ -498,6 +501,16 @@ std::vector<DevButton> buttons() {
                      if (!app || !app->manager) return;
                      app->manager->setLSItem("hitbox", !app->manager->getLSItem("hitbox", false).truthy());
                      save();
+                     auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView());
+                     if (!yard) {
+                         Log::debug("Hitboxes: the creatures' hit boxes show only in the backyard");
+                         return;
+                     }
+                     for (auto& c : yard->critters) {
+                         if (!c || !c->hitbox) continue;
+                         c->hitbox->setFillColor(1, 0, 0, 0.35);
+                         c->hitbox->setVisible(!c->hitbox->isVisible());
+                     }
                  }});
     b.push_back({"Mailbox Message", 300, 700, [](ShelfMenu&) {
                      auto u = user();

@@ -59,10 +59,16 @@ std::string wifiTicketMeter::clockText(double s) {
     return buf;
 }
 
-double wifiTicketMeter::seconds(double now) const {
+double wifiTicketMeter::seconds(double now) {
     Value next = record()["nextTicketTime"];
     if (!next.isNumber() || !std::isfinite(next.toNumber())) return regen();
-    // A clock set back: never more than one period to wait.
+    // A clock set back: the user model brings the next ticket within one period (no ticket given),
+    // and the clock counts down from there.
+    if (next.toNumber() - now > regen()) {
+        if (auto u = user()) u->boundTicketWait(now);
+        next = record()["nextTicketTime"];
+        if (!next.isNumber()) return regen();
+    }
     return std::min(next.toNumber() - now, regen());
 }
 

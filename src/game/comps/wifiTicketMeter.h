@@ -4,7 +4,8 @@
 // refreshes the ticket record (the user model's refreshTickets regenerates).
 //
 // A record whose next ticket time lies more than one regeneration period ahead (the clock set back)
-// shows that period; one that is no number shows the period and is left to the user model.
+// is brought within one period by the user model (boundTicketWait) and counts down from there; one that is
+// no number shows the period and is left to the user model.
 
 #include <memory>
 #include <optional>
@@ -45,7 +46,7 @@ public:
 
 private:
     platform::ListenerId frameListener_ = 0;
-    double seconds(double now) const;
+    double seconds(double now);
     void showClock(double s);
 };
 

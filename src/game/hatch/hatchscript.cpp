@@ -2,7 +2,7 @@
 // actions, waits on the millisecond clock and on the scene's named events.
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/hatch/hatchscene.h"
@@ -24,7 +24,7 @@ Value with(Value t, const char* key, Value v) {
     return t;
 }
 
-std::shared_ptr<comps::sharesheet> shareButton() {
+std::shared_ptr<comps::sharesheetbutton> shareButton() {
     auto app = game::APP();
     return app ? app->sharesheet : nullptr;
 }

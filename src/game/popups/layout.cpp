@@ -9,7 +9,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/comps/Banner.h"
-#include "game/comps/fontYellowNumbers.h"
+#include "game/comps/fontNumbers.h"
 #include "game/comps/rewardicon.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
@@ -327,9 +327,8 @@ struct Builder {
         } else if (type == "text") {
             disp = kit::makeFormattedText(holder, desc);
         } else if (type == "imageText") {
-            auto g = comps::fontYellowNumbers::getNumber(desc["text"].toString(""), desc["dim"].truthy());
-            if (!g) return fail("Not a valid character for this font!");
-            holder->insert(g);
+            auto g = comps::fontYellowNumbers().getNumber(Value(desc["text"].toString("")), desc["dim"].truthy(), holder);
+            if (!g) return fail(comps::NumberFont::kBadCharacter);
             disp = g;
             fitScale(disp, desc);
         } else if (type == "group") {

@@ -5,7 +5,7 @@
 #include "game/Application.h"
 #include "game/addons/addonFonts.h"
 #include "game/comps/coinDisplay.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
@@ -254,6 +254,7 @@ void Capture::end() {
     if (app && app->sharesheet) {
         if (app->tutorial && app->tutorial->layer && app->sharesheet->group) app->tutorial->layer->insert(app->sharesheet->group);
         app->sharesheet->hide(0);
+        app->sharesheet->position();
     }
     if (picture) picture->removeSelf();
     picture.reset();
@@ -341,6 +342,7 @@ platform::ImageObjectPtr captureScreen(const CaptureOptions& options) {
 
     if (app && app->sharesheet && app->sharesheet->group) {
         platform::display::stage()->insert(app->sharesheet->group);
+        app->sharesheet->position();
         app->sharesheet->show(tbl({{"id", "screencapture"},
                                    {"screencap", Value(std::static_pointer_cast<platform::Object>(previous))}}));
     }

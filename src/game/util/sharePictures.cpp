@@ -119,6 +119,19 @@ void resetServices() {
 
 bool waitingForShareSheet() { return waiting(); }
 
+bool shareFile(const std::string& message, const std::string& filename, const std::string& baseDir) {
+    if (waiting()) return false;
+    waiting() = true;
+    Value options = tbl({{"message", Value(message)}});
+    if (!filename.empty()) options.set(Value("image"), tbl({{"filename", Value(filename)}, {"baseDir", Value(baseDir)}}));
+    options.set(Value("listener"), Value(platform::NativeFunction([](const platform::Args&) {
+                    waiting() = false;
+                    return Value();
+                })));
+    services().share(options);
+    return true;
+}
+
 platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr& g, const std::string& host,
                                                         const std::string& code, const std::string& frameSheet,
                                                         const std::string& frameName) {

@@ -57,6 +57,9 @@ bool shareWizardGifts(const platform::Value& options);
 bool shareAchievement(const platform::Value& options);
 // {gift {itemid, db}, view}: the lake's pig and the gift's icon (none for an unknown item).
 bool shareLakeGift(const platform::Value& options);
+// A picture already saved (filename inside baseDir) with a text, through the same one-at-a-time
+// share (no analytics: the caller sends its own). False when a share was already waiting.
+bool shareFile(const std::string& message, const std::string& filename, const std::string& baseDir);
 // The grade badge picture of a hatch grade ("AA" .. "F"; D and F share one).
 std::string gradeBadgeImage(const std::string& grade);
 

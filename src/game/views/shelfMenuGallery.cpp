@@ -49,6 +49,18 @@ void addGalleryRows() {
         nes.set("nextTicketTime", std::floor(platform::engine().clock.wallSeconds()) + 299);
         comps::wifiTicketMeter::create(tbl({{"parent", Value(view->group())}}));
     });
+    vDevGallery::addRow("Shelf menu", "Ticket meter while visiting", [] {
+        auto app = APP();
+        auto user = data::models::sessionUser();
+        if (!app || !user) return;
+        // A visited neighbourhood: the meter in its top-right corner, one ticket spent a minute ago.
+        Value nes = user->data["nestara"];
+        nes.set("maximumTickets", 5);
+        nes.set("tickets", 4);
+        nes.set("nextTicketTime", std::floor(platform::engine().clock.wallSeconds()) + 540);
+        app->session.set("visiting", true);
+        app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+    });
 }
 
 }  // namespace game::views::shelfMenuGallery

@@ -20,6 +20,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
 #include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "game/views/vDevGallery.h"
 #include "game/views/vMrZaruStore.h"
 #include "platform/core/clock.h"
@@ -259,6 +260,13 @@ void addGalleryRows() {
         a->coind->setHouseHide(false).setBankHide(false);
         a->coind->showHouse(false).showBank(false);
         if (auto u = data::models::sessionUser()) u->showCoins(0);
+    });
+    // The loading overlay with a line of text, fading out 2 s after it covers the screen.
+    vDevGallery::addRow(kPage, "Loading overlay", [] {
+        if (auto a = APP())
+            a->showLoad(L("CIC_REDEEM_CONNECTING"), false, [] {
+                if (auto b = APP()) b->hideLoad(nullptr, 2000);
+            });
     });
     vDevGallery::addRow(kPage, "Rich player", [] {
         if (auto u = data::models::sessionUser()) {

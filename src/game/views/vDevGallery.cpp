@@ -30,6 +30,7 @@
 #include "game/views/effectsGallery.h"
 #include "game/views/stripsGallery.h"
 #include "game/views/actorGallery.h"
+#include "game/views/shareGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -339,6 +340,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     leftoversGallery::addGalleryRows();
     stripsGallery::addGalleryRows();
     actorGallery::addGalleryRows();
+    shareGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

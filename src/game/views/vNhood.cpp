@@ -7,6 +7,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/shelfmenu.h"
+#include "game/comps/wifiTicketMeter.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
@@ -20,7 +21,7 @@
 #include "game/comps/ButtonVideoAd.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
@@ -207,6 +208,8 @@ void vNhood::init(const Value& options) {
     bgui->name = "background";
     bgui->setPosition(as.content.centerX, as.content.centerY);
     clouds.clear();
+    // While visiting another player: the visit tickets in the top-right corner.
+    if (visiting) ticketMeter = comps::wifiTicketMeter::create(tbl({{"parent", Value(g)}, {"align", "right"}}));
     if (app) app->AT("nhood");
     for (const char* s : {"swoosh2", "swoosh3", "enter_new_house"}) loadSound(s);
     gamelayer = display::newGroup(g);

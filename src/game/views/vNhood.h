@@ -24,6 +24,7 @@
 #include "platform/display/display.h"
 
 namespace comps {
+class wifiTicketMeter;
 class harvestObject;
 class zaririactor;
 }
@@ -117,6 +118,7 @@ public:
     std::vector<platform::ImageObjectPtr> islands, islandDetails, stationDetails;
     platform::ImageObjectPtr islandsOld, islandDetailsOld, bridge, rainbow;
     platform::ImageObjectPtr mailObj, mailIcon, storeObj, nestaraObj, backyardObj, houseObj;
+    std::shared_ptr<comps::wifiTicketMeter> ticketMeter;  // while visiting: the visit tickets
     platform::ImageObjectPtr mailObjOld, backyardObjOld, houseObjOld;
     double mailIconOy = 0, mailIconStart = 0;
     std::shared_ptr<comps::harvestObject> harvestObject;

@@ -11,7 +11,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/shelfmenu.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"

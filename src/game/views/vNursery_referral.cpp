@@ -410,7 +410,7 @@ void vNursery::showReferralSharePopup(const EggPtr& e) {
                                       }
                                       const std::string msg =
                                           platform::format(L("REFERRAL_EGG_POPUP_MSG"), {Value(capitalised(type)), Value(code)});
-                                      a->session.set("suspendFromShareSheet", true);
+                                      a->suspendFromShareSheet = true;  // what the next resume reads
                                       platform::native::share(tbl({{"message", msg}}));
                                   };
                                   if (a->nestara) a->nestara->checkInternetConnection(share);

@@ -19,15 +19,15 @@ struct TableBuilder {
 
     // The reader's buffer of one level becomes the table's part when it holds about as many as
     // it should keep; the level then starts a buffer of the size just seen for its next table.
-    template <class T> static bool take(std::vector<T>& part, std::vector<T>& buffer) {
+    template <class T> static bool take(parts::Vector<T>& part, parts::Vector<T>& buffer) {
         const size_t n = buffer.size();
         if (buffer.capacity() > n + n / 2 + 2) return false;
         part = std::move(buffer);
-        buffer = std::vector<T>();
+        buffer = parts::Vector<T>();
         buffer.reserve(n);
         return true;
     }
-    static void takeArray(Table& t, std::vector<Value>& items) {
+    static void takeArray(Table& t, parts::Vector<Value>& items) {
         if (take(t.arr_, items)) {
             while (!t.arr_.empty() && t.arr_.back().isNil()) t.arr_.pop_back();
             return;
@@ -108,7 +108,7 @@ struct TableBuilder {
         t.hashLive_ = n;
         t.rebuildIndex(n);
     }
-    static void takeMembers(Table& t, std::vector<std::pair<Value, Value>>& members, const uint8_t* marks) {
+    static void takeMembers(Table& t, parts::Vector<std::pair<Value, Value>>& members, const uint8_t* marks) {
         const bool repeated = repeats(members.data(), members.size(), marks);
         if (!repeated && take(t.hash_, members)) {
             t.hashLive_ = t.hash_.size();
@@ -591,8 +591,8 @@ public:
 
 private:
     struct Level {
-        std::vector<Value> items;
-        std::vector<std::pair<Value, Value>> members;
+        parts::Vector<Value> items;
+        parts::Vector<std::pair<Value, Value>> members;
         std::vector<uint8_t> marks;  // of the members' names
     };
 
@@ -625,9 +625,11 @@ private:
                 return true;
             }
             case '"': {
-                std::string s;
-                if (!string(s)) return false;
-                emit(std::move(s));
+                std::string_view s;
+                std::string scratch;
+                if (!string(s, scratch)) return false;
+                if (s.data() == scratch.data()) emit(std::move(scratch));
+                else emit(s);
                 return true;
             }
             case 't':
@@ -653,36 +655,53 @@ private:
 
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
+    // Digits are gathered as they are checked. A significand up to 2^53 with a power of ten up
+    // to 22 is exact in a double on both sides, so one multiplication or division rounds it
+    // correctly, as the full conversion would; everything else takes the full conversion.
     bool number(double& out) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const char* start = p_;
         const char* p = p_;
-        if (p < end_ && *p == '-') ++p;
+        const bool negative = p < end_ && *p == '-';
+        if (negative) ++p;
         if (p == end_ || !digit(*p)) return false;
-        bool simple = true;
-        if (*p == '0') ++p;
-        else
-            while (p < end_ && digit(*p)) ++p;
+        // Digits go into m as they are checked; past 19 of them m wraps and is not used.
+        uint64_t m = 0;
+        size_t digits = 0;  // gathered into m, leading zeros of a fraction included
+        if (*p == '0') {
+            ++p;
+        } else {
+            const char* first = p;
+            while (p < end_ && digit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+            digits = static_cast<size_t>(p - first);
+        }
+        int exp10 = 0;
         if (p < end_ && *p == '.') {
-            simple = false;
             ++p;
             if (p == end_ || !digit(*p)) return false;
-            while (p < end_ && digit(*p)) ++p;
+            const char* f = p;
+            while (p < end_ && digit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+            digits += static_cast<size_t>(p - f);
+            exp10 = -static_cast<int>(std::min<ptrdiff_t>(p - f, 100000));
         }
         if (p < end_ && (*p == 'e' || *p == 'E')) {
-            simple = false;
             ++p;
-            if (p < end_ && (*p == '+' || *p == '-')) ++p;
+            bool down = false;
+            if (p < end_ && (*p == '+' || *p == '-')) down = *p++ == '-';
             if (p == end_ || !digit(*p)) return false;
-            while (p < end_ && digit(*p)) ++p;
+            int e = 0;
+            while (p < end_ && digit(*p)) {
+                if (e < 100000) e = e * 10 + (*p - '0');
+                ++p;
+            }
+            exp10 += down ? -e : e;
         }
         p_ = p;
-        const bool negative = *start == '-';
-        const char* d = start + (negative ? 1 : 0);
-        if (simple && p - d <= 15) {
-            // Up to 15 digits are exact in a double.
-            int64_t n = 0;
-            for (; d < p; ++d) n = n * 10 + (*d - '0');
-            out = negative ? (n ? -static_cast<double>(n) : -0.0) : static_cast<double>(n);
+        if (digits <= 19 && m <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+            double v = static_cast<double>(m);
+            v = exp10 < 0 ? v / kPow10[-exp10] : v * kPow10[exp10];
+            out = negative ? -v : v;
             return true;
         }
         double v = 0;
@@ -711,9 +730,57 @@ private:
         return true;
     }
 
-    // At the opening quote.
-    bool string(std::string& s) {
-        ++p_;
+    // At the opening quote. A string without escapes is given as a view of the text, so its
+    // Value is made once, in its place; one with escapes is built in scratch.
+    bool string(std::string_view& out, std::string& scratch) {
+        const char* start = ++p_;
+        for (;;) {
+            if (end_ - p_ >= 8) {
+                // Eight bytes at a time: a control byte, quote, backslash or high bit marks its
+                // byte. A mark's borrow can only mark later bytes too, so the lowest mark is a
+                // true one: the scan goes straight to it.
+                uint64_t x;
+                std::memcpy(&x, p_, 8);
+                constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+                const uint64_t q = x ^ (ones * '"'), b = x ^ (ones * '\\');
+                const uint64_t marks = ((x - ones * 0x20) | (q - ones) | (b - ones) | x) & highs;
+                if (!marks) {
+                    p_ += 8;
+                    continue;
+                }
+                p_ += __builtin_ctzll(marks) >> 3;
+            } else {
+                while (p_ < end_) {
+                    const unsigned char c = static_cast<unsigned char>(*p_);
+                    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+                    ++p_;
+                }
+                if (p_ == end_) return false;
+            }
+            const unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<size_t>(p_ - start));
+                ++p_;
+                return true;
+            }
+            if (c == '\\') break;
+            if (c < 0x20) return false;
+            if (c >= 0x80) {
+                const size_t n = utf8Length(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0);
+                if (!n) return false;
+                p_ += n;
+                continue;
+            }
+            ++p_;  // never reached: the lowest mark is a true one
+        }
+        scratch.assign(start, static_cast<size_t>(p_ - start));
+        if (!escaped(scratch)) return false;
+        out = scratch;
+        return true;
+    }
+
+    // The rest of a string from its first escape, appended to s.
+    bool escaped(std::string& s) {
         for (;;) {
             const char* run = p_;
             while (p_ < end_) {
@@ -819,8 +886,9 @@ private:
             for (;;) {
                 skip();
                 if (p_ == end_ || *p_ != '"') return false;
-                std::string key;
-                if (!string(key)) return false;
+                std::string_view key;
+                std::string keyScratch;
+                if (!string(key, keyScratch)) return false;
                 skip();
                 if (p_ == end_ || *p_ != ':') return false;
                 ++p_;
@@ -881,14 +949,19 @@ bool jsonDecodeReference(std::string_view text, Value& out, JsonError* err) {
 }
 
 bool jsonDecode(std::string_view text, Value& out, JsonError* err) {
+    Value v;
+    bool ok;
     {
+        // The record's tables and parts are built in one arena of their own.
+        parts::Builder building(text.size());
         Reader reader(text);
-        Value v;
-        if (reader.document(v)) {
-            out = std::move(v);
-            return true;
-        }
+        ok = reader.document(v);
     }
+    if (ok) {
+        out = std::move(v);
+        return true;
+    }
+    v = Value();
     return jsonDecodeReference(text, out, err);
 }
 

@@ -1,12 +1,155 @@
 #include "platform/value/value.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define HW_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define HW_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define HW_POISON(p, n) ((void)(p), (void)(n))
+#define HW_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace platform {
+
+namespace parts {
+namespace {
+
+struct Arena;
+struct alignas(16) Head {
+    Arena* arena;  // null for a block of the heap
+};
+
+constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kLargestBlock = kChunk / 4;     // larger blocks go to the heap
+constexpr size_t kSmallestDocument = 4 * 1024;   // smaller documents are built on the heap
+constexpr size_t kSpareChunks = 48;              // chunks kept for the next build (3 MB)
+
+struct Arena {
+    char* p = nullptr;
+    char* end = nullptr;
+    std::vector<char*> chunks;
+    size_t handed = 0;             // blocks out while building, counted by the building thread
+    std::atomic<size_t> live{0};   // blocks out once built
+    bool building = true;
+};
+
+thread_local Arena* tBuilding = nullptr;
+
+// Chunks of released arenas wait here for the next build, so a reload reuses warm memory instead
+// of growing the heap again. Never destroyed: records may outlive static destruction.
+struct Spare {
+    std::mutex mutex;
+    std::vector<char*> chunks;
+};
+Spare& spare() {
+    static Spare* s = new Spare;
+    return *s;
+}
+
+char* newChunk() {
+    char* c = nullptr;
+    {
+        Spare& s = spare();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.chunks.empty()) {
+            c = s.chunks.back();
+            s.chunks.pop_back();
+        }
+    }
+    if (!c) c = static_cast<char*>(std::malloc(kChunk));
+    if (!c) throw std::bad_alloc();
+    HW_POISON(c, kChunk);
+    return c;
+}
+
+void release(Arena* a) {
+    Spare& s = spare();
+    for (char* c : a->chunks) {
+        HW_POISON(c, kChunk);  // a block read after its arena went is caught
+        bool kept = false;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.chunks.size() < kSpareChunks) {
+                s.chunks.push_back(c);
+                kept = true;
+            }
+        }
+        if (kept) continue;
+        HW_UNPOISON(c, kChunk);
+        std::free(c);
+    }
+    delete a;
+}
+
+}  // namespace
+
+void* allocate(size_t bytes) {
+    if (bytes > (size_t{1} << 60)) throw std::bad_alloc();
+    const size_t need = sizeof(Head) + (bytes + 15) / 16 * 16;
+    if (Arena* a = tBuilding; a && need <= kLargestBlock) {
+        if (static_cast<size_t>(a->end - a->p) < need) {
+            char* c = newChunk();
+            a->chunks.push_back(c);
+            a->p = c;
+            a->end = c + kChunk;
+        }
+        HW_UNPOISON(a->p, need);
+        Head* h = reinterpret_cast<Head*>(a->p);
+        a->p += need;
+        h->arena = a;
+        ++a->handed;
+        return h + 1;
+    }
+    Head* h = static_cast<Head*>(std::malloc(sizeof(Head) + bytes));
+    if (!h) throw std::bad_alloc();
+    h->arena = nullptr;
+    return h + 1;
+}
+
+void deallocate(void* p, size_t bytes) noexcept {
+    if (!p) return;
+    Head* h = static_cast<Head*>(p) - 1;
+    Arena* a = h->arena;
+    if (!a) {
+        std::free(h);
+        return;
+    }
+    HW_POISON(p, bytes);
+    // While building, only the building thread holds the arena's blocks.
+    if (a->building) {
+        --a->handed;
+        return;
+    }
+    if (a->live.fetch_sub(1, std::memory_order_acq_rel) == 1) release(a);
+}
+
+Builder::Builder(size_t expectedBytes) {
+    if (expectedBytes < kSmallestDocument || tBuilding) return;
+    auto* a = new Arena;
+    a->chunks.reserve(16);
+    tBuilding = a;
+    arena_ = a;
+}
+
+Builder::~Builder() {
+    auto* a = static_cast<Arena*>(arena_);
+    if (!a) return;
+    tBuilding = nullptr;
+    a->building = false;
+    if (a->handed == 0) release(a);
+    else a->live.store(a->handed, std::memory_order_release);
+}
+
+}  // namespace parts
 
 namespace {
 const std::string kEmptyString;
@@ -383,7 +526,7 @@ void Table::migrateFromHash() {
 }
 
 void Table::compactHash() {
-    std::vector<std::pair<Value, Value>> kept;
+    parts::Vector<std::pair<Value, Value>> kept;
     kept.reserve(hashLive_);
     for (auto& e : hash_)
         if (!e.second.isNil()) kept.push_back(std::move(e));

@@ -22,6 +22,40 @@ namespace platform {
 class Table;
 class Value;
 
+// Where tables and their parts live. Each block carries a small head naming its source: the heap,
+// or a record's arena while a reader builds the record (one run of memory for thousands of
+// blocks, handed back when the record's last block is). Growth after the build goes to the heap.
+namespace parts {
+void* allocate(size_t bytes);
+void deallocate(void* p, size_t bytes) noexcept;
+
+// Blocks of the calling thread go to a new arena until the builder ends (small documents take
+// no arena). Builders do not nest.
+class Builder {
+public:
+    explicit Builder(size_t expectedBytes);
+    ~Builder();
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+private:
+    void* arena_ = nullptr;
+};
+
+template <class T> struct Allocator {
+    static_assert(alignof(T) <= 16);
+    using value_type = T;
+    using is_always_equal = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    Allocator() noexcept = default;
+    template <class U> Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(parts::allocate(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { parts::deallocate(p, n * sizeof(T)); }
+    template <class U> bool operator==(const Allocator<U>&) const noexcept { return true; }
+};
+template <class T> using Vector = std::vector<T, Allocator<T>>;
+}  // namespace parts
+
 using TablePtr = std::shared_ptr<Table>;
 using Args = std::vector<Value>;
 using NativeFunction = std::function<Value(const Args&)>;
@@ -52,9 +86,10 @@ public:
     Value(unsigned long long n) : v_(static_cast<double>(n)) {}
     Value(double n) : v_(n) {}
     Value(float n) : v_(static_cast<double>(n)) {}
-    Value(const char* s) : v_(std::string(s ? s : "")) {}
+    Value(const char* s) : v_(std::in_place_type<std::string>, s ? s : "") {}
     Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
+    // Made in place: no string made first and then moved in.
+    Value(std::string_view s) : v_(std::in_place_type<std::string>, s) {}
     Value(TablePtr t);
     Value(FunctionPtr f);
     Value(NativeFunction f);
@@ -132,7 +167,7 @@ class Table {
 public:
     // Provided, so make_shared does not zero the whole block before the members set themselves.
     Table() noexcept {}
-    static TablePtr make() { return std::make_shared<Table>(); }
+    static TablePtr make() { return std::allocate_shared<Table>(parts::Allocator<Table>()); }
     static TablePtr array(std::initializer_list<Value> items);
     static TablePtr object(std::initializer_list<std::pair<std::string, Value>> fields);
 
@@ -204,8 +239,8 @@ public:
     // The parts as stored, for readers that walk many tables (the JSON writer): the array part
     // with nil in its holes, and the keyed part in insertion order with nil values where entries
     // were removed. Valid until the table changes.
-    const std::vector<Value>& arrayPart() const { return arr_; }
-    const std::vector<std::pair<Value, Value>>& keyedPart() const { return hash_; }
+    const parts::Vector<Value>& arrayPart() const { return arr_; }
+    const parts::Vector<std::pair<Value, Value>>& keyedPart() const { return hash_; }
 
     // A new table with the same entries (shallow); deep copies nested tables, keeping shared ones shared.
     TablePtr shallowCopy() const;
@@ -234,8 +269,8 @@ private:
     // outgrows a short scan, an open-addressing index of it: each slot holds a hash tag in its
     // upper half and an entry's position in its lower half. Most records have a handful of
     // fields, so they cost no index at all.
-    std::vector<Value> arr_;
-    std::vector<std::pair<Value, Value>> hash_;
+    parts::Vector<Value> arr_;
+    parts::Vector<std::pair<Value, Value>> hash_;
     std::vector<uint64_t> slots_;
     size_t hashLive_ = 0;
     mutable uint32_t walking_ = 0;  // forEach calls in progress

@@ -241,11 +241,25 @@ TEST_F(WalletDisplayTest, TheShareButtonStaysUnderTheWallet) {
 
 TEST_F(WalletDisplayTest, ADelayThatIsNoNumberWaitsTheDefault) {
     user->adjustCharms(tbl({{"charms", 0}}));  // the first update of the charm panel
-    runtime().dispatchEvent(tbl({{"name", "coinupdate"}, {"charms", 60}, {"delta", 10}, {"delay", "abc"}}));
-    run(7);  // 233 ms
-    EXPECT_EQ(wallet->bankc.label->text(), "50");
-    run(2);  // 300 ms
-    EXPECT_EQ(wallet->bankc.label->text(), "60");
+    struct Case {
+        Value delay;
+        int framesBefore;  // frames still showing the old amount (33 ms each)
+    } cases[] = {{Value("abc"), 7}, {Value(), 7}, {Value("400"), 11}, {Value(100), 2}, {Value(-50), 0}};
+    double total = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay.toString("absent"));
+        const std::string before = coinDisplay::formatAmount(total);
+        total += 10;
+        Value e = tbl({{"name", "coinupdate"}, {"charms", total}, {"delta", 10}});
+        if (!c.delay.isNil()) e.set("delay", c.delay);
+        runtime().dispatchEvent(e);
+        if (c.framesBefore > 0) {
+            run(c.framesBefore);
+            EXPECT_EQ(wallet->bankc.label->text(), before);
+        }
+        run(2);
+        EXPECT_EQ(wallet->bankc.label->text(), coinDisplay::formatAmount(total));
+    }
 }
 
 TEST_F(WalletDisplayTest, ATapInTheNurseryShowsOrHidesBoth) {

@@ -64,7 +64,12 @@ TEST_F(DbManagerTest, GetByIdNeedsTheTableLoaded) {
     lines.clear();
     EXPECT_FALSE(db->getById("fdgrapes", "sleep")) << "a named table restricts the look";
     EXPECT_EQ(loggedCount("************"), 4u);
-    EXPECT_TRUE(logged("dbmanager:getById(fdgrapes,sleep,false): not enough data loaded to finish query!"));
+    EXPECT_TRUE(logged("dbmanager:getById(fdgrapes,sleep,true): not enough data loaded to finish query!"))
+        << "an item object was asked for";
+    lines.clear();
+    EXPECT_TRUE(db->getRecord("fdgrapes", "sleep").isNil());
+    EXPECT_TRUE(logged("dbmanager:getById(fdgrapes,sleep,false): not enough data loaded to finish query!"))
+        << "the raw record was asked for";
     auto item = db->getById("fdgrapes", "food");
     ASSERT_TRUE(item);
     EXPECT_EQ(item->id, "fdgrapes");
@@ -97,6 +102,7 @@ TEST_F(DbManagerTest, LoadDatabaseForIdReportsWhatItLoaded) {
         {"named table whose prefix misleads", {}, "fdhotchocolate", "sleep", "sleep", "sleep"},
         {"named table loaded", {"medicine"}, "mdblanky", "medicine", "", "medicine"},
         {"no table named, loaded one holds it", {"store"}, "PZ_PID_Tickets", "", "", "store"},
+        {"store products by their prefix", {}, "PZ_PID_Tickets", "", "store", "store"},
         {"clothes by prefix", {}, "htpartyhat", "", "clothes", "clothes"},
         {"eyes need their table named", {}, "iNormal", "clothes", "clothes", "clothes"},
         {"tutorial step", {}, "cltutorialsponge", "", "tutorial", "tutorial"},

@@ -7,7 +7,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/critter.h"
 #include "game/comps/dialogHatch.h"
-#include "game/comps/sharesheet.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"

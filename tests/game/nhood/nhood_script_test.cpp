@@ -239,13 +239,19 @@ TEST(NhoodScript, DockBuysTheCastleAndTheMovePlaysToItsEnd) {
 
 namespace {
 
-// Every building leads where it should; the stand-ins of the mailbox and hub say so.
-TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
-    const fs::path out = fs::path(HW_BUILD_DIR) / "nhood_shots_taps";
+// A fresh folder of shots under the build, a save with the tutorial done, the script run on it at noon.
+fs::path runOnFreshSave(const char* folder, const char* script) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / folder;
     fs::remove_all(out);
     fs::create_directories(out / "data");
     writeSave(out / "data", "2026-07-29T12:00:00");
-    ASSERT_EQ(run(out, "nhood_taps.json", "2026-07-29T12:00:00"), 0);
+    EXPECT_EQ(run(out, script, "2026-07-29T12:00:00"), 0);
+    return out;
+}
+
+// Every building leads where it should; the stand-ins of the mailbox and hub say so.
+TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
+    const fs::path out = runOnFreshSave("nhood_shots_taps", "nhood_taps.json");
     auto has = [&](const char* file, const char* text) { return slurp(out / file).find(text) != std::string::npos; };
     EXPECT_TRUE(has("taps_nursery_tree.json", "\"vNursery\""));
     EXPECT_TRUE(has("taps_nursery_exit_tree.json", "\"vNhood\"")) << "the nursery's exit returns";
@@ -255,6 +261,31 @@ TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
     // Back from the shop the world opens moved towards the second island.
     EXPECT_NEAR(one(platform::jsonDecode(slurp(out / "taps_from_store_tree.json")), "world").x, -380, 0.5);
     EXPECT_TRUE(has("taps_hub_tree.json", "vNestaraCentral (stand-in)"));
+    platform::resetFolders();
+}
+
+}  // namespace
+
+namespace {
+
+// The settings shelf over the neighbourhood reached from the title: opened by the hamburger, music
+// and sound switched off, scrolled, the notification shelf opened and one of its switches flipped,
+// closed again by a tap outside and the back key; the reloaded save keeps every change.
+TEST(NhoodScript, TheSettingsShelfFromTheTitleSwitchesMusicSoundAndANotification) {
+    const fs::path out = runOnFreshSave("nhood_shots_shelf", "nhood_shelf.json");
+    const std::string open = slurp(out / "nhood_shelf_open_tree.json");
+    EXPECT_NE(open.find("\"vNhood\""), std::string::npos);
+    EXPECT_NE(open.find("\"Settings\""), std::string::npos) << "the settings shelf is out";
+    EXPECT_NE(slurp(out / "nhood_shelf_notifications_tree.json").find("\"Notifications\""), std::string::npos);
+    inspect(out / "data", "2026-07-29T12:10:00", [&](game::Application& app) {
+        auto& m = *app.manager;
+        EXPECT_EQ(m.getLSItem("music", Value(1)).toNumber(-1), 0);
+        EXPECT_EQ(m.getLSItem("sfx", Value(1)).toNumber(-1), 0);
+        int off = 0;
+        for (const char* k : {"notifEggCare", "notifEggFeral", "notifEggSick", "notifEggGrowHatch", "notifNhood", "notifMulti"})
+            off += m.getLSItem(k, Value(1)).toNumber(1) == 0;
+        EXPECT_EQ(off, 1) << "one notification switched off";
+    });
     platform::resetFolders();
 }
 

@@ -8,6 +8,7 @@
 #include "game/addons/addonProgression.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/wifiTicketMeter.h"
 #include "game/comps/shelfmenu.h"
 #include "game/util/timestamp.h"
 #include "platform/app/cli.h"
@@ -388,6 +389,10 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
     EXPECT_FALSE(v->harvestObject);
     ASSERT_TRUE(v->nestaraObj && v->mailObj);
     EXPECT_NE(v->nestaraObj->file().find("nestara_dock_visiting"), std::string::npos);
+    ASSERT_TRUE(v->ticketMeter && v->ticketMeter->group) << "the visit tickets are shown";
+    auto b = v->ticketMeter->group->contentBounds();
+    EXPECT_GT(b.xMin, 480) << "in the top-right corner";
+    EXPECT_LT(b.yMax, 160);
     v->onMailboxTouch();
     run(1500);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";

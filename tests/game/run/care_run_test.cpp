@@ -36,15 +36,6 @@ namespace {
 
 using hwcare::writeCareSave;
 
-Value findNode(const Value& n, const std::string& name) {
-    if (!n.isTable()) return {};
-    if (n["name"].toString() == name) return n;
-    Value kids = n["children"];
-    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
-        if (Value f = findNode(kids[static_cast<int>(i)], name); !f.isNil()) return f;
-    return {};
-}
-
 class HatchwellCare : public hwrun::HatchwellProcess {};
 
 TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
@@ -71,13 +62,13 @@ TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
     ASSERT_TRUE(platform::readFile(path("playroom.json"), t1));
     ASSERT_TRUE(platform::readFile(path("kitchen.json"), t2));
     Value before = platform::jsonDecode(t1), after = platform::jsonDecode(t2);
-    EXPECT_TRUE(findNode(before, "vGame").isTable()) << "not in the care scene";
-    EXPECT_TRUE(findNode(before, "sv_playroom").isTable());
-    EXPECT_TRUE(findNode(before, "eui").isTable()) << "no egg";
-    EXPECT_TRUE(findNode(before, "banner").isTable());
-    EXPECT_TRUE(findNode(before, "navButton").isTable());
-    EXPECT_TRUE(findNode(after, "sv_kitchen").isTable()) << "the kitchen did not open";
-    EXPECT_FALSE(findNode(after, "sv_playroom").isTable());
+    EXPECT_TRUE(hwrun::findNode(before, "vGame").isTable()) << "not in the care scene";
+    EXPECT_TRUE(hwrun::findNode(before, "sv_playroom").isTable());
+    EXPECT_TRUE(hwrun::findNode(before, "eui").isTable()) << "no egg";
+    EXPECT_TRUE(hwrun::findNode(before, "banner").isTable());
+    EXPECT_TRUE(hwrun::findNode(before, "navButton").isTable());
+    EXPECT_TRUE(hwrun::findNode(after, "sv_kitchen").isTable()) << "the kitchen did not open";
+    EXPECT_FALSE(hwrun::findNode(after, "sv_playroom").isTable());
     EXPECT_EQ(count(r.err, "room opened: kitchen"), 1u) << r.err;
     for (const char* shot : {"playroom.png", "bar.png", "kitchen.png"}) EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
     if (const char* keep = std::getenv("HW_CARE_SHOTS"))

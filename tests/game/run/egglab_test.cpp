@@ -17,16 +17,6 @@ namespace {
 
 class HatchwellEggLab : public hwrun::HatchwellProcess {};
 
-// The first node of the dump with this name.
-Value findNode(const Value& n, const std::string& name) {
-    if (!n.isTable()) return {};
-    if (n["name"].toString() == name) return n;
-    Value kids = n["children"];
-    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
-        if (Value f = findNode(kids[static_cast<int>(i)], name); !f.isNil()) return f;
-    return {};
-}
-
 std::vector<std::string> childNames(const Value& n) {
     std::vector<std::string> out;
     Value kids = n["children"];
@@ -43,7 +33,7 @@ int frameIn(const Value& n) {
 }
 
 // Frames (state indexes) of the left eye's shape and of the mouth picture.
-std::pair<int, int> face(const Value& tree) { return {frameIn(findNode(tree, "leftEye")), frameIn(findNode(tree, "mouth"))}; }
+std::pair<int, int> face(const Value& tree) { return {frameIn(hwrun::findNode(tree, "leftEye")), frameIn(hwrun::findNode(tree, "mouth"))}; }
 
 }  // namespace
 
@@ -68,13 +58,13 @@ TEST_F(HatchwellEggLab, TheSampleEggShowsItsTierFace) {
     ASSERT_TRUE(platform::readFile(path("lab1.json"), t1));
     ASSERT_TRUE(platform::readFile(path("lab2.json"), t2));
     Value before = platform::jsonDecode(t1), after = platform::jsonDecode(t2);
-    Value eui = findNode(before, "eui");
+    Value eui = hwrun::findNode(before, "eui");
     ASSERT_TRUE(eui.isTable()) << "no egg actor in the lab";
     EXPECT_EQ(childNames(eui), (std::vector<std::string>{"clothbgui", "bodybgui", "sicknessui", "bodyui", "partui",
                                                         "clothui", "stinkui", "fleaui", "particleui", "jealousyGroup"}));
-    EXPECT_TRUE(findNode(before, "shadow").isTable());
-    EXPECT_TRUE(findNode(before, "body").isTable());
-    EXPECT_TRUE(findNode(before, "boutline").isTable());
+    EXPECT_TRUE(hwrun::findNode(before, "shadow").isTable());
+    EXPECT_TRUE(hwrun::findNode(before, "body").isTable());
+    EXPECT_TRUE(hwrun::findNode(before, "boutline").isTable());
     auto [eyeBefore, mouthBefore] = face(before);
     auto [eyeAfter, mouthAfter] = face(after);
     EXPECT_GT(eyeBefore, 0);

@@ -112,4 +112,14 @@ protected:
     }
 };
 
+// The first node of a display-tree dump with this name (nil when none).
+inline platform::Value findNode(const platform::Value& n, const std::string& name) {
+    if (!n.isTable()) return {};
+    if (n["name"].toString() == name) return n;
+    platform::Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+        if (platform::Value f = findNode(kids[static_cast<int>(i)], name); !f.isNil()) return f;
+    return {};
+}
+
 }  // namespace hwrun

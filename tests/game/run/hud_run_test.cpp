@@ -14,15 +14,6 @@ namespace {
 
 class HatchwellHudVisit : public hwrun::HatchwellProcess {};
 
-Value findNamed(const Value& n, const std::string& name) {
-    if (!n.isTable()) return {};
-    if (n["name"].toString() == name) return n;
-    Value kids = n["children"];
-    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
-        if (Value f = findNamed(kids[static_cast<int>(i)], name); !f.isNil()) return f;
-    return {};
-}
-
 }  // namespace
 
 TEST_F(HatchwellHudVisit, TheDroppedTickleGiftIsCollectedByATap) {
@@ -41,10 +32,10 @@ TEST_F(HatchwellHudVisit, TheDroppedTickleGiftIsCollectedByATap) {
     ASSERT_TRUE(platform::readFile(path("before.json"), t1));
     ASSERT_TRUE(platform::readFile(path("after.json"), t2));
     Value before = platform::jsonDecode(t1), after = platform::jsonDecode(t2);
-    Value gift = findNamed(before, "tickleGift");
+    Value gift = hwrun::findNode(before, "tickleGift");
     ASSERT_TRUE(gift.isTable()) << "no tickle gift in the visit's care scene";
     EXPECT_TRUE(gift["isVisible"].truthy());
-    EXPECT_FALSE(findNamed(after, "tickleGift")["isVisible"].truthy());
-    EXPECT_GT(findNamed(after, "gActivePopups")["children"].length(), 0u) << "the gift popup";
-    EXPECT_TRUE(findNamed(before, "heartButton").isTable());
+    EXPECT_FALSE(hwrun::findNode(after, "tickleGift")["isVisible"].truthy());
+    EXPECT_GT(hwrun::findNode(after, "gActivePopups")["children"].length(), 0u) << "the gift popup";
+    EXPECT_TRUE(hwrun::findNode(before, "heartButton").isTable());
 }

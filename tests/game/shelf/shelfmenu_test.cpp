@@ -15,6 +15,7 @@
 #include "game/comps/shelfmenu_dev.h"
 #include "game/data/radialmenu.h"
 #include "game/data/shelfmenu.h"
+#include "game/views/vBackyard.h"
 #include "game/widgets/button.h"
 #include "game/widgets/radialmenu.h"
 #include "game/widgets/switch.h"
@@ -113,6 +114,7 @@ TEST_F(ShelfTest, TheColumnDropsEntriesWithoutAGapPairsLabelsAndSpreadsBoxesEven
                    label("gone", 100, 60, tbl({{"onInitialize", platform::fn([](const platform::Args&) -> Value { return false; })}})),
                    label("b", 80, 30),
                    label("right", 50, 20, tbl({{"label", "b"}})),
+                   label("c", 80, 20), label("tall", 50, 60, tbl({{"label", "c"}})), label("after", 40, 10),
                    tbl({{"type", "bounding"}, {"id", "box"}, {"imagesheet", sheet}, {"frames", arr({block})},
                         {"children", arr({"h1", "h2", "h3"})}, {"bufferY", 12}}),
                    label("h1", 60, 50), label("h2", 60, 70), label("h3", 60, 90)});
@@ -127,6 +129,12 @@ TEST_F(ShelfTest, TheColumnDropsEntriesWithoutAGapPairsLabelsAndSpreadsBoxesEven
     EXPECT_NEAR(b->x() - 40, s->columnShift - total / 2, 0.5);
     EXPECT_NEAR(right->x() + 25, s->columnShift + total / 2, 0.5);
     EXPECT_NEAR(right->y(), b->y(), 0.5);
+    // A paired entry taller than its label: the pair starts at the row's top, the next row below it.
+    auto c = s->entry("c"), tall = s->entry("tall"), after = s->entry("after");
+    ASSERT_TRUE(c && tall && after);
+    EXPECT_NEAR(top(tall), top(b) + 30 + p, 0.5);
+    EXPECT_NEAR(c->y(), tall->y(), 0.5);
+    EXPECT_NEAR(top(after), top(tall) + 60 + p, 0.5);
     // The box: gap = (B - 2u - a - b - c) / 4 above, between and below.
     auto box = s->entry("box");
     const double B = box->contentHeight(), u = 12, gap = (B - 2 * u - 50 - 70 - 90) / 4;
@@ -159,6 +167,102 @@ TEST_F(ShelfTest, SlidingEndsOnlyWhenTheSlideEndsAndATapOutsideClosesOnlyAnOpene
     EXPECT_EQ(s->state, "closed");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 2);
+}
+
+// The attention icons: "3" shows the entry's icon at the first hamburger opening and becomes "2";
+// the retract button and direct opening leave them; reward events show, then shake the hamburger's
+// icon without moving it for good.
+TEST_F(ShelfTest, AttentionIconsFollowTheLocalSettingsAndRewardsShakeInPlace) {
+    app->manager->setLSItem("scrapbookAttIcon", 3);
+    app->manager->setLSItem("badgesAttIcon", Value());
+    auto s = settings();
+    auto scrap = s->attention("scrapbook"), badges = s->attention("badges");
+    ASSERT_TRUE(scrap && badges && s->icon);
+    EXPECT_EQ(s->icon->alpha(), 1) << "something new waits behind the hamburger";
+    s->_onRetractBtnPressed();
+    run(1000);
+    EXPECT_EQ(scrap->alpha(), 0) << "the retract button touches no icon";
+    EXPECT_EQ(ls("scrapbookAttIcon").toNumber(-1), 3);
+    s->close();
+    run(1000);
+    s->_onHamburgerBtnPressed();
+    run(1000);
+    EXPECT_EQ(scrap->alpha(), 1);
+    EXPECT_EQ(badges->alpha(), 0) << "a missing setting reads as nothing new";
+    EXPECT_EQ(ls("scrapbookAttIcon").toNumber(-1), 2);
+    s->removeShelf();
+
+    app->manager->setLSItem("scrapbookAttIcon", 1);
+    s = settings();
+    ASSERT_TRUE(s->icon);
+    EXPECT_EQ(s->icon->alpha(), 0);
+    const double rest = s->icon->x();
+    platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));
+    run(1000);
+    EXPECT_EQ(s->icon->alpha(), 1);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));
+    double most = 0;
+    for (int f = 0; f < 30; ++f) {
+        run(20);
+        most = std::max(most, std::abs(s->icon->x() - rest));
+    }
+    EXPECT_GT(most, 1) << "the icon shakes";
+    EXPECT_LE(most, 5.01) << "by 5 points at most";
+    for (int i = 0; i < 5; ++i) {
+        platform::runtime().dispatchEvent(tbl({{"name", "evtPigWizardBadgeCollected"}}));
+        run(100);  // each shake starts before the last one ended
+    }
+    run(1500);
+    EXPECT_NEAR(s->icon->x(), rest, 0.01) << "many shakes keep the icon's rest place";
+    s->removeShelf();
+    platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));  // a removed shelf no longer listens
+}
+
+// A drag that begins on an entry scrolls the shelf once it passes the dead zone: the button springs
+// back without acting and the switch keeps its state; a tap still acts.
+TEST_F(ShelfTest, ADragFromAnEntryScrollsTheShelfAndNeverActivatesIt) {
+    std::vector<std::string> went;
+    sm::services().loadThenGoto = [&](const std::string& v, const Value&) { went.push_back(v); };
+    auto s = settings();
+    s->open();
+    run(1000);
+    auto centre = [](const platform::DisplayObjectPtr& o) {
+        auto b = o->contentBounds();
+        return std::pair<double, double>{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    };
+    auto& in = platform::display::input();
+    auto drag = [&](const platform::DisplayObjectPtr& o, int id) {
+        auto [x, y] = centre(o);
+        const double before = s->scrollview->getContentPosition().y;
+        in.touch(platform::display::TouchPhase::Began, x, y, id);
+        for (int k = 1; k <= 6; ++k) {
+            run(20);
+            in.touch(platform::display::TouchPhase::Moved, x, y - 10 * k, id);
+        }
+        in.touch(platform::display::TouchPhase::Ended, x, y - 60, id);
+        run(1500);
+        return s->scrollview->getContentPosition().y - before;
+    };
+    auto toggle = std::dynamic_pointer_cast<widgets::Switch>(s->entry("musicToggle"));
+    ASSERT_TRUE(toggle);
+    const bool on = toggle->isOn();
+    EXPECT_LT(drag(toggle, 1), -20) << "the shelf scrolled";
+    EXPECT_EQ(toggle->isOn(), on) << "the switch kept its state";
+    EXPECT_EQ(ls("music").toNumber(1), on ? 1 : 0);
+    // Back to the top, then a drag from the badges button.
+    s->scrollview->scrollToPosition(0, 0, 0);
+    run(100);
+    auto badges = s->entry("badges");
+    ASSERT_TRUE(badges);
+    EXPECT_LT(drag(badges, 2), -20);
+    EXPECT_TRUE(went.empty()) << "a drag never presses the button";
+    s->scrollview->scrollToPosition(0, 0, 0);
+    run(100);
+    auto [x, y] = centre(badges);
+    in.touch(platform::display::TouchPhase::Began, x, y, 3);
+    in.touch(platform::display::TouchPhase::Ended, x, y, 3);
+    run(100);
+    EXPECT_EQ(went, (std::vector<std::string>{"views.vBadgeBox"}));
 }
 
 TEST_F(ShelfTest, SettingsReachTheSessionFile) {
@@ -434,7 +538,43 @@ TEST_F(ShelfTest, TheCritterButtonHatchesADebugEggIntoAYardOnTouchDown) {
     ASSERT_TRUE(egg.isTable()) << "in the encyclopedia of hatched eggs";
     EXPECT_EQ(egg["status"].toString(), "hatched");
     EXPECT_EQ(egg["grades"][1]["checkpoints"].toNumber(), 1);
+    bool listed = false;
+    Value eggs = app->manager->currentuser->data["eggs"];
+    for (size_t i = 1; eggs.isTable() && i <= eggs.length(); ++i) listed = listed || eggs[static_cast<int>(i)] == found["egg_id"];
+    EXPECT_TRUE(listed) << "the user's eggs list the debug egg";
     in.touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2 + 80, 1);
+}
+
+// "Hitboxes" in the backyard shows every creature's hit box and hides it again; the setting follows.
+TEST_F(ShelfTest, HitboxesFlipTheCreaturesHitBoxesInTheBackyard) {
+    app->env = 2;
+    user()->sess("tutAll", "done");
+    app->gotoView("views.vBackyard");
+    run(1500);
+    auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->getCurrentView());
+    ASSERT_TRUE(yard);
+    auto s = settings();
+    auto press = [&](const char* label) {
+        auto b = devButton(s, label);
+        ASSERT_TRUE(b) << label;
+        b->dispatchEvent(tbl({{"name", "touch"}, {"phase", "began"}, {"x", 0}, {"y", 0}, {"id", 1}}));
+        run(50);
+    };
+    press("Critter");
+    ASSERT_FALSE(yard->critters.empty());
+    auto shown = [&] {
+        int n = 0;
+        for (auto& c : yard->critters) n += c && c->hitbox && c->hitbox->isVisible();
+        return n;
+    };
+    const bool before = ls("hitbox").truthy();
+    press("Hitboxes");
+    EXPECT_EQ(shown(), static_cast<int>(yard->critters.size()));
+    EXPECT_EQ(ls("hitbox").truthy(), !before);
+    press("Hitboxes");
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(ls("hitbox").truthy(), before);
+    s->removeShelf();
 }
 
 TEST_F(ShelfTest, SesMovesTheSessionFilesAsideInsteadOfDeletingThem) {

@@ -68,14 +68,23 @@ TEST_F(TicketMeterTest, FullShowsTheFullTextAndASpentTicketStartsTheClock) {
     m->group->removeSelf();
 }
 
-TEST_F(TicketMeterTest, AClockSetBackOrABrokenRecordShowsOnePeriodAndNeverLoops) {
-    for (Value next : {Value(now + 1e9), Value("soon"), Value()}) {
-        auto m = meter(1, 5, next);
+TEST_F(TicketMeterTest, AClockSetBackCountsDownFromOnePeriodAndABrokenRecordNeverLoops) {
+    const double period = data::models::tuningValue("ticketRegenTime").toNumber(3600);
+    struct C {
+        Value next;
+        bool countsDown;  // a clock set back is brought within one period and counts down
+    } cases[] = {{Value(now + 1e9), true}, {Value(now + period + 1), true}, {Value("soon"), false}, {Value(), false}};
+    for (auto& c : cases) {
+        auto m = meter(1, 5, c.next);
         for (int i = 0; i < 5; ++i) m->step(now + i);
-        EXPECT_EQ(rec["tickets"].toNumber(), 1) << "nothing given for a broken record";
+        EXPECT_EQ(rec["tickets"].toNumber(), 1) << "nothing given for a clock set back or a broken record";
         const std::string t = m->clock->text();
-        const double period = data::models::tuningValue("ticketRegenTime").toNumber(3600);
-        EXPECT_TRUE(t == wifiTicketMeter::clockText(period) || t == wifiTicketMeter::clockText(period + 1)) << t;
+        if (c.countsDown) {
+            EXPECT_EQ(rec["nextTicketTime"].toNumber(), now + period);
+            EXPECT_EQ(t, wifiTicketMeter::clockText(period - 4));
+        } else {
+            EXPECT_TRUE(t == wifiTicketMeter::clockText(period) || t == wifiTicketMeter::clockText(period + 1)) << t;
+        }
         m->group->removeSelf();
     }
 }

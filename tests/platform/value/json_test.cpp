@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/value/json.h"
@@ -277,4 +278,80 @@ TEST(Json, ShortDecimalsAreWrittenAsPrintfWritesThem) {
         ASSERT_EQ(std::strtod(buf, nullptr), d) << buf;
         EXPECT_EQ(jsonEncode(Value(d)), buf);
     }
+}
+
+namespace {
+// A record big enough to be built in an arena of its own, with long strings (made on the heap).
+std::string bigRecord(int n) {
+    std::string text = "{\"list\":[";
+    for (int i = 1; i <= n; ++i)
+        text += (i > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"a name longer than sixteen " +
+                std::to_string(i) + "\",\"tags\":[1,2,3]}";
+    text += "],\"map\":{";
+    for (int i = 1; i <= n; ++i) text += (i > 1 ? "," : "") + std::string("\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text + "}}";
+}
+}  // namespace
+
+// The tables of a decoded record share one arena: they outlive the record and each other in any
+// order, grow and shrink afterwards, and may be let go on another thread than the reader's.
+TEST(Json, TablesOfADecodedRecordOutliveItAndChangeAfterwards) {
+    const std::string text = bigRecord(300);
+    Value record;
+    ASSERT_TRUE(jsonDecode(text, record));
+    Value item = record["list"][7], map = record["map"], tags = item["tags"];
+    record = Value();
+    EXPECT_EQ(item["id"].toInt(), 7);
+    EXPECT_EQ(item["name"].str(), "a name longer than sixteen 7");
+    EXPECT_EQ(map["k300"].toInt(), 300);
+
+    // Growth goes to the heap; what was built stays readable beside it.
+    for (int i = 4; i <= 100; ++i) tags.table()->append(i);
+    for (int i = 1; i <= 300; i += 2) map.set("k" + std::to_string(i), Value());
+    for (int i = 1; i <= 50; ++i) map.set("n" + std::to_string(i), i);
+    item.set("more", tbl({{"x", 1}}));
+    EXPECT_EQ(tags.length(), 100u);
+    EXPECT_EQ(tags[100].toInt(), 100);
+    EXPECT_TRUE(map["k1"].isNil());
+    EXPECT_EQ(map["k2"].toInt(), 2);
+    EXPECT_EQ(map["n50"].toInt(), 50);
+    EXPECT_EQ(map.table()->keyedSize(), 200u);
+    EXPECT_EQ(jsonEncode(item), "{\"id\":7,\"name\":\"a name longer than sixteen 7\",\"tags\":[" + [] {
+        std::string s;
+        for (int i = 1; i <= 100; ++i) s += (i > 1 ? "," : "") + std::to_string(i);
+        return s;
+    }() + "],\"more\":{\"x\":1}}");
+    item = Value();
+    tags = Value();
+    map = Value();
+
+    // Read on two threads at once, kept on this one, let go on a third.
+    Value a, b;
+    std::thread ta([&] { jsonDecode(text, a); });
+    std::thread tb([&] { jsonDecode(bigRecord(200), b); });
+    ta.join();
+    tb.join();
+    Value kept = a["list"][300];
+    std::thread([r = std::move(a)]() mutable { r = Value(); }).join();
+    EXPECT_EQ(kept["id"].toInt(), 300);
+    EXPECT_EQ(b["list"].length(), 200u);
+    EXPECT_EQ(jsonEncode(b["list"][1]), "{\"id\":1,\"name\":\"a name longer than sixteen 1\",\"tags\":[1,2,3]}");
+}
+
+// A large text that fails part way gives back what the reader had built (the leak checker sees
+// any arena left over) and reports as before.
+TEST(Json, ALargeTextThatFailsLateLeavesNothingBuilt) {
+    const std::string text = bigRecord(300);
+    for (size_t cut : {text.size() - 1, text.size() / 2, size_t{5000}}) {
+        Value v = tbl({{"before", 1}}), ref;
+        JsonError e, eRef;
+        EXPECT_FALSE(jsonDecode(text.substr(0, cut), v, &e)) << cut;
+        EXPECT_FALSE(jsonDecodeReference(text.substr(0, cut), ref, &eRef)) << cut;
+        EXPECT_TRUE(v.isNil());
+        EXPECT_EQ(e.position, eRef.position) << cut;
+        EXPECT_EQ(e.message, eRef.message) << cut;
+    }
+    Value v;
+    EXPECT_FALSE(jsonDecode(text + "]", v));
+    EXPECT_TRUE(jsonDecode(text, v));
 }

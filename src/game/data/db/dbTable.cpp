@@ -83,6 +83,29 @@ Value checkRecord(const std::string& table, const std::string& id, const Value& 
     return out;
 }
 
+// A downloaded cost table (the store's named prices): a currency ("priceTypeBasket"n) is "coins" or
+// "charms", every other setting an amount of 0 or more; anything else keeps the shipped value. Nil
+// when it is no map.
+Value checkCostTable(const Value& cost, const std::string& table) {
+    if (!cost.isTable()) {
+        Log::warn("DBMANAGER: override of \"{}\": cost is no map; left out", table);
+        return {};
+    }
+    Value out(Table::make());
+    cost.table()->forEach([&](const Value& k, const Value& v) {
+        const std::string name = k.toString();
+        const bool currency = name.rfind("priceTypeBasket", 0) == 0;
+        const bool ok = currency ? (v == Value("coins") || v == Value("charms")) : amount(v);
+        if (!k.isString() || !ok) {
+            Log::warn("DBMANAGER: override of \"{}\": cost {} is no {}; the shipped value stays", table, name,
+                      currency ? "currency" : "amount of 0 or more");
+            return;
+        }
+        out.set(k, v);
+    });
+    return out;
+}
+
 // The module's preparation: lookup, override, time stamps (see the header).
 void prepare(const std::string& shortName, const Value& module) {
     Value data = module["data"];
@@ -146,6 +169,11 @@ Value dbTable::checkOverride(const Value& over, const Value& shipped, const std:
             return;
         }
         if (k == Value("lookup")) return;  // rebuilt from the records
+        if (k == Value("cost")) {
+            Value c = checkCostTable(v, table);
+            if (!c.isNil()) out.set(k, c);
+            return;
+        }
         out.set(k, v);
     });
     Value data = over["data"];
@@ -170,6 +198,10 @@ Value dbTable::checkOverride(const Value& over, const Value& shipped, const std:
 std::shared_ptr<dbTable> dbTable::load(const std::string& shortName) {
     std::string err;
     const std::string path = modulePath(shortName);
+    if (!isModuleAvailable(shortName)) {
+        Log::error("Database module {} not found!", path);
+        return nullptr;
+    }
     Value module = platform::modules().require(path, &err);
     if (!module.isTable() || !module["data"].isTable()) {
         Log::error("DBMANAGER: item table \"{}\" cannot be loaded: {}", shortName,

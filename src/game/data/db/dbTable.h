@@ -12,8 +12,9 @@
 //   3. records with `startDate` / `endDate` get `startDateOS` / `endDateOS` (seconds).
 // Downloaded records are data from outside: a record that is no map is left out, a field whose value
 // cannot be right (a `type` that is no whole number, a negative or non-finite price, stock, uses,
-// durability) keeps the shipped value, a new record without a usable type is left out; each with a
-// log line.
+// durability) keeps the shipped value, a new record without a usable type is left out; in the
+// store's cost table a price that is no amount and a currency other than "coins" or "charms" keep
+// the shipped value; each with a log line.
 
 #include <memory>
 #include <string>

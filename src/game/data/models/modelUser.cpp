@@ -1037,6 +1037,19 @@ void modelUser::refreshTickets(std::optional<double> t) {
     nestara.set("nextTicketTime", next + k * r);
 }
 
+bool modelUser::boundTicketWait(std::optional<double> t) {
+    if (!data.isTable()) return false;
+    Value nestara = map("nestara");
+    const double when = t && std::isfinite(*t) ? *t : now();
+    const double r = ticketRegenTime();
+    Value next = finite(nestara["nextTicketTime"]);
+    if (finite(nestara["tickets"]).toNumber(0) >= finite(nestara["maximumTickets"]).toNumber(0)) return false;
+    if (!next.isNumber() || next.toNumber() <= when + r) return false;
+    nestara.set("nextTicketTime", when + r);
+    dirty = true;
+    return true;
+}
+
 void modelUser::giveTickets(double n) {
     if (!data.isTable() || !std::isfinite(n)) return;
     refreshTickets();

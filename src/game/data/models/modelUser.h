@@ -148,6 +148,9 @@ public:
     // Regenerates tickets up to the maximum, one per B.ticketRegenTime seconds since
     // nextTicketTime (t: wall-clock seconds, now when not given).
     void refreshTickets(std::optional<double> t = std::nullopt);
+    // A clock set back leaves the next ticket more than one period away: it becomes due one period
+    // from now (below the maximum only). True when it moved.
+    bool boundTicketWait(std::optional<double> t = std::nullopt);
     void giveTickets(double n);
 
     // Spends one visit ticket (t: wall-clock seconds, now when not given); whether one was spent.

@@ -11,6 +11,8 @@
 #include "game/data/data_fixture.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/db/dbTable.h"
+#include "game/data/foodcategories.h"
+#include "game/data/storedata.h"
 #include "game/util/require.h"
 #include "game/util/timestamp.h"
 #include "platform/core/files.h"
@@ -140,6 +142,12 @@ TEST_F(ItemTablesTest, ShippedTablesAreWellFormed) {
                                             {"toys", 0}, {"merchandise", 0}, {"store", 33}, {"books", 6}})
         EXPECT_EQ(dbTable::load(c.table)->size(), c.n) << c.table;
     EXPECT_FALSE(dbTable::load("nosuchtable"));
+    EXPECT_TRUE(logged("ERROR: Database module data.db.db_nosuchtable not found!"));
+    auto none = dbTable::create(tbl({{"file", "db_nosuchtable"}}));
+    EXPECT_EQ(none->size(), 0u) << "the table exists without data";
+    std::vector<Value> found;
+    EXPECT_FALSE(none->getByType(DBTypes::ALL, found));
+    EXPECT_TRUE(none->get("fdgrapes").isNil());
 }
 
 TEST_F(ItemTablesTest, FacesStoreAndCostTable) {
@@ -181,6 +189,80 @@ TEST_F(ItemTablesTest, FacesStoreAndCostTable) {
     EXPECT_EQ(promo["startDateOS"].toNumber(), util::makeTimeStamp(Value("2014-03-25T00:00:00Z")));
     EXPECT_EQ(promo["endDateOS"].toNumber(), util::makeTimeStamp(Value("2014-03-27T23:59:59Z")));
     EXPECT_TRUE(store->get("PZ_PID_Normal")["startDateOS"].isNil()) << "no dates, no stamps";
+}
+
+// The store sells exactly its kinds of products, and every food's categories come from the one list
+// eggs draw their likes from (a category outside it could never be liked or disliked).
+TEST_F(ItemTablesTest, StoreKindsAndFoodCategories) {
+    struct Kind {
+        uint32_t bit;
+        size_t n;
+    };
+    auto store = dbTable::load("store");
+    for (const auto& k : std::vector<Kind>{{DBTypes::EGG, 13},
+                                           {DBTypes::YARDS, 12},
+                                           {DBTypes::HOUSE, 2},
+                                           {DBTypes::POTION, 4},
+                                           {DBTypes::PROMO, 2}}) {
+        std::vector<Value> rows;
+        store->getByType(k.bit, rows);
+        EXPECT_EQ(rows.size(), k.n) << DBTypes::ValuesToNames(k.bit);
+        for (const auto& r : rows) {
+            EXPECT_EQ(DBTypes::of(r["type"]), DBTypes::STORE | k.bit) << r["id"].str();
+            EXPECT_TRUE(r["ispackitem"].truthy()) << r["id"].str();
+        }
+    }
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(store->get("PZ_PID_House1Yard" + std::to_string(n))["charms"], Value(25 * n)) << n;
+    for (const char* house : {"PZ_PID_EnchantedCastle", "PZ_PID_HauntedHouse"}) {
+        Value r = store->get(house);
+        EXPECT_EQ(r["group"], Value("house")) << house;
+        EXPECT_EQ(r["sale"]["price"], r["charms"]) << house;
+    }
+
+    const auto names = data::foodcategories::list();
+    EXPECT_EQ(names, (std::vector<std::string>{"red", "green", "yellow", "blue", "pink", "purple", "orange",
+                                               "vegetable", "fruit", "meat", "starch", "sweets", "dairy"}));
+    auto food = dbTable::load("food");
+    food->data.table()->forEach([&](const Value& id, const Value& def) {
+        ASSERT_TRUE(def["categories"].isTable()) << id.str();
+        def["categories"].table()->forEach([&](const Value& c, const Value&) {
+            EXPECT_TRUE(data::foodcategories::isCategory(c.toString())) << id.str() << ": " << c.toString();
+        });
+    });
+}
+
+// A download of the cost table is outside input like the records: a damaged price or currency keeps
+// the shipped one (a basket sold in the wrong currency, or for a negative price, would move money
+// wrongly).
+TEST_F(ItemTablesTest, ABadCostTableDownloadKeepsTheShippedPrices) {
+    download("db_store", R"({"version": 2, "cost": {"priceBasket2": -25, "priceTypeBasket3": "gems",
+        "priceTypeBasket4": "Charms", "NESTARA_DR_VACCINE_PRICE": "free", "priceBasket5": 10,
+        "CRITTER_SPEED_UP_COST": 2}})");
+    struct Case {
+        int basket;
+        double amount;
+        const char* currency;
+    };
+    for (const auto& c : std::vector<Case>{{2, 25, "charms"}, {3, 50, "charms"}, {4, 5000, "charms"}, {5, 10, "charms"},
+                                           {1, 0, "coins"}}) {
+        auto p = data::storedata::basketPrice(c.basket);
+        ASSERT_TRUE(p) << c.basket;
+        EXPECT_EQ(p->amount, c.amount) << c.basket;
+        EXPECT_EQ(p->currency, c.currency) << c.basket;
+    }
+    EXPECT_EQ(data::storedata::cost("NESTARA_DR_VACCINE_PRICE"), std::optional<double>(1000));
+    EXPECT_EQ(data::storedata::cost("CRITTER_SPEED_UP_COST"), std::optional<double>(2)) << "a good value comes";
+    for (const char* part : {"cost priceBasket2 is no amount", "cost priceTypeBasket3 is no currency",
+                             "cost NESTARA_DR_VACCINE_PRICE is no amount"})
+        EXPECT_TRUE(logged(part)) << part;
+
+    // A cost table that is no map leaves the shipped one whole.
+    platform::modules().reset();
+    dbTable::resetPrepared();
+    download("db_store", R"({"version": 3, "cost": 5})");
+    EXPECT_EQ(data::storedata::basketPrice(6)->amount, 5000);
+    EXPECT_TRUE(logged("cost is no map"));
 }
 
 TEST_F(ItemTablesTest, ADownloadChangesOnlyWhatItHolds) {

@@ -82,6 +82,29 @@ TEST_F(OnlineUserTest, RefreshTickets) {
     EXPECT_EQ(have(), 2);
 }
 
+TEST_F(OnlineUserTest, ASetBackClockWaitsOnePeriodAtMostForTheNextTicket) {
+    struct Case {
+        const char* name;
+        double have, most, next;
+        bool moved;
+        double wantNext;
+    };
+    const std::vector<Case> cases = {
+        {"far ahead", 1, 5, T + 1e6, true, T + kRegen},
+        {"one second beyond a period", 1, 5, T + kRegen + 1, true, T + kRegen},
+        {"exactly a period", 1, 5, T + kRegen, false, T + kRegen},
+        {"due soon", 1, 5, T + 10, false, T + 10},
+        {"full: the time means nothing", 5, 5, T + 1e6, false, T + 1e6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tickets(c.have, c.most, c.next);
+        EXPECT_EQ(user->boundTicketWait(T), c.moved);
+        EXPECT_EQ(have(), c.have) << "no ticket given";
+        EXPECT_EQ(next(), c.wantNext);
+    }
+}
+
 TEST_F(OnlineUserTest, UseTicket) {
     struct Case {
         const char* name;
