@@ -33,7 +33,7 @@ constexpr const char* kStats[] = {"mood", "energy", "food", "jealousy", "clean1"
 std::vector<std::shared_ptr<modelEgg>> makeEggs() {
     std::vector<std::shared_ptr<modelEgg>> eggs;
     for (int i = 0; i < 100; ++i) {
-        auto egg = modelEgg::create(platform::tbl({{"new", true}, {"_id", "E" + std::to_string(i)}}));
+        auto egg = modelEgg::create(platform::tbl({{"new", true}, {"_id", std::string("E").append(std::to_string(i))}}));
         egg->data.set("status", "idle");
         eggs.push_back(egg);
     }

@@ -86,7 +86,7 @@ void dialogBuy::makeRow(MoneyRow& row, const std::string& icon, double iconScale
         row.icon->setPosition(backLeft - 25, 0);
     }
     platform::TextOptions to;
-    to.text = "0";
+    to.text = std::string(1, '0');  // not = "0": GCC 12 warns falsely (-Wrestrict) on that copy
     to.font = "native.systemFontBold";
     to.fontSize = 46;
     row.text = platform::display::newText(row.ui, to);

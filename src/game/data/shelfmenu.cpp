@@ -573,7 +573,7 @@ Value buildDefault() {
             return {};
         }));
     push(d, tbl({{"type", "label"},
-                  {"text", "v" + std::to_string(game::config::kVersion)},
+                  {"text", std::string("v").append(std::to_string(game::config::kVersion))},
                   {"font", "Andes"},
                   {"fontSize", 17},
                   {"fontColor", arr({197.0 / 255, 166.0 / 255, 209.0 / 255})}}));

@@ -176,12 +176,14 @@ void iteminfo::buildMeterAndStamps(const Value& a) {
         auto m = rules::attributeMeter(def, item->src, data::models::tuningValue("ITEMINFO_ATTRIBUTE_SCALES"));
         auto icons = m.icons();
         for (size_t i = 0; i < icons.size(); ++i)
-            meterArgs.set("m" + std::to_string(i + 1), tbl({{"filename", icons[i]}}));
+            // Appended, not "m" + text: GCC 12 warns falsely (-Wrestrict) on that insert.
+            meterArgs.set(std::string("m").append(std::to_string(i + 1)), tbl({{"filename", icons[i]}}));
     }
     a["attrMeter"].table()->set("icons", meterArgs);
     Value stampArgs = tbl({});
     auto stamps = rules::personalityStamps(def["person"]);
-    for (size_t i = 0; i < stamps.size(); ++i) stampArgs.set("s" + std::to_string(i + 1), tbl({{"filename", stamps[i]}}));
+    for (size_t i = 0; i < stamps.size(); ++i)
+        stampArgs.set(std::string("s").append(std::to_string(i + 1)), tbl({{"filename", stamps[i]}}));
     const bool used = user && user->data["itemsUsed"][item->id].toNumber(0) > 0;
     a["iconGroup"].table()->set("personIcons", tbl({{"stamps", stampArgs}, {"isVisible", !stamps.empty() && used}}));
 }

@@ -93,7 +93,7 @@ TimeOffset getCurrentTimeOffset() {
     double diff = utcSeconds(local) - std::floor(now);  // local minus UTC, in seconds
     long mins = std::lround(diff / 60);
     TimeOffset out;
-    out.sign = mins < 0 ? "-" : "+";
+    out.sign.assign(1, mins < 0 ? '-' : '+');  // not = "-": GCC 12 warns falsely (-Wrestrict)
     // A real offset is under a day; the clamp also keeps the two-digit fields in their buffer.
     const int total = static_cast<int>(std::min(std::labs(mins), 24L * 60 - 1));
     auto twoDigits = [](int v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };

@@ -318,7 +318,7 @@ void addGalleryRows() {
                          {"title", "GALLERY_PACK_TITLE"},
                          {"description", "GALLERY_PACK_DESC"},
                          {"localizedPrice", "GALLERY_PACK_PRICE"},
-                         {"buttonFile", "art/menus/bbuy.png"},
+                         {"buttonFile", "art/missing.png"},  // as the store table's packs
                          {"contents", tbl({{"unlock", tbl({{"clothes", arr({"htpartyhat", "eystarshades", "hrcurlywig", "acbatwings"})}})}})}});
         a->gotoView(vCharmPackContents::kModulePath, tbl({{"pinfo", Value(comps::ItemBase::create(tbl({{"def", def}})))}}));
         (void)db;

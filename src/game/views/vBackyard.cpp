@@ -386,6 +386,9 @@ void vBackyard::loadInitialBackyards() {
                  return {};
              })},
         }));
+        // It stands on the hedge, so it sorts at the hedge's foot: in front of the trees and
+        // props of the last yard that reach up over it (a pine of one template hid it).
+        if (bnBuyYard) bnBuyYard->userData().set("sortY", rightBuffer->y());
     }
     mgui->setX(0);
     mgui->toBack();

@@ -35,6 +35,7 @@ namespace {
 const char* const kTables[] = {"food", "books", "sleep", "toys", "hygene", "medicine", "clothes"};
 Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
 constexpr const char* kBuyButton = "art/menus/packcontents/btn_buy_pack.png";
+constexpr double kDescBoxY = 330;  // the description box's centre on the panel (180 high)
 std::string keyOr(const Value& v, const char* fallback) { return v.isString() && !v.str().empty() ? v.str() : fallback; }
 }  // namespace
 
@@ -115,7 +116,8 @@ void vCharmPackContents::init(const Value& options) {
         pic->setPosition(0, -40);
     }
     auto box = display::newImageRect(panel, "art/menus/packcontents/descbox_pack.png", 460, 180);
-    box->setPosition(0, 330);
+    box->name = "descriptionBox";
+    box->setPosition(0, kDescBoxY);
     platform::TextOptions to;
     to.text = L(keyOr(def["description"], "VIEW_DESCRIPTION_ID"));
     to.font = popups::kit::fontAndes();
@@ -154,8 +156,10 @@ void vCharmPackContents::init(const Value& options) {
         }
     }
     panel->setScale(0.9, 0.9);
-    // In the right half: the middle plus 0.45 of the panel's width.
-    panel->setPosition(as.content.centerX + 480 * 0.9 * 0.45, as.content.centerY - 50);
+    // In the right half: the middle plus 0.45 of the panel's width, 50 above the middle, raised
+    // where the description box would reach past the screen's bottom (on 640 it did by 8).
+    const double y = std::min(as.content.centerY - 50, as.screen.bottom - 0.9 * (kDescBoxY + 90) - 2);
+    panel->setPosition(as.content.centerX + 480 * 0.9 * 0.45, y);
     auto back = widgets::Button::create(tbl({{"defaultFile", "art/menus/btn_back.png"},
                                              {"parent", obj(g)},
                                              {"onRelease", platform::fn([](const platform::Args&) -> Value {

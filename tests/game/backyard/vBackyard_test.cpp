@@ -485,4 +485,29 @@ TEST_F(Backyard, TheDepthSortOrdersByFootWithIconsAndMenusInFront) {
     g->removeSelf();
 }
 
+// The buy-yard button stands on the right hedge, in front of the last yard's trees and props that
+// reach over it, whichever template that yard has (a pine of the fourth once covered it).
+TEST_F(Backyard, TheBuyYardButtonIsInFrontOfTheSceneryItOverlaps) {
+    for (int yards = 1; yards <= 6; ++yards) {
+        SCOPED_TRACE("yards " + std::to_string(yards));
+        stock(yards, {});
+        auto s = enter();
+        ASSERT_TRUE(s && s->bnBuyYard && s->cui);
+        run(100);
+        const auto b = s->bnBuyYard->contentBounds();
+        int at = 0;
+        for (int i = 1; i <= s->cui->numChildren(); ++i)
+            if (s->cui->child(i).get() == s->bnBuyYard.get()) at = i;
+        ASSERT_GT(at, 0);
+        for (int i = at + 1; i <= s->cui->numChildren(); ++i) {
+            auto c = s->cui->child(i);
+            if (!c->isVisible() || c->userData()["ignoreSort"].truthy()) continue;
+            const auto o = c->contentBounds();
+            const bool apart = o.xMax <= b.xMin || b.xMax <= o.xMin || o.yMax <= b.yMin || b.yMax <= o.yMin;
+            EXPECT_TRUE(apart) << "child " << i << " (" << c->name << ") at " << o.xMin << "," << o.yMin
+                               << ".." << o.xMax << "," << o.yMax << " lies over the button at " << b.xMin << "," << b.yMin << ".." << b.xMax << "," << b.yMax;
+        }
+    }
+}
+
 }  // namespace

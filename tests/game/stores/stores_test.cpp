@@ -20,6 +20,7 @@
 #include "game/data/db/DBTypes.h"
 #include "game/shelf/shelf_fixture.h"
 #include "game/views/storeGallery.h"
+#include "game/views/vCharmPackContents.h"
 #include "game/views/vMrZaruStore.h"
 #include "game/views/vSecretShop.h"
 #include "game/views/vStoreCategory.h"
@@ -697,4 +698,35 @@ TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSometh
     EXPECT_EQ(tipText(), L("TOOLTIP_ZARU_STORE"));
     platform::runtime().dispatchEvent(tbl({{"name", "evtPopupOpened"}}));
     EXPECT_EQ(tipText(), "") << "a popup opening ends it";
+}
+
+// The pack screen on the game's 960 x 640: the description box once reached 8 past the bottom.
+// Every piece of the panel stays on the screen and the buy button stays clear of the box.
+TEST_F(StoresTest, ThePackScreensPanelStaysOnTheScreen) {
+    Value def = tbl({{"id", "PZ_PID_TestOutfit"},
+                     {"src", "store"},
+                     {"type", static_cast<double>(data::db::DBTypes::STORE | data::db::DBTypes::PACKS)},
+                     {"charms", 12},
+                     {"buttonFile", "art/missing.png"},
+                     {"contents", tbl({{"unlock", tbl({{"clothes", platform::arr({"htpartyhat"})}})}})}});
+    app->gotoView(game::views::vCharmPackContents::kModulePath,
+                  tbl({{"pinfo", Value(comps::ItemBase::create(tbl({{"def", def}})))}}));
+    platform::engine().stepFrames(40);
+    auto view = std::dynamic_pointer_cast<game::views::vCharmPackContents>(app->currentView);
+    ASSERT_TRUE(view && view->panel);
+    platform::DisplayObjectPtr box, button;
+    for (int i = 1; i <= view->panel->numChildren(); ++i) {
+        auto c = view->panel->child(i);
+        if (c->name == "descriptionBox") box = c;
+        if (c->name == "buyButton") button = c;
+    }
+    ASSERT_TRUE(box && button);
+    const auto& as = AS();
+    for (const auto& [what, o] : {std::pair{"the panel", platform::DisplayObjectPtr(view->panel)}, {"the box", box}, {"the button", button}}) {
+        const auto b = o->contentBounds();
+        EXPECT_GE(b.yMin, as.screen.top) << what;
+        EXPECT_LE(b.yMax, as.screen.bottom) << what;
+        EXPECT_LE(b.xMax, as.screen.right) << what;
+    }
+    EXPECT_LE(button->contentBounds().yMax, box->contentBounds().yMin) << "the button stands above the box";
 }
