@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -70,6 +71,19 @@ namespace {
 std::shared_ptr<qvl1000::qvAppConsts> flags() { return qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); }
 
 }  // namespace
+
+double Application::startSeed(double env) {
+    const double wall = std::floor(platform::engine().clock.wallSeconds());
+    const char* named = std::getenv("HW_RANDOM_SEED");
+    if (!named || !*named) return wall;
+    char* end = nullptr;
+    const long long seed = std::strtoll(named, &end, 10);
+    if (env < ENV_DEV || *end || seed < 0 || seed >= (1LL << 31)) {
+        Log::warn(std::string("HW_RANDOM_SEED ignored: ") + named);
+        return wall;
+    }
+    return static_cast<double>(seed);
+}
 
 const char* Application::buildLine(double env) {
     if (env >= ENV_DEV) return "DEV BUILD v";
@@ -186,8 +200,9 @@ void Application::init(const Value& options) {
     // 11. Native text fields go through newTextField.
     step("textfields");
 
-    // 12. The game's generator from the wall clock.
-    util::randomseed(std::floor(platform::engine().clock.wallSeconds()));
+    // 12. The game's generator from the wall clock; a development run may name its seed
+    // (HW_RANDOM_SEED), so scripted play meets the same draws every time.
+    util::randomseed(startSeed(env));
     step("randomseed");
 
     // 13. The item database: the process-wide one, which the saved models and the shelves read too.

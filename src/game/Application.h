@@ -76,6 +76,9 @@ public:
     // The build's version and the start of its build line.
     static constexpr const char* kVersion = "12556";
     static const char* buildLine(double env);
+    // The generator's seed at start: the wall clock's second, or HW_RANDOM_SEED (a whole number
+    // below 2^31) in the development environment.
+    static double startSeed(double env);
 
     // The egg manager: the saved game for the whole run.
     std::shared_ptr<data::eggmanager> manager;

@@ -21,6 +21,8 @@ using platform::Value;
 
 class HatchwellMicrogames : public hwrun::HatchwellProcess {
 public:
+    // HW_MG_SEED tries another seed.
+    const char* kSeed = std::getenv("HW_MG_SEED") ? std::getenv("HW_MG_SEED") : "20261231";
     using Check = std::function<void(data::models::modelEgg&, data::models::modelUser&)>;
     // Runs the script on a fresh returning player's save, then loads that save and hands the egg
     // and the player to check. `before` sees the save as the script finds it.
@@ -33,7 +35,10 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
         setenv("HW_ENV", "dev", 1);
         setenv("HW_GALLERY", "on", 1);
+        // The tickle spot and the other draws are the game's generator's: one seed, one play.
+        setenv("HW_RANDOM_SEED", kSeed, 1);
         hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path(script)});
+        unsetenv("HW_RANDOM_SEED");
         unsetenv("HW_GALLERY");
         unsetenv("HW_ENV");
         ASSERT_EQ(r.code, 0) << r.err;
