@@ -124,8 +124,15 @@ TEST_F(CareDev, GrowthWalletMailRequestsAndTheHatch) {
     const int stage = static_cast<int>(egg->data["growthStage"].toNumber(1));
     const double need = egg->bodydata["stages"][stage]["growth"].toNumber();
     const double level = egg->data["growthLevel"].toNumber();
+    // The needs' own growth may fall due in the same frames: it comes as "eggStatus" rewards.
+    double ticked = 0;
+    auto tick = platform::runtime().addEventListener("eggStatus", [&](const Value& e) -> Value {
+        ticked += e["reward"].toNumber(0);
+        return Value();
+    });
     press(s, "+G");
-    EXPECT_EQ(egg->data["growthLevel"].toNumber(), level + std::floor(need / 10));
+    platform::runtime().removeEventListener(tick);
+    EXPECT_EQ(egg->data["growthLevel"].toNumber(), level + std::floor(need / 10) + ticked);
 
     const double coins = user()->getCoins(), charms = user()->getCharms();
     press(s, "$$$");
