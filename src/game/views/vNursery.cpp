@@ -670,6 +670,8 @@ void vNursery::teardown() {
         if (a->coind) {
             a->coind->hideHouse();
             a->coind->hideBank();
+            // Panels already hidden still rest at the nursery's peek place: lay them out again.
+            a->coind->layout();
         }
     }
     for (auto& [name, id] : listeners_) platform::runtime().removeEventListener(id);

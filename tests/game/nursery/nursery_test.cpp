@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nursery_fixture.h"
+#include "game/comps/coinDisplay.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogBase.h"
@@ -665,6 +666,27 @@ TEST_F(NurseryTest, DuringAHauntingThePhantomPulsesInTheFirstFreeOwnedBasket) {
     app->gotoView("views.vGame");
     run(2500);
     EXPECT_EQ(currentName(), "vGame");
+}
+
+// The nursery's peeking wallet goes fully out of sight when the nursery closes, also when its
+// panels had already hidden themselves (the next scene showed their edges before).
+TEST_F(NurseryTest, LeavingTakesThePeekingWalletOffTheScreen) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(app->session["nurseryWallet"].truthy());
+    auto w = app->coind;
+    ASSERT_TRUE(w);
+    w->hideHouse();
+    w->hideBank();
+    run(500);
+    ASSERT_FALSE(w->housevis || w->bankvis);
+    EXPECT_EQ(w->housec.g->x(), 245) << "hidden panels peek while the nursery owns the wallet";
+    app->gotoView("views.vNhood");
+    run(2500);
+    EXPECT_EQ(currentName(), "vNhood");
+    EXPECT_FALSE(app->session["nurseryWallet"].truthy());
+    for (auto* p : {&w->housec, &w->bankc}) EXPECT_EQ(p->g->x(), 400);
 }
 
 TEST_F(NurseryTest, WhileVisitingBasketsForSaleHideAndTheWalletStaysOut) {
