@@ -53,7 +53,7 @@ public:
     void clickCallback();
     void openVisitTickleGiftDialog();
     void evtEggTickled(const platform::Value& event);
-    void update();
+    void update() override;
 
 protected:
     void teardown() override;

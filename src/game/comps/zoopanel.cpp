@@ -99,7 +99,7 @@ bool zoopanel::createBody(const Value&) {
         chosen.push_back(s);
     }
     addCritters();
-    createButtons();
+    createZooButtons();
     return true;
 }
 
@@ -174,7 +174,7 @@ void zoopanel::addCritters() {
     }
 }
 
-void zoopanel::createButtons() {
+void zoopanel::createZooButtons() {
     collectGroup = display::newGroup(gui);
     auto weak = std::weak_ptr<zoopanel>(std::static_pointer_cast<zoopanel>(shared_from_this()));
     auto b = popups::kit::GameButton::create(tbl({{"defaultFile", kOk},

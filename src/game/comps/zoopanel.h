@@ -54,7 +54,7 @@ public:
     void createBackground();
     void createScrollView();
     void addCritters();
-    void createButtons();
+    void createZooButtons();
     bool onCritTouch(const platform::Value& event, const std::shared_ptr<zooitem>& entry);
     bool onScroll(const platform::Value& event);
     void onButtonPressed(const std::string& key);
