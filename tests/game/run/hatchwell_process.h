@@ -17,6 +17,7 @@
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/util/require.h"
 #include "platform/core/files.h"
+#include "platform/value/json.h"
 #include "platform/value/value.h"
 
 namespace hwrun {
@@ -86,6 +87,26 @@ protected:
         return r;
     }
     Result run(std::vector<std::string> args) { return finish(start(std::move(args))); }
+
+    // A script of the root folder run from start in the development environment with the
+    // developer gallery on, on the data folder "data".
+    Result runInGallery(const std::string& script) {
+        setenv("HW_ENV", "dev", 1);
+        setenv("HW_GALLERY", "on", 1);
+        Result r = run({"--headless", "--data-dir", path("data"), "--script", path(script)});
+        unsetenv("HW_GALLERY");
+        unsetenv("HW_ENV");
+        return r;
+    }
+    // A display-tree dump the script wrote into the root folder (a failure, and nil, when missing).
+    platform::Value readTree(const std::string& name) const {
+        std::string text;
+        if (!platform::readFile(path(name), text)) {
+            ADD_FAILURE() << "no dump " << name;
+            return {};
+        }
+        return platform::jsonDecode(text);
+    }
 
     // The saved game in data-dir data, as the game reads it.
     platform::Value readBack(const std::string& data) const {

@@ -22,16 +22,9 @@ TEST_F(HatchwellHudVisit, TheDroppedTickleGiftIsCollectedByATap) {
         {"screenshot": "visit.png"}, {"dump-tree": "before.json"},
         {"touch": [768, 505], "phase": "began"}, {"touch": [768, 505], "phase": "ended"}, {"wait": 1200},
         {"screenshot": "collected.png"}, {"dump-tree": "after.json"}])"));
-    setenv("HW_ENV", "dev", 1);
-    setenv("HW_GALLERY", "on", 1);
-    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("visit.json")});
-    unsetenv("HW_ENV");
-    unsetenv("HW_GALLERY");
+    hwrun::Result r = runInGallery("visit.json");
     ASSERT_EQ(r.code, 0) << r.err;
-    std::string t1, t2;
-    ASSERT_TRUE(platform::readFile(path("before.json"), t1));
-    ASSERT_TRUE(platform::readFile(path("after.json"), t2));
-    Value before = platform::jsonDecode(t1), after = platform::jsonDecode(t2);
+    Value before = readTree("before.json"), after = readTree("after.json");
     Value gift = hwrun::findNode(before, "tickleGift");
     ASSERT_TRUE(gift.isTable()) << "no tickle gift in the visit's care scene";
     EXPECT_TRUE(gift["isVisible"].truthy());

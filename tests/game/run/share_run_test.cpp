@@ -25,18 +25,11 @@ TEST_F(HatchwellShareButton, ATapInTheCornerSharesTheNurserysCapture) {
         {"touch": [920, 40], "phase": "began"}, {"touch": [920, 40], "phase": "ended"}, {"wait": 600},
         {"dump-tree": "pressed.json"}])"));
     const std::string pictures = path("pictures");
-    setenv("HW_ENV", "dev", 1);
-    setenv("HW_GALLERY", "on", 1);
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
-    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("share.json")});
-    unsetenv("HW_ENV");
-    unsetenv("HW_GALLERY");
+    hwrun::Result r = runInGallery("share.json");
     unsetenv("XDG_PICTURES_DIR");
     ASSERT_EQ(r.code, 0) << r.err;
-    std::string t1, t2;
-    ASSERT_TRUE(platform::readFile(path("shown.json"), t1));
-    ASSERT_TRUE(platform::readFile(path("pressed.json"), t2));
-    Value shown = platform::jsonDecode(t1), pressed = platform::jsonDecode(t2);
+    Value shown = readTree("shown.json"), pressed = readTree("pressed.json");
     Value group = hwrun::findNode(shown, "sharesheet");
     ASSERT_TRUE(group.isTable()) << "no share button";
     EXPECT_TRUE(group["isVisible"].truthy());
