@@ -18,6 +18,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "game/util/random.h"
 #include "game/util/shell.h"
 #include "game/util/statusPriority.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr const char* kBodyDir = "art/eggmain/body/";
 
-double num(const Value& v, double fallback) { return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback; }
+using util::num;
 
 platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     auto g = disp::newGroup(parent);
