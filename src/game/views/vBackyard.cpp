@@ -68,7 +68,7 @@ platform::TransitionOptions ms(double t) {
 constexpr const char* kCommon = "art/backyard/backyard_common";
 constexpr double kRowY = 114;  // the tiles' centre below the content's middle
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
@@ -159,7 +159,7 @@ void vBackyard::init(const Value& options) {
     auto g = group();
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     topGroup = display::newGroup(g);
-    const double eb = bnum("edgeBuffer", 8);
+    const double eb = number("edgeBuffer", 8);
     btnBack = widgets::Button::create(tbl({
         {"defaultFile", "art/global_assets/buttons/btn_back.png"},
         {"x", as.screen.left + eb + 40},
@@ -204,7 +204,7 @@ bool vBackyard::onStart() {
     checkCritters();
     checkForRewards();
     depthSort(cui);
-    if (app) app->hideLoad(nullptr, bnum("appMinLoadSpinTime", 300));
+    if (app) app->hideLoad(nullptr, number("appMinLoadSpinTime", 300));
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     systemListener_ = platform::runtime().addEventListener("system", [weak](const Value& e) -> Value {
         auto self = weak.lock();
@@ -293,7 +293,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
             to.align = "center";
             auto t = display::newText(fountainBubble, to);
             t->setFillColor(0.231, 0.165, 0.302);
-            fountainBubble->setPosition(std::max(p.x, AS().screen.left + bnum("edgeBuffer", 8) + 180), p.y + 60);
+            fountainBubble->setPosition(std::max(p.x, AS().screen.left + number("edgeBuffer", 8) + 180), p.y + 60);
             fountainBubble->setVisible(false);
             fountainBubble->addEventListener("tap", [weak](const Value&) -> Value {
                 if (auto self = weak.lock(); self && self->fountainBubble) self->fountainBubble->setVisible(false);
@@ -644,7 +644,7 @@ void vBackyard::update() {
     }
     // Edge scroll while dragging.
     if (selected && pinch) {
-        const double speed = bnum("CRITTER_EDGE_SCROLL_SPEED", 10);
+        const double speed = number("CRITTER_EDGE_SCROLL_SPEED", 10);
         auto [left, right] = getBounds();
         if (selected->ui->x() > as.w90 && mgui->x() - speed > right) mgui->translate(-speed, 0);
         else if (selected->ui->x() < as.w10 && mgui->x() + speed < left) mgui->translate(speed, 0);
@@ -687,13 +687,13 @@ void vBackyard::update() {
     if (shaking) {
         if (gtime > shakeSfxTime) {
             play(util::random(2) == 1 ? "backyard_shake_screen_01" : "backyard_shake_screen_02");
-            shakeSfxTime = gtime + util::random(bnum("BACKYARD_SHAKE_SFX_MIN", 300), bnum("BACKYARD_SHAKE_SFX_MAX", 700));
+            shakeSfxTime = gtime + util::random(number("BACKYARD_SHAKE_SFX_MIN", 300), number("BACKYARD_SHAKE_SFX_MAX", 700));
         }
         if (shakeTimeStart > 0) {
-            if (gtime <= shakeTimeStart + bnum("DEVICE_VIBRATE_TIME_MAX", 600)) platform::native::device().vibrate();
+            if (gtime <= shakeTimeStart + number("DEVICE_VIBRATE_TIME_MAX", 600)) platform::native::device().vibrate();
             else shakeTimeStart = 0;
         }
-        if (gtime - shakeTime > bnum("CRITTER_BOUNCE_TIME", 400)) {
+        if (gtime - shakeTime > number("CRITTER_BOUNCE_TIME", 400)) {
             shaking = false;
             shakeTime = 0;
             for (auto& r : rewards) platform::engine().transitions.to(r->icon, {{"alpha", 1}}, ms(25));

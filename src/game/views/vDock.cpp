@@ -156,8 +156,8 @@ void reset() {
 
 namespace {
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
-double fadeTime() { return bnum("AUDIO_FADE_TIME", addons::addonAudio::kDefaultFadeTime); }
+using data::balancing::number;
+double fadeTime() { return number("AUDIO_FADE_TIME", addons::addonAudio::kDefaultFadeTime); }
 
 void play(const std::string& s) {
     if (auto& audio = addons::addonAudio::service()) audio->play(s);
@@ -340,7 +340,7 @@ void vDock::init(const Value& options) {
         scroll->loadingComplete();
     }
 
-    const double eb = bnum("edgeBuffer", 8);
+    const double eb = number("edgeBuffer", 8);
     salePlane = display::newGroup(g);
     auto tag = display::newImage(salePlane, "art/neighborhood/dock/bx_sale_house.png");
     platform::TextOptions to;

@@ -50,7 +50,7 @@ namespace display = platform::display;
 
 namespace {
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 
 void loadSound(const std::string& sound) {
     if (auto& audio = addons::addonAudio::service()) audio->loadSound(sound);
@@ -300,7 +300,7 @@ void vNhood::finishOnStart() {
                     self->tut->start(progress.isString() ? progress.str() : "");
                 }
             },
-            bnum("appMinLoadSpinTime", 300));
+            number("appMinLoadSpinTime", 300));
     if (!oldhousetype.empty()) performHouseSwitch();
 }
 
