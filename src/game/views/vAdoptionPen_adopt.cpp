@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/eggmanager.h"
@@ -37,17 +38,7 @@ constexpr int kResultFloodProtection = -6;
 constexpr int kResultContentUpdateRequired = -10;
 constexpr int kResultMultiplayerEggExists = -601;
 
-void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
-    Value ok = tbl();
-    if (onOk)
-        ok.set("onRelease", platform::fn([onOk](const platform::Args&) -> Value {
-                   onOk();
-                   return {};
-               }));
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})},
-                                    {"body", tbl({{"text", body}})},
-                                    {"buttons", tbl({{"ok", ok}})}}));
-}
+using comps::hud::okPopup;
 
 void gotoNursery(const Value& options = {}) {
     if (auto app = APP())

@@ -7,6 +7,7 @@
 #include "game/Application.h"
 #include "game/comps/charmsPopup.h"
 #include "game/comps/coinDisplay.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -33,15 +34,7 @@ using platform::Value;
 
 namespace {
 
-void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
-    Value ok = tbl();
-    if (onOk)
-        ok.set("onRelease", platform::fn([onOk](const platform::Args&) -> Value {
-                   onOk();
-                   return {};
-               }));
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})}, {"body", tbl({{"text", body}})}, {"buttons", tbl({{"ok", ok}})}}));
-}
+using comps::hud::okPopup;
 
 void reenterNursery() {
     if (auto app = APP())

@@ -14,6 +14,7 @@
 #include "game/comps/CareGrowth.h"
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/countdownTimer.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/zaririactor.h"
 #include "game/vfx/sparkleEffect.h"
 #include "game/data/eggmanager.h"
@@ -54,9 +55,7 @@ double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 
 
 
-void okText(const std::string& titleKey, const std::string& bodyText) {
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(titleKey)}})}, {"body", tbl({{"text", bodyText}})}}));
-}
+using comps::hud::okPopupText;
 
 bool versionTooOld(const std::shared_ptr<data::models::modelUser>& u) {
     const double server = u ? u->data["nestara"]["serverVersion"].toNumber(0) : 0;
@@ -319,7 +318,7 @@ TransferOutcome applyTransferAnswer(const Value& answer, const std::shared_ptr<d
         e->data.set("payForFriends", false);
         payRefund(user, refund);
         saveAll(user, e);
-        okText("MP_REVERT_EGG_TITLE", platform::format(L("MP_REVERT_EGG_BODY"), {e->data["name"]}));
+        okPopupText("MP_REVERT_EGG_TITLE", platform::format(L("MP_REVERT_EGG_BODY"), {e->data["name"]}));
         return TransferOutcome::Reverted;
     }
     if (!modelEggIdOk(d["currentuser"])) return TransferOutcome::Unchanged;
@@ -428,7 +427,7 @@ void vNursery::cancelInvitation(const EggPtr& e) {
             if (a->nestara)
                 a->nestara->updateAllMultiplayerEggs(true, [lockData, body](const Value&) {
                     if (auto a = APP()) a->hideLoad();
-                    if (lockData) okText("MP_FAILED_GRAB_TITLE", body);
+                    if (lockData) okPopupText("MP_FAILED_GRAB_TITLE", body);
                 });
             else
                 a->hideLoad();
@@ -477,7 +476,7 @@ bool vNursery::sharedBasketTap(Basket& b) {
 
 void vNursery::sharedNotices(const Value& options) {
     if (options["reviveMPEgg"].isString())
-        okText("MP_REVERT_EGG_TITLE", platform::format(L("MP_REVERT_EGG_DIED"), {options["reviveMPEgg"]}));
+        okPopupText("MP_REVERT_EGG_TITLE", platform::format(L("MP_REVERT_EGG_DIED"), {options["reviveMPEgg"]}));
     if (options["needConnection"].truthy()) okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
     if (options["showRefPopup"].truthy())
         if (auto a = app())
