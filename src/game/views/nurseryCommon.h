@@ -10,6 +10,7 @@
 #include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
+#include "game/views/vNursery.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -47,6 +48,13 @@ inline std::string meName(const std::shared_ptr<data::models::modelUser>& u) {
 }
 
 using comps::hud::okPopup;
+
+// Whether the online world runs a newer version than this client: shared and referral eggs then
+// wait for an update of the game.
+inline bool clientTooOld(const std::shared_ptr<data::models::modelUser>& u) {
+    const double server = u ? u->data["nestara"]["serverVersion"].toNumber(0) : 0;
+    return vNursery::kNestaraClientVersion < server;
+}
 
 // The user saved at once, with the session file.
 inline void saveUser(const std::shared_ptr<data::models::modelUser>& u) {

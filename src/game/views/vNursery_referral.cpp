@@ -309,8 +309,7 @@ void vNursery::evtReferralEggEnded(const Value&) {
 void vNursery::handleReferralEggTouch(const Value&) {
     auto a = app();
     if (!a || !referralEggActor) return;
-    const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    if (kNestaraClientVersion < server) {
+    if (clientTooOld(user)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return;
     }

@@ -58,8 +58,7 @@ double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 using comps::hud::okPopupText;
 
 bool versionTooOld(const std::shared_ptr<data::models::modelUser>& u) {
-    const double server = u ? u->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    if (vNursery::kNestaraClientVersion < server) {
+    if (clientTooOld(u)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return true;
     }

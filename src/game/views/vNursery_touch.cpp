@@ -114,8 +114,7 @@ void vNursery::openSharedEgg(int index) {
         m.body = body;
         util::frontPopups::open(m);
     };
-    const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    if (kNestaraClientVersion < server) {
+    if (clientTooOld(user)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return;
     }
