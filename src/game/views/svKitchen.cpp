@@ -1,4 +1,5 @@
 #include "game/views/svKitchen.h"
+#include "game/util/clock.h"
 #include "game/views/feedGesture.h"
 
 #include <cmath>
@@ -30,10 +31,7 @@ using platform::Value;
 namespace disp = platform::display;
 
 namespace {
-double now() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 void play(const std::string& s, const Value& o = {}) {
     if (auto app = APP(); app && app->audio) app->audio->play(s, o);
 }
@@ -199,7 +197,7 @@ void svKitchen::moved(const Value& ev) {
     }
     lastr = a;
     if (h->inactiveTimer != 0) {
-        h->inactiveTimer = now();
+        h->inactiveTimer = gameMs();
         platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));
     }
 }
@@ -215,7 +213,7 @@ void svKitchen::circleDone() {
     if (circcur >= circmax && circcur <= circmax + 1) {
         hideSwirl();
         actor->setMood("eatWant");
-        readytimer = now() + eatreadytime;
+        readytimer = gameMs() + eatreadytime;
     } else if (circcur == circmax + 2) {
         actor->goDizzy(dizzylength);
         readytimer = 0;
@@ -234,7 +232,7 @@ void svKitchen::circleDone() {
         if (tutorial) platform::runtime().dispatchEvent(tbl({{"name", "evtEggEatingFailed"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
     } else if (lastClass == 1) {
         actor->setMood("eatWant");
-        readytimer = now() + eatreadytime;
+        readytimer = gameMs() + eatreadytime;
         circcur = 0;
     }
 }
@@ -344,7 +342,7 @@ void svKitchen::update() {
         waspuking = false;
         if (actor->canEat()) resetMotion();
     }
-    if (readytimer != 0 && readytimer < now()) {
+    if (readytimer != 0 && readytimer < gameMs()) {
         readytimer = 0;
         if (actor->canEat()) resetMotion();
     }

@@ -9,6 +9,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/microgames/dragItem.h"
+#include "game/util/clock.h"
 #include "game/util/random.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svKitchen.h"
@@ -23,10 +24,7 @@ using platform::Value;
 namespace disp = platform::display;
 
 namespace {
-double gameNow() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 
 // Clears the actor's busy mark after ms; not kept, so neither a new drag nor the room's end stops it.
 void unsetBusyLater(const std::shared_ptr<comps::zaririactor>& actor, double ms) {
@@ -95,7 +93,7 @@ void svPlayroom::feedCircle() {
     ++circcur;
     if (circcur >= circmax && circcur <= circmax + 1) {
         actor->setMood("eatWant");
-        readytimer = gameNow() + data::models::tuning("eatOpenMouthTime", 2500);
+        readytimer = gameMs() + data::models::tuning("eatOpenMouthTime", 2500);
     } else if (circcur == circmax + 2) {
         actor->goDizzy(data::models::tuning("eatDizzyDuration", 3000));
         readytimer = 0;
@@ -185,7 +183,7 @@ void svPlayroom::updateFeeding() {
         eatemit.reset();
         waspuking = false;
     }
-    if (readytimer != 0 && readytimer < gameNow()) {
+    if (readytimer != 0 && readytimer < gameMs()) {
         readytimer = 0;
         if (actor->canEat()) resetMotion();
     }

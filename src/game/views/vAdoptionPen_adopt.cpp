@@ -18,6 +18,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/popups/eggRenaming.h"
+#include "game/util/clock.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/views/vAdoptionPen.h"
@@ -51,13 +52,13 @@ std::string onlineName(const std::shared_ptr<modelUser>& user) {
     return user ? user->data["nestara"]["userName"].toString("") : std::string();
 }
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 void appendFeed(const std::shared_ptr<modelUser>& user) {
     Value nestara = user->data["nestara"];
     if (!nestara.isTable()) return;
     if (!nestara["myFeed"].isTable()) nestara.set("myFeed", platform::arr({}));
-    nestara["myFeed"].table()->append(tbl({{"TS", now()}, {"ACT", "adopted"}}));
+    nestara["myFeed"].table()->append(tbl({{"TS", wallSeconds()}, {"ACT", "adopted"}}));
 }
 
 }  // namespace
@@ -281,9 +282,9 @@ void vAdoptionPen::createEgg(const std::string& name) {
         const std::string first = ownerList[1].toString(""), second = ownerList[2].toString("");
         egg->data.set("currentOwner", first == me ? second : first);
     }
-    egg->data.set("lastMultiplayerTransfer", now());
+    egg->data.set("lastMultiplayerTransfer", wallSeconds());
     egg->data.set("inLimbo", true);
-    egg->data.set("MultiEggFeed", platform::arr({tbl({{"user", me}, {"activityId", 1}, {"timestamp", now()}, {"extra", tbl()}})}));
+    egg->data.set("MultiEggFeed", platform::arr({tbl({{"user", me}, {"activityId", 1}, {"timestamp", wallSeconds()}, {"extra", tbl()}})}));
     egg->initializeMultiplayerGrades();
     invitedNames.clear();
     for (size_t i = 1; i <= ownerList.length(); ++i) invitedNames.push_back(ownerList[static_cast<int>(i)].toString(""));
@@ -352,7 +353,7 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     user->data.set("eggsAdopted", n);
     egg->data.set("adoptIndex", n);
     if (!egg->data["request"].isTable()) egg->data.set("request", tbl());
-    egg->data["request"].set("lastTime", now());
+    egg->data["request"].set("lastTime", wallSeconds());
     if (egg->data["house_id"].isString() && !egg->data["house_id"].str().empty()) {
         if (!user->data["eggs"].isTable()) user->data.set("eggs", platform::arr({}));
         user->data["eggs"].table()->append(Value(egg->_id));
@@ -378,7 +379,7 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     } else {
         if (app->manager) app->manager->setLSItem("refEggType", Value());
         if (basket) user->unlockBasket(*basket);
-        user->data.set("referralEggStart", now() + data::models::tuning("REFERRAL_EGG_DELAY_1_DECLINE", 86400));
+        user->data.set("referralEggStart", wallSeconds() + data::models::tuning("REFERRAL_EGG_DELAY_1_DECLINE", 86400));
         user->data.set("referralEggEntranceShown", false);
         user->data.set("referralEggCount", user->data["referralEggCount"].toNumber(0) + 1);
         if (!user->data["referralBaskets"].isTable()) user->data.set("referralBaskets", platform::arr({}));
@@ -386,7 +387,7 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
         gotoNursery(tbl({{"showRefPopup", true}}));
     }
     user->setShareRequired(true);
-    egg->data.set("lastMultiplayerUpdate", now());
+    egg->data.set("lastMultiplayerUpdate", wallSeconds());
     egg->save();
     house->save();
     user->save(tutNursery != "done");

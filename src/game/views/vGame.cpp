@@ -1,4 +1,5 @@
 #include "game/views/vGame.h"
+#include "game/util/clock.h"
 #include "game/views/vGameCare.h"
 
 #include <cmath>
@@ -52,10 +53,7 @@ platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     return g;
 }
 
-double gameTime() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 
 std::string sessFlag(const char* key) {
     auto u = data::models::sessionUser();
@@ -232,14 +230,14 @@ void vGame::init(const Value& options) {
     listen("evtRoomOpened", [](vGame& s, const Value&) { ++s.roomsOpened; });
     care = careEvents::create(*this);
     // Every touch anywhere restarts the idle wait; the scrim never takes the touch.
-    inactiveTimer = gameTime();
+    inactiveTimer = gameMs();
     activityScrim = disp::newRect(ui, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
     activityScrim->name = "activityScrim";
     activityScrim->setVisible(false);
     activityScrim->setHitTestable(true);
     activityScrim->addEventListener("touch", [weak](const Value&) -> Value {
         if (auto s = weak.lock(); s && !s->destroyed()) {
-            s->inactiveTimer = gameTime();
+            s->inactiveTimer = gameMs();
             platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));
         }
         return Value(false);
@@ -481,7 +479,7 @@ void vGame::update() {
     if (meters_ && meters_->update) meters_->update();
     if (nav) nav->toFront();
     if (auto s = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(sv)) s->update();
-    const double now = gameTime();
+    const double now = gameMs();
     if (egglooktime != 0 && now >= egglooktime) {
         egglooktime = 0;
         if (actor) actor->poseInv(false);

@@ -16,6 +16,7 @@
 #include "game/comps/countdownTimer.h"
 #include "game/comps/hudCommon.h"
 #include "game/comps/zaririactor.h"
+#include "game/util/clock.h"
 #include "game/vfx/sparkleEffect.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -51,7 +52,7 @@ namespace {
 
 constexpr double kInviteSeconds = 86400;
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 
 
@@ -196,7 +197,7 @@ void vNursery::onSendTakePress(const Value& event) {
     const std::string status = e->getStatus();
     if (kept && (status == "dead" || status == "feral")) return;
     if (!mp_btn_animDone) return;
-    const double t = now();
+    const double t = wallSeconds();
     auto weak = weakSelf();
     if (kept) {
         if (t >= rec["sendEggTime"].toNumber(0)) {
@@ -301,7 +302,7 @@ TransferOutcome applyTransferAnswer(const Value& answer, const std::shared_ptr<d
     auto user = data::models::sessionUser();
     if (d["UN"].toString() != e->data["MultiplayerCreator"].toString() || d["CEID"].toString() != e->data["MultiplayerId"].toString())
         return TransferOutcome::Unchanged;
-    const double t = now();
+    const double t = wallSeconds();
     if (d["currentuser"].toString() == me) {
         // The partnership is over: the egg stays as the player's own, and the price paid for the
         // partner comes back now, whatever becomes of the popup.
@@ -349,7 +350,7 @@ void vNursery::showCancelInvitePopup(const EggPtr& e) {
     const std::string me = meName(user);
     const std::string partner = sharedEggs::partnerOf(rec, me);
     const auto refund = sharedEggs::refundFor(rec);
-    const double t = now();
+    const double t = wallSeconds();
     const double created = rec["created"].toNumber(0);
     Value cost = tbl({{"charmIcon", tbl({{"filename", refund.charms ? "art/global_assets/icon/icon_charm.png" : "art/global_assets/icon/icon_coin.png"}})},
                       {"charmCostText", tbl({{"text", util::textHelpers::format_num(refund.amount, 0)}})}});
@@ -460,7 +461,7 @@ bool vNursery::sharedBasketTap(Basket& b) {
     if (!b.data || visiting) return false;
     const Value rec = b.data->data;
     if (rec["isReferral"].truthy()) {
-        if (!N::referralExpired(now(), rec["created"].toNumber(), N::tuned("REFERRAL_EGG_DELETE_TIME", 259200)))
+        if (!N::referralExpired(wallSeconds(), rec["created"].toNumber(), N::tuned("REFERRAL_EGG_DELETE_TIME", 259200)))
             showReferralSharePopup(b.data);
         else
             checkReferralEggsStatus();
