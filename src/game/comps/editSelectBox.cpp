@@ -20,7 +20,7 @@ namespace display = platform::display;
 namespace focus = utils::InputFocusManager;
 
 namespace {
-double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
+using data::models::tuning;
 using util::num;
 Value copyList(const Value& list) {
     Value out = platform::arr({});

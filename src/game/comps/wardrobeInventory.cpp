@@ -35,7 +35,7 @@ namespace {
 Value session() { return data::models::appSession(); }
 void clearNav() { platform::runtime().dispatchEvent(tbl({{"name", "clearNav"}})); }
 Value self(const std::shared_ptr<platform::Object>& o) { return Value(o); }
-double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
+using data::models::tuning;
 // A worn item placed freely: its placement record says so (given with the icon, or carried by its
 // visual on the egg).
 bool freelyPlaced(const Value& params) {

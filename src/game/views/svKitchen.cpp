@@ -32,9 +32,7 @@ namespace disp = platform::display;
 
 namespace {
 using util::clock::gameMs;
-void play(const std::string& s, const Value& o = {}) {
-    if (auto app = APP(); app && app->audio) app->audio->play(s, o);
-}
+using addons::playSound;
 const char* const kSounds[] = {"food_airplane_01", "food_airplane_02", "food_chew", "food_puke", "food_splat", "food_success"};
 }  // namespace
 
@@ -207,7 +205,7 @@ void svKitchen::circleDone() {
     auto actor = h ? h->actor : nullptr;
     if (!actor) return;
     ++circcur;
-    play(kSounds[circcur % 2]);  // the two airplane sounds in turn
+    playSound(kSounds[circcur % 2]);  // the two airplane sounds in turn
     Log::debug("FEEDING CIRCLES: {}/{}", circcur, circmax);
     const bool tutorial = APP() && APP()->session["intutorial"].truthy();
     if (circcur >= circmax && circcur <= circmax + 1) {
@@ -221,7 +219,7 @@ void svKitchen::circleDone() {
         if (tutorial) platform::runtime().dispatchEvent(tbl({{"name", "evtEggEatingFailed"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
     } else if (circcur > circmax + 2) {
         actor->puke();
-        play("food_puke");
+        playSound("food_puke");
         waspuking = true;
         if (eatemit) eatemit->stop();
         Value imgs = selected && selected->item ? selected->item->def["partimgs"] : Value();
@@ -260,8 +258,8 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
     if (readytimer != 0 && actor->isOverMouth(d)) {
         actor->busy = true;
         h->egg->applyItem(itemValue);
-        play("food_chew", tbl({{"loops", 3}}));
-        play("food_success");
+        playSound("food_chew", tbl({{"loops", 3}}));
+        playSound("food_success");
         actor->setMood("eatHappy");
         restoreMood(2500, "happy");
         restoreMood(3000, "default");
@@ -285,7 +283,7 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
             actor->setMood("sadclosed");
             restoreMood(2000, "default");
             item->decCount();
-            play("food_splat");
+            playSound("food_splat");
             emit(tbl({{"classes", "parts.partfood"}, {"count", util::random(5, 10)}, {"rate", 0}, {"scale", platform::arr({1, 2})},
                       {"forMin", platform::arr({-500, -900, 0})}, {"forMax", platform::arr({500, 500, 0})},
                       {"x", x}, {"y", y}, {"pargs", tbl({{"partimgs", item->def["partimgs"]}})}}));

@@ -72,9 +72,7 @@ using data::balancing::number;
 
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
-void play(const std::string& sound) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(sound);
-}
+using addons::playSound;
 
 }  // namespace
 
@@ -521,7 +519,7 @@ void vBackyard::loadHarvestObject(int yard) {
     o.house = house;
     o.visiting = visiting;
     o.winter = winter;
-    o.sound = [](const std::string& s) { play(s); };
+    o.sound = [](const std::string& s) { playSound(s); };
     o.analytics = [](const std::string& k, const Value& f) {
         if (auto app = APP()) app->AT(k, f);
     };
@@ -686,7 +684,7 @@ void vBackyard::update() {
     // Shake.
     if (shaking) {
         if (gtime > shakeSfxTime) {
-            play(util::random(2) == 1 ? "backyard_shake_screen_01" : "backyard_shake_screen_02");
+            playSound(util::random(2) == 1 ? "backyard_shake_screen_01" : "backyard_shake_screen_02");
             shakeSfxTime = gtime + util::random(number("BACKYARD_SHAKE_SFX_MIN", 300), number("BACKYARD_SHAKE_SFX_MAX", 700));
         }
         if (shakeTimeStart > 0) {

@@ -43,9 +43,7 @@ platform::TransitionOptions ms(double t) {
 using data::balancing::number;
 constexpr const char* kFocusName = "vBackyard";
 
-void play(const std::string& sound) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(sound);
-}
+using addons::playSound;
 
 double gameTime() {
     auto app = APP();
@@ -549,7 +547,7 @@ bool vBackyard::onAwardTouch(const Value& event, Reward* reward) {
     auto c = r->critter;
     if (r->sticker) {
         if (user) user->setStickerState(c->getSticker(), 2);
-        play("gift_collected");
+        playSound("gift_collected");
         r->icon->removeSelf();
     } else {
         if (r->item == "coins") {
@@ -557,7 +555,7 @@ bool vBackyard::onAwardTouch(const Value& event, Reward* reward) {
         } else if (user) {
             user->giveItems(platform::arr({tbl({{"item", r->item}, {"quantity", r->quantity}})}));
         }
-        play("gift_collected");
+        playSound("gift_collected");
         vfx::flyOutAnimation::Options fo;
         fo.displayObject = r->icon;
         fo.startDelay = 1;

@@ -159,9 +159,7 @@ namespace {
 using data::balancing::number;
 double fadeTime() { return number("AUDIO_FADE_TIME", addons::addonAudio::kDefaultFadeTime); }
 
-void play(const std::string& s) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(s);
-}
+using addons::playSound;
 
 dockMusic::Audio& audio() {
     static dockMusic::Audio a = dockMusic::serviceAudio();
@@ -463,7 +461,7 @@ void vDock::update() {
 void vDock::snapped(int idx, std::optional<int> oldidx) {
     // The cover flow reports while its items are added; the panel is built after them.
     if (idx < 1 || idx > static_cast<int>(order.size()) || !destinationMenu || !salePlane) return;
-    if (oldidx && *oldidx > 0) play("island_scroll");
+    if (oldidx && *oldidx > 0) playSound("island_scroll");
     Card& c = houses[order[static_cast<size_t>(idx - 1)]];
     scrollHouse = c.island;
     sid = c.type;

@@ -1,5 +1,6 @@
 #include "game/views/vGame.h"
 #include "game/util/clock.h"
+#include "game/util/later.h"
 #include "game/views/vGameCare.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ using data::models::modelEgg;
 
 namespace {
 
-double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     auto g = disp::newGroup(parent);
@@ -109,11 +110,7 @@ vGame::TutorialMaker& vGame::tutorialMaker() {
 std::shared_ptr<vGame> vGame::self() { return std::static_pointer_cast<vGame>(shared_from_this()); }
 
 platform::TimerHandle vGame::later(double ms, std::function<void(vGame&)> fn) {
-    std::weak_ptr<vGame> weak = self();
-    auto h = platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
-        auto s = weak.lock();
-        if (s && !s->destroyed()) fn(*s);
-    });
+    auto h = util::later(self(), ms, std::move(fn));
     timers_.push_back(h);
     return h;
 }
@@ -178,7 +175,7 @@ void vGame::init(const Value& options) {
         fromAdoption = true;
         if (actor) {
             actor->setMood(data::models::tuningValue("ADOPTION_EXPRESSION_COMPLETE").toString("excited"), 0, false, true);
-            actor->setMood("default", B("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
+            actor->setMood("default", tuning("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
         }
         if (app && app->audio) {
             app->audio->loadSound("adoption_completed");
@@ -338,7 +335,7 @@ void vGame::buildHud() {
         }));
         if (btnBack) {
             btnBack->name = "btnBack";
-            const double eb = B("edgeBuffer", 8);
+            const double eb = tuning("edgeBuffer", 8);
             btnBack->setPosition(as.screen.right - eb - btnBack->contentWidth() / 2, as.screen.bottom - eb - btnBack->contentHeight() / 2);
         }
     } else {
@@ -355,7 +352,7 @@ void vGame::buildHud() {
         }));
         if (navButton) {
             navButton->name = "navButton";
-            const double eb = B("edgeBuffer", 8);
+            const double eb = tuning("edgeBuffer", 8);
             navButton->setPosition(as.screen.right - eb - navButton->contentWidth() / 2, as.screen.top + eb + navButton->contentHeight() / 2);
             if (tutorialActive) {
                 mui->setAlpha(0);
@@ -456,7 +453,7 @@ void vGame::startDelayed() {
     }
     if (fromAdoption && actor) {
         actor->setMood(data::models::tuningValue("ADOPTION_EXPRESSION_COMPLETE").toString("excited"), 0, false, true);
-        actor->setMood("default", B("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
+        actor->setMood("default", tuning("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
     }
     // The first room has usually lifted the overlay already.
     if (app && app->isLoading()) app->hideLoad(nullptr, 0);

@@ -1,4 +1,5 @@
 // The nursery scene: building it, its start and frame step, its stop and teardown.
+#include "game/util/later.h"
 #include "game/views/vNursery.h"
 
 #include <cmath>
@@ -85,10 +86,7 @@ void vNursery::registerView() {
 std::weak_ptr<vNursery> vNursery::weakSelf() { return std::static_pointer_cast<vNursery>(shared_from_this()); }
 
 void vNursery::after(double ms, std::function<void(vNursery&)> fn, platform::TimerHandle* keep) {
-    auto weak = weakSelf();
-    auto h = platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
-        if (auto s = weak.lock(); s && !s->destroyed()) fn(*s);
-    });
+    auto h = util::later(std::static_pointer_cast<vNursery>(shared_from_this()), ms, std::move(fn));
     timers_.push_back(h);
     if (keep) *keep = h;
 }
