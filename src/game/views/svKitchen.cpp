@@ -168,32 +168,14 @@ void svKitchen::moved(const Value& ev) {
     if (readytimer == 0 && (startr || actor->isDizzy()) && selected && selected->ui) actor->trackTarget(Value(selected->ui));
     const double x = ev["x"].toNumber(), y = ev["y"].toNumber();
     const double a = std::atan2(y - cy, x - cx) * 180 / M_PI + 180;
-    if (!lastr) lastr = a;
-    if (!lasttr) lasttr = a;
-    const double delta = a - *lastr;
-    if (!startr && delta > 0) {
-        startr = a;
-        rounds = 0;
+    const bool forward = feedGesture::turn({startr, lastr, lasttr, curdeg, oldcurd, rounds}, a, [this] { circleDone(); }, [&] {
+        if (APP() && APP()->session["intutorial"].truthy() && rounds == 1)
+            platform::runtime().dispatchEvent(tbl({{"name", "evtEatingGestureSuccess"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
+    });
+    if (!forward) {
+        resetMotion(false, true);
+        return;
     }
-    if (delta != 0 && startr) {
-        const bool wrap = *lasttr > 300 && a < 60;
-        if (delta > 0 || wrap) {
-            if (wrap) {
-                ++rounds;
-                if (APP() && APP()->session["intutorial"].truthy() && rounds == 1)
-                    platform::runtime().dispatchEvent(
-                        tbl({{"name", "evtEatingGestureSuccess"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
-            }
-            oldcurd = curdeg.value_or(0);
-            curdeg = std::max(0.0, a - *startr + 360 * rounds);
-            lasttr = a;
-        } else if (a < *lasttr - 15) {
-            resetMotion(false, true);
-            return;
-        }
-        if (oldcurd && curdeg && std::fmod(*oldcurd, 360) > 300 && std::fmod(*curdeg, 360) < 60) circleDone();
-    }
-    lastr = a;
     if (h->inactiveTimer != 0) {
         h->inactiveTimer = gameMs();
         platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));

@@ -63,27 +63,7 @@ void svPlayroom::feedMoved(const Value& ev) {
         return;
     }
     const double a = std::atan2(y - cy, x - cx) * 180 / M_PI + 180;
-    if (!lastr) lastr = a;
-    if (!lasttr) lasttr = a;
-    const double delta = a - *lastr;
-    if (!startr && delta > 0) {
-        startr = a;
-        rounds = 0;
-    }
-    if (delta != 0 && startr) {
-        const bool wrap = *lasttr > 300 && a < 60;
-        if (delta > 0 || wrap) {
-            if (wrap) ++rounds;
-            oldcurd = curdeg.value_or(0);
-            curdeg = std::max(0.0, a - *startr + 360 * rounds);
-            lasttr = a;
-        } else if (a < *lasttr - 15) {
-            resetMotion();
-            return;
-        }
-        if (oldcurd && curdeg && std::fmod(*oldcurd, 360) > 300 && std::fmod(*curdeg, 360) < 60) feedCircle();
-    }
-    lastr = a;
+    if (!feedGesture::turn({startr, lastr, lasttr, curdeg, oldcurd, rounds}, a, [this] { feedCircle(); })) resetMotion();
 }
 
 void svPlayroom::feedCircle() {
