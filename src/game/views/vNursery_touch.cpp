@@ -14,7 +14,6 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
@@ -107,20 +106,13 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
 void vNursery::openSharedEgg(int index) {
     auto a = app();
     if (!a) return;
-    auto okPopup = [](const char* title, const char* body) {
-        util::frontPopups::Message m;
-        m.kind = "Ok";
-        m.title = title;
-        m.body = body;
-        util::frontPopups::open(m);
-    };
     if (clientTooOld(user)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return;
     }
     a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
     auto weak = weakSelf();
-    auto answer = [weak, index, okPopup](bool connected) {
+    auto answer = [weak, index](bool connected) {
         auto s = weak.lock();
         auto a = app();
         if (!s || s->destroyed() || !a) return;
@@ -193,11 +185,7 @@ void vNursery::onBackDoor() {
         return;
     }
     if (a->session["MPUpdateInProgress"].truthy()) {
-        util::frontPopups::Message m;
-        m.kind = "Ok";
-        m.title = "MP_EGG_UPDATING";
-        m.body = "MP_EGG_UPDATING_BODY";
-        util::frontPopups::open(m);
+        okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
         return;
     }
     a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
