@@ -313,7 +313,56 @@ def vuvirezu():
     write("space_egg/vuvirezu", {"shape": "atlas", "padding": 2, "frames": frames})
 
 
+# ---- plain pictures the minigames draw ----
+IMAGES = os.path.join(os.path.dirname(__file__), "..", "..", "art", "images")
+
+
+def picture(rel, svg, cell, vars_, frames=None, **kw):
+    m = {"svg": svg, "cell": list(cell), "padding": kw.pop("padding", 0), "trim": False, "vars": vars_,
+         "frames": frames or [{"at": [0, 0]}]}
+    m.update(kw)
+    path = os.path.join(IMAGES, rel + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(m, f, indent=1)
+        f.write("\n")
+
+
+ERAS = {"primordial": ("#7fc96b", "#3f8a4e"), "prehistoric": ("#c9a27a", "#8a6446"), "modern": ("#9fb8d6", "#5a7aa6"),
+        "future": ("#6fd6e8", "#2f8aa6"), "astral": ("#7a5bb5", "#3a2a6a")}
+GAME_BUTTONS = {"2048": ("#ffd93d", "#d9a916", "svg/icons/stack.svg"),
+                "codebreaker": ("#9b72cf", "#6a4a9c", "svg/icons/dice.svg"),
+                "dozodaderidav": ("#ff8fc7", "#d05a96", "svg/icons/hat.svg"),
+                "eggbalance": ("#ff9f43", "#c46d1a", "svg/icons/eggbalance.svg"),
+                "rirevide": ("#6bcb77", "#3f9a4e", "svg/icons/note.svg"),
+                "vuvirezu": ("#4d96ff", "#2f64c4", "svg/icons/moon.svg")}
+
+
+def pictures():
+    big = (1204, 720)
+    picture("minigames/2048/bg_classroom", TILE, big, {"k": 6, "sky": "#ffe9c9", "ground": "#e0b088"})
+    for era, (fill, dark) in ERAS.items():
+        picture("minigames/2048/gameboard_" + era, TILE, (524, 524), {"k": 2, "boardfill": fill, "welldark": dark})
+    picture("minigames/2048/mask_starburst", "svg/minigames/masks.svg", (512, 512), {"k": 1})
+    picture("minigames/eggbalance/dusty_overlay", "svg/minigames/masks.svg", big, {"k": 2})
+    picture("minigames/eggbalance/mg_eb_mask", "svg/minigames/masks.svg", (1024, 580), {"k": 3})
+    picture("minigames/dozodaderidav/bg_dozodaderidav", FA, big, {"k": 9})
+    picture("minigames/rirevide/bg_rirevide", PM, big, {"k": 11})
+    picture("minigames/rorarizariz/bg_rorarizariz", CB, big, {"k": 15})
+    picture("minigames/rorarizariz/guessbackground_animated", CB, (421, 720), {"k": 16},
+            frames=[{"at": [2, 2], "vars": {"t": 0}}, {"at": [425, 2], "vars": {"t": 1}}], padding=2)
+    for pers in PERSONALITIES:
+        picture("minigames/sleepmg/spinning_" + pers, SL, (384, 390), {"k": 6, "c": PERSONALITY_COLOURS[pers], "t": 0})
+    picture("minigames/space_egg/egg_singularity", SL, (160, 160), {"k": 7})
+    for v in (1, 2, 3):
+        picture("minigames/space_egg/bg_%d" % v, SP, big, {"k": 13, "v": v}, jpeg=True)
+    for game, (fill, dark, icon) in GAME_BUTTONS.items():
+        picture("global_assets/buttons/btn_game_" + game, "svg/ui/button.svg", (150, 150),
+                {"btnfill": fill, "btndark": dark, "round": 1, "icon": icon, "iconscale": 0.62})
+
+
 if __name__ == "__main__":
+    pictures()
     dozodaderidav()
     minigames()
     rirevide()
