@@ -25,20 +25,38 @@ size_t deliverWaitingPackages() {
     std::vector<Value> packages;
     for (size_t i = 1; i <= queue.length(); ++i) packages.push_back(queue[static_cast<int>(i)]);
     user->clearPackagesForDelivery();
+    auto held = [&](const std::string& id) {
+        const Value e = user->getItem(id, true);
+        return e.isTable() ? e[3].toNumber(0) : 0.0;
+    };
+    size_t given = 0;
     for (const Value& p : packages) {
         if (!p.isTable() || !p["itemID"].isString()) continue;
+        const std::string id = p["itemID"].str();
+        const double before = held(id);
+        bool delivered = false;
         if (p["isStoreItem"].truthy()) {
-            user->giveItems(tbl({{"item", p["itemID"]}, {"quantity", p["count"]}, {"src", p["db"]}}));
-        } else if (house) {
-            house->adjustItem(tbl({{"id", p["itemID"]}, {"src", p["db"]}, {"count", p["count"]}}));
+            user->giveItems(tbl({{"item", id}, {"quantity", p["count"]}, {"src", p["db"]}}));
+            delivered = user->isItemUnlocked(id) || held(id) > before;
         } else {
-            user->adjustItem(tbl({{"id", p["itemID"]}, {"src", p["db"]}, {"count", p["count"]}}));
+            const Value change = tbl({{"id", id}, {"src", p["db"]}, {"count", p["count"]}});
+            if (house) house->adjustItem(change);
+            else user->adjustItem(change);
+            delivered = held(id) > before;
         }
+        if (delivered) {
+            ++given;
+            continue;
+        }
+        // Paid for and not given (its item is missing from the tables now): it waits for a later
+        // opening rather than being lost.
+        Log::warn("storeDelivery: \"{}\" could not be given; it stays waiting", id);
+        user->packageItemForDelivery(p);
     }
-    Log::info("storeDelivery: {} package(s) delivered", packages.size());
+    Log::info("storeDelivery: {} package(s) delivered", given);
     user->dirty = true;
     user->save(true);
-    return packages.size();
+    return given;
 }
 
 }  // namespace comps::storeDelivery

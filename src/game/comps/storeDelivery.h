@@ -10,7 +10,8 @@ namespace comps::storeDelivery {
 
 // Gives every waiting package of the session user (store products through giveItems, other
 // items into the current house's inventory), empties the queue and saves. Nothing while visiting,
-// during the first-run tutorial or without packages. Answers the number of packages handed over.
+// during the first-run tutorial or without packages. A package that cannot be given (its item gone
+// from the tables) stays waiting. Answers the number of packages handed over.
 size_t deliverWaitingPackages();
 
 }  // namespace comps::storeDelivery

@@ -193,20 +193,23 @@ TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNurseryOrTheStoreOpens)
         ASSERT_EQ(sb::buyItem(*item, 3, sb::Price{40, false, false}, true).result, sb::Result::Bought);
         // A store product (an egg type) waits beside it.
         user()->packageItemForDelivery(tbl({{"itemID", "PZ_PID_Sprout"}, {"db", "store"}, {"count", 1}, {"isStoreItem", true}}));
+        // One whose food is no longer in the food table: it cannot be given, so it keeps waiting.
+        user()->packageItemForDelivery(tbl({{"itemID", "fdgonenow"}, {"db", "food"}, {"count", 2}, {"isStoreItem", false}}));
         user()->save(true);
-        ASSERT_EQ(user()->numPackagesForDelivery(), 2u);
+        ASSERT_EQ(user()->numPackagesForDelivery(), 3u);
         restart();
         EXPECT_EQ(user()->getCoins(), 380) << "paid once, before the delivery";
         EXPECT_EQ(owned("fdtangelo"), 0);
-        ASSERT_EQ(user()->numPackagesForDelivery(), 2u) << "the packages survive the restart";
+        ASSERT_EQ(user()->numPackagesForDelivery(), 3u) << "the packages survive the restart";
         if (c.visiting) app->session.set("visiting", true);
         app->gotoView(c.view);
         platform::engine().stepFrames(30);
         app->session.set("visiting", Value());
         EXPECT_EQ(owned("fdtangelo"), c.delivered ? 3 : 0);
         EXPECT_EQ(user()->isItemUnlocked("PZ_PID_Sprout"), c.delivered);
-        EXPECT_EQ(user()->numPackagesForDelivery(), c.delivered ? 0u : 2u);
+        ASSERT_EQ(user()->numPackagesForDelivery(), c.delivered ? 1u : 3u);
         if (!c.delivered) continue;
+        EXPECT_EQ(user()->getPackageForDelivery(1)["itemID"], Value("fdgonenow")) << "the one not given waits";
         EXPECT_FALSE(user()->dirty) << "saved at once";
         // Opening again gives nothing more, nor does the saved game.
         app->gotoView("views.vNursery");
@@ -214,7 +217,7 @@ TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNurseryOrTheStoreOpens)
         restart();
         EXPECT_EQ(owned("fdtangelo"), 3);
         EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Sprout"));
-        EXPECT_EQ(user()->numPackagesForDelivery(), 0u);
+        EXPECT_EQ(user()->numPackagesForDelivery(), 1u);
         EXPECT_EQ(user()->getCoins(), 380);
     }
 }
