@@ -351,9 +351,22 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
         app->hideLoad();
         app->session.set("egg", Value());
         adopting = false;
-        online::socialActionDeleteMultiplayerEgg(
-            tbl({{"UN", egg->data["MultiplayerCreator"]}, {"CEID", egg->data["MultiplayerId"]}, {"localUser", onlineName(user)}}),
-            [](const Value&) {});
+        const Value del =
+            tbl({{"UN", egg->data["MultiplayerCreator"]}, {"CEID", egg->data["MultiplayerId"]}, {"localUser", onlineName(user)}});
+        std::weak_ptr<modelUser> weakUser = user;
+        online::socialActionDeleteMultiplayerEgg(del, [weakUser, del](const Value& r) {
+            const int code = static_cast<int>(r["resultcode"].toNumber(online::NR::kResultInvalidInitialization));
+            if (code == online::NR::kResultSuccess || code == online::NR::kResultUsersStillInList ||
+                code == online::NR::kResultMultiplayerEggDeleted)
+                return;
+            // Tried again with the other deletes that failed.
+            if (auto u = weakUser.lock()) {
+                if (!u->data["MultiEggDeleteList"].isTable()) u->data.set("MultiEggDeleteList", platform::arr({}));
+                u->data["MultiEggDeleteList"].table()->append(del);
+                u->dirty = true;
+                u->save(true);
+            }
+        });
         refreshAffordability();
         okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
         return;

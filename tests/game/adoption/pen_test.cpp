@@ -222,7 +222,7 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
                 return tbl({{"resultcode", 0}, {"resultdata", tbl({{"inviteAllowed", 1}})}});
             if (std::string(kind) == "delete") {
                 ++deletes;
-                return tbl({{"resultcode", 0}});
+                return tbl({{"resultcode", -9}});  // refused: kept for the retry
             }
             if (std::string(kind) == "createmultiplayeregg") {
                 sent.push_back(request);
@@ -251,6 +251,8 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
         for (const auto& [id, e] : app->manager->eggs) registered = registered || (e && e->data["slot"].toNumber(0) == 2);
         EXPECT_EQ(registered, c.confirmed) << c.what;
         EXPECT_EQ(deletes, c.coinsAtAnswer < 100 ? 1 : 0) << "the unpaid egg leaves the world again: " << c.what;
+        EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), c.coinsAtAnswer < 100 ? 1u : 0u) << "a refused delete waits: " << c.what;
+        user()->data.set("MultiEggDeleteList", Value());
         if (c.confirmed) {
             const Value post = app->push->posted.back();
             EXPECT_EQ(post["tags"][2]["value"].str(), "ann") << c.what;
