@@ -68,17 +68,21 @@ void sendRequest(const char* kind, const Value& request, ResultFn callback) {
     }));
 }
 
-void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const Value& args, ResultFn callback) {
-    auto user = data::models::sessionUser();
-    const Value me = user ? user->data["nestara"]["userName"] : Value();
+Value ownersWithPlayer(const Value& list, const Value& me) {
     Value owners = platform::arr({});
     bool hasMe = false;
-    const Value list = args["ownerList"];
     for (size_t i = 1; i <= list.length(); ++i) {
         owners.table()->append(list[static_cast<int>(i)]);
         hasMe = hasMe || list[static_cast<int>(i)] == me;
     }
-    if (!hasMe && me.isString()) owners.table()->append(me);
+    if (!hasMe && me.isString() && !me.str().empty()) owners.table()->append(me);
+    return owners;
+}
+
+void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const Value& args, ResultFn callback) {
+    auto user = data::models::sessionUser();
+    const Value me = user ? user->data["nestara"]["userName"] : Value();
+    const Value owners = ownersWithPlayer(args["ownerList"], me);
     if (args["INVITEE"].isNil() || args["INVID"].isNil()) Log::warn("Nestara: a shared egg's invitation without INVITEE or INVID");
     const Value& d = egg.data;
     sendRequest("createmultiplayeregg",

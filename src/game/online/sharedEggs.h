@@ -31,6 +31,8 @@ constexpr int kResultMultiplayerEggDeleted = -606;
 
 using ResultFn = std::function<void(const platform::Value& result)>;
 
+// A copy of an owner list with the player's online name once (appended when missing).
+platform::Value ownersWithPlayer(const platform::Value& list, const platform::Value& me);
 // "createmultiplayeregg" for a new shared egg; args {ownerList, INVID, INVITEE, isReferral}. Sent
 // as the world takes it: {UN (the player's online name), CEID (the egg's MultiplayerId),
 // eggUserList (the owners with the player's name once), eggUserAcceptList {the player},

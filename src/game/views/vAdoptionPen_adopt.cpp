@@ -281,7 +281,8 @@ void vAdoptionPen::createEgg(const std::string& name) {
     // A shared egg: registered and paid only once the online world confirms it.
     const std::string me = onlineName(user);
     const double id = user->data["totaleggs"].toNumber(0) + 1;
-    egg->data.set("owners", ownerList);
+    // The egg's owners are the list the world is sent: the invited names and the player once.
+    egg->data.set("owners", online::ownersWithPlayer(ownerList, Value(me)));
     egg->data.set("payForFriends", isReferral ? true : payForFriends);
     egg->data.set("isMultiplayer", true);
     egg->data.set("MultiplayerCreator", me);

@@ -248,7 +248,11 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
         EXPECT_EQ(user()->getCoins(), c.coinsAtAnswer - c.paid) << c.what;
         EXPECT_EQ(app->push->posted.size(), posts + (c.confirmed ? 1 : 0)) << c.what;
         bool registered = false;
-        for (const auto& [id, e] : app->manager->eggs) registered = registered || (e && e->data["slot"].toNumber(0) == 2);
+        for (const auto& [id, e] : app->manager->eggs)
+            if (e && e->data["slot"].toNumber(0) == 2) {
+                registered = true;
+                EXPECT_EQ(platform::jsonEncode(e->data["owners"]), R"(["ann","me"])") << "the player is an owner too: " << c.what;
+            }
         EXPECT_EQ(registered, c.confirmed) << c.what;
         EXPECT_EQ(deletes, c.coinsAtAnswer < 100 ? 1 : 0) << "the unpaid egg leaves the world again: " << c.what;
         EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), c.coinsAtAnswer < 100 ? 1u : 0u) << "a refused delete waits: " << c.what;
