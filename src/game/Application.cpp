@@ -160,6 +160,10 @@ void Application::init(const Value& options) {
     manager->newHousePurchased = [weak] {
         if (auto app = weak.lock()) app->newHousePurchased = true;
     };
+    // The models' analytics (purchases, growth, ...) go out through the application's table.
+    manager->analytics = [weak](const std::string& name, const Value& fields) {
+        if (auto app = weak.lock()) app->AT(name, fields);
+    };
     audio = std::make_shared<addons::addonAudio>(
         platform::gameAudio(),
         [weak](const std::string& key) -> Value {

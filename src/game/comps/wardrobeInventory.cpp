@@ -716,11 +716,11 @@ bool wardrobeInventory::onItemTouch(const InventoryItemPtr& icon, const Value& e
     return false;
 }
 
-bool wardrobeInventory::overPanel(double contentX) const {
-    auto g = group();
-    if (!g) return false;
-    const auto p = g->localToContent(0, 0);
-    return contentX < p.x + dwidth;
+bool wardrobeInventory::isOver(const InventoryItem& dragIcon) const {
+    if (!dragIcon.ui || !touchbg) return false;
+    const auto a = dragIcon.ui->contentBounds(), b = touchbg->contentBounds();
+    if (a.empty() || b.empty()) return false;
+    return a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax;
 }
 
 void wardrobeInventory::startDrag(const InventoryItemPtr& icon, const Value& e) {

@@ -321,12 +321,12 @@ void svWardrobe::onShelfDrag(const Value& e) {
         resetMood.reset();
         actor->setMood("default");
         const double x = ev["x"].toNumber(), y = ev["y"].toNumber();
-        if (!e["cancelled"].truthy() && !inv->overPanel(x))
+        if (!e["cancelled"].truthy() && !inv->isOver(*proxy))
             addItemToEgg(proxy->item, e["bitem"].as<comps::InventoryItem>(), x + 1, y + 17);
         return;
     }
     clearNav();
-    if (!inv->overPanel(ev["x"].toNumber())) addPreviewItemToEgg(proxy->item);
+    if (!inv->isOver(*proxy)) addPreviewItemToEgg(proxy->item);
     else actor->clearPreview();
 }
 

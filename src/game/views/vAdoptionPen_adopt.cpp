@@ -273,7 +273,8 @@ void vAdoptionPen::createEgg(const std::string& name) {
     // A shared egg: registered and paid only once the online world confirms it.
     const std::string me = onlineName(user);
     const double id = user->data["totaleggs"].toNumber(0) + 1;
-    egg->data.set("owners", ownerList);
+    // The egg's owners are the list the world is sent: the invited names and the player once.
+    egg->data.set("owners", online::ownersWithPlayer(ownerList, Value(me)));
     egg->data.set("payForFriends", isReferral ? true : payForFriends);
     egg->data.set("isMultiplayer", true);
     egg->data.set("MultiplayerCreator", me);
@@ -295,20 +296,9 @@ void vAdoptionPen::sendCreateRequest(const std::shared_ptr<modelEgg>& egg, int a
     auto app = APP();
     auto user = data::models::sessionUser();
     if (!app || !user) return;
-    const std::string me = onlineName(user);
-    Value owners = platform::arr({});
-    for (size_t i = 1; i <= ownerList.length(); ++i) owners.table()->append(ownerList[static_cast<int>(i)]);
-    bool hasMe = false;
-    for (size_t i = 1; i <= owners.length(); ++i) hasMe = hasMe || owners[static_cast<int>(i)].toString("") == me;
-    if (!hasMe) owners.table()->append(Value(me));
-    Value request = tbl({{"egg", egg->data},
-                         {"ownerList", owners},
-                         {"CEID", egg->data["MultiplayerId"]},
-                         {"INVID", app->generateRandomID()},
-                         {"INVITEE", ownerList[1]},
-                         {"isReferral", isReferral}});
+    Value args = tbl({{"ownerList", ownerList}, {"INVID", app->generateRandomID()}, {"INVITEE", ownerList[1]}, {"isReferral", isReferral}});
     std::weak_ptr<vAdoptionPen> weak = std::static_pointer_cast<vAdoptionPen>(shared_from_this());
-    online::sendRequest("createmultiplayeregg", request, [weak, egg, attempt](const Value& r) {
+    online::socialActionCreateMultiplayerEgg(*egg, args, [weak, egg, attempt](const Value& r) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
         auto a = APP();
@@ -348,6 +338,32 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !user || !house) return;
     online::createMultiplayerUpdateTimers();
+    // Paid before anything is registered: a purse that no longer covers the price (it may have
+    // changed while the world answered) gets no egg, and the world's copy is deleted again.
+    if (!pay(user, eggType)) {
+        app->hideLoad();
+        app->session.set("egg", Value());
+        adopting = false;
+        const Value del =
+            tbl({{"UN", egg->data["MultiplayerCreator"]}, {"CEID", egg->data["MultiplayerId"]}, {"localUser", onlineName(user)}});
+        std::weak_ptr<modelUser> weakUser = user;
+        online::socialActionDeleteMultiplayerEgg(del, [weakUser, del](const Value& r) {
+            const int code = static_cast<int>(r["resultcode"].toNumber(online::NR::kResultInvalidInitialization));
+            if (code == online::NR::kResultSuccess || code == online::NR::kResultUsersStillInList ||
+                code == online::NR::kResultMultiplayerEggDeleted)
+                return;
+            // Tried again with the other deletes that failed.
+            if (auto u = weakUser.lock()) {
+                if (!u->data["MultiEggDeleteList"].isTable()) u->data.set("MultiEggDeleteList", platform::arr({}));
+                u->data["MultiEggDeleteList"].table()->append(del);
+                u->dirty = true;
+                u->save(true);
+            }
+        });
+        refreshAffordability();
+        okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
+        return;
+    }
     // Registered as a single-player egg is at its creation.
     const double n = user->data["eggsAdopted"].toNumber(0) + 1;
     user->data.set("eggsAdopted", n);
@@ -362,7 +378,6 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     app->manager->eggs[egg->_id] = egg;
     if (app->manager->session().isTable() && app->manager->session()["eggs"].isTable())
         app->manager->session()["eggs"].set(egg->_id, egg->data);
-    pay(user, eggType);
     app->session.set("egg", Value(egg));
     user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
     app->AT("adoptegg", tbl({{"eggtype", eggType},

@@ -14,6 +14,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
 #include "game/online/socialActions.h"
@@ -296,7 +297,7 @@ void vNursery::acceptPendingEgg(int n, const Value& post, double heldCoins, doub
                                                {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", inviter}}),
                                                                        tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
             online::socialActionUpdateMultiplayerEgg(
-                tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"MultiEggData", made->data},
+                tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"MultiEggData", data::socialData::createMultiplayerSnapshot(*made)},
                      {"MultiEggFeed", made->data["MultiEggFeed"]}}),
                 [](const Value&) { reenterNursery(); });
         });

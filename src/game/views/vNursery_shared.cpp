@@ -23,6 +23,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
 #include "game/online/socialActions.h"
 #include "game/popups/base.h"
@@ -262,7 +263,7 @@ void vNursery::transferMultiplayerEgg(const EggPtr& e) {
     online::socialActionUpdateMultiplayerEgg(
         tbl({{"CEID", e->data["MultiplayerId"]},
              {"UN", e->data["MultiplayerCreator"]},
-             {"MultiEggData", e->data},
+             {"MultiEggData", data::socialData::createMultiplayerSnapshot(*e)},
              {"MultiEggFeed", e->data["MultiEggFeed"]}}),
         [weak, we](const Value& r) {
             auto a = APP();

@@ -13,6 +13,8 @@
 #include "game/views/svWardrobe.h"
 #include "game/views/svWardrobe_dev.h"
 #include "game/comps/editSelectBox.h"
+#include "game/comps/invitem.h"
+#include "game/comps/wardrobeInventory.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/widgets/personalityemblem.h"
@@ -154,6 +156,38 @@ TEST_F(Wardrobe, ADisplacedHatGoesBackAndTheNewOneComesFirst) {
     Value saved = savedEgg();
     ASSERT_TRUE(saved.isTable());
     EXPECT_EQ(saved["visuals"][1][1].toString(), "htpartyhat");
+}
+
+// An item let go while its icon still overlaps the shelf puts nothing on, though the finger is
+// already past the panel's edge; clear of the shelf it dresses the egg.
+TEST_F(Wardrobe, AnItemReleasedWhileItsIconOverlapsTheShelfPutsNothingOn) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->inv);
+    comps::InventoryItemPtr icon;
+    for (int tab = 1; tab <= 5 && !icon; ++tab) {
+        w->inv->selectIdx(tab);
+        run(50);
+        for (const auto& i : w->inv->list)
+            if (i && i->item && i->item->id == "htpartyhat") icon = i;
+    }
+    ASSERT_TRUE(icon);
+    const auto panel = w->inv->touchbg->contentBounds();
+    const double y = panel.yMin + panel.height() / 2;
+    auto drop = [&](double x) {
+        w->inv->startDrag(icon, tbl({{"phase", "moved"}, {"x", panel.xMax - 20}, {"y", y}}));
+        run(20);
+        EXPECT_TRUE(w->inv->isOver(*w->inv->dragProxy)) << "over the shelf while the finger is on it";
+        w->inv->onDragTouch(tbl({{"phase", "moved"}, {"x", x}, {"y", y}}));
+        const bool over = w->inv->isOver(*w->inv->dragProxy);
+        w->inv->onDragTouch(tbl({{"phase", "ended"}, {"x", x}, {"y", y}}));
+        run(50);
+        return over;
+    };
+    EXPECT_TRUE(drop(panel.xMax + 10)) << "the icon's box still overlaps the touch area";
+    EXPECT_TRUE(added.empty()) << "nothing put on over the shelf";
+    EXPECT_EQ(count("htpartyhat"), 1);
+    EXPECT_FALSE(drop(panel.xMax + 300));
+    EXPECT_EQ(added, (std::vector<std::string>{"htpartyhat"}));
 }
 
 TEST_F(Wardrobe, OnASharedEggOnlyTheOwnersOwnItemsGoBack) {

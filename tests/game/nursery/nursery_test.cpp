@@ -5,6 +5,7 @@
 #include "nursery_fixture.h"
 #include "game/comps/coinDisplay.h"
 #include "game/addons/addonAudio.h"
+#include "game/data/storedata.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogBase.h"
 #include "game/addons/addonEggPrefs.h"
@@ -366,6 +367,28 @@ TEST_F(NurseryTest, APoorPlayerWithoutEggsGetsFreeCoinsOnce) {
     run(300);
     EXPECT_GE(user()->getCoins(), 1);
     util::frontPopups::openHook() = nullptr;
+}
+
+// The free coins make up the price of the cheapest egg as the store's cost table gives it, also
+// when downloaded data changes it.
+TEST_F(NurseryTest, FreeCoinsMakeUpTheCostTablesCheapestEgg) {
+    noEggs();
+    Value costs = data::storedata::costTable();
+    ASSERT_TRUE(costs.isTable());
+    const Value shipped = costs["priceCheapestEgg"];
+    EXPECT_EQ(shipped, Value(1));
+    costs.set("priceCheapestEgg", 250);
+    data::models::sessionHouse()->data.set("coinMultiplier", 1);
+    user()->data.set("coins", 40);
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    enter();
+    ASSERT_EQ(shown.size(), 1u) << "40 coins buy no egg of 250";
+    shown[0].onOk();
+    run(300);
+    EXPECT_EQ(user()->getCoins(), 250);
+    util::frontPopups::openHook() = nullptr;
+    costs.set("priceCheapestEgg", shipped);
 }
 
 TEST_F(NurseryTest, APlayerWithCoinsOrEggsGetsNoFreeCoins) {
