@@ -489,6 +489,7 @@ void vGame::update() {
         egglooktime = 0;
         if (actor) actor->poseInv(false);
     }
+    stepIdleBehaviour();
     // Idle behaviour: the wait is drawn anew every frame.
     const bool request = egg && egg->getActiveRequest().isTable();
     if (now > inactiveTimer + util::behaviors::idleInterval(request, popups::riskyRequest::current() != nullptr)) {
@@ -496,6 +497,7 @@ void vGame::update() {
         if (!inMinigame() && curroom != "wardrobe" && actor && !actor->busy) {
             ++idleBehaviours;
             if (auto& hook = idleHook()) hook(*this);
+            else playIdleBehaviour();
         }
     }
 }

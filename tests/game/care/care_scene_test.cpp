@@ -382,6 +382,26 @@ TEST_F(CareScene, TheRiskyPopupShortensTheIdleWaitOfARequest) {
     run(600);
 }
 
+// An egg with a request plays its request behaviour on the actor when the wait runs out (after
+// 6 to 10 s); a touch ends it at once and the face goes back to the meter's.
+TEST_F(CareScene, TheIdleBehaviourPlaysOnTheEggUntilATouch) {
+    vGame::idleHook() = nullptr;  // the scene's own player
+    auto s = open();
+    ASSERT_TRUE(s && s->actor);
+    egg->data.set("request", tbl({{"name", "fdapple"}, {"kind", "food"}, {"lastTime", 0}, {"expiry", 1e12}}));
+    s->inactiveTimer = app->gtime;
+    run(10500);
+    EXPECT_EQ(s->idleBehaviours, 1);
+    ASSERT_TRUE(s->actor->idleBehavior) << "the request behaviour plays";
+    tap(200, 300);
+    EXPECT_FALSE(s->actor->idleBehavior);
+    EXPECT_EQ(s->actor->getMood(), "default");
+    const double tv = s->actor->rsp->tv;
+    run(3000);
+    EXPECT_EQ(s->actor->getMood(), "default") << "nothing of the behaviour runs on";
+    EXPECT_EQ(s->actor->rsp->tv, tv);
+}
+
 // The mail icon comes with the finished tutorial and follows the unread messages when the game resumes.
 TEST_F(CareScene, TheMailIconFollowsTheUnreadMessagesOnResume) {
     auto s = open();
