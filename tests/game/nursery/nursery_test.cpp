@@ -495,6 +495,35 @@ TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
     vNursery::connectionProbe() = nullptr;
 }
 
+// A shared egg the other player took while the nursery was open: the tap puts the cardboard
+// cut-out in its place before its report opens.
+TEST_F(NurseryTest, AnEggHandedOverWhileTheNurseryIsOpenIsCutOutBeforeItsReport) {
+    vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
+    online::setAnswer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
+    auto egg = eggIn(1);
+    for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", ""}, {"MultiplayerCreator", "ann"},
+                        {"MultiplayerId", "e1"}, {"lastFeedCheck", 0}, {"MultiEggFeed", platform::arr({})}})
+        egg->data.set(k, v);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(1);
+    ASSERT_TRUE(b && b->actor);
+    EXPECT_FALSE(b->actor->isCutOut);
+    egg->data.set("currentOwner", "partner");
+    const auto p = b->g->localToContent(0, 20);
+    tap(p.x, p.y);
+    run(500);
+    EXPECT_TRUE(b->actor->isCutOut);
+    EXPECT_FALSE(b->actor->ui->isVisible());
+    ASSERT_TRUE(b->cutout);
+    EXPECT_EQ(b->cutout->name, "cutout");
+    EXPECT_GT(egg->data["lastFeedCheck"].toNumber(0), 0) << "the report was shown";
+    addons::addonDialog::closeAllDialogs();
+    run(300);
+    online::setAnswer(nullptr);
+    vNursery::connectionProbe() = nullptr;
+}
+
 TEST_F(NurseryTest, TurningTheEggAwayAndAnEmptyBedToTheFrontAreAnnounced) {
     user()->data.set("totaleggs", 2);  // both adopt buttons on empty owned baskets
     auto egg = eggIn(1);
