@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "nursery_fixture.h"
+#include "game/comps/BrawlCloud.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/coinDisplay.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
@@ -203,7 +205,19 @@ TEST_F(NurseryTest, ABrawlHidesTheEggsAndTheyComeBackWhenItIsOver) {
                                            {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
     EXPECT_FALSE(v->basketAt(2)->actor->ui->isVisible());
     EXPECT_FALSE(v->benabled);
-    run(5600);
+    // The fight cloud brawls on the stage over the scene, at the centre, for five seconds and then
+    // fades for half a second.
+    ASSERT_TRUE(v->brawlCloud && v->brawlCloud->group);
+    auto cloud = v->brawlCloud->group;
+    EXPECT_TRUE(cloud->isVisible());
+    EXPECT_TRUE(v->brawlCloud->animating);
+    EXPECT_DOUBLE_EQ(cloud->x(), AS().w50);
+    EXPECT_DOUBLE_EQ(cloud->y(), AS().h50);
+    EXPECT_EQ(cloud->parent(), platform::display::stage());
+    run(5200);
+    EXPECT_FALSE(v->basketAt(2)->actor->ui->isVisible()) << "still fading";
+    run(400);
+    EXPECT_FALSE(cloud->isVisible());
     EXPECT_TRUE(v->basketAt(2)->actor->ui->isVisible());
     EXPECT_TRUE(v->benabled);
     // Announced again with ready: nothing.
@@ -226,12 +240,15 @@ TEST_F(NurseryTest, LeavingMidWayCancelsTheDelayedStepsAndASecondDestroyIsSafe) 
                                            {"eggid", egg->_id},
                                            {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
     std::weak_ptr<vNursery> weak = v;
+    ASSERT_TRUE(v->brawlCloud && v->brawlCloud->group);
+    auto cloud = v->brawlCloud->group;
     app->gotoView("views.vGame");
     run(300);
     v->destroy();
     v->destroy();
     v = nullptr;
     run(6000);
+    EXPECT_FALSE(cloud->parent()) << "the cloud went with the scene";
     // The hand-over did not play: the flags stay for the next build.
     EXPECT_TRUE(egg->data["wasTaken"].truthy());
     EXPECT_EQ(currentName(), "vGame");
