@@ -272,6 +272,9 @@ public:
     std::shared_ptr<comps::NestaraUserOverlay> visitorCard;  // while visiting
     std::shared_ptr<comps::housemailicon> mailIcon;          // not visiting, after the tutorials
     bool offerFriendship(const std::string& visited) const;
+    // While visiting: the visitor's own home holds this egg (shared, same name, the visitor among
+    // its two owners) and keeps it away from the visited player.
+    bool heldAtVisitorsHome(const platform::Value& rec) const;
     ActorPtr phantomEggActor;
     // The fight cloud of a brawl: on the stage over the scene, at the centre of the content area.
     std::shared_ptr<comps::BrawlCloud> brawlCloud;

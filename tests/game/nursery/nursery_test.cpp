@@ -541,6 +541,41 @@ TEST_F(NurseryTest, AnEggHandedOverWhileTheNurseryIsOpenIsCutOutBeforeItsReport)
     vNursery::connectionProbe() = nullptr;
 }
 
+// In another player's house: their copy of an egg the two share is the cardboard cut-out while
+// the visitor holds it at home, and the egg itself while they hold it.
+TEST_F(NurseryTest, VisitingAnEggTheVisitorHoldsAtHomeIsACutOut) {
+    user()->data["nestara"].set("userName", "me");
+    auto theirs = eggIn(2);
+    for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", "ann"},
+                        {"owners", platform::arr({"ann", "me"})}})
+        theirs->data.set(k, v);
+    auto mine = data::models::modelEgg::create(tbl({{"_id", "home-pip"}}));
+    ASSERT_TRUE(mine && mine->data.isTable());
+    for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"name", "Pip"},
+                        {"owners", platform::arr({"ann", "me"})}})
+        mine->data.set(k, v);
+    struct Case {
+        const char* holder;  // the home copy's keeper
+        bool cutOut;
+    } cases[] = {{"me", true}, {"ann", false}};
+    for (const auto& c : cases) {
+        mine->data.set("currentOwner", c.holder);
+        app->session.set("visiting", true);
+        app->session.set("visitUN", "ann");
+        app->session.set("home", tbl({{"eggs", tbl({{"home-pip", Value(mine)}})}}));
+        auto v = enter();
+        ASSERT_TRUE(v && v->visiting);
+        auto* b = v->basketAt(2);
+        ASSERT_TRUE(b && b->actor) << c.holder;
+        EXPECT_EQ(b->actor->isCutOut, c.cutOut) << c.holder;
+        EXPECT_EQ(static_cast<bool>(b->cutout), c.cutOut) << c.holder;
+        app->session.set("visiting", Value());
+        app->session.set("home", Value());
+        app->gotoView("views.vNhood");
+        run(300);
+    }
+}
+
 TEST_F(NurseryTest, TurningTheEggAwayAndAnEmptyBedToTheFrontAreAnnounced) {
     user()->data.set("totaleggs", 2);  // both adopt buttons on empty owned baskets
     auto egg = eggIn(1);
