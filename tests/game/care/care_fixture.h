@@ -66,9 +66,6 @@ struct CareFixture : ::testing::Test {
         auto u = app->manager ? app->manager->sessionUser() : nullptr;
         ASSERT_TRUE(u);
         for (const auto& [k, v] : flags()) u->sess(k, v);
-        // Idle behaviours would turn the face and lean the egg at random moments of a test; the
-        // tests of the behaviours themselves take the hook away.
-        game::views::vGame::idleHook() = [](game::views::vGame&) {};
         platform::engine().start();
         platform::engine().stepFrames(30);
         egg = makeEgg();
@@ -79,7 +76,6 @@ struct CareFixture : ::testing::Test {
             for (const auto& l : log.lines) std::fprintf(stderr, "%s\n", l.c_str());
         egg = nullptr;
         app = nullptr;
-        game::views::vGame::idleHook() = nullptr;
         if (auto a = game::APP()) a->destroy();
         reset();
         qvl1000::resetServices();
