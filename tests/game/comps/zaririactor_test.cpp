@@ -578,6 +578,22 @@ TEST_F(EggActorTest, JealousyShowsFromItsSteps) {
     }
 }
 
+// The risky popup's hide holds the haze back until it gives the status visuals back.
+TEST_F(EggActorTest, HiddenStatusVisualsKeepTheJealousyGroupHidden) {
+    auto egg = newEgg("E1");
+    egg->data.set("jealousy", 1400);
+    auto actor = comps::zaririactor::create(tbl({{"model", Value(egg)}}));
+    ASSERT_TRUE(actor->jealousyGroup && actor->jealousyGroup->isVisible());
+    actor->hideStatusVisuals();
+    for (int i = 0; i < 3; ++i) actor->update();
+    EXPECT_FALSE(actor->jealousyGroup->isVisible()) << "not shown again by the frame";
+    actor->showStatusVisuals();
+    EXPECT_TRUE(actor->jealousyGroup->isVisible());
+    actor->update();
+    EXPECT_TRUE(actor->jealousyGroup->isVisible());
+    actor->destroy();
+}
+
 TEST_F(EggActorTest, PuffAndCutOutHideTheEgg) {
     auto room = display::newGroup(nullptr);
     auto actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}, {"parent", Value(room)}, {"x", 300}, {"y", 400}}));
