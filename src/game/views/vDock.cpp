@@ -545,6 +545,14 @@ void vDock::chooseHouse(const Value& event) {
                    {"bodyText", L("HOUSE_PURCHASE")},
                    {"body2Text", L("HOUSE_NO_WORRY")},
                    {"price", price}});
+    // The card's banner in its title colour over the popup, and its island as the icon.
+    o.set("titleFilename", c.titleImg);
+    o.set("titleFontColor", platform::arr({c.title[0], c.title[1], c.title[2]}));
+    const Value islands = art::loadTable(kIslands);
+    if (auto idx = art::getFrameIndex(islands, c.frame)) {
+        o.set("iconSheet", tbl({{"filename", art::imagePath(kIslands)}, {"options", art::sheetOptions(islands)}}));
+        o.set("iconFrames", platform::arr({*idx}));
+    }
     if (sold) {
         o.set("oldPrice", sale["price"].toNumber());
         o.set("discount", discountText(price, sale["price"].toNumber()));

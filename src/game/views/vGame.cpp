@@ -30,6 +30,7 @@
 #include "game/data/rooms.h"
 #include "game/fx/particles.h"
 #include "game/popups/base.h"
+#include "game/popups/riskyRequest.h"
 #include "game/util/behaviors.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
@@ -196,7 +197,7 @@ void vGame::init(const Value& options) {
     };
     listen("system", [](vGame& s, const Value& e) {
         if (e["type"].toString() != "applicationResume" || s.visiting) return;
-        Log::debug("vGame: resumed{}", s.inMinigame() ? " in a minigame" : "");
+        if (s.careHud) s.careHud->refreshMail(s.inMinigame());
     });
     // The game layer: particles at 2.5 times real time; 3D before 2D, the egg before 2D, then y and age.
     gamelayer = qvl1000::qv2DLayer::create(tbl({{"timek", 2.5}, {"parent", Value(std::static_pointer_cast<platform::Object>(mground))}}));
@@ -423,6 +424,8 @@ void vGame::startDelayed() {
             if (tut && tut->start) tut->start(sessFlag("tutGame"));
         }
         egg->session.set("room", Value());
+    } else if (careHud) {
+        careHud->fadeTicklePrompt();
     }
     egg->checkTimeline();
     egg->watch();
@@ -481,13 +484,15 @@ void vGame::update() {
         egglooktime = 0;
         if (actor) actor->poseInv(false);
     }
+    stepIdleBehaviour();
     // Idle behaviour: the wait is drawn anew every frame.
     const bool request = egg && egg->getActiveRequest().isTable();
-    if (now > inactiveTimer + util::behaviors::idleInterval(request, false)) {
+    if (now > inactiveTimer + util::behaviors::idleInterval(request, popups::riskyRequest::current() != nullptr)) {
         inactiveTimer = now;
         if (!inMinigame() && curroom != "wardrobe" && actor && !actor->busy) {
             ++idleBehaviours;
             if (auto& hook = idleHook()) hook(*this);
+            else playIdleBehaviour();
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/comps/BrawlCloud.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/Application.h"
@@ -124,6 +125,7 @@ void vNursery::init(const Value& options) {
     user = a && a->manager ? a->manager->sessionUser() : nullptr;
     visiting = a && a->isVisiting();
     const std::string housetype = user ? user->getHouseType() : std::string("standard");
+    brawlCloud = comps::BrawlCloud::create(tbl({{"brawlX", as.w50}, {"brawlY", as.h50}}));
 
     if (a && a->audio) {
         const std::string music = "bgm_" + housetype;  // bgm_standard, bgm_enchanted, bgm_haunted
@@ -634,6 +636,8 @@ void vNursery::teardown() {
     }
     if (phantomEggActor) phantomEggActor->destroy();
     phantomEggActor = nullptr;
+    if (brawlCloud) brawlCloud->destroy();
+    brawlCloud = nullptr;
     teardownSharedEggs();
     qvl1000::qvViewBase::teardown();
 }

@@ -91,12 +91,20 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         }
     } else if (b->ghost) {
         launchEgg(*b);
-    } else if (rec["MultiplayerHatch"].truthy() && !rec["playerNotSeenFeed"].truthy()) {
-        // Hatched with the other player, its report seen already: the hatch itself.
-        addons::addonDialog::openDialog(Value("dialogHatch"), tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
+    } else if (rec["MultiplayerHatch"].truthy()) {
+        // Hatched with the other player: its report first while unseen (its close opens the
+        // hatch), else the hatch itself.
+        if (rec["playerNotSeenFeed"].truthy()) comps::dialogEggActivityFeed::open(b->data);
+        else addons::addonDialog::openDialog(Value("dialogHatch"), tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
     } else {
-        // Another player holds it: its report (which opens the hatch dialog once it closes when the
-        // egg hatched there).
+        // Another player holds it (handed over while the nursery was open, perhaps): the cardboard
+        // cut-out takes its place, then its report opens.
+        if (b->actor && !b->actor->isCutOut) {
+            if (b->mpInvite) b->mpInvite->removeSelf();
+            b->mpInvite = nullptr;
+            b->envelope = nullptr;
+            cutOut(*b);
+        }
         comps::dialogEggActivityFeed::open(b->data);
     }
     return true;

@@ -901,15 +901,20 @@ TEST_F(AnimTest, FramesPlayAndTheFaceComesBack) {
     if (actor->eyes->re.highlight) {
         EXPECT_DOUBLE_EQ(actor->eyes->re.highlight->x(), hx);  // state 0: untouched
     }
-    // The actor's own update stands still meanwhile.
+    // The actor's own update stands still meanwhile, its place on the screen too.
+    const double gx = actor->group()->x();
+    actor->x = gx + 200;
     actor->setPose(30);
     for (int i = 0; i < 5; ++i) actor->update();
     EXPECT_DOUBLE_EQ(actor->eui->rotation(), 0);
+    EXPECT_DOUBLE_EQ(actor->group()->x(), gx);
     runMs(400);  // both ran (200 ms each)
     EXPECT_FALSE(actor->animRunning());
     EXPECT_EQ(done, 10);
     EXPECT_DOUBLE_EQ(actor->eui->y(), y0);  // restored
     EXPECT_EQ(actor->eyes->getLeftStateIndex(), 8);  // states stay as the last frame left them
+    actor->update();
+    EXPECT_DOUBLE_EQ(actor->group()->x(), gx + 200);
 }
 
 TEST_F(AnimTest, CancelDoNotRestoreAndPlaybackFactor) {
@@ -1054,6 +1059,10 @@ TEST_F(EggActorTest, DancingEggsFillTheirColumnsAndHop) {
         EXPECT_DOUBLE_EQ(o->actors[i]->x, comps::DancingEggOverlay::columnX(comps::DancingEggOverlay::kColumn[i]));
         EXPECT_DOUBLE_EQ(o->actors[i]->group()->xScale(), 0.3);
         EXPECT_EQ(o->actors[i]->getMood(), "trickOrTreat");
+        // The trick-or-treat face: cute blinking eyes over the happier mouth.
+        EXPECT_EQ(o->actors[i]->eyes->lstate, "blink_cute");
+        EXPECT_EQ(o->actors[i]->eyes->rstate, "blink_cute");
+        EXPECT_EQ(o->actors[i]->mouth->state, "happier");
         EXPECT_NE(o->actors[i], eggs[i]->actor);  // a separate actor
         EXPECT_FALSE(o->actors[i]->spinnerObj);
     }

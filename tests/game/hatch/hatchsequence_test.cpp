@@ -198,6 +198,23 @@ TEST_F(HatchSequenceTest, LoadersFollowTheDescriptions) {
     EXPECT_DOUBLE_EQ(first->x(), 5);  // pos wins over x
     EXPECT_DOUBLE_EQ(first->alpha(), 0);
     EXPECT_EQ(scene->getObjectByName("case2")->userData()["eggColorR"], Value(1));  // unknown name: white
+
+    // The platform's paints pass as given; a value that is no paint is logged and leaves the picture.
+    const char* bg = "art/menus/hatch/bghatch.png";
+    Value gradient = tbl({{"type", "gradient"}, {"color1", platform::arr({1, 0, 0, 1})}, {"color2", platform::arr({0, 0, 1, 1})}});
+    scene->loadScene(platform::arr({tbl({{"type", "image"}, {"name", "painted"}, {"image", bg}, {"fill", gradient},
+                                         {"stroke", platform::arr({0, 1, 0, 1})}, {"strokewidth", 3}}),
+                                    tbl({{"type", "overlay"}, {"name", "plaid"}, {"image", bg}, {"fill", "plaid"}})}));
+    auto painted = scene->getObjectByName("painted");
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->fill().kind, platform::Paint::Kind::Gradient);
+    ASSERT_EQ(painted->stroke().kind, platform::Paint::Kind::Color);
+    EXPECT_EQ(painted->stroke().color, (platform::Color{0, 1, 0, 1}));
+    EXPECT_DOUBLE_EQ(painted->strokeWidth(), 3);
+    auto plaid = scene->getObjectByName("plaid");
+    ASSERT_TRUE(plaid);
+    EXPECT_EQ(plaid->fill().kind, platform::Paint::Kind::Image);
+    EXPECT_TRUE(log.has("fill of \"plaid\" is no paint"));
 }
 
 TEST_F(HatchSequenceTest, DelayedActionsRunLastQueuedFirstAtTheFirstUpdateDue) {
