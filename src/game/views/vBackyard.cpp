@@ -735,6 +735,10 @@ void vBackyard::teardown() {
         pinch = nullptr;
         if (creatureTasksMenu) creatureTasksMenu->close();
         creatureTasksMenu = nullptr;
+        // A hatched creature that found no yard goes with the scene; the hatch starts over when
+        // the egg comes back.
+        if (critter) critter->destroy();
+        critter = nullptr;
         for (auto& c : critters) c->destroy();
         critters.clear();
         if (newCrit) newCrit->destroy();
