@@ -19,6 +19,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/comps/critterBubble.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/feralEggGameActor.h"
 #include "game/comps/feralGameMeter.h"
 #include "game/comps/zaririactor.h"
@@ -32,6 +33,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
+#include "game/fx/particles.h"
 #include "game/tutorial/tBackyard.h"
 #include "game/views/deathRules.h"
 #include "game/util/l10n.h"
@@ -187,6 +189,14 @@ void vBackyard::init(const Value& options) {
     });
     // Limited devices are phones of old systems; a desktop never is one.
     properDevice = true;
+    // The tables the creatures' gifts and the harvest trees' foods name, and the shiny sparkles.
+    if (app && app->items) {
+        std::vector<std::string> tables;
+        for (const char* t : {"books", "clothes", "food", "hygene", "medicine"})
+            if (!app->items->isLoaded(t)) tables.emplace_back(t);
+        if (!tables.empty()) app->items->load(tables);
+    }
+    fx::preload("sparkle");
 }
 
 bool vBackyard::onStart() {
@@ -197,10 +207,12 @@ bool vBackyard::onStart() {
         tut = tutorial::tBackyard::create(std::static_pointer_cast<vBackyard>(shared_from_this()));
         tut->start();
     }
-    if (!visiting) initFeralEggs();
-    if (critter) placeHatched();
-    // Back from the charm store: the purchase is offered again (a waiting hatch offered it itself).
-    if (buyMoreSpace && !releasing) buyYard();
+    if (critter) {
+        hidebuttons();
+        placeHatched();
+    } else if (tut) {
+        hidebuttons();
+    }
     checkCritters();
     checkForRewards();
     depthSort(cui);
@@ -219,6 +231,13 @@ bool vBackyard::onStart() {
         return {};
     });
     islistening = true;
+    // The runaway eggs start once the hatched creature has its place (or the release flow its panel).
+    if (!visiting) {
+        initFeralEggs();
+        depthSort(cui);
+    }
+    // Back from the charm store: the purchase is offered again (a waiting hatch offered it itself).
+    if (buyMoreSpace && !releasing) buyYard();
     if (app) {
         int creatures = 0;
         for (const Value& y : items(user ? user->getBackyard() : Value()))
@@ -752,6 +771,7 @@ void vBackyard::teardown() {
         rewards.clear();
         harvestObjects.clear();
         loadedYards.clear();
+        fx::unload("sparkle");
     }
     qvl1000::qvViewBase::teardown();
 }
@@ -817,6 +837,7 @@ void vBackyard::placeHatched() {
     sendHatchEvent(outOfGame);
     finishHatch();
     if (tut) tut->farewellegg(true);
+    else showbuttons();
 }
 
 void vBackyard::addCritterToUser(const comps::critterPtr& crit, bool fade) {

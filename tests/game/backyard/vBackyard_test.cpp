@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"
@@ -42,6 +43,31 @@ TEST_F(Backyard, TheRowIsLaidFromTheYardsWithYardOneCentred) {
 }
 
 // Creatures appear one at a time, 200 ms apart, with the controls locked until the last.
+// The developer menu's "hitbox" setting shows the creatures' touch areas, in development builds only.
+TEST_F(Backyard, TheHitboxSettingShowsTouchAreasInDevelopmentBuilds) {
+    stock(1, {{"normalcute", 1}});
+    const int keep = app->env;
+    struct Case {
+        int env;
+        bool on, shown;
+    } cases[] = {{qvl1100::qvApplicationBase::ENV_DEV, true, true},
+                 {qvl1100::qvApplicationBase::ENV_DEV, false, false},
+                 {qvl1100::qvApplicationBase::ENV_LIVE, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.env) + (c.on ? " on" : " off"));
+        app->env = c.env;
+        app->manager->setLSItem("hitbox", c.on);
+        auto s = enter();
+        run(1500);
+        ASSERT_FALSE(s->critters.empty());
+        EXPECT_EQ(s->critters[0]->hitbox->isVisible(), c.shown);
+        app->gotoView("views.vGame");
+        run(50);
+    }
+    app->env = keep;
+    app->manager->setLSItem("hitbox", false);
+}
+
 TEST_F(Backyard, CreaturesLoadOneAtATimeUnderTheControlLock) {
     stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}});
     auto s = enter();
@@ -163,6 +189,7 @@ TEST_F(Backyard, BadRecordsAreReLaidAndUnknownCreaturesKept) {
     Value yards = user()->getBackyard();
     yards[1].set("critters", arr());
     stock(1, {{"normalcute", 4}, {"coralpretty", 4}, {"nosuchcreature", 6}});
+    yards[1]["critters"][2].set("offset", tbl({{"x", 12}, {"y", -5}}));
     auto s = enter();
     run(800);
     Value list = user()->getBackyard(Value(1))["critters"];
@@ -171,6 +198,11 @@ TEST_F(Backyard, BadRecordsAreReLaidAndUnknownCreaturesKept) {
     for (int i = 1; i <= 3; ++i) slots.insert(list[i]["slot"].toInt());
     EXPECT_EQ(slots, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(s->critcount, 2);
+    // Re-laid records keep their offset in the slot.
+    Value moved = list[2];
+    EXPECT_EQ(moved["id"], Value("coralpretty"));
+    EXPECT_EQ(moved["offset"]["x"].toNumber(), 12);
+    EXPECT_EQ(moved["offset"]["y"].toNumber(), -5);
 }
 
 // More creatures than the yards hold: the repair sends the extra ones to their homeland, never
