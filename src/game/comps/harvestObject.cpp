@@ -110,11 +110,15 @@ std::shared_ptr<harvestObject> harvestObject::create(const Options& o) {
         std::weak_ptr<harvestObject> weak = t;
         // A tap carries no touch id; the touch that began here names it.
         r->addEventListener("touch", [weak](const Value& e) {
-            if (auto self = weak.lock(); self && e["phase"].toString() == "began") self->touchId_ = e["id"].toNumber(0);
+            if (auto self = weak.lock(); self && e["phase"].toString() == "began")
+                self->touchBegan_ = platform::tbl({{"id", e["id"]},
+                                                   {"x", e["x"]},
+                                                   {"y", e["y"]},
+                                                   {"ms", platform::engine().clock.platformMs()}});
             return Value(false);
         });
         r->addEventListener("tap", [weak](const Value&) {
-            if (auto self = weak.lock()) self->tap(self->touchId_);
+            if (auto self = weak.lock()) self->tap(self->touchBegan_);
             return Value(true);
         });
     }
@@ -187,12 +191,14 @@ void harvestObject::setStamp(double t) {
     o_.user->dirty = true;  // the stamp reaches the next save with the coins
 }
 
-void harvestObject::tap(double touchId) {
+void harvestObject::tap(const Value& touchBegan) {
     if (scenery || !isEnabled) return;
     if (state == kGrowing && timeLeft(stamp(), wallNow(), readyTime) <= 0) state = kReady;  // came due meanwhile
     if (state == kGrowing) {
         // The touch that closed the open bubble (it began outside the bubble) only closes it, silently.
-        if (info && touchId != 0 && info->closeEventId == Value(touchId)) return;
+        if (info && touchBegan.isTable() &&
+            info->closedByTouch(touchBegan["id"], touchBegan["x"].toNumber(), touchBegan["y"].toNumber(), touchBegan["ms"].toNumber()))
+            return;
         if (bubbleOpen()) {
             closeBubble();
             return;

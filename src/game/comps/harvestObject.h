@@ -71,8 +71,9 @@ public:
     bool scenery = false;
     platform::Value settings;
 
-    // A tap on the tree (the hit area's); a touch id of 0 when the tap came from no touch.
-    void tap(double touchId = 0);
+    // A tap on the tree (the hit area's), with the touch that began on it {id, x, y, ms} (nil when
+    // the tap came from no touch).
+    void tap(const platform::Value& touchBegan = {});
     void displayInfoBubble();
     void closeBubble();
     // Open: shown and not fading out.
@@ -87,7 +88,7 @@ private:
     void showIcon(const std::string& what, double delay);
     platform::Value stampRecord() const;
     Options o_;
-    double touchId_ = 0;  // the touch that began on the tree last
+    platform::Value touchBegan_;  // the touch that began on the tree last: {id, x, y, ms}
     std::shared_ptr<class rewardicon> holder_;  // draws a food's icon while it flies
 };
 

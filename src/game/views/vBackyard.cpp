@@ -274,50 +274,53 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
         auto index = art::getFrameIndex(art::loadTable(seasonSheet_),
                                         std::string("btn_fountain_") + (on ? "true" : "false") + (winter ? "_winter" : ""));
         auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        auto pressed = std::make_shared<Value>();  // the touch that began on the fountain
         fountain = widgets::Button::create(tbl({
             {"sheet", obj(sheet)},
             {"defaultFrame", index.value_or(1)},
             {"x", -100},
             {"y", -370},
             {"parent", obj(tile)},
-            {"onRelease", platform::fn([weak, on](const platform::Args&) -> Value {
+            {"onPress", platform::fn([pressed](const platform::Args& a) -> Value {
+                 const Value e = a.empty() ? Value() : a[0];
+                 *pressed = tbl({{"id", e["id"]}, {"x", e["x"]}, {"y", e["y"]}, {"ms", platform::engine().clock.platformMs()}});
+                 return {};
+             })},
+            {"onRelease", platform::fn([weak, on, pressed](const platform::Args&) -> Value {
                  auto self = weak.lock();
                  if (!self) return {};
                  if (on) {
                      if (auto app = APP()) app->showLoad([] {
                              if (auto a = APP()) a->gotoView("views.vGraveyard");
                          });
-                 } else if (self->fountainBubble) {
-                     self->fountainBubble->setAlpha(0);
-                     self->fountainBubble->setVisible(true);
-                     platform::engine().transitions.to(self->fountainBubble, {{"alpha", 1}}, {});
+                 } else {
+                     self->showFountainBubble(*pressed);
                  }
                  return {};
              })},
         }));
         fence->toFront();
         if (!on && !visiting && fountain) {
-            // A dry fountain explains itself.
-            fountainBubble = display::newGroup(cui);
+            // A dry fountain explains itself: an info bubble that closes by itself, on a tap on it
+            // and on a touch elsewhere.
+            auto p = cui->contentToLocal(tile->localToContent(-100, -370 + 80).x, tile->localToContent(-100, -370 + 80).y);
+            fountainInfo = widgets::InfoBubble::create(tbl({{"parent", obj(cui)},
+                                                            {"x", p.x},
+                                                            {"y", p.y},
+                                                            {"hidden", true},
+                                                            {"tooltip", true},
+                                                            {"hideWhenFaded", true}}));
+            fountainInfo->setText(tbl({{"text", L("TUTORIAL_GRAVEYARD")},
+                                       {"fontSize", 17},
+                                       {"width", 330},
+                                       {"strokeWidth", 0},
+                                       {"fontColor", platform::arr({0.231, 0.165, 0.302})}}));
+            fountainBubble = fountainInfo->ui();
+            fountainBubble->name = "fountainBubble";
             fountainBubble->userData().set("ignoreSort", true);
-            auto p = tile->localToContent(-100, -370 + 80);
-            auto bg = display::newRoundedRect(fountainBubble, 0, 0, 360, 96, 16);
-            bg->setFillColor(1, 0.965, 0.894);
-            bg->setStrokeColor(0.231, 0.165, 0.302);
-            bg->setStrokeWidth(4);
-            platform::TextOptions to;
-            to.text = L("TUTORIAL_GRAVEYARD");
-            to.width = 330;
-            to.fontSize = 17;
-            to.align = "center";
-            auto t = display::newText(fountainBubble, to);
-            t->setFillColor(0.231, 0.165, 0.302);
-            fountainBubble->setPosition(std::max(p.x, AS().screen.left + bnum("edgeBuffer", 8) + 180), p.y + 60);
             fountainBubble->setVisible(false);
-            fountainBubble->addEventListener("tap", [weak](const Value&) -> Value {
-                if (auto self = weak.lock(); self && self->fountainBubble) self->fountainBubble->setVisible(false);
-                return true;
-            });
+            // Taps on the bubble end here: the creatures and trees beneath listen to taps.
+            fountainBubble->addEventListener("tap", [](const Value&) -> Value { return true; });
         }
     }
     if (templateNumber > 0 && APP() && APP()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
@@ -774,6 +777,23 @@ void vBackyard::teardown() {
         fx::unload("sparkle");
     }
     qvl1000::qvViewBase::teardown();
+}
+
+void vBackyard::showFountainBubble(const Value& pressed) {
+    if (!fountainInfo || !fountainBubble || !fountain) return;
+    // The touch that closed the bubble from outside does not open it again.
+    if (pressed.isTable() && fountainInfo->closedByTouch(pressed["id"], pressed["x"].toNumber(),
+                                                              pressed["y"].toNumber(), pressed["ms"].toNumber()))
+        return;
+    // Its left edge edgeBuffer from the screen's left edge, but never left of the fountain.
+    const double w = fountainInfo->bg->contentWidth();
+    const auto at = fountain->localToContent(0, 0);
+    const double left = std::max(AS().screen.left + bnum("edgeBuffer", 8), at.x);
+    const auto p = cui->contentToLocal(left + w / 2, fountainBubble->localToContent(0, 0).y);
+    fountainBubble->setX(p.x);
+    fountainInfo->cancelFadeOut();
+    fountainBubble->toFront();
+    fountainInfo->fadeIn();
 }
 
 // ---------------------------------------------------------------------------------------------

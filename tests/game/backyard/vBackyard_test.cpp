@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"
@@ -12,6 +13,7 @@
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
+#include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
 #include "platform/display/touch.h"
 
@@ -66,6 +68,40 @@ TEST_F(Backyard, TheHitboxSettingShowsTouchAreasInDevelopmentBuilds) {
     }
     app->env = keep;
     app->manager->setLSItem("hitbox", false);
+}
+
+// A dry fountain's bubble is an info bubble: a tap on the fountain opens it, it closes by itself
+// after the info bubble's time and on a touch elsewhere, and a tap on the fountain while it is open
+// only closes it.
+TEST_F(Backyard, TheDryFountainsBubbleClosesByItselfAndOnATouchElsewhere) {
+    auto s = enter();
+    run(1500);
+    ASSERT_TRUE(s && s->fountain && s->fountainInfo && s->fountainBubble);
+    auto open = [&] { return s->fountainBubble->isVisible() && s->fountainBubble->alpha() > 0.99; };
+    EXPECT_FALSE(s->fountainBubble->isVisible());
+    tapOn(*s->fountain);
+    run(400);
+    ASSERT_TRUE(open());
+    EXPECT_NE(s->fountainInfo->text, nullptr);
+    EXPECT_GE(s->fountainInfo->bg->contentBounds().xMin, AS().screen.left) << "on the screen";
+    const double close = data::balancing::B()["INFOBUBBLE_AUTO_CLOSE_TIME"].toNumber(4000);
+    run(close);
+    EXPECT_FALSE(s->fountainBubble->isVisible()) << "closed by itself";
+    tapOn(*s->fountain);
+    run(400);
+    ASSERT_TRUE(open());
+    // A touch that begins elsewhere closes it.
+    touch(platform::display::TouchPhase::Began, AS().w70, AS().h85);
+    touch(platform::display::TouchPhase::Ended, AS().w70, AS().h85);
+    run(400);
+    EXPECT_FALSE(s->fountainBubble->isVisible());
+    // Open, a tap on the fountain only closes it.
+    tapOn(*s->fountain);
+    run(400);
+    ASSERT_TRUE(open());
+    tapOn(*s->fountain);
+    run(400);
+    EXPECT_FALSE(s->fountainBubble->isVisible());
 }
 
 TEST_F(Backyard, CreaturesLoadOneAtATimeUnderTheControlLock) {

@@ -230,14 +230,16 @@ TEST_F(HarvestTree, TheTimeLeftBubbleIsAnInfoBubble) {
     ASSERT_TRUE(t->bubbleOpen());
     wait(300);
     const size_t beeps = sounds.size();
+    // (A mouse gives every touch the same id: the same id a moment later is another touch.)
+    const double ms = platform::engine().clock.platformMs();
     widgets::InfoBubble::onTouch(tbl({{"phase", "began"}, {"x", 5}, {"y", 5}, {"id", 77}}));
     EXPECT_FALSE(t->bubbleOpen());
-    t->tap(77);
+    t->tap(tbl({{"id", 77}, {"x", 5}, {"y", 5}, {"ms", ms}}));
     wait(400);
     EXPECT_FALSE(t->bubble->isVisible());
     EXPECT_EQ(sounds.size(), beeps) << "silently";
-    t->tap(78);  // the next touch opens it again
-    EXPECT_TRUE(t->bubbleOpen());
+    t->tap(tbl({{"id", 77}, {"x", 5}, {"y", 5}, {"ms", platform::engine().clock.platformMs()}}));
+    EXPECT_TRUE(t->bubbleOpen()) << "the next touch opens it again";
     // A tree at the top of the screen: the bubble stays below the screen's top edge.
     t->closeBubble();
     wait(400);
