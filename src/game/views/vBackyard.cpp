@@ -303,10 +303,12 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
         if (!on && !visiting && fountain) {
             // A dry fountain explains itself: an info bubble that closes by itself, on a tap on it
             // and on a touch elsewhere.
-            auto p = cui->contentToLocal(tile->localToContent(-100, -370 + 80).x, tile->localToContent(-100, -370 + 80).y);
+            const auto at = tile->localToContent(-100, -370), below = tile->localToContent(-100, -370 + 80);
+            const auto p = cui->contentToLocal(below.x, below.y), f = cui->contentToLocal(at.x, at.y);
             fountainInfo = widgets::InfoBubble::create(tbl({{"parent", obj(cui)},
                                                             {"x", p.x},
                                                             {"y", p.y},
+                                                            {"target", tbl({{"x", f.x}, {"y", f.y}})},
                                                             {"hidden", true},
                                                             {"tooltip", true},
                                                             {"hideWhenFaded", true}}));
