@@ -234,14 +234,18 @@ void harvestObject::displayInfoBubble() {
                                  {"width", 200},
                                  {"align", "center"}}));
     bubbleText = info->text;
-    // Above the tree, a quarter of the bubble to the left, never above the screen's top edge
-    // (worked out on the screen, so a scrolled or zoomed host keeps it in view).
-    const double bw = info->bg->contentWidth(), bh = info->bg->contentHeight();
-    double y = group->y() - group->contentHeight() / 2 - bh / 2;
-    if (auto parent = group->parent()) {
-        const auto top = parent->contentToLocal(0, AS().screen.top + bh / 2);
-        y = std::max(y, top.y);
+    // Above the tree, a quarter of the bubble to the left, never above the screen's top edge. In
+    // the host's units (the bubble is not scaled in it); the top edge is the screen's, turned into
+    // them, so a scrolled or zoomed host keeps the bubble in view.
+    auto parent = group->parent();
+    double k = 1;  // host units per screen point
+    if (parent) {
+        const auto a = parent->contentToLocal(0, 0), b = parent->contentToLocal(0, 100);
+        if (b.y != a.y) k = std::fabs(b.y - a.y) / 100;
     }
+    const double bw = info->bg->width(), bh = info->bg->height();
+    double y = group->y() - group->contentHeight() * k / 2 - bh / 2;
+    if (parent) y = std::max(y, parent->contentToLocal(0, AS().screen.top + bh / k / 2).y);
     bubble->setPosition(group->x() - bw / 4, y);
     info->cancelFadeOut();
     bubble->toFront();

@@ -247,4 +247,20 @@ TEST_F(HarvestTree, TheTimeLeftBubbleIsAnInfoBubble) {
     t->tap();
     ASSERT_TRUE(t->bubbleOpen());
     EXPECT_GE(t->info->bg->contentBounds().yMin, AS().screen.top - 0.5);
+    // In a host zoomed out to half and scrolled up, it still stands over the tree, on the screen.
+    t->closeBubble();
+    wait(400);
+    layer->setScale(0.5, 0.5);
+    layer->setPosition(0, -300);
+    t->group->setPosition(800, 900);
+    t->tap();
+    ASSERT_TRUE(t->bubbleOpen());
+    const auto b = t->info->bg->contentBounds(), tree = t->group->contentBounds();
+    EXPECT_LT(b.yMax, tree.yMin + 1) << "above the tree";
+    EXPECT_NEAR((b.xMin + b.xMax) / 2, (tree.xMin + tree.xMax) / 2 - (b.xMax - b.xMin) / 4, 1);
+    t->group->setPosition(800, 610);
+    t->closeBubble();
+    wait(400);
+    t->tap();
+    EXPECT_NEAR(t->info->bg->contentBounds().yMin, AS().screen.top, 1) << "held at the screen's top";
 }
