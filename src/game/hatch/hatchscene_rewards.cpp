@@ -189,7 +189,8 @@ void hatchscene::fadeOutHatchRewardText(V opts) {
     if (HatchRewardText) HatchRewardText->hide(tbl({{"time", opts["time"].toNumber(500)}}));
 }
 void hatchscene::showBadge(V) {
-    if (RevealBadge) RevealBadge->show();
+    // The reveal plays (glow, rays, ring, particles, then the badge); `show` would jump to its end.
+    if (RevealBadge) RevealBadge->start();
 }
 void hatchscene::hideBadge(V opts) {
     if (RevealBadge) RevealBadge->hide(opts["time"].toNumber(300));

@@ -299,8 +299,7 @@ void vBackyard::checkCritters() {
         ++i;
         if (yard <= N) {
             r.set("yard", yard);
-            r.set("slot", slot);
-            r.set("offset", tbl({{"x", 0}, {"y", 0}}));
+            r.set("slot", slot);  // the offset in the slot stays as it was
             yards[yard]["critters"].table()->append(r);
             Log::debug("REASSIGN CRITTERS: Placed Critter's Info: egg_id = {}, yard = {}, slot = {}", r["egg_id"], yard, slot);
             continue;

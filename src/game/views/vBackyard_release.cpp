@@ -355,13 +355,12 @@ void vBackyard::createHomelandsDialog(bool fromMenu) {
     releaseTitle = title;
 
     critter->ui->setAlpha(0);
-    newCrit = data::critters::getCritter(critter->data, false, tbl());
+    newCrit = critter->clone(dui);
     if (newCrit) {
         if (const double scale = kCreatureImageScale * newCrit->def["scale"].toNumber(1); newCrit->imageScale != scale) {
             newCrit->imageScale = scale;
             newCrit->refreshImage();
         }
-        dui->insert(newCrit->ui);
         newCrit->x = drelease->x();
         newCrit->y = drelease->y() + kPanelCreatureY;
         newCrit->ui->userData().set("ox", newCrit->x);

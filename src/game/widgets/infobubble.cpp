@@ -415,6 +415,10 @@ void InfoBubble::cleanup() {
     if (ui) ui->userData().set(Value("_infobubble"), Value());
 }
 
+bool InfoBubble::closedByTouch(const Value& id, double x, double y, double ms) const {
+    return closeMs >= 0 && !id.isNil() && id == closeEventId && x == closeX && y == closeY && std::fabs(ms - closeMs) < 100;
+}
+
 InfoBubble::~InfoBubble() {
     if (frameListener_) platform::runtime().removeEventListener(frameListener_);
 }
@@ -439,6 +443,7 @@ void InfoBubble::onTouch(const Value& e) {
         b->closeEventId = e["id"];
         b->closeX = x;
         b->closeY = y;
+        b->closeMs = platform::engine().clock.platformMs();
         if (b->args["onHide"].isFunction()) b->args["onHide"].call({Value(std::static_pointer_cast<platform::Object>(b))});
     }
 }

@@ -87,28 +87,6 @@ struct Wardrobe : CareFixture {
             if (ic->item && ic->item->id == id) return ic;
         return nullptr;
     }
-    // The egg's record in the saved game (saved first unless the game has already ended).
-    Value savedEgg(bool saveFirst = true) {
-        if (saveFirst) {
-            app->manager->saveAll(true);
-            run(300);
-        }
-        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
-        if (!ks) return {};
-        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
-        Value saved = reader->readfile("session.dat", platform::Folder::Documents);
-        Value found;
-        std::function<void(const Value&, int)> walk = [&](const Value& v, int depth) {
-            if (!v.isTable() || depth > 6 || found.isTable()) return;
-            if (v["_id"] == Value(egg->_id) && v["visuals"].isTable()) {
-                found = v;
-                return;
-            }
-            v.table()->forEach([&](const Value&, const Value& c) { walk(c, depth + 1); });
-        };
-        walk(saved, 0);
-        return found;
-    }
     // A worn item's entry in the saved egg, or nil.
     Value savedRecord(const std::string& id, bool saveFirst = true) {
         Value saved = savedEgg(saveFirst);
