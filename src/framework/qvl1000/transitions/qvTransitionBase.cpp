@@ -31,10 +31,9 @@ void qvTransitionBase::init(const Value& args) {
 
 bool qvTransitionBase::buildNewView() {
     if (vin) return true;
+    // The registry logs why it made nothing (one line).
     vin = classes().createAs<qvViewBase>(vinPath, vinargs);
-    if (vin) return true;
-    Log::error("qvTransitionBase: cannot build the view \"{}\"", vinPath);
-    return false;
+    return vin != nullptr;
 }
 
 std::shared_ptr<qvViewBase> qvTransitionBase::run() {
