@@ -262,11 +262,12 @@ TEST_F(StoresTest, InfoPanelChecksTheBalanceWhenTheBuyIsConfirmed) {
 
 TEST_F(StoresTest, FloorsGiveTabsAndTheMerchandiseFloorWaitsForTheWebShop) {
     using V = game::views::vMrZaruStore;
+    // Offline the shipped floors still sell food, clothes, hygiene and medicine.
     auto off = V::getTabsData(data::storedata::kShopKeeperFloors, false);
-    EXPECT_TRUE(off.tabs.empty());
-    EXPECT_EQ(off.dbs, std::vector<std::string>{"merchandise"});
+    EXPECT_EQ(off.tabs, (std::vector<std::string>{"food", "clothes", "hygene", "medicine"}));
+    EXPECT_EQ(off.dbs, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
     auto on = V::getTabsData(data::storedata::kShopKeeperFloors, true);
-    EXPECT_EQ(on.tabs, std::vector<std::string>{"merchandise"});
+    EXPECT_EQ(on.tabs, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
     auto spells = V::getTabsData(data::storedata::kSpellFloors, false);
     EXPECT_EQ(spells.tabs, std::vector<std::string>{"spells"});
 
