@@ -1,5 +1,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -417,9 +419,13 @@ void qvApplicationBase::gotoView(const std::string& name, Value options, Value t
     const auto previousLast = lastView;
     const auto previousUpdated = view;
     view = t;
-    currentView = t->run();
+    auto made = t->run();
     clearArgs();
-    if (!currentView && previousView) {
+    // A transition may end inside run (a break transition whose old view stops at once); when its
+    // new view could not be made, the view left was entered again meanwhile.
+    const bool ended = std::none_of(running_.begin(), running_.end(), [&t](const Running& x) { return x.transition == t; });
+    if (made || !ended) currentView = made;
+    if (!ended && t->buildFailed && previousView) {
         // The new view could not be built (logged) and the old one is going: the old one is entered
         // again once the transition ends; until then the player stays where they were.
         if (!nohistory && !history.empty() && history.back().path == name) history.pop_back();
@@ -437,8 +443,14 @@ void qvApplicationBase::onTransitionDone(const Value& report) {
             t = std::dynamic_pointer_cast<qvTransitionBase>(qvl1000::ownerOf(*target));
     }
     view = report.get("view").as<qvViewBase>();
-    const bool rebuild = t && t.get() == rebuildOnDone_;
-    if (rebuild) rebuildOnDone_ = nullptr;
+    // A new view that could not be made: at once (its entry is gone already) or once the old view
+    // was off (a break transition: its entry goes now).
+    const bool rebuild = t && t->buildFailed;
+    if (rebuild && t.get() != rebuildOnDone_ && history.size() > 1 && history.back().path == t->vinPath) {
+        history.pop_back();
+        lastView = history.back().path;
+    }
+    if (t && t.get() == rebuildOnDone_) rebuildOnDone_ = nullptr;
     bool found = false;
     for (auto it = running_.begin(); it != running_.end(); ++it) {
         if (it->transition != t) continue;

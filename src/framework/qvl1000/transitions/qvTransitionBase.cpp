@@ -33,7 +33,8 @@ bool qvTransitionBase::buildNewView() {
     if (vin) return true;
     // The registry logs why it made nothing (one line).
     vin = classes().createAs<qvViewBase>(vinPath, vinargs);
-    return vin != nullptr;
+    buildFailed = vin == nullptr;
+    return !buildFailed;
 }
 
 std::shared_ptr<qvViewBase> qvTransitionBase::run() {
