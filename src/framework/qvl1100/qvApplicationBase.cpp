@@ -1,6 +1,5 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
