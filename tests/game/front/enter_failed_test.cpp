@@ -5,7 +5,11 @@
 
 #include "front_fixture.h"
 #include "framework/qvl1000/ClassRegistry.h"
+#include "game/addons/addonDialog.h"
 #include "game/comps/shelfmenu.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "game/util/screencapture.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "game/widgets/button.h"
@@ -148,6 +152,30 @@ TEST_F(EnterFailed, ASceneThatCannotBeBuiltBringsThePlayerBack) {
     platform::display::input().key("back", "up");
     platform::engine().stepFrames(60);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+}
+
+TEST_F(EnterFailed, ADialogThatCannotBeBuiltLeavesThePlayerInTheScene) {
+    const auto was = history(*app);
+    log.lines.clear();
+    auto opened = addons::addonDialog::openDialog(Value("dialogNoSuchThing"), tbl({}));
+    EXPECT_FALSE(opened.dialog);
+    EXPECT_FALSE(addons::addonDialog::topDialog());
+    expectStayedAndControlsBack(was, "dialog");
+}
+
+TEST_F(EnterFailed, TheFirstPhotosNoticeOpensAsThePopupNext) {
+    auto game = std::make_shared<util::screencapture::GameScene>();
+    game->actor = platform::display::newRect(nullptr, 480, 400, 100, 100);
+    game->body = game->actor;
+    log.lines.clear();
+    ASSERT_TRUE(util::screencapture::captureScreen({"default", game, true}));
+    platform::engine().stepFrames(400);
+    auto popup = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(popup) << logText();
+    EXPECT_EQ(popup->userData()["call"]["title"]["text"].toString(""), L("screenCapTitle"));
+    EXPECT_EQ(errorLines(), 0u) << logText();
+    EXPECT_TRUE(app->manager->getLSItem("screencapture").truthy());
+    game->actor->removeSelf();
 }
 
 }  // namespace
