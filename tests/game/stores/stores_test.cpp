@@ -590,6 +590,11 @@ TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirC
         ASSERT_GE(app->history.size(), before);
         EXPECT_EQ(app->history.back().options["category"].toString(""), c.category);
         EXPECT_FALSE(app->eggload && app->eggload->isLoading) << "the loading overlay is gone";
+        // Offline (no web shop) the store still sells its shipped floors' goods, under the wallet.
+        ASSERT_TRUE(store->inv);
+        EXPECT_FALSE(store->inv->list.empty()) << "an empty store";
+        ASSERT_TRUE(w->group());
+        EXPECT_TRUE(w->group()->isVisible()) << "the wallet left the store";
     }
 }
 
