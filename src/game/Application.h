@@ -147,6 +147,8 @@ public:
     void hideLoad(std::function<void()> callback = nullptr, double delayMs = 0);
     // While true the back key is ignored.
     bool isLoading() const;
+    // A switch that entered no view leaves the player where they were: the loading overlay goes.
+    void enteredNothing();
     // Refreshes the screen metrics.
     void onOrientation(const platform::Value& event) override;
     void startApp() override {}

@@ -292,11 +292,12 @@ TEST_F(StoresTest, InfoPanelsBuyDialogShowsThePlayersCoinsOnceAndNoBuyWhenShort)
 
 TEST_F(StoresTest, FloorsGiveTabsAndTheMerchandiseFloorWaitsForTheWebShop) {
     using V = game::views::vMrZaruStore;
+    // Offline the shipped floors still sell food, clothes, hygiene and medicine.
     auto off = V::getTabsData(data::storedata::kShopKeeperFloors, false);
-    EXPECT_TRUE(off.tabs.empty());
-    EXPECT_EQ(off.dbs, std::vector<std::string>{"merchandise"});
+    EXPECT_EQ(off.tabs, (std::vector<std::string>{"food", "clothes", "hygene", "medicine"}));
+    EXPECT_EQ(off.dbs, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
     auto on = V::getTabsData(data::storedata::kShopKeeperFloors, true);
-    EXPECT_EQ(on.tabs, std::vector<std::string>{"merchandise"});
+    EXPECT_EQ(on.tabs, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
     auto spells = V::getTabsData(data::storedata::kSpellFloors, false);
     EXPECT_EQ(spells.tabs, std::vector<std::string>{"spells"});
 
@@ -619,6 +620,11 @@ TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirC
         ASSERT_GE(app->history.size(), before);
         EXPECT_EQ(app->history.back().options["category"].toString(""), c.category);
         EXPECT_FALSE(app->eggload && app->eggload->isLoading) << "the loading overlay is gone";
+        // Offline (no web shop) the store still sells its shipped floors' goods, under the wallet.
+        ASSERT_TRUE(store->inv);
+        EXPECT_FALSE(store->inv->list.empty()) << "an empty store";
+        ASSERT_TRUE(w->group());
+        EXPECT_TRUE(w->group()->isVisible()) << "the wallet left the store";
     }
 }
 
