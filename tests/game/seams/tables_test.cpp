@@ -1,12 +1,13 @@
 // The shipped tables read together: every reference one makes into another names something that
 // is there (room keys, item ids, egg types, sheet frames, popup templates, sound names). Each test
-// gathers every fault it finds and fails on those not listed as being mended elsewhere; a listed
-// fault that is gone must leave its list.
+// gathers every fault it finds and fails on those not listed: the faults being mended on other
+// branches, and the references the design makes on purpose (which must stay true).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -60,13 +61,17 @@ void walk(const json& j, const std::string& path, const std::function<void(const
     if (j.is_object()) f(key, j, path);
 }
 
-// The faults found, against those being mended on other branches.
-void report(const std::vector<std::string>& found, const std::set<std::string>& pending) {
+// The faults found, against those known: `pending` are being mended on other branches (once a
+// mend lands its entry is only noted, and the entry can go); `kept` are references the design
+// makes on purpose, each with its reason beside it, and must stay true.
+void report(const std::vector<std::string>& found, const std::set<std::string>& pending, const std::set<std::string>& kept = {}) {
     std::set<std::string> seen(found.begin(), found.end());
     for (const auto& f : found)
-        if (!pending.count(f)) ADD_FAILURE() << f;
+        if (!pending.count(f) && !kept.count(f)) ADD_FAILURE() << f;
     for (const auto& p : pending)
-        if (!seen.count(p)) ADD_FAILURE() << "mended: delete it from the pending list: " << p;
+        if (!seen.count(p)) std::cerr << "note: mended, its pending entry can go: " << p << "\n";
+    for (const auto& k : kept)
+        if (!seen.count(k)) ADD_FAILURE() << "no longer so: delete it from the list: " << k;
 }
 
 std::set<std::string> itemIds() {
@@ -161,7 +166,8 @@ TEST(TableSeams, ItemIdsNameItems) {
         for (size_t i = 1; i <= u["rewards"].length(); ++i)
             item("progressionUnlocks.json " + name.toString() + ".rewards", u["rewards"][static_cast<int>(i)]["item"].toString());
     });
-    report(found, {
+    report(found, {},
+           {
                       // Spells the online world sends as gifts: the shop sells none of them, the animation table plays them.
                       "spellAnimations.json: \"spbirthday\" is no item of the item tables",
                       "spellAnimations.json: \"sppartyinacan\" is no item of the item tables",
@@ -312,7 +318,7 @@ TEST(TableSeams, SoundNamesNameSounds) {
         });
     }
     std::set<std::string> distinct(found.begin(), found.end());
-    report({distinct.begin(), distinct.end()},
+    report({distinct.begin(), distinct.end()}, {},
            {
                // The sickness particles name a sound the actor never plays (particle sounds are not played).
                "data/sicknessData.json.data[1].particles[1].sound: \"sfx_polkapox\" is no sound of sound/recipes",
