@@ -185,7 +185,12 @@ TEST(TableSeams, EggTypesNameEggTypes) {
         if (!types.count(t) && !(t == "tutorial" && data::stats::stattables::getBody("tutorial").isTable()))
             found.push_back(where + ": " + q(t) + " is no egg type");
     };
-    for (const auto& [id, c] : load("data/critters.json")["data"]["CDAT"].items()) type("critters.json CDAT." + id, c["egg"].get<std::string>());
+    const json& creatures = load("data/critters.json")["data"]["CDAT"];
+    for (const auto& [id, c] : creatures.items()) type("critters.json CDAT." + id, c["egg"].get<std::string>());
+    // Every egg type hatches into a creature of each personality.
+    for (const auto& t : data::stats::stattables::lookupTypes())
+        for (const auto& p : data::stats::stattables::lookupPerst())
+            if (!creatures.contains(t + p)) found.push_back("critters.json CDAT: no creature " + q(t + p) + " for the egg type " + q(t));
     for (const auto& [file, key] : {std::pair<const char*, const char*>{"data/eye_highlight_states.json", "states"}, {"data/eye_masks.json", "masks"}})
         for (const auto& t : keys(load(file)[key])) type(std::string(file).substr(5) + " " + key, t);
     const json& risky = load("data/RiskyRequestData.json");
