@@ -21,6 +21,7 @@ constexpr const char* kPush = "the push service schedules or drops an egg's noti
 constexpr const char* kNobody = "a notice for outside listeners (analytics, the native side, scripted runs); nothing in the game hears it";
 
 const std::map<std::string, const char*> kSentForOthers = {
+    {"bookread", kProgress},
     {"clearNav", kNobody},
     {"evtAchUpdateEgg", kProgress},
     {"evtButtonPressed", kTutorial},
@@ -96,6 +97,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtWardrobeEditModeClosed", kTutorial},
     {"evtWardrobeEditModeOpened", kTutorial},
     {"evtZaririTransfer", kProgress},
+    {"newrewardtouched", kProgress},
 };
 
 // Why nothing in the game sends an event it hears.
@@ -107,6 +109,7 @@ const std::map<std::string, const char*> kHeardAhead = {
     {"evtPigWizardBadgeCollected", "sent by the pig-wizard visits, which come with the progression"},
     {"evtPigWizardFinished", "sent by the pig-wizard visits, which come with the progression"},
     {"evtItemInfoPopupChanged", "the stores listen for it on the shelf as they were made; nothing sends it"},
+    {"pzError", "sent by the native library and the online world's failures, outside the game"},
 };
 
 // Faults being mended on other branches: delete an entry once its mend is merged.

@@ -19,7 +19,8 @@ const std::set<std::string> kHearCalls = {"addEventListener", "removeEventListen
                                           "subscribe", "on", "pair"};
 const std::set<std::string> kSendCalls = {"dispatch", "dispatchEvent", "dispatchEventWithDelay", "eventFields", "event"};
 // Older runtime events without the prefix.
-const std::set<std::string> kPlainNames = {"coinupdate", "forcehatch", "forcegrow", "clearNav", "eggStatus"};
+const std::set<std::string> kPlainNames = {"coinupdate", "forcehatch", "forcegrow", "clearNav", "eggStatus", "eggWakeupEvent",
+                                           "bookread", "newrewardtouched", "pzError", "ZaririSpecial", "DataRollback"};
 
 enum class Role { None, Sent, Heard };
 
