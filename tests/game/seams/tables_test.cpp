@@ -114,6 +114,13 @@ TEST(TableSeams, RoomKeysNameRooms) {
     for (const auto& n : r["navRooms"]) room("rooms.json navRooms", n["room"].get<std::string>());
     for (const auto& [kind, n] : r["requestRooms"].items()) room("rooms.json requestRooms." + kind, n.get<std::string>());
     for (const auto& k : keys(r["minigameBackgrounds"])) room("rooms.json minigameBackgrounds", k);
+    // A room's shelf tabs are item tables (db_<tab>.json), or the minigame list.
+    for (const auto& [key, tabs] : r["shelfTabs"].items()) {
+        room("rooms.json shelfTabs", key);
+        for (const auto& t : tabs)
+            if (t != "minigames" && !fs::exists(kAssets / "data/db" / ("db_" + t.get<std::string>() + ".json")))
+                found.push_back("rooms.json shelfTabs." + key + ": " + q(t.get<std::string>()) + " is no item table");
+    }
     for (const auto& [kind, n] : load("data/nursery.json")["data"]["requestRooms"].items())
         room("nursery.json requestRooms." + kind, n["default"].get<std::string>());
     const json& games = load("data/minigamedata.json")["data"]["games"];
@@ -161,6 +168,12 @@ TEST(TableSeams, ItemIdsNameItems) {
         for (const auto& id : h["backyard"][i].value("items", json::array())) item("harvestData.json backyard[" + std::to_string(i + 1) + "].items", id.get<std::string>());
     for (const auto& s : load("data/sicknessData.json")["data"]) item("sicknessData.json " + s["id"].get<std::string>() + ".cure", s["cure"].get<std::string>());
     for (const auto& [id, kind] : load("data/spellAnimations.json")["data"].items()) item("spellAnimations.json", id);
+    // The shops' floors name item tables.
+    for (const char* shop : {"data/mrpeegstore.json", "data/spellstore.json"})
+        for (const auto& floor : load(shop)["floors"])
+            for (const auto& db : floor["db"])
+                if (!fs::exists(kAssets / "data/db" / ("db_" + db.get<std::string>() + ".json")))
+                    found.push_back(std::string(shop).substr(5) + " floors: " + q(db.get<std::string>()) + " is no item table");
     // The unlocks reward store products.
     data::progressionUnlocks::unlocks().table()->forEach([&](const platform::Value& name, const platform::Value& u) {
         for (size_t i = 1; i <= u["rewards"].length(); ++i)
