@@ -91,6 +91,11 @@ const char* Application::buildLine(double env) {
     return "LIVE BUILD v";
 }
 
+std::function<void(const Application&, const std::string&)>& Application::stepWatcher() {
+    static std::function<void(const Application&, const std::string&)> watcher;
+    return watcher;
+}
+
 void Application::init(const Value& options) {
     // 1. The build line.
     double envOption = options["env"].toNumber(ENV_LIVE);

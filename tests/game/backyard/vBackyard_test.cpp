@@ -415,10 +415,16 @@ TEST_F(Backyard, AGiftTaskPaysItsRewardOnce) {
     EXPECT_TRUE(a->data["canReward"].truthy());
     const double before = user()->getCoins();
     auto* r = s->rewards.front().get();
+    ASSERT_EQ(r->item, "coins");
+    const double pays = a->getReward("coins")["quantity"].toNumber(1);
+    EXPECT_EQ(pays, a->def["coins"].toNumber()) << "the creature table's coins for its gift";
+    EXPECT_GT(pays, 0);
+    EXPECT_EQ(r->quantity, pays);
     s->onAwardTouch(tbl({{"phase", "began"}}), r);
-    s->onAwardTouch(tbl({{"phase", "ended"}}), r);
-    EXPECT_GT(user()->getCoins(), before);
+    EXPECT_EQ(user()->getCoins(), before + pays);
+    s->onAwardTouch(tbl({{"phase", "ended"}}), r);  // the same touch's end pays nothing more
     const double after = user()->getCoins();
+    EXPECT_EQ(after, before + pays);
     s->checkForRewards();
     EXPECT_TRUE(s->rewards.empty());
     EXPECT_EQ(user()->getCoins(), after);

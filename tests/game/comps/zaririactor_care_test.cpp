@@ -967,18 +967,42 @@ TEST_F(AnimTest, FilesThatCannotPlayAreRefused) {
 }
 
 TEST_F(AnimTest, TheShippedAnimationsPlay) {
+    // Each file moves the body by its own frames and ends after its duration with the body back.
+    const double x0 = actor->eui->x(), y0 = actor->eui->y(), xs0 = actor->eui->xScale(), ys0 = actor->eui->yScale();
     for (const char* name : {"happy_jump", "happy_bounce", "egg_growth_fbf", "request_egg_excitement"}) {
         const std::string module = std::string("data.animations.") + name;
-        EXPECT_TRUE(addons::addonEggExpressions::load(module).isTable()) << name;
-        actor->queueAnimFile(module);
-        EXPECT_TRUE(actor->animRunning()) << name;
-        actor->cancelAnim();
+        const Value d = addons::addonEggExpressions::load(module);  // the file's "data"
+        ASSERT_TRUE(d.isTable()) << name;
+        int done = 0;
+        actor->queueAnimFile(module, {}, [&] { ++done; });
+        ASSERT_TRUE(actor->animRunning()) << name;
+        runMs(d["duration"].toNumber() / 2);
+        const int f = actor->expressions->lastFrame();
+        EXPECT_GT(f, 1) << name << " advanced";
+        EXPECT_LT(f, d["frameCount"].toNumber()) << name;
+        const Value body = d["frames"]["body"][f];
+        EXPECT_NEAR(actor->eui->x(), x0 + body["x"].toNumber(), 1e-6) << name << " frame " << f;
+        EXPECT_NEAR(actor->eui->y(), y0 + body["y"].toNumber(), 1e-6) << name << " frame " << f;
+        EXPECT_NEAR(actor->eui->xScale(), xs0 * body["xScale"].toNumber(1), 1e-6) << name << " frame " << f;
+        EXPECT_NEAR(actor->eui->yScale(), ys0 * body["yScale"].toNumber(1), 1e-6) << name << " frame " << f;
+        runMs(d["duration"].toNumber() / 2 + 200);
+        EXPECT_FALSE(actor->animRunning()) << name;
+        EXPECT_EQ(done, 1) << name;
+        EXPECT_DOUBLE_EQ(actor->eui->y(), y0) << name << " restored";
+        EXPECT_DOUBLE_EQ(actor->eui->xScale(), xs0) << name << " restored";
     }
-    // Destroyed mid-way: stopped, nothing runs on.
-    actor->queueAnimFile("data.animations.happy_jump");
+    // Destroyed mid-way: stopped, its end called once, nothing runs on.
+    int done = 0;
+    actor->queueAnimFile("data.animations.happy_jump", {}, [&] { ++done; });
     runMs(100);
+    ASSERT_TRUE(actor->animRunning());
     actor->destroy();
+    EXPECT_FALSE(actor->animRunning());
+    const int ended = done;
+    EXPECT_LE(ended, 1);
     runMs(2000);
+    EXPECT_EQ(done, ended) << "nothing called after the actor went";
+    EXPECT_FALSE(actor->animRunning());
 }
 
 // ---- Adoption actor ----

@@ -8,6 +8,7 @@
 
 #include "game/data/data_fixture.h"
 #include "game/data/progressionUnlocks.h"
+#include "game/data/stats/stattables.h"
 #include "platform/value/json.h"
 
 using platform::Value;
@@ -197,8 +198,13 @@ TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
     }
     EXPECT_EQ(panel->eggType, "golden") << "a locked type leaves the last price in place";
     panel->setEggType("sprout");
-    ctx.coins = 0;  // the same type again changes nothing
+    // The same type again changes nothing: the price it shows stays, even when the store's record
+    // it was read from changed meanwhile.
+    const std::string product = data::stats::stattables::eggCosts()["sprout"]["product"].toString();
+    store[product.c_str()].set("cost", 900000);
     panel->setEggType("sprout");
+    EXPECT_EQ(panel->visibleButtons(), std::vector<std::string>{"coins"});
+    EXPECT_EQ(panel->cost, 1000);
     panel->adopt();
     ASSERT_EQ(went.size(), 1u);
     EXPECT_EQ(went[0].first, widgets::EggInfoPanel::kAdoptionPen);
@@ -208,6 +214,11 @@ TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
     panel->gotoStore("ccharms");
     EXPECT_EQ(went[1].first, widgets::EggInfoPanel::kStore);
     EXPECT_EQ(went[1].second["category"], Value("ccharms"));
+    // Another type and back reads the record anew.
+    panel->setEggType("coral");
+    panel->setEggType("sprout");
+    EXPECT_EQ(panel->cost, 900000);
+    EXPECT_EQ(panel->visibleButtons(), std::vector<std::string>{"coinsShop"});
     panel->explicitlyRemoveChildren();
     EXPECT_TRUE(panel->eggList.empty());
     EXPECT_TRUE(panel->lastEggType.empty());
