@@ -1,0 +1,186 @@
+#pragma once
+// The checks of one screen of the tour, over its tree dump and its screenshot: touchable objects
+// that overlap, texts cut by their box or the screen, visible objects wholly off the screen, texts
+// that do not stand out from what lies behind them, and pictures drawn as stand-ins.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/render/image_io.h"
+#include "platform/value/value.h"
+
+namespace hwtour {
+
+constexpr double kScreenW = 960, kScreenH = 640;
+constexpr double kMinContrast = 3.0;
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double w() const { return x1 - x0; }
+    double h() const { return y1 - y0; }
+    double area() const { return std::max(0.0, w()) * std::max(0.0, h()); }
+    bool contains(const Box& o, double slack = 0) const {
+        return o.x0 >= x0 - slack && o.y0 >= y0 - slack && o.x1 <= x1 + slack && o.y1 <= y1 + slack;
+    }
+    Box meet(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+};
+
+// One object of the dump as the checks see it.
+struct Node {
+    std::string label;  // name, else text, else image, else type
+    std::string name, text, image, type;
+    Box box;
+    bool hasBox = false, touchable = false, cut = false, missing = false;
+    double alpha = 1;  // with every ancestor's
+    bool hasColor = false;
+    double r = 0, g = 0, b = 0;
+    int order = 0;             // paint order
+    int parent = -1;           // index of the parent node
+    bool underCover = false;   // drawn below a later touch-swallowing cover
+};
+
+struct Fault {
+    std::string kind;  // "overlap", "text-cut", "off-screen", "contrast", "stand-in"
+    std::string what;  // labels of the objects
+    std::string detail;
+};
+
+inline std::string labelOf(const platform::Value& n) {
+    for (const char* k : {"name", "text", "image"})
+        if (std::string s = n[k].toString(""); !s.empty()) return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+    return n["type"].toString("?");
+}
+
+inline void flatten(const platform::Value& n, int parent, double alpha, std::vector<Node>& out) {
+    if (!n.isTable() || !n["isVisible"].toBool(true)) return;
+    alpha *= n["alpha"].toNumber(1);
+    if (alpha <= 0.01) return;
+    Node d;
+    d.label = labelOf(n);
+    d.name = n["name"].toString("");
+    d.text = n["text"].toString("");
+    d.image = n["image"].toString("");
+    d.type = n["type"].toString("");
+    d.alpha = alpha;
+    d.parent = parent;
+    d.order = static_cast<int>(out.size());
+    d.touchable = n["touchable"].toBool(false);
+    d.cut = n["cut"].toBool(false);
+    d.missing = n["missing"].toBool(false);
+    if (platform::Value b = n["bounds"]; b.isTable() && b.length() == 4) {
+        d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
+        d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
+    }
+    if (platform::Value c = n["color"]; c.isTable() && c.length() >= 3) {
+        d.hasColor = true;
+        d.r = c[1].toNumber(), d.g = c[2].toNumber(), d.b = c[3].toNumber();
+        if (c.length() >= 4) d.alpha *= c[4].toNumber(1);
+    }
+    const int me = static_cast<int>(out.size());
+    out.push_back(d);
+    platform::Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) flatten(kids[static_cast<int>(i)], me, alpha, out);
+}
+
+inline bool isAncestor(const std::vector<Node>& nodes, int a, int b) {
+    for (int p = nodes[b].parent; p >= 0; p = nodes[p].parent)
+        if (p == a) return true;
+    return false;
+}
+
+inline double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+inline double luminance(double r, double g, double b) {
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+inline double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+// The luminance most of a box's pixels share: behind a line of text, the ground it stands on.
+inline bool groundLuminance(const platform::render::Pixels& shot, const Box& b, double& out) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0))), y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+    const int x1 = std::min(shot.width, static_cast<int>(std::ceil(b.x1))), y1 = std::min(shot.height, static_cast<int>(std::ceil(b.y1)));
+    if (x1 - x0 < 2 || y1 - y0 < 2) return false;
+    constexpr int kBuckets = 48;
+    std::vector<int> count(kBuckets, 0);
+    std::vector<double> sum(kBuckets, 0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = shot.at(x, y);
+            const double l = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+            const int k = std::min(kBuckets - 1, static_cast<int>(std::sqrt(l) * kBuckets));
+            ++count[k];
+            sum[k] += l;
+        }
+    const int best = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    out = sum[best] / count[best];
+    return true;
+}
+
+inline std::string boxText(const Box& b) {
+    char s[96];
+    std::snprintf(s, sizeof s, "(%.0f,%.0f)-(%.0f,%.0f)", b.x0, b.y0, b.x1, b.y1);
+    return s;
+}
+
+// Every fault of one screen. shot may be empty (no contrast check then).
+inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
+    std::vector<Node> nodes;
+    flatten(tree, -1, 1, nodes);
+    const Box screen{0, 0, kScreenW, kScreenH};
+    // A touchable object over most of the screen (a dialog's scrim, a popup's outside-tap catcher)
+    // takes what is painted before it out of reach.
+    int lastCover = -1;
+    for (const auto& n : nodes)
+        if (n.touchable && n.hasBox && n.box.meet(screen).area() >= 0.6 * screen.area()) lastCover = n.order;
+    for (auto& n : nodes) n.underCover = n.order < lastCover;
+
+    std::vector<Fault> faults;
+    std::vector<int> touch;
+    for (const auto& n : nodes)
+        if (n.touchable && n.hasBox && !n.underCover && n.box.meet(screen).area() > 0 &&
+            n.box.meet(screen).area() < 0.6 * screen.area())
+            touch.push_back(n.order);
+    for (size_t i = 0; i < touch.size(); ++i)
+        for (size_t j = i + 1; j < touch.size(); ++j) {
+            const Node &a = nodes[touch[i]], &b = nodes[touch[j]];
+            if (isAncestor(nodes, a.order, b.order) || isAncestor(nodes, b.order, a.order)) continue;
+            const Box m = a.box.meet(b.box);
+            if (m.w() <= 2 || m.h() <= 2) continue;
+            // A button standing on a panel that swallows touches is on it, not over another button.
+            if (a.box.contains(b.box, 1) && a.box.area() >= 4 * b.box.area()) continue;
+            faults.push_back({"overlap", a.label + " / " + b.label, boxText(a.box) + " meets " + boxText(b.box)});
+        }
+    for (const auto& n : nodes) {
+        if (!n.hasBox || n.underCover) continue;
+        const bool isText = !n.text.empty();
+        if (n.box.meet(screen).area() <= 0) {
+            // Named once, at the outermost object that is wholly off the screen.
+            const Node* p = n.parent >= 0 ? &nodes[n.parent] : nullptr;
+            while (p && !p->hasBox && p->parent >= 0) p = &nodes[p->parent];
+            // Content of a row wider than the screen (a scroller) waits to be scrolled to.
+            if (!p || !p->hasBox || (p->box.meet(screen).area() > 0 && screen.contains(p->box, 2)))
+                faults.push_back({"off-screen", n.label, boxText(n.box)});
+            continue;
+        }
+        if (isText && n.cut) faults.push_back({"text-cut", n.label, "lines left out of its box"});
+        if (isText && !screen.contains(n.box, 1))
+            faults.push_back({"text-cut", n.label, boxText(n.box) + " runs off the screen"});
+        if (isText && n.hasColor && n.alpha >= 0.9 && !shot.empty()) {
+            double ground = 0;
+            if (groundLuminance(shot, n.box.meet(screen), ground)) {
+                const double c = contrast(luminance(n.r, n.g, n.b), ground);
+                if (c < kMinContrast) {
+                    char s[64];
+                    std::snprintf(s, sizeof s, "contrast %.2f:1", c);
+                    faults.push_back({"contrast", n.label, s});
+                }
+            }
+        }
+        if (n.missing) faults.push_back({"stand-in", n.image, "missing picture"});
+    }
+    return faults;
+}
+
+}  // namespace hwtour
