@@ -43,7 +43,7 @@ struct Node {
 };
 
 struct Fault {
-    std::string kind;  // "overlap", "text-cut", "off-screen", "contrast", "stand-in"
+    std::string kind;  // "overlap", "text-cut", "text-covered", "off-screen", "contrast", "stand-in"
     std::string what;  // labels of the objects
     std::string detail;
 };
@@ -83,6 +83,25 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
     out.push_back(d);
     platform::Value kids = n["children"];
     for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) flatten(kids[static_cast<int>(i)], me, alpha, out);
+}
+
+// A group covers what its visible parts cover, not the parked or hidden ones.
+inline void visibleBoxes(std::vector<Node>& nodes) {
+    std::vector<Box> seen(nodes.size());
+    std::vector<bool> any(nodes.size(), false);
+    for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+        Node& n = nodes[i];
+        if (n.type == "group") {
+            n.hasBox = any[i] && seen[i].w() > 0.5 && seen[i].h() > 0.5;
+            if (any[i]) n.box = seen[i];
+        }
+        if (!n.hasBox || n.parent < 0) continue;
+        const int p = n.parent;
+        seen[p] = any[p] ? Box{std::min(seen[p].x0, n.box.x0), std::min(seen[p].y0, n.box.y0), std::max(seen[p].x1, n.box.x1),
+                               std::max(seen[p].y1, n.box.y1)}
+                         : n.box;
+        any[p] = true;
+    }
 }
 
 inline bool isAncestor(const std::vector<Node>& nodes, int a, int b) {
@@ -128,12 +147,17 @@ inline std::string boxText(const Box& b) {
 inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
     std::vector<Node> nodes;
     flatten(tree, -1, 1, nodes);
+    visibleBoxes(nodes);
     const Box screen{0, 0, kScreenW, kScreenH};
     // A touchable object over most of the screen (a dialog's scrim, a popup's outside-tap catcher)
     // takes what is painted before it out of reach.
     int lastCover = -1;
-    for (const auto& n : nodes)
+    // So does an open popup: the popup engine closes it on a tap outside it.
+    for (const auto& n : nodes) {
         if (n.touchable && n.hasBox && n.box.meet(screen).area() >= 0.6 * screen.area()) lastCover = n.order;
+        if (n.name == "gActivePopups" && n.order + 1 < static_cast<int>(nodes.size()) && nodes[n.order + 1].parent == n.order)
+            lastCover = n.order;
+    }
     for (auto& n : nodes) n.underCover = n.order < lastCover;
 
     std::vector<Fault> faults;
@@ -146,6 +170,11 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
         for (size_t j = i + 1; j < touch.size(); ++j) {
             const Node &a = nodes[touch[i]], &b = nodes[touch[j]];
             if (isAncestor(nodes, a.order, b.order) || isAncestor(nodes, b.order, a.order)) continue;
+            // Parts of one touchable object (the egg's eyes on its body) are that object.
+            bool oneObject = false;
+            for (int p = a.parent; p >= 0 && !oneObject; p = nodes[p].parent)
+                oneObject = nodes[p].touchable && isAncestor(nodes, p, b.order);
+            if (oneObject) continue;
             const Box m = a.box.meet(b.box);
             if (m.w() <= 2 || m.h() <= 2) continue;
             // A button standing on a panel that swallows touches is on it, not over another button.
@@ -179,6 +208,18 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             }
         }
         if (n.missing) faults.push_back({"stand-in", n.image, "missing picture"});
+    }
+    // A text a later picture covers in good part cannot be read.
+    for (const auto& t : nodes) {
+        if (t.text.empty() || !t.hasBox || t.underCover || t.alpha < 0.9 || t.box.meet(screen).area() <= 0) continue;
+        for (size_t k = t.order + 1; k < nodes.size(); ++k) {
+            const Node& o = nodes[k];
+            if (o.type != "image" || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
+            if (o.box.meet(t.box).area() >= 0.25 * t.box.area()) {
+                faults.push_back({"text-covered", t.label + " / " + o.label, boxText(t.box) + " under " + boxText(o.box)});
+                break;
+            }
+        }
     }
     return faults;
 }

@@ -92,10 +92,11 @@ protected:
 
     // Runs the steps from the saved game in data (an empty one when fresh), in the development
     // environment with the gallery on.
-    hwrun::Result play(const std::string& name, const Value& steps) {
+    hwrun::Result play(const std::string& name, const Value& steps, bool gallery = true) {
         std::string why;
         EXPECT_TRUE(platform::writeFile(path(name + ".json"), platform::jsonEncode(steps, true), &why)) << why;
-        hwrun::Result r = runInGallery(name + ".json");
+        hwrun::Result r = gallery ? runInGallery(name + ".json")
+                                  : run({"--headless", "--data-dir", path("data"), "--script", path(name + ".json")});
         if (r.code != 0) {
             std::string why = r.err.substr(r.err.find("FATAL") == std::string::npos ? r.err.size() : r.err.find("FATAL"));
             if (auto at = r.err.find("hatchwell: script"); at != std::string::npos) why += r.err.substr(at);
@@ -131,6 +132,59 @@ protected:
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
     }
 };
+
+// ---- Scenes a player walks to, by scripts kept in tools/scripts ----
+
+struct Walk {
+    const char* script;
+    bool returning;  // from a returning player's save; else from an empty folder
+};
+const Walk kWalks[] = {
+    {"front_title.json", false},  // title, its opening, the first nursery
+    {"adoption.json", true},      // nursery, shop, pen, naming, the new egg's care scene
+    {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
+};
+
+class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
+
+TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
+    const Walk w = GetParam();
+    if (w.returning) {
+        ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    }
+    std::string text, why;
+    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/tools/scripts/" + w.script, text));
+    const Value steps = platform::jsonDecode(text);
+    // Every screenshot with a dump beside it (NAME.json or NAME_tree.json) is a screen of the tour.
+    auto t = platform::Table::make();
+    std::vector<std::string> screens;
+    const std::string stem = std::string(w.script).substr(0, std::string(w.script).size() - 5);
+    for (size_t i = 1; i <= steps.length(); ++i) {
+        Value s = steps[static_cast<int>(i)];
+        if (std::string dump = s["dump-tree"].toString(""); !dump.empty()) {
+            std::string base = dump.substr(0, dump.size() - 5);
+            if (base.size() > 5 && base.compare(base.size() - 5, 5, "_tree") == 0) base.resize(base.size() - 5);
+            const std::string screen = "walk_" + stem + "_" + base;
+            const bool shot = i > 1 && steps[static_cast<int>(i - 1)]["screenshot"].toString("") == base + ".png";
+            if (shot) {
+                t->set(static_cast<int64_t>(t->length()), step("screenshot", screen + ".png"));
+                screens.push_back(screen);
+            }
+            t->append(step("dump-tree", screen + ".json"));
+            continue;
+        }
+        t->append(s);
+    }
+    play("walk_" + stem, Value(t), false);
+    for (const auto& s : screens) EXPECT_TRUE(check(s)) << s << " was not reached";
+    report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HatchwellTourWalk, ::testing::ValuesIn(kWalks),
+                         [](const ::testing::TestParamInfo<Walk>& i) {
+                             std::string s = slug(i.param.script);
+                             return s.substr(0, s.size() - 5);
+                         });
 
 // ---- The developer gallery: each row of each page, from a returning player's save ----
 
