@@ -39,6 +39,7 @@ struct Node {
     double r = 0, g = 0, b = 0;
     int order = 0;             // paint order
     int parent = -1;           // index of the parent node
+    bool scrolled = false;     // inside a scroll view's content, judged by the view, not the screen
     bool underCover = false;   // drawn below a later touch-swallowing cover
 };
 
@@ -70,6 +71,7 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
     d.touchable = n["touchable"].toBool(false);
     d.cut = n["cut"].toBool(false);
     d.missing = n["missing"].toBool(false);
+    d.scrolled = d.name == "scrollContent" || (parent >= 0 && out[parent].scrolled);
     if (platform::Value b = n["bounds"]; b.isTable() && b.length() == 4) {
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
         d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
@@ -175,16 +177,25 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             for (int p = a.parent; p >= 0 && !oneObject; p = nodes[p].parent)
                 oneObject = nodes[p].touchable && isAncestor(nodes, p, b.order);
             if (oneObject) continue;
+            // So do the buttons on such a drawer.
+            bool onDrawer = false;
+            for (int p = b.parent; p >= 0 && !onDrawer; p = nodes[p].parent)
+                onDrawer = nodes[p].touchable && nodes[p].hasBox && nodes[p].box.area() >= 4 * a.box.area() &&
+                           nodes[p].box.meet(a.box).area() > 0;
+            if (onDrawer) continue;
             const Box m = a.box.meet(b.box);
             if (m.w() <= 2 || m.h() <= 2) continue;
             // A button standing on a panel that swallows touches is on it, not over another button.
             if (a.box.contains(b.box, 1) && a.box.area() >= 4 * b.box.area()) continue;
+            // A drawer or panel at least four times the size slid over the scene hides what it
+            // covers; it does not compete with it.
+            if (b.box.area() >= 4 * a.box.area()) continue;
             faults.push_back({"overlap", a.label + " / " + b.label, boxText(a.box) + " meets " + boxText(b.box)});
         }
     for (const auto& n : nodes) {
         if (!n.hasBox || n.underCover) continue;
         const bool isText = !n.text.empty();
-        if (n.box.meet(screen).area() <= 0) {
+        if (n.box.meet(screen).area() <= 0 && !n.scrolled) {
             // Named once, at the outermost object that is wholly off the screen.
             const Node* p = n.parent >= 0 ? &nodes[n.parent] : nullptr;
             while (p && !p->hasBox && p->parent >= 0) p = &nodes[p->parent];
@@ -194,7 +205,8 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             continue;
         }
         if (isText && n.cut) faults.push_back({"text-cut", n.label, "lines left out of its box"});
-        if (isText && !screen.contains(n.box, 1))
+        if (n.box.meet(screen).area() <= 0) continue;
+        if (isText && !n.scrolled && !screen.contains(n.box, 1))
             faults.push_back({"text-cut", n.label, boxText(n.box) + " runs off the screen"});
         if (isText && n.hasColor && n.alpha >= 0.9 && !shot.empty()) {
             double ground = 0;
@@ -214,7 +226,8 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
         if (t.text.empty() || !t.hasBox || t.underCover || t.alpha < 0.9 || t.box.meet(screen).area() <= 0) continue;
         for (size_t k = t.order + 1; k < nodes.size(); ++k) {
             const Node& o = nodes[k];
-            if (o.type != "image" || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
+            const bool opaque = o.type == "image" || o.type == "rect" || o.type == "roundedRect";
+            if (!opaque || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
             if (o.box.meet(t.box).area() >= 0.25 * t.box.area()) {
                 faults.push_back({"text-covered", t.label + " / " + o.label, boxText(t.box) + " under " + boxText(o.box)});
                 break;

@@ -28,6 +28,10 @@ struct Accepted {
 const Accepted kAccepted[] = {
     // The wallet waits beyond the right edge and slides in when a scene asks for it.
     {"", "off-screen", "coinDisplay", "the wallet parked to slide in"},
+    // The development build's debug toggle; the shipped game has none.
+    {"", "overlap", "dbgToggle", "a development-only toggle"},
+    // The old price of a sale is struck through on purpose.
+    {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
 
 // Pictures still drawn as stand-ins whose art is being made elsewhere; delete an entry when its
@@ -143,6 +147,7 @@ const Walk kWalks[] = {
     {"front_title.json", false},  // title, its opening, the first nursery
     {"adoption.json", true},      // nursery, shop, pen, naming, the new egg's care scene
     {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
+    {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
 };
 
 class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
