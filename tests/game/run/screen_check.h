@@ -119,7 +119,7 @@ inline double luminance(double r, double g, double b) {
 inline double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
 
 // The luminance most of a box's pixels share: behind a line of text, the ground it stands on.
-inline bool groundLuminance(const platform::render::Pixels& shot, const Box& b, double& out) {
+inline bool groundLuminance(const platform::render::Pixels& shot, const Box& b, const Node& text, double& out) {
     const int x0 = std::max(0, static_cast<int>(std::floor(b.x0))), y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
     const int x1 = std::min(shot.width, static_cast<int>(std::ceil(b.x1))), y1 = std::min(shot.height, static_cast<int>(std::ceil(b.y1)));
     if (x1 - x0 < 2 || y1 - y0 < 2) return false;
@@ -129,12 +129,16 @@ inline bool groundLuminance(const platform::render::Pixels& shot, const Box& b, 
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint8_t* p = shot.at(x, y);
+            // The glyphs' own pixels are not what they stand on.
+            if (std::abs(p[0] / 255.0 - text.r) < 0.1 && std::abs(p[1] / 255.0 - text.g) < 0.1 && std::abs(p[2] / 255.0 - text.b) < 0.1)
+                continue;
             const double l = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
             const int k = std::min(kBuckets - 1, static_cast<int>(std::sqrt(l) * kBuckets));
             ++count[k];
             sum[k] += l;
         }
     const int best = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    if (count[best] == 0) return false;
     out = sum[best] / count[best];
     return true;
 }
@@ -208,10 +212,22 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
         if (n.box.meet(screen).area() <= 0) continue;
         if (isText && !n.scrolled && !screen.contains(n.box, 1))
             faults.push_back({"text-cut", n.label, boxText(n.box) + " runs off the screen"});
-        if (isText && n.hasColor && n.alpha >= 0.9 && !shot.empty()) {
+        // A shadow or outline copy is judged with the text it carries.
+        bool copy = false;
+        for (size_t k = n.order + 1; k < nodes.size() && k <= static_cast<size_t>(n.order) + 12 && !copy; ++k)
+            copy = nodes[k].text == n.text && std::abs(nodes[k].box.x0 - n.box.x0) <= 6 && std::abs(nodes[k].box.y0 - n.box.y0) <= 6;
+        if (isText && !copy && n.hasColor && n.alpha >= 0.9 && !shot.empty()) {
             double ground = 0;
-            if (groundLuminance(shot, n.box.meet(screen), ground)) {
-                const double c = contrast(luminance(n.r, n.g, n.b), ground);
+            if (groundLuminance(shot, n.box.meet(screen), n, ground)) {
+                double c = contrast(luminance(n.r, n.g, n.b), ground);
+                // An outline (copies of the text drawn just before it, a few points around) carries
+                // the letters when it stands out from them.
+                for (int k = n.order - 1; k >= 0 && k >= n.order - 12; --k) {
+                    const Node& o = nodes[k];
+                    if (o.text != n.text || !o.hasColor || std::abs(o.box.x0 - n.box.x0) > 6 || std::abs(o.box.y0 - n.box.y0) > 6)
+                        continue;
+                    c = std::max(c, contrast(luminance(n.r, n.g, n.b), luminance(o.r, o.g, o.b)));
+                }
                 if (c < kMinContrast) {
                     char s[64];
                     std::snprintf(s, sizeof s, "contrast %.2f:1", c);
