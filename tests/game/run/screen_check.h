@@ -68,7 +68,8 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
     d.alpha = alpha;
     d.parent = parent;
     d.order = static_cast<int>(out.size());
-    d.touchable = n["touchable"].toBool(false);
+    // The name banner is read and tapped as a piece of the HUD even where it takes no touch.
+    d.touchable = n["touchable"].toBool(false) || d.name == "banner";
     d.cut = n["cut"].toBool(false);
     d.missing = n["missing"].toBool(false);
     d.scrolled = d.name == "scrollContent" || (parent >= 0 && out[parent].scrolled);
@@ -179,13 +180,14 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             // Parts of one touchable object (the egg's eyes on its body) are that object.
             bool oneObject = false;
             for (int p = a.parent; p >= 0 && !oneObject; p = nodes[p].parent)
-                oneObject = nodes[p].touchable && isAncestor(nodes, p, b.order);
+                oneObject = nodes[p].touchable && nodes[p].box.meet(screen).area() < 0.6 * screen.area() &&
+                            isAncestor(nodes, p, b.order);
             if (oneObject) continue;
             // So do the buttons on such a drawer.
             bool onDrawer = false;
             for (int p = b.parent; p >= 0 && !onDrawer; p = nodes[p].parent)
                 onDrawer = nodes[p].touchable && nodes[p].hasBox && nodes[p].box.area() >= 4 * a.box.area() &&
-                           nodes[p].box.meet(a.box).area() > 0;
+                           nodes[p].box.meet(a.box).area() > 0 && !isAncestor(nodes, p, a.order);
             if (onDrawer) continue;
             const Box m = a.box.meet(b.box);
             if (m.w() <= 2 || m.h() <= 2) continue;
