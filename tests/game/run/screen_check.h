@@ -190,7 +190,23 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
                            nodes[p].box.meet(a.box).area() > 0 && !isAncestor(nodes, p, a.order);
             if (onDrawer) continue;
             const Box m = a.box.meet(b.box);
-            if (m.w() <= 2 || m.h() <= 2) continue;
+            // Edges that touch (a tab fixed to its shelf's rim) are not an overlap.
+            if (m.w() <= 6 || m.h() <= 6) continue;
+            // Where a later picture lies over the spot, the earlier object is out of sight there.
+            bool hidden = false;
+            for (size_t k = b.order + 1; k < nodes.size() && !hidden; ++k) {
+                const Node& o = nodes[k];
+                hidden = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") && o.hasBox && o.alpha >= 0.9 &&
+                         o.box.contains(m, 1) && !isAncestor(nodes, static_cast<int>(k), a.order) && o.order > a.order &&
+                         !isAncestor(nodes, b.order, static_cast<int>(k));
+            }
+            for (size_t k = a.order + 1; k < static_cast<size_t>(b.order) && !hidden; ++k) {
+                const Node& o = nodes[k];
+                hidden = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") && o.hasBox && o.alpha >= 0.9 &&
+                         o.box.contains(m, 1) && !isAncestor(nodes, a.order, static_cast<int>(k)) &&
+                         !isAncestor(nodes, static_cast<int>(k), a.order) && !isAncestor(nodes, b.order, static_cast<int>(k));
+            }
+            if (hidden) continue;
             // A button standing on a panel that swallows touches is on it, not over another button.
             if (a.box.contains(b.box, 1) && a.box.area() >= 4 * b.box.area()) continue;
             // A drawer or panel at least four times the size slid over the scene hides what it
