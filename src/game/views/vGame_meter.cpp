@@ -7,10 +7,10 @@ namespace game::views {
 
 void vGame::showHatchMeter() {
     if (!egg || !hud) return;
-    // Beside the egg's upper right, clear of its face and, with its grow button (130 wide) shown,
-    // of the care funnel's meters (from oax + 236).
+    // Beside the egg's upper left, clear of its face: the upper right is the thought bubble's, and
+    // beyond it the care funnel's meters and grow button stand.
     hatchMeter = comps::meterHatch::create(platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(hud))},
-                                                           {"x", oax + 165},
+                                                           {"x", oax - 165},
                                                            {"y", oay - 250},
                                                            {"ingame", true}}));
     hatchMeter->setEgg(egg);
