@@ -141,13 +141,15 @@ protected:
 
 struct Walk {
     const char* script;
-    bool returning;  // from a returning player's save; else from an empty folder
+    bool returning;        // from a returning player's save; else from an empty folder
+    bool gallery = false;  // in the development environment with the gallery on
 };
 const Walk kWalks[] = {
     {"front_title.json", false},  // title, its opening, the first nursery
     {"adoption.json", true},      // nursery, shop, pen, naming, the new egg's care scene
     {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
+    {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
 };
 
 class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
@@ -180,7 +182,7 @@ TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
         }
         t->append(s);
     }
-    play("walk_" + stem, Value(t), false);
+    play("walk_" + stem, Value(t), w.gallery);
     for (const auto& s : screens) EXPECT_TRUE(check(s)) << s << " was not reached";
     report();
 }
