@@ -96,19 +96,25 @@ protected:
 
     // Runs the steps from the saved game in data (an empty one when fresh), in the development
     // environment with the gallery on.
-    hwrun::Result play(const std::string& name, const Value& steps, bool gallery = true) {
+    // A failed run is a fault unless the caller tells its cause itself (failureIsFault false).
+    hwrun::Result play(const std::string& name, const Value& steps, bool gallery = true, bool failureIsFault = true) {
         std::string why;
         EXPECT_TRUE(platform::writeFile(path(name + ".json"), platform::jsonEncode(steps, true), &why)) << why;
         hwrun::Result r = gallery ? runInGallery(name + ".json")
                                   : run({"--headless", "--data-dir", path("data"), "--script", path(name + ".json")});
-        if (r.code != 0) {
-            std::string why = r.err.substr(r.err.find("FATAL") == std::string::npos ? r.err.size() : r.err.find("FATAL"));
-            if (auto at = r.err.find("hatchwell: script"); at != std::string::npos) why += r.err.substr(at);
-            faults.push_back(name + ": the run failed (" + std::to_string(r.code) + "): " + why.substr(0, 400));
-        }
+        if (r.code != 0 && failureIsFault) faults.push_back(name + ": the run failed: " + failureOf(r));
         for (const auto& s : standInsOf(r.err))
             if (!pendingStandIn(s)) faults.push_back(name + ": stand-in drawn: " + s);
         return r;
+    }
+
+    // Why a run failed: its fatal line or the script's complaint, without the test's own folder.
+    std::string failureOf(const hwrun::Result& r) const {
+        std::string why;
+        for (const char* mark : {"FATAL", "hatchwell: script"})
+            if (auto at = r.err.find(mark); at != std::string::npos) why += r.err.substr(at, r.err.find('\n', at) - at) + " ";
+        for (size_t at; (at = why.find(root + "/")) != std::string::npos;) why.erase(at, root.size() + 1);
+        return why.empty() ? "exit code " + std::to_string(r.code) : why;
     }
 
     // The checks of the screen a run left as shot NAME.png and dump NAME.json; false when the run
@@ -289,11 +295,13 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
             steps.push_back(step("wait", 1200));
             screens.push_back(screen);
         }
-        play(base + "_run" + std::to_string(next), list(steps));
+        hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;
         while (reached < screens.size() && check(screens[reached])) ++reached;
+        if (r.code != 0 && reached == screens.size()) faults.push_back(base + ": the run failed: " + failureOf(r));
         if (reached < screens.size()) {
-            faults.push_back(base + ": row \"" + todo[next + reached] + "\" did not give a screen back to the gallery");
+            faults.push_back(base + ": row \"" + todo[next + reached] + "\" could not be reached again" +
+                             (next + reached > 0 ? " after row \"" + todo[next + reached - 1] + "\"" : std::string()));
             reached += 1;
         }
         next += reached;
