@@ -127,18 +127,26 @@ inline bool groundLuminance(const platform::render::Pixels& shot, const Box& b, 
     constexpr int kBuckets = 48;
     std::vector<int> count(kBuckets, 0);
     std::vector<double> sum(kBuckets, 0);
+    int like = 0, all = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+        for (int x = x0; x < x1; ++x, ++all) {
             const uint8_t* p = shot.at(x, y);
-            // The glyphs' own pixels are not what they stand on.
-            if (std::abs(p[0] / 255.0 - text.r) < 0.1 && std::abs(p[1] / 255.0 - text.g) < 0.1 && std::abs(p[2] / 255.0 - text.b) < 0.1)
+            // The glyphs' own pixels are not what they stand on, unless nearly all are like them:
+            // then the ground is the text's own colour.
+            if (std::abs(p[0] / 255.0 - text.r) < 0.1 && std::abs(p[1] / 255.0 - text.g) < 0.1 && std::abs(p[2] / 255.0 - text.b) < 0.1) {
+                ++like;
                 continue;
+            }
             const double l = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
             const int k = std::min(kBuckets - 1, static_cast<int>(std::sqrt(l) * kBuckets));
             ++count[k];
             sum[k] += l;
         }
     const int best = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    if (like > 0.8 * all) {
+        out = luminance(text.r, text.g, text.b);
+        return true;
+    }
     if (count[best] == 0) return false;
     out = sum[best] / count[best];
     return true;

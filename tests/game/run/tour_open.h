@@ -283,6 +283,7 @@ const char* const kStillOpen[] = {
     "tour_stores_loading_overlay: contrast: Rich player",
     "tour_stores_loading_overlay: overlap: roundedRect / bankc",
     "tour_stores_loading_overlay: text-covered: Rich player / art/menus/inventory/bx_wallet.png",
+    "tour_stores_reward_icons: contrast: stsparklesticker",
     "tour_stores_rich_player: contrast: Rich player",
     "tour_stores_rich_player: overlap: roundedRect / bankc",
     "tour_stores_rich_player: text-covered: Rich player / art/menus/inventory/bx_wallet.png",

@@ -163,6 +163,76 @@ protected:
     }
 };
 
+// ---- The checks themselves, on small screens made up for each fault ----
+
+Value node(const char* type, const char* name, std::initializer_list<double> box, std::vector<Value> kids = {}) {
+    Value n = platform::tbl({{"type", type}, {"name", name}, {"alpha", 1}, {"isVisible", true}});
+    auto b = platform::Table::make();
+    for (double v : box) b->append(v);
+    n.set("bounds", Value(b));
+    if (!kids.empty()) {
+        auto k = platform::Table::make();
+        for (auto& c : kids) k->append(c);
+        n.set("children", Value(k));
+    }
+    return n;
+}
+Value touchable(Value n) {
+    n.set("touchable", true);
+    return n;
+}
+Value text(const char* s, std::initializer_list<double> box, double grey) {
+    Value n = node("text", "", box);
+    n.set("text", s);
+    n.set("color", platform::arr({grey, grey, grey, 1}));
+    return n;
+}
+
+TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
+    // A mid-grey screen: a mid-grey text on it cannot be read, a black one can.
+    platform::render::Pixels grey = platform::render::Pixels::make(960, 640);
+    for (size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i] = grey.rgba[i + 1] = grey.rgba[i + 2] = 128, grey.rgba[i + 3] = 255;
+    struct Case {
+        const char* what;
+        Value screen;
+        const char* kind;  // "" when the screen is sound
+    };
+    Value cut = text("a long line", {10, 10, 200, 40}, 0);
+    cut.set("cut", true);
+    Value hidden = node("group", "hidden", {0, 0, 960, 640}, {touchable(node("image", "b", {100, 100, 200, 200}))});
+    hidden.set("isVisible", false);
+    const Case cases[] = {
+        {"two buttons half over each other",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), touchable(node("image", "b", {150, 150, 250, 250}))}),
+         "overlap"},
+        {"two buttons side by side",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), touchable(node("image", "b", {210, 100, 310, 200}))}),
+         ""},
+        {"a button under a hidden one", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), hidden}), ""},
+        {"a button on the panel that holds it",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "panel", {100, 100, 500, 500})), touchable(node("image", "ok", {200, 400, 300, 460}))}),
+         ""},
+        {"the scene below a scrim", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})),
+                                                                              touchable(node("rect", "scrim", {0, 0, 960, 640})),
+                                                                              touchable(node("image", "b", {150, 150, 250, 250}))}),
+         ""},
+        {"a text whose box lost lines", node("group", "scene", {0, 0, 960, 640}, {cut}), "text-cut"},
+        {"a text off the right edge", node("group", "scene", {0, 0, 960, 640}, {text("Enter", {900, 10, 1000, 40}, 0)}), "text-cut"},
+        {"a button wholly below the screen", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 700, 200, 800}))}), "off-screen"},
+        {"grey on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0.55)}), "contrast"},
+        {"black on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0)}), ""},
+        {"a price under an icon",
+         node("group", "scene", {0, 0, 960, 640}, {text("50", {100, 100, 160, 140}, 0), node("image", "charm", {90, 90, 150, 150})}), "text-covered"},
+    };
+    for (const auto& c : cases) {
+        Value stage = node("stage", "", {0, 0, 960, 640}, {c.screen});
+        std::set<std::string> kinds;
+        for (const auto& f : hwtour::checkScreen(stage, grey)) kinds.insert(f.kind);
+        if (*c.kind) EXPECT_EQ(kinds, std::set<std::string>{c.kind}) << c.what;
+        else EXPECT_TRUE(kinds.empty()) << c.what << ": " << *kinds.begin();
+    }
+}
+
 // ---- Scenes a player walks to, by scripts kept in tools/scripts ----
 
 struct Walk {
