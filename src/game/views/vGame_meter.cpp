@@ -11,7 +11,7 @@ void vGame::showHatchMeter() {
     // bubble's and beyond it the care funnel's meters and grow button stand; the upper left has
     // the insta-hatch button.
     hatchMeter = comps::meterHatch::create(platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(hud))},
-                                                           {"x", oax - 235},
+                                                           {"x", oax - 240},
                                                            {"y", oay - 75},
                                                            {"ingame", true}}));
     hatchMeter->setEgg(egg);

@@ -31,6 +31,9 @@ Value describeTree(const DisplayObject& o) {
         if (txt.boxHeight() > 0 &&
             text::layout(txt.text(), txt.font(), txt.size(), txt.boxWidth()).lines.size() > txt.layout().lines.size())
             t.set("cut", true);
+    } else if (o.fill().kind == Paint::Kind::Color && !o.isGroup()) {
+        // A shape's colour: its alpha tells a dimming layer from a solid one.
+        t.set("fill", colorToValue(o.fill().color));
     }
     t.set("x", o.x());
     t.set("y", o.y());

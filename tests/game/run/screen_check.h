@@ -41,6 +41,7 @@ struct Node {
     int parent = -1;           // index of the parent node
     bool scrolled = false;     // inside a scroll view's content, judged by the view, not the screen
     bool underCover = false;   // drawn below a later touch-swallowing cover
+    bool underDim = false;     // and that cover dims what it covers
 };
 
 struct Fault {
@@ -77,6 +78,8 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
         d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
     }
+    // A shape painted with a see-through colour covers only that much.
+    if (platform::Value f = n["fill"]; f.isTable() && f.length() >= 4) d.alpha *= f[4].toNumber(1);
     if (platform::Value c = n["color"]; c.isTable() && c.length() >= 3) {
         d.hasColor = true;
         d.r = c[1].toNumber(), d.g = c[2].toNumber(), d.b = c[3].toNumber();
@@ -166,14 +169,17 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
     const Box screen{0, 0, kScreenW, kScreenH};
     // A touchable object over most of the screen (a dialog's scrim, a popup's outside-tap catcher)
     // takes what is painted before it out of reach.
-    int lastCover = -1;
-    // So does an open popup: the popup engine closes it on a tap outside it.
+    int lastCover = -1, lastDim = -1;
+    // So does an open popup: the popup engine closes it on a tap outside it. Only one that dims
+    // the screen (a visible scrim) hides what lies below it from sight.
     for (const auto& n : nodes) {
-        if (n.touchable && n.hasBox && n.box.meet(screen).area() >= 0.6 * screen.area()) lastCover = n.order;
+        const bool big = n.hasBox && n.box.meet(screen).area() >= 0.6 * screen.area();
+        if (n.touchable && big) lastCover = n.order;
+        if (big && n.alpha < 0.95 && n.alpha > 0.05 && (n.type == "rect" || n.type == "image")) lastDim = n.order;
         if (n.name == "gActivePopups" && n.order + 1 < static_cast<int>(nodes.size()) && nodes[n.order + 1].parent == n.order)
             lastCover = n.order;
     }
-    for (auto& n : nodes) n.underCover = n.order < lastCover;
+    for (auto& n : nodes) n.underCover = n.order < lastCover, n.underDim = n.order < lastDim;
 
     std::vector<Fault> faults;
     std::vector<int> touch;
@@ -265,10 +271,12 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
     }
     // A text a later picture covers in good part cannot be read.
     for (const auto& t : nodes) {
-        if (t.text.empty() || !t.hasBox || t.underCover || t.alpha < 0.9 || t.box.meet(screen).area() <= 0) continue;
+        if (t.text.empty() || !t.hasBox || t.underDim || t.alpha < 0.9 || t.box.meet(screen).area() <= 0) continue;
         for (size_t k = t.order + 1; k < nodes.size(); ++k) {
             const Node& o = nodes[k];
-            const bool opaque = o.type == "image" || o.type == "rect" || o.type == "roundedRect";
+            // A backdrop over most of the screen is another scene on top, not a picture over the text.
+            const bool opaque = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") &&
+                                o.box.meet(screen).area() < 0.6 * screen.area();
             if (!opaque || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
             if (o.box.meet(t.box).area() >= 0.25 * t.box.area()) {
                 faults.push_back({"text-covered", t.label + " / " + o.label, boxText(t.box) + " under " + boxText(o.box)});

@@ -239,10 +239,11 @@ struct Walk {
     const char* script;
     bool returning;        // from a returning player's save; else from an empty folder
     bool gallery = false;  // in the development environment with the gallery on
+    int basket = 1;        // the returning player's egg in this basket, the ones before it empty
 };
 const Walk kWalks[] = {
     {"front_title.json", false},  // title, its opening, the first nursery
-    {"adoption.json", true},      // nursery, shop, pen, naming, the new egg's care scene
+    {"adoption.json", true, false, 2},  // nursery, shop, pen, naming, the new egg's care scene
     {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
@@ -253,7 +254,7 @@ class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInter
 TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
     const Walk w = GetParam();
     if (w.returning) {
-        ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+        ASSERT_TRUE(hwcare::writeCareSave(path("data"), w.basket));
     }
     std::string text, why;
     ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/tools/scripts/" + w.script, text));
