@@ -91,6 +91,11 @@ const char* Application::buildLine(double env) {
     return "LIVE BUILD v";
 }
 
+std::function<void(const Application&, const std::string&)>& Application::stepWatcher() {
+    static std::function<void(const Application&, const std::string&)> watcher;
+    return watcher;
+}
+
 void Application::init(const Value& options) {
     // 1. The build line.
     double envOption = options["env"].toNumber(ENV_LIVE);
@@ -159,6 +164,10 @@ void Application::init(const Value& options) {
     };
     manager->newHousePurchased = [weak] {
         if (auto app = weak.lock()) app->newHousePurchased = true;
+    };
+    // The models' analytics (purchases, growth, ...) go out through the application's table.
+    manager->analytics = [weak](const std::string& name, const Value& fields) {
+        if (auto app = weak.lock()) app->AT(name, fields);
     };
     audio = std::make_shared<addons::addonAudio>(
         platform::gameAudio(),

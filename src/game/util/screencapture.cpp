@@ -10,7 +10,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/util/shell.h"
+#include "game/popups/base.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/render/capture.h"
@@ -241,7 +241,7 @@ platform::DisplayObjectPtr build(const Element& e, const platform::GroupPtr& g, 
 
 std::function<void(const std::string&, const Value&)>& openPopupHook() {
     if (!gPopup)
-        gPopup = [](const std::string& templ, const Value& o) { util::shell::openDialog(templ, o); };
+        gPopup = [](const std::string& templ, const Value& o) { popups::openTemplate(templ, o); };
     return gPopup;
 }
 
@@ -268,7 +268,10 @@ void Capture::end() {
     flashes.clear();
     if (app && app->manager && options.showPrompt && !app->manager->getLSItem("screencapture").truthy()) {
         app->manager->setLSItem("screencapture", true);
-        openPopupHook()("Next", tbl({{"title", L("screenCapTitle")}, {"text", L("screenCapDesc")}}));
+        // A popup of the popup engine's templates, not a dialog of the dialog stack.
+        openPopupHook()("Next", tbl({{"title", tbl({{"text", L("screenCapTitle")}})},
+                                     {"body", tbl({{"text", L("screenCapDesc")}})},
+                                     {"buttons", tbl({{"next", tbl({})}})}}));
     }
     if (options.game && options.game->actor) {
         options.game->actor->setPosition(actorX, actorY);
