@@ -144,7 +144,12 @@ protected:
         std::string why;
         if (platform::render::readPngFile(path(screen + ".png"), shot, &why) != 1) ADD_FAILURE() << screen << ": " << why;
         std::set<std::string> seen;
-        for (const auto& f : hwtour::checkScreen(platform::jsonDecode(text), shot)) {
+        Value tree = platform::jsonDecode(text);
+        // The gallery's own page left in sight around a row's popup is the developer's tool, not a
+        // screen of the game.
+        if (screen.rfind("tour_", 0) == 0)
+            if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
+        for (const auto& f : hwtour::checkScreen(tree, shot)) {
             const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
             if (!accepted(screen, f) && seen.insert(line).second) faults.push_back(line);
         }
@@ -344,7 +349,8 @@ const char* const kPages[] = {"",
                               "Leftovers",
                               "Strips",
                               "Egg actor",
-                              "Share button"};
+                              "Share button",
+                              "Minigame art"};
 
 class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<const char*> {};
 
@@ -398,6 +404,23 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         next += reached;
     }
     report();
+}
+
+// The tour knows every page the gallery's main page offers.
+TEST_F(HatchwellTour, GalleryPagesAreAllToured) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    auto s = fromTitle();
+    openPage(s, "");
+    s.push_back(step("dump-tree", "tour_pages.json"));
+    ASSERT_EQ(play("tour_pages", list(s)).code, 0);
+    std::vector<std::string> rows;
+    texts(hwrun::findNode(readTree("tour_pages.json"), "vDevGallery"), rows);
+    std::set<std::string> toured(std::begin(kPages), std::end(kPages));
+    for (const auto& t : rows) {
+        if (t.size() > 2 && t.compare(t.size() - 2, 2, " >") == 0) {
+            EXPECT_TRUE(toured.count(t.substr(0, t.size() - 2))) << "the gallery page \"" << t << "\" is not in kPages";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage, ::testing::ValuesIn(kPages),
