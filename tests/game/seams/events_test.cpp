@@ -113,9 +113,7 @@ const std::map<std::string, const char*> kHeardAhead = {
 };
 
 // Faults being mended on other branches: delete an entry once its mend is merged.
-const std::set<std::string> kPendingUnheard = {
-    "evtEggPrefFulfilledTransition",  // the care scene's answer to a fulfilled minigame request
-};
+const std::set<std::string> kPendingUnheard = {};
 const std::set<std::string> kPendingUnsent = {};
 
 const seams::EventUse& gameEvents() {
@@ -194,9 +192,10 @@ TEST(EventSeams, TheListedEventsAreStillUnmatched) {
             ADD_FAILURE() << "\"" << name << "\" is sent now (" << where(use.sent.at(name)) << "): delete it from the list";
     }
     // A landed mend is only noted: its entry can go at the merge.
-    for (const auto* pending : {&kPendingUnheard, &kPendingUnsent})
-        for (const auto& name : *pending)
-            if (use.sent.count(name) && use.heard.count(name)) std::cerr << "note: \"" << name << "\" is mended; its pending entry can go\n";
+    for (const auto& name : kPendingUnheard)
+        if (!(use.sent.count(name) && !use.heard.count(name))) std::cerr << "note: \"" << name << "\" is mended; its pending entry can go\n";
+    for (const auto& name : kPendingUnsent)
+        if (!(use.heard.count(name) && !use.sent.count(name))) std::cerr << "note: \"" << name << "\" is mended; its pending entry can go\n";
 }
 
 }  // namespace

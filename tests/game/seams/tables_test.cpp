@@ -128,16 +128,7 @@ TEST(TableSeams, RoomKeysNameRooms) {
     // A chained request to a minigame names its room.
     for (const auto& [from, next] : load("data/balancing.json")["data"]["ChainedRequests"].items())
         if (next.value("category", "") == "minigame") room("balancing.json ChainedRequests." + from, next["item"].get<std::string>());
-    // The shelf's minigame tab names its games by their scene names; the mend (another branch)
-    // gives them the room table's keys.
-    report(found, {
-                      "minigamedata.json games[1].room: \"mgEggBalance\" is no room of rooms.json",
-                      "minigamedata.json games[2].room: \"mgRorarizariz\" is no room of rooms.json",
-                      "minigamedata.json games[3].room: \"mg2048\" is no room of rooms.json",
-                      "minigamedata.json games[4].room: \"mgEggFashion\" is no room of rooms.json",
-                      "minigamedata.json games[5].room: \"mgPattyEgg\" is no room of rooms.json",
-                      "minigamedata.json games[6].room: \"mgSpaceEgg\" is no room of rooms.json",
-                  });
+    report(found, {});
 }
 
 TEST(TableSeams, ItemIdsNameItems) {
@@ -230,15 +221,7 @@ TEST(TableSeams, EggTypesNameEggTypes) {
         if (store.contains(product) && store[product].value("cost", 0.0) > 0 && !unlocked.count(product))
             found.push_back("progressionUnlocks.json: the coin-priced egg type " + q(t) + " is unlocked by no entry");
     }
-    // The shipped unlock table holds galaxy and rainbow only; the mend (another branch) ships the
-    // whole ladder.
-    report(found, {
-                      "progressionUnlocks.json: the coin-priced egg type \"sprout\" is unlocked by no entry",
-                      "progressionUnlocks.json: the coin-priced egg type \"circuit\" is unlocked by no entry",
-                      "progressionUnlocks.json: the coin-priced egg type \"ember\" is unlocked by no entry",
-                      "progressionUnlocks.json: the coin-priced egg type \"coral\" is unlocked by no entry",
-                      "progressionUnlocks.json: the coin-priced egg type \"fossil\" is unlocked by no entry",
-                  });
+    report(found, {});
     data::progressionUnlocks::reset();
 }
 
