@@ -157,6 +157,11 @@ void Application::init(const Value& options) {
         auto app = weak.lock();
         return app ? app->generateRandomID() : std::string();
     };
+    // The player's friend code comes from the same generator (kind "referralCode").
+    data::models::modelUser::generateRandomID = [weak](const std::string& kind) {
+        auto app = weak.lock();
+        return app ? app->generateRandomID(kind) : std::string();
+    };
     manager->newHousePurchased = [weak] {
         if (auto app = weak.lock()) app->newHousePurchased = true;
     };
@@ -639,6 +644,7 @@ void Application::teardown() {
         *id = 0;
     }
     if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
+    data::models::modelUser::generateRandomID = nullptr;
     if (eggload) eggload->destroy();
     eggload = nullptr;
     galleryEntry = nullptr;

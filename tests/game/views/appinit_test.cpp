@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvGlobals.h"
@@ -246,6 +247,14 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     bool differs = false;
     for (int i = 0; i < 4 && !differs; ++i) differs = app->generateReferralUniqueName() != first;
     EXPECT_TRUE(differs) << "the digits come from the system's random source";
+
+    // The friend code is the application's "referralCode" id; a code saved earlier stays.
+    user->data.set("friendCode", platform::tbl());
+    const std::string friendCode = user->getReferralFriendCode();
+    EXPECT_TRUE(std::regex_match(friendCode, std::regex("[0-9a-z]{3}-[0-9a-z]{3}-[0-9a-z]{3}-[0-9a-z]{3}"))) << friendCode;
+    EXPECT_EQ(user->getReferralFriendCode(), friendCode);
+    user->data.set("friendCode", platform::tbl({{"code", "ab12cd34"}}));
+    EXPECT_EQ(user->getReferralFriendCode(), "ab12cd34");
 
     // A clock set back 3 s behind the last save locks the game until the lead has run out.
     user->data.set("updated", newYear + 3);
