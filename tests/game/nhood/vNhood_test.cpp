@@ -468,4 +468,30 @@ TEST_F(NhoodTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
     EXPECT_FALSE(app->nestara->isTrainAnimActive);
 }
 
+// Under the clouds a showLoad puts up no overlay of its own: its caller goes on 10 ms later, and
+// the loading is still announced.
+TEST_F(NhoodTest, AShowLoadUnderTheCloudsOnlyCallsBackShortlyAfter) {
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto v = current();
+    ASSERT_TRUE(v && v->benabled);
+    v->onNestaraTouch();
+    run(100);
+    ASSERT_TRUE(app->nestara->isTrainAnimActive);
+    int covered = 0, started = 0;
+    auto id = platform::runtime().addEventListener("evtLoadingStarted", [&](const Value&) {
+        ++started;
+        return Value();
+    });
+    const bool loadingBefore = app->isLoading();
+    app->showLoad("Mine", false, [&] { ++covered; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(covered, 0);
+    EXPECT_EQ(app->isLoading(), loadingBefore) << "no overlay of its own";
+    run(50);
+    EXPECT_EQ(covered, 1);
+    platform::runtime().removeEventListener(id);
+    run(3000);
+}
+
 }  // namespace
