@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
+#include "game/data/models/modelUser.h"
 #include "game/views/vAdoption.h"
 #include "game/widgets/egginfopanel.h"
 
@@ -49,6 +50,35 @@ TEST_F(ShopFixture, FirstVisitScrollsToNormalOnceLaterVisitsOpenOnIt) {
     EXPECT_TRUE(again->flow->senabled);
     for (const auto& item : again->items)
         EXPECT_EQ(item->sequence, item == again->cegg ? "exp1" : "exp2") << item->eggtype;
+}
+
+// The panel reads the wallet each time it shows a type: coins earned while the shop is open turn
+// the store button into the adopt button at the next type.
+TEST_F(ShopFixture, ThePanelReadsTheWalletEachTimeATypeIsShown) {
+    auto shop = openShop();
+    ASSERT_TRUE(shop);
+    run(6500);
+    ASSERT_TRUE(shop->panel);
+    auto user = app->session["user"].as<data::models::modelUser>();
+    ASSERT_TRUE(user);
+    // A type sold for coins, and another to switch through.
+    std::string priced;
+    for (const auto& t : shop->panel->eggList) {
+        const auto e = widgets::egginfopanel::describe(t, widgets::gameContext());
+        if (!e.locked && e.costType == "coins" && e.cost > 0) priced = t;
+    }
+    ASSERT_FALSE(priced.empty());
+    const std::string other = shop->panel->eggList.front() == priced ? shop->panel->eggList.back() : shop->panel->eggList.front();
+    auto show = [&](double coins) {
+        user->data.set("coins", coins);
+        shop->panel->setEggType(other);
+        shop->panel->setEggType(priced);
+        return shop->panel->shown;
+    };
+    const auto poor = show(0);
+    EXPECT_EQ(poor.buttons, std::vector<std::string>{"coinsShop"});
+    const auto rich = show(poor.cost);
+    EXPECT_EQ(rich.buttons, std::vector<std::string>{"coins"});
 }
 
 TEST_F(ShopFixture, SingleTypeModeHoldsOneEggAndLeavesWithTheHauntingEnded) {
