@@ -8,6 +8,8 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/eggRenaming.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
@@ -127,6 +129,16 @@ struct PenFixture : testdialogs::AppFixture {
     std::string viewName() {
         auto v = app->getCurrentView();
         return v ? v->name : "";
+    }
+    // A normal egg named Pip in the first basket of the session's house.
+    std::shared_ptr<data::models::modelEgg> pip() {
+        auto house = data::models::sessionHouse();
+        std::shared_ptr<data::models::modelEgg> egg;
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                    egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                                });
+        return egg;
     }
 };
 
@@ -270,12 +282,7 @@ namespace {
 // Renaming in care: two taps on the charm button pay once; the same name still pays, changes
 // nothing else; too few charms offer only the store.
 TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
-    auto house = data::models::sessionHouse();
-    std::shared_ptr<data::models::modelEgg> egg;
-    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
-                            });
+    auto egg = pip();
     ASSERT_TRUE(egg);
     const double cost = data::models::tuning("RENAME_CHARM_COST", 5);
     int renamedEvents = 0;
@@ -327,6 +334,31 @@ TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
     poor->payAndRename();
     EXPECT_EQ(user()->getCharms(), cost - 1) << "nothing taken";
     EXPECT_EQ(egg->data["name"].str(), "Polly");
+}
+
+// A name of blanks or with a character the fonts lack: the line under the field says why, and a
+// pay tap before the edit was judged takes nothing and renames nothing.
+TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
+    auto egg = pip();
+    ASSERT_TRUE(egg);
+    user()->data.set("charms", 100);
+    auto r = popups::EggRenaming::create(tbl({{"egg", Value(egg)}}));
+    ASSERT_TRUE(r);
+    run(400);
+    ASSERT_TRUE(r->field && r->part("tooShort"));
+    for (auto [typed, why] : {std::pair{"   ", "nameTooShort"}, {"Pi\xF0\x9F\x90\xA3", "nameUnsupportedCharacters"}}) {
+        r->field->setText(typed);
+        r->payAndRename();
+        EXPECT_EQ(user()->getCharms(), 100) << typed;
+        EXPECT_EQ(egg->data["name"].str(), "Pip") << typed;
+        EXPECT_TRUE(r->part("tooShort")->isVisible()) << typed;
+        EXPECT_EQ(popups::kit::textOf(*r->part("tooShort")), L(why)) << typed;
+    }
+    r->field->setText("Pippa");
+    r->judge();
+    EXPECT_FALSE(r->part("tooShort")->isVisible());
+    r->popup->close(Value());
+    run(400);
 }
 
 }  // namespace
