@@ -137,12 +137,17 @@ NameJudgement judgeName(const std::string& text, double minBytes, double maxByte
         return j;
     }
     const DrawableFn& draws = drawable ? drawable : DrawableFn(nameFontsDraw);
-    for (uint32_t cp : platform::text::decodeUtf8(j.text))
-        if (!draws(cp)) {
-            j.valid = false;
-            j.problem = "nameUnsupportedCharacters";
-            break;
-        }
+    std::string drawn;
+    for (uint32_t cp : platform::text::decodeUtf8(j.text)) {
+        if (draws(cp)) platform::text::appendUtf8(drawn, cp);
+        else j.problem = "nameUnsupportedCharacters";
+    }
+    if (!j.problem.empty()) {
+        // The field keeps only what can show, so the box never stays in it.
+        j.valid = false;
+        j.text = drawn;
+        j.cut = true;
+    }
     return j;
 }
 

@@ -28,7 +28,8 @@ namespace popups {
 
 // The judgement of an edit: whether the name may be confirmed and the text the field keeps. The
 // length counts without the blanks at either end, so a name of blanks only is too short; a name
-// with a character the game's fonts cannot draw (most emoji) is refused, as it would show as a box.
+// with a character the game's fonts cannot draw (most emoji) is refused, as it would show as a box,
+// and the field keeps the text without such characters.
 struct NameJudgement {
     bool valid = false;
     std::string text;

@@ -128,6 +128,7 @@ TEST(NameRule, BlankNamesAndCharactersTheFontsLackAreRefusedWithTheirReason) {
         std::string typed;
         bool valid;
         const char* problem;
+        std::string kept = "";  // what the field keeps, when not the typed text
     } cases[] = {
         {"", false, "nameTooShort"},
         {"   ", false, "nameTooShort"},
@@ -139,16 +140,16 @@ TEST(NameRule, BlankNamesAndCharactersTheFontsLackAreRefusedWithTheirReason) {
         {"Pi Po", true, ""},
         {"\xE3\x83\x94\xE3\x83\x94", true, ""},  // Japanese: a fallback face draws it
         {"\xE2\x98\x85Pi", true, ""},              // a star the fonts have
-        {"Pi\xF0\x9F\x90\xA3", false, "nameUnsupportedCharacters"},  // a chick emoji
+        {"Pi\xF0\x9F\x90\xA3", false, "nameUnsupportedCharacters", "Pi"},  // a chick emoji
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true, ""},  // smileys: the fallback face draws them
-        {"\xF0\x9F\xA6\xA9\xF0\x9F\xA6\xA9", false, "nameUnsupportedCharacters"},  // flamingos
-        {"Pi\x07", false, "nameUnsupportedCharacters"},  // a control character
+        {"\xF0\x9F\xA6\xA9P\xF0\x9F\xA6\xA9", false, "nameUnsupportedCharacters", "P"},  // flamingos
+        {"Pi\x07", false, "nameUnsupportedCharacters", "Pi"},  // a control character
     };
     for (const auto& c : cases) {
         auto j = popups::judgeName(c.typed, 2, 16);
         EXPECT_EQ(j.valid, c.valid) << c.typed;
         EXPECT_EQ(j.problem, c.problem) << c.typed;
-        EXPECT_EQ(j.text, c.typed) << "kept as typed";
+        EXPECT_EQ(j.text, c.kept.empty() ? c.typed : c.kept) << c.typed;
     }
 }
 

@@ -353,6 +353,8 @@ TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
         EXPECT_EQ(egg->data["name"].str(), "Pip") << typed;
         EXPECT_TRUE(r->part("tooShort")->isVisible()) << typed;
         EXPECT_EQ(popups::kit::textOf(*r->part("tooShort")), L(why)) << typed;
+        r->judge();
+        EXPECT_EQ(r->field->text().find('\xF0'), std::string::npos) << "the field keeps no character it cannot show";
     }
     r->field->setText("Pippa");
     r->judge();
