@@ -47,6 +47,7 @@
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/util/replays.h"
+#include "game/util/shell.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
@@ -158,6 +159,11 @@ void Application::init(const Value& options) {
     manager->generateRandomID = [weak] {
         auto app = weak.lock();
         return app ? app->generateRandomID() : std::string();
+    };
+    // The needs simulation asks the shell for the clock lock when the game resumes.
+    util::shell::timeTravelHook() = [weak, previous = util::shell::timeTravelHook()](bool force) {
+        if (auto app = weak.lock()) app->timeTravel(force);
+        else if (previous) previous(force);
     };
     // The player's friend code comes from the same generator (kind "referralCode").
     data::models::modelUser::generateRandomID = [weak](const std::string& kind) {

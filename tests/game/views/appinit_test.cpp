@@ -16,6 +16,7 @@
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/util/shell.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDisplayEffects.h"
@@ -292,6 +293,13 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     platform::engine().stepFrames(30);
     EXPECT_TRUE(lock->destroyed);
     EXPECT_FALSE(app->timeLockPopup);
+
+    // The needs simulation's resume check reaches the application: locked, the online listener
+    // parked, back on the title.
+    user->data.set("updated", platform::engine().clock.wallSeconds() + 60);
+    util::shell::timeTravel(true);
+    EXPECT_TRUE(app->timeTraveling);
+    EXPECT_TRUE(app->session["qvNestaraListener"].isFunction());
 }
 
 }  // namespace
