@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "platform/app/cli.h"
 #include "platform/app/desktop.h"
+#include "platform/app/folderlock.h"
 #include "platform/app/headless.h"
 #include "platform/app/placeholder.h"
 #include "platform/app/rendering.h"
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
     if (!cl.dataDir.empty()) setDataDir(cl.dataDir);
     if (folderPath(Folder::Documents).empty()) {
         std::fprintf(stderr, "hatchwell: cannot use the documents folder: %s\n", lastFileError().c_str());
+        return 1;
+    }
+    // Two copies writing one saved game would undo each other's progress.
+    if (std::string why; !app::lockSaveFolder(folderPath(Folder::Documents), &why)) {
+        std::fprintf(stderr, "hatchwell: %s\n", why.c_str());
         return 1;
     }
     app::installStopSignals();

@@ -25,6 +25,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/displayHelpers.h"
 #include "game/util/frontPopups.h"
+#include "game/util/saveNotice.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
@@ -142,6 +143,8 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::displayHelpers::installWrappedGroups();
     // The shell's message popups and the back key's modal rules come from the popup engine.
     util::frontPopups::installEngine();
+    // A save that does not reach the disk is told on screen, not only in the log.
+    util::saveNotice::install();
     auto app = Application::create(options);
     if (!app) return false;
     app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);

@@ -11,6 +11,7 @@
 // ART_DIR/tables/props/<folder>/<sheet>.json, keeps its image at ASSETS_DIR/art/props/<folder>/ and
 // its table where the prop loader finds it, ASSETS_DIR/data/props/<sheet>.json.
 
+#include <SDL_image.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -374,6 +375,31 @@ void writePng(cairo_surface_t* s, const std::string& path) {
     fs::rename(tmp, path);
 }
 
+// A picture with no transparency (the egg-balance road) ships as JPEG: cairo's premultiplied BGRA
+// rows, opaque, handed to SDL_image's writer.
+void writeJpeg(cairo_surface_t* s, const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!out) die("cannot make a picture for " + path);
+    const unsigned char* src = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
+        auto* dst = static_cast<unsigned char*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            dst[3 * x] = (p >> 16) & 0xff, dst[3 * x + 1] = (p >> 8) & 0xff, dst[3 * x + 2] = p & 0xff;
+        }
+    }
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    const int rc = IMG_SaveJPG(out, tmp.c_str(), 90);
+    SDL_FreeSurface(out);
+    if (rc != 0) die("cannot write " + tmp);
+    fs::rename(tmp, path);
+}
+
 cairo_surface_t* compose(const std::vector<Frame>& frames, int W, int H, int scale) {
     cairo_surface_t* atlas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * scale, H * scale);
     cairo_t* cr = cairo_create(atlas);
@@ -554,8 +580,13 @@ int run(int argc, char** argv) {
     std::string base = out + "/" + table;
     cairo_surface_t* a1 = compose(b.frames, W, H, 1);
     cairo_surface_t* a2 = compose(b.frames, W, H, 2);
-    writePng(a1, base + ".png");
-    writePng(a2, base + "@2x.png");
+    if (m.value("jpeg", false)) {
+        writeJpeg(a1, base + ".jpg");
+        writeJpeg(a2, base + "@2x.jpg");
+    } else {
+        writePng(a1, base + ".png");
+        writePng(a2, base + "@2x.png");
+    }
     cairo_surface_destroy(a1);
     cairo_surface_destroy(a2);
     if (!pictureOnly) writeAtomically(tableFile, tableJson(shape, b.frames, W, H));
@@ -585,7 +616,7 @@ int run(int argc, char** argv) {
     }
     if (!depfile.empty()) {
         std::ostringstream d;
-        d << depEscape(fs::absolute(pictureOnly ? base + ".png" : tableFile).lexically_normal().string()) << ":";
+        d << depEscape(fs::absolute(pictureOnly ? base + (m.value("jpeg", false) ? ".jpg" : ".png") : tableFile).lexically_normal().string()) << ":";
         for (auto& f : b.ex.files) d << " \\\n  " << depEscape(fs::absolute(f).lexically_normal().string());
         d << "\n";
         writeAtomically(depfile, d.str());

@@ -1,5 +1,7 @@
 #include "framework/qvl1100/qvSessionManager.h"
 
+#include "platform/core/runtime.h"
+
 #include "framework/Lumarind/lmLog.h"
 #include "platform/core/engine.h"
 #include "platform/crypto/crypto.h"
@@ -182,6 +184,9 @@ bool qvSessionManager::saveInBackground() {
     std::weak_ptr<qvSessionManager> weak = std::static_pointer_cast<qvSessionManager>(shared_from_this());
     qvSaveWriter::shared().submit(fileOpsPtr(), std::move(path), std::move(text), std::move(seal),
                                   [weak, shadow](bool ok, const std::string& why) {
+                                      // Heard by the game, which tells the player of a failure once.
+                                      platform::runtime().dispatchEvent(platform::tbl(
+                                          {{"name", "evtSaveWritten"}, {"ok", ok}, {"file", shadow}, {"reason", why}}));
                                       auto m = weak.lock();
                                       if (ok || !m) return;
                                       m->setError(ERR_WRITE, TEXT_WRITE + why);

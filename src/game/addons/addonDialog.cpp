@@ -8,6 +8,7 @@
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/dialogBase.h"
+#include "game/comps/dialogRegistry.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/shell.h"
@@ -43,7 +44,7 @@ DialogPtr build(const Value& what, Value options) {
     if (what.isNil()) {
         d = comps::dialogBase::create(options);
     } else if (what.isString()) {
-        d = qvl1000::classes().createAs<comps::dialogBase>(what.str(), options);
+        d = qvl1000::classes().createAs<comps::dialogBase>(comps::dialogPath(what.str()), options);
         if (!d) Log::error("openDialog: the dialog \"{}\" could not be built", what.str());
     } else if ((d = what.as<comps::dialogBase>())) {
         if (d->ui) layer->insert(d->ui);

@@ -1,5 +1,4 @@
 #include "game/comps/dialogBase.h"
-#include "game/comps/zoopanel.h"
 
 #include <cmath>
 
@@ -9,22 +8,6 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogGrow.h"
-#include "game/comps/dialogHatch.h"
-#include "game/comps/dialogBuy.h"
-#include "game/comps/dialogAcceptMultiplayer.h"
-#include "game/comps/dialogBadgeInfo.h"
-#include "game/comps/dialogCritterRelease.h"
-#include "game/comps/dialogReportCard.h"
-#include "game/comps/dialogAssetDownloader.h"
-#include "game/comps/dialogDeviceSelect.h"
-#include "game/comps/dialogEggActivityFeed.h"
-#include "game/comps/dialogMailbox.h"
-#include "game/comps/dialogParentEmail.h"
-#include "game/comps/dialogReward.h"
-#include "game/comps/dialogSelectGift.h"
-#include "game/comps/dialogSocialRegistration.h"
-#include "game/comps/dialogRedeemCode.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 
@@ -429,27 +412,10 @@ bool dialogSmallBase::createBody(const Value& options) {
     return true;
 }
 
-void registerDialogClasses() {
+void registerBaseDialogs() {
     auto& reg = qvl1000::classes();
     if (!reg.has(dialogBase::kModulePath)) reg.add<dialogBase>(dialogBase::kModulePath);
     if (!reg.has(dialogSmallBase::kModulePath)) reg.add<dialogSmallBase>(dialogSmallBase::kModulePath);
-    registerGrowDialog();
-    registerHatchDialog();
-    registerBuyDialog();
-    registerDeviceSelectDialogs();
-    registerRedeemCodeDialogs();
-    registerAssetDownloaderDialog();
-    registerGiftDialogs();
-    registerMailboxDialog();
-    registerAcceptMultiplayerDialog();
-    registerParentEmailDialog();
-    registerRewardDialogs();
-    registerBadgeInfoDialog();
-    registerCardDialogs();
-    registerCritterReleaseDialogs();
-    registerZooPanel();
-    registerEggActivityFeedDialog();
-    registerSocialRegistrationDialog();
 }
 
 }  // namespace comps

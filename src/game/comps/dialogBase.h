@@ -114,7 +114,8 @@ public:
     bool createBody(const platform::Value& options) override;
 };
 
-// Registers both under their module paths (idempotent).
-void registerDialogClasses();
+// Registers both under their module paths (idempotent); comps/dialogRegistry registers them with
+// every other dialog.
+void registerBaseDialogs();
 
 }  // namespace comps

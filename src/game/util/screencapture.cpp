@@ -59,7 +59,8 @@ Pass postcard() {
     const auto& as = AS();
     double cx = as.width / 2, cy = (as.screen.top / 2 + as.content.height) / 2;
     Pass p;
-    p.push_back(image({"art/menus/hatch/bghatch.jpg"}, false));
+    // The art tool writes PNG: the backdrop every other screen shows.
+    p.push_back(image({"art/menus/hatch/bghatch.png"}, false));
     Element shadow;
     shadow.kind = Element::Rect;
     shadow.width = as.screen.width, shadow.height = as.screen.height;

@@ -6,13 +6,40 @@
 #include <string>
 
 #include "game/Application.h"
+#include "game/addons/addonEggPrefs.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/frontPopups.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
 
 namespace game::views::nurseryCommon {
 
+// The house's background music.
+constexpr int kMusicChannel = 1;
+
 inline std::shared_ptr<Application> app() { return APP(); }
+
+// The art tool writes PNG: pictures the house table names as JPEG are its PNGs.
+inline std::string picture(std::string path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0) path.replace(path.size() - 4, 4, ".png");
+    return path;
+}
+
+inline platform::ImageObjectPtr image(const platform::GroupPtr& parent, const std::string& path) {
+    return platform::display::newImage(parent, picture(path));
+}
+
+inline double nowSeconds() { return platform::engine().clock.wallSeconds(); }
+
+inline bool isShared(const platform::Value& rec) { return rec["isMultiplayer"].truthy(); }
+
+inline std::string fontBold() { return "native.systemFontBold"; }
+
+inline std::shared_ptr<addons::addonEggPrefs> requests() {
+    auto a = app();
+    return a && a->manager ? a->manager->eggPrefs : nullptr;
+}
 
 // The player's online name ("" without an account).
 inline std::string meName(const std::shared_ptr<data::models::modelUser>& u) {

@@ -7,6 +7,7 @@
 #include "game/data/rooms.h"
 #include "game/popups/toolkit.h"
 #include "platform/display/display.h"
+#include "platform/render/log.h"
 
 namespace game::views {
 
@@ -28,6 +29,7 @@ void svStandIn::init(const Value& options) {
     key = options["roomKey"].toString();
     name = key;
     minigame = data::rooms::isMinigame(key);
+    platform::render::noteStandIn((minigame ? "minigame " : "room ") + key);
     auto h = options["host"].as<vGame>();
     host = h;
     auto g = group();

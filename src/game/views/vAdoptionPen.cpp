@@ -164,13 +164,15 @@ std::vector<std::string> happyMoods() {
 }
 
 std::shared_ptr<widgets::Button> makeButton(const platform::GroupPtr& parent, const char* file, double x, double y,
-                                            std::function<void()> onRelease) {
-    auto b = widgets::Button::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))},
-                                          {"defaultFile", file},
-                                          {"onRelease", platform::fn([onRelease](const platform::Args&) -> Value {
-                                               if (onRelease) onRelease();
-                                               return {};
-                                           })}}));
+                                            std::function<void()> onRelease, const char* labelKey = nullptr) {
+    Value o = tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))},
+                   {"defaultFile", file},
+                   {"onRelease", platform::fn([onRelease](const platform::Args&) -> Value {
+                        if (onRelease) onRelease();
+                        return {};
+                    })}});
+    if (labelKey) widgets::addBuyLabel(o, L(labelKey));
+    auto b = widgets::Button::create(o);
     if (b) b->setPosition(x, y);
     return b;
 }
@@ -247,8 +249,8 @@ void vAdoptionPen::init(const Value& options) {
     auto store = [weak] {
         if (auto s = weak.lock()) s->toStore();
     };
-    redCoins = makeButton(g, "art/global_assets/buttons/btn_coin_red.png", adoptButton->x(), adoptButton->y(), store);
-    redCharms = makeButton(g, "art/global_assets/buttons/btn_charm_red.png", adoptButton->x(), adoptButton->y(), store);
+    redCoins = makeButton(g, "art/global_assets/buttons/btn_coin_red.png", adoptButton->x(), adoptButton->y(), store, "BTN_GET_MORE");
+    redCharms = makeButton(g, "art/global_assets/buttons/btn_charm_red.png", adoptButton->x(), adoptButton->y(), store, "BTN_GET_MORE");
     for (auto& b : {redCoins, redCharms}) {
         b->setVisible(false);
         b->setEnabled(false);

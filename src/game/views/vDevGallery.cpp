@@ -28,6 +28,7 @@
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
+#include "game/views/minigameArtGallery.h"
 #include "game/views/stripsGallery.h"
 #include "game/views/actorGallery.h"
 #include "game/views/shareGallery.h"
@@ -340,6 +341,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     stripsGallery::addGalleryRows();
     actorGallery::addGalleryRows();
     shareGallery::addGalleryRows();
+    minigameArtGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

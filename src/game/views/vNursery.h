@@ -7,6 +7,11 @@
 //
 // The ring's arithmetic is views/nurseryCarousel; this class holds the display objects. Every
 // delayed step holds the scene weakly and checks `destroyed()` before it acts.
+//
+// vNursery.cpp builds, starts, steps and stops the scene; vNursery_carousel.cpp the baskets on the
+// ring, vNursery_eggs.cpp the eggs in them, vNursery_touch.cpp the touches and the launch,
+// vNursery_events.cpp the egg events, vNursery_arrival.cpp the arrival extras, and the front egg's
+// panel, buying baskets, referral and shared eggs their own vNursery_*.cpp files.
 
 #include <map>
 #include <memory>

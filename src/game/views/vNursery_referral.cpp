@@ -46,7 +46,6 @@ constexpr const char* kDark = "art/menus/multiplayer/dark_multiply.png";
 constexpr const char* kRays = "art/menus/multiplayer/god_rays.png";
 constexpr const char* kSpot = "art/menus/multiplayer/spotlight_bottom.png";
 constexpr const char* kGlow = "art/menus/multiplayer/gold_egg_glow.png";
-constexpr int kMusicChannel = 1;
 
 double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 

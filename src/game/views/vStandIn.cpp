@@ -15,6 +15,7 @@
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "platform/display/display.h"
+#include "platform/render/log.h"
 
 namespace game::views {
 
@@ -43,6 +44,8 @@ void vStandIn::registerAll() {
 void vStandIn::init(const platform::Value& options) {
     name = options["standInName"].toString();
     qvl1000::qvViewBase::init(options);
+    // Counted with the pictures still drawn as stand-ins, so the run's tally names every unbuilt screen.
+    platform::render::noteStandIn("scene " + name);
     auto g = group();
     auto& as = AS();
     background = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);

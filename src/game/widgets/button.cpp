@@ -11,6 +11,7 @@
 #include "game/util/sounds.h"
 #include "game/util/transitions.h"
 #include "platform/core/engine.h"
+#include "platform/display/paint.h"
 
 namespace widgets {
 
@@ -91,6 +92,16 @@ void playSound(const std::string& name) {
 
 void dispatchPressed(double x, double y) {
     platform::runtime().dispatchEvent(platform::tbl({{"name", Button::EVT_PRESSED}, {"x", x}, {"y", y}}));
+}
+
+void addBuyLabel(platform::Value& options, const std::string& text) {
+    if (!options.isTable()) options = platform::tbl();
+    const Value ink = platform::colorToValue(platform::Color{0.231f, 0.165f, 0.302f, 1});
+    options.set("label", text);
+    options.set("font", "AndesExtraBold");
+    options.set("fontSize", 30);
+    options.set("labelXOffset", 22);
+    options.set("labelColor", platform::tbl({{"default", ink}, {"over", ink}}));
 }
 
 // ---- new ----

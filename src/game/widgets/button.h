@@ -62,6 +62,9 @@ void normaliseColor(const platform::Value& color);
 void playSound(const std::string& name);
 // Dispatches "evtButtonPressed" {x, y}.
 void dispatchPressed(double x, double y);
+// Lays the word of a buy button into its options: the button art carries only the currency's icon,
+// so the word stands right of it, in the ink the popups' buy buttons use.
+void addBuyLabel(platform::Value& options, const std::string& text);
 
 class Button;
 using ButtonPtr = std::shared_ptr<Button>;

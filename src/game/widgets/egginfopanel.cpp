@@ -227,11 +227,13 @@ void EggInfoPanel::build() {
     struct B {
         const char* name;
         const char* file;
-    } defs[] = {{"coins", "btn_coin.png"}, {"coinsShop", "btn_coin_red.png"}, {"charms", "btn_charm.png"},
-                {"charmsOpen", "btn_charm_open.png"}, {"charmsShop", "btn_charm_red.png"}, {"share", "btn_share.png"}};
+        const char* label;
+    } defs[] = {{"coins", "btn_coin.png", "BTN_BUY"},          {"coinsShop", "btn_coin_red.png", "BTN_GET_MORE"},
+                {"charms", "btn_charm.png", "BTN_BUY"},        {"charmsOpen", "btn_charm_open.png", "BTN_BUY_SURE"},
+                {"charmsShop", "btn_charm_red.png", "BTN_GET_MORE"}, {"share", "btn_share.png", nullptr}};
     for (const auto& d : defs) {
         std::string nm = d.name;
-        auto btn = Button::create(tbl({{"defaultFile", Value(std::string("art/global_assets/buttons/") + d.file)},
+        Value opts = tbl({{"defaultFile", Value(std::string("art/global_assets/buttons/") + d.file)},
                                        {"onRelease", Value(platform::NativeFunction([weak, nm](const platform::Args&) {
                                             auto p = weak.lock();
                                             if (!p) return Value();
@@ -248,7 +250,9 @@ void EggInfoPanel::build() {
                                                 p->buttonByName["charmsOpen"]->setVisible(true);
                                             }
                                             return Value();
-                                        }))}}));
+                                        }))}});
+        if (d.label) widgets::addBuyLabel(opts, L(d.label));
+        auto btn = Button::create(opts);
         if (!btn) continue;
         buttons->insert(btn);
         btn->setVisible(false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "game/art/sheets.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/display/display.h"
 #include "platform/display/image.h"
 
 using platform::Value;
@@ -378,6 +380,12 @@ std::optional<std::pair<int, int>> pngSize(const std::string& path) {
     return std::make_pair(be(16), be(20));
 }
 
+std::optional<std::pair<int, int>> pictureSize(const std::string& path) {
+    int w = 0, h = 0;
+    if (!platform::display::pictureSize(path, w, h)) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
 TEST_F(TablesTest, EveryTableFitsItsImage) {
     std::string root = platform::pathFor("", platform::Folder::Resources);
     ASSERT_FALSE(root.empty());
@@ -390,8 +398,11 @@ TEST_F(TablesTest, EveryTableFitsItsImage) {
         Value t = art::loadTable(rel);
         ASSERT_TRUE(t.isTable());
         ++tables;
-        auto one = pngSize(root + "/" + rel + ".png");
-        auto two = pngSize(root + "/" + rel + "@2x.png");
+        // An opaque picture may ship as JPEG (the egg-balance road): then no PNG lies beside it.
+        const bool jpeg = fs::exists(root + "/" + rel + ".jpg");
+        EXPECT_FALSE(jpeg && fs::exists(root + "/" + rel + ".png"));
+        auto one = jpeg ? pictureSize(root + "/" + rel + ".jpg") : pngSize(root + "/" + rel + ".png");
+        auto two = jpeg ? pictureSize(root + "/" + rel + "@2x.jpg") : pngSize(root + "/" + rel + "@2x.png");
         ASSERT_TRUE(one && two);
         EXPECT_EQ(two->first, 2 * one->first);
         EXPECT_EQ(two->second, 2 * one->second);
@@ -515,3 +526,143 @@ TEST_F(TablesTest, TheGolfCartFramesLieOnTheirSheet) {
     EXPECT_DOUBLE_EQ(sheet->frames[6].x + sheet->frames[6].width, 494);
     EXPECT_DOUBLE_EQ(sheet->frames[7].y + sheet->frames[7].height, 1968);
 }
+
+namespace {
+
+// The minigame atlases: every frame list in frame order (byte order of the names), the telling
+// records, the sized tables' content, and the shapes of the tables no reader takes yet.
+struct MinigameList {
+    const char* table;
+    std::vector<std::string> names;
+};
+
+std::vector<std::string> numbered(const std::string& prefix, int from, int to, bool pad = false) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(prefix + (pad && i < 10 ? "0" : "") + std::to_string(i));
+    return out;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(TablesTest, MinigameAtlasesHoldTheirFramesInNameOrder) {
+    const std::vector<MinigameList> lists = {
+        {"art/minigames/2048/dovovazadev",
+         {"bx_score", "gameboard", "gameplay", "prof_zaru", "tile_1024", "tile_128", "tile_16", "tile_2", "tile_2048",
+          "tile_256", "tile_32", "tile_4", "tile_4096", "tile_512", "tile_64", "tile_8", "tile_progression"}},
+        {"art/minigames/countdown", {"countdown_1", "countdown_2", "countdown_3", "countdown_go"}},
+        {"art/minigames/eggbalance/eggbalance",
+         joined({numbered("boulder_", 1, 4), numbered("cactus_", 1, 6), numbered("grass_", 1, 8),
+                 {"mg_eb_cheerconfetti1", "mg_eb_cheerconfetti2", "mg_eb_cheeringstands", "mg_eb_finishline",
+                  "mg_eb_implement_easy_spoon", "mg_eb_implement_hard_wand", "mg_eb_implement_med_starwand",
+                  "mg_eb_lose_stopwatch", "mg_eb_speedometer", "mg_eb_speedometer_needle", "speedometer_needle", "spire1",
+                  "spire2", "ui_phonesidetoside", "ui_phonetilt", "ui_tiltarrow"}})},
+        {"art/minigames/eggbalance/eggbalancebg", {"mg_eb_background_bottom", "mg_eb_background_top"}},
+        {"art/minigames/eggbalance/eggbalanceterrain", numbered("mg_eb_terrain", 1, 4)},
+        {"art/minigames/eggbalance/mg_eb_difficulty", {"Difficulty_BG", "Difficulty_Easy", "Difficulty_Hard", "Difficulty_Medium"}},
+        {"art/minigames/dozodaderidav/dozodaderidav",
+         {"bubble_blue", "bubble_pink", "bubble_purple", "burst_positive_feedback", "bx_round", "bx_timer", "curtain",
+          "gameplay_popup", "icon_timer_decrease", "icon_timer_increase", "particle_positive_feedback"}},
+        {"art/minigames/minigames",
+         joined({{"bx_coins_earned", "bx_difficulty", "bx_minigame_name", "bx_reward_earned", "bx_reward_unearned"},
+                 numbered("coin_spin_", 1, 4),
+                 {"difficulty_easy", "difficulty_hard", "difficulty_med", "icon_high_score", "icon_reward_earned"},
+                 numbered("icon_reward_tier_", 1, 3), {"icon_star_small"}, numbered("reward_earned_tier_", 1, 3),
+                 numbered("reward_unearned_tier_", 1, 3)})},
+        {"art/minigames/rirevide/rirevide",
+         {"bx_request_successful", "bx_round", "bx_roundcard", "dancefloor_glitter", "dancefloor_glow", "eggjam_spotlight",
+          "rirevide_dancefloor", "stoneegg_bluelight", "stoneegg_greenlight", "tap_circle", "tap_incorrect", "ui_htp_box",
+          "ui_htp_grow", "ui_htp_tap"}},
+        {"art/minigames/sleepmg/sleeping",
+         joined({{"bindle_athletic", "bindle_cute", "bindle_dark", "bindle_nerdy", "bindle_normal", "bindle_pretty", "bindle_zzz"},
+                 numbered("bomb_", 1, 3), numbered("explosion_", 1, 12, true), numbered("rope_", 1, 3), numbered("sheep_", 1, 3)})},
+        {"art/minigames/space_egg/vuvirezu",
+         joined({numbered("asteroid_", 1, 3), {"blackhole", "bx_score"}, numbered("cloud_", 1, 3), numbered("coin_spin_", 1, 4),
+                 {"egg_spaceship", "gameplay_popup", "kaboom"}, numbered("meteor_", 1, 4),
+                 {"ship_bottomleft", "ship_bottomright", "ship_left", "ship_right", "ship_top", "super_star", "super_star_glow",
+                  "super_star_outline", "vfx_coin_glow", "vfx_particle_singularity", "vfx_particle_transition"}})},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.table);
+        Value t = art::loadTable(l.table);
+        ASSERT_TRUE(t.isTable());
+        EXPECT_EQ(static_cast<size_t>(frames(t).length()), l.names.size());
+        for (size_t i = 0; i < l.names.size(); ++i)
+            EXPECT_EQ(art::getFrameIndex(t, l.names[i]).value_or(0), static_cast<int>(i + 1)) << l.names[i];
+        // Numbers follow the names' byte order, so the list given is already sorted.
+        EXPECT_TRUE(std::is_sorted(l.names.begin(), l.names.end()));
+    }
+    // Names built at run time: a tile above 4096 and the difficulty's own word have no picture.
+    EXPECT_FALSE(art::getFrameIndex(art::loadTable("art/minigames/2048/dovovazadev"), "tile_8192"));
+    EXPECT_FALSE(art::getFrameIndex(art::loadTable("art/minigames/minigames"), "difficulty_medium"));
+}
+
+TEST_F(TablesTest, MinigameRecordsAndShapes) {
+    auto frame = [&](const char* table, int n) { return frames(art::loadTable(table)).get(n); };
+    expectRecord(frame("art/minigames/2048/dovovazadev", 8), {619, 642, 118, 118, std::array<int, 4>{5, 5, 128, 128}}, "tile_2");
+    expectRecord(frame("art/minigames/countdown", 4), {2, 2, 472, 238, std::nullopt}, "countdown_go");
+    expectRecord(frame("art/minigames/eggbalance/eggbalancebg", 1), {2, 517, 1204, 211, std::array<int, 4>{0, 509, 1204, 720}},
+                 "mg_eb_background_bottom");
+    expectRecord(frame("art/minigames/eggbalance/eggbalancebg", 2), {2, 2, 1204, 512, std::array<int, 4>{0, 0, 1204, 720}},
+                 "mg_eb_background_top");
+    expectRecord(frame("art/minigames/eggbalance/eggbalanceterrain", 2), {0, 1024, 1024, 1024, std::nullopt}, "mg_eb_terrain2");
+    expectRecord(frame("art/minigames/sleepmg/sleeping", 11), {390, 212, 69, 23, std::array<int, 4>{158, 237, 385, 260}},
+                 "explosion_01");
+    // The road's four quarters cover its 2048 x 2048 JPEG exactly, in the order the road lays them.
+    const int quarters[4][2] = {{0, 0}, {0, 1024}, {1024, 0}, {1024, 1024}};
+    for (int i = 0; i < 4; ++i)
+        expectRecord(frame("art/minigames/eggbalance/eggbalanceterrain", i + 1), {quarters[i][0], quarters[i][1], 1024, 1024, std::nullopt},
+                     "terrain quarter");
+    // Sized tables carry their content size.
+    struct Sized {
+        const char* table;
+        int w, h;
+    } sized[] = {{"art/minigames/countdown", 512, 1024}, {"art/minigames/eggbalance/mg_eb_difficulty", 847, 203}};
+    for (const auto& s : sized) {
+        Value sheet = art::getSheet(art::loadTable(s.table));
+        EXPECT_EQ(sheet.get("sheetContentWidth").toInt(), s.w) << s.table;
+        EXPECT_EQ(sheet.get("sheetContentHeight").toInt(), s.h) << s.table;
+        EXPECT_EQ(sheet.get("frames").length(), 4u) << s.table;
+    }
+    // The confirm button is a bare list of five 256 x 256 cells.
+    Value confirm = art::loadTable("art/minigames/rorarizariz/confirmbtn");
+    ASSERT_EQ(confirm.length(), 5u);
+    for (int i = 1; i <= 5; ++i) {
+        const Value f = confirm.get(i);
+        EXPECT_EQ(f.get("sourceWidth").toInt(), 256);
+        EXPECT_EQ(f.get("sourceX").toInt(), 33);
+        EXPECT_EQ(f.get("sourceY").toInt(), i == 5 ? 85 : 91);
+        EXPECT_EQ(f.get("height").toInt(), i == 5 ? 79 : 73);
+    }
+}
+
+// The code-breaking game reads its atlas by number: each personality's eight objects, the unset
+// object 124 as the ninth frame of every object sequence, its second set with 125.
+TEST_F(TablesTest, CodeBreakingFramesByNumber) {
+    Value t = art::loadTable("art/minigames/rorarizariz/rorarizariz");
+    Value list = frames(t);
+    ASSERT_GE(list.length(), 125u);
+    const std::vector<std::vector<int>> objects = {
+        {1, 2, 3, 4, 5, 6, 7, 8},         {17, 18, 19, 20, 21, 22, 23, 24},   {33, 34, 35, 36, 37, 38, 39, 40},
+        {62, 63, 64, 65, 66, 67, 68, 77}, {78, 79, 80, 81, 82, 83, 92, 93}, {99, 100, 101, 102, 103, 104, 105, 114}};
+    std::vector<int> seen;
+    for (auto seq : objects) {
+        seq.push_back(124);
+        ASSERT_EQ(seq.size(), 9u);
+        for (int n : seq) {
+            const Value f = list.get(n);
+            EXPECT_EQ(f.get("sourceWidth").toInt(), 96) << n;
+            EXPECT_EQ(f.get("sourceHeight").toInt(), 90) << n;
+        }
+        seen.insert(seen.end(), seq.begin(), seq.end() - 1);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a frame serves two code objects";
+    for (const char* name : {"ui_htp_pins_black", "ui_htp_pins_green", "ui_htp_pins_yellow", "ui_htp_wheel"})
+        EXPECT_GT(art::getFrameIndex(t, name).value_or(0), 125) << name;
+}
+
+}  // namespace

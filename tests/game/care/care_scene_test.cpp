@@ -14,6 +14,7 @@
 #include "game/data/rooms.h"
 #include "game/data/models/modelOwner.h"
 #include "game/views/svStandIn.h"
+#include "platform/render/log.h"
 #include "game/views/svWardrobe.h"
 #include "game/views/vGame_hud.h"
 #include "game/comps/ButtonTickleGift.h"
@@ -110,6 +111,10 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         }
         if (sv) {
             EXPECT_EQ(sv->key, key);
+            // Counted by name with the stand-in pictures, so the run's tally shows every unbuilt room.
+            const auto drawn = platform::render::standInsDrawn();
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), (vGame::isMinigame(key) ? "minigame " : "room ") + key), drawn.end())
+                << key;
         }
         if (vGame::isMinigame(key)) {
             EXPECT_EQ(s->prevroom, from);

@@ -133,6 +133,26 @@ TEST_F(HatchwellCli, ASaveThatFailsFailsTheRunOnce) {
         << r.err;
 }
 
+// A second copy on the same saved game says so and leaves, touching nothing; once the first has
+// gone (even killed), the folder is free again.
+TEST_F(HatchwellCli, ASecondCopyOnOneSavedGameLeaves) {
+    const std::string data = path("data");
+    pid_t first = start({"--headless", "--data-dir", data, "--seconds", "600000"});
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(data + "/session.dattmp") && !std::filesystem::exists(data + "/session.dat") &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto before = names(data);
+    Result second = run({"--headless", "--data-dir", data, "--frames", "3"});
+    EXPECT_EQ(second.code, 1) << second.err;
+    EXPECT_EQ(count(second.err, "another copy of the game is running on the saved game in " + data), 1u) << second.err;
+    EXPECT_EQ(names(data), before) << "the second copy wrote nothing";
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    finish(first);
+    Result third = run({"--headless", "--data-dir", data, "--frames", "3"});
+    EXPECT_EQ(third.code, 0) << third.err;
+}
+
 TEST_F(HatchwellCli, SigtermSavesAndExitsCleanly) {
     const std::string data = path("data");
     pid_t pid = start({"--headless", "--data-dir", data, "--seconds", "600000"});

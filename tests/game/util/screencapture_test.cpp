@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/core/engine.h"
+#include "platform/display/display.h"
 
 namespace sc = util::screencapture;
 
@@ -61,6 +62,27 @@ TEST(SeasonalTheme, DefaultAndFallAreAsGivenAndIconsFollowTheTheme) {
     EXPECT_EQ(sc::dayOfYear(2028, {3, 1}), 61);
     EXPECT_EQ(sc::dayOfYear(2027, {3, 1}), 60);
     platform::engine().reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture a postcard or a camera button names is one the build makes, at the size the theme
+// gives the camera: a missing one would be drawn as a labelled stand-in on the player's photo.
+TEST(SeasonalTheme, EveryPictureOfEveryThemeIsShipped) {
+    const std::string root = std::string(HW_SOURCE_ASSETS) + "/";
+    for (const auto& t : sc::themes()) {
+        SCOPED_TRACE(t.name);
+        int w = 0, h = 0;
+        const std::string icon = t.icon["filename"].toString("");
+        ASSERT_TRUE(platform::display::pictureSize(root + icon, w, h)) << icon;
+        EXPECT_EQ(w, t.icon["options"]["width"].toNumber());
+        EXPECT_EQ(h, t.icon["options"]["height"].toNumber());
+        for (const auto& pass : t.layers)
+            for (const auto& e : pass)
+                for (const auto& img : e.imgs) EXPECT_TRUE(platform::display::pictureSize(root + img, w, h)) << img;
+    }
 }
 
 }  // namespace

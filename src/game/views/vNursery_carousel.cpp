@@ -1,0 +1,254 @@
+// The nursery's carousel on screen: the baskets, their drawing order, the drag that turns the ring
+// and the tap on the front basket's egg.
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/utils/InputFocusManager.h"
+#include "game/Application.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonNestara.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/zaririactor.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/util/l10n.h"
+#include "game/util/random.h"
+#include "game/views/nurseryCommon.h"
+#include "game/views/vNursery.h"
+#include "game/widgets/button.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/display/display.h"
+
+namespace game::views {
+
+using platform::tbl;
+using platform::Value;
+using namespace nurseryCommon;
+namespace N = nursery;
+
+namespace {
+
+constexpr const char* kSleepZ = "art/microgames/sleep_z.png";
+constexpr const char* kCageBack = "art/microgames/sibling_rivalry/timeout_cageback.png";
+constexpr const char* kCageFront = "art/microgames/sibling_rivalry/timeout_cagefront.png";
+
+}  // namespace
+
+void vNursery::setLastBasket(int i) {
+    if (house) house->lastbasket = Value(i);
+}
+
+vNursery::Basket& vNursery::createBasket(int i, bool owned, bool fade, bool rented) {
+    auto g = group();
+    if (baskets[i]) {
+        auto old = baskets[i]->g;
+        if (baskets[i]->actor) baskets[i]->actor->destroy();
+        baskets[i].reset();
+        if (fade && old) {
+            platform::TransitionOptions o;
+            o.time = 400;
+            auto weak = weakSelf();
+            o.onComplete = [old, weak](const platform::TweenablePtr&) {
+                if (auto s = weak.lock(); s && !s->destroyed()) old->removeSelf();
+            };
+            platform::engine().transitions.to(old, {{"alpha", 0}}, o);
+        } else if (old) {
+            old->removeSelf();
+        }
+    }
+    Basket b;
+    b.index = i;
+    b.rented = rented;
+    b.owns = owned || rented;
+    b.g = platform::display::newGroup(g);
+    b.g->name = "a basket: " + std::to_string(i);
+    const char* key = !owned && !rented ? "basketForSale"
+                      : (user && user->isBasketGilded(i)) ? "goldenBasket"
+                      : rented ? "basketRent"
+                               : "basketOwned";
+    const Value pic = nurseryArt[key];
+    b.img = image(b.g, pic["img"].toString());
+    b.img->setPosition(pic["offsetX"].toNumber(), pic["offsetY"].toNumber());
+    b.img->name = key;
+    const double cageY = N::tuned("TIMEOUT_CAGE_OFFSET_Y", 55);
+    b.cageBack = image(b.g, kCageBack);
+    b.cageBack->setPosition(-3, -90 + cageY);
+    b.cageBack->setVisible(false);
+    b.cageBack->toBack();
+    b.cageFront = image(b.g, kCageFront);
+    b.cageFront->setPosition(-3, -90 + cageY);
+    b.cageFront->setVisible(false);
+    b.timeoutText = platform::display::newText(b.g, "", -32, 6 + cageY, fontBold(), 30);
+    b.timeoutText->setFillColor(0, 0, 0);
+    b.timeoutText->setAnchor(0, 1);
+    b.timeoutText->setVisible(false);
+    baskets[i] = std::move(b);
+    layout();
+    if (fade) {
+        baskets[i]->g->setAlpha(0);
+        platform::TransitionOptions o;
+        o.time = 400;
+        platform::engine().transitions.to(baskets[i]->g, {{"alpha", 1}}, o);
+    }
+    return *baskets[i];
+}
+
+void vNursery::layout() {
+    auto& as = AS();
+    const std::string type = user ? user->getHouseType() : std::string("standard");
+    const auto geo = N::geometryFor(type, as.w50, as.h50);
+    if (!geo) {
+        platform::engine().fail("Please add table dimensions for " + type);
+        return;
+    }
+    double a = rot;
+    int firstUnbought = 0;
+    int front = 0;
+    std::vector<std::pair<int, double>> ys;
+    for (int i = 1; i <= N::kSlots; ++i) {
+        auto* b = basketAt(i);
+        if (!b) continue;
+        if (!tutAllDone && !b->actor && !b->owns) continue;
+        if (!b->actor && !b->owns && !firstUnbought) firstUnbought = i;
+        b->at = N::place(*geo, a);
+        b->g->setPosition(b->at.x, b->at.y);
+        b->g->setScale(b->at.scale, b->at.scale);
+        a += N::kSlotAngle;
+        if (N::isFront(b->at.sx, b->at.sy)) front = i;
+        ys.emplace_back(i, b->at.y);
+    }
+    for (int i = 1; i <= N::kSlots; ++i) {
+        auto* b = basketAt(i);
+        if (!b || b->owns || b->actor) continue;
+        b->g->setVisible(i == firstUnbought && !visiting);
+    }
+    std::vector<int> order = N::drawOrder(ys);
+    if (order != oldorder) {
+        for (int i : order) basketAt(i)->g->toFront();
+        oldorder = order;
+    }
+    if (front && front != basketidx) {
+        if (basketidx) hideDialog();
+        basketidx = front;
+        auto* b = basketAt(front);
+        if (b->data) showEggData(b->data, front);
+        if (b->actor) {
+            if (!b->data && b->referralEgg && enableTutorialEvents)
+                after(50, [](vNursery&) {
+                    platform::runtime().dispatchEvent(tbl({{"name", "evtPreInviteReferralEggRotatedToFront"}}));
+                });
+        } else {
+            showAdoptButtons(front);
+            if (enableTutorialEvents) {
+                const char* evt = b->multiplayer ? "evtEmptyBedRotatedToFront"
+                                  : (!b->owns && b->g->isVisible()) ? "evtUnpurchasedBedRotatedToFront"
+                                                                    : nullptr;
+                if (evt)
+                    after(50, [evt](vNursery&) { platform::runtime().dispatchEvent(tbl({{"name", evt}})); });
+            }
+        }
+    } else if (!front && basketidx) {
+        auto* b = basketAt(basketidx);
+        if (b) {
+            if (b->data) platform::runtime().dispatchEvent(tbl({{"name", "evtEggRotatedAway"}, {"egg", Value(b->data)}}));
+            else if (!b->owns && b->g->isVisible())
+                platform::runtime().dispatchEvent(tbl({{"name", "evtUnpurchasedBedRotatedAway"}}));
+            else if (b->multiplayer) platform::runtime().dispatchEvent(tbl({{"name", "evtEmptyBedRotatedAway"}}));
+        }
+        hideAdoptButtons(basketidx);
+        hideDialog();
+        basketidx = 0;
+    }
+    if (btnBack) btnBack->toFront();
+    if (visitorCard && visitorCard->group) visitorCard->group->toFront();
+    if (house && std::fabs(house->data["rot"].toNumber() - rot) > 1e-9) house->setRot(rot);
+}
+
+bool vNursery::onTouch(const Value& e) {
+    if (!senabled) return false;
+    const auto target = e["target"].as<platform::DisplayObject>();
+    if (target && target->userData()["isSinglePlayerAdopt"].truthy()) {
+        if (e["phase"].toString() == "ended") onSinglePlayerAdopt(static_cast<int>(target->userData()["basket"].toNumber()));
+        return true;
+    }
+    if (target && target->userData()["isMultiplayerAdopt"].truthy()) {
+        if (e["phase"].toString() == "ended") onMultiPlayerAdopt(static_cast<int>(target->userData()["basket"].toNumber()));
+        return true;
+    }
+    const std::string phase = e["phase"].toString();
+    const double x = e["x"].toNumber();
+    if (phase == "began") {
+        anchorX = e["xStart"].isNumber() ? e["xStart"].toNumber() : x;
+        sr = rot;
+        lastx = {rot};
+        vx = 0;
+        return true;
+    }
+    if (phase == "moved") {
+        if (!passedmindist) {
+            if (!N::leftDeadZone(x - e["xStart"].toNumber(x), e["y"].toNumber() - e["yStart"].toNumber(e["y"].toNumber())))
+                return false;
+            passedmindist = true;
+            if (anchorX) {
+                anchorX = x;
+                sr = rot;
+            }
+        }
+        if (!lastx.empty() && !hasfocus) {
+            utils::InputFocusManager::setFocus(group(), std::nullopt, Value(shared_from_this()), "vNursery");
+            hasfocus = true;
+        }
+        if (!anchorX) return true;
+        rot = N::dragRotation(sr, *anchorX, x);
+        layout();
+        return true;
+    }
+    if ((phase == "ended" || phase == "cancelled") && hasfocus) {
+        if (phase == "ended") vx = N::flickVelocity(rot, lastx);
+        utils::InputFocusManager::clearFocus(Value(shared_from_this()), "vNursery");
+        hasfocus = false;
+        anchorX.reset();
+        lastx.clear();
+        passedmindist = false;
+        return true;
+    }
+    if (phase == "ended" || phase == "cancelled") {
+        anchorX.reset();
+        lastx.clear();
+        passedmindist = false;
+    }
+    return false;
+}
+
+void vNursery::hitz(const ActorPtr& actor) {
+    if (!actor || !actor->ui) return;
+    auto g = group();
+    const double s = actor->ui->xScale();
+    const double r1 = util::random(150, 250), r2 = util::random(100, 160);
+    auto base = actor->eui ? std::static_pointer_cast<platform::DisplayObject>(actor->eui) : actor->ui;
+    const auto p = base->localToContent(r1 * s, r2 * s);
+    const auto local = g->contentToLocal(p.x, p.y);
+    auto z = image(g, kSleepZ);
+    z->setPosition(local.x, local.y);
+    z->setScale(0.3 * s, 0.3 * s);
+    platform::TransitionOptions grow;
+    grow.time = 1500;
+    auto weak = weakSelf();
+    grow.onComplete = [z, weak](const platform::TweenablePtr&) {
+        if (auto s = weak.lock(); s && !s->destroyed()) z->removeSelf();
+    };
+    const double drift = util::random(100, 200);
+    platform::engine().transitions.to(
+        z, platform::TweenProps{{"xScale", s}, {"yScale", s}, {"y", local.y - 150 * s}, {"x", local.x + drift * s}}, grow);
+    platform::TransitionOptions fade;
+    fade.time = 1200;
+    platform::engine().transitions.to(z, {{"alpha", 0}}, fade);
+}
+
+}  // namespace game::views
