@@ -583,10 +583,10 @@ void Application::timeTravel(bool force) {
                         return {};
                     }))}}));
     timeTraveling = true;
-    if (!popup) return;
+    // Without the popup (its template failed to build, logged) the lock still runs out.
     timeLockPopup = popup;
-    timeLockBody = popup->childNamed("body");
-    timeLockOk = std::dynamic_pointer_cast<platform::widgets::Button>(popup->button("ok"));
+    timeLockBody = popup ? popup->childNamed("body") : nullptr;
+    timeLockOk = popup ? std::dynamic_pointer_cast<platform::widgets::Button>(popup->button("ok")) : nullptr;
     if (timeLockOk) {
         timeLockOk->setEnabled(false);
         shadeButton(*timeLockOk, data::models::tuning("BUTTON_PRESS_DARKENING", 0.75));
