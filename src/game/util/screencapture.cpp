@@ -8,6 +8,7 @@
 #include "game/comps/sharesheetbutton.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
+#include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/util/shell.h"
@@ -240,8 +241,12 @@ platform::DisplayObjectPtr build(const Element& e, const platform::GroupPtr& g, 
 }  // namespace
 
 std::function<void(const std::string&, const Value&)>& openPopupHook() {
+    // A template of the popup engine (the dialog stack has no dialog of that name, so the notice
+    // never showed while the setting marked it as seen).
     if (!gPopup)
-        gPopup = [](const std::string& templ, const Value& o) { util::shell::openDialog(templ, o); };
+        gPopup = [](const std::string& templ, const Value& o) {
+            popups::openTemplate(templ, tbl({{"title", tbl({{"text", o["title"]}})}, {"body", tbl({{"text", o["text"]}})}}));
+        };
     return gPopup;
 }
 

@@ -449,6 +449,25 @@ TEST_F(CareScene, PhotoHidesTheHudAndRestoresWhatWasShown) {
     EXPECT_TRUE(s->nav->enabled);
 }
 
+// The first photo ever tells the player where it went, in the popup engine's Next popup; later
+// photos say nothing.
+TEST_F(CareScene, TheFirstPhotoTellsWhereItWentOnce) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("screencapture", Value());
+    s->takePicture("camera");
+    run(3000);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->args["title"]["text"].toString(), L("screenCapTitle"));
+    EXPECT_EQ(p->args["body"]["text"].toString(), L("screenCapDesc"));
+    p->close(tbl({{"force", true}}));
+    run(400);
+    s->takePicture("camera");
+    run(3000);
+    EXPECT_FALSE(popups::getActivePopup());
+}
+
 TEST_F(CareScene, AnEggInItsLowestEnergyBandIsRefusedAMinigame) {
     auto s = open();
     ASSERT_TRUE(s);
