@@ -538,16 +538,6 @@ std::string Application::remainingTimeText(double seconds) {
     return out;
 }
 
-namespace {
-
-// A fill on the button's group tints nothing: its pictures take the shade.
-void shadeButton(platform::widgets::Button& b, double grey) {
-    for (const auto& view : {b.defaultView(), b.overView()})
-        if (view) view->setFillColor(grey, grey, grey, 1);
-}
-
-}  // namespace
-
 void Application::timeTravel(bool force) {
     auto user = manager ? manager->currentuser : nullptr;
     if (!user || !user->data.isTable()) return;
@@ -589,7 +579,7 @@ void Application::timeTravel(bool force) {
     timeLockOk = popup ? std::dynamic_pointer_cast<platform::widgets::Button>(popup->button("ok")) : nullptr;
     if (timeLockOk) {
         timeLockOk->setEnabled(false);
-        shadeButton(*timeLockOk, data::models::tuning("BUTTON_PRESS_DARKENING", 0.75));
+        popups::kit::shadeButton(*timeLockOk, data::models::tuning("BUTTON_PRESS_DARKENING", 0.75));
     }
     timeLockTimer_ = platform::engine().timers.performWithDelay(
         1000,
@@ -602,7 +592,7 @@ void Application::timeTravel(bool force) {
             app->timeTraveling = false;
             if (app->timeLockOk) {
                 popups::setStartDisabled(*app->timeLockOk, false);
-                shadeButton(*app->timeLockOk, 1);
+                popups::kit::shadeButton(*app->timeLockOk, 1);
                 app->timeLockOk->setEnabled(true);
             }
         },

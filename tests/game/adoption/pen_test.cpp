@@ -16,6 +16,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/widgets/button.h"
 #include "platform/value/json.h"
+#include "platform/widgets/button.h"
 
 namespace {
 
@@ -356,9 +357,18 @@ TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
         r->judge();
         EXPECT_EQ(r->field->text().find('\xF0'), std::string::npos) << "the field keeps no character it cannot show";
     }
+    // The refused pay button shows darkened: its picture takes the shade.
+    r->field->setText("   ");
+    r->judge();
+    auto pay = std::dynamic_pointer_cast<platform::widgets::Button>(r->part("charmNext"));
+    ASSERT_TRUE(pay && pay->defaultView());
+    EXPECT_FALSE(pay->isEnabled());
+    EXPECT_LT(pay->defaultView()->fill().color.r, 1);
     r->field->setText("Pippa");
     r->judge();
     EXPECT_FALSE(r->part("tooShort")->isVisible());
+    EXPECT_TRUE(pay->isEnabled());
+    EXPECT_EQ(pay->defaultView()->fill().color.r, 1);
     r->popup->close(Value());
     run(400);
 }

@@ -275,6 +275,8 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     EXPECT_TRUE(app->timeTraveling);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 3 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
+    ASSERT_TRUE(app->timeLockOk->defaultView());
+    EXPECT_LT(app->timeLockOk->defaultView()->fill().color.r, 1) << "darkened while off";
     platform::engine().stepFrames(31);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 2 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
@@ -287,6 +289,7 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     platform::engine().stepFrames(56);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 0 " + L("seconds"));
     EXPECT_TRUE(app->timeLockOk->isEnabled());
+    EXPECT_EQ(app->timeLockOk->defaultView()->fill().color.r, 1);
     EXPECT_FALSE(app->timeTraveling);
     input.key("back", "down");
     input.key("back", "up");
