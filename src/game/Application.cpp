@@ -94,6 +94,11 @@ const char* Application::buildLine(double env) {
     return "LIVE BUILD v";
 }
 
+std::function<void(const Application&, const std::string&)>& Application::stepWatcher() {
+    static std::function<void(const Application&, const std::string&)> watcher;
+    return watcher;
+}
+
 void Application::init(const Value& options) {
     // 1. The build line.
     double envOption = options["env"].toNumber(ENV_LIVE);
@@ -172,6 +177,10 @@ void Application::init(const Value& options) {
     };
     manager->newHousePurchased = [weak] {
         if (auto app = weak.lock()) app->newHousePurchased = true;
+    };
+    // The models' analytics (purchases, growth, ...) go out through the application's table.
+    manager->analytics = [weak](const std::string& name, const Value& fields) {
+        if (auto app = weak.lock()) app->AT(name, fields);
     };
     audio = std::make_shared<addons::addonAudio>(
         platform::gameAudio(),
@@ -579,7 +588,8 @@ void Application::timeTravel(bool force) {
     timeLockOk = popup ? std::dynamic_pointer_cast<platform::widgets::Button>(popup->button("ok")) : nullptr;
     if (timeLockOk) {
         timeLockOk->setEnabled(false);
-        popups::kit::shadeButton(*timeLockOk, data::models::tuning("BUTTON_PRESS_DARKENING", 0.75));
+        const double dark = data::models::tuning("BUTTON_PRESS_DARKENING", 0.75);
+        timeLockOk->setFillColor(dark, dark, dark, 1);
     }
     timeLockTimer_ = platform::engine().timers.performWithDelay(
         1000,
@@ -592,7 +602,7 @@ void Application::timeTravel(bool force) {
             app->timeTraveling = false;
             if (app->timeLockOk) {
                 popups::setStartDisabled(*app->timeLockOk, false);
-                popups::kit::shadeButton(*app->timeLockOk, 1);
+                app->timeLockOk->setFillColor(1, 1, 1, 1);
                 app->timeLockOk->setEnabled(true);
             }
         },

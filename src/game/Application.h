@@ -120,6 +120,8 @@ public:
     bool timeTraveling = false;
     // What init did, in order (the build line, then one name per step).
     std::vector<std::string> initSteps;
+    // Called as each step of init ends, so a test sees what exists at that moment; unset in the game.
+    static std::function<void(const Application&, const std::string& step)>& stepWatcher();
     // The session table (APP.session: user, store, visiting, ...), the saved models' appSession().
     platform::Value session;
     // Findings of the saved game's opening, for the title screen.
@@ -147,6 +149,8 @@ public:
     void hideLoad(std::function<void()> callback = nullptr, double delayMs = 0);
     // While true the back key is ignored.
     bool isLoading() const;
+    // A switch that entered no view leaves the player where they were: the loading overlay goes.
+    void enteredNothing();
     // Refreshes the screen metrics.
     void onOrientation(const platform::Value& event) override;
     void startApp() override {}
@@ -270,7 +274,10 @@ private:
     // The local settings "music" and "sfx" as channel volumes.
     void applyVolumes();
     void onUserLoaded();
-    void step(const std::string& name) { initSteps.push_back(name); }
+    void step(const std::string& name) {
+        initSteps.push_back(name);
+        if (stepWatcher()) stepWatcher()(*this, name);
+    }
     platform::ListenerId specialListener_ = 0;
     platform::ListenerId rollbackListener_ = 0;
     platform::ListenerId errorListener_ = 0, keyListener_ = 0, friendListener_ = 0;

@@ -8,6 +8,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonTutorial.h"
+#include "game/comps/cloudLoad.h"
 #include "game/comps/sharesheetbutton.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
@@ -123,6 +124,14 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
 
     const bool isPrev = name == "PREV";
     const bool isNext = name == "NEXT";
+    if (!isPrev && !isNext) {
+        std::string why;
+        if (!canEnter(name, &why)) {
+            if (!why.empty()) Log::error("gotoView: cannot enter \"{}\": {}", name, why);
+            enteredNothing();
+            return;
+        }
+    }
     if (!isPrev) platform::runtime().dispatchEvent(tbl({{"name", "evtViewClosed"}, {"view", Value(currentView)}}));
     if (viewSwitches > 0 && audio) audio->cleanup();
     ++viewSwitches;
@@ -132,8 +141,11 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
     }
     auto before = currentView;
     qvl1100::qvApplicationBase::gotoView(name, args, transition, nohistory);
+    if (currentView == before) {  // the switch did not happen (logged)
+        enteredNothing();
+        return;
+    }
     if (isNext || isPrev) return;
-    if (currentView == before) return;  // the switch did not happen (an unknown view, logged)
 
     if (!notedPrevious && !args["noCollapse"].truthy()) {
         const ViewTier* group = findTier(name);
@@ -159,6 +171,11 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
         platform::runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}, {"view", v ? Value(v) : Value()}}));
     });
     if (reftracker) reftracker->clearCategories(Value(addons::categories::TEMP));
+}
+
+void Application::enteredNothing() {
+    // Whoever covered the screen for the switch waits for a view that never comes.
+    if (isLoading() || comps::cloudLoad::visible()) hideLoad();
 }
 
 bool Application::key(const Value& event) {

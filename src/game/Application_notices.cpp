@@ -11,6 +11,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/clock.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "platform/app/services.h"
@@ -34,7 +35,7 @@ std::string systemChars(size_t n) {
     return out;
 }
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 bool tutorialDone(const Application& app, bool absentCounts) {
     auto u = app.manager ? app.manager->sessionUser() : nullptr;
@@ -85,18 +86,18 @@ void Application::scheduleComeBackNotifications() {
         o.badge = 1;
         o.custom = tbl({{"comeback", n}});
         if (auto* notes = platform::notifications()) notes->schedule(duration, o);
-        m.setLSItem(key, now() + duration);
+        m.setLSItem(key, wallSeconds() + duration);
         return;
     }
 }
 
 bool Application::checkForComeBackAward() {
-    if (manager) session.set("timeAway", now() - manager->lastupdatetime);
+    if (manager) session.set("timeAway", wallSeconds() - manager->lastupdatetime);
     if (!manager || !tutorialDone(*this, true)) return false;
     for (int n : {2, 1}) {
         const std::string key = "comeBack" + std::to_string(n);
         const double due = manager->getLSItem(key, 0).toNumber(0);
-        if (due <= 0 || due > now()) continue;
+        if (due <= 0 || due > wallSeconds()) continue;
         const std::string base = "notifComeBack" + std::to_string(n);
         const double reward = data::models::tuning((base + "Reward").c_str(), n == 1 ? 50 : 100);
         // The setting is spent before the popup opens: a closed or lost popup cannot award twice.

@@ -1,5 +1,6 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -320,15 +321,24 @@ void qvApplicationBase::teardown() {
 
 namespace {
 
-// A view module can be built when the module table gives it a factory.
+// A view module can be built when the module table gives it a factory. A module that cannot be
+// loaded was logged by the loader; err says why otherwise (to be logged by the caller).
 bool viewAvailable(const std::string& path, std::string& err) {
-    Value mod = platform::modules().require(path, &err);
+    std::string loadError;
+    Value mod = platform::modules().require(path, &loadError);
     if (mod.get("new").isFunction()) return true;
-    if (err.empty()) err = "the module makes no objects";
+    if (!mod.isNil()) err = "the module makes no objects";
     return false;
 }
 
 }  // namespace
+
+bool qvApplicationBase::canEnter(const std::string& path, std::string* err) {
+    std::string why;
+    const bool ok = viewAvailable(path, why);
+    if (err) *err = why;
+    return ok;
+}
 
 void qvApplicationBase::gotoView(const std::string& name, Value options, Value transition, bool nohistory) {
     if (destroyed()) return;  // the view group is gone with the application
@@ -341,21 +351,27 @@ void qvApplicationBase::gotoView(const std::string& name, Value options, Value t
             Log::console("PREV(2): no history to go back to...");
             return;
         }
+        // The entries go only once the previous view is entered: a failed return leaves the
+        // player where they were, with their way back.
+        const auto kept = history;
+        const auto keptView = currentView;
         history.pop_back();
         while (!history.empty() && history.back().path == lastView) history.pop_back();
         if (history.empty()) {
             Log::console("PREV(1): no history to go back to...");
+            history = kept;
             return;
         }
         HistoryEntry top = history.back();
         gotoView(top.path, options.isTable() ? options : top.options, transition.truthy() ? transition : top.transition,
                  true);
+        if (currentView == keptView) history = kept;
         return;
     }
 
     std::string err;
     if (!viewAvailable(name, err)) {
-        Log::error("gotoView: cannot enter \"{}\": {}", name, err);
+        if (!err.empty()) Log::error("gotoView: cannot enter \"{}\": {}", name, err);
         return;
     }
     if (!options.isTable()) options = Value(Table::make());
@@ -398,9 +414,25 @@ void qvApplicationBase::gotoView(const std::string& name, Value options, Value t
             return {};
         });
     running_.push_back(r);
+    const auto previousView = currentView;
+    const auto previousLast = lastView;
+    const auto previousUpdated = view;
     view = t;
-    currentView = t->run();
+    auto made = t->run();
     clearArgs();
+    // A transition may end inside run (a break transition whose old view stops at once); when its
+    // new view could not be made, the view left was entered again meanwhile.
+    const bool ended = std::none_of(running_.begin(), running_.end(), [&t](const Running& x) { return x.transition == t; });
+    if (made || !ended) currentView = made;
+    if (!ended && t->buildFailed && previousView) {
+        // The new view could not be built (logged) and the old one is going: the old one is entered
+        // again once the transition ends; until then the player stays where they were.
+        if (!nohistory && !history.empty() && history.back().path == name) history.pop_back();
+        lastView = previousLast;
+        currentView = previousView;
+        view = previousUpdated;
+        rebuildOnDone_ = t.get();
+    }
 }
 
 void qvApplicationBase::onTransitionDone(const Value& report) {
@@ -410,15 +442,30 @@ void qvApplicationBase::onTransitionDone(const Value& report) {
             t = std::dynamic_pointer_cast<qvTransitionBase>(qvl1000::ownerOf(*target));
     }
     view = report.get("view").as<qvViewBase>();
+    // A new view that could not be made: at once (its entry is gone already) or once the old view
+    // was off (a break transition: its entry goes now).
+    const bool rebuild = t && t->buildFailed;
+    if (rebuild && t.get() != rebuildOnDone_ && history.size() > 1 && history.back().path == t->vinPath) {
+        history.pop_back();
+        lastView = history.back().path;
+    }
+    if (t && t.get() == rebuildOnDone_) rebuildOnDone_ = nullptr;
+    bool found = false;
     for (auto it = running_.begin(); it != running_.end(); ++it) {
         if (it->transition != t) continue;
         Running r = *it;
         running_.erase(it);
         if (r.transition->ui && r.doneListener) r.transition->ui->removeEventListener(r.doneListener);
         r.transition->destroy();
-        return;
+        found = true;
+        break;
     }
-    if (t) t->destroy();
+    if (!found && t) t->destroy();
+    if (rebuild && !history.empty()) {
+        HistoryEntry top = history.back();
+        currentView = nullptr;
+        gotoView(top.path, top.options, top.transition, true);
+    }
 }
 
 std::optional<std::string> qvApplicationBase::getTopViewInStack(int offset, bool strip) const {

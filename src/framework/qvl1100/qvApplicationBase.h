@@ -125,10 +125,15 @@ public:
 
     // ---- Navigation ----
     // name: a view's module path, "NEXT" or "PREV". transition: a module path or {path, args};
-    // nil for the default. An unknown view or transition path is logged and changes nothing.
+    // nil for the default. An unknown view or transition path is logged and changes nothing (a
+    // "PREV" keeps its history); a view that cannot be built is logged, and the view left is
+    // entered again once the old one has gone.
     virtual void gotoView(const std::string& name, platform::Value options = {}, platform::Value transition = {},
                           bool nohistory = false);
     void onTransitionDone(const platform::Value& report);
+    // Whether a view's module path names a module that makes views. A module that cannot be loaded
+    // is logged by the loader (err stays empty); err says why not otherwise, for the caller to log.
+    static bool canEnter(const std::string& path, std::string* err = nullptr);
     // Path of the entry at count + offset (from 1); with strip only the part after the last ".".
     std::optional<std::string> getTopViewInStack(int offset = 0, bool strip = false) const;
     bool isViewInStack(std::string_view text) const;
@@ -158,6 +163,8 @@ protected:
         platform::ListenerId doneListener = 0;
     };
     std::vector<Running> running_;
+    // A transition whose new view could not be built: when it ends, the view left is entered again.
+    const qvl1000::qvTransitionBase* rebuildOnDone_ = nullptr;
     platform::ListenerId frameListener_ = 0;
     platform::ListenerId systemListener_ = 0;
     platform::ListenerId orientationListener_ = 0;

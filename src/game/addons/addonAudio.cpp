@@ -199,4 +199,9 @@ void addonAudio::debugstats() const {
     Log::info("Used Channels: {}", c.used);
 }
 
+int playSound(const std::string& name, const Value& options) {
+    auto& audio = addonAudio::service();
+    return audio ? audio->play(name, options) : 0;
+}
+
 }  // namespace addons

@@ -98,4 +98,7 @@ private:
     std::set<std::string> streams_;
 };
 
+// Plays a sound on the game's service; nothing before the application has set it.
+int playSound(const std::string& name, const platform::Value& options = {});
+
 }  // namespace addons

@@ -44,8 +44,11 @@ DialogPtr build(const Value& what, Value options) {
     if (what.isNil()) {
         d = comps::dialogBase::create(options);
     } else if (what.isString()) {
-        d = qvl1000::classes().createAs<comps::dialogBase>(comps::dialogPath(what.str()), options);
-        if (!d) Log::error("openDialog: the dialog \"{}\" could not be built", what.str());
+        const std::string path = comps::dialogPath(what.str());
+        // One line for a name no dialog has; the registry tells why a known one made nothing.
+        if (!qvl1000::classes().has(path)) Log::error("openDialog: no dialog is named \"{}\"", what.str());
+        else if (!(d = qvl1000::classes().createAs<comps::dialogBase>(path, options)))
+            Log::error("openDialog: the dialog \"{}\" could not be built", what.str());
     } else if ((d = what.as<comps::dialogBase>())) {
         if (d->ui) layer->insert(d->ui);
     } else {

@@ -4,6 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/zaririactor.h"
+#include "game/util/numbers.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"
@@ -18,8 +19,8 @@ constexpr const char* kTransform[] = {"x", "y", "xScale", "yScale", "rotate"};
 constexpr const char* kLists[] = {"body", "mouth", "lefteye", "righteye"};
 constexpr const char* kEyeParts[] = {"shape", "pupil", "highlight"};
 
-bool finite(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
-double num(const Value& v, double d = 0) { return finite(v) ? v.toNumber() : d; }
+using util::finite;
+using util::num;
 
 bool hasNumbers(const Value& entry, bool withState) {
     if (!entry.isTable()) return false;

@@ -3,6 +3,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/widgets/button.h"
+#include "game/tutorial/deliveryHandler.h"
 #include "game/tutorial/storeWelcome.h"
 #include "platform/core/log.h"
 
@@ -33,6 +34,7 @@ std::shared_ptr<addonTutorial> addonTutorial::create() {
     t->shelfGroup = platform::display::newGroup();
     t->frameListener_ = platform::runtime().addEventListener("enterFrame", std::shared_ptr<platform::EventListener>(t));
     t->welcome = tutorial::storeWelcome::create();
+    t->delivery = tutorial::deliveryHandler::create();
     return t;
 }
 
@@ -73,6 +75,7 @@ void addonTutorial::unlockControls() {
 
 void addonTutorial::destroy() {
     if (welcome) welcome->destroy();
+    if (delivery) delivery->destroy();
     if (frameListener_) platform::runtime().removeEventListener(frameListener_);
     frameListener_ = 0;
     if (layer) layer->removeSelf();

@@ -13,6 +13,7 @@
 #include "platform/value/value.h"
 
 namespace tutorial {
+class deliveryHandler;
 class storeWelcome;
 }
 
@@ -34,6 +35,8 @@ public:
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
     // The stores' welcome tips (until the rule table exists).
     std::shared_ptr<tutorial::storeWelcome> welcome;
+    // The shop-keeper's deliveries (until the rule table exists).
+    std::shared_ptr<tutorial::deliveryHandler> delivery;
 
     // Locks the game's controls (the back key is ignored; the current view's pinch zoom and
     // gestures are switched off) and unlocks them (what was switched off comes back). A second

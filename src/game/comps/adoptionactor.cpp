@@ -14,6 +14,7 @@
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmoods.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -28,7 +29,7 @@ constexpr const char* kBodyDir = "art/eggmain/body/";
 constexpr double kBodyScale = 0.9090909, kOutlineScale = 0.89;
 constexpr int kStage = 1;  // the face's growth stage
 
-double num(const Value& v, double d) { return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : d; }
+using util::num;
 
 platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     auto g = disp::newGroup(parent);

@@ -7,9 +7,11 @@
 #include "platform/display/display.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
+#include "game/Application.h"
 #include "game/art/sheets.h"
 #include "game/data/balancing.h"
 #include "game/data/critters/critterData.h"
+#include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/random.h"
 #include "game/vfx/sparkleEffect.h"
@@ -48,6 +50,21 @@ void critter::init(const Value& options) {
         auto target = hires && sprite ? sprite : std::static_pointer_cast<platform::DisplayObject>(hitbox);
         sparkle = vfx::sparkleEffect::create(g, target, 4, 12, hires ? 3.6 : 2.4);
     }
+    // The developer menu's "hitbox" setting shows the touch areas (development builds only).
+    auto app = game::APP();
+    if (app && app->env >= game::Application::ENV_DEV && app->manager && app->manager->getLSItem("hitbox", false).truthy()) {
+        hitbox->setFillColor(1, 0, 1, 0.4);
+        hitbox->setVisible(true);
+    }
+}
+
+std::shared_ptr<critter> critter::clone(const platform::GroupPtr& parent) const {
+    Value o = platform::tbl({{"data", data}, {"def", def}, {"hires", false}, {"x", x}, {"y", y}});
+    if (parent) o.set("parent", Value(std::static_pointer_cast<platform::Object>(parent)));
+    auto c = create(o);
+    if (c) c->imageScale = imageScale;
+    if (c && c->sprite && imageScale != 1) c->refreshImage();
+    return c;
 }
 
 void critter::teardown() {
@@ -186,9 +203,13 @@ void critter::resetHitbox() {
 
 void critter::cutoutHitbox(const platform::DisplayObjectPtr& s) {
     if (!hitbox || !s) return;
-    hitbox->setWidth(s->contentWidth() * 0.9);
-    hitbox->setHeight(s->contentHeight() * 0.9);
-    hitbox->setY(s->y() - s->contentHeight() / 2);
+    // In the creature's own units: content sizes would count a zoomed scene's scale, which the hit
+    // box, a sibling of the silhouette, gets again from the same parents.
+    const double w = s->width() * std::fabs(s->xScale()), h = s->height() * std::fabs(s->yScale());
+    hitbox->setScale(1, 1);
+    hitbox->setWidth(w * 0.9);
+    hitbox->setHeight(h * 0.9);
+    hitbox->setY(s->y() - h / 2);
     s->setFillEffect(std::string());
     if (sparkle) sparkle->updateTarget(hitbox);
 }

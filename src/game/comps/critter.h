@@ -54,6 +54,9 @@ public:
     // Options: data, def, hires and the sprite base's (x, y, parent ...).
     void init(const platform::Value& options) override;
 
+    // A new low-resolution creature of the same record and row at the same x and y, its ui in the
+    // group when one is given (on the stage otherwise).
+    std::shared_ptr<critter> clone(const platform::GroupPtr& parent = nullptr) const;
     void removeImage();
     void refreshImage();
     // The image the creature should show now, inserted into the group when one is given.

@@ -5,6 +5,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -25,9 +26,7 @@ using platform::Value;
 
 namespace {
 
-void okPopup(const std::string& title, const std::string& body) {
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})}, {"body", tbl({{"text", body}})}}));
-}
+using comps::hud::okPopup;
 
 }  // namespace
 

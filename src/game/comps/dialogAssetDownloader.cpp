@@ -3,6 +3,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/util/l10n.h"
+#include "game/util/later.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 
@@ -20,11 +21,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 void dialogAssetDownloader::later(std::function<void(dialogAssetDownloader&)> fn) {
-    std::weak_ptr<dialogAssetDownloader> weak = std::static_pointer_cast<dialogAssetDownloader>(shared_from_this());
-    platform::engine().timers.performWithDelay(100, [weak, fn](const Value&) {
-        auto d = weak.lock();
-        if (d && !d->destroyed()) fn(*d);
-    });
+    util::later(std::static_pointer_cast<dialogAssetDownloader>(shared_from_this()), 100, std::move(fn));
 }
 
 std::string dialogAssetDownloader::packagePath() const {

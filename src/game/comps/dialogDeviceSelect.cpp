@@ -18,7 +18,7 @@ namespace {
 
 const platform::Color kViolet{49 / 255.0, 47 / 255.0, 117 / 255.0, 1};
 
-double tune(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 platform::TextObjectPtr centredText(const platform::GroupPtr& parent, const std::string& text, double size) {
     platform::TextOptions to;
@@ -56,7 +56,7 @@ void dialogDeviceSelect::init(const Value& options) {
 bool dialogDeviceSelect::createBody(const Value& options) {
     if (!dialogBase::createBody(options)) return false;
     auto& as = AS();
-    const double boxY = tune("CLOUDSAVE_DEVICESELECT_SELECTION_BOX_Y", 330);
+    const double boxY = tuning("CLOUDSAVE_DEVICESELECT_SELECTION_BOX_Y", 330);
     box = platform::display::newImage(gui, "art/global_assets/misc_panels/bx_text_large.png");
     box->name = "selectionBox";
     box->setPosition(as.w50, boxY);
@@ -87,12 +87,12 @@ bool dialogDeviceSelect::createBody(const Value& options) {
 
     deviceText = platform::display::newGroup(gui);
     deviceText->name = "deviceText";
-    deviceName = centredText(deviceText, "", tune("CLOUDSAVE_DEVICE_FONTSIZE", 32));
+    deviceName = centredText(deviceText, "", tuning("CLOUDSAVE_DEVICE_FONTSIZE", 32));
     deviceName->name = "name";
     deviceName->setPosition(as.w50, boxY);
-    deviceDate = centredText(deviceText, "", tune("CLOUDSAVE_SAVEDATE_FONTSIZE", 24));
+    deviceDate = centredText(deviceText, "", tuning("CLOUDSAVE_SAVEDATE_FONTSIZE", 24));
     deviceDate->name = "date";
-    thisOneText = centredText(gui, L("CLOUDSAVE_THIS_ONE"), tune("CLOUDSAVE_THISONE_FONTSIZE", 34));
+    thisOneText = centredText(gui, L("CLOUDSAVE_THIS_ONE"), tuning("CLOUDSAVE_THISONE_FONTSIZE", 34));
     thisOneText->name = "thisOne";
     thisOneText->setPosition(as.w50, boxY);
     deviceDate->setPosition(as.w50, boxBottom + 14 + deviceDate->height() / 2);

@@ -20,6 +20,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
+#include "game/util/clock.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/util/textBox.h"
@@ -113,7 +114,7 @@ std::string argText(Arg a, const Value& user, const Value& eggName, const Value&
     return "";
 }
 
-double nowSeconds() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 const platform::Color kLineColor{241 / 255.0, 226 / 255.0, 193 / 255.0, 1};
 const platform::Color kBrown{127 / 255.0, 71 / 255.0, 68 / 255.0, 1};
@@ -297,7 +298,7 @@ bool dialogEggActivityFeed::createBody(const Value&) {
         subtitle->setPosition(background->x(), headBottom + 1 + subtitle->contentBounds().height() / 2);
     }
     if (!back) buildTakeButton();
-    egg->data.set("lastFeedCheck", nowSeconds());
+    egg->data.set("lastFeedCheck", wallSeconds());
     egg->dirty = true;
     platform::runtime().dispatchEvent(tbl({{"name", "evtPopupOpened"}}));
     return true;

@@ -327,6 +327,14 @@ void dialogHatch::teardown() {
     if (scene) scene->destroy();
     process = nullptr;
     scene = nullptr;
+    // The hatch's own creature goes with it (the backyard draws its own of the egg), also when
+    // the hatch is left midway or the game quits.
+    if (critter) {
+        Value session = data::models::appSession();
+        if (session["critter"].as<comps::critter>() == critter) session.set("critter", Value());
+        critter->destroy();
+    }
+    critter = nullptr;
     online::createMultiplayerUpdateTimers();
     dialogBase::teardown();
 }

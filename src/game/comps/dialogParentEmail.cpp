@@ -4,6 +4,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/socialActions.h"
@@ -19,16 +20,7 @@ using platform::Value;
 
 namespace {
 
-// An Ok popup whose button runs `onOk`.
-void okPopup(const char* title, const char* body, std::function<void()> onOk) {
-    Value ok = tbl({{"onRelease", platform::fn([onOk](const platform::Args&) -> Value {
-                         if (onOk) onOk();
-                         return {};
-                     })}});
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(title)}})},
-                                    {"body", tbl({{"text", L(body)}})},
-                                    {"buttons", tbl({{"ok", ok}})}}));
-}
+using comps::hud::okPopup;
 
 }  // namespace
 

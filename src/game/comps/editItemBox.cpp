@@ -7,6 +7,7 @@
 #include "framework/utils/InputFocusManager.h"
 #include "game/comps/ItemBase.h"
 #include "game/comps/zaririactor.h"
+#include "game/util/numbers.h"
 #include "platform/display/shapes.h"
 
 namespace comps {
@@ -18,7 +19,7 @@ namespace focus = utils::InputFocusManager;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-double num(const Value& v, double fallback = 0) { return v.isNumber() ? v.toNumber() : fallback; }
+using util::num;
 // The angle of (x, y) in degrees, from 0 up to 360.
 double angleOf(double x, double y) {
     double a = std::atan2(y, x) * 180 / kPi;

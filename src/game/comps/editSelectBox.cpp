@@ -9,6 +9,7 @@
 #include "game/comps/clothslotspots.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelOwner.h"
+#include "game/util/numbers.h"
 #include "platform/core/engine.h"
 
 namespace comps {
@@ -19,8 +20,8 @@ namespace display = platform::display;
 namespace focus = utils::InputFocusManager;
 
 namespace {
-double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
-double num(const Value& v, double fallback = 0) { return v.isNumber() ? v.toNumber() : fallback; }
+using data::models::tuning;
+using util::num;
 Value copyList(const Value& list) {
     Value out = platform::arr({});
     if (list.isTable())

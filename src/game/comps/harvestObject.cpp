@@ -10,6 +10,7 @@
 #include "platform/display/image.h"
 #include "platform/display/shapes.h"
 #include "game/art/sheets.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/critterBubble.h"
 #include "game/comps/rewardicon.h"
 #include "game/data/harvestData.h"
@@ -18,6 +19,7 @@
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/vfx/flyOutAnimation.h"
+#include "game/widgets/infobubble.h"
 
 namespace comps {
 
@@ -106,27 +108,32 @@ std::shared_ptr<harvestObject> harvestObject::create(const Options& o) {
         r->setVisible(false);
         r->setHitTestable(true);
         std::weak_ptr<harvestObject> weak = t;
+        // A tap carries no touch id; the touch that began here names it.
+        r->addEventListener("touch", [weak](const Value& e) {
+            if (auto self = weak.lock(); self && e["phase"].toString() == "began")
+                self->touchBegan_ = platform::tbl({{"id", e["id"]},
+                                                   {"x", e["x"]},
+                                                   {"y", e["y"]},
+                                                   {"ms", platform::engine().clock.platformMs()}});
+            return Value(false);
+        });
         r->addEventListener("tap", [weak](const Value&) {
-            if (auto self = weak.lock()) self->tap();
+            if (auto self = weak.lock()) self->tap(self->touchBegan_);
             return Value(true);
         });
     }
-    // The time-left bubble: hidden until a tap on the growing tree.
-    t->bubble = display::newGroup(o.parent);
-    auto bg = display::newRoundedRect(t->bubble, 0, 0, 220, 70, 14);
-    bg->setFillColor(1, 0.965, 0.894);
-    bg->setStrokeColor(0.231, 0.165, 0.302);
-    bg->setStrokeWidth(3);
-    t->bubbleText = util::textBox::createFormattedText(
-        platform::tbl({{"text", " "},
-                       {"parent", t->bubble},
-                       {"width", 200},
-                       {"fonts", platform::tbl({{"regular", "Andes"}, {"bold", "AndesExtraBold"}})},
-                       {"fontSize", 18},
-                       {"fontColor", platform::arr({0, 0, 0})},
-                       {"align", "center"}}));
-    t->bubble->setAlpha(0);
+    // The time-left bubble: hidden until a tap on the growing tree; it closes itself after a while,
+    // on a tap on it and on a touch that begins outside it.
+    t->info = widgets::InfoBubble::create(platform::tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(o.parent))},
+                                                         {"hidden", true},
+                                                         {"tooltip", true},
+                                                         {"hideWhenFaded", true},
+                                                         {"target", Value(std::static_pointer_cast<platform::Object>(t->group))}}));
+    t->bubble = t->info->ui();
+    t->bubble->name = "harvestBubble";
     t->bubble->setVisible(false);
+    // Taps on the bubble end here: the tree beneath listens to taps.
+    t->bubble->addEventListener("tap", [](const Value&) { return Value(true); });
     return t;
 }
 
@@ -184,12 +191,15 @@ void harvestObject::setStamp(double t) {
     o_.user->dirty = true;  // the stamp reaches the next save with the coins
 }
 
-void harvestObject::tap() {
+void harvestObject::tap(const Value& touchBegan) {
     if (scenery || !isEnabled) return;
     if (state == kGrowing && timeLeft(stamp(), wallNow(), readyTime) <= 0) state = kReady;  // came due meanwhile
     if (state == kGrowing) {
-        // A tap while the bubble is open only closes it, silently.
-        if (bubble && bubble->isVisible() && bubble->alpha() > 0) {
+        // The touch that closed the open bubble (it began outside the bubble) only closes it, silently.
+        if (info && touchBegan.isTable() &&
+            info->closedByTouch(touchBegan["id"], touchBegan["x"].toNumber(), touchBegan["y"].toNumber(), touchBegan["ms"].toNumber()))
+            return;
+        if (bubbleOpen()) {
             closeBubble();
             return;
         }
@@ -204,24 +214,42 @@ void harvestObject::tap() {
     if (coinGroup) platform::engine().transitions.to(coinGroup, {{"alpha", 0}}, {});
 }
 
+bool harvestObject::bubbleOpen() const {
+    return info && bubble && bubble->isVisible() && !info->fadeout && (bubble->alpha() > 0 || info->fadein);
+}
+
 void harvestObject::closeBubble() {
-    if (!bubble) return;
-    platform::engine().transitions.cancel(bubble);
-    bubble->setAlpha(0);
-    bubble->setVisible(false);
+    if (info) info->fadeOut();
 }
 
 void harvestObject::displayInfoBubble() {
-    if (!bubble || !bubbleText) return;
+    if (!info || !bubble) return;
     double left = timeLeft(stamp(), wallNow(), readyTime);
     std::string text = critterBubble::timeText(left, L("NESTARA_DR_HOUR_SUFFIX"), L("NESTARA_DR_MINUTE_SUFFIX"));
-    bubbleText->text = util::formatv(L("HARVEST_TIME_REMAINING"), text);
-    bubbleText->forceRefresh();
-    double h = group->contentHeight();
-    bubble->setPosition(group->x() - 55, std::max(group->y() - h / 2 - 35, 35.0));
-    bubble->setVisible(true);
+    info->setText(platform::tbl({{"text", util::formatv(L("HARVEST_TIME_REMAINING"), text)},
+                                 {"fonts", platform::tbl({{"regular", "Andes"}, {"bold", "AndesExtraBold"}})},
+                                 {"fontSize", 18},
+                                 {"fontColor", platform::arr({0, 0, 0})},
+                                 {"strokeWidth", 0},
+                                 {"width", 200},
+                                 {"align", "center"}}));
+    bubbleText = info->text;
+    // Above the tree, a quarter of the bubble to the left, never above the screen's top edge. In
+    // the host's units (the bubble is not scaled in it); the top edge is the screen's, turned into
+    // them, so a scrolled or zoomed host keeps the bubble in view.
+    auto parent = group->parent();
+    double k = 1;  // host units per screen point
+    if (parent) {
+        const auto a = parent->contentToLocal(0, 0), b = parent->contentToLocal(0, 100);
+        if (b.y != a.y) k = std::fabs(b.y - a.y) / 100;
+    }
+    const double bw = info->bg->width(), bh = info->bg->height();
+    double y = group->y() - group->contentHeight() * k / 2 - bh / 2;
+    if (parent) y = std::max(y, parent->contentToLocal(0, AS().screen.top + bh / k / 2).y);
+    bubble->setPosition(group->x() - bw / 4, y);
+    info->cancelFadeOut();
     bubble->toFront();
-    platform::engine().transitions.to(bubble, {{"alpha", 1}}, {});
+    info->fadeIn();
 }
 
 std::string harvestObject::addReward() {

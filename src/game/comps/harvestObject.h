@@ -18,6 +18,10 @@
 #include "platform/value/value.h"
 #include "game/util/textBox.h"
 
+namespace widgets {
+class InfoBubble;
+}
+
 namespace data::models {
 class modelUser;
 class modelHouse;
@@ -58,16 +62,22 @@ public:
     int state = kGrowing;
     double readyTime = 24;
     platform::GroupPtr coinGroup;
+    // The time-left bubble: an info bubble (tooltip) in the host's group whose tail points at the
+    // tree; `bubble` is its group, `bubbleText` its current text.
+    std::shared_ptr<widgets::InfoBubble> info;
     platform::GroupPtr bubble;
     std::shared_ptr<util::textBox::FormattedText> bubbleText;
     bool isEnabled = true;
     bool scenery = false;
     platform::Value settings;
 
-    // A tap on the tree (the hit area's release).
-    void tap();
+    // A tap on the tree (the hit area's), with the touch that began on it {id, x, y, ms} (nil when
+    // the tap came from no touch).
+    void tap(const platform::Value& touchBegan = {});
     void displayInfoBubble();
     void closeBubble();
+    // Open: shown and not fading out.
+    bool bubbleOpen() const;
     // Pays a harvest; the extra reward given ("charms", an id or "").
     std::string addReward();
     double stamp() const;
@@ -78,6 +88,7 @@ private:
     void showIcon(const std::string& what, double delay);
     platform::Value stampRecord() const;
     Options o_;
+    platform::Value touchBegan_;  // the touch that began on the tree last: {id, x, y, ms}
     std::shared_ptr<class rewardicon> holder_;  // draws a food's icon while it flies
 };
 

@@ -26,6 +26,7 @@ void gotoCharmStore(const platform::Value& returnArgs = {});
 // A message popup of the engine's Ok template (texts are keys); onOk runs on OK or an outside tap.
 void okPopup(const std::string& title, const std::string& body, const std::string& icon = "",
              std::function<void()> onOk = {});
+void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk);
 // The same with a body already formatted.
 void okPopupText(const std::string& title, const std::string& bodyText, const std::string& icon = "",
                  std::function<void()> onOk = {});

@@ -6,6 +6,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/storeBuy.h"
+#include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -245,7 +246,8 @@ void infoPanel::purchase() {
     auto s = data::models::appSession();
     s.set(kKeptQuantity, pcount);
     s.set(kKeptItem, item->id);
-    auto user = data::models::sessionUser();
+    // The dialog's source is the house's purse; it adds the player's own coins itself.
+    auto house = data::models::sessionHouse();
     std::weak_ptr<infoPanel> weak = std::static_pointer_cast<infoPanel>(shared_from_this());
     auto pic = item->getIcon(nullptr, true);
     auto opened = addons::addonDialog::openDialog(
@@ -253,7 +255,7 @@ void infoPanel::purchase() {
         tbl({{"coinsource", "house"},
              {"itemsrc", Value(std::static_pointer_cast<platform::Object>(pic))},
              {"cost", total},
-             {"total", user ? user->getCoins() : 0.0},
+             {"total", house ? house->getCoins() : 0.0},
              {"callback", platform::fn([weak](const platform::Args& a) -> Value {
                   if (auto p = weak.lock(); p && !p->destroyed()) p->onBuyConfirm(a.size() > 0 ? a[0] : Value(), a.size() > 1 ? a[1].toString("") : "");
                   return {};

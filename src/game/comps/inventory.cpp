@@ -8,6 +8,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/Application.h"
+#include "game/addons/addonAudio.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/sceneServices.h"
@@ -51,6 +52,10 @@ void setLsItem(const std::string& key, const Value& v) {
     if (auto a = app(); a && a->manager) a->manager->setLSItem(key, v);
 }
 
+// The egg's lean towards the shelf: the actor's own direction, which only the backyard's runaway
+// eggs set; unset, the egg leans over to +40 degrees.
+constexpr bool kLeanRight = false;
+
 bool prefHas(const Value& pref, const std::string& cat) {
     if (pref.isString()) return pref.str() == cat;
     if (!pref.isTable()) return false;
@@ -65,6 +70,18 @@ std::vector<std::string> names(const Value& v) {
     if (v.isString()) out.push_back(v.str());
     else if (v.isTable())
         for (size_t i = 1; i <= v.table()->length(); ++i) out.push_back(v[static_cast<int>(i)].toString());
+    return out;
+}
+
+// A food's categories: the item tables keep them as a set ({fruit = 1, orange = 1}); a list of
+// names is read too.
+std::vector<std::string> categoryNames(const Value& cats) {
+    std::vector<std::string> out = names(cats);
+    if (cats.isTable())
+        cats.table()->forEach([&](const Value& k, const Value& v) {
+            if (k.isString() && v.truthy()) out.push_back(k.str());
+            return true;
+        });
     return out;
 }
 
@@ -116,9 +133,11 @@ void inventory::init(const Value& options) {
     tapholddist = md * md;
     invDragCloseX = B("invDragCloseX").toNumber(560);
 
-    for (const char* s : {"tab", "invalid_action", "swoosh2", "uibeep", "purchase_confirmation_charms",
-                          "purchase_confirmation_coins"})
-        (void)s;  // the audio service loads interface sounds on first play
+    // Loaded with the shelf: the first tab or purchase plays without a load in its frame.
+    if (auto app = game::APP(); app && app->audio)
+        for (const char* s : {"tab", "invalid_action", "swoosh2", "uibeep", "purchase_confirmation_charms",
+                              "purchase_confirmation_coins"})
+            app->audio->loadSound(s);
 
     tabsBack = display::newGroup(g);
     tabsBack->name = "tabsBack";
@@ -713,7 +732,7 @@ void inventory::closeInfo(const Value& options) {
     if (auto egg = session()["egg"].as<data::models::modelEgg>()) {
         if (auto actor = egg->getActor()) {
             actor->setMood("default");
-            actor->poseInv(true);
+            actor->poseInv(kLeanRight);
         }
     }
     popup->close(options);
@@ -733,7 +752,7 @@ void inventory::foodReaction(const ItemPtr& item, bool lookForm) {
     if (!egg || !cats.isTable() || !egg->data.isTable()) return;
     Value like = egg->data.path("basePref.like"), dislike = egg->data.path("basePref.dislike");
     bool liked = false, disliked = false;
-    for (const auto& c : names(cats)) {
+    for (const auto& c : categoryNames(cats)) {
         liked = liked || prefHas(like, c);
         disliked = disliked || prefHas(dislike, c);
     }
@@ -745,7 +764,7 @@ void inventory::foodReaction(const ItemPtr& item, bool lookForm) {
     else if (verdict == "dislike") actor->setMood("disgusted");
     else if (lookForm) actor->setMood("default");
     else return;
-    actor->poseInv(true);
+    actor->poseInv(kLeanRight);
 }
 
 // ---- Touches and drags ----

@@ -69,7 +69,8 @@ const platform::ImageSheetPtr& glyphSheet() {
     return sheet;
 }
 
-double nowSeconds() { return std::floor(platform::engine().clock.platformMs() / 1000); }
+// Wall-clock seconds, as the egg's `created` is: a forced timer then reads ready at once.
+double nowSeconds() { return std::floor(platform::engine().clock.wallSeconds()); }
 
 }  // namespace
 

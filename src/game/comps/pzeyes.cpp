@@ -8,6 +8,7 @@
 #include "game/data/eggmoods.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/dataoverride.h"
+#include "game/util/numbers.h"
 #include "game/util/random.h"
 #include "platform/core/log.h"
 #include "platform/core/modules.h"
@@ -44,7 +45,7 @@ bool plainFileName(const std::string& f) {
     return !f.empty() && f.find('/') == std::string::npos && f.find('\\') == std::string::npos && f.find("..") == std::string::npos;
 }
 
-double num(const Value& v, double fallback) { return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback; }
+using util::num;
 
 bool isBlinkState(const std::string& s) { return s == "blink_sleeping" || s == "blink_neutral" || s == "blink_poke"; }
 

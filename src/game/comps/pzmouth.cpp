@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/eggmoods.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "platform/display/display.h"
 
 namespace comps {
@@ -13,7 +14,7 @@ using platform::Value;
 namespace disp = platform::display;
 
 namespace {
-double num(const Value& v, double fallback) { return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback; }
+using util::num;
 
 platform::ImageSheetPtr sheetOf(const Value& img) {
     if (auto s = img.as<platform::ImageSheet>()) return s;

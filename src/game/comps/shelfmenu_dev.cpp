@@ -24,6 +24,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
 #include "game/online/socialActions.h"
+#include "game/util/clock.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
 #include "game/util/random.h"
@@ -216,7 +217,7 @@ std::vector<std::shared_ptr<data::models::modelEgg>> allEggs() {
     return out;
 }
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 void save() {
     if (auto app = game::APP(); app && app->manager) app->manager->saveAll(true);
@@ -383,7 +384,7 @@ std::vector<DevButton> buttons() {
                      s.hit(on ? "Nestara version incompatibility enabled" : "Nestara version incompatibility disabled");
                  }});
     b.push_back({"Force MP Egg send/take locks", -400, 480, [](ShelfMenu&) {
-                     const double t = now();
+                     const double t = wallSeconds();
                      for (auto& e : allEggs()) {
                          e->data.set(Value("sendEggTime"), t + data::models::tuningValue("MP_SEND_EGG_DELAY").toNumber(3600));
                          e->data.set(Value("takeEggTime"), t + data::models::tuningValue("MP_TAKE_EGG_DELAY").toNumber(3600));
@@ -424,7 +425,7 @@ std::vector<DevButton> buttons() {
     b.push_back({"Next day weather", -400, 900, [](ShelfMenu&) {
                      auto app = game::APP();
                      if (!app) return;
-                     const double t = now();
+                     const double t = wallSeconds();
                      app->debugWeatherDate = (app->debugWeatherDate > 0 ? app->debugWeatherDate : t) + 86400;
                      const auto date = addons::addonEnvEffects::getDate(true, app->debugWeatherDate - t);
                      const std::string weather = addons::addonEnvEffects::getWeatherData(date).weather;
@@ -468,7 +469,7 @@ std::vector<DevButton> buttons() {
     // Acts on release, and moves the files aside: a touch that begins a scroll of the shelf must
     // never cost the player the save.
     b.push_back({"SES", 215, 360, [](ShelfMenu& s) {
-                     auto moved = shelfdev::moveSessionAside(now());
+                     auto moved = shelfdev::moveSessionAside(wallSeconds());
                      s.hit(moved.empty() ? "No session files" : "Session files moved aside");
                  }, true});
     // Only for a player with an online name: a gift to the player's own name, and the gift list read
@@ -518,7 +519,7 @@ std::vector<DevButton> buttons() {
                      u->generateNewsMessage(tbl({{"subject", "Debug Message"},
                                                  {"content", "Debug message content"},
                                                  {"items", platform::arr({tbl({{"item", "fdtangelo"}, {"quantity", 1}})})},
-                                                 {"expiry", now() + 30}}));
+                                                 {"expiry", wallSeconds() + 30}}));
                      save();
                  }});
     b.push_back({"Stickers", 300, 750, [](ShelfMenu&) {

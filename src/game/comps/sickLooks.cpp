@@ -30,7 +30,7 @@ namespace physics = platform::physics;
 namespace {
 
 double appTime() { return platform::engine().timers.now(); }
-double tuning(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 }  // namespace
 

@@ -26,9 +26,11 @@ void charge(data::models::modelUser& user, bool charms, double amount) {
     else user.adjustCoins(tbl({{"coins", -amount}}));
 }
 
-void finish(data::models::modelUser& user, const std::string& id, const Outcome& o) {
+// announce false: nothing was charged (a free pack), so no purchase is reported.
+void finish(data::models::modelUser& user, const std::string& id, const Outcome& o, bool announce = true) {
     user.dirty = true;
     user.save(true);
+    if (!announce) return;
     const double eggs = static_cast<double>(user.numEggs());
     data::models::analytics("purchase", tbl({{"item", id},
                                              {"cost", o.charged},
@@ -165,7 +167,7 @@ Outcome buyPack(ItemBase& pack, bool holdPurchases) {
     o.charged = price;
     charge(*user, o.charms, price);
     o.result = Result::Bought;
-    finish(*user, pack.id, o);
+    finish(*user, pack.id, o, price > 0);
     return o;
 }
 

@@ -17,11 +17,9 @@ namespace disp = platform::display;
 
 namespace {
 
-double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
-void play(const char* sound) {
-    if (auto app = game::APP(); app && app->audio) app->audio->play(sound);
-}
+using addons::playSound;
 
 double dist2(double ax, double ay, double bx, double by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); }
 
@@ -173,21 +171,21 @@ void superNav::show() {
     opts_.parentui->insert(scrim);
     group->setHitTestable(true);
     group->setVisible(true);
-    const double pressed = B("BUTTON_TRANSITION_PRESSED_SCALE", 0.9);
+    const double pressed = tuning("BUTTON_TRANSITION_PRESSED_SCALE", 0.9);
     group->setScale(pressed, pressed);
     scrim->toFront();
     transitioning = true;
     std::weak_ptr<superNav> weak = weak_from_this();
     platform::TransitionOptions o;
-    o.time = B("navShowTime", 250);
+    o.time = tuning("navShowTime", 250);
     o.onComplete = [weak](const platform::TweenablePtr&) {
         if (auto self = weak.lock()) self->transitioning = false;
     };
-    scrimFade_ = platform::engine().transitions.to(scrim, {{"alpha", B("navBGAlpha", 0.6)}}, o);
+    scrimFade_ = platform::engine().transitions.to(scrim, {{"alpha", tuning("navBGAlpha", 0.6)}}, o);
     group->setAlpha(1);
     barScale_ = util::transitions::buttonRelease(group);
     showing = true;
-    play("swoosh2");
+    playSound("swoosh2");
     platform::runtime().dispatchEvent(tbl({{"name", "evtSupernavOpened"}}));
 }
 
@@ -195,9 +193,9 @@ void superNav::hide() {
     if (removed_) return;
     cancelFades();
     group->setHitTestable(false);
-    const double pressed = B("BUTTON_TRANSITION_PRESSED_SCALE", 0.9);
+    const double pressed = tuning("BUTTON_TRANSITION_PRESSED_SCALE", 0.9);
     platform::TransitionOptions o;
-    o.time = B("navHideTime", 200);
+    o.time = tuning("navHideTime", 200);
     barFade_ = platform::engine().transitions.to(group, {{"alpha", 0}, {"xScale", pressed}, {"yScale", pressed}}, o);
     transitioning = true;
     std::weak_ptr<superNav> weak = weak_from_this();
@@ -213,7 +211,7 @@ void superNav::hide() {
         self->transitioning = false;
     };
     scrimFade_ = platform::engine().transitions.to(scrim, {{"alpha", 0}}, so);
-    play("swoosh3");
+    playSound("swoosh3");
     platform::runtime().dispatchEvent(tbl({{"name", "evtSupernavClosed"}}));
 }
 
@@ -233,15 +231,15 @@ bool superNav::onNavTouch(const Value& event) {
         if (!showing) {
             if (taphold) {
                 std::weak_ptr<superNav> weak = weak_from_this();
-                timer = platform::engine().timers.performWithDelay(B("navHoldTime", 600), [weak](const Value&) {
+                timer = platform::engine().timers.performWithDelay(tuning("navHoldTime", 600), [weak](const Value&) {
                     if (auto self = weak.lock()) {
                         self->timer.reset();
                         self->show();
                     }
                 });
             }
-            if (lastTapTime != 0 && now() - lastTapTime <= B("navDoubleClickTime", 350)) {
-                const double d = B("navDoubleTapDist", 40);
+            if (lastTapTime != 0 && now() - lastTapTime <= tuning("navDoubleClickTime", 350)) {
+                const double d = tuning("navDoubleTapDist", 40);
                 if (dist2(x, y, lastTapX, lastTapY) <= d * d) {
                     clear();
                     show();
@@ -263,7 +261,7 @@ bool superNav::onNavTouch(const Value& event) {
             return true;
         }
     } else if (phase == "moved") {
-        const double d = B("navTapHoldClearDist", 20);
+        const double d = tuning("navTapHoldClearDist", 20);
         if (dist2(x, y, event["xStart"].toNumber(x), event["yStart"].toNumber(y)) >= d * d) clear();
     }
     return showing;
@@ -310,7 +308,7 @@ void superNav::disableRoom(const std::string& room) {
     if (auto b = buttons[room]) {
         b->setVisible(true);
         b->setEnabled(false);
-        const double grey = B("BUTTON_PRESS_DARKENING", 0.75);
+        const double grey = tuning("BUTTON_PRESS_DARKENING", 0.75);
         if (b->defaultView()) b->defaultView()->setFillColor(grey, grey, grey);
     }
 }

@@ -35,7 +35,7 @@ namespace {
 Value session() { return data::models::appSession(); }
 void clearNav() { platform::runtime().dispatchEvent(tbl({{"name", "clearNav"}})); }
 Value self(const std::shared_ptr<platform::Object>& o) { return Value(o); }
-double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
+using data::models::tuning;
 // A worn item placed freely: its placement record says so (given with the icon, or carried by its
 // visual on the egg).
 bool freelyPlaced(const Value& params) {
@@ -716,11 +716,11 @@ bool wardrobeInventory::onItemTouch(const InventoryItemPtr& icon, const Value& e
     return false;
 }
 
-bool wardrobeInventory::overPanel(double contentX) const {
-    auto g = group();
-    if (!g) return false;
-    const auto p = g->localToContent(0, 0);
-    return contentX < p.x + dwidth;
+bool wardrobeInventory::isOver(const InventoryItem& dragIcon) const {
+    if (!dragIcon.ui || !touchbg) return false;
+    const auto a = dragIcon.ui->contentBounds(), b = touchbg->contentBounds();
+    if (a.empty() || b.empty()) return false;
+    return a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax;
 }
 
 void wardrobeInventory::startDrag(const InventoryItemPtr& icon, const Value& e) {

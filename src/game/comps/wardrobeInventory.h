@@ -148,8 +148,9 @@ public:
     bool onDragTouch(const platform::Value& touch);
     // Ends a drag in progress without a drop (the room goes).
     void cancelDrag();
-    // Whether a content x lies over the panel.
-    bool overPanel(double contentX) const;
+    // Whether the drag icon's drawn box overlaps the shelf's touch area, both on the screen; a
+    // touching edge counts.
+    bool isOver(const InventoryItem& dragIcon) const;
 
 protected:
     void teardown() override;

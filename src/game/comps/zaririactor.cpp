@@ -18,6 +18,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "game/util/random.h"
 #include "game/util/shell.h"
 #include "game/util/statusPriority.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr const char* kBodyDir = "art/eggmain/body/";
 
-double num(const Value& v, double fallback) { return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback; }
+using util::num;
 
 platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     auto g = disp::newGroup(parent);
@@ -111,7 +112,8 @@ void zaririactor::init(const Value& options) {
     if (bodyTextureId < 1 || bodyTextureId > nBodies) bodyTextureId = 1;
     const std::string view = util::shell::currentViewName();
     shiny = edata["shiny"].isTable() && view != "vNestaraCentral" && view != "vNestaraOnline";
-    rsp = qvl1100::qvSpring::create(platform::tbl({{"cv", 0}, {"tv", 0}, {"d", 0.6}, {"t", 10}, {"k", 0.9}}));
+    rsp = qvl1100::qvSpring::create(platform::tbl({{"cv", 0}, {"tv", 0}, {"d", 0.6}, {"t", 10}, {"k", 0.9},
+                                                 {"autoSnap", false}}));
     std::weak_ptr<zaririactor> weak = std::static_pointer_cast<zaririactor>(shared_from_this());
     engine = std::make_unique<moodengine>([weak](const Value& m) {
         if (auto self = weak.lock()) self->setMood(m.toString());
@@ -303,10 +305,10 @@ void zaririactor::updateJealousy() {
 
 void zaririactor::update() {
     if (destroyed() || !eui) return;
+    // A canned face animation holds the face, the body group and the actor's place.
+    if (animRunning()) return;
     auto egg = model();
     qvl1100::qvSpriteBase::update();
-    // A canned face animation holds the face and the body group.
-    if (animRunning()) return;
     if (engine) engine->update();
     if (pengine) pengine->update();
     if (destroyed()) return;
@@ -570,7 +572,12 @@ void zaririactor::prepForCutOut() {
     group()->setVisible(false);
     if (spinnerObj) spinnerObj->ui->removeSelf();
     spinnerObj.reset();
-    for (auto& h : jealousyHaze) platform::engine().transitions.cancel(h);
+    // The strips and their next-strip timers stop; the group itself is hidden with ui.
+    for (size_t i = 0; i < jealousyHaze.size(); ++i) {
+        platform::engine().transitions.cancel(jealousyHaze[i]);
+        if (i < hazeTimers_.size() && hazeTimers_[i]) platform::engine().timers.cancel(hazeTimers_[i]);
+    }
+    hazeTimers_.clear();
     isCutOut = true;
 }
 
@@ -600,6 +607,15 @@ void zaririactor::trackTimer(const std::string& name, double delayMs, std::funct
 }
 
 zaririactor::zaririactor() = default;
+
+// A scene that destroys its egg twice holds a stale pointer; say so.
+void zaririactor::destroy() {
+    if (destroyed()) {
+        Log::error("zaririactor:destroy() - Object already destroyed");
+        return;
+    }
+    qvl1100::qvSpriteBase::destroy();
+}
 zaririactor::~zaririactor() = default;
 
 void zaririactor::teardown() {

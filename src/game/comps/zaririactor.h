@@ -80,6 +80,8 @@ public:
     zaririactor();
     ~zaririactor() override;
     const char* typeName() const override { return "zaririactor"; }
+    // A second call is logged at error level and does nothing else.
+    void destroy();
 
     // ---- Fields (construction) ----
     std::string eggtype = "normal";

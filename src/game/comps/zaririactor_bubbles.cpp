@@ -31,11 +31,8 @@ namespace {
 constexpr const char* kCloudSheet = "art/global_assets/animation/vfx_thought_bubble";
 constexpr double kImageFadeMs = 400, kTantrumMs = 1000, kBubbleFrame = 256;
 
-double B(const char* key, double fallback) {
-    Value v = data::balancing::B()[key];
-    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback;
-}
-double cloudAnimMs() { return B("EGGPREF_CLOUD_ANIM_DURATION", 400); }
+using data::balancing::number;
+double cloudAnimMs() { return number("EGGPREF_CLOUD_ANIM_DURATION", 400); }
 
 void playSound(const std::string& name) {
     if (auto& a = addons::addonAudio::service()) a->play(name);
@@ -92,9 +89,9 @@ void zaririactor::buildBubbles() {
             platform::tbl({{"name", "requestCloudAppear"}, {"start", 1}, {"count", 8}, {"time", anim}, {"loopCount", 1}}),
             platform::tbl({{"name", "requestCloudDisappear"}, {"start", 9}, {"count", 8}, {"time", anim}, {"loopCount", 1}}),
             platform::tbl({{"name", "requestCloudIdle"}, {"start", 17}, {"count", 2},
-                           {"time", B("EGGPREF_CLOUD_IDLE_DURATION", 1000)}, {"loopCount", 0}}),
+                           {"time", number("EGGPREF_CLOUD_IDLE_DURATION", 1000)}, {"loopCount", 0}}),
             platform::tbl({{"name", "requestCloudGrowth"}, {"start", 19}, {"count", 6},
-                           {"time", B("EGGPREF_GROWTH_ANIM_DURATION", 600)}, {"loopCount", 1}}),
+                           {"time", number("EGGPREF_GROWTH_ANIM_DURATION", 600)}, {"loopCount", 1}}),
         });
         if (auto cloud = disp::newSprite(eggPrefLayer, sheet, seqs)) {
             cloud->name = "bubbleSprite";
@@ -349,7 +346,7 @@ bool zaririactor::eggPrefTapped(const Value& event) {
         if (auto* hh = host(); hh && eggPrefLayer->isVisible() && eggPrefLayer->alpha() > 0) hh->clearNav();
     };
     std::weak_ptr<data::models::modelEgg> weakEgg = model_;
-    if (dx >= B("EGGPREF_HORIZONTAL_SWIPE_MIN", 60) && dy <= B("EGGPREF_VERTICAL_SWIPE_MAX", 40)) {
+    if (dx >= number("EGGPREF_HORIZONTAL_SWIPE_MIN", 60) && dy <= number("EGGPREF_VERTICAL_SWIPE_MAX", 40)) {
         clearNav();
         trackTimer("eggPrefTapped", 100, [weakEgg] {
             auto egg = weakEgg.lock();

@@ -9,6 +9,7 @@
 #include "game/data/dirtspots.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
+#include "game/util/numbers.h"
 #include "game/util/random.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
@@ -31,7 +32,7 @@ int numDirtTiers() { return std::max(1, tuningInt("NUM_DIRT_TIERS", 5)); }
 int rashTier() { return tuningInt("RASH_TIER", 7); }
 int sparkleTier() { return tuningInt("SPARKLE_TIER", 6); }
 
-bool finiteNum(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
+using util::finite;
 double rnd(int a, int b) { return std::floor(util::random(a, b)); }
 std::string key(int zone) { return "zone" + std::to_string(zone); }
 
@@ -59,15 +60,15 @@ Value zaririactor::checkedZoneRecord(const Value& record, int zone) {
     const std::string type = out[6].isString() ? out[6].str() : "";
     if (!out[6].isNil() && type != "dirt" && type != "sprk" && type != "rash") drop(6, "type");
     for (int i : {2, 3, 4})
-        if (!finiteNum(out[i])) drop(i, "number");
-    if (!finiteNum(out[5]) || out[5].toNumber() <= 0) drop(5, "scale");
-    if (!finiteNum(out[7])) drop(7, "tier");
+        if (!finite(out[i])) drop(i, "number");
+    if (!finite(out[5]) || out[5].toNumber() <= 0) drop(5, "scale");
+    if (!finite(out[7])) drop(7, "tier");
     // The position needs both numbers.
     if (out[2].isNil() || out[3].isNil()) out.set(2, Value()), out.set(3, Value());
-    const double f = finiteNum(out[1]) ? out[1].toNumber() : -1;
+    const double f = finite(out[1]) ? out[1].toNumber() : -1;
     const bool whole = f == std::floor(f);
     const std::string kind = out[6].isString() ? out[6].str() : "";
-    const int tier = finiteNum(out[7]) ? static_cast<int>(out[7].toNumber()) : 0;
+    const int tier = finite(out[7]) ? static_cast<int>(out[7].toNumber()) : 0;
     const bool rash = kind == "rash" || (kind.empty() && tier == rashTier());
     const bool sparkle = kind == "sprk" || (kind.empty() && tier == sparkleTier());
     if (rash) {
@@ -120,13 +121,13 @@ platform::ImageObjectPtr zaririactor::addDirt(int zone, int tier, const Value& r
         old = *z;
         clearZone(zone);
     }
-    const int given = finiteNum(record[1]) ? static_cast<int>(record[1].toNumber()) : 0;
+    const int given = finite(record[1]) ? static_cast<int>(record[1].toNumber()) : 0;
     const int variant = given ? given : (old && old->type == "dirt" ? old->frame : 0);
     auto [img, used] = data::dirtspots::getDirt(bodyui, tier, variant);
     if (!img) return nullptr;
     img->name = "dirt";
     img->setBlendMode("multiply");
-    double rot = finiteNum(record[4]) ? record[4].toNumber() : (old ? old->obj->rotation() : rnd(0, 360));
+    double rot = finite(record[4]) ? record[4].toNumber() : (old ? old->obj->rotation() : rnd(0, 360));
     double x, y;
     if (!record[2].isNil()) x = record[2].toNumber(), y = record[3].toNumber();
     else if (old) x = old->obj->x(), y = old->obj->y();
@@ -139,7 +140,7 @@ platform::ImageObjectPtr zaririactor::addDirt(int zone, int tier, const Value& r
     Zone z;
     z.obj = img, z.zone = zone, z.type = "dirt";
     z.life = tier ? tier : 1;
-    z.tier = finiteNum(record[7]) ? static_cast<int>(record[7].toNumber()) : z.life;
+    z.tier = finite(record[7]) ? static_cast<int>(record[7].toNumber()) : z.life;
     z.frame = used;
     dirts[static_cast<size_t>(zone - 1)] = z;
     saveZone(zone, platform::arr({used, x, y, rot, img->xScale(), "dirt", z.tier}));
@@ -181,14 +182,14 @@ platform::ImageObjectPtr zaririactor::addRash(int zone, const Value& recordIn) {
         at = std::make_pair(z->obj->x(), z->obj->y());
         clearZone(zone);
     }
-    const int given = finiteNum(record[1]) ? static_cast<int>(record[1].toNumber()) : 0;
+    const int given = finite(record[1]) ? static_cast<int>(record[1].toNumber()) : 0;
     auto [img, frame] = data::dirtspots::getRash(nullptr, given);
     if (!img) return nullptr;
     bodyui->insert(std::min(2, bodyui->numChildren() + 1), img);
     img->name = "rash";
-    const double scale = finiteNum(record[5]) && record[5].toNumber() > 0 ? record[5].toNumber() : 1;
+    const double scale = finite(record[5]) && record[5].toNumber() > 0 ? record[5].toNumber() : 1;
     img->setScale(scale, scale);
-    const double rot = finiteNum(record[4]) ? record[4].toNumber() : rnd(0, 360);
+    const double rot = finite(record[4]) ? record[4].toNumber() : rnd(0, 360);
     img->setRotation(rot);
     double x, y;
     if (!record[2].isNil()) x = record[2].toNumber(), y = record[3].toNumber();
@@ -256,7 +257,7 @@ void zaririactor::updateDirts(bool force) {
     if (!stats.isTable() || !cleant.valid) return;
     for (int zone = 1; zone <= 4; ++zone) {
         Value cv = stats[("clean" + std::to_string(zone)).c_str()];
-        const double v = finiteNum(cv) ? cv.toNumber() : cleant.last[static_cast<size_t>(zone - 1)];
+        const double v = finite(cv) ? cv.toNumber() : cleant.last[static_cast<size_t>(zone - 1)];
         double& last = cleant.last[static_cast<size_t>(zone - 1)];
         if (v != last || force) {
             const double previous = last;
@@ -283,7 +284,7 @@ void zaririactor::restoreDirtVisuals() {
         Value rec = checkedZoneRecord(saved[key(zone).c_str()], zone);
         if (!rec.isTable()) continue;
         const std::string type = rec[6].isString() ? rec[6].str() : "";
-        const int tier = finiteNum(rec[7]) ? static_cast<int>(rec[7].toNumber()) : 0;
+        const int tier = finite(rec[7]) ? static_cast<int>(rec[7].toNumber()) : 0;
         if (type == "dirt" && (tier < 1 || tier > numDirtTiers())) {
             Log::warn("zaririactor: zone {} dirt of unknown tier {} drawn as tier 1", zone, tier);
             rec.set(7, 1);

@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/balancing.h"
+#include "game/util/numbers.h"
 #include "platform/display/display.h"
 
 namespace comps {
@@ -24,9 +25,7 @@ constexpr double kBottom = 450;  // the largest y + r: the circles shrink toward
 
 double rad(double degrees) { return degrees * std::numbers::pi / 180; }
 
-double finite(const Value& v, double fallback) {
-    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback;
-}
+using util::num;
 
 }  // namespace
 
@@ -37,7 +36,7 @@ std::vector<zaririactor::BodyCircle> zaririactor::bodyCircles() const {
     double s = 1;
     if (stages.isTable() && stages.length() > 0) {
         const int n = static_cast<int>(stages.length());
-        s = finite(stages[std::clamp(showGrowthStage, 1, n)]["yScale"], 1);
+        s = num(stages[std::clamp(showGrowthStage, 1, n)]["yScale"], 1);
     }
     for (const Circle& c : kCircles) out.push_back({kBottom - (kBottom - c.y) * s + bodyui->y(), c.r * s});
     return out;
@@ -60,7 +59,7 @@ bool zaririactor::isOver(const DragItem* item, std::optional<double> x, std::opt
             const double cx = ax + c.d * std::sin(t), cy = ay + c.d * std::cos(t);
             for (size_t i = 1; i <= hits.length(); ++i) {
                 Value h = hits[i];
-                const double dx = finite(h[1], NAN), dy = finite(h[2], NAN), r = finite(h[3], NAN);
+                const double dx = num(h[1], NAN), dy = num(h[2], NAN), r = num(h[3], NAN);
                 if (std::isnan(dx) || std::isnan(dy) || std::isnan(r)) continue;  // a broken circle counts for nothing
                 const double ix = item->ui->x() + dx - cx, iy = item->ui->y() + dy - cy;
                 if (ix * ix + iy * iy < (c.r + r) * (c.r + r)) return true;
@@ -135,7 +134,7 @@ bool zaririactor::isOverMouthXY(double x, double y) const {
     const double mx = g->x() + (mouth->ui->y() + mouth->dy + bodyui->y() - 20) * std::sin(t);
     const double py = mouth->mouth ? mouth->mouth->y() : 0, px = mouth->mouth ? mouth->mouth->x() : 0;
     const double my = mouth->ui->localToContent(px, py).y;
-    const double radius = finite(data::balancing::B()["eatMouthRadius"], 100);
+    const double radius = num(data::balancing::B()["eatMouthRadius"], 100);
     return (x - mx) * (x - mx) + (y - my) * (y - my) < radius * radius;
 }
 

@@ -17,6 +17,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/fx/particles.h"
+#include "game/util/numbers.h"
 #include "game/util/random.h"
 #include "platform/display/display.h"
 
@@ -30,8 +31,8 @@ using data::db::DBTypes;
 
 namespace {
 
-bool finite(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
-double num(const Value& v, double fallback = 0) { return finite(v) ? v.toNumber() : fallback; }
+using util::finite;
+using util::num;
 
 uint32_t typeOf(const Value& def) { return static_cast<uint32_t>(num(def["type"])); }
 bool isFaceType(uint32_t t) { return (t & (DBTypes::EYES | DBTypes::MOUTH)) != 0; }

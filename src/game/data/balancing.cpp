@@ -4,6 +4,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/datatable.h"
+#include "game/util/numbers.h"
 
 namespace data::balancing {
 
@@ -26,5 +27,7 @@ void publish(const Value& table) {
 }
 
 Value B() { return qvl1000::global("B"); }
+
+double number(const char* key, double fallback) { return util::num(B()[key], fallback); }
 
 }  // namespace data::balancing

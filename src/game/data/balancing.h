@@ -25,5 +25,7 @@ platform::Value load();
 void publish(const platform::Value& table);
 // The published table (nil before publish).
 platform::Value B();
+// A number of the published table; the fallback when it is missing or not a finite number.
+double number(const char* key, double fallback);
 
 }  // namespace data::balancing

@@ -14,6 +14,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/statengine.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "framework/qvl1000/utils/qvMath.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr const char* kReserved[] = {"version", "user", "houses", "eggs", "store", "hatched", "died"};
 constexpr const char* kRecordMaps[] = {"houses", "eggs", "hatched", "died"};
 
-bool finite(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
+using util::finite;
 
 // A model id of a list or map key as text: ids are texts; a number (a hand-edited file) counts as
 // its text. Empty for anything else.

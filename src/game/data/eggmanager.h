@@ -162,7 +162,7 @@ public:
     void saveLocalSession(const platform::Value& options = {});
     // Asks for one write of the session record at the end of this frame, however many are asked for
     // in it; nothing while a visit runs (the maps hold the visited player's records).
-    void requestSessionWrite();
+    void requestSessionWrite() override;
     // Blocks until the session writes handed to the save writer are on disk (suspend, exit).
     void waitForSaves();
     // With it set before the session opens, the session file is written off the frame thread.

@@ -10,6 +10,7 @@
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDialog.h"
 #include "game/art/sheets.h"
+#include "game/comps/dialogRedeemCode.h"
 #include "game/comps/shelfmenu.h"
 #include "game/config.h"
 #include "game/data/eggmanager.h"
@@ -129,7 +130,7 @@ Services makeDefaults() {
     s.online = [] { return platform::net::networkStatus().reachable; };
     s.videoAvailable = [] { return false; };  // no rewarded-video service on this build
     s.showVideo = [] { Log::debug("shelf: no rewarded-video service"); };
-    s.redeemCode = [] { addons::addonDialog::openDialog(Value("comps.dialogRedeemCode"), Value()); };
+    s.redeemCode = [] { addons::addonDialog::openDialog(Value(comps::dialogRedeemCode::kModulePath), Value()); };
     s.showAchievements = [] { Log::debug("shelf: no platform achievements service"); };
     s.shareFriendCode = [] {
         auto app = game::APP();

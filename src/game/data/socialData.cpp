@@ -176,6 +176,73 @@ Value checkVisitResult(const Value& resultdata) {
     return out;
 }
 
+Value createMultiplayerSnapshot(const modelEgg& egg) {
+    const Value& d = egg.data;
+    Value out = tbl();
+    if (!d.isTable()) return out;
+    const double now = data::models::modelBase::now();
+    for (const char* k : {"_id", "name", "created", "clean1", "clean2", "clean3", "clean4", "energy", "food", "mood", "hp",
+                          "slot", "status", "lastMultiplayerTransfer", "growthLevel", "growthStage", "jealousy",
+                          "bodyScaleOffset", "bodyTextureId", "eyeLeftScale", "eyeRightScale", "eyeLeftXOffset",
+                          "eyeLeftYOffset", "eyeRightXOffset", "eyeRightYOffset", "payForFriends", "vaccinated"})
+        out.set(k, d[k]);
+    const std::string type = d["eggtype"].toString("normal");
+    out.set("eggtype", type);
+    const auto& types = data::stats::stattables::lookupTypes();
+    auto at = std::find(types.begin(), types.end(), type);
+    out.set("typeicon", at == types.end() ? 1.0 : static_cast<double>(at - types.begin() + 1));
+
+    // Worn items: the clothing number, the offsets, rotation and scale with their defaults, the
+    // stay mark, the putter's place among the owners and the house type's number.
+    const Value owners = d["owners"].isTable() ? Value(d["owners"].table()->shallowCopy()) : arr();
+    Value visuals = arr();
+    for (const Value& v : elements(d["visuals"], 64)) {
+        if (!v.isTable()) continue;
+        std::optional<double> index = v[1].isNumber() ? std::optional<double>(v[1].toNumber()) : indexForClothing(v[1].toString(""));
+        if (!index) {
+            Log::warn("socialData: worn item {} has no clothing number; left out of the shared egg", v[1].describe());
+            continue;
+        }
+        Value entry = arr({*index});
+        for (int i = 2; i <= 5; ++i) entry.set(i, number(v[i]).isNil() ? Value(i == 5 ? 1 : 0) : number(v[i]));
+        entry.set(6, v[6]);
+        if (v[7].isString() && !v[7].str().empty())
+            for (size_t i = 1; i <= owners.length(); ++i)
+                if (owners[static_cast<int>(i)] == v[7]) {
+                    entry.set(7, static_cast<double>(i));
+                    break;
+                }
+        if (v[8].isString() && !v[8].str().empty()) entry.set(8, HouseData::houseTypeNumber(v[8].str()));
+        visuals.table()->append(entry);
+    }
+    out.set("visuals", visuals);
+    out.set("owners", owners);
+    const Value pref = d["basePref"];
+    out.set("basePref", tbl({{"like", pref["like"]}, {"dislike", pref["dislike"]}, {"indifferent", pref["indifferent"]}}));
+    Value person = arr();
+    const auto& perst = data::stats::stattables::lookupPerst();
+    for (size_t i = 0; i < perst.size(); ++i) person.set(static_cast<int>(i + 1), stat(d["person"][perst[i].c_str()], Value(0)));
+    out.set("person", person);
+    const Value request = egg.getActiveRequest();
+    out.set("lifeDeathRequest_name", request.isTable() ? request["name"].toString("") : std::string());
+    out.set("lifeDeathRequest_asked", d["lifeDeathRequest_asked"]);
+    const std::string sickness = d["sickness"].toString("none");
+    if (sickness == "none" || sickness.empty()) {
+        out.set("sickness", "none");
+        out.set("sicknessTime", 1);
+    } else {
+        out.set("sickness", sickness);
+        out.set("sicknessTime", now - number(d["sicknessTime"]).toNumber(now));
+    }
+    out.set("inLimbo", d["inLimbo"].truthy());
+    out.set("notifications", d["notifications"].isTable() ? Value(d["notifications"].table()->shallowCopy()) : tbl());
+    out.set("grades", d["grades"].isTable() ? Value(d["grades"].table()->deepCopy()) : arr());
+    out.set("achievements", d["achievements"].isTable() ? Value(d["achievements"].table()->deepCopy()) : tbl());
+    const double expiry = number(d["timeout"]["expiry"]).toNumber(0);
+    out.set("timeout", expiry <= 0 || expiry <= now ? 0.0 : expiry - now);
+    return out;
+}
+
 VisitModels loadFromSnapshot(const Value& snapshot, double version) {
     VisitModels out;
     out.goldenBaskets = arr();

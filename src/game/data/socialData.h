@@ -52,6 +52,14 @@ platform::Value checkVisitResult(const platform::Value& resultdata);
 // numbers back into ids through the clothes lookup (loadFromSnapshot).
 platform::Value visualsForSnapshot(const platform::Value& visuals);
 
+// The shared-egg record (`MultiEggData`) sent with every create and update of a shared egg: the
+// egg's stats, looks, owners, preferences, request, sickness, grades and time-out as the online
+// world stores them for both owners (egg type as name and as number, personality weights by
+// number, worn items by clothing number with their putter's place in `owners` and their house
+// type's number). Never the whole record: the update times, the request record and the other
+// fields of this device stay home.
+platform::Value createMultiplayerSnapshot(const data::models::modelEgg& egg);
+
 struct VisitModels {
     platform::Value goldenBaskets;  // list of basket numbers
     std::map<std::string, std::shared_ptr<data::models::modelHouse>> houseModels;  // never saved

@@ -269,6 +269,14 @@ DisplayObjectPtr hatchscene::ApplyShapeObjectAttribute(const DisplayObjectPtr& o
         o->setFillColor(c[1].toNumber(), c[2].toNumber(), c[3].toNumber(), c[4].toNumber(1));
     }
     if (d["strokewidth"].isNumber()) o->setStrokeWidth(d["strokewidth"].toNumber());
+    // Paints of the platform (a gradient, an image), passed as given; one it cannot read is logged.
+    if (!d["fill"].isNil() && !o->setFill(d["fill"])) Log::error("hatchscene: fill of \"{}\" is no paint", d["name"].toString());
+    if (!d["stroke"].isNil()) {
+        // A display object takes its stroke as a colour only.
+        platform::Paint p;
+        if (platform::paintFromValue(d["stroke"], p) && p.kind == platform::Paint::Kind::Color) o->setStrokeColor(p.color);
+        else Log::error("hatchscene: stroke of \"{}\" is no colour", d["name"].toString());
+    }
     return ApplyDisplayObjectAttribute(o, d);
 }
 

@@ -250,6 +250,10 @@ private:
     void animateScalar(const char* action, V name, V opts, double from, double to, bool raise,
                        std::function<void(const platform::DisplayObjectPtr&, double)> apply);
     void shake(const char* action, V name, V opts, bool rotation);
+    // The X and Y forms of the scale, move and offset actions, by axis.
+    void scaleAxis(const char* action, V name, V opts, bool y);
+    void moveAxis(const char* action, V name, V opts, bool y);
+    void moveOffset(const char* action, V name, V opts, bool y);
     void layerMember(int layer, const std::shared_ptr<comps::ExplodeRays>& rays);
 };
 

@@ -15,6 +15,7 @@
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/hatch/hatchparticles.h"
+#include "game/util/mathx.h"
 #include "game/util/random.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
@@ -32,7 +33,7 @@ using platform::Value;
 namespace {
 
 double tw(const char* key) { return ::data::tweak(key); }
-double between(double a, double b) { return a + util::random() * (b - a); }
+using util::mathx::randRange;
 
 // The eased fraction of an action: ease(elapsed, duration, 0, 1), cut to 1.
 double fraction(const Value& ease, double elapsed, double duration) {
@@ -274,74 +275,52 @@ void hatchscene::fadeOutObject(V name, V optsIn) {
     animateAlpha(name, opts);
 }
 
-void hatchscene::scaleObjectX(V name, V optsIn) {
-    if (queued("scaleObjectX", name, optsIn)) return;
+void hatchscene::scaleAxis(const char* action, V name, V optsIn, bool y) {
+    if (queued(action, name, optsIn)) return;
     Value opts = optionsOf(optsIn);
-    auto o = findOrWarn("scaleObjectX", name);
+    auto o = findOrWarn(action, name);
     if (!o) return;
-    const double from = opts["from"].toNumber(o->userData()["eggScaleX"].toNumber(o->xScale()));
-    animateScalar("scaleObjectX", name, opts, from, opts["to"].toNumber(1), true, [](const DisplayObjectPtr& obj, double v) {
-        obj->setXScale(v);
-        obj->userData().set("eggScaleX", v);
+    const char* key = y ? "eggScaleY" : "eggScaleX";
+    const double from = opts["from"].toNumber(o->userData()[key].toNumber(y ? o->yScale() : o->xScale()));
+    animateScalar(action, name, opts, from, opts["to"].toNumber(1), true, [y, key](const DisplayObjectPtr& obj, double v) {
+        if (y) obj->setYScale(v);
+        else obj->setXScale(v);
+        obj->userData().set(key, v);
     });
 }
 
-void hatchscene::scaleObjectY(V name, V optsIn) {
-    if (queued("scaleObjectY", name, optsIn)) return;
+void hatchscene::moveAxis(const char* action, V name, V optsIn, bool y) {
+    if (queued(action, name, optsIn)) return;
     Value opts = optionsOf(optsIn);
-    auto o = findOrWarn("scaleObjectY", name);
+    auto o = findOrWarn(action, name);
     if (!o) return;
-    const double from = opts["from"].toNumber(o->userData()["eggScaleY"].toNumber(o->yScale()));
-    animateScalar("scaleObjectY", name, opts, from, opts["to"].toNumber(1), true, [](const DisplayObjectPtr& obj, double v) {
-        obj->setYScale(v);
-        obj->userData().set("eggScaleY", v);
-    });
-}
-
-void hatchscene::moveObjectX(V name, V optsIn) {
-    if (queued("moveObjectX", name, optsIn)) return;
-    Value opts = optionsOf(optsIn);
-    auto o = findOrWarn("moveObjectX", name);
-    if (!o) return;
-    endTrackObject(name, tbl({{"axis", "x"}}));
-    const double from = opts["from"].toNumber(o->userData()["eggPosX"].toNumber(o->x()));
+    endTrackObject(name, tbl({{"axis", y ? "y" : "x"}}));
+    const char* key = y ? "eggPosY" : "eggPosX";
+    const double from = opts["from"].toNumber(o->userData()[key].toNumber(y ? o->y() : o->x()));
     // A horizontal move announces nothing.
-    animateScalar("moveObjectX", name, opts, from, opts["to"].toNumber(0), false, [](const DisplayObjectPtr& obj, double v) {
-        obj->setX(v);
-        obj->userData().set("eggPosX", v);
+    animateScalar(action, name, opts, from, opts["to"].toNumber(0), y, [y, key](const DisplayObjectPtr& obj, double v) {
+        if (y) obj->setY(v);
+        else obj->setX(v);
+        obj->userData().set(key, v);
     });
 }
 
-void hatchscene::moveObjectY(V name, V optsIn) {
-    if (queued("moveObjectY", name, optsIn)) return;
-    Value opts = optionsOf(optsIn);
-    auto o = findOrWarn("moveObjectY", name);
-    if (!o) return;
-    endTrackObject(name, tbl({{"axis", "y"}}));
-    const double from = opts["from"].toNumber(o->userData()["eggPosY"].toNumber(o->y()));
-    animateScalar("moveObjectY", name, opts, from, opts["to"].toNumber(0), true, [](const DisplayObjectPtr& obj, double v) {
-        obj->setY(v);
-        obj->userData().set("eggPosY", v);
-    });
-}
-
-void hatchscene::moveObjectOffsetX(V name, V optsIn) {
-    if (queued("moveObjectOffsetX", name, optsIn)) return;
+void hatchscene::moveOffset(const char* action, V name, V optsIn, bool y) {
+    if (queued(action, name, optsIn)) return;
     Value opts = Value(optionsOf(optsIn).table()->deepCopy());
     auto o = getObjectByName(name);
-    double base = opts["from"].isNumber() ? opts["from"].toNumber() : o ? o->x() : 0;
+    double base = opts["from"].isNumber() ? opts["from"].toNumber() : o ? (y ? o->y() : o->x()) : 0;
     opts.set("to", base + opts["to"].toNumber(0));
-    moveObjectX(name, opts);
+    if (y) moveObjectY(name, opts);
+    else moveObjectX(name, opts);
 }
 
-void hatchscene::moveObjectOffsetY(V name, V optsIn) {
-    if (queued("moveObjectOffsetY", name, optsIn)) return;
-    Value opts = Value(optionsOf(optsIn).table()->deepCopy());
-    auto o = getObjectByName(name);
-    double base = opts["from"].isNumber() ? opts["from"].toNumber() : o ? o->y() : 0;
-    opts.set("to", base + opts["to"].toNumber(0));
-    moveObjectY(name, opts);
-}
+void hatchscene::scaleObjectX(V name, V opts) { scaleAxis("scaleObjectX", name, opts, false); }
+void hatchscene::scaleObjectY(V name, V opts) { scaleAxis("scaleObjectY", name, opts, true); }
+void hatchscene::moveObjectX(V name, V opts) { moveAxis("moveObjectX", name, opts, false); }
+void hatchscene::moveObjectY(V name, V opts) { moveAxis("moveObjectY", name, opts, true); }
+void hatchscene::moveObjectOffsetX(V name, V opts) { moveOffset("moveObjectOffsetX", name, opts, false); }
+void hatchscene::moveObjectOffsetY(V name, V opts) { moveOffset("moveObjectOffsetY", name, opts, true); }
 
 namespace {
 std::array<double, 4> listOf4(const Value& v, std::array<double, 4> fallback) {
@@ -474,8 +453,8 @@ void hatchscene::shake(const char* action, V name, V optsIn, bool rotation) {
         acc += seconds;
         if (acc > period) {
             acc -= period;
-            if (rotation) obj->setRotation(sr + between(-amplitude, amplitude));
-            else obj->setPosition(sx + between(-amplitude, amplitude), sy + between(-amplitude, amplitude));
+            if (rotation) obj->setRotation(sr + randRange(-amplitude, amplitude));
+            else obj->setPosition(sx + randRange(-amplitude, amplitude), sy + randRange(-amplitude, amplitude));
         }
         if (decay != 0) amplitude -= decay * seconds;
         if (s->sceneTimerMS - start < time && amplitude > 0) return false;
@@ -584,7 +563,7 @@ void hatchscene::explodeShell(V optsIn) {
         const auto [ox, oy] = cracks.localorigin[i];
         auto piece = makeShellPiece(tbl({{"x", inLayer.x},
                                          {"y", inLayer.y},
-                                         {"rot", between(tw("EggExplodeShellRotMin"), tw("EggExplodeShellRotMax"))},
+                                         {"rot", randRange(tw("EggExplodeShellRotMin"), tw("EggExplodeShellRotMax"))},
                                          {"gravity", tw("EggExplodeShellGravity")}}));
         auto g = piece->group();
         g->setScale(eggshell->xScale(), eggshell->yScale());
@@ -608,7 +587,7 @@ void hatchscene::explodeShell(V optsIn) {
         if (w > 0 && h > 0) img->setAnchor((w / 2 + ox) / w, (h / 2 + oy) / h);
         // Thrown along the line from the egg's centre through the piece's pivot.
         const double len = std::hypot(ox, oy);
-        const double force = between(tw("EggExplodeShellForceMin"), tw("EggExplodeShellForceMax"));
+        const double force = randRange(tw("EggExplodeShellForceMin"), tw("EggExplodeShellForceMax"));
         piece->vx = len > 0 ? ox / len * force : 0;
         piece->vy = len > 0 ? oy / len * force : 0;
         if (i < cachedItems.masks.size() && cachedItems.masks[i]) {

@@ -23,6 +23,7 @@
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/util/l10n.h"
+#include "game/util/mathx.h"
 #include "game/util/random.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
@@ -39,7 +40,7 @@ namespace {
 
 double tw(const char* key) { return ::data::tweak(key); }
 Value tv(const char* key) { return ::data::TweakHatchSequence()[key]; }
-double between(double a, double b) { return a + util::random() * (b - a); }
+using util::mathx::randRange;
 Value objectValue(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
 Value titleOptions(const platform::GroupPtr& parent, const std::string& text, const char* key, double x, double y) {
@@ -188,7 +189,8 @@ void hatchscene::fadeOutHatchRewardText(V opts) {
     if (HatchRewardText) HatchRewardText->hide(tbl({{"time", opts["time"].toNumber(500)}}));
 }
 void hatchscene::showBadge(V) {
-    if (RevealBadge) RevealBadge->show();
+    // The reveal plays (glow, rays, ring, particles, then the badge); `show` would jump to its end.
+    if (RevealBadge) RevealBadge->start();
 }
 void hatchscene::hideBadge(V opts) {
     if (RevealBadge) RevealBadge->hide(opts["time"].toNumber(300));
@@ -262,21 +264,21 @@ void hatchscene::FlyCoinsToCounter(double total) {
     for (int i = 0; i < carriers; ++i) flight.planes.push_back(whole);
     if (carriers > 0) flight.planes[0] += total - whole * carriers;
     coinplaneinfo[emitter] = flight;
-    const double delay = between(tw("FlyCoinsStartMin"), tw("FlyCoinsStartMax"));
-    const double speed = between(tw("FlyCoinsVelocityMin"), tw("FlyCoinsVelocityMax"));
+    const double delay = randRange(tw("FlyCoinsStartMin"), tw("FlyCoinsStartMax"));
+    const double speed = randRange(tw("FlyCoinsVelocityMin"), tw("FlyCoinsVelocityMax"));
     std::weak_ptr<hatchscene> weak = weakSelf();
     auto spawn = [weak, emitter, start, target, delay, speed](const Value&) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
         auto lay = s->layer(7);
         if (!lay) return;
-        const double angle = between(tw("FlyCoinsAngleMin"), tw("FlyCoinsAngleMax")) * M_PI / 180;
-        const double force = between(tw("FlyCoinsForceMin"), tw("FlyCoinsForceMax"));
+        const double angle = randRange(tw("FlyCoinsAngleMin"), tw("FlyCoinsAngleMax")) * M_PI / 180;
+        const double force = randRange(tw("FlyCoinsForceMin"), tw("FlyCoinsForceMax"));
         auto coin = fx::partspincoin::create(tbl({{"x", start.x},
                                                   {"y", start.y},
                                                   {"vx", std::cos(angle) * force},
                                                   {"vy", std::sin(angle) * force},
-                                                  {"gravity", between(tw("FlyCoinsGravityMin"), tw("FlyCoinsGravityMax"))},
+                                                  {"gravity", randRange(tw("FlyCoinsGravityMin"), tw("FlyCoinsGravityMax"))},
                                                   {"pargs", tbl({{"notouch", true},
                                                                  {"scale", tw("FlyCoinsInitialScale")},
                                                                  {"scaleVelocityMin", tw("FlyCoinsScaleVelocityMin")},
@@ -339,14 +341,14 @@ void hatchscene::rewardCoin(V optsIn) {
     auto spawn = [weak, at, l](const Value&) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
-        const double angle = between(tw("HatchCoinsAngleMin"), tw("HatchCoinsAngleMax")) * M_PI / 180;
-        const double force = between(tw("HatchCoinsForceMin"), tw("HatchCoinsForceMax"));
+        const double angle = randRange(tw("HatchCoinsAngleMin"), tw("HatchCoinsAngleMax")) * M_PI / 180;
+        const double force = randRange(tw("HatchCoinsForceMin"), tw("HatchCoinsForceMax"));
         auto coin = fx::partspincoin::create(
-            tbl({{"x", at.x + between(tw("HatchCoinsSpawnAreaXMin"), tw("HatchCoinsSpawnAreaXMax"))},
-                 {"y", at.y + between(tw("HatchCoinsSpawnAreaYMin"), tw("HatchCoinsSpawnAreaYMax"))},
+            tbl({{"x", at.x + randRange(tw("HatchCoinsSpawnAreaXMin"), tw("HatchCoinsSpawnAreaXMax"))},
+                 {"y", at.y + randRange(tw("HatchCoinsSpawnAreaYMin"), tw("HatchCoinsSpawnAreaYMax"))},
                  {"vx", std::cos(angle) * force},
                  {"vy", std::sin(angle) * force},
-                 {"gravity", between(tw("HatchCoinsGravityMin"), tw("HatchCoinsGravityMax"))},
+                 {"gravity", randRange(tw("HatchCoinsGravityMin"), tw("HatchCoinsGravityMax"))},
                  {"pargs", tbl({{"notouch", true},
                                 {"grounddampening", tw("HatchCoinsGroundDampening")},
                                 {"dampx", tw("HatchCoinsBounceDampeningX")},

@@ -32,7 +32,8 @@ void play(const char* name, int channel) {
 void mgCleaning::init(const Value& options) {
     microBase::init(options);
     name = "mgCleaning";
-    if (auto app = game::APP()) debug = debug || app->session["microdebug"].truthy();
+    // The shelf menu's "micro debug" switch.
+    if (auto app = game::APP()) debug = debug || app->microdebug;
     scrubImpulse = tuning("scrubImpulse", 5);
     minD = tuning("scrubMinDist", 65);
     if (!std::isfinite(minD) || minD <= 0) {

@@ -4,6 +4,7 @@
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
+#include "game/util/clock.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -13,10 +14,7 @@ namespace microgames {
 using platform::tbl;
 using platform::Value;
 
-double gameTime() {
-    if (auto app = game::APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+double gameTime() { return util::clock::gameMs(); }
 
 double systemTime() { return platform::engine().timers.now(); }
 

@@ -12,6 +12,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
 #include "game/online/socialActions.h"
 #include "platform/core/engine.h"
@@ -286,7 +287,7 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
             std::weak_ptr<data::models::modelEgg> we = made;
             socialActionUpdateMultiplayerEgg(tbl({{"CEID", made->data["MultiplayerId"]},
                                                   {"UN", made->data["MultiplayerCreator"]},
-                                                  {"MultiEggData", made->data},
+                                                  {"MultiEggData", data::socialData::createMultiplayerSnapshot(*made)},
                                                   {"MultiEggFeed", made->data["MultiEggFeed"]}}),
                                              [referrer, we, finish](const Value&) {
                                                  auto user = data::models::sessionUser();

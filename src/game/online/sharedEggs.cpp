@@ -11,6 +11,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/online/socialActions.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
@@ -64,6 +65,38 @@ void sendRequest(const char* kind, const Value& request, ResultFn callback) {
     inflight().push_back(platform::engine().timers.performWithDelay(2000, [callback](const Value&) {
         if (callback) callback(platform::tbl({{"resultcode", NR::kResultInvalidInitialization}}));
     }));
+}
+
+Value ownersWithPlayer(const Value& list, const Value& me) {
+    Value owners = platform::arr({});
+    bool hasMe = false;
+    for (size_t i = 1; i <= list.length(); ++i) {
+        owners.table()->append(list[static_cast<int>(i)]);
+        hasMe = hasMe || list[static_cast<int>(i)] == me;
+    }
+    if (!hasMe && me.isString() && !me.str().empty()) owners.table()->append(me);
+    return owners;
+}
+
+void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const Value& args, ResultFn callback) {
+    auto user = data::models::sessionUser();
+    const Value me = user ? user->data["nestara"]["userName"] : Value();
+    const Value owners = ownersWithPlayer(args["ownerList"], me);
+    if (args["INVITEE"].isNil() || args["INVID"].isNil()) Log::warn("Nestara: a shared egg's invitation without INVITEE or INVID");
+    const Value& d = egg.data;
+    sendRequest("createmultiplayeregg",
+                platform::tbl({{"UN", me},
+                               {"CEID", d["MultiplayerId"]},
+                               {"eggUserList", owners},
+                               {"eggUserAcceptList", platform::arr({me})},
+                               {"currentuser", d["currentOwner"]},
+                               {"INVID", args["INVID"]},
+                               {"INVITEE", args["INVITEE"]},
+                               {"lasttransfertime", std::floor(platform::engine().clock.wallSeconds())},
+                               {"MultiEggData", data::socialData::createMultiplayerSnapshot(egg)},
+                               {"MultiEggFeed", d["MultiEggFeed"]},
+                               {"isReferral", args["isReferral"] == Value(true)}}),
+                std::move(callback));
 }
 
 void socialActionUpdateMultiplayerEgg(const Value& request, ResultFn callback) {

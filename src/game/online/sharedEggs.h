@@ -31,6 +31,14 @@ constexpr int kResultMultiplayerEggDeleted = -606;
 
 using ResultFn = std::function<void(const platform::Value& result)>;
 
+// A copy of an owner list with the player's online name once (appended when missing).
+platform::Value ownersWithPlayer(const platform::Value& list, const platform::Value& me);
+// "createmultiplayeregg" for a new shared egg; args {ownerList, INVID, INVITEE, isReferral}. Sent
+// as the world takes it: {UN (the player's online name), CEID (the egg's MultiplayerId),
+// eggUserList (the owners with the player's name once), eggUserAcceptList {the player},
+// currentuser, INVID, INVITEE, lasttransfertime, MultiEggData (the egg's snapshot), MultiEggFeed,
+// isReferral}.
+void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const platform::Value& args, ResultFn callback);
 void socialActionUpdateMultiplayerEgg(const platform::Value& request, ResultFn callback);
 void socialActionDeleteMultiplayerEgg(const platform::Value& request, ResultFn callback);
 // "transfereggcontrol": {UN, CEID, localUser, eggUserList} sends, {UN, CEID, giveToUser} takes;

@@ -7,6 +7,7 @@
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
+#include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -156,6 +157,9 @@ PopupPtr Popup::open() {
     }
     Log::debug(">>> Popup.open(\"{}\")", titleText());
     kit::playSound("swoosh2");
+    // The scene underneath holds still while a popup is open.
+    if (auto* view = widgets::currentGestureView())
+        if (auto* zoom = view->pinchZoom()) wasPinchEnabled = zoom->disable();
     setAlpha(0);
     enable(platform::tbl({{"enable", false}}));
     kit::hideNativeFields();
@@ -228,6 +232,11 @@ PopupPtr Popup::baseClose(const Value& options) {
     if (!(enabled || force || openTransitionRef)) return nullptr;
     auto self = std::static_pointer_cast<Popup>(shared_from_this());
     Log::debug(">>> Popup.close(\"{}\")", titleText());
+    if (wasPinchEnabled) {
+        wasPinchEnabled = false;
+        if (auto* view = widgets::currentGestureView())
+            if (auto* zoom = view->pinchZoom()) zoom->enable();
+    }
     if (openTransitionRef) {
         platform::engine().transitions.cancel(openTransitionRef);
         openTransitionRef = nullptr;

@@ -52,7 +52,7 @@ void enableButton(const platform::DisplayObjectPtr& d, bool on, double dark) {
     auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d);
     if (!b) return;
     b->setEnabled(on);
-    kit::shadeButton(*b, on ? 1.0 : dark);
+    b->setFillColor(on ? 1.0 : dark);
 }
 
 // The entry field: Andes 30, centred, the size of the input box's picture, inside the box.

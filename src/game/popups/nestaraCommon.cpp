@@ -37,11 +37,8 @@ void setActive(const platform::DisplayObjectPtr& d, bool on) {
     if (!d) return;
     const double grey = on ? 1.0 : darkening();
     d->setFillColor(grey);
-    if (auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d)) {
-        b->setEnabled(on);
-        // The button draws its picture: the tint goes there.
-        if (b->defaultView()) b->defaultView()->setFillColor(grey);
-    }
+    // A button is a group: its colour tints the picture it draws.
+    if (auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d)) b->setEnabled(on);
 }
 
 }  // namespace popups::nestara

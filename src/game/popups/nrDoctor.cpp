@@ -163,12 +163,9 @@ void updatePageForEgg(const DoctorPtr& d, int number) {
         anyWarn = anyWarn || m.warn;
     }
     show(d->get("eggWarningIcon"), anyWarn);
-    auto upper = [](std::string s) {
-        for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
-    };
-    setText(d, "eggLike", L("FDCAT_" + upper(egg->data["basePref"]["like"].toString(""))));
-    setText(d, "eggDislike", L("FDCAT_" + upper(egg->data["basePref"]["dislike"].toString(""))));
+    // The egg's preferences are sets of categories: the model names the one to show.
+    setText(d, "eggLike", egg->getLike());
+    setText(d, "eggDislike", egg->getDislike());
     setText(d, "eggGrowth", std::to_string(growthPercent(*egg)) + "%");
     updateGrowthIndicator(d, *egg);
     setVaccinateButton(d, number);

@@ -206,11 +206,6 @@ void GameButton::trigger() {
     });
 }
 
-void shadeButton(platform::widgets::Button& button, double grey) {
-    for (const auto& view : {button.defaultView(), button.overView()})
-        if (view) view->setFillColor(grey, grey, grey, 1);
-}
-
 platform::widgets::SwitchPtr makeSwitch(const Value& options) {
     Value opts = Value(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
     if (!opts["style"].isString()) opts.set("style", "checkbox");

@@ -62,9 +62,6 @@ private:
 };
 using GameButtonPtr = std::shared_ptr<GameButton>;
 
-// Shades a button's pictures (1 = as drawn): a fill on the button's group tints nothing.
-void shadeButton(platform::widgets::Button& button, double grey);
-
 // The press sound of an image file by its name.
 std::string pressSoundFor(const std::string& imageFile);
 

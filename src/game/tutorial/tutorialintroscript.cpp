@@ -13,9 +13,7 @@ using platform::Value;
 
 namespace {
 
-void playSound(const char* name) {
-    if (auto app = game::APP(); app && app->audio) app->audio->play(name);
-}
+using addons::playSound;
 
 std::shared_ptr<tutorialintroscript> hostOf(const Value& args) { return args["host"].as<tutorialintroscript>(); }
 

@@ -23,7 +23,7 @@ constexpr double RAD2DEG = 180.0 / M_PI;
 
 double num(const Value& v, const char* key) { return v.get(key).toNumber(); }
 int64_t idOf(const Value& touch) { return static_cast<int64_t>(touch.get("id").toNumber()); }
-double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 std::optional<pinchZoom::Defaults> gDefaults;
 
@@ -31,9 +31,9 @@ std::optional<pinchZoom::Defaults> gDefaults;
 
 const pinchZoom::Defaults& pinchZoom::defaults() {
     if (!gDefaults)
-        gDefaults = Defaults{B("SCROLL_RELEASE_SPEED", 1.2), B("SCROLL_RELEASE_DAMPING", 0.92),
-                             B("SCROLL_RELEASE_THRESHOLD", 2), B("SCROLL_DEADZONE", 10),
-                             B("ZOOM_SPEED_REDUCTION", 300)};
+        gDefaults = Defaults{tuning("SCROLL_RELEASE_SPEED", 1.2), tuning("SCROLL_RELEASE_DAMPING", 0.92),
+                             tuning("SCROLL_RELEASE_THRESHOLD", 2), tuning("SCROLL_DEADZONE", 10),
+                             tuning("ZOOM_SPEED_REDUCTION", 300)};
     return *gDefaults;
 }
 
@@ -74,7 +74,7 @@ void pinchZoom::build(Options o) {
     debug = o.debug;
     boundsCheck = o.boundsCheck ? std::move(o.boundsCheck) : [](pinchZoom& z) { z.defaultBoundsCheck(); };
 
-    double margin = overscroll ? B("OVERSCROLL_LIMIT", 120) : 0;
+    double margin = overscroll ? tuning("OVERSCROLL_LIMIT", 120) : 0;
     double w = scrollObject ? scrollObject->width() : 0;
     minScale = w == 0 ? 0.5 : std::max(as.screen.width / (w - 2 * margin), 0.5);
 
@@ -328,9 +328,9 @@ Value pinchZoom::dragMove(const Value& touch) {
     if (callFn(tbl({{"state", "scroll"}}))) return true;
     xOffset = x - lastX.value_or(x);
     if (overscroll) {
-        if (pastBounds()) xOffset *= B("OVERSCROLL_REDUCTION", 0.4);
+        if (pastBounds()) xOffset *= tuning("OVERSCROLL_REDUCTION", 0.4);
         auto [largest, smallest] = getBounds(*this);
-        double limit = B("OVERSCROLL_LIMIT", 120) * scrollObject->xScale();
+        double limit = tuning("OVERSCROLL_LIMIT", 120) * scrollObject->xScale();
         double nx = scrollObject->x() + xOffset;
         scrollObject->setX(std::max(smallest - limit, std::min(nx, largest + limit)));
     } else {
@@ -350,7 +350,7 @@ Value pinchZoom::touchEnded(const Value& touch) {
             mean = std::accumulate(distancesPerFrame->begin(), distancesPerFrame->end(), 0.0) /
                    static_cast<double>(distancesPerFrame->size());
         vx = std::abs(mean) > scrollOnReleaseThreshold ? mean * scrollOnReleaseSpeed : 0;
-        double cap = B("SCROLL_RELEASE_MAX_SPEED", 60);
+        double cap = tuning("SCROLL_RELEASE_MAX_SPEED", 60);
         vx = std::max(-cap, std::min(vx, cap));
         if (overscroll && pastBounds()) vx = 0;
         touchingScreen = false;
@@ -369,7 +369,7 @@ Value pinchZoom::touchEnded(const Value& touch) {
 
 void pinchZoom::bounceBack(double bound) {
     vx = 0;
-    double ms = B("OVERSCROLL_BOUNCEBACK_TIME", 300);
+    double ms = tuning("OVERSCROLL_BOUNCEBACK_TIME", 300);
     std::weak_ptr<pinchZoom> weak = std::static_pointer_cast<pinchZoom>(shared_from_this());
     platform::TransitionOptions opts;
     opts.time = ms;
@@ -406,10 +406,10 @@ void pinchZoom::enterFrame() {
     if (touchingScreen || transition) return;
     auto [largest, smallest] = getBounds(*this);
     double x = scrollObject->x();
-    double limit = B("OVERSCROLL_LIMIT", 120);
+    double limit = tuning("OVERSCROLL_LIMIT", 120);
     if (x > largest || x < smallest) {
         double bound = x > largest ? largest : smallest;
-        damping = B("OVERSCROLL_DAMPING", 0.7);
+        damping = tuning("OVERSCROLL_DAMPING", 0.7);
         if (std::abs(x - bound) > limit) vx = 0;
         if (std::abs(vx) <= 2) bounceBack(bound);
     } else {

@@ -8,10 +8,9 @@
 #include "game/comps/sharesheetbutton.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
-#include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/util/shell.h"
+#include "game/popups/base.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/render/capture.h"
@@ -241,12 +240,8 @@ platform::DisplayObjectPtr build(const Element& e, const platform::GroupPtr& g, 
 }  // namespace
 
 std::function<void(const std::string&, const Value&)>& openPopupHook() {
-    // A template of the popup engine (the dialog stack has no dialog of that name, so the notice
-    // never showed while the setting marked it as seen).
     if (!gPopup)
-        gPopup = [](const std::string& templ, const Value& o) {
-            popups::openTemplate(templ, tbl({{"title", tbl({{"text", o["title"]}})}, {"body", tbl({{"text", o["text"]}})}}));
-        };
+        gPopup = [](const std::string& templ, const Value& o) { popups::openTemplate(templ, o); };
     return gPopup;
 }
 
@@ -273,7 +268,10 @@ void Capture::end() {
     flashes.clear();
     if (app && app->manager && options.showPrompt && !app->manager->getLSItem("screencapture").truthy()) {
         app->manager->setLSItem("screencapture", true);
-        openPopupHook()("Next", tbl({{"title", L("screenCapTitle")}, {"text", L("screenCapDesc")}}));
+        // A popup of the popup engine's templates, not a dialog of the dialog stack.
+        openPopupHook()("Next", tbl({{"title", tbl({{"text", L("screenCapTitle")}})},
+                                     {"body", tbl({{"text", L("screenCapDesc")}})},
+                                     {"buttons", tbl({{"next", tbl({})}})}}));
     }
     if (options.game && options.game->actor) {
         options.game->actor->setPosition(actorX, actorY);

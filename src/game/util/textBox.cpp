@@ -7,6 +7,7 @@
 #include "framework/Lumarind/lmUtil.h"
 #include "game/util/displayHelpers.h"
 #include "game/util/l10n.h"
+#include "game/util/numbers.h"
 #include "game/util/textHelpers.h"
 
 namespace util::textBox {
@@ -32,7 +33,7 @@ std::string textOf(const Value& v) {
     return v.isString() ? v.str() : "";
 }
 
-double num(const Value& v, double d) { return v.isNumber() ? v.toNumber() : d; }
+using util::num;
 
 // Colours with a red, green or blue of 2 or more are on the 0 to 255 scale.
 void normalise(const Value& c) {

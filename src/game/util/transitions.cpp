@@ -17,7 +17,7 @@ using platform::Value;
 
 namespace {
 
-double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 platform::TweenablePtr tw(const DisplayObjectPtr& o) { return std::static_pointer_cast<platform::Tweenable>(o); }
 
@@ -91,34 +91,34 @@ double restYScale(const DisplayObjectPtr& o) { return o->userData()["yScaleDefau
 
 TransitionHandle buttonPress(const DisplayObjectPtr& o, Completion done) {
     if (!o) return nullptr;
-    tint(o, B("BUTTON_PRESS_DARKENING", kPressDarkening));
-    double f = B("BUTTON_TRANSITION_PRESSED_SCALE", kPressedScale);
-    return scaleTo(o, o->xScale() * f, o->yScale() * f, B("BUTTON_PRESS_TIME", kPressTime), nullptr, std::move(done));
+    tint(o, tuning("BUTTON_PRESS_DARKENING", kPressDarkening));
+    double f = tuning("BUTTON_TRANSITION_PRESSED_SCALE", kPressedScale);
+    return scaleTo(o, o->xScale() * f, o->yScale() * f, tuning("BUTTON_PRESS_TIME", kPressTime), nullptr, std::move(done));
 }
 
 TransitionHandle buttonPressRect(const DisplayObjectPtr& o, Completion done) {
     if (!o) return nullptr;
-    double f = B("BUTTON_TRANSITION_PRESSED_SCALE", kPressedScale);
+    double f = tuning("BUTTON_TRANSITION_PRESSED_SCALE", kPressedScale);
     if (f == 0) f = kPressedScale;
-    return scaleTo(o, o->xScale() / f, o->yScale() / f, B("BUTTON_PRESS_TIME", kPressTime), nullptr, std::move(done));
+    return scaleTo(o, o->xScale() / f, o->yScale() / f, tuning("BUTTON_PRESS_TIME", kPressTime), nullptr, std::move(done));
 }
 
 TransitionHandle buttonCancel(const DisplayObjectPtr& o, Completion done) {
     if (!o) return nullptr;
     tint(o, 1);
-    return scaleTo(o, restXScale(o), restYScale(o), B("BUTTON_CANCEL_TIME", kCancelTime), nullptr, std::move(done));
+    return scaleTo(o, restXScale(o), restYScale(o), tuning("BUTTON_CANCEL_TIME", kCancelTime), nullptr, std::move(done));
 }
 
 TransitionHandle buttonCancelRect(const DisplayObjectPtr& o, Completion done) {
     if (!o) return nullptr;
-    return scaleTo(o, restXScale(o), restYScale(o), B("BUTTON_CANCEL_TIME", kCancelTime), nullptr, std::move(done));
+    return scaleTo(o, restXScale(o), restYScale(o), tuning("BUTTON_CANCEL_TIME", kCancelTime), nullptr, std::move(done));
 }
 
 TransitionHandle buttonRelease(const DisplayObjectPtr& o, Completion done) {
     if (!o) return nullptr;
     tint(o, 1);
     auto curve = [](double t, double d, double b, double c) { return b + c * overshoot(progress(t, d)); };
-    return scaleTo(o, restXScale(o), restYScale(o), B("BUTTON_RELEASE_TIME", kReleaseTime), curve, std::move(done));
+    return scaleTo(o, restXScale(o), restYScale(o), tuning("BUTTON_RELEASE_TIME", kReleaseTime), curve, std::move(done));
 }
 
 TransitionHandle itemPurchased(const DisplayObjectPtr& o, Completion done, const Value& options) {
@@ -133,8 +133,8 @@ TransitionHandle itemPurchased(const DisplayObjectPtr& o, Completion done, const
     drv->h = o->height();
     drv->cw = o->contentWidth();
     drv->ch = o->contentHeight();
-    drv->factor = B("ITEM_PURCHASED_POP_SCALE", kPopScale);
-    drv->time = B("ITEM_PURCHASED_POP_TIME", kPopTime);
+    drv->factor = tuning("ITEM_PURCHASED_POP_SCALE", kPopScale);
+    drv->time = tuning("ITEM_PURCHASED_POP_TIME", kPopTime);
     drv->centred = options["tranScaleGroup"] == Value(true);
     TransitionOptions opts;
     opts.time = drv->time;
@@ -197,7 +197,7 @@ TransitionHandle pulse(const DisplayObjectPtr& o, const Value& options) {
 TransitionHandle alphaPulse(const DisplayObjectPtr& o, const Value& options) {
     if (!o) return nullptr;
     TransitionOptions opts;
-    opts.time = options["time"].toNumber(B("STICKER_GLOW_FADE_TIME", kStickerGlowFadeTime));
+    opts.time = options["time"].toNumber(tuning("STICKER_GLOW_FADE_TIME", kStickerGlowFadeTime));
     opts.iterations = 0;
     opts.tag = options["tag"].toString();
     opts.easingFn = [](double t, double d, double, double) {

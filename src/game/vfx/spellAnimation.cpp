@@ -20,9 +20,7 @@ constexpr const char* kSpider = "art/nestara/spells/vfx_spell_spider";
 constexpr const char* kPieFly = "art/nestara/spells/vfx_spell_pie_2";
 constexpr const char* kPieSplat = "art/nestara/spells/vfx_spell_pie_1";
 
-void sound(const char* name) {
-    if (auto app = game::APP(); app && app->audio) app->audio->play(name);
-}
+using addons::playSound;
 
 platform::TransitionHandle move(const platform::DisplayObjectPtr& o, platform::TweenProps p, double ms, double delay = 0,
                                 const std::string& easing = "linear") {
@@ -101,7 +99,7 @@ void spellAnimation::finish() {
 }
 
 void spellAnimation::playSpider(double x, double top, double) {
-    sound("spell_spider");
+    playSound("spell_spider");
     auto sheet = art::newSheet(kSpider);
     const double hang = top - 60, from = hang - 420;
     auto thread = disp::newRect(group, x, from - 300, 3, 600);
@@ -125,7 +123,7 @@ void spellAnimation::playSpider(double x, double top, double) {
 }
 
 void spellAnimation::playSparkle(double x, double y) {
-    sound("spell_sparkle");
+    playSound("spell_sparkle");
     auto target = disp::newRect(group, x, y, 320, 360);
     target->setAlpha(0);
     sparkle_ = sparkleEffect::create(group, target, 30, 4, 1.4);
@@ -133,7 +131,7 @@ void spellAnimation::playSparkle(double x, double y) {
 }
 
 void spellAnimation::playPie(double x, double y) {
-    sound("spell_pie");
+    playSound("spell_pie");
     auto& as = AS();
     auto fly = art::newSheet(kPieFly);
     auto splat = art::newSheet(kPieSplat);

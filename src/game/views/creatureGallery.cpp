@@ -6,6 +6,7 @@
 #include "game/comps/critter.h"
 #include "game/comps/critterBubble.h"
 #include "game/comps/harvestObject.h"
+#include "game/widgets/infobubble.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelUser.h"
@@ -79,7 +80,10 @@ std::shared_ptr<Shown> show(const platform::GroupPtr& parent, std::shared_ptr<da
         t->group->setScale(0.6, 0.6);
         s->trees.push_back(t);
     }
-    if (s->trees.size() == 2) s->trees[1]->displayInfoBubble();
+    if (s->trees.size() == 2) {
+        s->trees[1]->displayInfoBubble();
+        if (s->trees[1]->info) s->trees[1]->info->cancelTimer();  // held on the showcase
+    }
     comps::critterBubble::Options bo;
     bo.parent = s->group;
     bo.name = "PIP";

@@ -10,6 +10,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
 #include "platform/core/runtime.h"
 
@@ -304,7 +305,7 @@ bool resurrect(const EggPtr& egg, double slot, double price, bool charmsTaken) {
 Value sharedUpdateRequest(const modelEgg& egg) {
     return tbl({{"CEID", egg.data["MultiplayerId"]},
                 {"UN", egg.data["MultiplayerCreator"]},
-                {"MultiEggData", Value(egg.data.table()->deepCopy())},
+                {"MultiEggData", data::socialData::createMultiplayerSnapshot(egg)},
                 {"MultiEggFeed", egg.data["MultiEggFeed"]}});
 }
 

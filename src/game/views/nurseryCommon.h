@@ -7,9 +7,10 @@
 
 #include "game/Application.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
-#include "game/util/frontPopups.h"
+#include "game/views/vNursery.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -46,14 +47,13 @@ inline std::string meName(const std::shared_ptr<data::models::modelUser>& u) {
     return u && u->data.isTable() ? u->data["nestara"]["userName"].toString() : std::string();
 }
 
-// An Ok message by title and body keys; `then` on its Ok.
-inline void okPopup(const std::string& title, const std::string& body, std::function<void()> then = nullptr) {
-    util::frontPopups::Message m;
-    m.kind = "Ok";
-    m.title = title;
-    m.body = body;
-    if (then) m.onOk = std::move(then);
-    util::frontPopups::open(m);
+using comps::hud::okPopup;
+
+// Whether the online world runs a newer version than this client: shared and referral eggs then
+// wait for an update of the game.
+inline bool clientTooOld(const std::shared_ptr<data::models::modelUser>& u) {
+    const double server = u ? u->data["nestara"]["serverVersion"].toNumber(0) : 0;
+    return vNursery::kNestaraClientVersion < server;
 }
 
 // The user saved at once, with the session file.

@@ -1,4 +1,5 @@
 #include "game/views/svKitchen.h"
+#include "game/util/clock.h"
 #include "game/views/feedGesture.h"
 
 #include <cmath>
@@ -30,13 +31,8 @@ using platform::Value;
 namespace disp = platform::display;
 
 namespace {
-double now() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
-void play(const std::string& s, const Value& o = {}) {
-    if (auto app = APP(); app && app->audio) app->audio->play(s, o);
-}
+using util::clock::gameMs;
+using addons::playSound;
 const char* const kSounds[] = {"food_airplane_01", "food_airplane_02", "food_chew", "food_puke", "food_splat", "food_success"};
 }  // namespace
 
@@ -172,34 +168,16 @@ void svKitchen::moved(const Value& ev) {
     if (readytimer == 0 && (startr || actor->isDizzy()) && selected && selected->ui) actor->trackTarget(Value(selected->ui));
     const double x = ev["x"].toNumber(), y = ev["y"].toNumber();
     const double a = std::atan2(y - cy, x - cx) * 180 / M_PI + 180;
-    if (!lastr) lastr = a;
-    if (!lasttr) lasttr = a;
-    const double delta = a - *lastr;
-    if (!startr && delta > 0) {
-        startr = a;
-        rounds = 0;
+    const bool forward = feedGesture::turn({startr, lastr, lasttr, curdeg, oldcurd, rounds}, a, [this] { circleDone(); }, [&] {
+        if (APP() && APP()->session["intutorial"].truthy() && rounds == 1)
+            platform::runtime().dispatchEvent(tbl({{"name", "evtEatingGestureSuccess"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
+    });
+    if (!forward) {
+        resetMotion(false, true);
+        return;
     }
-    if (delta != 0 && startr) {
-        const bool wrap = *lasttr > 300 && a < 60;
-        if (delta > 0 || wrap) {
-            if (wrap) {
-                ++rounds;
-                if (APP() && APP()->session["intutorial"].truthy() && rounds == 1)
-                    platform::runtime().dispatchEvent(
-                        tbl({{"name", "evtEatingGestureSuccess"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
-            }
-            oldcurd = curdeg.value_or(0);
-            curdeg = std::max(0.0, a - *startr + 360 * rounds);
-            lasttr = a;
-        } else if (a < *lasttr - 15) {
-            resetMotion(false, true);
-            return;
-        }
-        if (oldcurd && curdeg && std::fmod(*oldcurd, 360) > 300 && std::fmod(*curdeg, 360) < 60) circleDone();
-    }
-    lastr = a;
     if (h->inactiveTimer != 0) {
-        h->inactiveTimer = now();
+        h->inactiveTimer = gameMs();
         platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));
     }
 }
@@ -209,13 +187,13 @@ void svKitchen::circleDone() {
     auto actor = h ? h->actor : nullptr;
     if (!actor) return;
     ++circcur;
-    play(kSounds[circcur % 2]);  // the two airplane sounds in turn
+    playSound(kSounds[circcur % 2]);  // the two airplane sounds in turn
     Log::debug("FEEDING CIRCLES: {}/{}", circcur, circmax);
     const bool tutorial = APP() && APP()->session["intutorial"].truthy();
     if (circcur >= circmax && circcur <= circmax + 1) {
         hideSwirl();
         actor->setMood("eatWant");
-        readytimer = now() + eatreadytime;
+        readytimer = gameMs() + eatreadytime;
     } else if (circcur == circmax + 2) {
         actor->goDizzy(dizzylength);
         readytimer = 0;
@@ -223,7 +201,7 @@ void svKitchen::circleDone() {
         if (tutorial) platform::runtime().dispatchEvent(tbl({{"name", "evtEggEatingFailed"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
     } else if (circcur > circmax + 2) {
         actor->puke();
-        play("food_puke");
+        playSound("food_puke");
         waspuking = true;
         if (eatemit) eatemit->stop();
         Value imgs = selected && selected->item ? selected->item->def["partimgs"] : Value();
@@ -234,7 +212,7 @@ void svKitchen::circleDone() {
         if (tutorial) platform::runtime().dispatchEvent(tbl({{"name", "evtEggEatingFailed"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
     } else if (lastClass == 1) {
         actor->setMood("eatWant");
-        readytimer = now() + eatreadytime;
+        readytimer = gameMs() + eatreadytime;
         circcur = 0;
     }
 }
@@ -262,8 +240,8 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
     if (readytimer != 0 && actor->isOverMouth(d)) {
         actor->busy = true;
         h->egg->applyItem(itemValue);
-        play("food_chew", tbl({{"loops", 3}}));
-        play("food_success");
+        playSound("food_chew", tbl({{"loops", 3}}));
+        playSound("food_success");
         actor->setMood("eatHappy");
         restoreMood(2500, "happy");
         restoreMood(3000, "default");
@@ -287,7 +265,7 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
             actor->setMood("sadclosed");
             restoreMood(2000, "default");
             item->decCount();
-            play("food_splat");
+            playSound("food_splat");
             emit(tbl({{"classes", "parts.partfood"}, {"count", util::random(5, 10)}, {"rate", 0}, {"scale", platform::arr({1, 2})},
                       {"forMin", platform::arr({-500, -900, 0})}, {"forMax", platform::arr({500, 500, 0})},
                       {"x", x}, {"y", y}, {"pargs", tbl({{"partimgs", item->def["partimgs"]}})}}));
@@ -344,7 +322,7 @@ void svKitchen::update() {
         waspuking = false;
         if (actor->canEat()) resetMotion();
     }
-    if (readytimer != 0 && readytimer < now()) {
+    if (readytimer != 0 && readytimer < gameMs()) {
         readytimer = 0;
         if (actor->canEat()) resetMotion();
     }

@@ -1,4 +1,5 @@
 #include "game/views/svPlayroom.h"
+#include "game/util/clock.h"
 #include "game/views/sleepmgReturn.h"
 
 #include <algorithm>
@@ -38,10 +39,7 @@ namespace disp = platform::display;
 
 namespace {
 
-double now() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 
 std::shared_ptr<addons::addonAudio> audio() {
     auto app = APP();
@@ -92,7 +90,7 @@ std::shared_ptr<vGame> svPlayroom::scene() const {
 double svPlayroom::nextSnoreTime() const {
     const double lo = data::models::tuning("SNORE_SOUND_TIME_MIN", 4000);
     const double hi = std::max(lo, data::models::tuning("SNORE_SOUND_TIME_MAX", 7000));
-    return now() + std::floor(util::random(lo, hi));
+    return gameMs() + std::floor(util::random(lo, hi));
 }
 
 bool svPlayroom::fadeOn() const { return lampFade && lampFade->userData()["fadeOn"].truthy(); }
@@ -308,7 +306,7 @@ void svPlayroom::update() {
     if (!h || !h->egg) return;
     sleepmgReturn::step(*h, {books, lamp});
     updateFeeding();
-    if (h->egg->isSleeping() && now() > snoretime) {
+    if (h->egg->isSleeping() && gameMs() > snoretime) {
         if (auto a = audio()) a->play(util::random() < 0.5 ? "sleep_snore_01" : "sleep_snore_02");
         snoretime = nextSnoreTime();
     }

@@ -9,6 +9,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/microgames/dragItem.h"
+#include "game/util/clock.h"
 #include "game/util/random.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svKitchen.h"
@@ -23,10 +24,7 @@ using platform::Value;
 namespace disp = platform::display;
 
 namespace {
-double gameNow() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 
 // Clears the actor's busy mark after ms; not kept, so neither a new drag nor the room's end stops it.
 void unsetBusyLater(const std::shared_ptr<comps::zaririactor>& actor, double ms) {
@@ -65,27 +63,7 @@ void svPlayroom::feedMoved(const Value& ev) {
         return;
     }
     const double a = std::atan2(y - cy, x - cx) * 180 / M_PI + 180;
-    if (!lastr) lastr = a;
-    if (!lasttr) lasttr = a;
-    const double delta = a - *lastr;
-    if (!startr && delta > 0) {
-        startr = a;
-        rounds = 0;
-    }
-    if (delta != 0 && startr) {
-        const bool wrap = *lasttr > 300 && a < 60;
-        if (delta > 0 || wrap) {
-            if (wrap) ++rounds;
-            oldcurd = curdeg.value_or(0);
-            curdeg = std::max(0.0, a - *startr + 360 * rounds);
-            lasttr = a;
-        } else if (a < *lasttr - 15) {
-            resetMotion();
-            return;
-        }
-        if (oldcurd && curdeg && std::fmod(*oldcurd, 360) > 300 && std::fmod(*curdeg, 360) < 60) feedCircle();
-    }
-    lastr = a;
+    if (!feedGesture::turn({startr, lastr, lasttr, curdeg, oldcurd, rounds}, a, [this] { feedCircle(); })) resetMotion();
 }
 
 void svPlayroom::feedCircle() {
@@ -95,7 +73,7 @@ void svPlayroom::feedCircle() {
     ++circcur;
     if (circcur >= circmax && circcur <= circmax + 1) {
         actor->setMood("eatWant");
-        readytimer = gameNow() + data::models::tuning("eatOpenMouthTime", 2500);
+        readytimer = gameMs() + data::models::tuning("eatOpenMouthTime", 2500);
     } else if (circcur == circmax + 2) {
         actor->goDizzy(data::models::tuning("eatDizzyDuration", 3000));
         readytimer = 0;
@@ -185,7 +163,7 @@ void svPlayroom::updateFeeding() {
         eatemit.reset();
         waspuking = false;
     }
-    if (readytimer != 0 && readytimer < gameNow()) {
+    if (readytimer != 0 && readytimer < gameMs()) {
         readytimer = 0;
         if (actor->canEat()) resetMotion();
     }

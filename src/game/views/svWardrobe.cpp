@@ -1,4 +1,5 @@
 #include "game/views/svWardrobe.h"
+#include "game/util/later.h"
 #include "game/views/svWardrobe_dev.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ using data::db::DBTypes;
 
 namespace {
 
-double tuning(const char* k, double fallback) { return data::models::tuning(k, fallback); }
+using data::models::tuning;
 std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 void clearNav() { platform::runtime().dispatchEvent(tbl({{"name", "clearNav"}})); }
@@ -111,11 +112,7 @@ void svWardrobe::registerClass() {
 Value svWardrobe::tabs() { return arr({"onsie", "hat", "hair", "acc", "sticker"}); }
 
 void svWardrobe::later(double ms, std::function<void(svWardrobe&)> fn) {
-    std::weak_ptr<svWardrobe> weak = std::static_pointer_cast<svWardrobe>(shared_from_this());
-    timers_.push_back(platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
-        auto s = weak.lock();
-        if (s && !s->destroyed()) fn(*s);
-    }));
+    timers_.push_back(util::later(std::static_pointer_cast<svWardrobe>(shared_from_this()), ms, std::move(fn)));
 }
 
 void svWardrobe::init(const Value& options) {
@@ -324,12 +321,12 @@ void svWardrobe::onShelfDrag(const Value& e) {
         resetMood.reset();
         actor->setMood("default");
         const double x = ev["x"].toNumber(), y = ev["y"].toNumber();
-        if (!e["cancelled"].truthy() && !inv->overPanel(x))
+        if (!e["cancelled"].truthy() && !inv->isOver(*proxy))
             addItemToEgg(proxy->item, e["bitem"].as<comps::InventoryItem>(), x + 1, y + 17);
         return;
     }
     clearNav();
-    if (!inv->overPanel(ev["x"].toNumber())) addPreviewItemToEgg(proxy->item);
+    if (!inv->isOver(*proxy)) addPreviewItemToEgg(proxy->item);
     else actor->clearPreview();
 }
 

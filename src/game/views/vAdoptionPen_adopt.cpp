@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/eggmanager.h"
@@ -17,6 +18,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/popups/eggRenaming.h"
+#include "game/util/clock.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/views/vAdoptionPen.h"
@@ -37,17 +39,7 @@ constexpr int kResultFloodProtection = -6;
 constexpr int kResultContentUpdateRequired = -10;
 constexpr int kResultMultiplayerEggExists = -601;
 
-void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
-    Value ok = tbl();
-    if (onOk)
-        ok.set("onRelease", platform::fn([onOk](const platform::Args&) -> Value {
-                   onOk();
-                   return {};
-               }));
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})},
-                                    {"body", tbl({{"text", body}})},
-                                    {"buttons", tbl({{"ok", ok}})}}));
-}
+using comps::hud::okPopup;
 
 void gotoNursery(const Value& options = {}) {
     if (auto app = APP())
@@ -60,13 +52,13 @@ std::string onlineName(const std::shared_ptr<modelUser>& user) {
     return user ? user->data["nestara"]["userName"].toString("") : std::string();
 }
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 void appendFeed(const std::shared_ptr<modelUser>& user) {
     Value nestara = user->data["nestara"];
     if (!nestara.isTable()) return;
     if (!nestara["myFeed"].isTable()) nestara.set("myFeed", platform::arr({}));
-    nestara["myFeed"].table()->append(tbl({{"TS", now()}, {"ACT", "adopted"}}));
+    nestara["myFeed"].table()->append(tbl({{"TS", wallSeconds()}, {"ACT", "adopted"}}));
 }
 
 }  // namespace
@@ -281,7 +273,8 @@ void vAdoptionPen::createEgg(const std::string& name) {
     // A shared egg: registered and paid only once the online world confirms it.
     const std::string me = onlineName(user);
     const double id = user->data["totaleggs"].toNumber(0) + 1;
-    egg->data.set("owners", ownerList);
+    // The egg's owners are the list the world is sent: the invited names and the player once.
+    egg->data.set("owners", online::ownersWithPlayer(ownerList, Value(me)));
     egg->data.set("payForFriends", isReferral ? true : payForFriends);
     egg->data.set("isMultiplayer", true);
     egg->data.set("MultiplayerCreator", me);
@@ -290,9 +283,9 @@ void vAdoptionPen::createEgg(const std::string& name) {
         const std::string first = ownerList[1].toString(""), second = ownerList[2].toString("");
         egg->data.set("currentOwner", first == me ? second : first);
     }
-    egg->data.set("lastMultiplayerTransfer", now());
+    egg->data.set("lastMultiplayerTransfer", wallSeconds());
     egg->data.set("inLimbo", true);
-    egg->data.set("MultiEggFeed", platform::arr({tbl({{"user", me}, {"activityId", 1}, {"timestamp", now()}, {"extra", tbl()}})}));
+    egg->data.set("MultiEggFeed", platform::arr({tbl({{"user", me}, {"activityId", 1}, {"timestamp", wallSeconds()}, {"extra", tbl()}})}));
     egg->initializeMultiplayerGrades();
     invitedNames.clear();
     for (size_t i = 1; i <= ownerList.length(); ++i) invitedNames.push_back(ownerList[static_cast<int>(i)].toString(""));
@@ -303,20 +296,9 @@ void vAdoptionPen::sendCreateRequest(const std::shared_ptr<modelEgg>& egg, int a
     auto app = APP();
     auto user = data::models::sessionUser();
     if (!app || !user) return;
-    const std::string me = onlineName(user);
-    Value owners = platform::arr({});
-    for (size_t i = 1; i <= ownerList.length(); ++i) owners.table()->append(ownerList[static_cast<int>(i)]);
-    bool hasMe = false;
-    for (size_t i = 1; i <= owners.length(); ++i) hasMe = hasMe || owners[static_cast<int>(i)].toString("") == me;
-    if (!hasMe) owners.table()->append(Value(me));
-    Value request = tbl({{"egg", egg->data},
-                         {"ownerList", owners},
-                         {"CEID", egg->data["MultiplayerId"]},
-                         {"INVID", app->generateRandomID()},
-                         {"INVITEE", ownerList[1]},
-                         {"isReferral", isReferral}});
+    Value args = tbl({{"ownerList", ownerList}, {"INVID", app->generateRandomID()}, {"INVITEE", ownerList[1]}, {"isReferral", isReferral}});
     std::weak_ptr<vAdoptionPen> weak = std::static_pointer_cast<vAdoptionPen>(shared_from_this());
-    online::sendRequest("createmultiplayeregg", request, [weak, egg, attempt](const Value& r) {
+    online::socialActionCreateMultiplayerEgg(*egg, args, [weak, egg, attempt](const Value& r) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
         auto a = APP();
@@ -356,12 +338,38 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !user || !house) return;
     online::createMultiplayerUpdateTimers();
+    // Paid before anything is registered: a purse that no longer covers the price (it may have
+    // changed while the world answered) gets no egg, and the world's copy is deleted again.
+    if (!pay(user, eggType)) {
+        app->hideLoad();
+        app->session.set("egg", Value());
+        adopting = false;
+        const Value del =
+            tbl({{"UN", egg->data["MultiplayerCreator"]}, {"CEID", egg->data["MultiplayerId"]}, {"localUser", onlineName(user)}});
+        std::weak_ptr<modelUser> weakUser = user;
+        online::socialActionDeleteMultiplayerEgg(del, [weakUser, del](const Value& r) {
+            const int code = static_cast<int>(r["resultcode"].toNumber(online::NR::kResultInvalidInitialization));
+            if (code == online::NR::kResultSuccess || code == online::NR::kResultUsersStillInList ||
+                code == online::NR::kResultMultiplayerEggDeleted)
+                return;
+            // Tried again with the other deletes that failed.
+            if (auto u = weakUser.lock()) {
+                if (!u->data["MultiEggDeleteList"].isTable()) u->data.set("MultiEggDeleteList", platform::arr({}));
+                u->data["MultiEggDeleteList"].table()->append(del);
+                u->dirty = true;
+                u->save(true);
+            }
+        });
+        refreshAffordability();
+        okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
+        return;
+    }
     // Registered as a single-player egg is at its creation.
     const double n = user->data["eggsAdopted"].toNumber(0) + 1;
     user->data.set("eggsAdopted", n);
     egg->data.set("adoptIndex", n);
     if (!egg->data["request"].isTable()) egg->data.set("request", tbl());
-    egg->data["request"].set("lastTime", now());
+    egg->data["request"].set("lastTime", wallSeconds());
     if (egg->data["house_id"].isString() && !egg->data["house_id"].str().empty()) {
         if (!user->data["eggs"].isTable()) user->data.set("eggs", platform::arr({}));
         user->data["eggs"].table()->append(Value(egg->_id));
@@ -370,7 +378,6 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     app->manager->eggs[egg->_id] = egg;
     if (app->manager->session().isTable() && app->manager->session()["eggs"].isTable())
         app->manager->session()["eggs"].set(egg->_id, egg->data);
-    pay(user, eggType);
     app->session.set("egg", Value(egg));
     user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
     app->AT("adoptegg", tbl({{"eggtype", eggType},
@@ -387,7 +394,7 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
     } else {
         if (app->manager) app->manager->setLSItem("refEggType", Value());
         if (basket) user->unlockBasket(*basket);
-        user->data.set("referralEggStart", now() + data::models::tuning("REFERRAL_EGG_DELAY_1_DECLINE", 86400));
+        user->data.set("referralEggStart", wallSeconds() + data::models::tuning("REFERRAL_EGG_DELAY_1_DECLINE", 86400));
         user->data.set("referralEggEntranceShown", false);
         user->data.set("referralEggCount", user->data["referralEggCount"].toNumber(0) + 1);
         if (!user->data["referralBaskets"].isTable()) user->data.set("referralBaskets", platform::arr({}));
@@ -395,7 +402,7 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
         gotoNursery(tbl({{"showRefPopup", true}}));
     }
     user->setShareRequired(true);
-    egg->data.set("lastMultiplayerUpdate", now());
+    egg->data.set("lastMultiplayerUpdate", wallSeconds());
     egg->save();
     house->save();
     user->save(tutNursery != "done");

@@ -19,6 +19,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/comps/critterBubble.h"
+#include "game/comps/dbmanager.h"
 #include "game/comps/feralEggGameActor.h"
 #include "game/comps/feralGameMeter.h"
 #include "game/comps/zaririactor.h"
@@ -32,6 +33,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
+#include "game/fx/particles.h"
 #include "game/tutorial/tBackyard.h"
 #include "game/views/deathRules.h"
 #include "game/util/l10n.h"
@@ -68,13 +70,11 @@ platform::TransitionOptions ms(double t) {
 constexpr const char* kCommon = "art/backyard/backyard_common";
 constexpr double kRowY = 114;  // the tiles' centre below the content's middle
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
-void play(const std::string& sound) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(sound);
-}
+using addons::playSound;
 
 }  // namespace
 
@@ -159,7 +159,7 @@ void vBackyard::init(const Value& options) {
     auto g = group();
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     topGroup = display::newGroup(g);
-    const double eb = bnum("edgeBuffer", 8);
+    const double eb = number("edgeBuffer", 8);
     btnBack = widgets::Button::create(tbl({
         {"defaultFile", "art/global_assets/buttons/btn_back.png"},
         {"x", as.screen.left + eb + 40},
@@ -187,6 +187,14 @@ void vBackyard::init(const Value& options) {
     });
     // Limited devices are phones of old systems; a desktop never is one.
     properDevice = true;
+    // The tables the creatures' gifts and the harvest trees' foods name, and the shiny sparkles.
+    if (app && app->items) {
+        std::vector<std::string> tables;
+        for (const char* t : {"books", "clothes", "food", "hygene", "medicine"})
+            if (!app->items->isLoaded(t)) tables.emplace_back(t);
+        if (!tables.empty()) app->items->load(tables);
+    }
+    fx::preload("sparkle");
 }
 
 bool vBackyard::onStart() {
@@ -197,14 +205,16 @@ bool vBackyard::onStart() {
         tut = tutorial::tBackyard::create(std::static_pointer_cast<vBackyard>(shared_from_this()));
         tut->start();
     }
-    if (!visiting) initFeralEggs();
-    if (critter) placeHatched();
-    // Back from the charm store: the purchase is offered again (a waiting hatch offered it itself).
-    if (buyMoreSpace && !releasing) buyYard();
+    if (critter) {
+        hidebuttons();
+        placeHatched();
+    } else if (tut) {
+        hidebuttons();
+    }
     checkCritters();
     checkForRewards();
     depthSort(cui);
-    if (app) app->hideLoad(nullptr, bnum("appMinLoadSpinTime", 300));
+    if (app) app->hideLoad(nullptr, number("appMinLoadSpinTime", 300));
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     systemListener_ = platform::runtime().addEventListener("system", [weak](const Value& e) -> Value {
         auto self = weak.lock();
@@ -219,6 +229,13 @@ bool vBackyard::onStart() {
         return {};
     });
     islistening = true;
+    // The runaway eggs start once the hatched creature has its place (or the release flow its panel).
+    if (!visiting) {
+        initFeralEggs();
+        depthSort(cui);
+    }
+    // Back from the charm store: the purchase is offered again (a waiting hatch offered it itself).
+    if (buyMoreSpace && !releasing) buyYard();
     if (app) {
         int creatures = 0;
         for (const Value& y : items(user ? user->getBackyard() : Value()))
@@ -255,50 +272,55 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
         auto index = art::getFrameIndex(art::loadTable(seasonSheet_),
                                         std::string("btn_fountain_") + (on ? "true" : "false") + (winter ? "_winter" : ""));
         auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        auto pressed = std::make_shared<Value>();  // the touch that began on the fountain
         fountain = widgets::Button::create(tbl({
             {"sheet", obj(sheet)},
             {"defaultFrame", index.value_or(1)},
             {"x", -100},
             {"y", -370},
             {"parent", obj(tile)},
-            {"onRelease", platform::fn([weak, on](const platform::Args&) -> Value {
+            {"onPress", platform::fn([pressed](const platform::Args& a) -> Value {
+                 const Value e = a.empty() ? Value() : a[0];
+                 *pressed = tbl({{"id", e["id"]}, {"x", e["x"]}, {"y", e["y"]}, {"ms", platform::engine().clock.platformMs()}});
+                 return {};
+             })},
+            {"onRelease", platform::fn([weak, on, pressed](const platform::Args&) -> Value {
                  auto self = weak.lock();
                  if (!self) return {};
                  if (on) {
                      if (auto app = APP()) app->showLoad([] {
                              if (auto a = APP()) a->gotoView("views.vGraveyard");
                          });
-                 } else if (self->fountainBubble) {
-                     self->fountainBubble->setAlpha(0);
-                     self->fountainBubble->setVisible(true);
-                     platform::engine().transitions.to(self->fountainBubble, {{"alpha", 1}}, {});
+                 } else {
+                     self->showFountainBubble(*pressed);
                  }
                  return {};
              })},
         }));
         fence->toFront();
         if (!on && !visiting && fountain) {
-            // A dry fountain explains itself.
-            fountainBubble = display::newGroup(cui);
+            // A dry fountain explains itself: an info bubble that closes by itself, on a tap on it
+            // and on a touch elsewhere.
+            const auto at = tile->localToContent(-100, -370), below = tile->localToContent(-100, -370 + 80);
+            const auto p = cui->contentToLocal(below.x, below.y), f = cui->contentToLocal(at.x, at.y);
+            fountainInfo = widgets::InfoBubble::create(tbl({{"parent", obj(cui)},
+                                                            {"x", p.x},
+                                                            {"y", p.y},
+                                                            {"target", tbl({{"x", f.x}, {"y", f.y}})},
+                                                            {"hidden", true},
+                                                            {"tooltip", true},
+                                                            {"hideWhenFaded", true}}));
+            fountainInfo->setText(tbl({{"text", L("TUTORIAL_GRAVEYARD")},
+                                       {"fontSize", 17},
+                                       {"width", 330},
+                                       {"strokeWidth", 0},
+                                       {"fontColor", platform::arr({0.231, 0.165, 0.302})}}));
+            fountainBubble = fountainInfo->ui();
+            fountainBubble->name = "fountainBubble";
             fountainBubble->userData().set("ignoreSort", true);
-            auto p = tile->localToContent(-100, -370 + 80);
-            auto bg = display::newRoundedRect(fountainBubble, 0, 0, 360, 96, 16);
-            bg->setFillColor(1, 0.965, 0.894);
-            bg->setStrokeColor(0.231, 0.165, 0.302);
-            bg->setStrokeWidth(4);
-            platform::TextOptions to;
-            to.text = L("TUTORIAL_GRAVEYARD");
-            to.width = 330;
-            to.fontSize = 17;
-            to.align = "center";
-            auto t = display::newText(fountainBubble, to);
-            t->setFillColor(0.231, 0.165, 0.302);
-            fountainBubble->setPosition(std::max(p.x, AS().screen.left + bnum("edgeBuffer", 8) + 180), p.y + 60);
             fountainBubble->setVisible(false);
-            fountainBubble->addEventListener("tap", [weak](const Value&) -> Value {
-                if (auto self = weak.lock(); self && self->fountainBubble) self->fountainBubble->setVisible(false);
-                return true;
-            });
+            // Taps on the bubble end here: the creatures and trees beneath listen to taps.
+            fountainBubble->addEventListener("tap", [](const Value&) -> Value { return true; });
         }
     }
     if (templateNumber > 0 && APP() && APP()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
@@ -521,7 +543,7 @@ void vBackyard::loadHarvestObject(int yard) {
     o.house = house;
     o.visiting = visiting;
     o.winter = winter;
-    o.sound = [](const std::string& s) { play(s); };
+    o.sound = [](const std::string& s) { playSound(s); };
     o.analytics = [](const std::string& k, const Value& f) {
         if (auto app = APP()) app->AT(k, f);
     };
@@ -644,7 +666,7 @@ void vBackyard::update() {
     }
     // Edge scroll while dragging.
     if (selected && pinch) {
-        const double speed = bnum("CRITTER_EDGE_SCROLL_SPEED", 10);
+        const double speed = number("CRITTER_EDGE_SCROLL_SPEED", 10);
         auto [left, right] = getBounds();
         if (selected->ui->x() > as.w90 && mgui->x() - speed > right) mgui->translate(-speed, 0);
         else if (selected->ui->x() < as.w10 && mgui->x() + speed < left) mgui->translate(speed, 0);
@@ -686,14 +708,14 @@ void vBackyard::update() {
     // Shake.
     if (shaking) {
         if (gtime > shakeSfxTime) {
-            play(util::random(2) == 1 ? "backyard_shake_screen_01" : "backyard_shake_screen_02");
-            shakeSfxTime = gtime + util::random(bnum("BACKYARD_SHAKE_SFX_MIN", 300), bnum("BACKYARD_SHAKE_SFX_MAX", 700));
+            playSound(util::random(2) == 1 ? "backyard_shake_screen_01" : "backyard_shake_screen_02");
+            shakeSfxTime = gtime + util::random(number("BACKYARD_SHAKE_SFX_MIN", 300), number("BACKYARD_SHAKE_SFX_MAX", 700));
         }
         if (shakeTimeStart > 0) {
-            if (gtime <= shakeTimeStart + bnum("DEVICE_VIBRATE_TIME_MAX", 600)) platform::native::device().vibrate();
+            if (gtime <= shakeTimeStart + number("DEVICE_VIBRATE_TIME_MAX", 600)) platform::native::device().vibrate();
             else shakeTimeStart = 0;
         }
-        if (gtime - shakeTime > bnum("CRITTER_BOUNCE_TIME", 400)) {
+        if (gtime - shakeTime > number("CRITTER_BOUNCE_TIME", 400)) {
             shaking = false;
             shakeTime = 0;
             for (auto& r : rewards) platform::engine().transitions.to(r->icon, {{"alpha", 1}}, ms(25));
@@ -735,6 +757,10 @@ void vBackyard::teardown() {
         pinch = nullptr;
         if (creatureTasksMenu) creatureTasksMenu->close();
         creatureTasksMenu = nullptr;
+        // A hatched creature that found no yard goes with the scene; the hatch starts over when
+        // the egg comes back.
+        if (critter) critter->destroy();
+        critter = nullptr;
         for (auto& c : critters) c->destroy();
         critters.clear();
         if (newCrit) newCrit->destroy();
@@ -748,8 +774,26 @@ void vBackyard::teardown() {
         rewards.clear();
         harvestObjects.clear();
         loadedYards.clear();
+        fx::unload("sparkle");
     }
     qvl1000::qvViewBase::teardown();
+}
+
+void vBackyard::showFountainBubble(const Value& pressed) {
+    if (!fountainInfo || !fountainBubble || !fountain) return;
+    // The touch that closed the bubble from outside does not open it again.
+    if (pressed.isTable() && fountainInfo->closedByTouch(pressed["id"], pressed["x"].toNumber(),
+                                                              pressed["y"].toNumber(), pressed["ms"].toNumber()))
+        return;
+    // Its left edge edgeBuffer from the screen's left edge, but never left of the fountain.
+    const double w = fountainInfo->bg->contentWidth();
+    const auto at = fountain->localToContent(0, 0);
+    const double left = std::max(AS().screen.left + number("edgeBuffer", 8), at.x);
+    const auto p = cui->contentToLocal(left + w / 2, fountainBubble->localToContent(0, 0).y);
+    fountainBubble->setX(p.x);
+    fountainInfo->cancelFadeOut();
+    fountainBubble->toFront();
+    fountainInfo->fadeIn();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -813,6 +857,7 @@ void vBackyard::placeHatched() {
     sendHatchEvent(outOfGame);
     finishHatch();
     if (tut) tut->farewellegg(true);
+    else showbuttons();
 }
 
 void vBackyard::addCritterToUser(const comps::critterPtr& crit, bool fade) {

@@ -50,6 +50,7 @@ class pinchZoom;
 }
 namespace widgets {
 class radialmenu;
+class InfoBubble;
 }
 namespace tutorial {
 class tBackyard;
@@ -245,7 +246,12 @@ public:
     platform::ImageObjectPtr leftBuffer, rightBuffer;
     widgets::ButtonPtr bnBuyYard, fountain, btnBack;
     platform::RectObjectPtr critscrim;
+    // A dry fountain's info bubble ("TUTORIAL_GRAVEYARD"); `fountainBubble` is its group.
+    std::shared_ptr<widgets::InfoBubble> fountainInfo;
     platform::GroupPtr fountainBubble;
+    // A tap on the dry fountain, with the touch that began on it {id, x, y, ms}: places and fades in
+    // its bubble, unless that touch is the one that closed it.
+    void showFountainBubble(const platform::Value& pressed);
     std::shared_ptr<util::pinchZoom> pinch;
     platform::TransitionHandle autoMoveTransition;
     platform::TimerHandle ambientTimer;  // the pending ambient sound

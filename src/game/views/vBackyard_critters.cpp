@@ -39,7 +39,7 @@ platform::TransitionOptions ms(double t) {
     return o;
 }
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 
 std::shared_ptr<addons::addonTutorial> tutorialService() {
     auto app = APP();
@@ -49,14 +49,14 @@ std::shared_ptr<addons::addonTutorial> tutorialService() {
 }  // namespace
 
 int vBackyard::creatureBudget() const {
-    return static_cast<int>(properDevice ? bnum("BACKYARD_MAX_LOADED_CREATURES", 36)
-                                         : bnum("BACKYARD_MAX_LOADED_CREATURES_LIMITED", 18));
+    return static_cast<int>(properDevice ? number("BACKYARD_MAX_LOADED_CREATURES", 36)
+                                         : number("BACKYARD_MAX_LOADED_CREATURES_LIMITED", 18));
 }
 
 bool vBackyard::stillEnough() const {
     if (selected) return true;
     if (!pinch) return true;
-    return std::abs(pinch->vx) <= bnum("CRITTER_LOAD_VELOCITY_THRESHOLD", 1) && !pinch->touchingScreen;
+    return std::abs(pinch->vx) <= number("CRITTER_LOAD_VELOCITY_THRESHOLD", 1) && !pinch->touchingScreen;
 }
 
 void vBackyard::pushYardToLoadQueue(int yard, const std::string& direction) {
@@ -299,8 +299,7 @@ void vBackyard::checkCritters() {
         ++i;
         if (yard <= N) {
             r.set("yard", yard);
-            r.set("slot", slot);
-            r.set("offset", tbl({{"x", 0}, {"y", 0}}));
+            r.set("slot", slot);  // the offset in the slot stays as it was
             yards[yard]["critters"].table()->append(r);
             Log::debug("REASSIGN CRITTERS: Placed Critter's Info: egg_id = {}, yard = {}, slot = {}", r["egg_id"], yard, slot);
             continue;
@@ -360,7 +359,7 @@ void vBackyard::shakeYard(int yard) {
             }
         platform::runtime().dispatchEvent(tbl({{"name", "evtCritterRepositioned"}}));
         platform::TransitionOptions t;
-        t.time = bnum("CRITTER_BOUNCE_TIME", 400);
+        t.time = number("CRITTER_BOUNCE_TIME", 400);
         t.easing = "outQuad";
         std::weak_ptr<comps::critter> wc = c;
         t.onStart = [weak, yard, s](const platform::TweenablePtr&) {

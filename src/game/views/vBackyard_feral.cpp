@@ -47,9 +47,7 @@ constexpr double kDefaultTimeLimit = 20;
 
 double systemMs() { return platform::engine().clock.platformMs(); }
 
-void play(const std::string& sound, const Value& options = {}) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(sound, options);
-}
+using addons::playSound;
 
 platform::TransitionOptions tween(double ms, const char* easing = nullptr,
                                   std::function<void(const platform::TweenablePtr&)> done = nullptr) {
@@ -304,7 +302,7 @@ void vBackyard::updateFeralEggs() {
 bool vBackyard::onFeralTap(const Value& event, FeralEgg* e) {
     if (destroyed_ || !e || event["phase"].toString() != "began") return false;
     if (e->isDecoy) {
-        if (e->state == "peeking") play("invalid_action");
+        if (e->state == "peeking") playSound("invalid_action");
         return false;
     }
     if (e->state != "peeking") return true;
@@ -317,7 +315,7 @@ bool vBackyard::onFeralTap(const Value& event, FeralEgg* e) {
     const int v = eggMeter->getValue();
     // One rising note a tap, the meter's cell picking it.
     static const char* const kTapSounds[] = {"feral_tap_01", "feral_tap_02", "feral_tap_03", "feral_tap_04", "feral_tap_05"};
-    play(kTapSounds[std::clamp(v, 0, 4)]);
+    playSound(kTapSounds[std::clamp(v, 0, 4)]);
     eggMeter->increment();
     if (v == kTapsToWin - 1) onFeralGameWin();
     else poofActorOut(*e);
@@ -372,7 +370,7 @@ void vBackyard::showGetReady() {
         if (auto sp = ws.lock()) sp->removeSelf();
         if (auto self = weak.lock(); self && !self->destroyed_ && !self->gameTimer && self->microGameActive) self->onFeralGameStart();
     }));
-    play("mg_eb_countdown", tbl({{"channel", 14}}));
+    playSound("mg_eb_countdown", tbl({{"channel", 14}}));
 }
 
 void vBackyard::onFeralGameStart() {
@@ -438,7 +436,7 @@ void vBackyard::onFeralGameStart() {
                 platform::engine().transitions.to(
                     t, {{"xScale", 1.5}, {"yScale", 1.5}, {"x", self->timeTextStartX - t->width() / 4}, {"alpha", 0}},
                     tween(950, "outQuart"));
-                play("feral_time_low");
+                playSound("feral_time_low");
             }
             if (self->seconds <= 0 && self->eggMeter && self->eggMeter->getValue() < kTapsToWin) self->onFeralGameLose();
         },
@@ -465,7 +463,7 @@ void vBackyard::onFeralGameWin() {
     if (auto app = APP()) app->AT("micro_feral", tbl({{"numFeralEggs", tamed}, {"result", "win"}, {"timeRemaining", seconds}}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtFeralGameWon"}}));
     if (auto c = comps::confettivfx::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(group()))}}))) c->play(false);
-    play("game_won");
+    playSound("game_won");
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     timers_.push_back(platform::engine().timers.performWithDelay(2000, [weak](const Value&) {
         auto self = weak.lock();
@@ -495,7 +493,7 @@ void vBackyard::onFeralGameLose() {
     }
     if (auto app = APP()) app->AT("micro_feral", tbl({{"numFeralEggs", runawayCount()}, {"result", "lose"}, {"timeRemaining", 0}}));
     depthSort(cui);
-    play("feral_time_up.L");
+    playSound("feral_time_up.L");
     auto& as = AS();
     loseCurtain = display::newRect(mgui, as.w50 + (currentYard - 1) * W, (as.content.height - (as.height - as.content.height)) / 2,
                                    as.screen.width, as.screen.height);

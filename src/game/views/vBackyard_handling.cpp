@@ -40,12 +40,10 @@ platform::TransitionOptions ms(double t) {
     return o;
 }
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 constexpr const char* kFocusName = "vBackyard";
 
-void play(const std::string& sound) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(sound);
-}
+using addons::playSound;
 
 double gameTime() {
     auto app = APP();
@@ -90,12 +88,12 @@ bool vBackyard::onCritTouch(const Value& event, const comps::critterPtr& crit) {
         ctouched = crit->ui;
         tcrit = crit;
         tcrite = event;
-        ttime = gameTime() + bnum("CRITTER_HOLD_TIME", 450);
+        ttime = gameTime() + number("CRITTER_HOLD_TIME", 450);
         return true;
     }
     if (phase == "moved") {
         if (!tcrite.isTable()) return false;
-        const double dz = bnum("SCROLL_DEADZONE", 10);
+        const double dz = number("SCROLL_DEADZONE", 10);
         if (std::abs(event["x"].toNumber() - tcrite["x"].toNumber()) > dz ||
             std::abs(event["y"].toNumber() - tcrite["y"].toNumber()) > dz) {
             clearTouchedCrit();
@@ -164,7 +162,7 @@ void vBackyard::pickUp() {
     const double tx = tcrite["x"].toNumber(sx), ty = tcrite["y"].toNumber(sy);
     differenceX = tx - c->x;
     differenceY = ty - c->y;
-    const double target = bnum("CRITTER_DRAG_SCALE", 1.25) * rowScale;
+    const double target = number("CRITTER_DRAG_SCALE", 1.25) * rowScale;
     platform::TransitionOptions t;
     t.time = 40;
     platform::engine().transitions.to(c->ui, {{"xScale", target}, {"yScale", target}}, t);
@@ -310,7 +308,7 @@ void vBackyard::dropSelected(const Value& event) {
 void vBackyard::flyPushed(const comps::critterPtr& pushed, double toX, double toY) {
     const double d = std::hypot(toX - pushed->x, toY - pushed->y);
     platform::TransitionOptions t;
-    t.time = std::min(bnum("CRITTER_MOVE_MAX_TIME", 400), d / bnum("CRITTER_MOVE_SPEED", 1200) * 1000);
+    t.time = std::min(number("CRITTER_MOVE_MAX_TIME", 400), d / number("CRITTER_MOVE_SPEED", 1200) * 1000);
     bumping = true;
     pushed->ui->setAlpha(1);
     pushed->data.set("offset", tbl({{"x", 0}, {"y", 0}}));
@@ -500,12 +498,12 @@ void vBackyard::addReward(const comps::critterPtr& crit, bool skipSort) {
         Value st = crit->getSticker();
         // The sticker picture: the creature's still drawn small on a round card.
         auto g = display::newGroup(cui);
-        auto disc = display::newCircle(g, 0, 0, bnum("BACKYARD_STICKER_DIAMETER", 90) / 2);
+        auto disc = display::newCircle(g, 0, 0, number("BACKYARD_STICKER_DIAMETER", 90) / 2);
         disc->setFillColor(1, 0.992, 0.969);
         disc->setStrokeColor(0.231, 0.165, 0.302);
         disc->setStrokeWidth(4);
         auto pic = display::newImageRect(g, "art/critters/" + crit->def["img"].toString() + ".png",
-                                         bnum("BACKYARD_STICKER_DIAMETER", 90) * 0.8, bnum("BACKYARD_STICKER_DIAMETER", 90) * 0.8);
+                                         number("BACKYARD_STICKER_DIAMETER", 90) * 0.8, number("BACKYARD_STICKER_DIAMETER", 90) * 0.8);
         (void)pic;
         r->icon = g;
         if (user) user->setStickerState(st, 1);
@@ -549,7 +547,7 @@ bool vBackyard::onAwardTouch(const Value& event, Reward* reward) {
     auto c = r->critter;
     if (r->sticker) {
         if (user) user->setStickerState(c->getSticker(), 2);
-        play("gift_collected");
+        playSound("gift_collected");
         r->icon->removeSelf();
     } else {
         if (r->item == "coins") {
@@ -557,7 +555,7 @@ bool vBackyard::onAwardTouch(const Value& event, Reward* reward) {
         } else if (user) {
             user->giveItems(platform::arr({tbl({{"item", r->item}, {"quantity", r->quantity}})}));
         }
-        play("gift_collected");
+        playSound("gift_collected");
         vfx::flyOutAnimation::Options fo;
         fo.displayObject = r->icon;
         fo.startDelay = 1;

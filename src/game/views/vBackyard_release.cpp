@@ -41,7 +41,7 @@ constexpr double kPanelCreatureY = 155;
 // The panel's title: smaller than the design's 38 so the drag hint fits the narrower panel.
 constexpr double kTitleSize = 30;
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 
 std::shared_ptr<addons::addonAudio> audio() { return addons::addonAudio::service(); }
 
@@ -341,7 +341,7 @@ void vBackyard::createHomelandsDialog(bool fromMenu) {
     drelease = display::newImage(dui, kPanelImage);
     const double pw = drelease->width();
     drelease->setPosition(as.screen.left + pw / 2, as.content.centerY + as.screen.top / 2);
-    const double eb = bnum("edgeBuffer", 8);
+    const double eb = number("edgeBuffer", 8);
     platform::TextOptions to;
     to.text = L(fromMenu ? "RELEASE_CRITTER_TITLE_NO_DRAG" : "RELEASE_CRITTER_TITLE");
     to.width = pw * 0.83;
@@ -355,13 +355,12 @@ void vBackyard::createHomelandsDialog(bool fromMenu) {
     releaseTitle = title;
 
     critter->ui->setAlpha(0);
-    newCrit = data::critters::getCritter(critter->data, false, tbl());
+    newCrit = critter->clone(dui);
     if (newCrit) {
         if (const double scale = kCreatureImageScale * newCrit->def["scale"].toNumber(1); newCrit->imageScale != scale) {
             newCrit->imageScale = scale;
             newCrit->refreshImage();
         }
-        dui->insert(newCrit->ui);
         newCrit->x = drelease->x();
         newCrit->y = drelease->y() + kPanelCreatureY;
         newCrit->ui->userData().set("ox", newCrit->x);

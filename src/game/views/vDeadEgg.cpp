@@ -78,6 +78,12 @@ void vDeadEgg::init(const Value& options) {
     auto app = APP();
     if (!egg && app) egg = app->session["egg"].as<data::models::modelEgg>();
     if (options["eggRequest"].isString() && !options["eggRequest"].str().empty()) eggRequest = options["eggRequest"].str();
+    // Only a risky request kills by its own failure: any other request the egg held (the nursery
+    // passes whatever it asked for, a food for one) is a death of neglect.
+    if (eggRequest != "feral" && data::RiskyRequestData::levelOf(eggRequest).empty()) {
+        Log::info("vDeadEgg: \"{}\" is no risky request; mourned as a neglected egg", eggRequest);
+        eggRequest = "feral";
+    }
     returning = options["returning"].truthy();
     if (!egg) Log::error("vDeadEgg: no egg to mourn");
     // Coming back from the charm store, the death is already recorded.

@@ -155,12 +155,10 @@ void reset() {
 
 namespace {
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
-double fadeTime() { return bnum("AUDIO_FADE_TIME", addons::addonAudio::kDefaultFadeTime); }
+using data::balancing::number;
+double fadeTime() { return number("AUDIO_FADE_TIME", addons::addonAudio::kDefaultFadeTime); }
 
-void play(const std::string& s) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(s);
-}
+using addons::playSound;
 
 dockMusic::Audio& audio() {
     static dockMusic::Audio a = dockMusic::serviceAudio();
@@ -339,7 +337,7 @@ void vDock::init(const Value& options) {
         scroll->loadingComplete();
     }
 
-    const double eb = bnum("edgeBuffer", 8);
+    const double eb = number("edgeBuffer", 8);
     salePlane = display::newGroup(g);
     auto tag = display::newImage(salePlane, "art/neighborhood/dock/bx_sale_house.png");
     platform::TextOptions to;
@@ -462,7 +460,7 @@ void vDock::update() {
 void vDock::snapped(int idx, std::optional<int> oldidx) {
     // The cover flow reports while its items are added; the panel is built after them.
     if (idx < 1 || idx > static_cast<int>(order.size()) || !destinationMenu || !salePlane) return;
-    if (oldidx && *oldidx > 0) play("island_scroll");
+    if (oldidx && *oldidx > 0) playSound("island_scroll");
     Card& c = houses[order[static_cast<size_t>(idx - 1)]];
     scrollHouse = c.island;
     sid = c.type;
@@ -546,6 +544,14 @@ void vDock::chooseHouse(const Value& event) {
                    {"bodyText", L("HOUSE_PURCHASE")},
                    {"body2Text", L("HOUSE_NO_WORRY")},
                    {"price", price}});
+    // The card's banner in its title colour over the popup, and its island as the icon.
+    o.set("titleFilename", c.titleImg);
+    o.set("titleFontColor", platform::arr({c.title[0], c.title[1], c.title[2]}));
+    const Value islands = art::loadTable(kIslands);
+    if (auto idx = art::getFrameIndex(islands, c.frame)) {
+        o.set("iconSheet", tbl({{"filename", art::imagePath(kIslands)}, {"options", art::sheetOptions(islands)}}));
+        o.set("iconFrames", platform::arr({*idx}));
+    }
     if (sold) {
         o.set("oldPrice", sale["price"].toNumber());
         o.set("discount", discountText(price, sale["price"].toNumber()));

@@ -1,4 +1,6 @@
 #include "game/views/vGame.h"
+#include "game/util/clock.h"
+#include "game/util/later.h"
 #include "game/views/vGameCare.h"
 
 #include <cmath>
@@ -28,6 +30,7 @@
 #include "game/data/rooms.h"
 #include "game/fx/particles.h"
 #include "game/popups/base.h"
+#include "game/popups/riskyRequest.h"
 #include "game/util/behaviors.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
@@ -44,7 +47,7 @@ using data::models::modelEgg;
 
 namespace {
 
-double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     auto g = disp::newGroup(parent);
@@ -52,10 +55,7 @@ platform::GroupPtr layer(const platform::GroupPtr& parent, const char* name) {
     return g;
 }
 
-double gameTime() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 
 std::string sessFlag(const char* key) {
     auto u = data::models::sessionUser();
@@ -111,11 +111,7 @@ vGame::TutorialMaker& vGame::tutorialMaker() {
 std::shared_ptr<vGame> vGame::self() { return std::static_pointer_cast<vGame>(shared_from_this()); }
 
 platform::TimerHandle vGame::later(double ms, std::function<void(vGame&)> fn) {
-    std::weak_ptr<vGame> weak = self();
-    auto h = platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
-        auto s = weak.lock();
-        if (s && !s->destroyed()) fn(*s);
-    });
+    auto h = util::later(self(), ms, std::move(fn));
     timers_.push_back(h);
     return h;
 }
@@ -180,7 +176,7 @@ void vGame::init(const Value& options) {
         fromAdoption = true;
         if (actor) {
             actor->setMood(data::models::tuningValue("ADOPTION_EXPRESSION_COMPLETE").toString("excited"), 0, false, true);
-            actor->setMood("default", B("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
+            actor->setMood("default", tuning("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
         }
         if (app && app->audio) {
             app->audio->loadSound("adoption_completed");
@@ -201,7 +197,7 @@ void vGame::init(const Value& options) {
     };
     listen("system", [](vGame& s, const Value& e) {
         if (e["type"].toString() != "applicationResume" || s.visiting) return;
-        Log::debug("vGame: resumed{}", s.inMinigame() ? " in a minigame" : "");
+        if (s.careHud) s.careHud->refreshMail(s.inMinigame());
     });
     // The game layer: particles at 2.5 times real time; 3D before 2D, the egg before 2D, then y and age.
     gamelayer = qvl1000::qv2DLayer::create(tbl({{"timek", 2.5}, {"parent", Value(std::static_pointer_cast<platform::Object>(mground))}}));
@@ -232,14 +228,14 @@ void vGame::init(const Value& options) {
     listen("evtRoomOpened", [](vGame& s, const Value&) { ++s.roomsOpened; });
     care = careEvents::create(*this);
     // Every touch anywhere restarts the idle wait; the scrim never takes the touch.
-    inactiveTimer = gameTime();
+    inactiveTimer = gameMs();
     activityScrim = disp::newRect(ui, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
     activityScrim->name = "activityScrim";
     activityScrim->setVisible(false);
     activityScrim->setHitTestable(true);
     activityScrim->addEventListener("touch", [weak](const Value&) -> Value {
         if (auto s = weak.lock(); s && !s->destroyed()) {
-            s->inactiveTimer = gameTime();
+            s->inactiveTimer = gameMs();
             platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));
         }
         return Value(false);
@@ -340,7 +336,7 @@ void vGame::buildHud() {
         }));
         if (btnBack) {
             btnBack->name = "btnBack";
-            const double eb = B("edgeBuffer", 8);
+            const double eb = tuning("edgeBuffer", 8);
             btnBack->setPosition(as.screen.right - eb - btnBack->contentWidth() / 2, as.screen.bottom - eb - btnBack->contentHeight() / 2);
         }
     } else {
@@ -357,7 +353,7 @@ void vGame::buildHud() {
         }));
         if (navButton) {
             navButton->name = "navButton";
-            const double eb = B("edgeBuffer", 8);
+            const double eb = tuning("edgeBuffer", 8);
             navButton->setPosition(as.screen.right - eb - navButton->contentWidth() / 2, as.screen.top + eb + navButton->contentHeight() / 2);
             if (tutorialActive) {
                 mui->setAlpha(0);
@@ -428,6 +424,8 @@ void vGame::startDelayed() {
             if (tut && tut->start) tut->start(sessFlag("tutGame"));
         }
         egg->session.set("room", Value());
+    } else if (careHud) {
+        careHud->fadeTicklePrompt();
     }
     egg->checkTimeline();
     egg->watch();
@@ -458,7 +456,7 @@ void vGame::startDelayed() {
     }
     if (fromAdoption && actor) {
         actor->setMood(data::models::tuningValue("ADOPTION_EXPRESSION_COMPLETE").toString("excited"), 0, false, true);
-        actor->setMood("default", B("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
+        actor->setMood("default", tuning("ADOPTION_EXPRESSION_COMPLETE_DURATION", 3000));
     }
     // The first room has usually lifted the overlay already.
     if (app && app->isLoading()) app->hideLoad(nullptr, 0);
@@ -481,18 +479,20 @@ void vGame::update() {
     if (meters_ && meters_->update) meters_->update();
     if (nav) nav->toFront();
     if (auto s = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(sv)) s->update();
-    const double now = gameTime();
+    const double now = gameMs();
     if (egglooktime != 0 && now >= egglooktime) {
         egglooktime = 0;
         if (actor) actor->poseInv(false);
     }
+    stepIdleBehaviour();
     // Idle behaviour: the wait is drawn anew every frame.
     const bool request = egg && egg->getActiveRequest().isTable();
-    if (now > inactiveTimer + util::behaviors::idleInterval(request, false)) {
+    if (now > inactiveTimer + util::behaviors::idleInterval(request, popups::riskyRequest::current() != nullptr)) {
         inactiveTimer = now;
         if (!inMinigame() && curroom != "wardrobe" && actor && !actor->busy) {
             ++idleBehaviours;
             if (auto& hook = idleHook()) hook(*this);
+            else playIdleBehaviour();
         }
     }
 }

@@ -40,6 +40,9 @@ class microBase;
 namespace fx {
 class partrewardcoin;
 }
+namespace util::behaviors {
+class IdleHost;
+}
 namespace comps {
 class meterHatch;
 class zaririactor;
@@ -303,6 +306,11 @@ public:
     int roomsOpened = 0;
     // Idle behaviours the scene asked for (the in-care actor plays them).
     int idleBehaviours = 0;
+    // The scene and its egg as the idle behaviours see them (vGame_idle.cpp): made at the first
+    // behaviour, stepped every frame.
+    std::shared_ptr<util::behaviors::IdleHost> idleHost;
+    void playIdleBehaviour();
+    void stepIdleBehaviour();
     // Ends the game layer's emitters and the particles in flight (coins, attribute icons).
     void completeEmitters();
     std::vector<std::string> timeline;  // what the delayed steps did, in order

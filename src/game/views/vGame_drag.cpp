@@ -10,6 +10,7 @@
 #include "game/comps/ItemBase.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/inventory.h"
+#include "game/util/clock.h"
 #include "game/views/careCombos.h"
 #include "game/views/careInventory.h"
 #include "game/views/svKitchen.h"
@@ -40,10 +41,7 @@ using platform::Value;
 
 namespace {
 
-double now() {
-    if (auto app = APP()) return app->gtime;
-    return platform::engine().timers.now();
-}
+using util::clock::gameMs;
 
 std::string moduleOf(const std::string& module) { return std::string(util::kGameNamespace) + "." + module; }
 
@@ -239,7 +237,7 @@ void vGame::onInvDrop(const Value& event) {
 void vGame::onInvChange(const Value& event) {
     const std::string state = event["state"].toString();
     if (state == "open") {
-        egglooktime = now() + data::models::tuning("eggLookAroundTime", 2000);
+        egglooktime = gameMs() + data::models::tuning("eggLookAroundTime", 2000);
         if (nav) nav->clear();
         later(1, [](vGame& s) { s.clearMG(); });
     } else if (state == "closing") {

@@ -14,6 +14,8 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/views/vGame.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
 
 namespace game::views {
 
@@ -30,11 +32,44 @@ void CareHud::destroy() {
     if (instaHatch && instaHatch->button) instaHatch->button->removeSelf();
     if (mailIcon) mailIcon->remove();
     mailIcon = nullptr;
+    if (ticklePrompt) {
+        platform::engine().transitions.cancel(ticklePrompt);
+        ticklePrompt->removeSelf();
+    }
+    ticklePrompt = nullptr;
     if (tickleGift) tickleGift->destroy();
     tickleGift = nullptr;
     heart = nullptr;
     card = nullptr;
     instaHatch = nullptr;
+}
+
+void CareHud::fadeTicklePrompt() {
+    if (!ticklePrompt) return;
+    // Out after a second, in, out: each step starts from where the last one left the alpha.
+    auto step = [](const platform::ImageObjectPtr& img, double alpha, double delay, std::function<void()> then) {
+        platform::TransitionOptions o;
+        o.time = 1000;
+        o.delay = delay;
+        if (then) o.onComplete = [then](const platform::TweenablePtr&) { then(); };
+        platform::engine().transitions.to(img, {{"alpha", alpha}}, o);
+    };
+    std::weak_ptr<platform::ImageObject> weak = ticklePrompt;
+    step(ticklePrompt, 0, 1000, [weak, step] {
+        auto img = weak.lock();
+        if (!img || !img->parent()) return;
+        step(img, 1, 0, [weak, step] {
+            if (auto i = weak.lock(); i && i->parent()) step(i, 0, 0, nullptr);
+        });
+    });
+}
+
+void CareHud::refreshMail(bool inMinigame) {
+    if (!mailIcon) return;
+    auto user = data::models::sessionUser();
+    comps::housemailicon::setMailPresent(user && user->hasUnreadMessage());
+    if (comps::housemailicon::mailPresent() && !inMinigame) mailIcon->show();
+    else mailIcon->hide();
 }
 
 Value visitTickleGiftStates() {
@@ -74,20 +109,28 @@ std::shared_ptr<CareHud> buildCareHud(vGame& s) {
                                                           {"userName", visited},
                                                           {"addFriend", !comps::hud::isFriend(visited)},
                                                           {"autoHide", true}}));
+        if (!comps::hud::nestara()["hasReceivedGift"].truthy()) {
+            h->ticklePrompt = platform::display::newImage(s.hud, "art/global_assets/icon/icon_tickling.png");
+            if (h->ticklePrompt) {
+                h->ticklePrompt->name = "ticklePrompt";
+                h->ticklePrompt->setPosition(as.w50, as.h20);
+            }
+        }
     } else if (s.egg && !s.tutorialActive) {
         // A fixed anchor until the growth meter places the button beside itself.
         h->instaHatch = comps::ButtonInstaHatch::create(
             tbl({{"parent", obj(s.hud)}, {"egg", Value(s.egg)}, {"x", as.screen.left + eb + 60}, {"y", as.screen.top + eb + 150}}));
     }
-    if (!s.visiting) {
+    // Made once the whole tutorial is done: the mailbox is not the tutorial's to show.
+    auto user = data::models::sessionUser();
+    if (!s.visiting && user && user->sess("tutAll").toString() == "done") {
         auto pair = [](const char* h, const char* w) { return tbl({{"hide", h}, {"show", w}}); };
         h->mailIcon = comps::housemailicon::create(tbl({{"parent", obj(s.hud)},
                                                         {"events", platform::arr({pair("evtInventoryOpened", "evtInventoryClosed"),
                                                                                   pair("evtBookIconStarted", "evtBookIconEnded"),
                                                                                   pair("evtMinigameStarted", "evtMinigameLeft"),
                                                                                   pair("evtReadingMicrogame", "evtStoppedReading")})}}));
-        auto user = data::models::sessionUser();
-        comps::housemailicon::setMailPresent(user && user->hasUnreadMessage());
+        comps::housemailicon::setMailPresent(user->hasUnreadMessage());
         if (h->mailIcon && comps::housemailicon::mailPresent()) h->mailIcon->show();
     }
     return h;

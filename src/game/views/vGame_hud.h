@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/display/image.h"
 #include "platform/value/value.h"
 
 namespace comps {
@@ -26,7 +27,13 @@ struct CareHud {
     std::shared_ptr<comps::ButtonInstaHatch> instaHatch;
     std::shared_ptr<comps::housemailicon> mailIcon;
     std::shared_ptr<comps::ButtonTickleGift> tickleGift;
+    // While visiting a player who has never had a tickle gift: the tickle hint over the egg.
+    platform::ImageObjectPtr ticklePrompt;
     void destroy();
+    // After the start outside the care tutorial: the tickle hint blinks out, in and out again.
+    void fadeTicklePrompt();
+    // On resume: the mail icon follows the user's unread messages, hidden in a minigame.
+    void refreshMail(bool inMinigame);
     // Every frame: the tickle gift (made once the tickle microgame exists); while visiting its
     // state goes into the scene's giftState, which the scene keeps for the visit.
     void update(vGame& scene);

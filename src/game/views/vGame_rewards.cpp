@@ -34,9 +34,10 @@ void registerCoinClass() {
     if (!reg.has(kCoinClass)) reg.add<fx::partrewardcoin>(kCoinClass);
 }
 
+// The egg record keeps its basket as "slot" (the creation option "basketid" is not kept).
 double basketOf(const std::shared_ptr<data::models::modelEgg>& egg) {
     if (!egg) return 0;
-    return egg->data["basket_id"].toNumber(egg->data["basketid"].toNumber(0));
+    return egg->data["slot"].toNumber(0);
 }
 }  // namespace
 

@@ -156,8 +156,9 @@ void vGame::leaveMinigame() {
         egg->addToActivityFeed(data::models::tuningValue("MP_ACTIVITY_GAME"), platform::arr({feedName(curroom)}));
     if (app && app->manager && app->manager->eggPrefs) app->manager->eggPrefs->resumeRequests();
     Value req = egg->getActiveRequest();
-    if (req.isTable() && req["kind"].toString() == "minigame" && req["name"].toString() == curroom)
-        platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefFulfilledTransition"}, {"egg", Value(egg)}, {"eggid", egg->_id}}));
+    // Playing the requested game fulfils the request, whatever it earned.
+    if (care && req.isTable() && req["kind"].toString() == "minigame" && req["name"].toString() == curroom)
+        care->startFulfilledTransition();
     if (navButton) navButton->setAlpha(1);
     platform::runtime().dispatchEvent(tbl({{"name", "evtMinigameLeft"}, {"egg", Value(egg)}}));
 }

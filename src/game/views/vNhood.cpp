@@ -50,7 +50,7 @@ namespace display = platform::display;
 
 namespace {
 
-double bnum(const char* key, double fallback) { return data::balancing::B()[key].toNumber(fallback); }
+using data::balancing::number;
 
 void loadSound(const std::string& sound) {
     if (auto& audio = addons::addonAudio::service()) audio->loadSound(sound);
@@ -300,7 +300,7 @@ void vNhood::finishOnStart() {
                     self->tut->start(progress.isString() ? progress.str() : "");
                 }
             },
-            bnum("appMinLoadSpinTime", 300));
+            number("appMinLoadSpinTime", 300));
     if (!oldhousetype.empty()) performHouseSwitch();
 }
 
@@ -391,10 +391,15 @@ std::optional<std::string> vNhood::handleABK() {
     if (comps::shelfmenu::handleBackKey()) return std::nullopt;
     if (data::models::isVisiting() && app && app->manager) {
         app->manager->leaveVisitMode();
-        app->gotoView("views.vNestaraOnline", tbl({{"fromView", "neighborhood"}}));
-        const int at = app->getViewIndexByName(Application::viewModule("views.vNhood"));
-        if (at >= 0 && app->getViewIndexByName(Application::viewModule("views.vNestaraCentral")) < 0)
-            app->insertViewAtIndex(Application::viewModule("views.vNestaraCentral"), at + 1, tbl({{"fromView", "neighborhood"}}));
+        // The ride back to the list of houses, under the loading overlay (the train's stand-in).
+        app->showLoad([] {
+            auto a = APP();
+            if (!a) return;
+            a->gotoView("views.vNestaraOnline", tbl({{"fromView", "neighborhood"}}));
+            const int at = a->getViewIndexByName(Application::viewModule("views.vNhood"));
+            if (at >= 0 && a->getViewIndexByName(Application::viewModule("views.vNestaraCentral")) < 0)
+                a->insertViewAtIndex(Application::viewModule("views.vNestaraCentral"), at + 1, tbl({{"fromView", "neighborhood"}}));
+        });
         return std::nullopt;
     }
     return std::string("PREV");

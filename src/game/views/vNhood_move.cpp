@@ -35,9 +35,7 @@ namespace display = platform::display;
 
 namespace {
 
-void play(const std::string& s) {
-    if (auto& audio = addons::addonAudio::service()) audio->play(s);
-}
+using addons::playSound;
 
 // n distinct positions of 0..size-1, drawn at random.
 std::vector<size_t> pick(size_t size, size_t n) {
@@ -196,7 +194,7 @@ void vNhood::performHouseSwitch() {
 
     for (const auto& s : kSounds) {
         const std::string n = s.name;
-        later(s.at, [n](vNhood&) { play(n); });
+        later(s.at, [n](vNhood&) { playSound(n); });
     }
 
     // 0 ms: the van drives up to the house.
@@ -349,7 +347,7 @@ void vNhood::moveEnd() {
     auto app = APP();
     const std::string type = user ? user->getHouseType() : std::string("standard");
     if (type != "standard" && app && app->manager && app->manager->getLSItem("seen" + type, Value(0)).toNumber(0) == 0) {
-        play("enter_new_house");
+        playSound("enter_new_house");
         ++enterNewHousePlays;
         app->manager->setLSItem("seen" + type, 1);
     }

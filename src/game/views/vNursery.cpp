@@ -1,4 +1,5 @@
 // The nursery scene: building it, its start and frame step, its stop and teardown.
+#include "game/util/later.h"
 #include "game/views/vNursery.h"
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/comps/BrawlCloud.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/Application.h"
@@ -85,10 +87,7 @@ void vNursery::registerView() {
 std::weak_ptr<vNursery> vNursery::weakSelf() { return std::static_pointer_cast<vNursery>(shared_from_this()); }
 
 void vNursery::after(double ms, std::function<void(vNursery&)> fn, platform::TimerHandle* keep) {
-    auto weak = weakSelf();
-    auto h = platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
-        if (auto s = weak.lock(); s && !s->destroyed()) fn(*s);
-    });
+    auto h = util::later(std::static_pointer_cast<vNursery>(shared_from_this()), ms, std::move(fn));
     timers_.push_back(h);
     if (keep) *keep = h;
 }
@@ -126,6 +125,7 @@ void vNursery::init(const Value& options) {
     user = a && a->manager ? a->manager->sessionUser() : nullptr;
     visiting = a && a->isVisiting();
     const std::string housetype = user ? user->getHouseType() : std::string("standard");
+    brawlCloud = comps::BrawlCloud::create(tbl({{"brawlX", as.w50}, {"brawlY", as.h50}}));
 
     if (a && a->audio) {
         const std::string music = "bgm_" + housetype;  // bgm_standard, bgm_enchanted, bgm_haunted
@@ -636,6 +636,8 @@ void vNursery::teardown() {
     }
     if (phantomEggActor) phantomEggActor->destroy();
     phantomEggActor = nullptr;
+    if (brawlCloud) brawlCloud->destroy();
+    brawlCloud = nullptr;
     teardownSharedEggs();
     qvl1000::qvViewBase::teardown();
 }

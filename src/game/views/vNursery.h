@@ -36,6 +36,7 @@ class CareGrowth;
 class ButtonInstaHatch;
 class EggNameBanner;
 class countdownTimer;
+class BrawlCloud;
 }
 namespace data::models {
 class modelEgg;
@@ -271,7 +272,12 @@ public:
     std::shared_ptr<comps::NestaraUserOverlay> visitorCard;  // while visiting
     std::shared_ptr<comps::housemailicon> mailIcon;          // not visiting, after the tutorials
     bool offerFriendship(const std::string& visited) const;
+    // While visiting: the visitor's own home holds this egg (shared, same name, the visitor among
+    // its two owners) and keeps it away from the visited player.
+    bool heldAtVisitorsHome(const platform::Value& rec) const;
     ActorPtr phantomEggActor;
+    // The fight cloud of a brawl: on the stage over the scene, at the centre of the content area.
+    std::shared_ptr<comps::BrawlCloud> brawlCloud;
     std::shared_ptr<widgets::Button> refEggButton;  // development builds only
     std::shared_ptr<tutorial::tNursery> tut;
     std::vector<platform::TimerHandle> eggPoofInTimers;

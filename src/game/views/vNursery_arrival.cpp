@@ -14,6 +14,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/storedata.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
@@ -35,7 +36,8 @@ namespace N = nursery;
 void vNursery::freeCoinsCheck() {
     auto a = app();
     if (!a || !house || !user || hasEggs()) return;
-    const double cheapest = 1;  // the store's cheapest egg
+    // The store's cheapest egg, as the cost table says (1 when it cannot be read).
+    const double cheapest = data::storedata::cost("priceCheapestEgg").value_or(1);
     const double sum = house->getCoins() + user->getCoins();
     const Value yard = house->getBackyard();
     const double critters = static_cast<double>(yard["critters"].length());

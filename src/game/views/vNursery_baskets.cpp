@@ -7,12 +7,14 @@
 #include "game/Application.h"
 #include "game/comps/charmsPopup.h"
 #include "game/comps/coinDisplay.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
 #include "game/online/socialActions.h"
@@ -33,15 +35,7 @@ using platform::Value;
 
 namespace {
 
-void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
-    Value ok = tbl();
-    if (onOk)
-        ok.set("onRelease", platform::fn([onOk](const platform::Args&) -> Value {
-                   onOk();
-                   return {};
-               }));
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})}, {"body", tbl({{"text", body}})}, {"buttons", tbl({{"ok", ok}})}}));
-}
+using comps::hud::okPopup;
 
 void reenterNursery() {
     if (auto app = APP())
@@ -303,7 +297,7 @@ void vNursery::acceptPendingEgg(int n, const Value& post, double heldCoins, doub
                                                {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", inviter}}),
                                                                        tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
             online::socialActionUpdateMultiplayerEgg(
-                tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"MultiEggData", made->data},
+                tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"MultiEggData", data::socialData::createMultiplayerSnapshot(*made)},
                      {"MultiEggFeed", made->data["MultiEggFeed"]}}),
                 [](const Value&) { reenterNursery(); });
         });

@@ -301,8 +301,7 @@ void sharedEggGate(vNursery& scene, const std::shared_ptr<data::models::modelEgg
         auto a = APP();
         auto e = we.lock();
         if (!a || !e) return;
-        const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
-        if (vNursery::kNestaraClientVersion < server) {
+        if (clientTooOld(user)) {
             a->hideLoad();
             okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         }
@@ -348,7 +347,6 @@ void vNursery::onHatchTouch(const EggPtr& e) {
 void vNursery::onGrowTouch(const EggPtr& e) {
     if (!senabled || !e) return;
     auto a = app();
-    const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
     auto weak = weakSelf();
     auto grow = [weak, e] {
         auto s = weak.lock();
@@ -361,7 +359,7 @@ void vNursery::onGrowTouch(const EggPtr& e) {
         });
     };
     if (!e->data["isMultiplayer"].truthy()) {
-        if (kNestaraClientVersion < server) {
+        if (clientTooOld(user)) {
             if (a) a->hideLoad();
             okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         }

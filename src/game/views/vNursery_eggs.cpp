@@ -99,6 +99,29 @@ void vNursery::onNurseryData() {
     (void)a;
 }
 
+bool vNursery::heldAtVisitorsHome(const Value& rec) const {
+    auto a = app();
+    if (!a) return false;
+    const Value homeEggs = a->session["home"]["eggs"];
+    if (!homeEggs.isTable()) return false;
+    const std::string me = meName(user);
+    const std::string visited = a->session["visitUN"].toString();
+    bool held = false;
+    homeEggs.table()->forEach([&](const Value&, const Value& v) {
+        auto h = v.as<data::models::modelEgg>();
+        if (!h || !h->data.isTable()) return true;
+        const Value r = h->data;
+        const Value owners = r["owners"];
+        const bool listed = !me.empty() && (owners[1].toString() == me || owners[2].toString() == me);
+        if (isShared(r) && r["name"].toString() == rec["name"].toString() && listed && r["currentOwner"].toString() != visited) {
+            held = true;
+            return false;
+        }
+        return true;
+    });
+    return held;
+}
+
 void vNursery::placeEgg(const EggPtr& e, int slot) {
     Basket& b = *basketAt(slot);
     const Value rec = e->data;
@@ -138,6 +161,10 @@ void vNursery::placeEgg(const EggPtr& e, int slot) {
         b.cutout->setScale(0.7, 0.7);
         b.cutout->setY(-45);
         backPoof(b);
+    } else if (visiting) {
+        // In another player's house their copy of an egg shared with the visitor, while the
+        // visitor holds it at home, is the cardboard cut-out.
+        if (heldAtVisitorsHome(rec)) cutOut(b);
     } else if (partnerHolds && !gone && !rec["inLimbo"].truthy() && !rec["isReferral"].truthy()) {
         cutOut(b);
     } else if (rec["inLimbo"].truthy() || rec["isReferral"].truthy()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/comps/BrawlCloud.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
@@ -86,8 +87,8 @@ void vNursery::evtEggTantrumActivated(const Value& e) {
         for (int i = 1; i <= N::kSlots; ++i)
             if (auto* b = basketAt(i); b && b->actor && b->data) b->actor->ui->setVisible(false);
         benabled = false;
-        if (auto a = app(); a && a->audio) a->audio->play("tantrum");
-        after(5000, [](vNursery&) { platform::runtime().dispatchEvent(tbl({{"name", "evtBrawlOver"}})); });
+        // The cloud plays "tantrum" and sends "evtBrawlOver" once it has faded (5.5 s).
+        if (brawlCloud) brawlCloud->startAnimating(Value(id));
     } else if (name == "feral") {
         auto a = app();
         if (!a || !a->manager) return;

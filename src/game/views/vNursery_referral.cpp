@@ -18,6 +18,7 @@
 #include "game/online/socialActions.h"
 #include "game/popups/base.h"
 #include "game/popups/templates.h"
+#include "game/util/clock.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
@@ -47,7 +48,7 @@ constexpr const char* kRays = "art/menus/multiplayer/god_rays.png";
 constexpr const char* kSpot = "art/menus/multiplayer/spotlight_bottom.png";
 constexpr const char* kGlow = "art/menus/multiplayer/gold_egg_glow.png";
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 
 
@@ -96,7 +97,7 @@ void vNursery::checkReferralEggsStatus() {
     if (a->manager)
         for (const auto& [id, e] : a->manager->eggs)
             if (e && e->data.isTable() && e->isThrowingTantrum()) return;
-    const double t = now();
+    const double t = wallSeconds();
     Value& d = user->data;
     const double firstDelay = N::tuned("REFERRAL_EGG_FIRST_DELAY", 172800);
     const double display = N::tuned("REFERRAL_EGG_DISPLAY_TIME", 86400);
@@ -308,8 +309,7 @@ void vNursery::evtReferralEggEnded(const Value&) {
 void vNursery::handleReferralEggTouch(const Value&) {
     auto a = app();
     if (!a || !referralEggActor) return;
-    const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    if (kNestaraClientVersion < server) {
+    if (clientTooOld(user)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return;
     }
@@ -479,7 +479,7 @@ void vNursery::tryToAcceptReferralEgg() {
                 if (a->assets && screen)
                     screen([] {
                         if (auto a = app(); a && a->manager) {
-                            a->manager->setLSItem("lastUpdateCheck", now());
+                            a->manager->setLSItem("lastUpdateCheck", wallSeconds());
                             a->manager->setLSItem("lastVersion", Application::kVersion);
                         }
                     });
@@ -528,7 +528,7 @@ void vNursery::RemoveExpiredReferralEgg() {
                 break;
             }
     const double deleteTime = N::tuned("REFERRAL_EGG_DELETE_TIME", 259200);
-    if (!needDelRefEgg || !egg || !N::referralExpired(now(), egg->data["created"].toNumber(), deleteTime)) {
+    if (!needDelRefEgg || !egg || !N::referralExpired(wallSeconds(), egg->data["created"].toNumber(), deleteTime)) {
         done(*this);
         return;
     }

@@ -14,13 +14,16 @@
 #include "game/comps/CareGrowth.h"
 #include "game/comps/EggNameBanner.h"
 #include "game/comps/countdownTimer.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/zaririactor.h"
+#include "game/util/clock.h"
 #include "game/vfx/sparkleEffect.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
 #include "game/online/socialActions.h"
 #include "game/popups/base.h"
@@ -49,17 +52,14 @@ namespace {
 
 constexpr double kInviteSeconds = 86400;
 
-double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+using util::clock::wallSeconds;
 
 
 
-void okText(const std::string& titleKey, const std::string& bodyText) {
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(titleKey)}})}, {"body", tbl({{"text", bodyText}})}}));
-}
+using comps::hud::okPopupText;
 
 bool versionTooOld(const std::shared_ptr<data::models::modelUser>& u) {
-    const double server = u ? u->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    if (vNursery::kNestaraClientVersion < server) {
+    if (clientTooOld(u)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return true;
     }
@@ -197,7 +197,7 @@ void vNursery::onSendTakePress(const Value& event) {
     const std::string status = e->getStatus();
     if (kept && (status == "dead" || status == "feral")) return;
     if (!mp_btn_animDone) return;
-    const double t = now();
+    const double t = wallSeconds();
     auto weak = weakSelf();
     if (kept) {
         if (t >= rec["sendEggTime"].toNumber(0)) {
@@ -262,7 +262,7 @@ void vNursery::transferMultiplayerEgg(const EggPtr& e) {
     online::socialActionUpdateMultiplayerEgg(
         tbl({{"CEID", e->data["MultiplayerId"]},
              {"UN", e->data["MultiplayerCreator"]},
-             {"MultiEggData", e->data},
+             {"MultiEggData", data::socialData::createMultiplayerSnapshot(*e)},
              {"MultiEggFeed", e->data["MultiEggFeed"]}}),
         [weak, we](const Value& r) {
             auto a = APP();
@@ -302,7 +302,7 @@ TransferOutcome applyTransferAnswer(const Value& answer, const std::shared_ptr<d
     auto user = data::models::sessionUser();
     if (d["UN"].toString() != e->data["MultiplayerCreator"].toString() || d["CEID"].toString() != e->data["MultiplayerId"].toString())
         return TransferOutcome::Unchanged;
-    const double t = now();
+    const double t = wallSeconds();
     if (d["currentuser"].toString() == me) {
         // The partnership is over: the egg stays as the player's own, and the price paid for the
         // partner comes back now, whatever becomes of the popup.
@@ -318,7 +318,7 @@ TransferOutcome applyTransferAnswer(const Value& answer, const std::shared_ptr<d
         e->data.set("payForFriends", false);
         payRefund(user, refund);
         saveAll(user, e);
-        okText("MP_REVERT_EGG_TITLE", util::format(L("MP_REVERT_EGG_BODY"), {e->data["name"]}));
+        okPopupText("MP_REVERT_EGG_TITLE", util::format(L("MP_REVERT_EGG_BODY"), {e->data["name"]}));
         return TransferOutcome::Reverted;
     }
     if (!modelEggIdOk(d["currentuser"])) return TransferOutcome::Unchanged;
@@ -350,7 +350,7 @@ void vNursery::showCancelInvitePopup(const EggPtr& e) {
     const std::string me = meName(user);
     const std::string partner = sharedEggs::partnerOf(rec, me);
     const auto refund = sharedEggs::refundFor(rec);
-    const double t = now();
+    const double t = wallSeconds();
     const double created = rec["created"].toNumber(0);
     Value cost = tbl({{"charmIcon", tbl({{"filename", refund.charms ? "art/global_assets/icon/icon_charm.png" : "art/global_assets/icon/icon_coin.png"}})},
                       {"charmCostText", tbl({{"text", util::textHelpers::format_num(refund.amount, 0)}})}});
@@ -427,7 +427,7 @@ void vNursery::cancelInvitation(const EggPtr& e) {
             if (a->nestara)
                 a->nestara->updateAllMultiplayerEggs(true, [lockData, body](const Value&) {
                     if (auto a = APP()) a->hideLoad();
-                    if (lockData) okText("MP_FAILED_GRAB_TITLE", body);
+                    if (lockData) okPopupText("MP_FAILED_GRAB_TITLE", body);
                 });
             else
                 a->hideLoad();
@@ -461,7 +461,7 @@ bool vNursery::sharedBasketTap(Basket& b) {
     if (!b.data || visiting) return false;
     const Value rec = b.data->data;
     if (rec["isReferral"].truthy()) {
-        if (!N::referralExpired(now(), rec["created"].toNumber(), N::tuned("REFERRAL_EGG_DELETE_TIME", 259200)))
+        if (!N::referralExpired(wallSeconds(), rec["created"].toNumber(), N::tuned("REFERRAL_EGG_DELETE_TIME", 259200)))
             showReferralSharePopup(b.data);
         else
             checkReferralEggsStatus();
@@ -476,7 +476,7 @@ bool vNursery::sharedBasketTap(Basket& b) {
 
 void vNursery::sharedNotices(const Value& options) {
     if (options["reviveMPEgg"].isString())
-        okText("MP_REVERT_EGG_TITLE", util::format(L("MP_REVERT_EGG_DIED"), {options["reviveMPEgg"]}));
+        okPopupText("MP_REVERT_EGG_TITLE", util::format(L("MP_REVERT_EGG_DIED"), {options["reviveMPEgg"]}));
     if (options["needConnection"].truthy()) okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
     if (options["showRefPopup"].truthy())
         if (auto a = app())

@@ -14,7 +14,6 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
@@ -92,12 +91,20 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
         }
     } else if (b->ghost) {
         launchEgg(*b);
-    } else if (rec["MultiplayerHatch"].truthy() && !rec["playerNotSeenFeed"].truthy()) {
-        // Hatched with the other player, its report seen already: the hatch itself.
-        addons::addonDialog::openDialog(Value("dialogHatch"), tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
+    } else if (rec["MultiplayerHatch"].truthy()) {
+        // Hatched with the other player: its report first while unseen (its close opens the
+        // hatch), else the hatch itself.
+        if (rec["playerNotSeenFeed"].truthy()) comps::dialogEggActivityFeed::open(b->data);
+        else addons::addonDialog::openDialog(Value("dialogHatch"), tbl({{"egg", Value(b->data)}, {"fromHouse", true}}));
     } else {
-        // Another player holds it: its report (which opens the hatch dialog once it closes when the
-        // egg hatched there).
+        // Another player holds it (handed over while the nursery was open, perhaps): the cardboard
+        // cut-out takes its place, then its report opens.
+        if (b->actor && !b->actor->isCutOut) {
+            if (b->mpInvite) b->mpInvite->removeSelf();
+            b->mpInvite = nullptr;
+            b->envelope = nullptr;
+            cutOut(*b);
+        }
         comps::dialogEggActivityFeed::open(b->data);
     }
     return true;
@@ -107,21 +114,13 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
 void vNursery::openSharedEgg(int index) {
     auto a = app();
     if (!a) return;
-    auto okPopup = [](const char* title, const char* body) {
-        util::frontPopups::Message m;
-        m.kind = "Ok";
-        m.title = title;
-        m.body = body;
-        util::frontPopups::open(m);
-    };
-    const double server = user ? user->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    if (kNestaraClientVersion < server) {
+    if (clientTooOld(user)) {
         okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
         return;
     }
     a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
     auto weak = weakSelf();
-    auto answer = [weak, index, okPopup](bool connected) {
+    auto answer = [weak, index](bool connected) {
         auto s = weak.lock();
         auto a = app();
         if (!s || s->destroyed() || !a) return;
@@ -194,11 +193,7 @@ void vNursery::onBackDoor() {
         return;
     }
     if (a->session["MPUpdateInProgress"].truthy()) {
-        util::frontPopups::Message m;
-        m.kind = "Ok";
-        m.title = "MP_EGG_UPDATING";
-        m.body = "MP_EGG_UPDATING_BODY";
-        util::frontPopups::open(m);
+        okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
         return;
     }
     a->showLoad(L("CIC_REDEEM_CONNECTING"), false);

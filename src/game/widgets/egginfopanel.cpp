@@ -4,6 +4,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonProgression.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/progressionUnlocks.h"
@@ -81,6 +82,11 @@ egginfopanel::Context gameContext() {
         return db->getRecord(id, "store");
     };
     c.unlocks = data::progressionUnlocks::unlocks();
+    // Eggs hatched towards an unlock, as the badge tracker keeps them.
+    c.progress = [](const std::string& unlock) {
+        auto a = game::APP();
+        return a && a->achievements ? a->achievements->getProgress(unlock) : Value();
+    };
     return c;
 }
 

@@ -19,7 +19,7 @@ using platform::Value;
 
 namespace {
 
-double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using data::models::tuning;
 
 std::vector<std::weak_ptr<InfoBubble>>& tooltipList() {
     static std::vector<std::weak_ptr<InfoBubble>> list;
@@ -125,9 +125,9 @@ std::shared_ptr<InfoBubble> InfoBubble::create(const Value& options) {
     };
     def("bubbleFilename", Value(kBubble));
     def("tipFilename", Value(kTip));
-    def("cornerWidth", Value(B("INFO_BUBBLE_DEFAULT_CORNER_WIDTH", 24)));
-    def("cornerHeight", Value(B("INFO_BUBBLE_DEFAULT_CORNER_HEIGHT", 24)));
-    def("contentsPadding", Value(B("INFO_BUBBLE_CONTENTS_PADDING", 16)));
+    def("cornerWidth", Value(tuning("INFO_BUBBLE_DEFAULT_CORNER_WIDTH", 24)));
+    def("cornerHeight", Value(tuning("INFO_BUBBLE_DEFAULT_CORNER_HEIGHT", 24)));
+    def("contentsPadding", Value(tuning("INFO_BUBBLE_CONTENTS_PADDING", 16)));
     def("width", Value(0));
     def("height", Value(0));
     def("centerOffsetX", Value(0));
@@ -267,7 +267,7 @@ void InfoBubble::setButton(const Value& options) {
 void InfoBubble::updateButtonPosition() {
     if (!button || !text || !text->group()) return;
     auto g = text->group();
-    button->setX(g->x() + g->contentWidth() / 2 + button->contentWidth() / 2 + B("INFO_BUBBLEBUTTON_BUTTON_OFFSETX", 10));
+    button->setX(g->x() + g->contentWidth() / 2 + button->contentWidth() / 2 + tuning("INFO_BUBBLEBUTTON_BUTTON_OFFSETX", 10));
 }
 
 void InfoBubble::setTipTarget(const Value& t) {
@@ -320,7 +320,7 @@ void InfoBubble::tapped(const Value& event) {
     cancelFadeIn();
     if (!fadeout) {
         cancelTimer();
-        fadeTo(B("BUTTON_RELEASE_TIME", 400));
+        fadeTo(tuning("BUTTON_RELEASE_TIME", 400));
     }
 }
 
@@ -347,14 +347,14 @@ void InfoBubble::fadeIn(bool stay) {
     if (fadein) return;
     std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
     platform::TransitionOptions t;
-    t.time = B("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250);
+    t.time = tuning("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250);
     t.onComplete = [weak](const platform::TweenablePtr&) {
         if (auto s = weak.lock()) s->fadein.reset();
     };
     fadein = platform::engine().transitions.to(ui, {{"alpha", 1}}, std::move(t));
     cancelTimer();
     if (!stay)
-        closetimer = platform::engine().timers.performWithDelay(B("INFOBUBBLE_AUTO_CLOSE_TIME", 4000), [weak](const Value&) {
+        closetimer = platform::engine().timers.performWithDelay(tuning("INFOBUBBLE_AUTO_CLOSE_TIME", 4000), [weak](const Value&) {
             if (auto s = weak.lock()) {
                 s->closetimer.reset();
                 s->fadeOut();
@@ -366,7 +366,7 @@ void InfoBubble::fadeOut(std::optional<double> time) {
     cancelTimer();
     cancelFadeIn();
     if (fadeout) return;
-    fadeTo(time.value_or(B("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250)));
+    fadeTo(time.value_or(tuning("INFOBUBBLE_CLOSE_TRANSITION_TIME", 250)));
 }
 
 void InfoBubble::cancelFadeIn() {
@@ -415,6 +415,10 @@ void InfoBubble::cleanup() {
     if (ui) ui->userData().set(Value("_infobubble"), Value());
 }
 
+bool InfoBubble::closedByTouch(const Value& id, double x, double y, double ms) const {
+    return closeMs >= 0 && !id.isNil() && id == closeEventId && x == closeX && y == closeY && std::fabs(ms - closeMs) < 100;
+}
+
 InfoBubble::~InfoBubble() {
     if (frameListener_) platform::runtime().removeEventListener(frameListener_);
 }
@@ -439,6 +443,7 @@ void InfoBubble::onTouch(const Value& e) {
         b->closeEventId = e["id"];
         b->closeX = x;
         b->closeY = y;
+        b->closeMs = platform::engine().clock.platformMs();
         if (b->args["onHide"].isFunction()) b->args["onHide"].call({Value(std::static_pointer_cast<platform::Object>(b))});
     }
 }

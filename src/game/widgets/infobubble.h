@@ -61,6 +61,10 @@ public:
     platform::TimerHandle closetimer;
     platform::Value closeEventId;
     double closeX = 0, closeY = 0;  // where the touch that closed it from outside began
+    double closeMs = -1;            // and when (the platform's clock)
+    // Whether the touch that began with this id at (x, y) at ms is the one that closed the bubble
+    // from outside (a mouse's touches all share one id, so the id alone cannot tell).
+    bool closedByTouch(const platform::Value& id, double x, double y, double ms) const;
 
     void insert(const platform::DisplayObjectPtr& child);
     void remove(const platform::DisplayObjectPtr& child);

@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/data/models/modelOwner.h"
+#include "game/util/numbers.h"
 #include "game/widgets/button.h"
 #include "game/widgets/switch.h"
 #include "platform/core/engine.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double kDegToRad = M_PI / 180.0;
 
-double numOr(const Value& v, double fallback) { return v.isNumber() ? v.toNumber() : fallback; }
+using util::num;
 
 platform::TweenablePtr tw(const platform::DisplayObjectPtr& o) { return std::static_pointer_cast<platform::Tweenable>(o); }
 
@@ -34,9 +35,9 @@ std::pair<double, double> radialmenu::slotPosition(double start, double end, int
 double radialmenu::transitionMs() const { return data::models::tuning("RADIALMENU_TRANSITION_SECONDS", 0.25) * 1000; }
 
 void radialmenu::readDescription() {
-    startAngle = numOr(description_.get("startAngle"), 0);
-    endAngle = numOr(description_.get("endAngle"), 360);
-    radius = numOr(description_.get("radius"), 0);
+    startAngle = num(description_.get("startAngle"), 0);
+    endAngle = num(description_.get("endAngle"), 360);
+    radius = num(description_.get("radius"), 0);
     Value t = description_.get("tag");
     tag = t.isString() ? t.str() : "radialmenu";
 }
@@ -50,10 +51,10 @@ std::shared_ptr<radialmenu> radialmenu::create(const Value& description) {
     const auto& as = AS();
     m->scrim = platform::display::newRect(m->group, 0, 0, as.screen.width * 2, as.screen.height * 2);
     Value c = description.get("scrimColor");
-    m->scrim->setFillColor(numOr(c.get(1), 0), numOr(c.get(2), 0), numOr(c.get(3), 0), 1);
+    m->scrim->setFillColor(num(c.get(1), 0), num(c.get(2), 0), num(c.get(3), 0), 1);
     m->scrim->setAlpha(0);
     m->scrim->setHitTestable(true);
-    m->scrimTargetAlpha = numOr(c.get(4), 0);
+    m->scrimTargetAlpha = num(c.get(4), 0);
     std::weak_ptr<radialmenu> weak = m;
     m->scrim->addEventListener("touch", [weak](const Value& e) -> Value {
         auto self = weak.lock();
@@ -81,8 +82,8 @@ void radialmenu::makeItems(const Value& children) {
         if (sheetDesc.isTable() && it.type != "label") {
             std::string file = sheetDesc.get("filename").str();
             Value opts = sheetDesc.get("options");
-            cellW = numOr(opts.get("width"), 0);
-            cellH = numOr(opts.get("height"), 0);
+            cellW = num(opts.get("width"), 0);
+            cellH = num(opts.get("height"), 0);
             auto found = sheets.find(file);
             sheet = found != sheets.end() ? found->second : (sheets[file] = platform::display::newImageSheet(file, opts));
         }
@@ -140,12 +141,12 @@ void radialmenu::makeItems(const Value& children) {
             platform::TextOptions t;
             t.text = d.get("text").isString() ? d.get("text").str() : "";
             if (d.get("font").isString()) t.font = d.get("font").str();
-            t.fontSize = numOr(d.get("fontSize"), t.fontSize);
+            t.fontSize = num(d.get("fontSize"), t.fontSize);
             t.align = labelAlign.str();
             auto text = platform::display::newText(nullptr, t);
             if (text) {
                 if (fontColor.isTable())
-                    text->setFillColor(numOr(fontColor.get(1), 1), numOr(fontColor.get(2), 1), numOr(fontColor.get(3), 1));
+                    text->setFillColor(num(fontColor.get(1), 1), num(fontColor.get(2), 1), num(fontColor.get(3), 1));
             }
             it.object = text;
         }
@@ -196,7 +197,7 @@ void radialmenu::open() {
     double T = transitionMs();
     for (auto& it : items) {
         if (it.onOpen.isFunction()) it.onOpen.call({it.record});
-        double alpha = numOr(it.record.get("targetalpha"), 1);
+        double alpha = num(it.record.get("targetalpha"), 1);
         platform::TransitionOptions o;
         o.time = T;
         o.tag = tag;

@@ -360,12 +360,16 @@ Value DisplayObject::dispatchUntilHandled(const Value& event) {
 
 // ---- Paint ----
 
-void DisplayObject::setFill(const Paint& p) { fill_ = p; }
+void DisplayObject::setFill(const Paint& p) {
+    fill_ = p;
+    fillSet_ = true;
+}
 
 bool DisplayObject::setFill(const Value& v) {
     Paint p;
     if (!paintFromValue(v, p)) return false;
     fill_ = p;
+    fillSet_ = true;
     return true;
 }
 
@@ -376,6 +380,7 @@ void DisplayObject::setFillColor(const Color& c) {
         fill_.gradient.reset();
     }
     fill_.color = c;
+    fillSet_ = true;
 }
 void DisplayObject::setFillColor(double grey, double a) { setFillColor(Color::grey(grey, a)); }
 void DisplayObject::setFillColor(double r, double g, double b, double a) { setFillColor(Color{r, g, b, a}); }
@@ -384,6 +389,7 @@ void DisplayObject::setFillGradient(const Gradient& g) {
     fill_.kind = Paint::Kind::Gradient;
     fill_.gradient = std::make_shared<Gradient>(g);
     fill_.image.reset();
+    fillSet_ = true;
 }
 
 void DisplayObject::setStrokeColor(const Color& c) { stroke_ = Paint::solid(c); }

@@ -150,6 +150,9 @@ public:
     void setFillColor(double r, double g, double b, double a = 1);
     void setFillColor(const Color& c);
     void setFillGradient(const Gradient& g);
+    // Whether a fill was given to the object. A group's given colour tints its children (and its
+    // alpha fades them), multiplied down the tree; a group that was given none tints nothing.
+    bool fillSet() const { return fillSet_; }
     const Paint& stroke() const { return stroke_; }
     void setStrokeColor(double grey, double a = 1);
     void setStrokeColor(double r, double g, double b, double a = 1);
@@ -271,6 +274,7 @@ private:
     void updateParentBox() const;
 
     Paint fill_;
+    bool fillSet_ = false;
     Paint stroke_ = Paint::none();
     double strokeWidth_ = 0;
     BlendMode blend_ = BlendMode::Normal;

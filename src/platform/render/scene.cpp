@@ -44,6 +44,8 @@ BlendMode toBlend(platform::BlendMode m) {
 // What an object passes on to its children.
 struct Inherited {
     double alpha = 1;
+    // The colours of the groups above, multiplied: a group's fill colour tints what it holds.
+    double red = 1, green = 1, blue = 1;
     bool clipped = false;
     ClipRect clip;
     int maskCount = 0;
@@ -328,18 +330,21 @@ struct SceneDrawer::Impl {
     }
 
     // Paint of a mesh: a colour (the tint of an image fill), or a two-colour gradient.
-    static Paint meshPaint(const platform::Paint& p, double alpha) {
+    static Paint meshPaint(const platform::Paint& p, const Inherited& st) {
+        const auto tinted = [&st](const platform::Color& c) {
+            return toColor({c.r * st.red, c.g * st.green, c.b * st.blue, c.a}, st.alpha);
+        };
         if (p.kind == platform::Paint::Kind::Gradient && p.gradient) {
             const Gradient& g = *p.gradient;
             Paint out;
             out.gradient = true;
-            out.color = toColor(g.color1, alpha);
-            out.color2 = toColor(g.color2, alpha);
+            out.color = tinted(g.color1);
+            out.color2 = tinted(g.color2);
             const double r = g.angle * M_PI / 180.0;
             out.direction = {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
             return out;
         }
-        return Paint::solid(toColor(p.color, alpha));
+        return Paint::solid(tinted(p.color));
     }
 
     static void style(DrawItem& item, const DisplayObject& o, const Inherited& st,
@@ -377,7 +382,7 @@ struct SceneDrawer::Impl {
     void stroke(DrawList& out, const DisplayObject& o, const Affine& m, const std::vector<Vec2>& outline, bool closed,
                 const Inherited& st) {
         if (o.stroke().kind == platform::Paint::Kind::None || !(o.strokeWidth() > 0) || outline.size() < 2) return;
-        DrawItem item = strokeOutline(m, outline, closed, o.strokeWidth(), meshPaint(o.stroke(), st.alpha));
+        DrawItem item = strokeOutline(m, outline, closed, o.strokeWidth(), meshPaint(o.stroke(), st));
         if (item.vertices.empty()) return;
         push(out, std::move(item), o, st, nullptr);
     }
@@ -408,7 +413,7 @@ struct SceneDrawer::Impl {
         if (fill.kind != platform::Paint::Kind::None) {
             std::array<Vec2, 4> corners;
             for (size_t i = 0; i < 4; ++i) corners[i] = m.apply(local[i].x, local[i].y);
-            const Paint paint = meshPaint(fill, st.alpha);
+            const Paint paint = meshPaint(fill, st);
             DrawItem item = makeQuad(textured ? src.texture : 0, corners, textured ? src.uv : UvRect{}, paint.color);
             item.magNearest = textured && src.nearest;
             const Bounds& ob = own && !own->empty() ? *own : box;
@@ -450,7 +455,7 @@ struct SceneDrawer::Impl {
                 outline = roundedRectPath(box.xMin, box.yMin, box.width(), box.height(), r.cornerRadius());
                 if (fill.kind != platform::Paint::Kind::None)
                     item = fillRoundedRect(m, box.xMin, box.yMin, box.width(), box.height(), r.cornerRadius(),
-                                           meshPaint(fill, st.alpha));
+                                           meshPaint(fill, st));
                 break;
             }
             case DisplayType::Circle: {
@@ -458,13 +463,13 @@ struct SceneDrawer::Impl {
                 const double cx = (box.xMin + box.xMax) / 2, cy = (box.yMin + box.yMax) / 2;
                 outline = circlePath(cx, cy, c.radius());
                 if (fill.kind != platform::Paint::Kind::None && c.radius() > 0)
-                    item = fillCircle(m, cx, cy, c.radius(), meshPaint(fill, st.alpha));
+                    item = fillCircle(m, cx, cy, c.radius(), meshPaint(fill, st));
                 break;
             }
             case DisplayType::Polygon: {
                 for (const Point& p : static_cast<const PolygonObject&>(o).localVertices())
                     outline.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
-                if (fill.kind != platform::Paint::Kind::None) item = fillPolygon(m, outline, meshPaint(fill, st.alpha));
+                if (fill.kind != platform::Paint::Kind::None) item = fillPolygon(m, outline, meshPaint(fill, st));
                 break;
             }
             default: return;
@@ -481,7 +486,7 @@ struct SceneDrawer::Impl {
         std::vector<Vec2> pts;
         for (const Point& p : l.points()) pts.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
         DrawItem item = strokeOutline(toAffine(l.worldTransform()), pts, false, l.strokeWidth(),
-                                      meshPaint(l.stroke(), st.alpha));
+                                      meshPaint(l.stroke(), st));
         if (!item.vertices.empty()) push(out, std::move(item), l, st, effectOf(l));
     }
 
@@ -501,7 +506,7 @@ struct SceneDrawer::Impl {
         style(td.style, t, st, fx);
         const auto layer = [&](double dx, double dy, const platform::Paint& paint) {
             td.transform = toAffine(world * platform::Affine::translate(box.xMin + dx, box.yMin + dy));
-            const Paint p = meshPaint(paint, st.alpha);
+            const Paint p = meshPaint(paint, st);
             td.color = p.color;
             const size_t first = out.size();
             renderer.appendText(out, td);
@@ -634,6 +639,15 @@ struct SceneDrawer::Impl {
         maskOf(o, st);
         if (o.isGroup()) {
             const auto& g = static_cast<const Group&>(o);
+            if (g.fillSet() && g.fill().kind == platform::Paint::Kind::Color) {
+                const platform::Color& c = g.fill().color;
+                const auto unit = [](double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0); };
+                st.red *= unit(c.r);
+                st.green *= unit(c.g);
+                st.blue *= unit(c.b);
+                st.alpha *= unit(c.a);
+                if (!(st.alpha > 0)) return;
+            }
             if (g.clips()) containerClip(g, st);
             for (const DisplayObjectPtr& c : g.children()) walk(*c, st, out, false, false);
             return;

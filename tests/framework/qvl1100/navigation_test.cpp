@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrevTest,
     ::testing::Values(PrevCase{"back to A", S{"A", "B"}, S{"A"}, "A", ""},
                       PrevCase{"repeats of the current view are skipped", S{"A", "B", "B"}, S{"A"}, "A", ""},
-                      PrevCase{"only the current view", S{"B", "B"}, S{}, "", "PREV(1): no history to go back to..."},
+                      PrevCase{"only the current view (a return that fails keeps the history)", S{"B", "B"}, S{"B", "B"}, "",
+                               "PREV(1): no history to go back to..."},
                       PrevCase{"one entry", S{"A"}, S{"A"}, "", "PREV(2): no history to go back to..."},
                       PrevCase{"empty", S{}, S{}, "", "PREV(2): no history to go back to..."},
                       PrevCase{"an earlier repeat stays", S{"C", "B", "C", "B"}, S{"C", "B", "C"}, "C", ""}));
@@ -283,17 +284,38 @@ TEST_F(NavigationTest, UnknownViewOrTransitionIsALoggedErrorAndChangesNothing) {
     EXPECT_TRUE(app->defaultTransitionArgs.get("vin").isNil());
 }
 
-TEST_F(NavigationTest, ViewThatCannotBeBuiltStillEndsItsTransition) {
+TEST_F(NavigationTest, ViewThatCannotBeBuiltStillEndsItsTransitionAndTheViewLeftComesBack) {
     // Registered, but its factory makes nothing.
     qvl1000::classes().add("test.views.Broken", [](const Value&) { return std::shared_ptr<qvl1000::qvClassBase>(); });
     enter("A");
+    const auto before = app->history.size();
     app->gotoView("test.views.Broken");
     EXPECT_TRUE(log->has("test.views.Broken"));
-    EXPECT_EQ(app->currentView, nullptr);
-    frames(2);
-    EXPECT_EQ(app->view, nullptr);
+    EXPECT_EQ(app->getCurrentViewName(), "A") << "the player stays where they were";
+    EXPECT_EQ(app->history.size(), before);
+    frames(6);
+    // The old view went with the transition; it is entered again from its history entry.
+    ASSERT_TRUE(app->currentView);
+    EXPECT_EQ(app->getCurrentViewName(), "A");
+    EXPECT_FALSE(app->currentView->destroyed());
+    EXPECT_EQ(app->history.size(), before);
+    frames(6);
     EXPECT_EQ(app->runningTransitions(), 0u);
-    frames(1);  // nothing to update, nothing breaks
+    EXPECT_EQ(app->view, app->currentView);
+}
+
+TEST_F(NavigationTest, ABreakTransitionToAViewThatCannotBeBuiltBringsTheViewLeftBack) {
+    qvl1000::classes().add("test.views.Broken", [](const Value&) { return std::shared_ptr<qvl1000::qvClassBase>(); });
+    enter("A");
+    const auto before = historyPaths();
+    app->gotoView("test.views.Broken", {}, qvl1000::qvBreakTransition::kModulePath);
+    frames(6);
+    ASSERT_TRUE(app->currentView);
+    EXPECT_EQ(app->getCurrentViewName(), "A");
+    EXPECT_FALSE(app->currentView->destroyed());
+    EXPECT_EQ(historyPaths(), before);
+    frames(6);
+    EXPECT_EQ(app->runningTransitions(), 0u);
 }
 
 TEST_F(NavigationTest, RequestDuringARunningTransitionKeepsItWaiting) {

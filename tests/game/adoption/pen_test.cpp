@@ -216,6 +216,7 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
         bool confirmed;
         double paid;
         int requests;
+        double coinsAtAnswer = 1000;  // the purse when the world answers
     } cases[] = {
         {"confirmed, one friend", {0}, false, true, 100, 1},
         {"confirmed with pay for friends", {0}, true, true, 200, 1},
@@ -223,16 +224,22 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
         {"id taken for ever: bounded, nothing paid", {-601, -601, -601, -601, -601, -601, -601}, false, false, 0, 5},
         {"flood protection: nothing paid", {-6}, false, false, 0, 1},
         {"server failure: nothing paid", {-9}, false, false, 0, 1},
+        {"confirmed, but the purse emptied meanwhile: no egg, nothing paid", {0}, false, false, 0, 1, 50},
     };
     for (const auto& c : cases) {
         user()->data.set("coins", 1000);
-        int creates = 0;
+        int creates = 0, deletes = 0;
         std::vector<Value> sent;
         online::setAnswer([&](const char* kind, const Value& request) -> Value {
             if (std::string(kind) == "checkmultiplayerinvitepermissions")
                 return tbl({{"resultcode", 0}, {"resultdata", tbl({{"inviteAllowed", 1}})}});
+            if (std::string(kind) == "delete") {
+                ++deletes;
+                return tbl({{"resultcode", -9}});  // refused: kept for the retry
+            }
             if (std::string(kind) == "createmultiplayeregg") {
                 sent.push_back(request);
+                user()->data.set("coins", c.coinsAtAnswer);
                 const int at = std::min(creates++, static_cast<int>(c.createAnswers.size()) - 1);
                 return tbl({{"resultcode", c.createAnswers[static_cast<size_t>(at)]}});
             }
@@ -251,18 +258,32 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
         pen->createEgg("Pip");
         run(3000);
         EXPECT_EQ(creates, c.requests) << c.what;
-        EXPECT_EQ(user()->getCoins(), 1000 - c.paid) << c.what;
+        EXPECT_EQ(user()->getCoins(), c.coinsAtAnswer - c.paid) << c.what;
         EXPECT_EQ(app->push->posted.size(), posts + (c.confirmed ? 1 : 0)) << c.what;
+        bool registered = false;
+        for (const auto& [id, e] : app->manager->eggs)
+            if (e && e->data["slot"].toNumber(0) == 2) {
+                registered = true;
+                EXPECT_EQ(platform::jsonEncode(e->data["owners"]), R"(["ann","me"])") << "the player is an owner too: " << c.what;
+            }
+        EXPECT_EQ(registered, c.confirmed) << c.what;
+        EXPECT_EQ(deletes, c.coinsAtAnswer < 100 ? 1 : 0) << "the unpaid egg leaves the world again: " << c.what;
+        EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), c.coinsAtAnswer < 100 ? 1u : 0u) << "a refused delete waits: " << c.what;
+        user()->data.set("MultiEggDeleteList", Value());
         if (c.confirmed) {
             const Value post = app->push->posted.back();
             EXPECT_EQ(post["tags"][2]["value"].str(), "ann") << c.what;
             EXPECT_EQ(post["tags"].length(), 2u) << "the push goes to the friend only";
         }
-        // Each request names the player once and a retry sends the next id.
+        // Each request names the player once, carries the egg's snapshot, and a retry sends the next id.
         for (size_t i = 0; i < sent.size(); ++i) {
             size_t me = 0;
-            for (size_t k = 1; k <= sent[i]["ownerList"].length(); ++k) me += sent[i]["ownerList"][static_cast<int>(k)].str() == "me";
+            for (size_t k = 1; k <= sent[i]["eggUserList"].length(); ++k) me += sent[i]["eggUserList"][static_cast<int>(k)].str() == "me";
             EXPECT_EQ(me, 1u) << c.what;
+            EXPECT_EQ(sent[i]["UN"], Value("me")) << c.what;
+            EXPECT_EQ(sent[i]["MultiEggData"]["typeicon"], Value(1)) << "the snapshot's form: " << c.what;
+            EXPECT_TRUE(sent[i]["MultiEggData"]["request"].isNil()) << "not the whole record: " << c.what;
+            EXPECT_TRUE(sent[i]["egg"].isNil()) << c.what;
             if (i > 0) {
                 EXPECT_EQ(sent[i]["CEID"].toNumber(), sent[i - 1]["CEID"].toNumber() + 1) << c.what;
             }
@@ -357,18 +378,18 @@ TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
         r->judge();
         EXPECT_EQ(r->field->text().find('\xF0'), std::string::npos) << "the field keeps no character it cannot show";
     }
-    // The refused pay button shows darkened: its picture takes the shade.
+    // The refused pay button shows darkened.
     r->field->setText("   ");
     r->judge();
     auto pay = std::dynamic_pointer_cast<platform::widgets::Button>(r->part("charmNext"));
     ASSERT_TRUE(pay && pay->defaultView());
     EXPECT_FALSE(pay->isEnabled());
-    EXPECT_LT(pay->defaultView()->fill().color.r, 1);
+    EXPECT_LT(pay->fill().color.r, 1);
     r->field->setText("Pippa");
     r->judge();
     EXPECT_FALSE(r->part("tooShort")->isVisible());
     EXPECT_TRUE(pay->isEnabled());
-    EXPECT_EQ(pay->defaultView()->fill().color.r, 1);
+    EXPECT_EQ(pay->fill().color.r, 1);
     r->popup->close(Value());
     run(400);
 }

@@ -3,10 +3,12 @@
 // whole days.
 #include <gtest/gtest.h>
 
+#include "game/data/models/modelUser.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vAdoption.h"
 #include "game/widgets/egginfopanel.h"
+#include "game/widgets/egginfopanel_rules.h"
 
 namespace {
 
@@ -103,6 +105,28 @@ TEST(AdoptionShop, SaleDaysAndTypeIndex) {
     EXPECT_EQ(game::views::adoption::getEggTypeIndex("normal"), 2);
     EXPECT_EQ(game::views::adoption::getEggTypeIndex("shadow"), 12);
     EXPECT_EQ(game::views::adoption::getEggTypeIndex("nonsense"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A type the unlock table holds back counts down with the eggs hatched as the badge tracker keeps
+// them, and opens once its product is owned.
+TEST_F(ShopFixture, ALockedTypeCountsDownWithTheTrackersProgress) {
+    auto user = app->manager->currentuser;
+    ASSERT_TRUE(user);
+    user->data.set("achievements", tbl({{"unlockCircuitEgg", tbl({{"progress", 2}})}}));
+    auto ctx = widgets::gameContext();
+    auto circuit = widgets::egginfopanel::describe("circuit", ctx);
+    EXPECT_TRUE(circuit.locked);
+    EXPECT_EQ(circuit.remaining, 1) << "3 to hatch, 2 hatched";
+    auto ember = widgets::egginfopanel::describe("ember", ctx);
+    EXPECT_TRUE(ember.locked);
+    EXPECT_EQ(ember.remaining, 6) << "no progress yet";
+    EXPECT_FALSE(widgets::egginfopanel::describe("sugar", ctx).locked) << "no unlock names it";
+    user->unlockItem("PZ_PID_Circuit");
+    EXPECT_FALSE(widgets::egginfopanel::describe("circuit", widgets::gameContext()).locked);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "framework/qvl1100/qvApplicationBase.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"
@@ -11,6 +13,7 @@
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
+#include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
 #include "platform/display/touch.h"
 
@@ -42,6 +45,65 @@ TEST_F(Backyard, TheRowIsLaidFromTheYardsWithYardOneCentred) {
 }
 
 // Creatures appear one at a time, 200 ms apart, with the controls locked until the last.
+// The developer menu's "hitbox" setting shows the creatures' touch areas, in development builds only.
+TEST_F(Backyard, TheHitboxSettingShowsTouchAreasInDevelopmentBuilds) {
+    stock(1, {{"normalcute", 1}});
+    const int keep = app->env;
+    struct Case {
+        int env;
+        bool on, shown;
+    } cases[] = {{qvl1100::qvApplicationBase::ENV_DEV, true, true},
+                 {qvl1100::qvApplicationBase::ENV_DEV, false, false},
+                 {qvl1100::qvApplicationBase::ENV_LIVE, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.env) + (c.on ? " on" : " off"));
+        app->env = c.env;
+        app->manager->setLSItem("hitbox", c.on);
+        auto s = enter();
+        run(1500);
+        ASSERT_FALSE(s->critters.empty());
+        EXPECT_EQ(s->critters[0]->hitbox->isVisible(), c.shown);
+        app->gotoView("views.vGame");
+        run(50);
+    }
+    app->env = keep;
+    app->manager->setLSItem("hitbox", false);
+}
+
+// A dry fountain's bubble is an info bubble: a tap on the fountain opens it, it closes by itself
+// after the info bubble's time and on a touch elsewhere, and a tap on the fountain while it is open
+// only closes it.
+TEST_F(Backyard, TheDryFountainsBubbleClosesByItselfAndOnATouchElsewhere) {
+    auto s = enter();
+    run(1500);
+    ASSERT_TRUE(s && s->fountain && s->fountainInfo && s->fountainBubble);
+    auto open = [&] { return s->fountainBubble->isVisible() && s->fountainBubble->alpha() > 0.99; };
+    EXPECT_FALSE(s->fountainBubble->isVisible());
+    tapOn(*s->fountain);
+    run(400);
+    ASSERT_TRUE(open());
+    EXPECT_NE(s->fountainInfo->text, nullptr);
+    EXPECT_GE(s->fountainInfo->bg->contentBounds().xMin, AS().screen.left) << "on the screen";
+    const double close = data::balancing::B()["INFOBUBBLE_AUTO_CLOSE_TIME"].toNumber(4000);
+    run(close);
+    EXPECT_FALSE(s->fountainBubble->isVisible()) << "closed by itself";
+    tapOn(*s->fountain);
+    run(400);
+    ASSERT_TRUE(open());
+    // A touch that begins elsewhere closes it.
+    touch(platform::display::TouchPhase::Began, AS().w70, AS().h85);
+    touch(platform::display::TouchPhase::Ended, AS().w70, AS().h85);
+    run(400);
+    EXPECT_FALSE(s->fountainBubble->isVisible());
+    // Open, a tap on the fountain only closes it.
+    tapOn(*s->fountain);
+    run(400);
+    ASSERT_TRUE(open());
+    tapOn(*s->fountain);
+    run(400);
+    EXPECT_FALSE(s->fountainBubble->isVisible());
+}
+
 TEST_F(Backyard, CreaturesLoadOneAtATimeUnderTheControlLock) {
     stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}});
     auto s = enter();
@@ -163,6 +225,7 @@ TEST_F(Backyard, BadRecordsAreReLaidAndUnknownCreaturesKept) {
     Value yards = user()->getBackyard();
     yards[1].set("critters", arr());
     stock(1, {{"normalcute", 4}, {"coralpretty", 4}, {"nosuchcreature", 6}});
+    yards[1]["critters"][2].set("offset", tbl({{"x", 12}, {"y", -5}}));
     auto s = enter();
     run(800);
     Value list = user()->getBackyard(Value(1))["critters"];
@@ -171,6 +234,11 @@ TEST_F(Backyard, BadRecordsAreReLaidAndUnknownCreaturesKept) {
     for (int i = 1; i <= 3; ++i) slots.insert(list[i]["slot"].toInt());
     EXPECT_EQ(slots, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(s->critcount, 2);
+    // Re-laid records keep their offset in the slot.
+    Value moved = list[2];
+    EXPECT_EQ(moved["id"], Value("coralpretty"));
+    EXPECT_EQ(moved["offset"]["x"].toNumber(), 12);
+    EXPECT_EQ(moved["offset"]["y"].toNumber(), -5);
 }
 
 // More creatures than the yards hold: the repair sends the extra ones to their homeland, never
@@ -347,10 +415,16 @@ TEST_F(Backyard, AGiftTaskPaysItsRewardOnce) {
     EXPECT_TRUE(a->data["canReward"].truthy());
     const double before = user()->getCoins();
     auto* r = s->rewards.front().get();
+    ASSERT_EQ(r->item, "coins");
+    const double pays = a->getReward("coins")["quantity"].toNumber(1);
+    EXPECT_EQ(pays, a->def["coins"].toNumber()) << "the creature table's coins for its gift";
+    EXPECT_GT(pays, 0);
+    EXPECT_EQ(r->quantity, pays);
     s->onAwardTouch(tbl({{"phase", "began"}}), r);
-    s->onAwardTouch(tbl({{"phase", "ended"}}), r);
-    EXPECT_GT(user()->getCoins(), before);
+    EXPECT_EQ(user()->getCoins(), before + pays);
+    s->onAwardTouch(tbl({{"phase", "ended"}}), r);  // the same touch's end pays nothing more
     const double after = user()->getCoins();
+    EXPECT_EQ(after, before + pays);
     s->checkForRewards();
     EXPECT_TRUE(s->rewards.empty());
     EXPECT_EQ(user()->getCoins(), after);

@@ -197,6 +197,29 @@ TEST_F(Yards, BackFromTheCharmStoreTheOfferOpensAgain) {
     EXPECT_DOUBLE_EQ(user()->getCharms(), 75);
 }
 
+// A popup holds the row still: its opening switches the row's pinch zoom off and its closing on
+// again; a zoom that was off before the popup stays off after it.
+TEST_F(Yards, APopupSwitchesThePinchZoomOffWhileOpen) {
+    setCharms(100);
+    auto s = enter();
+    run(2000);
+    ASSERT_TRUE(s && s->pinch && s->bnBuyYard);
+    for (const bool onBefore : {true, false}) {
+        SCOPED_TRACE(onBefore ? "on before" : "off before");
+        if (onBefore) s->pinch->enable();
+        else s->pinch->disable();
+        press(s->bnBuyYard);
+        auto p = activePopup();
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(s->pinch->enabled);
+        EXPECT_EQ(p->wasPinchEnabled, onBefore);
+        press(p->button("cancel"));
+        run(600);
+        EXPECT_FALSE(activePopup());
+        EXPECT_EQ(s->pinch->enabled, onBefore);
+    }
+}
+
 // The last yard: the twelfth purchase costs 300 and the button goes.
 TEST_F(Yards, TheThirteenthYardIsTheLast) {
     while (user()->getBackyard().length() < 12) user()->addBackyard();
@@ -273,11 +296,20 @@ TEST_F(NoRoom, LeavingTheSceneMidwayPutsTheYardsBack) {
     if (auto p = activePopup()) press(p->button("cancel"));
     dragOntoPanel(s, rightmost(s));
     EXPECT_NE(eggIds(), before);
+    std::weak_ptr<comps::critter> hatched = s->critter;
+    std::weak_ptr<platform::DisplayObject> picture = s->critter->ui;
     app->gotoView("views.vNursery");
     run(300);
     EXPECT_EQ(eggIds(), before);
     EXPECT_TRUE(data::models::appSession()["originalBackYardData"].isNil());
     EXPECT_NE(egg->getStatus(), "hatched");
+    // The creature that found no yard went with the scene.
+    s = nullptr;
+    run(100);
+    EXPECT_TRUE(hatched.expired());
+    if (auto p = picture.lock()) {
+        EXPECT_TRUE(p->isRemoved()) << "an invisible creature stays on the stage";
+    }
 }
 
 // Confirming with no exchange releases the new creature itself (its sticker given as found);

@@ -176,10 +176,21 @@ TEST_F(ZooPanel, DateAndDurationTexts) {
 
 namespace {
 
+// Each entry's group leads back to that entry and to no other; the panel's own group to none; the
+// link is weak, so a group kept after the panel closed names nothing and keeps no entry alive.
 TEST_F(ZooPanel, AnEntrysGroupNamesItsEntry) {
     auto p = open(5, 5);
     ASSERT_TRUE(p);
-    EXPECT_EQ(zooitem::ownerOf(*p->list[0]->ui), p->list[0]);
+    ASSERT_EQ(p->list.size(), 5u);
+    for (const auto& e : p->list) EXPECT_EQ(zooitem::ownerOf(*e->ui), e) << e->item["egg_id"].toString();
+    EXPECT_EQ(zooitem::ownerOf(*p->ui), nullptr);
+    const auto kept = p->list[0]->ui;
+    const std::weak_ptr<zooitem> entry = p->list[0];
+    addons::addonDialog::closeAllDialogs();
+    p = nullptr;
+    run(1000);
+    EXPECT_TRUE(entry.expired()) << "the group keeps its entry alive";
+    EXPECT_EQ(zooitem::ownerOf(*kept), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/superNav.h"
@@ -27,6 +29,7 @@
 #include "game/main_app.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
+#include "game/util/require.h"
 #include "game/util/shell.h"
 #include "game/views/vGame.h"
 #include "platform/app/cli.h"
@@ -108,6 +111,28 @@ struct CareFixture : ::testing::Test {
     }
     std::shared_ptr<game::views::vGame> scene() const {
         return std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    }
+    // The egg's record in the saved game (saved first unless the game has already ended).
+    Value savedEgg(bool saveFirst = true) {
+        if (saveFirst) {
+            app->manager->saveAll(true);
+            run(300);
+        }
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        if (!ks) return {};
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        Value saved = reader->readfile("session.dat", platform::Folder::Documents);
+        Value found;
+        std::function<void(const Value&, int)> walk = [&](const Value& v, int depth) {
+            if (!v.isTable() || depth > 6 || found.isTable()) return;
+            if (v["_id"] == Value(egg->_id) && v["visuals"].isTable()) {
+                found = v;
+                return;
+            }
+            v.table()->forEach([&](const Value&, const Value& c) { walk(c, depth + 1); });
+        };
+        walk(saved, 0);
+        return found;
     }
     static void backKey() {
         platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));

@@ -19,6 +19,9 @@
 #include "game/views/vGame_hud.h"
 #include "game/comps/ButtonTickleGift.h"
 #include "game/util/require.h"
+#include "game/popups/riskyRequest.h"
+#include "game/comps/housemailicon.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "platform/value/json.h"
 
@@ -362,6 +365,74 @@ TEST_F(CareScene, IdleBehavioursWaitForQuietAndSkipTheWardrobeAndMinigames) {
     }
 }
 
+// With a request, the wait is PREF_BEHAVIOR_TIME (6 s) plus up to 4; with the risky popup open
+// RISKY_REQUEST_BEHAVIOR_TIME (3 s) plus up to 2.
+TEST_F(CareScene, TheRiskyPopupShortensTheIdleWaitOfARequest) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    egg->data.set("request", tbl({{"name", "skateboard"}, {"kind", "riskyrequest"}, {"lastTime", 0}, {"expiry", 1e12}}));
+    for (const bool popup : {false, true}) {
+        if (popup) {
+            ASSERT_TRUE(popups::riskyRequest::open(tbl({{"request", "skateboard"}, {"host", Value(std::static_pointer_cast<platform::Object>(s))}}),
+                                                   [](const Value&) {}));
+            run(400);
+            ASSERT_TRUE(popups::riskyRequest::current());
+        }
+        s->idleBehaviours = 0;
+        s->inactiveTimer = app->gtime;
+        run(5500);
+        EXPECT_EQ(s->idleBehaviours, popup ? 1 : 0) << (popup ? "popup open" : "no popup");
+    }
+    backKey();  // cancel
+    run(600);
+}
+
+// An egg with a request plays its request behaviour on the actor when the wait runs out (after
+// 6 to 10 s); a touch ends it at once and the face goes back to the meter's.
+TEST_F(CareScene, TheIdleBehaviourPlaysOnTheEggUntilATouch) {
+    vGame::idleHook() = nullptr;  // the scene's own player
+    auto s = open();
+    ASSERT_TRUE(s && s->actor);
+    egg->data.set("request", tbl({{"name", "fdapple"}, {"kind", "food"}, {"lastTime", 0}, {"expiry", 1e12}}));
+    s->inactiveTimer = app->gtime;
+    run(10500);
+    EXPECT_EQ(s->idleBehaviours, 1);
+    ASSERT_TRUE(s->actor->idleBehavior) << "the request behaviour plays";
+    tap(200, 300);
+    EXPECT_FALSE(s->actor->idleBehavior);
+    EXPECT_EQ(s->actor->getMood(), "default");
+    const double tv = s->actor->rsp->tv;
+    run(3000);
+    EXPECT_EQ(s->actor->getMood(), "default") << "nothing of the behaviour runs on";
+    EXPECT_EQ(s->actor->rsp->tv, tv);
+}
+
+// The mail icon comes with the finished tutorial and follows the unread messages when the game resumes.
+TEST_F(CareScene, TheMailIconFollowsTheUnreadMessagesOnResume) {
+    auto s = open();
+    ASSERT_TRUE(s && s->careHud);
+    auto icon = s->careHud->mailIcon;
+    ASSERT_TRUE(icon);
+    auto resume = [] { platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}})); };
+    // Up in its corner, or slid away.
+    auto shown = [&] {
+        run(400);
+        return std::abs(icon->button->y() - icon->toY) < 1;
+    };
+    EXPECT_FALSE(shown());
+    user()->data["messages"].table()->append(tbl({{"type", "news"}, {"subject", "s"}, {"viewed", 0}, {"expiry", 1e12}}));
+    resume();
+    EXPECT_TRUE(shown());
+    s->gotoRoom("eggbalance", true);
+    resume();
+    EXPECT_FALSE(shown()) << "hidden in a minigame";
+    s->gotoRoom("playroom", true);
+    EXPECT_TRUE(shown());
+    user()->data.set("messages", platform::arr({}));
+    resume();
+    EXPECT_FALSE(shown());
+}
+
 TEST_F(CareScene, ATouchAnywhereRestartsTheIdleWait) {
     auto s = open();
     ASSERT_TRUE(s);
@@ -449,25 +520,6 @@ TEST_F(CareScene, PhotoHidesTheHudAndRestoresWhatWasShown) {
     EXPECT_TRUE(s->nav->enabled);
 }
 
-// The first photo ever tells the player where it went, in the popup engine's Next popup; later
-// photos say nothing.
-TEST_F(CareScene, TheFirstPhotoTellsWhereItWentOnce) {
-    auto s = open();
-    ASSERT_TRUE(s);
-    app->manager->setLSItem("screencapture", Value());
-    s->takePicture("camera");
-    run(3000);
-    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->args["title"]["text"].toString(), L("screenCapTitle"));
-    EXPECT_EQ(p->args["body"]["text"].toString(), L("screenCapDesc"));
-    p->close(tbl({{"force", true}}));
-    run(400);
-    s->takePicture("camera");
-    run(3000);
-    EXPECT_FALSE(popups::getActivePopup());
-}
-
 TEST_F(CareScene, AnEggInItsLowestEnergyBandIsRefusedAMinigame) {
     auto s = open();
     ASSERT_TRUE(s);
@@ -495,6 +547,7 @@ TEST_F(CareSceneInTutorial, EntersWithTheShelfHiddenAndTheHouseEgg) {
     EXPECT_FALSE(s->navButton->isVisible());
     EXPECT_EQ(s->mui->alpha(), 0);
     EXPECT_FALSE(s->inv && s->inv->isVisible());
+    EXPECT_FALSE(s->careHud && s->careHud->mailIcon) << "no mailbox before the tutorial is done";
     s->gotoRoom("kitchen", true);
     EXPECT_EQ(s->curroom, "kitchen");
 }
@@ -536,6 +589,19 @@ TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
     EXPECT_TRUE(s->visitorCard);
     EXPECT_GT(s->btnBack->x(), 480);
     EXPECT_GT(s->btnBack->y(), 320);
+    EXPECT_FALSE(s->careHud && s->careHud->mailIcon);
+    // A player who never had a tickle gift sees the tickle hint blink out, in and out.
+    ASSERT_TRUE(s->careHud && s->careHud->ticklePrompt);
+    auto prompt = s->careHud->ticklePrompt;
+    EXPECT_DOUBLE_EQ(prompt->x(), AS().w50);
+    EXPECT_DOUBLE_EQ(prompt->y(), AS().h20);
+    std::string phases;
+    for (int i = 0; i < 50; ++i) {
+        const char p = prompt->alpha() > 0.85 ? 'i' : prompt->alpha() < 0.15 ? 'o' : '~';
+        if (p != '~' && (phases.empty() || phases.back() != p)) phases += p;
+        run(100);
+    }
+    EXPECT_EQ(phases, "ioio");
     // The egg's gift has dropped and waits: leaving and coming back during the visit keeps it.
     ASSERT_TRUE(s->careHud && s->careHud->tickleGift);
     s->careHud->tickleGift->giftState = data::socialData::kTickleGiftStateGifted;

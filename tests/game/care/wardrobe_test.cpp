@@ -13,6 +13,8 @@
 #include "game/views/svWardrobe.h"
 #include "game/views/svWardrobe_dev.h"
 #include "game/comps/editSelectBox.h"
+#include "game/comps/invitem.h"
+#include "game/comps/wardrobeInventory.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/widgets/personalityemblem.h"
@@ -85,28 +87,6 @@ struct Wardrobe : CareFixture {
             if (ic->item && ic->item->id == id) return ic;
         return nullptr;
     }
-    // The egg's record in the saved game (saved first unless the game has already ended).
-    Value savedEgg(bool saveFirst = true) {
-        if (saveFirst) {
-            app->manager->saveAll(true);
-            run(300);
-        }
-        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
-        if (!ks) return {};
-        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
-        Value saved = reader->readfile("session.dat", platform::Folder::Documents);
-        Value found;
-        std::function<void(const Value&, int)> walk = [&](const Value& v, int depth) {
-            if (!v.isTable() || depth > 6 || found.isTable()) return;
-            if (v["_id"] == Value(egg->_id) && v["visuals"].isTable()) {
-                found = v;
-                return;
-            }
-            v.table()->forEach([&](const Value&, const Value& c) { walk(c, depth + 1); });
-        };
-        walk(saved, 0);
-        return found;
-    }
     // A worn item's entry in the saved egg, or nil.
     Value savedRecord(const std::string& id, bool saveFirst = true) {
         Value saved = savedEgg(saveFirst);
@@ -154,6 +134,38 @@ TEST_F(Wardrobe, ADisplacedHatGoesBackAndTheNewOneComesFirst) {
     Value saved = savedEgg();
     ASSERT_TRUE(saved.isTable());
     EXPECT_EQ(saved["visuals"][1][1].toString(), "htpartyhat");
+}
+
+// An item let go while its icon still overlaps the shelf puts nothing on, though the finger is
+// already past the panel's edge; clear of the shelf it dresses the egg.
+TEST_F(Wardrobe, AnItemReleasedWhileItsIconOverlapsTheShelfPutsNothingOn) {
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->inv);
+    comps::InventoryItemPtr icon;
+    for (int tab = 1; tab <= 5 && !icon; ++tab) {
+        w->inv->selectIdx(tab);
+        run(50);
+        for (const auto& i : w->inv->list)
+            if (i && i->item && i->item->id == "htpartyhat") icon = i;
+    }
+    ASSERT_TRUE(icon);
+    const auto panel = w->inv->touchbg->contentBounds();
+    const double y = panel.yMin + panel.height() / 2;
+    auto drop = [&](double x) {
+        w->inv->startDrag(icon, tbl({{"phase", "moved"}, {"x", panel.xMax - 20}, {"y", y}}));
+        run(20);
+        EXPECT_TRUE(w->inv->isOver(*w->inv->dragProxy)) << "over the shelf while the finger is on it";
+        w->inv->onDragTouch(tbl({{"phase", "moved"}, {"x", x}, {"y", y}}));
+        const bool over = w->inv->isOver(*w->inv->dragProxy);
+        w->inv->onDragTouch(tbl({{"phase", "ended"}, {"x", x}, {"y", y}}));
+        run(50);
+        return over;
+    };
+    EXPECT_TRUE(drop(panel.xMax + 10)) << "the icon's box still overlaps the touch area";
+    EXPECT_TRUE(added.empty()) << "nothing put on over the shelf";
+    EXPECT_EQ(count("htpartyhat"), 1);
+    EXPECT_FALSE(drop(panel.xMax + 300));
+    EXPECT_EQ(added, (std::vector<std::string>{"htpartyhat"}));
 }
 
 TEST_F(Wardrobe, OnASharedEggOnlyTheOwnersOwnItemsGoBack) {

@@ -901,15 +901,20 @@ TEST_F(AnimTest, FramesPlayAndTheFaceComesBack) {
     if (actor->eyes->re.highlight) {
         EXPECT_DOUBLE_EQ(actor->eyes->re.highlight->x(), hx);  // state 0: untouched
     }
-    // The actor's own update stands still meanwhile.
+    // The actor's own update stands still meanwhile, its place on the screen too.
+    const double gx = actor->group()->x();
+    actor->x = gx + 200;
     actor->setPose(30);
     for (int i = 0; i < 5; ++i) actor->update();
     EXPECT_DOUBLE_EQ(actor->eui->rotation(), 0);
+    EXPECT_DOUBLE_EQ(actor->group()->x(), gx);
     runMs(400);  // both ran (200 ms each)
     EXPECT_FALSE(actor->animRunning());
     EXPECT_EQ(done, 10);
     EXPECT_DOUBLE_EQ(actor->eui->y(), y0);  // restored
     EXPECT_EQ(actor->eyes->getLeftStateIndex(), 8);  // states stay as the last frame left them
+    actor->update();
+    EXPECT_DOUBLE_EQ(actor->group()->x(), gx + 200);
 }
 
 TEST_F(AnimTest, CancelDoNotRestoreAndPlaybackFactor) {
@@ -962,18 +967,42 @@ TEST_F(AnimTest, FilesThatCannotPlayAreRefused) {
 }
 
 TEST_F(AnimTest, TheShippedAnimationsPlay) {
+    // Each file moves the body by its own frames and ends after its duration with the body back.
+    const double x0 = actor->eui->x(), y0 = actor->eui->y(), xs0 = actor->eui->xScale(), ys0 = actor->eui->yScale();
     for (const char* name : {"happy_jump", "happy_bounce", "egg_growth_fbf", "request_egg_excitement"}) {
         const std::string module = std::string("data.animations.") + name;
-        EXPECT_TRUE(addons::addonEggExpressions::load(module).isTable()) << name;
-        actor->queueAnimFile(module);
-        EXPECT_TRUE(actor->animRunning()) << name;
-        actor->cancelAnim();
+        const Value d = addons::addonEggExpressions::load(module);  // the file's "data"
+        ASSERT_TRUE(d.isTable()) << name;
+        int done = 0;
+        actor->queueAnimFile(module, {}, [&] { ++done; });
+        ASSERT_TRUE(actor->animRunning()) << name;
+        runMs(d["duration"].toNumber() / 2);
+        const int f = actor->expressions->lastFrame();
+        EXPECT_GT(f, 1) << name << " advanced";
+        EXPECT_LT(f, d["frameCount"].toNumber()) << name;
+        const Value body = d["frames"]["body"][f];
+        EXPECT_NEAR(actor->eui->x(), x0 + body["x"].toNumber(), 1e-6) << name << " frame " << f;
+        EXPECT_NEAR(actor->eui->y(), y0 + body["y"].toNumber(), 1e-6) << name << " frame " << f;
+        EXPECT_NEAR(actor->eui->xScale(), xs0 * body["xScale"].toNumber(1), 1e-6) << name << " frame " << f;
+        EXPECT_NEAR(actor->eui->yScale(), ys0 * body["yScale"].toNumber(1), 1e-6) << name << " frame " << f;
+        runMs(d["duration"].toNumber() / 2 + 200);
+        EXPECT_FALSE(actor->animRunning()) << name;
+        EXPECT_EQ(done, 1) << name;
+        EXPECT_DOUBLE_EQ(actor->eui->y(), y0) << name << " restored";
+        EXPECT_DOUBLE_EQ(actor->eui->xScale(), xs0) << name << " restored";
     }
-    // Destroyed mid-way: stopped, nothing runs on.
-    actor->queueAnimFile("data.animations.happy_jump");
+    // Destroyed mid-way: stopped, its end called once, nothing runs on.
+    int done = 0;
+    actor->queueAnimFile("data.animations.happy_jump", {}, [&] { ++done; });
     runMs(100);
+    ASSERT_TRUE(actor->animRunning());
     actor->destroy();
+    EXPECT_FALSE(actor->animRunning());
+    const int ended = done;
+    EXPECT_LE(ended, 1);
     runMs(2000);
+    EXPECT_EQ(done, ended) << "nothing called after the actor went";
+    EXPECT_FALSE(actor->animRunning());
 }
 
 // ---- Adoption actor ----
@@ -1054,6 +1083,10 @@ TEST_F(EggActorTest, DancingEggsFillTheirColumnsAndHop) {
         EXPECT_DOUBLE_EQ(o->actors[i]->x, comps::DancingEggOverlay::columnX(comps::DancingEggOverlay::kColumn[i]));
         EXPECT_DOUBLE_EQ(o->actors[i]->group()->xScale(), 0.3);
         EXPECT_EQ(o->actors[i]->getMood(), "trickOrTreat");
+        // The trick-or-treat face: cute blinking eyes over the happier mouth.
+        EXPECT_EQ(o->actors[i]->eyes->lstate, "blink_cute");
+        EXPECT_EQ(o->actors[i]->eyes->rstate, "blink_cute");
+        EXPECT_EQ(o->actors[i]->mouth->state, "happier");
         EXPECT_NE(o->actors[i], eggs[i]->actor);  // a separate actor
         EXPECT_FALSE(o->actors[i]->spinnerObj);
     }

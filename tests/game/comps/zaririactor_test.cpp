@@ -344,7 +344,12 @@ TEST_F(EggActorTest, SpringSettlesOnThePose) {
     auto actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}, {"noShadow", true}}));
     actor->setPose(30);
     EXPECT_EQ(actor->rsp->tv, 30);
-    for (int i = 0; i < 600; ++i) actor->update();
+    // No snap: the angle closes in on the pose without being put onto it.
+    int frames = 0;
+    while (!actor->rsp->isClose() && frames < 2000) actor->update(), ++frames;
+    ASSERT_TRUE(actor->rsp->isClose());
+    EXPECT_NE(actor->rsp->cv, 30);
+    EXPECT_FALSE(actor->rsp->done);
     EXPECT_NEAR(actor->rsp->cv, 30, 0.05);
     EXPECT_NEAR(actor->eui->rotation(), 30, 0.05);
     // Tilted, the body rises 1.2 points a degree.
@@ -436,6 +441,11 @@ TEST_F(EggActorTest, DestroyCancelsEveryPendingTimer) {
     EXPECT_EQ(loggedCount("Canceling a performWithDelay timer!!! spawnHealthParticles"), 3u);
     platform::engine().stepFrames(60);
     EXPECT_EQ(fired, 0);
+    // A second destroy is a caller's fault: logged, nothing else.
+    EXPECT_EQ(loggedCount("zaririactor:destroy() - Object already destroyed"), 0u);
+    actor->destroy();
+    EXPECT_EQ(loggedCount("zaririactor:destroy() - Object already destroyed"), 1u);
+    EXPECT_EQ(loggedCount("Canceling a performWithDelay timer!!!"), 4u);
 }
 
 TEST_F(EggActorTest, DimOfSizes) {
@@ -568,6 +578,22 @@ TEST_F(EggActorTest, JealousyShowsFromItsSteps) {
     }
 }
 
+// The risky popup's hide holds the haze back until it gives the status visuals back.
+TEST_F(EggActorTest, HiddenStatusVisualsKeepTheJealousyGroupHidden) {
+    auto egg = newEgg("E1");
+    egg->data.set("jealousy", 1400);
+    auto actor = comps::zaririactor::create(tbl({{"model", Value(egg)}}));
+    ASSERT_TRUE(actor->jealousyGroup && actor->jealousyGroup->isVisible());
+    actor->hideStatusVisuals();
+    for (int i = 0; i < 3; ++i) actor->update();
+    EXPECT_FALSE(actor->jealousyGroup->isVisible()) << "not shown again by the frame";
+    actor->showStatusVisuals();
+    EXPECT_TRUE(actor->jealousyGroup->isVisible());
+    actor->update();
+    EXPECT_TRUE(actor->jealousyGroup->isVisible());
+    actor->destroy();
+}
+
 TEST_F(EggActorTest, PuffAndCutOutHideTheEgg) {
     auto room = display::newGroup(nullptr);
     auto actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}, {"parent", Value(room)}, {"x", 300}, {"y", 400}}));
@@ -585,6 +611,19 @@ TEST_F(EggActorTest, PuffAndCutOutHideTheEgg) {
     EXPECT_FALSE(actor->spinnerObj);
     actor->destroy();
     room->removeSelf();
+    // A jealous egg cut out: its strip stops where it is and no next strip starts.
+    auto egg = newEgg("E1");
+    egg->data.set("jealousy", 1400);
+    auto jealous = comps::zaririactor::create(tbl({{"model", Value(egg)}}));
+    ASSERT_EQ(jealous->jealousyHaze.size(), 3u);
+    ASSERT_TRUE(jealous->jealousyHaze[0]->isVisible());
+    platform::engine().stepFrames(6);
+    jealous->prepForCutOut();
+    const double x0 = jealous->jealousyHaze[0]->x();
+    platform::engine().stepFrames(240);  // past the longest half travel (3.5 s)
+    EXPECT_DOUBLE_EQ(jealous->jealousyHaze[0]->x(), x0);
+    EXPECT_FALSE(jealous->jealousyHaze[1]->isVisible());
+    jealous->destroy();
 }
 
 TEST_F(EggActorTest, AMissingOutlineFallsBackToTheTintedGenericOne) {

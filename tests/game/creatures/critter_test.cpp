@@ -186,3 +186,37 @@ TEST_F(CritterSprite, TaskBubble) {
 
 // The skip itself (two taps, the charm store, the free collection) is tested in the started
 // backyard (tests/game/backyard/taskbubble_test.cpp).
+
+// The silhouette's hit box is 90 % of the silhouette in the creature's own units, so a zoomed scene
+// scales it once, as it scales the silhouette; a clone is a new creature of the same record and row
+// at the same place.
+TEST_F(CritterSprite, TheCutoutHitBoxScalesOnceAndACloneSharesTheRecord) {
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        layer->setScale(zoom, zoom);
+        auto away = make("normalcute", tbl({{"onTask", true}}));
+        ASSERT_TRUE(away && away->showsCutout());
+        away->imageScale = 0.5;
+        away->getCutout();
+        const auto sil = away->sprite->contentBounds(), box = away->hitbox->contentBounds();
+        EXPECT_NEAR(box.xMax - box.xMin, 0.9 * (sil.xMax - sil.xMin), 0.01);
+        EXPECT_NEAR(box.yMax - box.yMin, 0.9 * (sil.yMax - sil.yMin), 0.01);
+        EXPECT_NEAR((box.yMin + box.yMax) / 2, (sil.yMin + sil.yMax) / 2, 0.01) << "centred on the silhouette";
+    }
+    layer->setScale(1, 1);
+    auto c = make("normaldark");
+    c->x = 120;
+    c->y = 340;
+    auto other = display::newGroup(layer);
+    auto twin = c->clone(other);
+    ASSERT_TRUE(twin);
+    EXPECT_NE(twin, c);
+    EXPECT_EQ(twin->data, c->data) << "the very record";
+    EXPECT_EQ(twin->def, c->def);
+    EXPECT_FALSE(twin->hires);
+    EXPECT_EQ(twin->ui->parent(), other);
+    EXPECT_DOUBLE_EQ(twin->x, 120);
+    EXPECT_DOUBLE_EQ(twin->y, 340);
+    EXPECT_TRUE(twin->isAnimated());
+    twin->destroy();
+}

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/creatures/creatures_fixture.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/harvestObject.h"
+#include "game/data/models/modelOwner.h"
+#include "game/widgets/infobubble.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "platform/value/json.h"
@@ -144,10 +148,12 @@ TEST_F(HarvestTree, HarvestPaysOnceAndReachesTheSave) {
     EXPECT_EQ(sounds, (std::vector<std::string>{"gift_collected", "uibeep"}));
     step(10);
     t->tap();  // the bubble is open: this tap only closes it, silently
-    EXPECT_FALSE(t->bubble->isVisible());
+    EXPECT_FALSE(t->bubbleOpen());
+    step(400);
+    EXPECT_FALSE(t->bubble->isVisible()) << "faded out, it takes no touches";
     EXPECT_EQ(sounds.size(), 2u);
     t->tap();
-    EXPECT_TRUE(t->bubble->isVisible());
+    EXPECT_TRUE(t->bubbleOpen());
     EXPECT_EQ(sounds.size(), 3u);
     // Another build of the tree of another house grows too: the stamp is the player's.
     EXPECT_EQ(tree(true)->state, harvestObject::kGrowing);
@@ -191,4 +197,70 @@ TEST_F(HarvestTree, YardTreeItemsDisabledAndVisiting) {
     EXPECT_TRUE(s->scenery);
     s->tap();
     EXPECT_EQ(yards[1]["harvestObject"], Value(testdata::kNow)) << "scenery reads and writes no stamp";
+}
+
+// The time-left bubble is the game's info bubble: its tail points at the tree, it closes by itself
+// after the info bubble's time, a touch that begins outside it closes it (and the tap of that same
+// touch on the tree opens nothing), and near the screen's top it stays on the screen.
+TEST_F(HarvestTree, TheTimeLeftBubbleIsAnInfoBubble) {
+    setWall(testdata::kNow);
+    user->data.set("harvestObject", testdata::kNow - 3600);
+    auto t = tree(true);
+    ASSERT_TRUE(t && t->info);
+    ASSERT_EQ(t->state, harvestObject::kGrowing);
+    auto wait = [](double ms) { step(static_cast<int>(std::ceil(ms / platform::engine().frames.frameMs())) + 1); };
+    t->group->setPosition(400, 420);
+    t->tap();
+    ASSERT_TRUE(t->bubbleOpen());
+    ASSERT_TRUE(t->info->tip);
+    EXPECT_TRUE(t->info->tip->isVisible()) << "a tail";
+    EXPECT_EQ(t->bubbleText->text, "Ready in 23h 0m");
+    const auto tail = t->info->tip->localToContent(0, 0), bubbleAt = t->bubble->localToContent(0, 0);
+    EXPECT_GT(tail.y, bubbleAt.y) << "the tail is on the side of the tree, below";
+    EXPECT_LT(t->bubble->y(), t->group->y());
+    // By itself after the info bubble's time.
+    const double close = data::models::tuning("INFOBUBBLE_AUTO_CLOSE_TIME", 4000);
+    wait(close - 200);
+    EXPECT_TRUE(t->bubbleOpen());
+    wait(800);
+    EXPECT_FALSE(t->bubbleOpen());
+    EXPECT_FALSE(t->bubble->isVisible());
+    // A touch beginning outside closes it; the tap of that touch on the tree does not reopen it.
+    t->tap();
+    ASSERT_TRUE(t->bubbleOpen());
+    wait(300);
+    const size_t beeps = sounds.size();
+    // (A mouse gives every touch the same id: the same id a moment later is another touch.)
+    const double ms = platform::engine().clock.platformMs();
+    widgets::InfoBubble::onTouch(tbl({{"phase", "began"}, {"x", 5}, {"y", 5}, {"id", 77}}));
+    EXPECT_FALSE(t->bubbleOpen());
+    t->tap(tbl({{"id", 77}, {"x", 5}, {"y", 5}, {"ms", ms}}));
+    wait(400);
+    EXPECT_FALSE(t->bubble->isVisible());
+    EXPECT_EQ(sounds.size(), beeps) << "silently";
+    t->tap(tbl({{"id", 77}, {"x", 5}, {"y", 5}, {"ms", platform::engine().clock.platformMs()}}));
+    EXPECT_TRUE(t->bubbleOpen()) << "the next touch opens it again";
+    // A tree at the top of the screen: the bubble stays below the screen's top edge.
+    t->closeBubble();
+    wait(400);
+    t->group->setPosition(400, AS().screen.top + 40);
+    t->tap();
+    ASSERT_TRUE(t->bubbleOpen());
+    EXPECT_GE(t->info->bg->contentBounds().yMin, AS().screen.top - 0.5);
+    // In a host zoomed out to half and scrolled up, it still stands over the tree, on the screen.
+    t->closeBubble();
+    wait(400);
+    layer->setScale(0.5, 0.5);
+    layer->setPosition(0, -300);
+    t->group->setPosition(800, 900);
+    t->tap();
+    ASSERT_TRUE(t->bubbleOpen());
+    const auto b = t->info->bg->contentBounds(), tree = t->group->contentBounds();
+    EXPECT_LT(b.yMax, tree.yMin + 1) << "above the tree";
+    EXPECT_NEAR((b.xMin + b.xMax) / 2, (tree.xMin + tree.xMax) / 2 - (b.xMax - b.xMin) / 4, 1);
+    t->group->setPosition(800, 610);
+    t->closeBubble();
+    wait(400);
+    t->tap();
+    EXPECT_NEAR(t->info->bg->contentBounds().yMin, AS().screen.top, 1) << "held at the screen's top";
 }

@@ -183,3 +183,45 @@ TEST_F(SocialDataTest, WornClothesTravelAsTheirClothingNumbersAndComeBackAsIds) 
     EXPECT_EQ(jsonEncode(m.eggModels.at("Eg1__")->data["visuals"]),
               R"([["htpartyhat",3,-4,10,1.2,true],["iNormal",0,0,0,1],["hrcurlywig",0,0,0,1]])");
 }
+
+// The shared egg goes to the online world in its wire form, never as the whole saved record.
+TEST_F(SocialDataTest, ASharedEggTravelsAsItsSnapshot) {
+    auto egg = data::models::modelEgg::create(tbl({{"new", true}, {"noSave", true}, {"_id", "Mp1__"}, {"basket_id", 3}}));
+    const Value& d = egg->data;
+    const double now = data::models::modelBase::now();
+    d.set("eggtype", "circuit");
+    d.set("name", "Bolt");
+    d.set("slot", 3);
+    d.set("owners", jsonDecode(R"(["ann", "bob"])"));
+    d.set("person", tbl({{"normal", 0.5}, {"cute", 0.25}, {"athletic", 0.25}}));
+    d.set("basePref", tbl({{"like", tbl({{"fruit", true}})}, {"dislike", tbl({{"meat", true}})}, {"indifferent", tbl()}}));
+    d.set("visuals", jsonDecode(R"([["htpartyhat", 3, -4], ["htpartyhat", 0, 0, 5, 2, true, "bob", "haunted"], ["no_such_hat"]])"));
+    d.set("sickness", "flu");
+    d.set("sicknessTime", now - 600);
+    d.set("timeout", tbl({{"expiry", now + 90}}));
+    d.set("inLimbo", Value());
+    Value s = SD::createMultiplayerSnapshot(*egg);
+    EXPECT_EQ(s["_id"], Value("Mp1__"));
+    EXPECT_EQ(s["eggtype"], Value("circuit"));
+    EXPECT_EQ(s["typeicon"], Value(11));
+    EXPECT_EQ(s["slot"], Value(3));
+    EXPECT_EQ(jsonEncode(s["owners"]), R"(["ann","bob"])");
+    EXPECT_EQ(jsonEncode(s["person"]), "[0.5,0.25,0,0,0,0.25]") << "normal, cute, dark, nerdy, pretty, athletic";
+    EXPECT_EQ(jsonEncode(s["visuals"]), R"([[1001,3,-4,0,1],[1001,0,0,5,2,true,2,3]])")
+        << "defaults filled; the putter's place among the owners and the house type's number; an unknown item left out";
+    EXPECT_EQ(s["sickness"], Value("flu"));
+    EXPECT_EQ(s["sicknessTime"], Value(600));
+    EXPECT_EQ(s["timeout"], Value(90));
+    EXPECT_EQ(s["inLimbo"], Value(false));
+    EXPECT_EQ(s["lifeDeathRequest_name"], Value(""));
+    EXPECT_EQ(jsonEncode(s["basePref"]["like"]), R"({"fruit":true})");
+    for (const char* local : {"request", "house_id", "dirts", "updated", "foodupdate", "MultiEggFeed"})
+        EXPECT_TRUE(s[local].isNil()) << local << " stays on this device";
+    // Healthy, no time-out: "none", 1 and 0.
+    d.set("sickness", "none");
+    d.set("timeout", tbl({{"expiry", now - 1}}));
+    s = SD::createMultiplayerSnapshot(*egg);
+    EXPECT_EQ(s["sickness"], Value("none"));
+    EXPECT_EQ(s["sicknessTime"], Value(1));
+    EXPECT_EQ(s["timeout"], Value(0));
+}

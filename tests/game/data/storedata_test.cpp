@@ -107,11 +107,16 @@ TEST_F(StoreDataTest, Yards) {
 }
 
 TEST_F(StoreDataTest, Floors) {
+    // The shipped floors sell what the item tables price; the web shop's floor among them.
     auto keeper = sd::floors(sd::kShopKeeperFloors);
-    ASSERT_EQ(keeper.size(), 1u);
-    EXPECT_EQ(keeper[0].tab, "merchandise");
-    EXPECT_EQ(keeper[0].floorpos, 4);
-    EXPECT_EQ(keeper[0].db, std::vector<std::string>{"merchandise"});
+    ASSERT_EQ(keeper.size(), 5u);
+    std::vector<std::string> shipped;
+    for (const auto& f : keeper) {
+        shipped.push_back(f.tab);
+        EXPECT_EQ(f.db, std::vector<std::string>{f.tab}) << f.tab;
+    }
+    EXPECT_EQ(shipped, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
+    EXPECT_EQ(keeper[3].floorpos, 4);
     auto spells = sd::floors(sd::kSpellFloors);
     ASSERT_EQ(spells.size(), 1u);
     EXPECT_EQ(spells[0].tab, "spells");

@@ -17,6 +17,7 @@
 #include "game/util/frontPopups.h"
 #include "game/views/deathGallery.h"
 #include "game/views/deathRules.h"
+#include "game/util/stubMatLibrary.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGraveyard.h"
@@ -175,26 +176,41 @@ TEST_F(DeathTest, ThePlayerShortOfCharmsGoesToTheCharmStoreAndComesBackToTheOffe
     EXPECT_TRUE(listHas(user()->data["eggs"], Value(egg->_id)));
 }
 
+// The analytics the native library receives.
+struct AnalyticsRecorder final : util::matLibrary {
+    std::vector<std::pair<std::string, Value>> sent;
+    void initializeAnalytics(const std::string&) override {}
+    void logEvent(const std::string& name, const Value& record) override { sent.emplace_back(name, record); }
+    double checkRemainingDiskSpace() override { return 42; }
+};
+
 TEST_F(DeathTest, TheCauseIsTheKillingRequestsFailureOrForAnyOtherDeathAMediumOrHighOnesFeralText) {
+    const std::vector<std::string> anyMediumOrHigh = {"failure_rollercoaster", "failure_campout", "failure_treeclimb",
+                                                      "failure_pogostick",     "failure_skydive", "failure_volcano",
+                                                      "failure_sharkswim",     "failure_spacewalk"};
     struct Case {
         const char* request;
         std::vector<std::string> pictures;  // one of them shows
         const char* textEnd;
+        bool risky;  // as analytics reports it
     };
     const Case cases[] = {
-        {"skydive", {"failure_skydive"}, "_FAILURE"},
-        {"skateboard", {"failure_skateboard"}, "_FAILURE"},
-        {"feral",
-         {"failure_rollercoaster", "failure_campout", "failure_treeclimb", "failure_pogostick", "failure_skydive",
-          "failure_volcano", "failure_sharkswim", "failure_spacewalk"},
-         "_FAILURE_FERAL"},
+        {"skydive", {"failure_skydive"}, "_FAILURE", true},
+        {"skateboard", {"failure_skateboard"}, "_FAILURE", true},
+        {"feral", anyMediumOrHigh, "_FAILURE_FERAL", false},
+        // The nursery passes the egg's last request, whatever it was: a food is no risky request.
+        {"fdtangelo", anyMediumOrHigh, "_FAILURE_FERAL", false},
     };
+    auto recorder = std::make_shared<AnalyticsRecorder>();
+    app->matLibrary = recorder;
+    app->_anstarted = true;
     double basket = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         auto egg = eggIn(++basket);
         // From the care scene: the session's egg and the request's name only.
         app->session.set("egg", Value(egg));
+        recorder->sent.clear();
         app->gotoView("views.vDeadEgg", tbl({{"eggRequest", c.request}}));
         run(200);
         auto v = std::dynamic_pointer_cast<vDeadEgg>(app->getCurrentView());
@@ -212,7 +228,17 @@ TEST_F(DeathTest, TheCauseIsTheKillingRequestsFailureOrForAnyOtherDeathAMediumOr
                               tree.find(platform::jsonEncode(Value(text))) != std::string::npos);
         }
         EXPECT_TRUE(shown);
+        int reported = 0;
+        for (const auto& [name, record] : recorder->sent) {
+            if (name.find("dead egg") == std::string::npos) continue;
+            ++reported;
+            EXPECT_EQ(record["riskyRequest"], Value(c.risky));
+            EXPECT_EQ(record["feral"], Value(!c.risky));
+        }
+        EXPECT_EQ(reported, 1);
     }
+    app->_anstarted = false;
+    app->matLibrary = nullptr;
 }
 
 TEST_F(DeathTest, ARevivePaysByHouseThenPotionThenCharmsAndTheReloadShowsTheEggBackWithFreshStats) {

@@ -2,6 +2,7 @@
 // The game started for real over a documents folder of the test's own: the dialogs run on the
 // application object, the saved game, the stat engine and the request engine as in play.
 
+#include "game/views/vGame.h"
 #include "game/popups/castSpell.h"
 #include <gtest/gtest.h>
 
@@ -98,6 +99,9 @@ struct AppFixture : ::testing::Test {
         util::l10n::reset();
         util::shell::resetHooks();
         data::models::resetAppSession();
+        // The care scene's idle behaviours would turn the face and lean the egg at random moments
+        // of a test; the tests of the behaviours themselves take the hook away.
+        game::views::vGame::idleHook() = [](game::views::vGame&) {};
     }
     // Runs the game for about ms milliseconds of frames.
     static void run(double ms) {

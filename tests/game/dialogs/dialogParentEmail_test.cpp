@@ -113,3 +113,20 @@ TEST_F(ParentEmailTest, AnOwnerHasItsFieldsHiddenWhileUpAndBackWithItsHandleClea
     EXPECT_EQ(owner->hidden, hidden);
     EXPECT_TRUE(sent.empty());
 }
+
+// The sent notice closed by a tap beside it counts as its OK: the permission is recorded and the
+// dialog leaves, so the e-mail is never sent with the form left up and nothing recorded.
+TEST_F(ParentEmailTest, TheSentNoticeClosedByATapBesideItCountsAsItsOk) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->tin->setText("mum@home.org");
+    tapOn(*d->bok);
+    run(600);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(popup());
+    tap(8, 8);
+    run(600);
+    EXPECT_FALSE(popup());
+    EXPECT_TRUE(d->destroyed());
+    EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "PENDING");
+}

@@ -205,7 +205,19 @@ TEST_F(FrontTest, BackKeyFollowsTheTiers) {
     back();
     EXPECT_EQ(history(*app), before);
     util::frontPopups::backKeyHook() = nullptr;
-    // Back to the title from the previous entry outside the tutorial enters the neighbourhood.
+    // Back to the title from the previous entry outside the tutorial enters the neighbourhood;
+    // in the tutorial it is the title.
+    for (const bool inTutorial : {false, true}) {
+        app->session.set("intutorial", inTutorial);
+        app->gotoView("views.vTitle");
+        platform::engine().stepFrames(40);
+        app->gotoView("views.vCredits");
+        platform::engine().stepFrames(40);
+        ASSERT_EQ(history(*app).back(), "vCredits");
+        ASSERT_EQ(history(*app)[history(*app).size() - 2], "vTitle");
+        back();
+        EXPECT_EQ(app->getCurrentViewName(), inTutorial ? "vTitle" : "vNhood") << "in the tutorial: " << inTutorial;
+    }
     app->session.set("intutorial", false);
 }
 

@@ -134,6 +134,18 @@ TEST_F(DoctorTest, EveryHealthyEggIsListedOldestFirst) {
     EXPECT_FALSE(shown("tab4")) << "tabs beyond the eggs are hidden";
 }
 
+// The egg's likes are sets of food categories, as the adoption pen writes them.
+TEST_F(DoctorTest, LikedAndDislikedFoodAreTheEggsCategoriesInWords) {
+    onlyThese();
+    auto e = egg("Picky", 1000);
+    e->data.set("basePref", tbl({{"like", tbl({{"fruit", true}})}, {"indifferent", tbl({{"meat", true}})}, {"dislike", tbl({{"dairy", true}})}}));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(doctor::childText("eggLike"), L("FDCAT_FRUIT"));
+    EXPECT_EQ(doctor::childText("eggDislike"), L("FDCAT_DAIRY"));
+    EXPECT_EQ(doctor::childText("eggLike"), "Fruit") << "the English text, not its key";
+    EXPECT_EQ(doctor::childText("eggDislike"), "Milk and cheese");
+}
+
 TEST_F(DoctorTest, ArrowsAndTabsLeafThroughTheEggs) {
     onlyThese();
     for (int i = 1; i <= 7; ++i) egg("E" + std::to_string(i), i * 100, (i - 1) % 6 + 1);

@@ -6,7 +6,12 @@
 #include "game/Application.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/zaririactor.h"
+#include "game/data/RiskyRequestData.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
 #include "game/popups/riskyRequest.h"
 #include "game/util/random.h"
 #include "game/views/vGame.h"
@@ -161,6 +166,45 @@ TEST_F(RiskyTest, TheCareSceneOpensItFromTheRequestBubbleAndARefusalDismissesThe
     run(600);
     EXPECT_EQ(s->gamelayer->indexOf(s->actor.get()) > 0, true) << "the egg is back in the scene";
     EXPECT_NE(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest") << "a refused request is dismissed";
+}
+
+// A won dare pays the dare table's coins for the egg's type once, raised by the house's coin
+// multiplier, into the wallet.
+TEST_F(RiskyTest, AWonDarePaysItsCoinsThroughTheHouseMultiplierOnce) {
+    for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) user()->sess(k, "done");
+    data::models::appSession().set("intutorial", false);
+    app->gotoView("views.vGame");
+    run(1500);
+    auto s = scene();
+    ASSERT_TRUE(s && s->egg);
+    auto house = data::models::sessionHouse();
+    ASSERT_TRUE(house);
+    house->data.set("coinMultiplier", 2);
+    const Value reward = data::RiskyRequestData::rewardFor("skateboard", s->egg->getEggtype());
+    ASSERT_EQ(reward["kind"], Value("coins"));
+    const double prize = reward["coins"].toNumber();
+    ASSERT_GT(prize, 0);
+    // A low dare is lost now and then (the egg lives): dare again until one is won.
+    bool won = false;
+    for (int attempt = 0; attempt < 12 && !won; ++attempt) {
+        app->manager->eggPrefs->activatePreference(s->egg, tbl({{"item", "skateboard"}, {"category", "riskyrequest"}, {"trigger", "test"}}));
+        ASSERT_EQ(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest");
+        run(3000);
+        const double before = user()->getCoins();
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"egg", Value(s->egg)}}));
+        run(400);
+        auto p = popups::riskyRequest::current();
+        ASSERT_TRUE(p);
+        tapOn(*p->button("ok"));
+        run(6000);
+        won = user()->getCoins() != before;
+        if (won) {
+            EXPECT_EQ(user()->getCoins(), before + 2 * prize) << "the table's coins, doubled by the house";
+            run(3000);
+            EXPECT_EQ(user()->getCoins(), before + 2 * prize) << "paid once";
+        }
+    }
+    EXPECT_TRUE(won) << "no dare won in twelve";
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/comps/BadgeReveal.h"
 #include "game/comps/BonusPanel.h"
 #include "game/comps/dialogHatch.h"
 #include "game/data/TweakHatchSequence.h"
+#include "game/data/models/modelSession.h"
 #include "game/fx/partspincoin.h"
 #include "game/hatch/hatchparticles.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -198,6 +200,23 @@ TEST_F(HatchSequenceTest, LoadersFollowTheDescriptions) {
     EXPECT_DOUBLE_EQ(first->x(), 5);  // pos wins over x
     EXPECT_DOUBLE_EQ(first->alpha(), 0);
     EXPECT_EQ(scene->getObjectByName("case2")->userData()["eggColorR"], Value(1));  // unknown name: white
+
+    // The platform's paints pass as given; a value that is no paint is logged and leaves the picture.
+    const char* bg = "art/menus/hatch/bghatch.png";
+    Value gradient = tbl({{"type", "gradient"}, {"color1", platform::arr({1, 0, 0, 1})}, {"color2", platform::arr({0, 0, 1, 1})}});
+    scene->loadScene(platform::arr({tbl({{"type", "image"}, {"name", "painted"}, {"image", bg}, {"fill", gradient},
+                                         {"stroke", platform::arr({0, 1, 0, 1})}, {"strokewidth", 3}}),
+                                    tbl({{"type", "overlay"}, {"name", "plaid"}, {"image", bg}, {"fill", "plaid"}})}));
+    auto painted = scene->getObjectByName("painted");
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->fill().kind, platform::Paint::Kind::Gradient);
+    ASSERT_EQ(painted->stroke().kind, platform::Paint::Kind::Color);
+    EXPECT_EQ(painted->stroke().color, (platform::Color{0, 1, 0, 1}));
+    EXPECT_DOUBLE_EQ(painted->strokeWidth(), 3);
+    auto plaid = scene->getObjectByName("plaid");
+    ASSERT_TRUE(plaid);
+    EXPECT_EQ(plaid->fill().kind, platform::Paint::Kind::Image);
+    EXPECT_TRUE(log.has("fill of \"plaid\" is no paint"));
 }
 
 TEST_F(HatchSequenceTest, DelayedActionsRunLastQueuedFirstAtTheFirstUpdateDue) {
@@ -362,6 +381,32 @@ TEST_F(HatchSequenceTest, WithoutUnlocksTheSequenceRunsInOrderAndEndsAtOnePress)
     EXPECT_TRUE(host.player->finished());
 }
 
+// The script's badge step plays the reveal: the glow and the particles first, the badge 900 ms in,
+// the timeline to its end; then the badge stays until the script hides it.
+TEST_F(HatchSequenceTest, TheBadgeIsRevealedNotJustShown) {
+    build(rewardsOf(100, 50));
+    auto badge = scene->RevealBadge;
+    ASSERT_TRUE(badge && badge->glow && badge->badge && badge->layer);
+    bool glowBeforeBadge = false, particles = false, badgeSeen = false;
+    double revealStart = -1, badgeAt = -1;
+    for (int i = 0; i < 3000 && scene->continueEvent != "continuebutton1"; ++i) {
+        frames(10);
+        if (badge->timeline.running() && revealStart < 0) revealStart = now();
+        if (badge->glow->isVisible() && !badge->badge->isVisible()) glowBeforeBadge = true;
+        if (badge->layer->group()->isVisible() && badge->updateparticles) particles = true;
+        if (badge->badge->isVisible() && !badgeSeen) {
+            badgeSeen = true;
+            badgeAt = now();
+        }
+    }
+    ASSERT_GE(revealStart, 0) << "the reveal's timeline never ran";
+    EXPECT_TRUE(glowBeforeBadge);
+    EXPECT_TRUE(particles);
+    ASSERT_TRUE(badgeSeen);
+    EXPECT_NEAR(badgeAt - revealStart, 900, 60);
+    EXPECT_TRUE(badge->completedtimeline);
+}
+
 TEST_F(HatchSequenceTest, ThreeUnlocksFollow400msApartEachPictureReplacingTheLast) {
     // The developer override replaces the dialog's set (development builds only).
     Log::debugLevel = Log::LEVEL_WARN;
@@ -477,4 +522,32 @@ TEST_F(HatchSequenceTest, TheDialogFinishesInsideTheButtonsHandlerAndPaysOnce) {
     EXPECT_EQ(s->finishCalls, 1);
     EXPECT_DOUBLE_EQ(user()->getCoins(), coins + reward);
     EXPECT_EQ(app->getCurrentViewName(), "vBackyard");
+}
+
+// Closing the hatch or quitting the game in the middle of the sequence leaves no creature behind:
+// not in the session, not on the stage, not alive.
+TEST_F(HatchSequenceTest, LeftMidwayTheHatchLeavesNoCreatureAlive) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "closed");
+        user()->sess("tutAll", "done");
+        auto e = watchedEgg("galaxy");
+        ASSERT_TRUE(e);
+        platform::runtime().dispatchEvent(tbl({{"name", "forcehatch"}, {"id", e->_id}, {"skipGrow", true}}));
+        auto d = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
+        ASSERT_TRUE(d && d->critter);
+        std::weak_ptr<comps::critter> made = d->critter;
+        std::weak_ptr<platform::DisplayObject> ui = d->critter->ui;
+        run(3000);
+        ASSERT_TRUE(ui.lock() && !ui.lock()->isRemoved()) << "the creature waits in the scene";
+        if (quit) platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationExit"}}));
+        else addons::addonDialog::closeDialog(Value(d->id));
+        run(100);
+        EXPECT_TRUE(d->destroyed());
+        d = nullptr;
+        EXPECT_TRUE(data::models::appSession()["critter"].isNil());
+        EXPECT_TRUE(made.expired()) << "the creature object lives on";
+        if (auto left = ui.lock()) {
+            EXPECT_TRUE(left->isRemoved()) << "its picture is still on the stage";
+        }
+    }
 }

@@ -126,6 +126,24 @@ TEST_F(MeterHatchTest, TheDisplayRuleShowsTheFillOrTheRightButton) {
     EXPECT_TRUE(shown(meter->hatchEggAnimation));
 }
 
+// A forced timer counts from the wall clock, as the egg's creation time does: the egg is due at once,
+// however long the program has run.
+TEST_F(MeterHatchTest, AForcedTimerIsDueNowByTheWallClock) {
+    auto e = eggAt(1, 0);
+    show(e);
+    const double wall = 1.8e9;
+    platform::engine().clock.setWallSeconds(wall);
+    meter->enableTimer(Value(600), true);
+    EXPECT_TRUE(meter->forcedtime);
+    ASSERT_TRUE(meter->createtime.isNumber());
+    EXPECT_NEAR(meter->createtime.toNumber() + meter->hatchtime.toNumber(), wall, 1);
+    // Not forced: the egg's own creation time.
+    e->data.set("created", wall - 50);
+    meter->enableTimer(Value(600), false);
+    EXPECT_FALSE(meter->forcedtime);
+    EXPECT_DOUBLE_EQ(meter->createtime.toNumber(), wall - 50);
+}
+
 TEST_F(MeterHatchTest, PressesDispatchOrCallBackAndASickEggDoesNotGrow) {
     Log::debugLevel = Log::LEVEL_INFO;
     auto e = eggAt(1, 0);

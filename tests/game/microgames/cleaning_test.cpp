@@ -111,6 +111,25 @@ TEST_F(Cleaning, ZonesAreCutByTwoLinesThroughTheBodyAndTiltWithIt) {
     }
 }
 
+// The shelf menu's "micro debug" switch draws the two zone lines over the egg while it rubs.
+TEST_F(Cleaning, TheMicroDebugSwitchDrawsTheZoneLines) {
+    for (const bool on : {false, true}) {
+        app->microdebug = on;
+        startRub();
+        auto c = cleaning();
+        ASSERT_TRUE(c);
+        run(50);
+        ASSERT_EQ(static_cast<bool>(c->debugLines), on);
+        if (on) {
+            EXPECT_EQ(c->debugLines->numChildren(), 2);
+            EXPECT_DOUBLE_EQ(c->debugLines->child(1)->strokeWidth(), 4);
+        }
+        step(TouchPhase::Ended, 0, 0);
+        run(50);
+    }
+    app->microdebug = false;
+}
+
 // A unit used up mid-rub puffs away; with none left the drag ends and the microgame is cleared
 // 1 ms after the drop.
 TEST_F(Cleaning, TheLastUnitUsedUpEndsTheDrag) {

@@ -98,6 +98,33 @@ TEST_F(Coins, EveryEndPaysTheRewardOnce) {
     }
 }
 
+// The egg's basket is its record's slot: a gilded basket and the house's multiplier both raise
+// what reaches the wallet.
+TEST_F(Coins, GildedBasketAndHouseMultiplierRaiseTheWallet) {
+    struct Case {
+        const char* what;
+        bool gilded;
+        double houseMultiplier;
+        double want;  // coins for a reward of 10
+    };
+    const Case cases[] = {{"plain", false, 1, 10}, {"gilded basket", true, 1, 15}, {"house multiplier", false, 2, 20}, {"both", true, 2, 25}};
+    int basket = 1;
+    for (const auto& c : cases) {
+        egg = makeEgg(++basket);
+        ASSERT_TRUE(egg);
+        ASSERT_EQ(egg->data["slot"].toNumber(), basket) << c.what;
+        user()->data.set("goldenBaskets", c.gilded ? platform::arr({basket}) : platform::arr());
+        data::models::sessionHouse()->data.set("coinMultiplier", c.houseMultiplier);
+        enter("bathroom");
+        const double c0 = coins();
+        s->rewardCoin(10);
+        run(6000);
+        EXPECT_EQ(coins(), c0 + c.want) << c.what;
+        app->gotoView("views.vNursery");
+        run(400);
+    }
+}
+
 TEST_F(Coins, NothingIsPaidWhileVisiting) {
     enter("bathroom");
     const double c0 = coins();

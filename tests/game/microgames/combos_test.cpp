@@ -242,13 +242,38 @@ TEST_F(Combos, DamagedTuningTakesTheShippedValues) {
 
 // The scene going away mid-jump and mid-window: the animation's timers and the window do nothing.
 TEST_F(Combos, LeavingMidComboIsSafe) {
-    enterGrown();
-    swipeUpOffTheEgg();
-    run(500);
-    app->gotoView("views.vNursery");
-    s = nullptr;
-    run(5000);
-    SUCCEED() << "no use after free under ASan";
+    struct Case {
+        const char* what;
+        int stage;  // where the combo is when the scene goes
+        bool chained;
+    };
+    record({"evtComboAnimDone", "evtComboEnded", "evtComboChained"});
+    for (const Case& k : {Case{"mid-jump", mgCombos::Animating, false}, Case{"mid-window", mgCombos::ComboWindow, false},
+                          Case{"mid-window of a chain", mgCombos::ComboWindow, true}}) {
+        enterGrown();
+        swipeUpOffTheEgg();
+        if (k.stage == mgCombos::Animating) {
+            run(500);
+        } else {
+            until(mgCombos::ComboWindow);
+            if (k.chained) {
+                const auto at = eggPoint();
+                swipe({at.x, at.y + 20}, {at.x + 200, at.y + 20});
+                ASSERT_EQ(combos()->chain, 1) << k.what;
+                until(mgCombos::ComboWindow);
+            }
+        }
+        ASSERT_EQ(combos()->stage, k.stage) << k.what;
+        const std::weak_ptr<mgCombos> gone = combos();
+        const size_t sent = events.size();
+        app->gotoView("views.vNursery");
+        s = nullptr;
+        run(5000);
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery") << k.what;
+        EXPECT_TRUE(gone.expired()) << k.what << ": the combos went with the scene";
+        EXPECT_EQ(events.size(), sent) << k.what << ": no animation end, chain or score after the scene went";
+        EXPECT_EQ(completed(1), 0) << k.what << ": the chain left unscored";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/stats/stattables.h"
 #include "game/views/svKitchen.h"
 
 namespace testmg {
@@ -110,6 +111,36 @@ TEST_F(Kitchen, CirclingOnMakesTheEggDizzyThenSick) {
     circle(path);
     EXPECT_TRUE(s->actor->isPuking());
     step(TouchPhase::Ended, 900, 100);
+}
+
+// Puking costs 5 % of the type's most health and 250 food (the tummy medicine is no item of the
+// medicine table), and the egg cannot die while it pukes; outside the puking spell it can again.
+TEST_F(Kitchen, PukingCostsHealthAndFoodAndHoldsOffDeathWhileItLasts) {
+    tastes("meat", "dairy");
+    enterKitchen();
+    egg->data.set("hp", 6000);
+    egg->data.set("food", 30000);
+    run(100);
+    const double maxhp = data::stats::stattables::getBody("normal")["maxhp"].toNumber();
+    ASSERT_GT(maxhp, 0);
+    auto path = circles(4.1);
+    circle(path);
+    ASSERT_TRUE(s->actor->isDizzy());
+    step(TouchPhase::Ended, 900, 100);
+    run(3500);
+    openTab("food");
+    const double hp = egg->data["hp"].toNumber(), food = egg->data["food"].toNumber();
+    path = circles(5.1);
+    circle(path);
+    ASSERT_TRUE(s->actor->isPuking());
+    EXPECT_TRUE(egg->data["immortal"].truthy()) << "no death while puking";
+    run(50);  // the food change commits on the next frame
+    EXPECT_NEAR(egg->data["hp"].toNumber(), hp - 0.05 * maxhp, 1);
+    EXPECT_NEAR(egg->data["food"].toNumber(), food - 250, 5) << "250 and the few seconds' decay";
+    step(TouchPhase::Ended, 900, 100);
+    run(3500);
+    EXPECT_FALSE(s->actor->isPuking());
+    EXPECT_FALSE(egg->data["immortal"].truthy());
 }
 
 TEST_F(Kitchen, CounterClockwiseCirclingNeverOpensTheMouth) {

@@ -3,6 +3,7 @@
 // bookkeeping, its sale rules and its countdown.
 #include <gtest/gtest.h>
 
+#include "game/data/models/modelSession.h"
 #include "game/comps/shelfmenu.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/addons/addonProgression.h"
@@ -321,6 +322,15 @@ TEST_F(DockTest, OnSaleTheCastleIsOfferedAtItsSalePriceAndBoughtOnce) {
     const std::string text = platform::jsonEncode(platform::display::describeTree(*p));
     EXPECT_NE(text.find("\"1800\""), std::string::npos) << text;
     EXPECT_NE(text.find("70%"), std::string::npos);
+    // The castle's banner in the castle's title colour, and its island as the icon.
+    EXPECT_NE(text.find("banner_enchanted_castle"), std::string::npos) << text;
+    EXPECT_NE(text.find("art/nestara/online/islands"), std::string::npos);
+    auto title = std::dynamic_pointer_cast<platform::Group>(p->childNamed("title"));
+    ASSERT_TRUE(title && title->numChildren() == 2);
+    const auto ink = title->child(2)->fill().color;
+    EXPECT_NEAR(ink.r, 0.588, 1e-9);
+    EXPECT_NEAR(ink.g, 0.369, 1e-9);
+    EXPECT_NEAR(ink.b, 0.471, 1e-9);
     run(1000);
     // Two taps: the closed charm button arms, the open one buys.
     auto closed = std::dynamic_pointer_cast<popups::kit::GameButton>(p->button("closedCharms"));
@@ -397,6 +407,25 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
     run(1500);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";
     app->session.set("visiting", Value());
+}
+
+// The back key during a visit ends it and rides back to the list of houses under the loading
+// overlay, with the hub put behind that list once.
+TEST_F(NhoodTest, TheBackKeyWhileVisitingRidesBackToTheHouseList) {
+    app->gotoView("views.vNhood");
+    run(1000);
+    app->session.set("visiting", tbl({}));
+    ASSERT_TRUE(current());
+    backKey();
+    EXPECT_FALSE(data::models::isVisiting());
+    EXPECT_TRUE(app->isLoading()) << "the ride shows at once";
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    run(2000);
+    EXPECT_EQ(app->getCurrentViewName(), "vNestaraOnline");
+    const int nhood = app->getViewIndexByName(game::Application::viewModule("views.vNhood"));
+    ASSERT_GE(nhood, 0);
+    EXPECT_EQ(app->getViewIndexByName(game::Application::viewModule("views.vNestaraCentral")), nhood + 1);
+    EXPECT_FALSE(app->isLoading());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "nursery_fixture.h"
+#include "game/comps/BrawlCloud.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/coinDisplay.h"
 #include "game/addons/addonAudio.h"
+#include "game/data/storedata.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogBase.h"
 #include "game/addons/addonEggPrefs.h"
@@ -203,7 +206,19 @@ TEST_F(NurseryTest, ABrawlHidesTheEggsAndTheyComeBackWhenItIsOver) {
                                            {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
     EXPECT_FALSE(v->basketAt(2)->actor->ui->isVisible());
     EXPECT_FALSE(v->benabled);
-    run(5600);
+    // The fight cloud brawls on the stage over the scene, at the centre, for five seconds and then
+    // fades for half a second.
+    ASSERT_TRUE(v->brawlCloud && v->brawlCloud->group);
+    auto cloud = v->brawlCloud->group;
+    EXPECT_TRUE(cloud->isVisible());
+    EXPECT_TRUE(v->brawlCloud->animating);
+    EXPECT_DOUBLE_EQ(cloud->x(), AS().w50);
+    EXPECT_DOUBLE_EQ(cloud->y(), AS().h50);
+    EXPECT_EQ(cloud->parent(), platform::display::stage());
+    run(5200);
+    EXPECT_FALSE(v->basketAt(2)->actor->ui->isVisible()) << "still fading";
+    run(400);
+    EXPECT_FALSE(cloud->isVisible());
     EXPECT_TRUE(v->basketAt(2)->actor->ui->isVisible());
     EXPECT_TRUE(v->benabled);
     // Announced again with ready: nothing.
@@ -226,12 +241,15 @@ TEST_F(NurseryTest, LeavingMidWayCancelsTheDelayedStepsAndASecondDestroyIsSafe) 
                                            {"eggid", egg->_id},
                                            {"tantrum", tbl({{"name", "brawl"}, {"ready", false}})}}));
     std::weak_ptr<vNursery> weak = v;
+    ASSERT_TRUE(v->brawlCloud && v->brawlCloud->group);
+    auto cloud = v->brawlCloud->group;
     app->gotoView("views.vGame");
     run(300);
     v->destroy();
     v->destroy();
     v = nullptr;
     run(6000);
+    EXPECT_FALSE(cloud->parent()) << "the cloud went with the scene";
     // The hand-over did not play: the flags stay for the next build.
     EXPECT_TRUE(egg->data["wasTaken"].truthy());
     EXPECT_EQ(currentName(), "vGame");
@@ -368,6 +386,28 @@ TEST_F(NurseryTest, APoorPlayerWithoutEggsGetsFreeCoinsOnce) {
     util::frontPopups::openHook() = nullptr;
 }
 
+// The free coins make up the price of the cheapest egg as the store's cost table gives it, also
+// when downloaded data changes it.
+TEST_F(NurseryTest, FreeCoinsMakeUpTheCostTablesCheapestEgg) {
+    noEggs();
+    Value costs = data::storedata::costTable();
+    ASSERT_TRUE(costs.isTable());
+    const Value shipped = costs["priceCheapestEgg"];
+    EXPECT_EQ(shipped, Value(1));
+    costs.set("priceCheapestEgg", 250);
+    data::models::sessionHouse()->data.set("coinMultiplier", 1);
+    user()->data.set("coins", 40);
+    std::vector<util::frontPopups::Message> shown;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
+    enter();
+    ASSERT_EQ(shown.size(), 1u) << "40 coins buy no egg of 250";
+    shown[0].onOk();
+    run(300);
+    EXPECT_EQ(user()->getCoins(), 250);
+    util::frontPopups::openHook() = nullptr;
+    costs.set("priceCheapestEgg", shipped);
+}
+
 TEST_F(NurseryTest, APlayerWithCoinsOrEggsGetsNoFreeCoins) {
     std::vector<util::frontPopups::Message> shown;
     util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { shown.push_back(m); };
@@ -493,6 +533,70 @@ TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
     }
     online::setAnswer(nullptr);
     vNursery::connectionProbe() = nullptr;
+}
+
+// A shared egg the other player took while the nursery was open: the tap puts the cardboard
+// cut-out in its place before its report opens.
+TEST_F(NurseryTest, AnEggHandedOverWhileTheNurseryIsOpenIsCutOutBeforeItsReport) {
+    vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
+    online::setAnswer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
+    auto egg = eggIn(1);
+    for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", ""}, {"MultiplayerCreator", "ann"},
+                        {"MultiplayerId", "e1"}, {"lastFeedCheck", 0}, {"MultiEggFeed", platform::arr({})}})
+        egg->data.set(k, v);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(1);
+    ASSERT_TRUE(b && b->actor);
+    EXPECT_FALSE(b->actor->isCutOut);
+    egg->data.set("currentOwner", "partner");
+    const auto p = b->g->localToContent(0, 20);
+    tap(p.x, p.y);
+    run(500);
+    EXPECT_TRUE(b->actor->isCutOut);
+    EXPECT_FALSE(b->actor->ui->isVisible());
+    ASSERT_TRUE(b->cutout);
+    EXPECT_EQ(b->cutout->name, "cutout");
+    EXPECT_GT(egg->data["lastFeedCheck"].toNumber(0), 0) << "the report was shown";
+    addons::addonDialog::closeAllDialogs();
+    run(300);
+    online::setAnswer(nullptr);
+    vNursery::connectionProbe() = nullptr;
+}
+
+// In another player's house: their copy of an egg the two share is the cardboard cut-out while
+// the visitor holds it at home, and the egg itself while they hold it.
+TEST_F(NurseryTest, VisitingAnEggTheVisitorHoldsAtHomeIsACutOut) {
+    user()->data["nestara"].set("userName", "me");
+    auto theirs = eggIn(2);
+    for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", "ann"},
+                        {"owners", platform::arr({"ann", "me"})}})
+        theirs->data.set(k, v);
+    auto mine = data::models::modelEgg::create(tbl({{"_id", "home-pip"}}));
+    ASSERT_TRUE(mine && mine->data.isTable());
+    for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"name", "Pip"},
+                        {"owners", platform::arr({"ann", "me"})}})
+        mine->data.set(k, v);
+    struct Case {
+        const char* holder;  // the home copy's keeper
+        bool cutOut;
+    } cases[] = {{"me", true}, {"ann", false}};
+    for (const auto& c : cases) {
+        mine->data.set("currentOwner", c.holder);
+        app->session.set("visiting", true);
+        app->session.set("visitUN", "ann");
+        app->session.set("home", tbl({{"eggs", tbl({{"home-pip", Value(mine)}})}}));
+        auto v = enter();
+        ASSERT_TRUE(v && v->visiting);
+        auto* b = v->basketAt(2);
+        ASSERT_TRUE(b && b->actor) << c.holder;
+        EXPECT_EQ(b->actor->isCutOut, c.cutOut) << c.holder;
+        EXPECT_EQ(static_cast<bool>(b->cutout), c.cutOut) << c.holder;
+        app->session.set("visiting", Value());
+        app->session.set("home", Value());
+        app->gotoView("views.vNhood");
+        run(300);
+    }
 }
 
 TEST_F(NurseryTest, TurningTheEggAwayAndAnEmptyBedToTheFrontAreAnnounced) {

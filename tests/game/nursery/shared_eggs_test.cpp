@@ -14,6 +14,7 @@
 #include "game/util/frontPopups.h"
 #include "game/views/vNhood.h"
 #include "game/views/vNursery.h"
+#include "platform/value/json.h"
 #include "platform/core/runtime.h"
 
 namespace {
@@ -245,6 +246,7 @@ TEST_F(SharedEggsTest, NoReferralEggWhenEveryBasketIsTakenYetTheEntranceCounts) 
 
 struct Server {
     int accepts = 0, lists = 0, finds = 0, updates = 0;
+    std::vector<Value> updateRequests;
     Value acceptAnswer, listAnswer;
     std::vector<Value> findPages;
     online::Answer answer() {
@@ -263,7 +265,10 @@ struct Server {
                 (void)req;
                 return page < findPages.size() ? findPages[page] : tbl({{"resultcode", 0}, {"resultdata", platform::arr({})}});
             }
-            if (k == "update") ++updates;
+            if (k == "update") {
+                ++updates;
+                updateRequests.push_back(req);
+            }
             return tbl({{"resultcode", 0}});
         };
     }
@@ -314,6 +319,37 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     ASSERT_EQ(u->data["nestara"]["friends"].length(), 1u);
     EXPECT_EQ(u->data["nestara"]["friends"][1]["N"], Value("Ann"));
     EXPECT_EQ(s.updates, 1);
+    // The egg goes back to the world as its snapshot, not as the saved record.
+    const Value sent = s.updateRequests.at(0)["MultiEggData"];
+    EXPECT_EQ(sent["_id"], Value(done->egg->_id));
+    EXPECT_EQ(sent["typeicon"], Value(2)) << "sprout";
+    EXPECT_TRUE(sent["request"].isNil() && sent["house_id"].isNil());
+}
+
+// Sending a shared egg to its partner sends the egg's snapshot.
+TEST_F(SharedEggsTest, ASentEggTravelsAsItsSnapshot) {
+    auto u = user();
+    u->data.set("nestara", tbl({{"userName", "me"}}));
+    auto egg = eggIn(1);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("eggtype", "sprout");
+    egg->data.set("currentOwner", "me");
+    egg->data.set("owners", platform::arr({"me", "you"}));
+    egg->data.set("MultiplayerCreator", "me");
+    egg->data.set("MultiplayerId", "9");
+    auto v = enter();
+    ASSERT_TRUE(v);
+    Server s;
+    online::setAnswer(s.answer());
+    v->transferMultiplayerEgg(egg);
+    run(200);
+    ASSERT_GE(s.updateRequests.size(), 1u);
+    const Value req = s.updateRequests[0];
+    EXPECT_EQ(req["CEID"], Value("9"));
+    EXPECT_EQ(req["MultiEggData"]["typeicon"], Value(2));
+    EXPECT_EQ(platform::jsonEncode(req["MultiEggData"]["owners"]), R"(["me","you"])");
+    EXPECT_TRUE(req["MultiEggData"]["request"].isNil()) << "not the whole record";
+    online::setAnswer(nullptr);
 }
 
 // The neighbourhood's house tap runs the same acceptance: on success the egg sits in its basket,

@@ -2,13 +2,16 @@
 // (tools/scripts/adoption_gallery.json): the friend code typed one character at a time gets its
 // dashes and is handed over as shown, a rename paid in two taps takes the charms and saves them,
 // basket 3 is bought for charms in two taps and stands in front with its adopt button, and the friend-invitation scene leads on to the shop for a shared egg.
+// The code's OK button is drawn darkened until the code is whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "game/run/hatchwell_process.h"
 #include "platform/core/files.h"
+#include "platform/render/image_io.h"
 #include "platform/value/json.h"
 
 namespace {
@@ -53,6 +56,17 @@ TEST_F(HatchwellAdoptionGallery, CodesRenameAndInvitation) {
     for (const char* shot : {"basket_offer.png", "basket_armed.png", "basket_bought.png", "code_friend_typed.png", "code_egg_typed.png", "rename_typed.png", "rename_armed.png", "invite.png",
                              "invite_shop.png"})
         EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
+    // The code entry's OK looks disabled until the code is whole: darkened to 0.75 of its
+    // enabled look, while the cancel button beside it keeps its colour (the popup rises by 100
+    // once the field has the focus).
+    platform::render::Pixels empty, typed;
+    ASSERT_EQ(platform::render::readPngFile(path("code_friend_empty.png"), empty), 1);
+    ASSERT_EQ(platform::render::readPngFile(path("code_friend_typed.png"), typed), 1);
+    for (int c = 0; c < 3; ++c) {
+        const double ok = double(empty.at(520, 490)[c]) / std::max<int>(1, typed.at(520, 390)[c]);
+        EXPECT_NEAR(ok, 0.75, 0.04) << "channel " << c;
+        EXPECT_EQ(empty.at(360, 490)[c], typed.at(360, 390)[c]) << "cancel, channel " << c;
+    }
     std::string shop;
     ASSERT_TRUE(platform::readFile(path("invite_shop_tree.json"), shop));
     EXPECT_NE(shop.find("bg_type"), std::string::npos) << "the shop for the shared egg";

@@ -1,7 +1,12 @@
 // The inventory shelf: taps, drags, the scroll hand-over, session memory, the minigame badge and the
 // saved counts behind the icons.
 
+#include "game/addons/addonAudio.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/silent_backend.h"
 #include "game/comps/inventory.h"
+#include "game/comps/zaririactor.h"
+#include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/popups/iteminfo.h"
 #include "shelf_fixture.h"
@@ -247,6 +252,46 @@ TEST_F(InventoryTest, ARebuiltShelfComesBackAsLeftUntilThePlayerClosesIt) {
     shelf->openInfo(shelf->getItem("fdtangelo"));
     platform::runtime().dispatchEvent(tbl({{"name", "evtSupernavOpened"}}));
     EXPECT_FALSE(shelf->info);
+}
+
+// A food looked at or picked up: the egg's face gives its verdict and it leans over to +40 degrees
+// (its own lean is unset outside the backyard); the closed popup leaves it leaning the same way.
+TEST_F(InventoryTest, TheEggLeansTowardsAFoodWithItsVerdict) {
+    auto egg = session()["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    auto actor = egg->getActor();
+    ASSERT_TRUE(actor);
+    struct Case {
+        const char* like;
+        const char* dislike;
+        const char* mood;
+    } cases[] = {{"fruit", "meat", "superexcited"}, {"meat", "orange", "disgusted"}, {"meat", "dairy", "default"}};
+    openFood();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mood);
+        egg->data.set("basePref", tbl({{"like", tbl({{c.like, true}})}, {"dislike", tbl({{c.dislike, true}})}}));
+        actor->setPose(0);
+        shelf->openInfo(shelf->getItem("fdtangelo"));
+        EXPECT_EQ(actor->getMood(), c.mood);
+        EXPECT_EQ(actor->rsp->tv, 40);
+        actor->setPose(0);
+        shelf->closeInfo();
+        EXPECT_EQ(actor->rsp->tv, 40);
+    }
+}
+
+TEST_F(InventoryTest, TheShelfsSoundsAreLoadedBeforeTheyPlay) {
+    // The game's audio service over the silent backend, with nothing loaded yet.
+    auto backend = std::make_unique<platform::audio::SilentBackend>(32);
+    auto audio = std::make_unique<platform::audio::Audio>(std::move(backend), 0);
+    auto kept = app->audio;
+    app->audio = std::make_shared<addons::addonAudio>(audio.get(), [](const std::string&) { return Value(); }, ".ogg");
+    makeShelf(arr({"food"}));
+    for (const char* s : {"tab", "invalid_action", "swoosh2", "uibeep", "purchase_confirmation_charms", "purchase_confirmation_coins"})
+        EXPECT_TRUE(app->audio->isSoundLoaded(s)) << s;
+    shelf->destroy();
+    shelf = nullptr;
+    app->audio = kept;
 }
 
 TEST_F(InventoryTest, SortOrderAndRowWrapping) {

@@ -109,6 +109,12 @@ TEST_F(StoreBuyTest, PacksAreRefusedShortOfThePriceAndGivenOrHeldOtherwise) {
             if (db->isLoaded("store")) db->tables["store"]->data.set("PZ_PID_TestPack", Value());
         }
     } remove{db};
+    // The analytics events sent are logged at the debug level.
+    struct Level {
+        int was = Log::debugLevel;
+        Level() { Log::debugLevel = Log::LEVEL_DEBUG; }
+        ~Level() { Log::debugLevel = was; }
+    } level;
     auto pack = [&](Value price) {
         Value def = tbl({{"id", "PZ_PID_TestPack"},
                          {"src", "store"},
@@ -145,12 +151,73 @@ TEST_F(StoreBuyTest, PacksAreRefusedShortOfThePriceAndGivenOrHeldOtherwise) {
     EXPECT_EQ(user()->getPackageForDelivery(1)["count"].toNumber(), 1);
     EXPECT_EQ(owned("fdtangelo"), 0);
 
-    // Neither price: given free.
+    // Neither price: given free, and no purchase is reported for it.
+    auto purchasesSent = [&] {
+        int n = 0;
+        for (const auto& l : log.lines) n += l.find("Analytic event logged: purchase") != std::string::npos;
+        return n;
+    };
+    const int sent = purchasesSent();
+    EXPECT_GE(sent, 3) << "the paid packs were reported";
     auto free = pack(tbl({}));
     EXPECT_EQ(sb::buyPack(*free, false).charged, 0);
     EXPECT_EQ(user()->getCoins(), 40);
+    EXPECT_EQ(purchasesSent(), sent);
     // Not a pack.
     auto notPack = comps::ItemBase::create(tbl({{"def", tbl({{"id", "PZ_PID_Normal"}, {"type", 1}})}}));
     EXPECT_EQ(sb::buyPack(*notPack, false).result, sb::Result::Invalid);
     EXPECT_TRUE(log.has("Only store pack is supported from the iteminfo popup"));
+}
+
+// What the shop-keeper's store sold for delivery is handed over when the nursery or the store next
+// opens at home after the first-run tutorial, after a restart too, once, and the handing over is
+// saved.
+TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNurseryOrTheStoreOpens) {
+    struct Case {
+        const char* view;
+        bool visiting, tutorialDone;
+        bool delivered;
+    } cases[] = {{"views.vNursery", false, true, true},
+                 {"views.vMrZaruStore", false, true, true},
+                 {"views.vNursery", true, true, false},
+                 {"views.vMrZaruStore", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + (c.visiting ? " while visiting" : "") + (c.tutorialDone ? "" : " in the tutorial"));
+        user()->sess("tutAll", c.tutorialDone ? "done" : "");
+        user()->clearInv();
+        user()->data.set("unlocked", tbl());
+        user()->clearPackagesForDelivery();
+        wallet(500, 0);
+        auto item = food("fdtangelo");
+        ASSERT_TRUE(item);
+        ASSERT_EQ(sb::buyItem(*item, 3, sb::Price{40, false, false}, true).result, sb::Result::Bought);
+        // A store product (an egg type) waits beside it.
+        user()->packageItemForDelivery(tbl({{"itemID", "PZ_PID_Sprout"}, {"db", "store"}, {"count", 1}, {"isStoreItem", true}}));
+        // One whose food is no longer in the food table: it cannot be given, so it keeps waiting.
+        user()->packageItemForDelivery(tbl({{"itemID", "fdgonenow"}, {"db", "food"}, {"count", 2}, {"isStoreItem", false}}));
+        user()->save(true);
+        ASSERT_EQ(user()->numPackagesForDelivery(), 3u);
+        restart();
+        EXPECT_EQ(user()->getCoins(), 380) << "paid once, before the delivery";
+        EXPECT_EQ(owned("fdtangelo"), 0);
+        ASSERT_EQ(user()->numPackagesForDelivery(), 3u) << "the packages survive the restart";
+        if (c.visiting) app->session.set("visiting", true);
+        app->gotoView(c.view);
+        platform::engine().stepFrames(30);
+        app->session.set("visiting", Value());
+        EXPECT_EQ(owned("fdtangelo"), c.delivered ? 3 : 0);
+        EXPECT_EQ(user()->isItemUnlocked("PZ_PID_Sprout"), c.delivered);
+        ASSERT_EQ(user()->numPackagesForDelivery(), c.delivered ? 1u : 3u);
+        if (!c.delivered) continue;
+        EXPECT_EQ(user()->getPackageForDelivery(1)["itemID"], Value("fdgonenow")) << "the one not given waits";
+        EXPECT_FALSE(user()->dirty) << "saved at once";
+        // Opening again gives nothing more, nor does the saved game.
+        app->gotoView("views.vNursery");
+        platform::engine().stepFrames(30);
+        restart();
+        EXPECT_EQ(owned("fdtangelo"), 3);
+        EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Sprout"));
+        EXPECT_EQ(user()->numPackagesForDelivery(), 1u);
+        EXPECT_EQ(user()->getCoins(), 380);
+    }
 }

@@ -13,6 +13,7 @@
 #include "game/widgets/infobubble.h"
 #include <functional>
 #include "game/views/vNhood.h"
+#include "game/comps/dialogBuy.h"
 #include "game/comps/infoPanel.h"
 #include "game/data/storedata.h"
 #include "game/comps/rewardicon.h"
@@ -258,15 +259,45 @@ TEST_F(StoresTest, InfoPanelChecksTheBalanceWhenTheBuyIsConfirmed) {
     EXPECT_TRUE(panel->benabled);
 }
 
+// The panel's buy dialog counts the player's coins once: a player short of the price sees the
+// price, the house's empty purse and the player's own coins, and is offered no Buy.
+TEST_F(StoresTest, InfoPanelsBuyDialogShowsThePlayersCoinsOnceAndNoBuyWhenShort) {
+    struct Case {
+        double coins, quantity;  // the hat costs 150
+        bool buy;
+    } cases[] = {{200, 2, false}, {300, 2, true}, {299, 2, false}, {1000, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        user()->data.set("coins", c.coins);
+        auto hat = item("htpartyhat", "clothes");
+        auto panel = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+        panel->adjustAmount(c.quantity - 1);
+        panel->purchase();
+        auto d = std::dynamic_pointer_cast<comps::dialogBuy>(addons::addonDialog::topDialog());
+        ASSERT_TRUE(d) << "the real dialog opened";
+        EXPECT_EQ(d->costm, 150 * c.quantity);
+        EXPECT_EQ(d->housevalue, 0) << "the house keeps no coins";
+        EXPECT_EQ(d->uservalue, c.coins);
+        std::vector<std::string> keys;
+        for (const auto& b : d->buttons) keys.push_back(b->key);
+        EXPECT_EQ(keys, c.buy ? (std::vector<std::string>{"cancel", "buy"}) : (std::vector<std::string>{"cancel"}));
+        panel->onBuyConfirm(Value(panel->dialogId), "cancel");
+        addons::addonDialog::closeAllDialogs();
+        panel->close();
+        panel->destroy();
+    }
+}
+
 // ---- The shop-keeper's store ----
 
 TEST_F(StoresTest, FloorsGiveTabsAndTheMerchandiseFloorWaitsForTheWebShop) {
     using V = game::views::vMrZaruStore;
+    // Offline the shipped floors still sell food, clothes, hygiene and medicine.
     auto off = V::getTabsData(data::storedata::kShopKeeperFloors, false);
-    EXPECT_TRUE(off.tabs.empty());
-    EXPECT_EQ(off.dbs, std::vector<std::string>{"merchandise"});
+    EXPECT_EQ(off.tabs, (std::vector<std::string>{"food", "clothes", "hygene", "medicine"}));
+    EXPECT_EQ(off.dbs, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
     auto on = V::getTabsData(data::storedata::kShopKeeperFloors, true);
-    EXPECT_EQ(on.tabs, std::vector<std::string>{"merchandise"});
+    EXPECT_EQ(on.tabs, (std::vector<std::string>{"food", "clothes", "hygene", "merchandise", "medicine"}));
     auto spells = V::getTabsData(data::storedata::kSpellFloors, false);
     EXPECT_EQ(spells.tabs, std::vector<std::string>{"spells"});
 
@@ -589,6 +620,11 @@ TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirC
         ASSERT_GE(app->history.size(), before);
         EXPECT_EQ(app->history.back().options["category"].toString(""), c.category);
         EXPECT_FALSE(app->eggload && app->eggload->isLoading) << "the loading overlay is gone";
+        // Offline (no web shop) the store still sells its shipped floors' goods, under the wallet.
+        ASSERT_TRUE(store->inv);
+        EXPECT_FALSE(store->inv->list.empty()) << "an empty store";
+        ASSERT_TRUE(w->group());
+        EXPECT_TRUE(w->group()->isVisible()) << "the wallet left the store";
     }
 }
 

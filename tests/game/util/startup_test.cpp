@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <sstream>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include "game/util/random.h"
 #include "platform/value/json.h"
 #include "utilfixture.h"
@@ -200,3 +202,21 @@ TEST_F(WebServiceAddress, OnlyAUsableAddressIsTaken) {
 }
 
 }  // namespace
+
+// Both readings of B, the models' and the scenes', take the fallback for anything but a finite number.
+TEST_F(Tuning, ANumberOfBIsTheFallbackUnlessItIsAFiniteNumber) {
+    Value b = data::balancing::load();
+    b.set("BAD_TEXT", "12");
+    b.set("BAD_NAN", std::nan(""));
+    b.set("BAD_INF", std::numeric_limits<double>::infinity());
+    data::balancing::publish(b);
+    struct Case {
+        const char* key;
+        double want;
+    };
+    for (const Case& c : {Case{"startHouseCoins", 1000}, Case{"BAD_TEXT", 7}, Case{"BAD_NAN", 7}, Case{"BAD_INF", 7},
+                          Case{"NOT_THERE", 7}}) {
+        EXPECT_EQ(data::balancing::number(c.key, 7), c.want) << c.key;
+        EXPECT_EQ(data::models::tuning(c.key, 7), data::balancing::number(c.key, 7)) << c.key;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
 
 #include "framework/Lumarind/log_capture.h"
@@ -93,7 +95,34 @@ protected:
 };
 
 TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
+    // What each step makes, seen as every step ends: a step's work is there at its own step and
+    // not yet at the step before it, so the work runs in the order of the names.
+    using App = game::Application;
+    struct Made {
+        const char* step;
+        std::function<bool(const App&)> has;
+    };
+    const Made made[] = {
+        {"listeners", [](const App&) { return platform::runtime().hasEventListener("pzError"); }},
+        {"manager", [](const App& a) { return a.manager && a.audio; }},
+        {"addonNestara", [](const App& a) { return a.nestara != nullptr; }},
+        {"addonVideoAds", [](const App& a) { return a.videoAds != nullptr; }},
+        {"addonHolidayEvents", [](const App& a) { return a.holidays != nullptr; }},
+        {"addonTutorial", [](const App& a) { return a.tutorial != nullptr; }},
+        {"addonDisplayEffects", [](const App& a) { return a.displayeffects != nullptr; }},
+        {"addonCoinDisplay", [](const App& a) { return a.coind != nullptr; }},
+        {"addonReferenceTracker", [](const App& a) { return a.reftracker != nullptr; }},
+        {"items", [](const App& a) { return a.items != nullptr; }},
+        {"matLibrary", [](const App& a) { return a.matLibrary != nullptr; }},
+        {"AE", [](const App& a) { return a.AE.isTable() && a.AE.table()->keyedSize() > 0; }},
+        {"evtFriendAdded", [](const App&) { return platform::runtime().hasEventListener("evtFriendAdded"); }},
+    };
+    std::map<std::string, std::vector<bool>> seen;  // step -> what of `made` existed then
+    App::stepWatcher() = [&](const App& a, const std::string& step) {
+        for (const auto& m : made) seen[step].push_back(m.has(a));
+    };
     run("2026-03-01T10:00:00");
+    App::stepWatcher() = nullptr;
     auto app = game::APP();
     ASSERT_TRUE(app);
     const auto& steps = app->initSteps;
@@ -111,6 +140,15 @@ TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
         ASSERT_LT(i, steps.size()) << name << " missing";
         EXPECT_GT(i, last) << name << " out of order";
         last = i;
+    }
+    for (size_t k = 0; k < std::size(made); ++k) {
+        const std::string step = made[k].step;
+        const auto at = std::find(order.begin(), order.end(), step);
+        ASSERT_NE(at, order.end()) << step;
+        ASSERT_NE(at, order.begin()) << step;
+        ASSERT_TRUE(seen.count(step) && seen.count(*(at - 1))) << step;
+        EXPECT_TRUE(seen[step][k]) << step << " has not made its part by its end";
+        EXPECT_FALSE(seen[*(at - 1)][k]) << step << "'s part is there already at " << *(at - 1);
     }
     EXPECT_EQ(at(steps, "mirrors"), steps.size()) << "mirrors only in the simulator";
     // The user callback follows the session load: volumes, the user's services, the entry.
@@ -276,7 +314,7 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     EXPECT_EQ(body(), L("eggLockedDesc") + " 3 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
     ASSERT_TRUE(app->timeLockOk->defaultView());
-    EXPECT_LT(app->timeLockOk->defaultView()->fill().color.r, 1) << "darkened while off";
+    EXPECT_LT(app->timeLockOk->fill().color.r, 1) << "darkened while off";
     platform::engine().stepFrames(31);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 2 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
@@ -289,7 +327,7 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     platform::engine().stepFrames(56);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 0 " + L("seconds"));
     EXPECT_TRUE(app->timeLockOk->isEnabled());
-    EXPECT_EQ(app->timeLockOk->defaultView()->fill().color.r, 1);
+    EXPECT_EQ(app->timeLockOk->fill().color.r, 1);
     EXPECT_FALSE(app->timeTraveling);
     input.key("back", "down");
     input.key("back", "up");

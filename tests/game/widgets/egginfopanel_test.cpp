@@ -8,6 +8,7 @@
 
 #include "game/data/data_fixture.h"
 #include "game/data/progressionUnlocks.h"
+#include "game/data/stats/stattables.h"
 #include "platform/value/json.h"
 
 using platform::Value;
@@ -29,7 +30,7 @@ struct EggInfoTest : testdata::DataFixture {
         ctx.charms = 60;
         ctx.storeRecord = [this](const std::string& id) { return store[id.c_str()]; };
         ctx.isItemUnlocked = [](const std::string&) { return false; };
-        ctx.progress = [](const std::string& u) { return u == "unlockGalaxy" ? Value(7) : Value(); };
+        ctx.progress = [](const std::string&) { return Value(); };
         ctx.unlocks = data::progressionUnlocks::unlocks();
     }
     void TearDown() override {
@@ -43,29 +44,60 @@ struct EggInfoTest : testdata::DataFixture {
     }
 };
 
+// The egg types held back until enough eggs have hatched, as the game ships them.
+struct Unlock {
+    const char* key;
+    const char* type;
+    const char* product;
+    int count;
+};
+constexpr Unlock kShippedUnlocks[] = {
+    {"unlockSproutEgg", "sprout", "PZ_PID_Sprout", 1},   {"unlockCircuitEgg", "circuit", "PZ_PID_Circuit", 3},
+    {"unlockEmberEgg", "ember", "PZ_PID_Ember", 6},      {"unlockCoralEgg", "coral", "PZ_PID_Coral", 9},
+    {"unlockFossilEgg", "fossil", "PZ_PID_Fossil", 12},  {"unlockRainbowEgg", "rainbow", "PZ_PID_Rainbow", 15},
+};
+
+TEST_F(EggInfoTest, ShippedUnlockTableHoldsBackTheHatchingTypes) {
+    const Value& table = data::progressionUnlocks::unlocks();
+    size_t n = 0;
+    table.table()->forEach([&](const Value&, const Value&) { return ++n, true; });
+    EXPECT_EQ(n, std::size(kShippedUnlocks));
+    for (const auto& u : kShippedUnlocks) {
+        const Value e = table[u.key];
+        ASSERT_TRUE(e.isTable()) << u.key;
+        EXPECT_EQ(e["event"], Value("evtEggHatched")) << u.key;
+        EXPECT_EQ(e["count"], Value(u.count)) << u.key;
+        EXPECT_EQ(e["rewards"].length(), 1u) << u.key;
+        EXPECT_EQ(e["rewards"][1]["item"], Value(u.product)) << u.key;
+    }
+}
+
 TEST_F(EggInfoTest, EveryShopEggType) {
-    // 5000 coins and 60 charms in the wallet
+    // 5000 coins and 60 charms in the wallet; a new player has hatched nothing, one egg hatched
+    // counts towards circuit
+    ctx.progress = [](const std::string& u) { return u == "unlockCircuitEgg" ? Value(1) : Value(); };
     struct Case {
         const char* type;
         const char* costType;
         double cost;
         bool locked;
         int remaining;
-        const char* buttons;
+        const char* buttons;        // as a new player sees them
+        const char* buttonsOwned;   // once every unlock is owned
     } cases[] = {
-        {"normal", "coins", 0, false, 0, "coins"},
-        {"sprout", "coins", 1000, false, 0, "coins"},
-        {"circuit", "coins", 3000, false, 0, "coins"},
-        {"ember", "coins", 5000, false, 0, "coins"},  // exactly the wallet
-        {"coral", "coins", 10000, false, 0, "coinsShop"},
-        {"fossil", "coins", 15000, false, 0, "coinsShop"},
-        {"rainbow", "coins", 20000, true, 10, ""},
-        {"sugar", "charms", 25, false, 0, "charms"},
-        {"sundae", "charms", 50, false, 0, "charms"},
-        {"pixie", "charms", 100, false, 0, "share+charmsShop"},
-        {"shadow", "charms", 600, false, 0, "share+charmsShop"},
-        {"golden", "charms", 1000, false, 0, "share+charmsShop"},
-        {"galaxy", "coins", 0, true, 18, ""},  // 25 to hatch, 7 done
+        {"normal", "coins", 0, false, 0, "coins", "coins"},
+        {"sprout", "coins", 1000, true, 1, "", "coins"},
+        {"circuit", "coins", 3000, true, 2, "", "coins"},
+        {"ember", "coins", 5000, true, 6, "", "coins"},  // exactly the wallet
+        {"coral", "coins", 10000, true, 9, "", "coinsShop"},
+        {"fossil", "coins", 15000, true, 12, "", "coinsShop"},
+        {"rainbow", "coins", 20000, true, 15, "", "coinsShop"},
+        {"sugar", "charms", 25, false, 0, "charms", "charms"},
+        {"sundae", "charms", 50, false, 0, "charms", "charms"},
+        {"pixie", "charms", 100, false, 0, "share+charmsShop", "share+charmsShop"},
+        {"shadow", "charms", 600, false, 0, "share+charmsShop", "share+charmsShop"},
+        {"golden", "charms", 1000, false, 0, "share+charmsShop", "share+charmsShop"},
+        {"galaxy", "coins", 0, false, 0, "coins", "coins"},  // no unlock names it
     };
     for (const auto& c : cases) {
         ei::EggInfo e = ei::describe(c.type, ctx);
@@ -78,9 +110,15 @@ TEST_F(EggInfoTest, EveryShopEggType) {
         EXPECT_EQ(join(e.buttons), c.buttons) << c.type;
         EXPECT_FALSE(e.onSale) << c.type;
     }
+    ctx.isItemUnlocked = [](const std::string&) { return true; };
+    for (const auto& c : cases) {
+        ei::EggInfo e = ei::describe(c.type, ctx);
+        EXPECT_FALSE(e.locked) << c.type;
+        EXPECT_EQ(join(e.buttons), c.buttonsOwned) << c.type;
+    }
     ctx.isItemUnlocked = [](const std::string& id) { return id == "PZ_PID_Rainbow"; };
     EXPECT_FALSE(ei::describe("rainbow", ctx).locked);
-    EXPECT_EQ(join(ei::describe("rainbow", ctx).buttons), "coinsShop");
+    EXPECT_TRUE(ei::describe("fossil", ctx).locked);
 }
 
 TEST_F(EggInfoTest, FreeEggIsFreeWhateverTheWallet) {
@@ -142,6 +180,7 @@ namespace {
 
 TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
     platform::display::reset();
+    ctx.isItemUnlocked = [](const std::string& id) { return id == "PZ_PID_Sprout" || id == "PZ_PID_Coral"; };
     Value list = platform::arr({Value("sprout"), Value("coral"), Value("sugar"), Value("golden"), Value("rainbow")});
     auto panel = widgets::EggInfoPanel::create(platform::tbl({{"eggList", list}, {"eggToBuy", Value("sprout")}}), ctx);
     std::vector<std::pair<std::string, Value>> went;
@@ -159,8 +198,13 @@ TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
     }
     EXPECT_EQ(panel->eggType, "golden") << "a locked type leaves the last price in place";
     panel->setEggType("sprout");
-    ctx.coins = 0;  // the same type again changes nothing
+    // The same type again changes nothing: the price it shows stays, even when the store's record
+    // it was read from changed meanwhile.
+    const std::string product = data::stats::stattables::eggCosts()["sprout"]["product"].toString();
+    store[product.c_str()].set("cost", 900000);
     panel->setEggType("sprout");
+    EXPECT_EQ(panel->visibleButtons(), std::vector<std::string>{"coins"});
+    EXPECT_EQ(panel->cost, 1000);
     panel->adopt();
     ASSERT_EQ(went.size(), 1u);
     EXPECT_EQ(went[0].first, widgets::EggInfoPanel::kAdoptionPen);
@@ -170,6 +214,11 @@ TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
     panel->gotoStore("ccharms");
     EXPECT_EQ(went[1].first, widgets::EggInfoPanel::kStore);
     EXPECT_EQ(went[1].second["category"], Value("ccharms"));
+    // Another type and back reads the record anew.
+    panel->setEggType("coral");
+    panel->setEggType("sprout");
+    EXPECT_EQ(panel->cost, 900000);
+    EXPECT_EQ(panel->visibleButtons(), std::vector<std::string>{"coinsShop"});
     panel->explicitlyRemoveChildren();
     EXPECT_TRUE(panel->eggList.empty());
     EXPECT_TRUE(panel->lastEggType.empty());

@@ -170,6 +170,36 @@ TEST_F(SceneTest, AlphaMultipliesDownTheTreeAndHiddenObjectsAreSkipped) {
     EXPECT_EQ(scene->lastObjectCount(), 3) << "the stage, the half-transparent group and its visible rect";
 }
 
+TEST_F(SceneTest, AGroupsColourTintsItsChildrenDownTheTree) {
+    picture("white.png", checker(2, 2, {kWhite, kWhite, kWhite, kWhite}));
+    // A disabled button: a group darkened to 0.75 over its picture and its label's box.
+    auto button = d::newGroup();
+    button->setFillColor(0.75);
+    d::newRect(button, 100, 100, 100, 100);
+    auto pic = d::newImageRect(button, "white.png", 100, 100, "documents");
+    ASSERT_NE(pic, nullptr);
+    pic->setPosition(350, 150);
+    // Nested groups multiply; a group given no colour passes its parent's on; the group's alpha too.
+    auto outer = d::newGroup();
+    outer->setFillColor(0.5, 1, 1);
+    auto plain = d::newGroup();
+    outer->insert(plain);
+    auto inner = d::newGroup();
+    plain->insert(inner);
+    inner->setFillColor(1, 0.5, 1, 0.5);
+    d::newRect(inner, 500, 100, 100, 100);
+    d::newRect(plain, 700, 100, 100, 100)->setFillColor(1, 1, 0);
+    // A group never given a colour changes nothing.
+    auto untouched = d::newGroup();
+    d::newRect(untouched, 100, 300, 100, 100);
+    const Pixels p = shot();
+    EXPECT_TRUE(near(p, 100, 100, {0.75f, 0.75f, 0.75f, 1})) << "a rect in the darkened group";
+    EXPECT_TRUE(near(p, 350, 150, {0.75f, 0.75f, 0.75f, 1})) << "a picture in the darkened group";
+    EXPECT_TRUE(near(p, 500, 100, {0.25f, 0.25f, 0.5f, 1})) << "tints multiplied, halved by the inner alpha";
+    EXPECT_TRUE(near(p, 700, 100, {0.5f, 1, 0, 1})) << "through a group without a colour";
+    EXPECT_TRUE(near(p, 100, 300, kWhite));
+}
+
 TEST_F(SceneTest, PicturesSheetFramesTrimmedFramesAndSprites) {
     picture("quad.png", checker(2, 2, {kRed, kGreen, kBlue, kWhite}));
     picture("sheet.png", checker(40, 20, {kRed, kGreen}, 20));

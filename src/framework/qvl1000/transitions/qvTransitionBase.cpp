@@ -31,10 +31,10 @@ void qvTransitionBase::init(const Value& args) {
 
 bool qvTransitionBase::buildNewView() {
     if (vin) return true;
+    // The registry logs why it made nothing (one line).
     vin = classes().createAs<qvViewBase>(vinPath, vinargs);
-    if (vin) return true;
-    Log::error("qvTransitionBase: cannot build the view \"{}\"", vinPath);
-    return false;
+    buildFailed = vin == nullptr;
+    return !buildFailed;
 }
 
 std::shared_ptr<qvViewBase> qvTransitionBase::run() {

@@ -36,6 +36,7 @@ public:
     platform::Value vinargs;
     bool vinready = false;  // the new view is built
     bool vindone = false;   // the new view reported "ON"
+    bool buildFailed = false;  // the new view could not be made (the view left is to come back)
     bool voutdone = false;  // the old view reported "OFF", or there was none
 
     void init(const platform::Value& args) override;

@@ -8,6 +8,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/util/datatable.h"
+#include "game/util/numbers.h"
 
 namespace data::critters {
 
@@ -61,7 +62,7 @@ Value cleanLists(const std::string& personality, const Value& lists) {
 }
 
 
-bool finite(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
+using util::finite;
 bool whole(const Value& v) { return finite(v) && v.toNumber() == std::floor(v.toNumber()); }
 
 bool fail(std::string* why, const std::string& what) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/sources/sourceBase.h"
 #include "platform/core/engine.h"
 #include "platform/value/json.h"
@@ -122,6 +123,9 @@ std::optional<bool> modelBase::save(bool force, std::function<void()> done) {
     }
     onSave();
     dirty = false;
+    // The record lives in the session record: a save reaches the disk with the session file's
+    // next write, asked for here (one a frame however many models save in it).
+    if (auto o = owner()) o->requestSessionWrite();
 
     struct Pending {
         std::vector<SourcePtr> waiting;
@@ -155,6 +159,12 @@ std::optional<bool> modelBase::save(bool force, std::function<void()> done) {
         });
     }
     return true;
+}
+
+void modelBase::persistChange() {
+    dirty = true;
+    if (noSave || deleted) return;
+    if (auto o = owner()) o->requestSessionWrite();
 }
 
 bool modelBase::loadFromTable(const Value& args, const LoadCallback& callback) {

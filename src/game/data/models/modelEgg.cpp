@@ -11,6 +11,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/statengine.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "framework/qvl1100/utils/qvUTable.h"
@@ -35,8 +36,8 @@ constexpr const char* kCounts[] = {"hearts", "adoptIndex", "growthLevel", "activ
                                    "hp", "food", "mood", "energy", "clean1", "clean2", "clean3", "clean4",
                                    "jealousy", "jealousRequestLevel", "jealousTantrumLevel"};
 
-bool finite(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
-double num(const Value& v, double fallback = 0) { return finite(v) ? v.toNumber() : fallback; }
+using util::finite;
+using util::num;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/util/numbers.h"
 #include "platform/value/value.h"
 
 namespace data::models::eggrules {
 
-inline bool finite(const platform::Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
-inline double num(const platform::Value& v, double fallback = 0) { return finite(v) ? v.toNumber() : fallback; }
+using util::finite;
+using util::num;
 
 inline std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -9,6 +9,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/numbers.h"
 #include "platform/core/clock.h"
 #include "platform/core/runtime.h"
 #include "framework/qvl1000/utils/qvMath.h"
@@ -23,8 +24,8 @@ using platform::Value;
 
 namespace {
 
-bool finite(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
-double num(const Value& v, double fallback = 0) { return finite(v) ? v.toNumber() : fallback; }
+using util::finite;
+using util::num;
 
 std::shared_ptr<modelUser> user() {
     auto o = owner();

@@ -9,6 +9,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/numbers.h"
 
 namespace data::models {
 
@@ -21,9 +22,7 @@ std::shared_ptr<modelOwner>& ownerSlot() {
     return o;
 }
 
-double finiteOr(const Value& v, double fallback) {
-    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback;
-}
+using util::num;
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void setOwner(std::shared_ptr<modelOwner> o) { ownerSlot() = std::move(o); }
 
 Value tuningValue(const char* key) { return modelUser::B[key]; }
 
-double tuning(const char* key, double fallback) { return finiteOr(modelUser::B[key], fallback); }
+double tuning(const char* key, double fallback) { return num(modelUser::B[key], fallback); }
 
 std::string currentUserName() {
     auto o = owner();
@@ -103,10 +102,10 @@ void modelOwner::fixPre1010Visuals(const Value& visuals) {
         const Value& def = item->def;
         Value spot = comps::clothslotspots::getMSlot(def["slots"]);
         e.set(5, 1);
-        double x = finiteOr(listAt(e, 2), 0) - finiteOr(def["dx"], 0) - finiteOr(spot["fx"], 0);
-        if (def["olddx"].isNumber()) x += finiteOr(def["dx"], 0) - finiteOr(def["olddx"], 0);
-        double y = finiteOr(listAt(e, 3), 0) - finiteOr(def["dy"], 0) - finiteOr(spot["fy"], 0);
-        if (def["olddy"].isNumber()) y += finiteOr(def["dy"], 0) - finiteOr(def["olddy"], 0);
+        double x = num(listAt(e, 2), 0) - num(def["dx"], 0) - num(spot["fx"], 0);
+        if (def["olddx"].isNumber()) x += num(def["dx"], 0) - num(def["olddx"], 0);
+        double y = num(listAt(e, 3), 0) - num(def["dy"], 0) - num(spot["fy"], 0);
+        if (def["olddy"].isNumber()) y += num(def["dy"], 0) - num(def["olddy"], 0);
         e.set(2, x);
         e.set(3, y);
     }

@@ -66,6 +66,8 @@ public:
     virtual void setLSItem(const std::string& key, const platform::Value& value) {}
     // An analytics event (`APP:AT`); field values are plain values.
     virtual void AT(const std::string& name, const platform::Value& fields) {}
+    // One write of the session file at the end of this frame (the manager coalesces the requests).
+    virtual void requestSessionWrite() {}
 
     // The shift of worn clothes from records before version 1010: for each visual entry of a
     // clothing item (HAT, HAIR, EYEWEAR, ONSIE, ACC or STICKER) in the loaded "clothes" table, the

@@ -558,7 +558,7 @@ double modelUser::adjustCoins(const Value& options) {
     double total = std::max(0.0, current + change.toNumber());
     double delta = total - current;
     data.set("coins", total);
-    dirty = true;
+    persistChange();
     if (!options["noevent"].truthy())
         dispatch(tbl({{"name", "coinupdate"},
                       {"coins", total},
@@ -582,7 +582,7 @@ double modelUser::adjustCharms(const Value& options) {
     double total = std::max(0.0, current + change.toNumber());
     double delta = total - current;
     data.set("charms", total);
-    dirty = true;
+    persistChange();
     if (!options["noevent"].truthy())
         dispatch(tbl({{"name", "coinupdate"},
                       {"charms", total},
@@ -627,6 +627,7 @@ void modelUser::removeEntry(const Value& entry) {
     for (size_t i = 1; i <= t->arraySize(); ++i)
         if (t->get(static_cast<int64_t>(i)) == entry) {
             t->remove(i);
+            persistChange();
             return;
         }
 }
@@ -636,7 +637,7 @@ void modelUser::clearInv() {
     Value inv = data["inv"];
     if (inv.isTable()) inv.table()->clear();
     else data.set("inv", arr());
-    dirty = true;
+    persistChange();
 }
 
 bool modelUser::hasItem(const std::string& id) const { return findEntry(id).isTable(); }
@@ -693,7 +694,7 @@ std::pair<Value, bool> modelUser::updateItem(const Value& options) {
         if (!count.isNil()) t->set(3, count);
         if (!uses.isNil()) t->set(4, uses);
         if (!durability.isNil()) t->set(6, durability);
-        dirty = true;
+        persistChange();
         if (finite(t->get(3)).toNumber(0) <= 0) {
             removeEntry(entry);
             return {Value(), false};
@@ -735,7 +736,7 @@ std::pair<Value, bool> modelUser::updateItem(const Value& options) {
         Log::error("USERMODEL: cannot update non-existant item with index of \"{}\" (src: \"{}\")", id, src);
     }
     if (!look.loaded.empty()) db->unload(look.loaded);
-    dirty = true;
+    persistChange();
     return {made, true};
 }
 

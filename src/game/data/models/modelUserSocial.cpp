@@ -14,6 +14,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/numbers.h"
 #include "platform/core/runtime.h"
 #include "framework/qvl1000/utils/qvMath.h"
 #include "game/util/l10n.h"
@@ -43,9 +44,7 @@ bool knownKind(const Value& v) {
 }
 
 Value finiteOrNil(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()) ? v : Value(); }
-double num(const Value& v, double fallback = 0) {
-    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback;
-}
+using util::num;
 
 bool whole(const Value& v, double lo, double hi) {
     if (!v.isNumber()) return false;

@@ -10,6 +10,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -34,9 +35,7 @@ std::shared_ptr<statengine>& engineSlot() {
     return e;
 }
 
-double num(const Value& v, double fallback = 0) {
-    return v.isNumber() && std::isfinite(v.toNumber()) ? v.toNumber() : fallback;
-}
+using util::num;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -7,6 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/models/modelOwner.h"
+#include "game/util/numbers.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "framework/qvl1100/utils/qvUTable.h"
@@ -65,18 +66,18 @@ Value makeEggCosts() {
     return costs;
 }
 
-bool number(const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()); }
+using util::finite;
 
 // Why a stat family cannot be used, or "" when it can.
 std::string familyFault(const Value& f) {
     if (!f.isTable()) return "missing";
     for (const char* k : {"max", "base", "baseidx", "decay", "decayrate"})
-        if (!number(f[k])) return std::string("no number ") + k;
+        if (!finite(f[k])) return std::string("no number ") + k;
     Value steps = f["steps"];
     size_t n = steps.isTable() ? steps.length() : 0;
     if (n < 3) return "fewer than three steps";
     for (size_t i = 1; i <= n; ++i)
-        if (!number(steps[static_cast<int>(i)]["val"])) return "a step without a number val";
+        if (!finite(steps[static_cast<int>(i)]["val"])) return "a step without a number val";
     double idx = f["baseidx"].toNumber();
     if (idx != std::floor(idx) || idx < 2 || idx > static_cast<double>(n) - 1) return "baseidx outside the steps";
     return "";
@@ -87,14 +88,14 @@ std::string familyFault(const Value& f) {
 std::string bodyFault(const Value& b) {
     if (!b.isTable()) return "not a map";
     for (const char* k : {"maxhp", "hatchtime", "sweettick"})
-        if (!number(b[k])) return std::string("no number ") + k;
+        if (!finite(b[k])) return std::string("no number ") + k;
     if (b["sweettick"].toNumber() <= 0) return "sweettick not above 0";
     Value stages = b["stages"];
     size_t n = stages.isTable() ? stages.length() : 0;
     if (n == 0) return "no stages";
     for (size_t i = 1; i <= n; ++i) {
         Value s = stages[static_cast<int>(i)];
-        if (!number(s["growth"]) || !number(s["reward"])) return "a stage without growth and reward";
+        if (!finite(s["growth"]) || !finite(s["reward"])) return "a stage without growth and reward";
     }
     for (const auto& fam : families()) {
         std::string why = familyFault(b[fam.c_str()]);

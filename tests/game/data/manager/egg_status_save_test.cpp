@@ -4,6 +4,7 @@
 
 #include "game/data/manager/manager_fixture.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelUser.h"
 #include "platform/core/engine.h"
 
 using namespace platform;
@@ -94,6 +95,46 @@ TEST_F(EggStatusSaveTest, ChangesOfOneFrameMakeOneWrite) {
     EXPECT_EQ(back.path("eggs.E9.locked"), Value(true));
     endFrame();
     EXPECT_EQ(ops->shadows, before + 1) << "a frame with no change writes nothing";
+    e->destroy();
+}
+
+// Money, items and the models' own saves (the purchase path's forced save, the needs' 30-second
+// egg save) reach the file at the end of their frame, all in one write.
+TEST_F(EggStatusSaveTest, MoneyItemsAndModelSavesOfOneFrameMakeOneWrite) {
+    open();
+    auto user = m->currentuser;
+    ASSERT_TRUE(user);
+    auto e = egg("E6");
+    m->saveLocalSession();
+    endFrame();
+    const int before = ops->shadows;
+    user->adjustCoins(tbl({{"coins", 40}}));
+    user->adjustCharms(tbl({{"charms", 3}}));
+    user->updateItem(tbl({{"id", "fdtangelo"}, {"src", "food"}, {"count", 2}, {"skipvalidation", true}}));
+    e->data.set("food", 1234);
+    e->dirty = true;
+    e->save();
+    EXPECT_EQ(ops->shadows, before) << "written before the frame ended";
+    endFrame();
+    EXPECT_EQ(ops->shadows, before + 1);
+    Value back = readBack();
+    EXPECT_EQ(back.path("user.coins"), user->data["coins"]);
+    EXPECT_EQ(back.path("user.charms"), user->data["charms"]);
+    EXPECT_EQ(back.path("eggs.E6.food").toNumber(), 1234);
+    auto holds = [](const Value& saved, const char* id) {
+        Value inv = saved.path("user.inv");
+        for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
+            if (inv[static_cast<int>(i)][1].toString() == id) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(back, "fdtangelo"));
+    // An item's last one used: the entry goes, and so does the file's.
+    user->updateItem(tbl({{"id", "fdtangelo"}, {"count", 0}}));
+    endFrame();
+    EXPECT_EQ(ops->shadows, before + 2);
+    EXPECT_FALSE(holds(readBack(), "fdtangelo"));
+    endFrame();
+    EXPECT_EQ(ops->shadows, before + 2) << "a frame with no change writes nothing";
     e->destroy();
 }
 

@@ -56,6 +56,10 @@ TEST_F(ItemsSaveTest, CountsUsesDurabilityAndStockReachTheSavedGame) {
     grapes->decUse();
     EXPECT_EQ(grapes->getCount(), 1) << "the last use takes a unit";
     EXPECT_EQ(grapes->getUse(), 2);
+    // A record left with no uses (an older save): the use made is its last one, never a free one.
+    grapes->data.set(4, 0);
+    grapes->decUse();
+    EXPECT_FALSE(grapes->owns()) << "the last unit went with that use";
     grapes->adjustCount(-5);
     EXPECT_FALSE(grapes->owns());
     EXPECT_TRUE(grapes->data.isNil());

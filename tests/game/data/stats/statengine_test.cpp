@@ -282,6 +282,67 @@ TEST_F(StatEngineTest, GrowthRewardOfTheSweetTick) {
     EXPECT_EQ(egg->data["growthLevel"].toNumber(), 30);
 }
 
+// The growth reward's modifiers: sleeping, sleeping at full energy (all three stats), and per stat
+// the empty, red or green meter, each multiplying the base reward.
+TEST_F(StatEngineTest, GrowthRewardModifiers) {
+    modelUser::B = tbl({{"EGG_GROWTH_BASE_FOOD_REWARD", 10}, {"EGG_GROWTH_BASE_MOOD_REWARD", 10}, {"EGG_GROWTH_BASE_ENERGY_REWARD", 10}});
+    for (const char* k : {"ENERGY", "MOOD", "FOOD"}) {
+        const std::string K = k;
+        modelUser::B.set("EGG_GROWTH_REWARD_SLEEPING_" + K + "_MODIFIER", 1.5);
+        modelUser::B.set("EGG_GROWTH_REWARD_FULL_ENERGY_SLEEPING_" + K + "_MODIFIER", 1.2);
+        modelUser::B.set("EGG_GROWTH_REWARD_RED_MODIFIER_" + K, 0.25);
+        modelUser::B.set("EGG_GROWTH_REWARD_EMPTY_MODIFIER_" + K, 0);
+        modelUser::B.set("EGG_GROWTH_REWARD_GREEN_MODIFIER_" + K, 1);
+    }
+    user->sess("tutAll", "done");
+    auto house = newHouse();
+    auto rewards = std::make_shared<std::vector<double>>();
+    runtime().addEventListener("eggStatus", [rewards](const Value& e) {
+        if (e["reward"].isNumber()) rewards->push_back(e["reward"].toNumber());
+        return Value();
+    });
+    constexpr double kGreen = 20000, kRed = 1, kEmpty = 0, kFull = -1;  // kFull: energy's max
+    struct Case {
+        const char* what;
+        bool asleep;
+        double energy, mood, food;
+        double reward;  // 0: none offered
+    } cases[] = {
+        {"awake, all green", false, kGreen, kGreen, kGreen, 30},
+        {"asleep", true, kGreen, kGreen, kGreen, 45},
+        {"asleep at full energy", true, kFull, kGreen, kGreen, 54},
+        {"awake at full energy", false, kFull, kGreen, kGreen, 30},
+        {"food red", false, kGreen, kGreen, kRed, 22.5},
+        {"food empty", false, kGreen, kGreen, kEmpty, 20},
+        {"asleep at full energy, food red", true, kFull, kGreen, kRed, 40.5},
+        {"mood and food empty, energy red", false, kRed, kEmpty, kEmpty, 2.5},
+        {"all empty", false, kEmpty, kEmpty, kEmpty, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto egg = held("G" + std::to_string(++n));
+        egg->data.set("house_id", house->_id);
+        const double max = we(*egg)->bodydata["energy"]["max"].toNumber();
+        egg->data.set("energy", c.energy == kFull ? max : c.energy);
+        egg->data.set("mood", c.mood);
+        egg->data.set("food", c.food);
+        if (c.asleep) egg->data.set("status", "sleeping");
+        egg->data.set("sweettick", kNow - 1);
+        rewards->clear();
+        const double growth = egg->data["growthLevel"].toNumber(0);
+        step();
+        if (c.reward > 0) {
+            ASSERT_EQ(rewards->size(), 1u);
+            EXPECT_DOUBLE_EQ((*rewards)[0], c.reward);
+        } else {
+            EXPECT_TRUE(rewards->empty()) << "nothing to offer";
+        }
+        EXPECT_DOUBLE_EQ(egg->data["growthLevel"].toNumber(0), growth + c.reward) << "the house's egg grows by it";
+        engine->remove(egg);
+    }
+}
+
 TEST_F(StatEngineTest, DestroyLetsEveryEggGo) {
     auto a = held("A");
     auto b = held("B");

@@ -1,0 +1,17 @@
+#include "game/util/clock.h"
+
+#include <cmath>
+
+#include "game/Application.h"
+#include "platform/core/engine.h"
+
+namespace util::clock {
+
+double gameMs() {
+    if (auto app = game::APP()) return app->gtime;
+    return platform::engine().timers.now();
+}
+
+double wallSeconds() { return std::floor(platform::engine().clock.wallSeconds()); }
+
+}  // namespace util::clock

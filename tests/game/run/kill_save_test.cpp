@@ -1,0 +1,111 @@
+// A purchase and a care step reach the saved game at once: hatchwell is killed with SIGKILL right
+// after them (no exit, no suspend, before the needs' 30-second save) and the save holds both.
+//
+// The script stops the game at that moment: its last dump goes into a named pipe, whose opening
+// blocks the game until this test opens the other end; the test then kills it.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/run/care_save.h"
+#include "game/run/hatchwell_process.h"
+#include "platform/value/json.h"
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+class HatchwellKilled : public hwrun::HatchwellProcess {
+protected:
+    Value steps = arr();
+    void add(const Value& step) { steps.table()->append(step); }
+    void touch(double x, double y, const char* phase) {
+        add(tbl({{"touch", arr({std::round(x), std::round(y)})}, {"phase", phase}}));
+    }
+    void wait(double ms) { add(tbl({{"wait", ms}})); }
+    void tap(double x, double y, double after) {
+        touch(x, y, "began");
+        touch(x, y, "ended");
+        wait(after);
+    }
+    void move(double x, double y) {
+        touch(x, y, "moved");
+        wait(17);
+    }
+};
+
+TEST_F(HatchwellKilled, APurchaseAndACareStepOutliveAKill) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    const Value before = readBack(path("data"));
+    ASSERT_TRUE(before.isTable());
+    const double coins = before["user"]["coins"].toNumber();
+    auto count = [](const Value& save, const std::string& id) {
+        Value inv = save["user"]["inv"];
+        for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
+            if (inv[static_cast<int>(i)][1].toString() == id) return inv[static_cast<int>(i)][3].toNumber();
+        return 0.0;
+    };
+    ASSERT_EQ(count(before, "fdtangelo"), 3);
+
+    // From the title through the neighbourhood and the nursery's basket into the care scene, then
+    // the kitchen from the room's bar.
+    wait(1000);
+    tap(480, 300, 4000);
+    tap(480, 330, 2000);
+    tap(480, 450, 2500);
+    tap(200, 330, 100);
+    tap(205, 332, 800);
+    tap(360, 300, 1500);
+    // The purchase: the shelf's first tab, its first item (the tangelo), the panel's coin button.
+    tap(40, 80, 900);
+    tap(96, 90, 700);
+    tap(250, 568, 1000);
+    // The care step: the tangelo carried to the egg, two circles open its mouth, the drop feeds it.
+    const double mouthX = 480, mouthY = 429;
+    touch(96, 90, "began");
+    wait(17);
+    for (int i = 1; i <= 12; ++i) move(96 + (700 - 96) * i / 12.0, 90 + (449 - 90) * i / 12.0);
+    wait(500);
+    for (double d = 5; d <= 5 + 360 * 2.1; d += 10) {
+        const double t = (d - 180) * M_PI / 180;
+        move(mouthX + 150 * std::cos(t), mouthY + 150 * std::sin(t));
+    }
+    move(mouthX, mouthY);
+    touch(mouthX, mouthY, "ended");
+    wait(2500);
+    add(tbl({{"dump-tree", "stop"}}));
+    wait(60000);
+    ASSERT_TRUE(platform::writeFile(path("kill.json"), platform::jsonEncode(steps)));
+    ASSERT_EQ(mkfifo(path("stop").c_str(), 0600), 0);
+
+    pid_t pid = start({"--headless", "--data-dir", path("data"), "--script", path("kill.json")});
+    // Opens once the game has reached the dump; the game then waits on the pipe.
+    const int fd = open(path("stop").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    // The session file is written off the frame thread: the time a phone's player takes to kill it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    close(fd);
+    hwrun::Result r = finish(pid);
+    ASSERT_EQ(r.code, 128 + SIGKILL) << r.err;
+
+    const Value after = readBack(path("data"));
+    ASSERT_TRUE(after.isTable()) << r.err;
+    EXPECT_EQ(after["user"]["coins"].toNumber(), coins - 5) << "the purchase was lost";
+    EXPECT_EQ(count(after, "fdtangelo"), 3) << "bought one, fed one";
+    Value eggs = after["eggs"];
+    ASSERT_TRUE(eggs.isTable());
+    ASSERT_EQ(eggs.table()->keyedSize(), 1u);
+    eggs.table()->forEach([&](const Value& id, const Value& egg) {
+        // The tangelo gives 7200 of food and 25 of cuteness; a minute of decay takes far less.
+        EXPECT_GT(egg["food"].toNumber(), before["eggs"][id]["food"].toNumber() + 5000) << "the meal was lost";
+        EXPECT_EQ(egg["person"]["cute"].toNumber(), before["eggs"][id]["person"]["cute"].toNumber() + 25);
+        return true;
+    });
+}
+
+}  // namespace
