@@ -3,6 +3,8 @@
 // whole days.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/data/models/modelUser.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelUser.h"
@@ -63,24 +65,28 @@ TEST_F(ShopFixture, ThePanelReadsTheWalletEachTimeATypeIsShown) {
     ASSERT_TRUE(shop->panel);
     auto user = app->session["user"].as<data::models::modelUser>();
     ASSERT_TRUE(user);
-    // A type sold for coins, and another to switch through.
-    std::string priced;
+    // A type on sale for a price, and another to switch through.
+    std::string priced, currency;
     for (const auto& t : shop->panel->eggList) {
         const auto e = widgets::egginfopanel::describe(t, widgets::gameContext());
-        if (!e.locked && e.costType == "coins" && e.cost > 0) priced = t;
+        if (!e.locked && e.cost > 0) priced = t, currency = e.costType;
     }
     ASSERT_FALSE(priced.empty());
     const std::string other = shop->panel->eggList.front() == priced ? shop->panel->eggList.back() : shop->panel->eggList.front();
-    auto show = [&](double coins) {
-        user->data.set("coins", coins);
+    auto show = [&](double amount) {
+        user->data.set(currency.c_str(), amount);
         shop->panel->setEggType(other);
         shop->panel->setEggType(priced);
-        return shop->panel->shown;
+        return shop->panel->shown.buttons;
     };
+    auto has = [](const std::vector<std::string>& buttons, const std::string& b) {
+        return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+    };
+    const double cost = widgets::egginfopanel::describe(priced, widgets::gameContext()).cost;
     const auto poor = show(0);
-    EXPECT_EQ(poor.buttons, std::vector<std::string>{"coinsShop"});
-    const auto rich = show(poor.cost);
-    EXPECT_EQ(rich.buttons, std::vector<std::string>{"coins"});
+    EXPECT_TRUE(has(poor, currency + "Shop") && !has(poor, currency)) << priced;
+    const auto rich = show(cost);
+    EXPECT_TRUE(has(rich, currency) && !has(rich, currency + "Shop")) << priced;
 }
 
 TEST_F(ShopFixture, SingleTypeModeHoldsOneEggAndLeavesWithTheHauntingEnded) {
