@@ -42,9 +42,12 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
+#include "game/popups/base.h"
+#include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/util/replays.h"
+#include "game/util/shell.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
@@ -161,6 +164,16 @@ void Application::init(const Value& options) {
     manager->generateRandomID = [weak] {
         auto app = weak.lock();
         return app ? app->generateRandomID() : std::string();
+    };
+    // The needs simulation asks the shell for the clock lock when the game resumes.
+    util::shell::timeTravelHook() = [weak, previous = util::shell::timeTravelHook()](bool force) {
+        if (auto app = weak.lock()) app->timeTravel(force);
+        else if (previous) previous(force);
+    };
+    // The player's friend code comes from the same generator (kind "referralCode").
+    data::models::modelUser::generateRandomID = [weak](const std::string& kind) {
+        auto app = weak.lock();
+        return app ? app->generateRandomID(kind) : std::string();
     };
     manager->newHousePurchased = [weak] {
         if (auto app = weak.lock()) app->newHousePurchased = true;
@@ -346,6 +359,12 @@ void Application::update() {
 }
 
 void Application::showLoad(const std::string& text, bool fast, std::function<void()> callback) {
+    // The train or cloud loader covers the screen already: the overlay stays away, the caller goes on.
+    if (nestara && nestara->isTrainAnimActive) {
+        if (callback) platform::engine().timers.performWithDelay(10, [callback](const Value&) { callback(); });
+        platform::runtime().dispatchEvent(tbl({{"name", "evtLoadingStarted"}}));
+        return;
+    }
     if (!eggload) eggload = comps::eggload::create(tbl({{"dev", env >= ENV_DEV}}));
     std::string shown = text;
     if (!nextEggLoadText.empty()) {
@@ -541,61 +560,50 @@ void Application::timeTravel(bool force) {
         if (getCurrentViewName() != std::optional<std::string>("vTitle")) gotoView("com.vantorel.zariri.views.vTitle");
         return;
     }
-    // The lock popup: it cannot be closed by a tap outside; OK stays off until the lead ran out.
-    if (timeLockPopup) timeLockPopup->removeSelf();
+    // The lock notice is an Ok popup of the popup engine: no tap outside closes it, and its OK (the
+    // back key presses it too) stays off until the lead has run out.
+    if (auto old = std::dynamic_pointer_cast<popups::Popup>(timeLockPopup); old && old->close)
+        old->close(tbl({{"force", true}}));
     if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
-    timeLockPopup = platform::display::newGroup();
-    double w = AS().width, h = AS().height;
-    auto shade = platform::display::newRect(timeLockPopup, w / 2, h / 2, w, h);
-    shade->setFillColor(0, 0, 0, 0.6);
-    shade->addEventListener("touch", [](const Value&) -> Value { return true; });
-    auto panel = platform::display::newRoundedRect(timeLockPopup, w / 2, h / 2, 560, 320, 24);
-    panel->setFillColor(1, 0.97, 0.88, 1);
-    platform::TextOptions title;
-    title.text = L("eggLockedTitle");
-    title.x = w / 2;
-    title.y = h / 2 - 110;
-    title.fontSize = 32;
-    title.align = "center";
-    platform::display::newText(timeLockPopup, title)->setFillColor(0.35, 0.2, 0.1, 1);
-    platform::TextOptions body;
-    body.x = w / 2;
-    body.y = h / 2 - 10;
-    body.width = 500;
-    body.fontSize = 22;
-    body.align = "center";
-    timeLockBody = platform::display::newText(timeLockPopup, body);
-    timeLockBody->setFillColor(0.35, 0.2, 0.1, 1);
     auto remaining = std::make_shared<double>(std::ceil(lead));
-    auto write = [this, remaining] {
-        if (timeLockBody) timeLockBody->setText(L("eggLockedDesc") + "\n\n" + remainingTimeText(*remaining));
-    };
-    write();
-    std::weak_ptr<platform::Group> weakPopup = timeLockPopup;
-    timeLockOk = platform::widgets::Button::create(
-        tbl({{"parent", Value(timeLockPopup)}, {"x", w / 2}, {"y", h / 2 + 110}, {"width", 180}, {"height", 56},
-             {"label", L("OK")}, {"fontSize", 26}, {"onRelease", Value(platform::NativeFunction([weakPopup](const platform::Args&) {
-                  if (auto p = weakPopup.lock()) p->removeSelf();
-                  return Value();
-              }))}}));
-    timeLockOk->setEnabled(false);
-    double dark = data::models::tuning("BUTTON_PRESS_DARKENING", 0.75);
-    timeLockOk->setFillColor(dark, dark, dark, 1);
-    timeTraveling = true;
+    auto bodyText = [remaining] { return L("eggLockedDesc") + " " + remainingTimeText(*remaining); };
     std::weak_ptr<Application> weak = std::static_pointer_cast<Application>(shared_from_this());
+    auto popup = popups::openTemplate(
+        "Ok", tbl({{"title", tbl({{"text", L("eggLockedTitle")}})},
+                   {"body", tbl({{"text", bodyText()}})},
+                   {"closeOnOutsideTap", false},
+                   {"buttons", tbl({{"ok", tbl({{"startDisabled", true}})}})},
+                   {"onClose", Value(platform::NativeFunction([weak](const platform::Args&) -> Value {
+                        if (auto app = weak.lock()) {
+                            app->timeLockPopup = nullptr;
+                            app->timeLockBody = nullptr;
+                            app->timeLockOk = nullptr;
+                        }
+                        return {};
+                    }))}}));
+    timeTraveling = true;
+    // Without the popup (its template failed to build, logged) the lock still runs out.
+    timeLockPopup = popup;
+    timeLockBody = popup ? popup->childNamed("body") : nullptr;
+    timeLockOk = popup ? std::dynamic_pointer_cast<platform::widgets::Button>(popup->button("ok")) : nullptr;
+    if (timeLockOk) {
+        timeLockOk->setEnabled(false);
+        const double dark = data::models::tuning("BUTTON_PRESS_DARKENING", 0.75);
+        timeLockOk->setFillColor(dark, dark, dark, 1);
+    }
     timeLockTimer_ = platform::engine().timers.performWithDelay(
         1000,
-        [weak, remaining, write](const Value&) {
+        [weak, remaining, bodyText](const Value&) {
             auto app = weak.lock();
             if (!app) return;
             *remaining -= 1;
-            write();
-            if (*remaining <= 0) {
-                app->timeTraveling = false;
-                if (app->timeLockOk) {
-                    app->timeLockOk->setFillColor(1, 1, 1, 1);
-                    app->timeLockOk->setEnabled(true);
-                }
+            if (app->timeLockBody) app->timeLockBody = popups::kit::setText(*app->timeLockBody, bodyText());
+            if (*remaining > 0) return;
+            app->timeTraveling = false;
+            if (app->timeLockOk) {
+                popups::setStartDisabled(*app->timeLockOk, false);
+                app->timeLockOk->setFillColor(1, 1, 1, 1);
+                app->timeLockOk->setEnabled(true);
             }
         },
         static_cast<int64_t>(*remaining));
@@ -648,6 +656,7 @@ void Application::teardown() {
         *id = 0;
     }
     if (timeLockTimer_) platform::engine().timers.cancel(timeLockTimer_);
+    data::models::modelUser::generateRandomID = nullptr;
     if (eggload) eggload->destroy();
     eggload = nullptr;
     galleryEntry = nullptr;

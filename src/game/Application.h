@@ -189,9 +189,9 @@ public:
     void timeTravel(bool force = false);
     // The lock popup's remaining time: "1 hours 2 minutes 5 seconds" from the first unit not 0.
     static std::string remainingTimeText(double seconds);
-    // The lock popup while it shows (its body and OK button), null otherwise.
+    // The lock popup of the popup engine while it shows (its body text and OK button), null otherwise.
     platform::GroupPtr timeLockPopup;
-    platform::TextObjectPtr timeLockBody;
+    platform::DisplayObjectPtr timeLockBody;
     std::shared_ptr<platform::widgets::Button> timeLockOk;
     // The season of the house month: "winter", "spring", "summer" or "fall".
     std::string getSeason() const;

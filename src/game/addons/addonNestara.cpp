@@ -12,6 +12,21 @@ void addonNestara::socialActionSetClientVersion(const std::string& version) {
     Log::debug("online world: client version {} (no online world yet)", version);
 }
 
+void addonNestara::socialActionSetBuildVersion(const std::string& version) {
+    buildVersion = version;
+    Log::debug("online world: build version {}", version);
+}
+
+void addonNestara::socialActionSetUsingEmbeddedCredentials(bool on) {
+    usingEmbeddedCredentials = on;
+    Log::debug("online world: developer sign-in {}", on ? "on" : "off");
+}
+
+void addonNestara::socialActionSetUsingStagingServer(bool on) {
+    usingStagingServer = on;
+    Log::debug("online world: staging server {}", on ? "on" : "off");
+}
+
 platform::Value addonNestara::socialActionSetContentVersion(const platform::Value& contentVersion) {
     Log::debug("online world: content version {}", contentVersion.toString("none"));
     return contentVersion.isString() ? contentVersion : platform::Value();

@@ -24,6 +24,13 @@ public:
 
     void socialSetCallback(ResultFn fn) { callback = std::move(fn); }
     void socialActionSetClientVersion(const std::string& version);
+    // What the title screen tells the client: the build version, and in development the built-in
+    // developer sign-in, in staging the staging server. Kept (and logged) for the client to come.
+    std::string buildVersion;
+    bool usingEmbeddedCredentials = false, usingStagingServer = false;
+    void socialActionSetBuildVersion(const std::string& version);
+    void socialActionSetUsingEmbeddedCredentials(bool on);
+    void socialActionSetUsingStagingServer(bool on);
     // Hands the installed content version over and returns it (nil when none is installed).
     platform::Value socialActionSetContentVersion(const platform::Value& contentVersion);
     // A result of the native library: nothing handles it yet; logged.

@@ -11,7 +11,6 @@
 #include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -148,7 +147,7 @@ void BonusPanel::setUp(const Value& record) {
         hitreward();
     }
     if (record["text"].isString()) {
-        unlockText->setText(platform::format(L("prog_unlock_body3"), {record["text"]}));
+        unlockText->setText(util::format(L("prog_unlock_body3"), {record["text"]}));
         unlockText->setVisible(true);
         return;
     }

@@ -22,7 +22,6 @@
 #include "game/util/profanityfilter.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -160,7 +159,7 @@ void ButtonMailbox::getNestaraCountCallback(const Value& result) {
         popups::openTemplate(
             "Ok", tbl({{"background", tbl({{"filename", "art/menus/popup_valentine.png"}})},
                        {"title", tbl({{"text", L("MAILBOX_FULL_TITLE")}})},
-                       {"body", tbl({{"text", platform::format(L("MAILBOX_FULL_BODY"), {Value(util::profanityfilter::censorName(visited))})}})}}));
+                       {"body", tbl({{"text", util::format(L("MAILBOX_FULL_BODY"), {Value(util::profanityfilter::censorName(visited))})}})}}));
         return;
     }
     auto self = std::static_pointer_cast<ButtonMailbox>(shared_from_this());

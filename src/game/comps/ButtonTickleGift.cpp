@@ -21,7 +21,6 @@
 #include "game/util/navHelpers.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 #include "platform/display/display.h"
 
 namespace comps {
@@ -198,7 +197,7 @@ void ButtonTickleGift::evtEggTickled(const Value&) {
     giftStartTime = gameTime();
     if (auto mg = tickleOf(ticklemg)) {
         if (item != "none" && !item.empty()) mg->gift = item;
-        else if (coins > 0) mg->gift = platform::format("%scoins", {Value(coins)});
+        else if (coins > 0) mg->gift = util::format("%scoins", {Value(coins)});
         else mg->gift = "none";
     }
     if (ui) {
@@ -231,7 +230,7 @@ void ButtonTickleGift::clickCallback() {
             return {};
         });
         popups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("TICKET_REWARD_REGISTER_TITLE")}})},
-                                              {"body", tbl({{"text", platform::format(L("TICKET_REWARD_REGISTER_BODY"), {Value(eggName)})}})},
+                                              {"body", tbl({{"text", util::format(L("TICKET_REWARD_REGISTER_BODY"), {Value(eggName)})}})},
                                               {"icon", tbl({{"filename", "art/menus/icon_nestara.png"}})},
                                               {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}})}}));
         return;

@@ -19,7 +19,6 @@
 #include "game/util/l10n.h"
 #include "game/util/navHelpers.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -120,7 +119,7 @@ void ButtonCandyBowl::clickCallback() {
         if (!count && !tt.isNil()) Log::warn("ButtonCandyBowl: trickOrTreated {} is not a count; 0 shown", tt.toString());
         const double c = count ? std::floor(*count) : 0;
         const std::string body = L("CANDY_BOWL_DIALOG_BODY1") + "\n\n" +
-                                 platform::formatv(L(c == 1 ? "CANDY_BOWL_DIALOG_COUNT_SINGULAR" : "CANDY_BOWL_DIALOG_COUNT_PLURAL"),
+                                 util::formatv(L(c == 1 ? "CANDY_BOWL_DIALOG_COUNT_SINGULAR" : "CANDY_BOWL_DIALOG_COUNT_PLURAL"),
                                                    N(Value(c)));
         hud::okPopupText("CANDY_BOWL_DIALOG_TITLE", body, kNestaraIcon);
         return;

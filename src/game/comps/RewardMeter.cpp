@@ -14,7 +14,6 @@
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -282,12 +281,12 @@ void RewardMeter::openRewardDialog(const Value& tierIn, double coins) {
         signature = L("REWARD_UNLOCKED_DIALOG_SIGNATURE_TEXT");
         body = L(data::models::tuningValue("REWARD_UNLOCKED_TEXT")[tier["invites"].toString()].toString("REWARD_UNLOCKED_TEXT"));
         if (tier["reward"].isString() && tier["useAlternate"].truthy()) {
-            body += " " + platform::formatv(L("REWARD_ALT_DIALOG_TEXT"),
+            body += " " + util::formatv(L("REWARD_ALT_DIALOG_TEXT"),
                                             L(data::models::tuningValue("REWARD_ALTERNATE_NAMES")[tier["reward"].str()].toString("")));
             rewardsList = platform::arr({tbl({{"item", "coins"}, {"quantity", tier["altCoins"].toNumber(0)}})});
         }
     } else {
-        body = platform::formatv(L(invites == 1 ? "REWARD_SINGULAR_LOCKED_DIALOG_TEXT" : "REWARD_PLURAL_LOCKED_DIALOG_TEXT"),
+        body = util::formatv(L(invites == 1 ? "REWARD_SINGULAR_LOCKED_DIALOG_TEXT" : "REWARD_PLURAL_LOCKED_DIALOG_TEXT"),
                                  static_cast<long long>(invites));
     }
     Value group = tbl({{"reward1", rewardsList[1]}});

@@ -28,7 +28,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -179,7 +178,7 @@ std::string dialogEggActivityFeed::setUpActivityText(const Value& activityId, co
     if (hasExtra ? !k.formatWithExtra : !k.formatWithout) return text;
     platform::Args args;
     for (Arg a : hasExtra ? k.withExtra : k.withoutExtra) args.push_back(Value(argText(a, user, eggName, extra)));
-    return platform::format(text, args);
+    return util::format(text, args);
 }
 
 void dialogEggActivityFeed::init(const Value& options) {
@@ -256,7 +255,7 @@ bool dialogEggActivityFeed::createBody(const Value&) {
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(std::min(pick, pool.size() - 1)));
         char key[40];
         std::snprintf(key, sizeof key, "MULTIPLAYER_FAKE_ACTIVITY_%02d", n);
-        const std::string text = platform::format(L(key), {Value(plain(eggName))});
+        const std::string text = util::format(L(key), {Value(plain(eggName))});
         const size_t at = static_cast<size_t>(util::random(static_cast<double>(lines.size() + 1))) - 1;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(std::min(at, lines.size())), text);
         ++fakeLines;
@@ -285,7 +284,7 @@ bool dialogEggActivityFeed::createBody(const Value&) {
     const bool back = egg->data["playerNotSeenFeed"].truthy();
     if (back) egg->data.set("playerNotSeenFeed", false);
     auto sub = util::textBox::createFormattedText(tbl({
-        {"text", platform::format(L(back ? "MP_ACTIVITY_TITLE" : "MP_ACTIVITY_TITLE_GENERAL"), {Value(plain(eggName))})},
+        {"text", util::format(L(back ? "MP_ACTIVITY_TITLE" : "MP_ACTIVITY_TITLE_GENERAL"), {Value(plain(eggName))})},
         {"align", "center"},
         {"font", popups::kit::fontAndes()},
         {"fontSize", 25},

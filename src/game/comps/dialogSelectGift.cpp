@@ -18,7 +18,6 @@
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -63,7 +62,7 @@ void dialogSelectGift::init(const Value& options) {
     Value o = options.isTable() ? options.table()->shallowCopy() : platform::Table::make();
     const std::string visited = data::models::appSession()["visitUN"].toString("");
     o.set("title", L("MAILBOX_SEND_GIFT_TITLE"));
-    o.set("body", platform::format(L("MAILBOX_SEND_GIFT_BODY"), {Value(visited)}));
+    o.set("body", util::format(L("MAILBOX_SEND_GIFT_BODY"), {Value(visited)}));
     o.set("background", "art/menus/popup_valentine.png");
     o.set("buttons", platform::arr({}));
     o.set("gifts", options["gifts"]);
@@ -211,7 +210,7 @@ void dialogSelectGift::send(const std::shared_ptr<rewardicon>& icon) {
         });
         popups::openTemplate("Ok", tbl({{"background", tbl({{"filename", "art/menus/popup_valentine.png"}})},
                                         {"title", tbl({{"text", L("VALENTINE_AWARD_TITLE")}})},
-                                        {"body", tbl({{"text", platform::format(L("VALENTINE_AWARD_BODY"), {Value(coins)})}})},
+                                        {"body", tbl({{"text", util::format(L("VALENTINE_AWARD_BODY"), {Value(coins)})}})},
                                         {"icon", tbl({{"filename", "art/menus/valentine_hearts.png"}})},
                                         {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}})}}));
     }
@@ -240,7 +239,7 @@ void dialogValentine::init(const Value& options) {
     Value o = options.isTable() ? options.table()->shallowCopy() : platform::Table::make();
     if (!o["title"].isString()) {
         auto egg = options["egg"].as<data::models::modelEgg>();
-        o.set("title", platform::format(L("VALENTINE_GIFT_TITLE"), {Value(egg ? egg->getName() : std::string())}));
+        o.set("title", util::format(L("VALENTINE_GIFT_TITLE"), {Value(egg ? egg->getName() : std::string())}));
     }
     o.set("bodyfontsize", 30);
     shadow_ = options["bodyshadow"].truthy();
@@ -282,7 +281,7 @@ bool dialogValentine::createBody(const Value& options) {
     // Grouped digits where the text takes a text; a number where it takes a number.
     const std::string fourth = L("VALENTINE_GIFT_BODY_04");
     Value coinsArg = fourth.find("%s") != std::string::npos ? Value(N(Value(giftCoins))) : Value(giftCoins);
-    blocks.push_back(createTextBlock(platform::format(fourth, {coinsArg}), shadow_, "center"));
+    blocks.push_back(createTextBlock(util::format(fourth, {coinsArg}), shadow_, "center"));
     auto h = [](const platform::GroupPtr& g) { return g ? g->contentBounds().height() : 0.0; };
     double h1 = h(blocks[0]), h2 = h(blocks[1]), h3 = h(blocks[2]), h4 = h(blocks[3]);
     // An extra text from the options stands first, where the base put it.

@@ -15,7 +15,6 @@
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -53,9 +52,9 @@ Value heartedEggs() {
 }
 
 std::string heartButton::countText(double n) {
-    if (n < 1000) return platform::formatv("%d", static_cast<long long>(n));
-    if (n < 1000000) return platform::formatv("%d\n%s", static_cast<long long>(std::floor(n / 1000)), L("HEARTCOUNT_THOUSANDS"));
-    return platform::formatv("%d\n%s", static_cast<long long>(std::floor(n / 1000000)), L("HEARTCOUNT_MILLIONS"));
+    if (n < 1000) return util::formatv("%d", static_cast<long long>(n));
+    if (n < 1000000) return util::formatv("%d\n%s", static_cast<long long>(std::floor(n / 1000)), L("HEARTCOUNT_THOUSANDS"));
+    return util::formatv("%d\n%s", static_cast<long long>(std::floor(n / 1000000)), L("HEARTCOUNT_MILLIONS"));
 }
 
 const char* heartButton::popupBodyKey(double c) {
@@ -175,7 +174,7 @@ void heartButton::onRelease() {
         auto c = basketCount();
         const double count = c ? *c : 1;
         auto e = egg.lock();
-        const std::string body = platform::formatv(L(popupBodyKey(count)), e ? e->getName() : std::string(""), N(Value(count)));
+        const std::string body = util::formatv(L(popupBodyKey(count)), e ? e->getName() : std::string(""), N(Value(count)));
         hud::okPopupText("HEARTCOUNT_POPUP_TITLE", body, "art/menus/icon_nestara.png");
         return;
     }

@@ -14,7 +14,6 @@
 #include "game/util/timestamp.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace comps {
 
@@ -766,7 +765,7 @@ void InventoryItem::processStockOverlay() {
     if (params["notAvailableYet"].truthy() || params["availabilityExpired"].truthy()) {
         std::string text = params["availabilityExpired"].truthy()
                                ? L("INVENTORY_OVERLAY_EXPIRED")
-                               : platform::format(L("INVENTORY_OVERLAY_UNLOCKS"), {params["daysTilAvailable"]});
+                               : util::format(L("INVENTORY_OVERLAY_UNLOCKS"), {params["daysTilAvailable"]});
         banner(T::color("InvItemBannerAvailableColor"), T::color("InvItemBannerAvailableTextColor"), text,
                params["availabilityExpired"].truthy() ? "expired" : "unlocks");
         setGrey(true);
@@ -777,7 +776,7 @@ void InventoryItem::processStockOverlay() {
     if (left >= 1) {
         Value n = item && item->def["count"].isNumber() ? item->def["count"] : Value(left);
         banner(T::color("InvItemBannerLowStockColor"), T::color("InvItemBannerLowStockTextColor"),
-               platform::format(L("INVENTORY_OVERLAY_ONLYLEFT"), {n}), "lowstock");
+               util::format(L("INVENTORY_OVERLAY_ONLYLEFT"), {n}), "lowstock");
         return;
     }
     banner(T::color("InvItemBannerSoldOutColor"), T::color("InvItemBannerSoldOutTextColor"), L("INVENTORY_OVERLAY_SOLDOUT"),

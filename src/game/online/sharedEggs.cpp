@@ -17,7 +17,6 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
-#include "platform/value/format.h"
 #include "platform/core/engine.h"
 
 namespace online {
@@ -156,7 +155,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
         createMultiplayerUpdateTimers();
         const std::string partner = e ? e->data["currentOwner"].toString() : std::string();
         popupsOk(L("MP_FAILED_GRAB_TITLE"),
-                 platform::format(L("MP_FAILED_GRAB_BODY"), {e ? e->data["name"] : Value(""), Value(partner)}));
+                 util::format(L("MP_FAILED_GRAB_BODY"), {e ? e->data["name"] : Value(""), Value(partner)}));
     };
     takeMultiplayerEggLock(request, [request, we, failed](const Value& lock) {
         if (!lock["haveLock"].truthy()) {

@@ -15,7 +15,6 @@
 #include "game/widgets/pickerSheet.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
-#include "platform/value/format.h"
 #include "platform/widgets/pickerwheel.h"
 
 namespace popups {
@@ -69,7 +68,7 @@ Queue& q() {
 std::vector<std::string> phrases(const char* prefix, int n, bool twoDigits) {
     std::vector<std::string> out;
     for (int i = 1; i <= n; ++i)
-        out.push_back(L(platform::formatv(twoDigits ? "%s%02d" : "%s0%d", prefix, i)));
+        out.push_back(L(util::formatv(twoDigits ? "%s%02d" : "%s0%d", prefix, i)));
     return out;
 }
 

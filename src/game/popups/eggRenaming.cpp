@@ -19,6 +19,8 @@
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
+#include "platform/text/fonts.h"
+#include "platform/text/utf8.h"
 #include "game/addons/addonAudio.h"
 #include "platform/widgets/button.h"
 
@@ -38,6 +40,11 @@ double renameCost() { return data::models::tuning("RENAME_CHARM_COST", 5); }
 
 void show(const platform::DisplayObjectPtr& d, bool on) {
     if (d) d->setVisible(on);
+}
+
+// The refusal line under the field names the reason: too short, or characters that cannot show.
+void tellWhy(const platform::DisplayObjectPtr& d, const NameJudgement& j) {
+    if (d && !j.valid && !j.problem.empty() && kit::textOf(*d) != L(j.problem)) kit::setText(*d, L(j.problem));
 }
 
 // A button's state and tint: enabled ones at full brightness, disabled ones darkened.
@@ -80,15 +87,66 @@ void hideField(const platform::native::TextFieldPtr& field) {
 
 }  // namespace
 
-NameJudgement judgeName(const std::string& text, double minBytes, double maxBytes) {
+bool nameFontsDraw(uint32_t cp) {
+    if (cp == ' ') return true;
+    if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0)) return false;
+    static const platform::text::FontId fonts[] = {platform::text::resolveFont("BangoPro"),
+                                                   platform::text::resolveFont("AndesExtraBold")};
+    for (platform::text::FontId f : fonts)
+        if (platform::text::glyphFor(f, cp).glyph == 0) return false;
+    return true;
+}
+
+namespace {
+
+// The blanks a name may not consist of: ASCII white space, no-break and ideographic spaces.
+size_t blankAt(const std::string& s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return 1;
+    if (s.compare(i, 2, "\xC2\xA0") == 0) return 2;
+    if (s.compare(i, 3, "\xE3\x80\x80") == 0) return 3;
+    return 0;
+}
+
+size_t trimmedBytes(const std::string& s) {
+    size_t first = std::string::npos, lastEnd = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (size_t n = blankAt(s, i)) {
+            i += n;
+            continue;
+        }
+        if (first == std::string::npos) first = i;
+        lastEnd = ++i;
+    }
+    return first == std::string::npos ? 0 : lastEnd - first;
+}
+
+}  // namespace
+
+NameJudgement judgeName(const std::string& text, double minBytes, double maxBytes, const DrawableFn& drawable) {
     NameJudgement j;
     j.text = text;
-    j.valid = static_cast<double>(text.size()) >= minBytes;
-    if (j.valid && maxBytes >= 0 && static_cast<double>(text.size()) > maxBytes) {
+    if (maxBytes >= 0 && static_cast<double>(text.size()) > maxBytes) {
         j.text = util::textHelpers::cutUtf8(text, static_cast<size_t>(maxBytes));
         j.cut = true;
-        // A cut on a character boundary may leave fewer bytes than the minimum.
-        j.valid = static_cast<double>(j.text.size()) >= minBytes;
+    }
+    // A cut on a character boundary may leave fewer bytes than the minimum.
+    j.valid = static_cast<double>(trimmedBytes(j.text)) >= minBytes;
+    if (!j.valid) {
+        j.problem = "nameTooShort";
+        return j;
+    }
+    const DrawableFn& draws = drawable ? drawable : DrawableFn(nameFontsDraw);
+    std::string drawn;
+    for (uint32_t cp : platform::text::decodeUtf8(j.text)) {
+        if (draws(cp)) platform::text::appendUtf8(drawn, cp);
+        else j.problem = "nameUnsupportedCharacters";
+    }
+    if (!j.problem.empty()) {
+        // The field keeps only what can show, so the box never stays in it.
+        j.valid = false;
+        j.text = drawn;
+        j.cut = true;
     }
     return j;
 }
@@ -240,6 +298,7 @@ void EggRenaming::judge() {
     if (!field || !popup || popup->destroyed) return;
     NameJudgement j = judgeName(field->text(), minName(), maxName());
     if (j.cut) field->setText(j.text);
+    tellWhy(part("tooShort"), j);
     if (j.valid) {
         show(part("tooShort"), false);
         setButton("charmNext", true);
@@ -273,6 +332,11 @@ void EggRenaming::payAndRename() {
     auto user = data::models::sessionUser();
     if (!user || !egg || adoption) return;
     const std::string newName = text();
+    // A tap before the edit was judged: a name that may not stand pays nothing.
+    if (!judgeName(newName, minName(), maxName()).valid) {
+        judge();
+        return;
+    }
     const double cost = renameCost();
     // The button only shows with enough charms; a balance spent elsewhere meanwhile pays nothing.
     if (user->getCharms() < cost) {
@@ -333,6 +397,10 @@ std::shared_ptr<EggNaming> EggNaming::create(const Value& args) {
         auto r = weak.lock();
         if (!r) return {};
         if (r->egg && r->field) {
+            if (!judgeName(r->field->text(), minName(), maxName()).valid) {
+                r->judge();
+                return {};
+            }
             r->egg->data.set("name", r->field->text());
             r->egg->dirty = true;
         }
@@ -364,6 +432,7 @@ void EggNaming::judge() {
     if (!field || !popup || popup->destroyed) return;
     NameJudgement j = judgeName(field->text(), minName(), maxName());
     if (j.cut) field->setText(j.text);
+    tellWhy(popup->childNamed("tooShort"), j);
     show(popup->childNamed("tooShort"), !j.valid);
     enableButton(popup->button("continue"), j.valid, 0.5);
 }

@@ -7,6 +7,7 @@
 // A name counts in bytes: at least minEggNameLength, and a longer text than maxEggNameLength is
 // cut back 10 ms after the edit, always on a whole UTF-8 character.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,13 +26,21 @@ class modelEgg;
 
 namespace popups {
 
-// The judgement of an edit: whether the name may be confirmed and the text the field keeps.
+// The judgement of an edit: whether the name may be confirmed and the text the field keeps. The
+// length counts without the blanks at either end, so a name of blanks only is too short; a name
+// with a character the game's fonts cannot draw (most emoji) is refused, as it would show as a box,
+// and the field keeps the text without such characters.
 struct NameJudgement {
     bool valid = false;
     std::string text;
     bool cut = false;
+    std::string problem;  // the text key telling why it is refused ("" when valid)
 };
-NameJudgement judgeName(const std::string& text, double minBytes, double maxBytes);
+// Whether the game's name fonts draw a character (the real fonts when not given).
+using DrawableFn = std::function<bool(uint32_t codepoint)>;
+NameJudgement judgeName(const std::string& text, double minBytes, double maxBytes, const DrawableFn& drawable = {});
+// Whether the name fonts (BangoPro and AndesExtraBold, with their fallbacks) have the character.
+bool nameFontsDraw(uint32_t codepoint);
 
 class EggRenaming : public platform::Object {
 public:

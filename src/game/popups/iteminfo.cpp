@@ -23,7 +23,6 @@
 #include "game/util/transitions.h"
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
-#include "platform/value/format.h"
 #include "platform/widgets/button.h"
 
 namespace popups {
@@ -243,14 +242,14 @@ bool iteminfo::build() {
     const double days = params["salesDaysLeft"].toNumber(99);
     auto dl = rules::daysLabel(days);
     a.set("restock", tbl({{"isVisible", sale || params["limitedItem"].truthy()},
-                          {"label", tbl({{"text", platform::formatv(L(dl.key), days)},
+                          {"label", tbl({{"text", util::formatv(L(dl.key), days)},
                                          {"fontColor", dl.red ? arr({0.85, 0.15, 0.15}) : arr({0.212, 0.196, 0.478})}})},
                           {"caption", tbl({{"text", L(sale ? "STORE_SALE_ENDS" : "INVENTORY_OVERLAY_INSTORE")}})}}));
     const double stock = stockLeft();
-    a.set("warning", tbl({{"text", stock > 0 && stock < 10 ? platform::formatv(L("INVENTORY_OVERLAY_ONLYLEFT"), stock) : ""},
+    a.set("warning", tbl({{"text", stock > 0 && stock < 10 ? util::formatv(L("INVENTORY_OVERLAY_ONLYLEFT"), stock) : ""},
                           {"isVisible", stock > 0 && stock < 10}}));
     const double uses = def["uses"].toNumber(1);
-    a.set("uses", tbl({{"text", uses > 1 ? platform::formatv(L("ITEMINFO_USES"), uses) : ""}, {"isVisible", uses > 1}}));
+    a.set("uses", tbl({{"text", uses > 1 ? util::formatv(L("ITEMINFO_USES"), uses) : ""}, {"isVisible", uses > 1}}));
     a.set("attrMeter", tbl({}));
     buildMeterAndStamps(a);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/value/format.h"
+#include "game/util/l10n.h"
 
 namespace popups::iteminfoRules {
 
@@ -47,8 +47,8 @@ std::vector<std::string> Meter::icons() const {
     std::vector<std::string> out;
     if (attribute.empty()) return out;
     for (int i = 1; i <= 4; ++i)
-        out.push_back(i <= level ? platform::formatv("art/menus/meter/%s_%s.png", iconName(attribute), color)
-                                 : platform::formatv("art/menus/meter/%s_gray.png", iconName(attribute)));
+        out.push_back(i <= level ? util::formatv("art/menus/meter/%s_%s.png", iconName(attribute), color)
+                                 : util::formatv("art/menus/meter/%s_gray.png", iconName(attribute)));
     return out;
 }
 
@@ -101,8 +101,8 @@ UnitPrice unitPrice(const Value& def, bool saleNow) {
 std::string restockText(double s) {
     if (!std::isfinite(s) || s < 0) s = 0;
     const double h = std::floor(s / 3600), m = std::floor((s - 3600 * h) / 60), r = std::floor(s - 3600 * h - 60 * m);
-    if (h <= 0) return platform::formatv("%dmins %dsecs", m, r);
-    return platform::formatv("%dhrs %dmins", h, m);
+    if (h <= 0) return util::formatv("%dmins %dsecs", m, r);
+    return util::formatv("%dhrs %dmins", h, m);
 }
 
 double counterDelay(int stepsDone) { return stepsDone <= 0 ? 1 : 500.0 / stepsDone; }
@@ -120,7 +120,7 @@ DaysLabel daysLabel(double days) {
 Badge countBadge(bool owns, double count) {
     if (!owns || !(count > 0)) return {};
     if (count > 99) return {"99+", 25};
-    return {platform::formatv("%d", count), 30};
+    return {util::formatv("%d", count), 30};
 }
 
 }  // namespace popups::iteminfoRules

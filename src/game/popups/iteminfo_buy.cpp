@@ -18,7 +18,6 @@
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
-#include "platform/value/format.h"
 #include "platform/widgets/button.h"
 
 namespace popups {
@@ -244,7 +243,7 @@ void iteminfo::setQuantity(double n) {
     }
     if (n != _itemQuantity) {
         _itemQuantity = std::clamp(std::floor(n), 1.0, 99.0);
-        setLabel(platform::formatv("%d", _itemQuantity));
+        setLabel(util::formatv("%d", _itemQuantity));
         showTotal(_itemQuantity * price.amount);
         greyQuantity(n <= 1, stockLeft() <= n);
     }

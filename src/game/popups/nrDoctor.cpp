@@ -26,7 +26,6 @@
 #include "game/widgets/infobubble.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
-#include "platform/value/format.h"
 
 namespace popups::nrDoctor {
 
@@ -373,7 +372,7 @@ std::string getRandomQuip(const EggPtr& egg) {
                                        {name, rec["name"].toString(sickness), L("itm_" + rec["cure"].toString(""))});
     }
     const int n = static_cast<int>(util::random(15));
-    return nestara::fillPlaces(L(platform::formatv("NESTARA_DR_TIP_%02d", n)), {name});
+    return nestara::fillPlaces(L(util::formatv("NESTARA_DR_TIP_%02d", n)), {name});
 }
 
 double vaccinePrice() { return data::storedata::cost("NESTARA_DR_VACCINE_PRICE").value_or(1000); }

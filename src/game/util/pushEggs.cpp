@@ -14,7 +14,6 @@
 #include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/native/notifications.h"
-#include "platform/value/format.h"
 
 namespace util {
 
@@ -30,7 +29,7 @@ std::string pushText(const Value& t) {
     if (!t.isTable() || !t[1].isString()) return "";
     platform::Args args;
     for (size_t i = 2; i <= t.length(); ++i) args.push_back(t[static_cast<int>(i)]);
-    return platform::format(L(t[1].str()), args);
+    return util::format(L(t[1].str()), args);
 }
 
 bool categoryOn(const std::string& category) {

@@ -17,7 +17,6 @@
 #include "platform/core/modules.h"
 #include "game/util/l10n.h"
 #include "game/views/vDevGallery.h"
-#include "platform/value/format.h"
 #include "platform/archive/archive.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -138,7 +137,7 @@ void addGalleryRows() {
                                       {"mailbox", Value(std::static_pointer_cast<platform::Object>(sampleMailbox()))}}));
     });
     vDevGallery::addRow(kPage, "valentine", [] {
-        open("dialogValentine", tbl({{"title", platform::format(L("VALENTINE_GIFT_TITLE"), {Value("Pip")})}}));
+        open("dialogValentine", tbl({{"title", util::format(L("VALENTINE_GIFT_TITLE"), {Value("Pip")})}}));
     });
     vDevGallery::addRow(kPage, "mailbox empty", [] {
         Value pending = comps::ButtonMailbox::pendingGifts("standard");

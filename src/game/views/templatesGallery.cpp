@@ -13,7 +13,6 @@
 #include "game/util/navHelpers.h"
 #include "game/views/vDevGallery.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace game::views::templatesGallery {
 
@@ -68,7 +67,7 @@ void addGalleryRows() {
     row("CancelInvite", [] {
         openWith("CancelInvite",
                  tbl({{"title", text("mp_invite_expd_title_inv")},
-                      {"body", tbl({{"text", platform::format(L("mp_invite_expd_body_inv"), {Value("Rosa"), Value("Pip")})}})},
+                      {"body", tbl({{"text", util::format(L("mp_invite_expd_body_inv"), {Value("Rosa"), Value("Pip")})}})},
                       {"body2", text("mp_invite_expd_body2_req")},
                       {"body3", text("mp_invite_cancel_body2")},
                       {"charmsCost", tbl({{"charmIcon", tbl({{"filename", kCoinIcon}})}, {"charmCostText", tbl({{"text", "1,500"}})}})}}));

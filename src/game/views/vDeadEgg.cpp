@@ -19,7 +19,6 @@
 #include "game/util/require.h"
 #include "platform/core/engine.h"
 #include "platform/display/textobject.h"
-#include "platform/value/format.h"
 
 namespace game::views {
 
@@ -53,7 +52,7 @@ std::string dateOf(const Value& seconds) {
 
 // "%s" filled with the value (a text holding no "%s" stays as it is).
 std::string fill(const std::string& pattern, const std::string& value) {
-    return platform::formatv(pattern, value);
+    return util::formatv(pattern, value);
 }
 
 Value fnOf(std::function<void()> f) {

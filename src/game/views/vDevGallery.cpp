@@ -42,7 +42,6 @@
 #include "game/views/gamePopupsGallery.h"
 #include "game/views/gamePopups2Gallery.h"
 #include "platform/display/display.h"
-#include "platform/value/format.h"
 
 namespace game::views {
 
@@ -95,11 +94,11 @@ Value sampleArguments(const std::string& name) {
         if (name == "TwoReward") group.set("reward2", tbl({{"item", "charms"}, {"quantity", 2}}));
         a.set("rewardGroup", group);
     } else if (name == "Valentine") {
-        a.set("title", tbl({{"text", platform::format(L("VALENTINE_GIFT_TITLE"), {Value("Pip")})}}));
+        a.set("title", tbl({{"text", util::format(L("VALENTINE_GIFT_TITLE"), {Value("Pip")})}}));
         a.set("body1", text("VALENTINE_GIFT_BODY_01"));
         a.set("body2", text("VALENTINE_GIFT_BODY_02"));
         a.set("body3", text("VALENTINE_GIFT_BODY_03"));
-        a.set("body4", tbl({{"text", platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(25)})}}));
+        a.set("body4", tbl({{"text", util::format(L("VALENTINE_GIFT_BODY_04"), {Value(25)})}}));
         // The template's own face is "art/missing.png": the gallery gives the large face and the
         // nursery's Valentine picture, as the nursery does.
         a.set("background", tbl({{"filename", "art/global_assets/popup/popup_landscape_large.png"}}));

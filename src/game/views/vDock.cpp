@@ -29,7 +29,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/image.h"
-#include "platform/value/format.h"
 
 namespace game::views {
 
@@ -407,7 +406,7 @@ void vDock::init(const Value& options) {
     auto cd = countdown(now);
     hasCountdown_ = cd.has_value();
     platform::TextOptions mt;
-    mt.text = cd ? platform::formatv(L("CUSTOM_HOUSE_HH_MOON_TIMER"), cd->first, cd->second) : std::string();
+    mt.text = cd ? util::formatv(L("CUSTOM_HOUSE_HH_MOON_TIMER"), cd->first, cd->second) : std::string();
     mt.font = "AndesExtraBold";
     mt.fontSize = 36;
     timerText = display::newText(moonGroup, mt);

@@ -34,7 +34,6 @@
 #include "game/views/vGameCare.h"
 #include "game/views/svStandIn.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 #include "platform/display/display.h"
 
 namespace game::views {
@@ -528,11 +527,11 @@ std::string careEvents::lockTimeText(double r) {
     const long long t = std::isfinite(r) ? static_cast<long long>(std::floor(r)) : 0;
     const long long d = t / 86400, h = t / 3600, m = (t / 60) % 60, sec = t % 60;
     // Formatted whole: the pieces joined with + gave GCC 12 false -Wrestrict warnings.
-    if (t > 0 && d >= 1) return platform::formatv(" %d %s %02d %s", d, L("days"), h % 24, L("hours"));
-    if (t > 0 && h >= 1) return platform::formatv(" %d %s %02d %s", h, L("hours"), m, L("minutes"));
-    if (t > 0 && m >= 1) return platform::formatv(" %d %s %02d %s", m, L("minutes"), sec, L("seconds"));
-    if (t > 0 && sec >= 1) return platform::formatv(" %d %s", sec, L("seconds"));
-    return platform::formatv(" 0 %s", L("seconds"));
+    if (t > 0 && d >= 1) return util::formatv(" %d %s %02d %s", d, L("days"), h % 24, L("hours"));
+    if (t > 0 && h >= 1) return util::formatv(" %d %s %02d %s", h, L("hours"), m, L("minutes"));
+    if (t > 0 && m >= 1) return util::formatv(" %d %s %02d %s", m, L("minutes"), sec, L("seconds"));
+    if (t > 0 && sec >= 1) return util::formatv(" %d %s", sec, L("seconds"));
+    return util::formatv(" 0 %s", L("seconds"));
 }
 
 void careEvents::updateEggLock(bool locked, bool quiet) {

@@ -19,7 +19,6 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "platform/core/engine.h"
-#include "platform/value/format.h"
 
 namespace game::views {
 
@@ -242,7 +241,7 @@ void vGraveyard::snapped(int idx) {
     std::string line = key.empty() ? "" : L(key);
     if (line.find("%s") != std::string::npos) {
         auto app = APP();
-        line = platform::formatv(line, app ? app->getLocalizedDate(tbl({{"timestamp", g.egg->data["timeOfDeath"]}})) : "");
+        line = util::formatv(line, app ? app->getLocalizedDate(tbl({{"timestamp", g.egg->data["timeOfDeath"]}})) : "");
     }
     epitaphText->setText(line);
 }
@@ -267,7 +266,7 @@ void vGraveyard::onEggTouched(const std::shared_ptr<comps::zaririactor>& actor) 
         if (shared) opts.set("reviveMPEgg", eggName);
         a->gotoView("views.vNursery", opts);
         if (shared)
-            comps::hud::okPopupText("MP_REVERT_EGG_TITLE", platform::formatv(L("MP_REVERT_EGG_DIED"), eggName), "", nullptr);
+            comps::hud::okPopupText("MP_REVERT_EGG_TITLE", util::formatv(L("MP_REVERT_EGG_DIED"), eggName), "", nullptr);
     });
 }
 

@@ -25,7 +25,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
-#include "platform/value/format.h"
 
 namespace game::views {
 
@@ -119,11 +118,11 @@ void vNursery::valentineCheck() {
     });
     auto text = [](const std::string& t) { return tbl({{"text", t}}); };
     const Value args = tbl(
-        {{"title", text(platform::format(L("VALENTINE_GIFT_TITLE"), {oldest->data["name"]}))},
+        {{"title", text(util::format(L("VALENTINE_GIFT_TITLE"), {oldest->data["name"]}))},
          {"body1", text(L("VALENTINE_GIFT_BODY_01"))},
          {"body2", text(L("VALENTINE_GIFT_BODY_02"))},
          {"body3", text(L("VALENTINE_GIFT_BODY_03"))},
-         {"body4", text(platform::format(L("VALENTINE_GIFT_BODY_04"), {Value(util::textHelpers::comma_value(Value(coins)))}))},
+         {"body4", text(util::format(L("VALENTINE_GIFT_BODY_04"), {Value(util::textHelpers::comma_value(Value(coins)))}))},
          {"icon", tbl({{"filename", "art/menus/valentine_hearts.png"}})},
          {"buttons", tbl({{"ok", tbl({{"onRelease", Value(give)}})}})}});
     if (!popups::openTemplate("Valentine", args)) Log::error("nursery: the Valentine popup could not open");

@@ -25,7 +25,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
-#include "platform/value/format.h"
 
 namespace game::views {
 
@@ -44,7 +43,7 @@ std::string vNursery::timeoutText(double remaining) {
     const double r = std::floor(remaining);
     double minutes = std::floor(r / 60), seconds = r - 60 * minutes;
     if (minutes < 0) minutes = seconds = 0;
-    return platform::formatv("%.1d:%.2d", minutes, seconds);
+    return util::formatv("%.1d:%.2d", minutes, seconds);
 }
 
 void vNursery::updateTimeoutString(Basket& b) {

@@ -30,7 +30,6 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/native/share.h"
-#include "platform/value/format.h"
 #include "platform/value/json.h"
 
 namespace game::views {
@@ -322,7 +321,7 @@ void vNursery::handleReferralEggTouch(const Value&) {
         popups::openTemplate(
             "OkCancel",
             tbl({{"title", tbl({{"text", ""}})},
-                 {"body", tbl({{"text", platform::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(type)})}})},
+                 {"body", tbl({{"text", util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(type)})}})},
                  {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([type, basket, weak = weakSelf()](const platform::Args&) -> Value {
                                                    auto a = APP();
                                                    if (!a) return {};
@@ -408,7 +407,7 @@ void vNursery::showReferralSharePopup(const EggPtr& e) {
                                           return;
                                       }
                                       const std::string msg =
-                                          platform::format(L("REFERRAL_EGG_POPUP_MSG"), {Value(capitalised(type)), Value(code)});
+                                          util::format(L("REFERRAL_EGG_POPUP_MSG"), {Value(capitalised(type)), Value(code)});
                                       a->suspendFromShareSheet = true;  // what the next resume reads
                                       platform::native::share(tbl({{"message", msg}}));
                                   };

@@ -37,7 +37,6 @@
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
-#include "platform/value/format.h"
 #include "platform/value/json.h"
 
 namespace game::views {
@@ -130,7 +129,7 @@ Refund refundFor(const Value& rec) {
 std::string cooldownText(double seconds) {
     const long long s = static_cast<long long>(std::max(0.0, std::floor(seconds)));
     return L("MP_SEND_GRAB_COOLDOWN") + " " +
-           platform::format("%d" + L("NESTARA_DR_MINUTE_SUFFIX") + " %d" + L("SECONDS_SUFFIX"), {Value(static_cast<double>(s / 60)), Value(static_cast<double>(s % 60))});
+           util::format("%d" + L("NESTARA_DR_MINUTE_SUFFIX") + " %d" + L("SECONDS_SUFFIX"), {Value(static_cast<double>(s / 60)), Value(static_cast<double>(s % 60))});
 }
 
 }  // namespace sharedEggs
@@ -202,7 +201,7 @@ void vNursery::onSendTakePress(const Value& event) {
     auto weak = weakSelf();
     if (kept) {
         if (t >= rec["sendEggTime"].toNumber(0)) {
-            const std::string body = platform::format(L("SEND_EGG_CONFIRM_BODY"), {rec["name"], Value(sharedEggs::partnerOf(rec, me))});
+            const std::string body = util::format(L("SEND_EGG_CONFIRM_BODY"), {rec["name"], Value(sharedEggs::partnerOf(rec, me))});
             std::weak_ptr<data::models::modelEgg> we = e;
             popups::openTemplate("OkCancel",
                                  tbl({{"title", tbl({{"text", L("SEND_EGG_CONFIRM")}})},
@@ -319,7 +318,7 @@ TransferOutcome applyTransferAnswer(const Value& answer, const std::shared_ptr<d
         e->data.set("payForFriends", false);
         payRefund(user, refund);
         saveAll(user, e);
-        okPopupText("MP_REVERT_EGG_TITLE", platform::format(L("MP_REVERT_EGG_BODY"), {e->data["name"]}));
+        okPopupText("MP_REVERT_EGG_TITLE", util::format(L("MP_REVERT_EGG_BODY"), {e->data["name"]}));
         return TransferOutcome::Reverted;
     }
     if (!modelEggIdOk(d["currentuser"])) return TransferOutcome::Unchanged;
@@ -360,7 +359,7 @@ void vNursery::showCancelInvitePopup(const EggPtr& e) {
     Value args;
     if (t > created + kInviteSeconds) {
         args = tbl({{"title", tbl({{"text", L("mp_invite_expd_title_inv")}})},
-                    {"body", tbl({{"text", platform::format(L("mp_invite_expd_body_inv"), {Value(partner), rec["name"]})}})},
+                    {"body", tbl({{"text", util::format(L("mp_invite_expd_body_inv"), {Value(partner), rec["name"]})}})},
                     {"body2", tbl({{"text", L("mp_invite_expd_body2_req")}})},
                     {"body3", tbl({{"text", ""}})},
                     {"charmsCost", cost},
@@ -373,7 +372,7 @@ void vNursery::showCancelInvitePopup(const EggPtr& e) {
     } else {
         const auto left = static_cast<long long>(std::max(0.0, created + kInviteSeconds - t));
         args = tbl({{"title", tbl({{"text", L("mp_invite_cancel_title")}})},
-                    {"body", tbl({{"text", platform::format(L("mp_invite_cancel_body1"),
+                    {"body", tbl({{"text", util::format(L("mp_invite_cancel_body1"),
                                                             {Value(partner), rec["name"], Value(static_cast<double>(left / 3600)),
                                                              Value(static_cast<double>((left % 3600) / 60)), Value(static_cast<double>(left % 60))})}})},
                     {"body2", tbl({{"text", L("mp_invite_cancel_body3")}})},
@@ -424,7 +423,7 @@ void vNursery::cancelInvitation(const EggPtr& e) {
                 return;
             }
             const bool lockData = lock["lockData"].isTable();
-            const std::string body = platform::format(L("MP_FAILED_GRAB_BODY"), {e->data["name"], Value(sharedEggs::partnerOf(e->data, meName(s->user)))});
+            const std::string body = util::format(L("MP_FAILED_GRAB_BODY"), {e->data["name"], Value(sharedEggs::partnerOf(e->data, meName(s->user)))});
             if (a->nestara)
                 a->nestara->updateAllMultiplayerEggs(true, [lockData, body](const Value&) {
                     if (auto a = APP()) a->hideLoad();
@@ -477,7 +476,7 @@ bool vNursery::sharedBasketTap(Basket& b) {
 
 void vNursery::sharedNotices(const Value& options) {
     if (options["reviveMPEgg"].isString())
-        okPopupText("MP_REVERT_EGG_TITLE", platform::format(L("MP_REVERT_EGG_DIED"), {options["reviveMPEgg"]}));
+        okPopupText("MP_REVERT_EGG_TITLE", util::format(L("MP_REVERT_EGG_DIED"), {options["reviveMPEgg"]}));
     if (options["needConnection"].truthy()) okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
     if (options["showRefPopup"].truthy())
         if (auto a = app())

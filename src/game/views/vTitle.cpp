@@ -10,6 +10,8 @@
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonFonts.h"
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonProgression.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/coinDisplay.h"
 #include "game/data/eggmanager.h"
@@ -91,6 +93,7 @@ void vTitle::loadFrontEndAudio() {
 void vTitle::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto app = APP();
+    if (app && app->nestara) app->nestara->socialActionSetBuildVersion(Application::kVersion);
     if (app && app->reftracker) app->reftracker->keepCategories(Value(addons::categories::GLOBAL));
     // A language chosen in the developer grid stays chosen.
     if (app && app->manager && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
@@ -288,7 +291,19 @@ void vTitle::appStartCheck() {
         app->RollbackFileDetected = false;
         m.title = "fileLoadFailedTitle";
         m.body = "fileLoadFailedMessage";
-        m.onOk = again;
+        // The player's data starts afresh (coins, charms and purchases kept) under a new current user.
+        m.onOk = [again] {
+            auto a = APP();
+            if (!a || !a->manager) return again();
+            std::weak_ptr<Application> weakApp = a;
+            a->manager->clearUserData([weakApp, again] {
+                auto a = weakApp.lock();
+                if (!a || !a->manager) return;
+                a->session.set("user", Value(a->manager->currentuser));
+                if (!a->achievements) a->achievements = std::make_shared<addons::addonAchievementTracker>();
+                again();
+            });
+        };
     } else if (app->RollbackFileDetected) {
         app->RollbackFileDetected = false;
         m.title = "fileLoadFailedTitle";
@@ -305,6 +320,10 @@ void vTitle::onPlayTouch() {
     if (!app || !app->manager) return;
     auto& m = *app->manager;
     app->session.set("nestaraVisited", false);
+    if (app->nestara) {
+        if (app->env >= qvl1100::qvApplicationBase::ENV_DEV) app->nestara->socialActionSetUsingEmbeddedCredentials(true);
+        else if (app->env == qvl1100::qvApplicationBase::ENV_STAGING) app->nestara->socialActionSetUsingStagingServer(true);
+    }
     if (auto u = user()) {
         if (setting("transferMail") == 0) {
             u->generateTransferMail();
@@ -602,6 +621,7 @@ void vTitle::teardown() {
     sparkle = nullptr;
     risingSparkles.clear();
     auto app = APP();
+    if (app && app->displayeffects) app->displayeffects->CancelGroup("ksw");
     if (app && app->coind) app->coind->enable();
     if (openingGroup) platform::engine().transitions.cancel(platform::TweenablePtr(openingGroup));
     if (blackScreen) platform::engine().transitions.cancel(platform::TweenablePtr(blackScreen));

@@ -54,12 +54,17 @@ platform::ImageObjectPtr frame(const platform::GroupPtr& g, const platform::Imag
 
 egginfopanel::Context gameContext() {
     egginfopanel::Context c;
-    c.now = platform::engine().clock.wallSeconds();
+    c.refresh = [](egginfopanel::Context& ctx) {
+        ctx.now = platform::engine().clock.wallSeconds();
+        auto app = game::APP();
+        auto u = app ? app->session["user"].as<data::models::modelUser>() : nullptr;
+        ctx.coins = u ? u->getCoins() : 0;
+        ctx.charms = u ? u->getCharms() : 0;
+    };
+    c.refresh(c);
     auto app = game::APP();
     auto user = app ? app->session["user"].as<data::models::modelUser>() : nullptr;
     if (user) {
-        c.coins = user->getCoins();
-        c.charms = user->getCharms();
         std::weak_ptr<data::models::modelUser> weak = user;
         c.isItemUnlocked = [weak](const std::string& id) {
             auto u = weak.lock();
@@ -302,6 +307,7 @@ void EggInfoPanel::setEggType(const std::string& t) {
     for (auto& [k, d] : description) d->ui()->setAlpha(0);
     auto it = description.find(t);
     currentDescription = it == description.end() ? nullptr : it->second;
+    if (ctx_.refresh) ctx_.refresh(ctx_);  // a wallet or sale changed since the last type shows now
     egginfopanel::EggInfo e = egginfopanel::describe(t, ctx_);
     shown = e;
     if (e.locked) {

@@ -22,6 +22,8 @@ struct Context {
     std::function<platform::Value(const std::string& unlock)> progress;      // eggs hatched; nil when none
     platform::Value unlocks;                                                 // progressionUnlocks
     std::function<bool(const std::string& eggType, const std::string& personality)> hasSticker;
+    // Reads the wallet and the clock again; the panel calls it each time it shows a type.
+    std::function<void(Context&)> refresh;
 };
 
 enum class Pip { Empty, Half, Whole };

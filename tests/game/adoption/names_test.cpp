@@ -105,18 +105,51 @@ TEST(NameRule, LengthsAreBytesAndCutsEndOnWholeCharacters) {
         {"Sixteen bytes ok", true, false, "Sixteen bytes ok"},
         {"Seventeen bytes!!", true, true, "Seventeen bytes!"},
         {"\xC3\xA9", true, false, "\xC3\xA9"},                       // one character, two bytes
-        {"\xF0\x9F\x90\xA3", true, false, "\xF0\x9F\x90\xA3"},       // a chick: four bytes
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", true, false, "\xC3\xA9\xC3\xA9\xC3\xA9"},
         {"abcdefghijklmno\xC3\xA9", true, true, "abcdefghijklmno"},  // the 16th byte starts a character
         {"\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", true, true,
          "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"},  // 18 bytes of stars -> 15
     };
     for (const auto& c : cases) {
-        auto j = popups::judgeName(c.typed, 2, 16);
+        auto j = popups::judgeName(c.typed, 2, 16, [](uint32_t) { return true; });
         EXPECT_EQ(j.valid, c.valid) << c.typed;
         EXPECT_EQ(j.cut, c.cut) << c.typed;
         EXPECT_EQ(j.text, c.kept) << c.typed;
         EXPECT_LE(j.text.size(), 16u);
         EXPECT_TRUE(wholeUtf8(j.text)) << c.typed;
+    }
+}
+
+// Blanks at either end do not count, so a name of blanks is refused like an empty one; a
+// character the game's fonts cannot draw (an emoji would show as a box) is refused with its reason.
+// The real fonts judge.
+TEST(NameRule, BlankNamesAndCharactersTheFontsLackAreRefusedWithTheirReason) {
+    struct Case {
+        std::string typed;
+        bool valid;
+        const char* problem;
+        std::string kept = "";  // what the field keeps, when not the typed text
+    } cases[] = {
+        {"", false, "nameTooShort"},
+        {"   ", false, "nameTooShort"},
+        {" \t ", false, "nameTooShort"},
+        {"\xC2\xA0\xC2\xA0", false, "nameTooShort"},     // no-break spaces
+        {"\xE3\x80\x80\xE3\x80\x80", false, "nameTooShort"},  // ideographic spaces
+        {"  P  ", false, "nameTooShort"},
+        {" Pi ", true, ""},
+        {"Pi Po", true, ""},
+        {"\xE3\x83\x94\xE3\x83\x94", true, ""},  // Japanese: a fallback face draws it
+        {"\xE2\x98\x85Pi", true, ""},              // a star the fonts have
+        {"Pi\xF0\x9F\x90\xA3", false, "nameUnsupportedCharacters", "Pi"},  // a chick emoji
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true, ""},  // smileys: the fallback face draws them
+        {"\xF0\x9F\xA6\xA9P\xF0\x9F\xA6\xA9", false, "nameUnsupportedCharacters", "P"},  // flamingos
+        {"Pi\x07", false, "nameUnsupportedCharacters", "Pi"},  // a control character
+    };
+    for (const auto& c : cases) {
+        auto j = popups::judgeName(c.typed, 2, 16);
+        EXPECT_EQ(j.valid, c.valid) << c.typed;
+        EXPECT_EQ(j.problem, c.problem) << c.typed;
+        EXPECT_EQ(j.text, c.kept.empty() ? c.typed : c.kept) << c.typed;
     }
 }
 

@@ -8,12 +8,15 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/eggRenaming.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
 #include "game/addons/addonNestara.h"
 #include "game/widgets/button.h"
 #include "platform/value/json.h"
+#include "platform/widgets/button.h"
 
 namespace {
 
@@ -127,6 +130,16 @@ struct PenFixture : testdialogs::AppFixture {
     std::string viewName() {
         auto v = app->getCurrentView();
         return v ? v->name : "";
+    }
+    // A normal egg named Pip in the first basket of the session's house.
+    std::shared_ptr<data::models::modelEgg> pip() {
+        auto house = data::models::sessionHouse();
+        std::shared_ptr<data::models::modelEgg> egg;
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                    egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                                });
+        return egg;
     }
 };
 
@@ -291,12 +304,7 @@ namespace {
 // Renaming in care: two taps on the charm button pay once; the same name still pays, changes
 // nothing else; too few charms offer only the store.
 TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
-    auto house = data::models::sessionHouse();
-    std::shared_ptr<data::models::modelEgg> egg;
-    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
-                            });
+    auto egg = pip();
     ASSERT_TRUE(egg);
     const double cost = data::models::tuning("RENAME_CHARM_COST", 5);
     int renamedEvents = 0;
@@ -348,6 +356,42 @@ TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
     poor->payAndRename();
     EXPECT_EQ(user()->getCharms(), cost - 1) << "nothing taken";
     EXPECT_EQ(egg->data["name"].str(), "Polly");
+}
+
+// A name of blanks or with a character the fonts lack: the line under the field says why, and a
+// pay tap before the edit was judged takes nothing and renames nothing.
+TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
+    auto egg = pip();
+    ASSERT_TRUE(egg);
+    user()->data.set("charms", 100);
+    auto r = popups::EggRenaming::create(tbl({{"egg", Value(egg)}}));
+    ASSERT_TRUE(r);
+    run(400);
+    ASSERT_TRUE(r->field && r->part("tooShort"));
+    for (auto [typed, why] : {std::pair{"   ", "nameTooShort"}, {"Pi\xF0\x9F\x90\xA3", "nameUnsupportedCharacters"}}) {
+        r->field->setText(typed);
+        r->payAndRename();
+        EXPECT_EQ(user()->getCharms(), 100) << typed;
+        EXPECT_EQ(egg->data["name"].str(), "Pip") << typed;
+        EXPECT_TRUE(r->part("tooShort")->isVisible()) << typed;
+        EXPECT_EQ(popups::kit::textOf(*r->part("tooShort")), L(why)) << typed;
+        r->judge();
+        EXPECT_EQ(r->field->text().find('\xF0'), std::string::npos) << "the field keeps no character it cannot show";
+    }
+    // The refused pay button shows darkened.
+    r->field->setText("   ");
+    r->judge();
+    auto pay = std::dynamic_pointer_cast<platform::widgets::Button>(r->part("charmNext"));
+    ASSERT_TRUE(pay && pay->defaultView());
+    EXPECT_FALSE(pay->isEnabled());
+    EXPECT_LT(pay->fill().color.r, 1);
+    r->field->setText("Pippa");
+    r->judge();
+    EXPECT_FALSE(r->part("tooShort")->isVisible());
+    EXPECT_TRUE(pay->isEnabled());
+    EXPECT_EQ(pay->fill().color.r, 1);
+    r->popup->close(Value());
+    run(400);
 }
 
 }  // namespace

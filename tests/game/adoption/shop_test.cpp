@@ -3,8 +3,11 @@
 // whole days.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/data/models/modelUser.h"
 #include "game/dialogs/app_fixture.h"
+#include "game/data/models/modelUser.h"
 #include "game/views/vAdoption.h"
 #include "game/widgets/egginfopanel.h"
 #include "game/widgets/egginfopanel_rules.h"
@@ -51,6 +54,39 @@ TEST_F(ShopFixture, FirstVisitScrollsToNormalOnceLaterVisitsOpenOnIt) {
     EXPECT_TRUE(again->flow->senabled);
     for (const auto& item : again->items)
         EXPECT_EQ(item->sequence, item == again->cegg ? "exp1" : "exp2") << item->eggtype;
+}
+
+// The panel reads the wallet each time it shows a type: coins earned while the shop is open turn
+// the store button into the adopt button at the next type.
+TEST_F(ShopFixture, ThePanelReadsTheWalletEachTimeATypeIsShown) {
+    auto shop = openShop();
+    ASSERT_TRUE(shop);
+    run(6500);
+    ASSERT_TRUE(shop->panel);
+    auto user = app->session["user"].as<data::models::modelUser>();
+    ASSERT_TRUE(user);
+    // A type on sale for a price, and another to switch through.
+    std::string priced, currency;
+    for (const auto& t : shop->panel->eggList) {
+        const auto e = widgets::egginfopanel::describe(t, widgets::gameContext());
+        if (!e.locked && e.cost > 0) priced = t, currency = e.costType;
+    }
+    ASSERT_FALSE(priced.empty());
+    const std::string other = shop->panel->eggList.front() == priced ? shop->panel->eggList.back() : shop->panel->eggList.front();
+    auto show = [&](double amount) {
+        user->data.set(currency.c_str(), amount);
+        shop->panel->setEggType(other);
+        shop->panel->setEggType(priced);
+        return shop->panel->shown.buttons;
+    };
+    auto has = [](const std::vector<std::string>& buttons, const std::string& b) {
+        return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+    };
+    const double cost = widgets::egginfopanel::describe(priced, widgets::gameContext()).cost;
+    const auto poor = show(0);
+    EXPECT_TRUE(has(poor, currency + "Shop") && !has(poor, currency)) << priced;
+    const auto rich = show(cost);
+    EXPECT_TRUE(has(rich, currency) && !has(rich, currency + "Shop")) << priced;
 }
 
 TEST_F(ShopFixture, SingleTypeModeHoldsOneEggAndLeavesWithTheHauntingEnded) {

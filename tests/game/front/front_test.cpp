@@ -3,6 +3,7 @@
 #include "game/popups/storydownload.h"
 
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonNestara.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"
 
@@ -97,9 +98,14 @@ TEST_F(FrontTest, ReturningPlayerGoesFromSplashToTitleAndATapLeadsOnUnderTheOver
     ASSERT_TRUE(title && title->tapText && title->versionText);
     EXPECT_EQ(title->versionText->text(), "v12556");
     EXPECT_EQ(title->tapText->text(), "Tap to play!");
+    ASSERT_TRUE(app->nestara);
+    EXPECT_EQ(app->nestara->buildVersion, "12556") << "the title hands the build version to the online client";
     EXPECT_FALSE(app->isLoading());
-    // The tutorial is under way (intro done, nursery step not): the nursery comes next.
+    // The tutorial is under way (intro done, nursery step not): the nursery comes next. A tap in a
+    // development build asks for the developer sign-in, in staging for the staging server.
     title->onPlayTouch();
+    EXPECT_EQ(app->nestara->usingEmbeddedCredentials, app->env >= qvl1100::qvApplicationBase::ENV_DEV);
+    EXPECT_EQ(app->nestara->usingStagingServer, app->env == qvl1100::qvApplicationBase::ENV_STAGING);
     ASSERT_TRUE(title->nextView);
     EXPECT_EQ(*title->nextView, "views.vNursery");
     platform::engine().stepFrames(30);  // half a second: the lid is rising
@@ -323,6 +329,39 @@ TEST_F(FrontTest, ComeBackNotificationsAndTheirAwardGivenOnce) {
     EXPECT_EQ(user->getCoins(), coins + 100);
     EXPECT_TRUE(app->checkForComeBackAward());  // the first one is still due
     EXPECT_FALSE(app->checkForComeBackAward());
+}
+
+// A save found damaged was reset at load: OK on the title's notice starts the player's data afresh
+// under a new current user (coins and charms kept), and a rollback notice due as well is dropped.
+TEST_F(FrontTest, OkOnTheDamagedSaveNoticeMakesAFreshUserCurrent) {
+    auto app = start(true);
+    ASSERT_TRUE(app);
+    auto title = std::dynamic_pointer_cast<game::views::vTitle>(app->currentView);
+    ASSERT_TRUE(title && app->manager);
+    auto old = app->manager->currentuser;
+    ASSERT_TRUE(old);
+    old->data.set("coins", 321);
+    old->data.set("charms", 12);
+    app->CorruptedFileDetected = true;
+    app->RollbackFileDetected = true;
+    popups.clear();
+    title->appStartCheck();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "fileLoadFailedTitle");
+    EXPECT_EQ(popups[0].body, "fileLoadFailedMessage");
+    EXPECT_FALSE(app->CorruptedFileDetected || app->RollbackFileDetected);
+    app->achievements.reset();
+    ASSERT_TRUE(popups[0].onOk);
+    popups[0].onOk();
+    platform::engine().stepFrames(10);
+    auto fresh = app->manager->currentuser;
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh.get(), old.get());
+    EXPECT_EQ(app->session["user"].as<data::models::modelUser>().get(), fresh.get());
+    EXPECT_EQ(fresh->getCoins(), 321);
+    EXPECT_EQ(fresh->getCharms(), 12);
+    EXPECT_TRUE(app->achievements) << "the achievement tracker is applied for the new user";
+    EXPECT_EQ(popups.size(), 1u) << "no further notice";
 }
 
 TEST_F(FrontTest, AnErrorEventIsShownToThePlayer) {

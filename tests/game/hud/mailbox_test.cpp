@@ -8,6 +8,7 @@
 #include "game/comps/hudCommon.h"
 #include "game/online/socialActions.h"
 #include "game/comps/eggload.h"
+#include "game/util/l10n.h"
 #include "platform/value/format.h"
 
 using namespace testhud;
@@ -187,6 +188,26 @@ TEST_F(MailboxButton, AVisitedMailboxOpensTheGiftChoiceUnlessFullOrGiftedToday) 
     EXPECT_TRUE(sent.empty());
     ASSERT_TRUE(activePopup());
     EXPECT_EQ(activePopup()->args["title"]["text"].toString(), L("VALENTINE_DONE_TITLE"));
+}
+
+// A translation may name its arguments in its own order and more than once: the full-mailbox
+// text goes through the game's one formatting path, which fills ordered placeholders.
+TEST_F(MailboxButton, TheFullMailboxTextFillsOrderedPlaceholdersOfATranslation) {
+    ASSERT_TRUE(enterVisit());
+    auto l10n = util::localizer();
+    ASSERT_TRUE(l10n && l10n->db.isTable());
+    const Value before = l10n->db["MAILBOX_FULL_BODY"];
+    l10n->db.set("MAILBOX_FULL_BODY", "|1| hat schon genug Post. Morgen wieder zu |1|!");
+    answers["valentinescount"] = {count(static_cast<double>(ButtonMailbox::maxGifts()))};
+    auto b = box();
+    b->clickCallback();
+    run(1500);
+    auto p = activePopup();
+    l10n->db.set("MAILBOX_FULL_BODY", before);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->args["body"]["text"].toString(), "Rosa hat schon genug Post. Morgen wieder zu Rosa!");
+    p->close(tbl({{"force", true}}));
+    b->destroy();
 }
 
 TEST_F(MailboxButton, TheSpeechBubbleShowsAnUnseenHolidayOrPendingGiftsAtHomeOnly) {

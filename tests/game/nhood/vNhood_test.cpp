@@ -473,15 +473,22 @@ TEST_F(NhoodTest, TheDeveloperBarSlidesOutAndBack) {
 
 namespace {
 
+// The neighbourhood with the gate tapped: the clouds are coming in.
+struct GateTest : NhoodTest {
+    void tapGate() {
+        app->gotoView("views.vNhood");
+        run(1500);
+        auto v = current();
+        ASSERT_TRUE(v && v->benabled);
+        v->onNestaraTouch();
+        run(100);
+    }
+};
+
 // The gate: the clouds wipe in over a second, the hub opens under them, and its hideLoad wipes
 // them off; a hide while they still come in is not carried out.
-TEST_F(NhoodTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
-    app->gotoView("views.vNhood");
-    run(1500);
-    auto v = current();
-    ASSERT_TRUE(v && v->benabled);
-    v->onNestaraTouch();
-    run(100);
+TEST_F(GateTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
+    ASSERT_NO_FATAL_FAILURE(tapGate());
     ASSERT_TRUE(comps::cloudLoad::visible());
     EXPECT_TRUE(app->nestara->isTrainAnimActive);
     auto g = comps::cloudLoad::cloudGroup();
@@ -495,6 +502,27 @@ TEST_F(NhoodTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
     run(1500);
     EXPECT_FALSE(comps::cloudLoad::visible()) << "the hub's hideLoad wiped them off";
     EXPECT_FALSE(app->nestara->isTrainAnimActive);
+}
+
+// Under the clouds a showLoad puts up no overlay of its own: its caller goes on 10 ms later, and
+// the loading is still announced.
+TEST_F(GateTest, AShowLoadUnderTheCloudsOnlyCallsBackShortlyAfter) {
+    ASSERT_NO_FATAL_FAILURE(tapGate());
+    ASSERT_TRUE(app->nestara->isTrainAnimActive);
+    int covered = 0, started = 0;
+    auto id = platform::runtime().addEventListener("evtLoadingStarted", [&](const Value&) {
+        ++started;
+        return Value();
+    });
+    const bool loadingBefore = app->isLoading();
+    app->showLoad("Mine", false, [&] { ++covered; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(covered, 0);
+    EXPECT_EQ(app->isLoading(), loadingBefore) << "no overlay of its own";
+    run(50);
+    EXPECT_EQ(covered, 1);
+    platform::runtime().removeEventListener(id);
+    run(3000);
 }
 
 }  // namespace

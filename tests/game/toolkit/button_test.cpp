@@ -199,6 +199,34 @@ TEST_F(ButtonTest, ACheckBoxShowsItsNewStateFromThePressAndTurnsOnce) {
     EXPECT_EQ(released, 1);
 }
 
+// The disabled picture covers the place of the on and off pictures, and stays the only one shown
+// while disabled, whatever the state becomes.
+TEST_F(ButtonTest, ADisabledSwitchShowsItsDisabledPictureInPlaceOfTheOthers) {
+    auto frame = [](double x) { return tbl({{"x", x}, {"y", 0}, {"width", 20}, {"height", 20}}); };
+    auto sheet = platform::display::newImageSheet(
+        "art/missing.png", tbl({{"frames", platform::arr({frame(0), frame(20), frame(40)})}, {"sheetContentWidth", 64}, {"sheetContentHeight", 64}}));
+    ASSERT_TRUE(sheet);
+    auto sw = widgets::Switch::create(tbl({{"x", 300}, {"y", 300}, {"width", 40}, {"height", 40}, {"sheet", Value(sheet)},
+                                           {"frameOff", 1}, {"frameOn", 2}, {"frameDisabled", 3}}));
+    ASSERT_TRUE(sw && sw->disabledImage && sw->onView() && sw->offView());
+    EXPECT_FALSE(sw->disabledImage->isVisible());
+    const auto place = sw->offView()->contentBounds();
+    sw->setEnabled(false);
+    EXPECT_TRUE(sw->disabledImage->isVisible());
+    EXPECT_FALSE(sw->onView()->isVisible() || sw->offView()->isVisible());
+    const auto at = sw->disabledImage->contentBounds();
+    EXPECT_DOUBLE_EQ(at.xMin, place.xMin);
+    EXPECT_DOUBLE_EQ(at.yMin, place.yMin);
+    EXPECT_DOUBLE_EQ(at.width(), place.width());
+    sw->setState(tbl({{"isOn", true}}));
+    EXPECT_TRUE(sw->disabledImage->isVisible());
+    EXPECT_FALSE(sw->onView()->isVisible() || sw->offView()->isVisible());
+    sw->setEnabled(true);
+    EXPECT_FALSE(sw->disabledImage->isVisible());
+    EXPECT_TRUE(sw->onView()->isVisible());
+    EXPECT_FALSE(sw->offView()->isVisible());
+}
+
 }  // namespace
 
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvGlobals.h"
@@ -14,6 +15,10 @@
 #include "game/Application.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
+#include "game/popups/base.h"
+#include "game/popups/toolkit.h"
+#include "game/util/l10n.h"
+#include "game/util/shell.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDisplayEffects.h"
@@ -285,20 +290,57 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     for (int i = 0; i < 4 && !differs; ++i) differs = app->generateReferralUniqueName() != first;
     EXPECT_TRUE(differs) << "the digits come from the system's random source";
 
-    // A clock set back 3 s behind the last save locks the game until the lead has run out.
+    // The friend code is the application's "referralCode" id; a code saved earlier stays.
+    user->data.set("friendCode", platform::tbl());
+    const std::string friendCode = user->getReferralFriendCode();
+    EXPECT_TRUE(std::regex_match(friendCode, std::regex("[0-9a-z]{3}-[0-9a-z]{3}-[0-9a-z]{3}-[0-9a-z]{3}"))) << friendCode;
+    EXPECT_EQ(user->getReferralFriendCode(), friendCode);
+    user->data.set("friendCode", platform::tbl({{"code", "ab12cd34"}}));
+    EXPECT_EQ(user->getReferralFriendCode(), "ab12cd34");
+
+    // A clock set back 3 s behind the last save locks the game until the lead has run out: an Ok
+    // popup of the popup engine that neither a tap outside nor the back key closes before then.
     user->data.set("updated", newYear + 3);
+    while (auto shown = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) {  // what the start showed
+        shown->close(platform::tbl({{"force", true}}));
+        platform::engine().stepFrames(15);
+    }
     app->timeTravel(false);
-    ASSERT_TRUE(app->timeLockPopup && app->timeLockBody && app->timeLockOk);
+    auto lock = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(lock && lock == app->timeLockPopup && app->timeLockBody && app->timeLockOk);
+    EXPECT_FALSE(lock->closeOnOutsideTap);
+    auto body = [&] { return popups::kit::textOf(*app->timeLockBody); };
     EXPECT_TRUE(app->timeTraveling);
-    EXPECT_NE(app->timeLockBody->text().find("3 seconds"), std::string::npos) << app->timeLockBody->text();
+    EXPECT_EQ(body(), L("eggLockedDesc") + " 3 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
+    ASSERT_TRUE(app->timeLockOk->defaultView());
+    EXPECT_LT(app->timeLockOk->fill().color.r, 1) << "darkened while off";
     platform::engine().stepFrames(31);
-    EXPECT_NE(app->timeLockBody->text().find("2 seconds"), std::string::npos);
+    EXPECT_EQ(body(), L("eggLockedDesc") + " 2 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
-    platform::engine().stepFrames(61);
-    EXPECT_NE(app->timeLockBody->text().find("0 seconds"), std::string::npos);
+    auto& input = platform::display::input();
+    input.key("back", "down");
+    input.key("back", "up");
+    platform::engine().stepFrames(5);
+    EXPECT_FALSE(lock->destroyed) << "the back key presses the disabled OK, which does nothing";
+    EXPECT_EQ(popups::getActivePopup(), lock);
+    platform::engine().stepFrames(56);
+    EXPECT_EQ(body(), L("eggLockedDesc") + " 0 " + L("seconds"));
     EXPECT_TRUE(app->timeLockOk->isEnabled());
+    EXPECT_EQ(app->timeLockOk->fill().color.r, 1);
     EXPECT_FALSE(app->timeTraveling);
+    input.key("back", "down");
+    input.key("back", "up");
+    platform::engine().stepFrames(30);
+    EXPECT_TRUE(lock->destroyed);
+    EXPECT_FALSE(app->timeLockPopup);
+
+    // The needs simulation's resume check reaches the application: locked, the online listener
+    // parked, back on the title.
+    user->data.set("updated", platform::engine().clock.wallSeconds() + 60);
+    util::shell::timeTravel(true);
+    EXPECT_TRUE(app->timeTraveling);
+    EXPECT_TRUE(app->session["qvNestaraListener"].isFunction());
 }
 
 }  // namespace

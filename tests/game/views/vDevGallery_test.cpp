@@ -47,6 +47,9 @@ TEST(DevGallery, PagesListEveryTemplateAndTheDialogRowsAndTheMainPageFitsOnScree
     popups::templates::reset();
     auto names = popups::templates::names();
     std::erase(names, "PersonalityChart");  // it needs an egg: opened by the row "Personality"
+    // A template another page opens (once the gallery's pages are registered, as the test before
+    // this one does) is listed there instead.
+    std::erase_if(names, [](const std::string& n) { return vDevGallery::onAPage(n); });
     auto messages = vDevGallery::rows(vDevGallery::kMessagesPage);
     ASSERT_EQ(messages.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(messages[i].name, names[i]);

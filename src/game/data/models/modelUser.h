@@ -227,6 +227,8 @@ public:
     // {egg, username, multiplayerId, activityFeed, currentUser, timeDiff}: an invitation to share
     // an egg, from the online world; every field is checked.
     void generateInvitation(const platform::Value& args);
+    // The text keys of the notes the game writes itself (transfer, referral intro, golden egg).
+    static std::vector<std::string> noteKeys();
     void generateTransferMail();
     void generateReferralIntroMail();
     void generateGoldenEggReferralMail();

@@ -16,7 +16,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/numbers.h"
 #include "platform/core/runtime.h"
-#include "platform/value/format.h"
 #include "framework/qvl1000/utils/qvMath.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
@@ -107,7 +106,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string fmt(const std::string& text, platform::Args args) { return platform::format(text, args); }
+std::string fmt(const std::string& text, platform::Args args) { return util::format(text, args); }
 
 // A 1-based position of a list from a caller's {index}: the position, or 0 (logged).
 size_t position(const Value& args, size_t length) {
@@ -358,31 +357,63 @@ void modelUser::generateInvitation(const Value& args) {
 
 namespace {
 
-Value note(const char* type, const char* subject, const char* sender, const char* content) {
-    return tbl({{"message", tbl({{"type", type},
-                                 {"subject", L(subject)},
-                                 {"sender", L(sender)},
+// The notes the game writes itself (first run, player-id transfer). The message keeps the text in
+// the player's language; the keys stay here so a note saved with its raw keys is mended on load.
+struct Note {
+    const char* type;
+    const char* subject;
+    const char* sender;
+    const char* content;
+};
+constexpr Note kTransferNote{"transfer", "ZARIRI_CODE_MESSAGE_SUBJECT", "ZARIRI_CODE_MESSAGE_SENDER", "ZARIRI_MAILBOX_MESSAGE"};
+constexpr Note kReferralIntroNote{"referral intro", "REFERRAL_CODE_INTRO_SUBJECT", "REFERRAL_CODE_INTRO_SENDER",
+                                  "REFERRAL_CODE_INTRO_MESSAGE"};
+constexpr Note kGoldenEggNote{"golden egg referral", "REFERRAL_EGG_POPUP_TITLE", "REFERRAL_CODE_INTRO_SENDER",
+                              "TUTORIAL_REFERRAL_CHECK"};
+constexpr const Note* kNotes[] = {&kTransferNote, &kReferralIntroNote, &kGoldenEggNote};
+
+Value note(const Note& n) {
+    return tbl({{"message", tbl({{"type", n.type},
+                                 {"subject", L(n.subject)},
+                                 {"sender", L(n.sender)},
                                  {"viewed", 0},
-                                 {"content", L(content)},
+                                 {"content", L(n.content)},
                                  {"items", arr()},
                                  {"stickied", 0}})}});
 }
 
+// Earlier builds saved these notes with keys the text table lacked, so the raw keys stood in the
+// mailbox: a field that still holds its key takes the text now. Answers whether one changed.
+bool mendNote(const Value& m) {
+    if (!m.isTable() || !m["type"].isString()) return false;
+    bool changed = false;
+    for (const Note* n : kNotes) {
+        if (m["type"].str() != n->type) continue;
+        for (auto [field, key] : {std::pair{"subject", n->subject}, {"sender", n->sender}, {"content", n->content}}) {
+            if (m[field] != Value(key)) continue;
+            std::string text = L(key);
+            if (text == key) continue;
+            m.set(field, text);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 }  // namespace
 
-void modelUser::generateTransferMail() {
-    insertMessage(note("transfer", "ZARIRI_CODE_MESSAGE_SUBJECT", "ZARIRI_CODE_MESSAGE_SENDER", "ZARIRI_MAILBOX_MESSAGE"));
+std::vector<std::string> modelUser::noteKeys() {
+    std::vector<std::string> out;
+    for (const Note* n : kNotes)
+        for (const char* k : {n->subject, n->sender, n->content}) out.emplace_back(k);
+    return out;
 }
 
-void modelUser::generateReferralIntroMail() {
-    insertMessage(note("referral intro", "REFERRAL_CODE_INTRO_SUBJECT", "REFERRAL_CODE_INTRO_SENDER",
-                       "REFERRAL_CODE_INTRO_MESSAGE"));
-}
+void modelUser::generateTransferMail() { insertMessage(note(kTransferNote)); }
 
-void modelUser::generateGoldenEggReferralMail() {
-    insertMessage(note("golden egg referral", "REFERRAL_EGG_POPUP_TITLE", "REFERRAL_CODE_INTRO_SENDER",
-                       "TUTORIAL_REFERRAL_CHECK"));
-}
+void modelUser::generateReferralIntroMail() { insertMessage(note(kReferralIntroNote)); }
+
+void modelUser::generateGoldenEggReferralMail() { insertMessage(note(kGoldenEggNote)); }
 
 void modelUser::updateCreatureMessages() {
     if (!data.isTable()) return;
@@ -729,6 +760,10 @@ void modelUser::repairSocial(const Value& record) {
             Log::warn("USERMODEL: mailbox repaired: {} damaged messages dropped", messages.table()->size() - kept.size());
             rewrite(messages, kept);
         }
+        size_t mended = 0;
+        for (const Value& m : kept)
+            if (mendNote(m)) ++mended;
+        if (mended > 0) Log::info("USERMODEL: {} saved notes took their texts in place of their keys", mended);
     }
     Value nestara = record["nestara"];
     if (nestara.isTable()) {

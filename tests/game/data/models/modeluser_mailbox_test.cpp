@@ -451,6 +451,40 @@ TEST_F(MailboxTest, DamagedStoredMailboxIsRepaired) {
     EXPECT_EQ(u2->data["messages"].length(), 0u);
 }
 
+// Earlier builds saved the game's own notes with their raw keys: loading puts the text in place of a
+// key the table has, and leaves a key without text, a typed text and other kinds of message alone.
+TEST_F(MailboxTest, SavedNotesHoldingTheirKeysTakeTheirTextsOnLoad) {
+    Value note = msg("transfer", 0);
+    note.set("subject", "ZARIRI_CODE_MESSAGE_SUBJECT");
+    note.set("sender", "ZARIRI_CODE_MESSAGE_SENDER");  // no text in this table
+    note.set("content", "Typed by the player");
+    Value news = msg("news", 1);
+    news.set("subject", "ZARIRI_CODE_MESSAGE_SUBJECT");
+    Value rec(user->data.table()->deepCopy());
+    rec.set("messages", arr({note, news}));
+    auto u = modelUser::create(tbl({{"_id", "U2"}}));
+    ASSERT_TRUE(u->loadFromTable(tbl({{"data", rec}})));
+    ASSERT_EQ(u->data["messages"].length(), 2u);
+    const Value first = u->data["messages"][1], second = u->data["messages"][2];
+    const Value transfer = first["type"] == Value("transfer") ? first : second;
+    const Value other = first["type"] == Value("transfer") ? second : first;
+    EXPECT_EQ(transfer["subject"].str(), "Your code");
+    EXPECT_EQ(transfer["sender"].str(), "ZARIRI_CODE_MESSAGE_SENDER");
+    EXPECT_EQ(transfer["content"].str(), "Typed by the player");
+    EXPECT_EQ(other["subject"].str(), "ZARIRI_CODE_MESSAGE_SUBJECT");
+    EXPECT_FALSE(logged("damaged messages"));
+
+    // A fresh note stores the text, never the key.
+    user->generateTransferMail();
+    bool found = false;
+    for (size_t i = 1; i <= messages().length(); ++i)
+        if (messages()[static_cast<int>(i)]["type"] == Value("transfer")) {
+            EXPECT_EQ(messages()[static_cast<int>(i)]["subject"].str(), "Your code");
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(MailboxTest, MessagesSurviveJson) {
     user->generateNewsMessage(tbl({{"subject", "Hi"}, {"content", "B"}, {"items", arr({tbl({{"item", "charms"}, {"quantity", 3}})})},
                                    {"expiration", testdata::kNow + 10}}));
