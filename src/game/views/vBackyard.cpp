@@ -788,7 +788,7 @@ void vBackyard::showFountainBubble(const Value& pressed) {
     // Its left edge edgeBuffer from the screen's left edge, but never left of the fountain.
     const double w = fountainInfo->bg->contentWidth();
     const auto at = fountain->localToContent(0, 0);
-    const double left = std::max(AS().screen.left + bnum("edgeBuffer", 8), at.x);
+    const double left = std::max(AS().screen.left + number("edgeBuffer", 8), at.x);
     const auto p = cui->contentToLocal(left + w / 2, fountainBubble->localToContent(0, 0).y);
     fountainBubble->setX(p.x);
     fountainInfo->cancelFadeOut();
