@@ -59,6 +59,10 @@ const std::vector<Application::ViewTier>& Application::viewTiers() {
     return tiers;
 }
 
+namespace {
+const Application::ViewTier kNoCollapse{Application::TIER_BACK, {}};
+}  // namespace
+
 const Application::ViewTier* Application::findTier(const std::string& module) {
     const std::string name = shortModule(module);
     for (const auto& tier : viewTiers())
@@ -149,6 +153,9 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
 
     if (!notedPrevious && !args["noCollapse"].truthy()) {
         const ViewTier* group = findTier(name);
+        // A developer view has no tier: entered without collapse, it is returned to the same way
+        // (the return through the history carries the back request's options, not its own).
+        if (!group && nohistory) group = &kNoCollapse;
         if (!group) {
             error(Value("ERROR: No tier information found for {}"), {Value(shortModule(name))});
             return;

@@ -357,7 +357,7 @@ def pictures():
     for v in (1, 2, 3):
         picture("minigames/space_egg/bg_%d" % v, SP, big, {"k": 13, "v": v}, jpeg=True)
     for game, (fill, dark, icon) in GAME_BUTTONS.items():
-        picture("global_assets/buttons/btn_game_" + game, "svg/ui/button.svg", (150, 150),
+        picture("global_assets/buttons/btn_game_" + game, "svg/ui/button.svg", (120, 120),
                 {"btnfill": fill, "btndark": dark, "round": 1, "icon": icon, "iconscale": 0.62})
 
 

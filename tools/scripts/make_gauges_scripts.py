@@ -70,7 +70,7 @@ finish("care_gauges_fulfil.json", fulfil)
 
 # A food request's bubble tapped in the playroom opens the kitchen on the food tab; then a full
 # stage's grow button grows the egg.
-GROW = (708, 300)  # the funnel's grow button, above the meters' icons
+GROW = (240, 460)  # the hatch meter low at the egg's left, showing its grow arrow
 requests = start("Food request in the playroom") + [shot("req_0_playroom.png")]
 requests += tap(580, 290, 1500) + [shot("req_1_kitchen.png")]
 requests += [{"key": "f9"}, {"wait": 800}, {"tap-text": "Gauges >"}, {"wait": 800}, {"tap-text": "Full growth stage"},

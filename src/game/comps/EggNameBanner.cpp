@@ -67,7 +67,8 @@ void EggNameBanner::refresh(const Value& o) {
     const std::string art = o["filename"].isString() ? o["filename"].str() : isShared ? kArtShared : kArtSingle;
     bannerImg = disp::newImage(bannerui, art);
     bannerImg->setPosition(0, 0);
-    double r = 0.392, g = 0.294, bl = 0.212;
+    // A deeper brown than the first one, which stood at 2.6:1 on the red ribbon.
+    double r = 0.28, g = 0.18, bl = 0.12;
     if (isShared) r = 0.453, g = 0.230, bl = 0.621;
     colorOf(o["fontcolor"].isNil() ? o["fontColor"] : o["fontcolor"], r, g, bl);
     const double size = o["fontsize"].toNumber(o["fontSize"].toNumber(DEFAULT_FONT_SIZE));

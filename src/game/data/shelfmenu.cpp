@@ -577,7 +577,8 @@ Value buildDefault() {
                   {"text", std::string("v").append(std::to_string(game::config::kVersion))},
                   {"font", "Andes"},
                   {"fontSize", 17},
-                  {"fontColor", arr({197.0 / 255, 166.0 / 255, 209.0 / 255})}}));
+                  // A deeper lilac than the first (197, 166, 209), which stood at 2:1 on the shelf's cream.
+                  {"fontColor", arr({120.0 / 255, 90.0 / 255, 140.0 / 255})}}));
     return d;
 }
 

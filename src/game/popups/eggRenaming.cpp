@@ -116,9 +116,9 @@ void EggRenaming::build(const Value& args) {
     auto& as = AS();
     openY_ = args["y"].isNumber() ? args["y"].toNumber() : defaultY();
     std::weak_ptr<EggRenaming> weak = std::static_pointer_cast<EggRenaming>(shared_from_this());
+    // Dimmed like the other popups: undimmed, the pen's info bubble showed cut off under it.
     Value call = tbl({{"y", openY_},
                       {"x", as.w50},
-                      {"nobg", true},
                       {"transition", args["transitionType"].isString() ? args["transitionType"] : Value("fadeIn")}});
     if (args["closeOnOutsideTap"].isBool()) call.set("closeOnOutsideTap", args["closeOnOutsideTap"]);
     if (args["title"].isTable()) call.set("title", args["title"]);
@@ -310,7 +310,8 @@ std::shared_ptr<EggNaming> EggNaming::create(const Value& args) {
     n->actor = args["actor"].as<comps::zaririactor>();
     std::weak_ptr<EggNaming> weak = n;
     auto& as = AS();
-    Value call = tbl({{"x", as.w50}, {"y", as.content.height / 4}, {"nobg", true}, {"closeOnOutsideTap", false}});
+    // Dimmed like the other popups: undimmed, the pen's info bubble showed cut off under it.
+    Value call = tbl({{"x", as.w50}, {"y", as.content.height / 4}, {"closeOnOutsideTap", false}});
     call.set("onFinishOpen", platform::fn([weak](const platform::Args&) -> Value {
         if (auto r = weak.lock(); r && r->field) {
             r->field->setPlaceholder(L("RENAME_EGG_PLACEHOLDER"));

@@ -19,6 +19,7 @@
 #include "game/comps/superNav.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/db/DBTypes.h"
+#include "game/comps/EggNameBanner.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -285,6 +286,13 @@ void vGame::makeTouchMicrogames() {
         }));
     };
     listen("evtInventoryOpened", [](vGame& s, const Value& e) { s.evtInventoryOpened(e); });
+    // The open shelf and the wallet it brings would lie over the name banner: it steps aside.
+    listen("evtInventoryOpened", [](vGame& s, const Value&) {
+        if (s.banner && s.banner->ui) s.banner->ui->setVisible(false);
+    });
+    listen("evtInventoryClosed", [](vGame& s, const Value&) {
+        if (s.banner && s.banner->ui) s.banner->ui->setVisible(true);
+    });
     listen("drag", [](vGame& s, const Value& e) { s.onDragOut(e); });
     listen("evtItemUsed", [](vGame& s, const Value& e) { s.incrementItemUsage(e); });
     // Coins in flight are the player's before the game is saved away.

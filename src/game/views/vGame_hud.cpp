@@ -117,9 +117,10 @@ std::shared_ptr<CareHud> buildCareHud(vGame& s) {
             }
         }
     } else if (s.egg && !s.tutorialActive) {
-        // A fixed anchor until the growth meter places the button beside itself.
+        // A fixed anchor until the growth meter places the button beside itself: right of the
+        // shelf's tabs and below the name banner, clear of both and of the egg.
         h->instaHatch = comps::ButtonInstaHatch::create(
-            tbl({{"parent", obj(s.hud)}, {"egg", Value(s.egg)}, {"x", as.screen.left + eb + 60}, {"y", as.screen.top + eb + 150}}));
+            tbl({{"parent", obj(s.hud)}, {"egg", Value(s.egg)}, {"x", as.screen.left + eb + 140}, {"y", as.screen.top + eb + 170}}));
     }
     // Made once the whole tutorial is done: the mailbox is not the tutorial's to show.
     auto user = data::models::sessionUser();

@@ -7,11 +7,12 @@ namespace game::views {
 
 void vGame::showHatchMeter() {
     if (!egg || !hud) return;
-    // Beside the egg's upper right, clear of its face and, with its grow button (130 wide) shown,
-    // of the care funnel's meters (from oax + 236).
+    // Low at the egg's left, clear of it even at its last stage: the upper right is the thought
+    // bubble's and beyond it the care funnel's meters and grow button stand; the upper left has
+    // the insta-hatch button.
     hatchMeter = comps::meterHatch::create(platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(hud))},
-                                                           {"x", oax + 165},
-                                                           {"y", oay - 250},
+                                                           {"x", oax - 240},
+                                                           {"y", oay - 75},
                                                            {"ingame", true}}));
     hatchMeter->setEgg(egg);
     hatchMeter->show();

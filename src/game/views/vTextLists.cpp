@@ -1,5 +1,7 @@
 #include "game/views/vTextLists.h"
 
+#include <algorithm>
+
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -83,6 +85,14 @@ void vUsersListBase::init(const Value& options) {
     const auto& as = AS();
     auto bg = platform::display::newImage(g, "art/global_assets/misc_panels/bg_wood.png");
     bg->setPosition(as.content.centerX, (as.content.height - 80) / 2);
+    // A sheet of paper on the board under the text: dark text on the bare wood read at barely 3:1.
+    const double sheetW = AS().width * 0.8 + 48, sheetTop = as.screen.top + 90;
+    // Its foot runs past the screen's edge, as the list scrolls out under it.
+    const double sheetFoot = as.screen.bottom + 24;
+    auto sheet = platform::display::newRoundedRect(g, as.content.centerX, (sheetTop + sheetFoot) / 2, sheetW,
+                                                   sheetFoot - sheetTop, 18);
+    sheet->setFillColor(0.99, 0.96, 0.88, 0.94);
+    sheet->name = "paper";
     bboard = platform::display::newGroup(g);
     Value title = options.get("viewTitle");
     bannerSprite = comps::Banner::create(tbl({{"text", title.isString() ? title.str() : ""},
@@ -190,8 +200,13 @@ void vCredits::init(const Value& options) {
     for (const std::string& line : splitLines(readResource("credits.txt"))) {
         auto row = parseCreditsLine(line);
         if (!row) continue;
-        double h = row->heading ? 60 : 48;
-        auto t = textBox(content, row->text, y, h, font(row->heading ? "AndesExtraBold" : "Andes"), row->heading ? 48 : 32);
+        // At least a line's height, and as many lines as the row wraps to (a long row lost its end).
+        const std::string face = font(row->heading ? "AndesExtraBold" : "Andes");
+        const double size = row->heading ? 48 : 32;
+        auto probe = textBox(content, row->text, 0, 0, face, size);
+        const double h = std::max(row->heading ? 60.0 : 48.0, probe->contentHeight());
+        probe->removeSelf();
+        auto t = textBox(content, row->text, y, h, face, size);
         t->setFillColor(0.192, 0.184, 0.459);
         y += h;
     }

@@ -1,6 +1,8 @@
 #include "platform/display/dump.h"
 
 #include "platform/display/display.h"
+#include "platform/display/textobject.h"
+#include "platform/text/text.h"
 #include "platform/value/json.h"
 
 namespace platform::display {
@@ -19,7 +21,19 @@ Value describeTree(const DisplayObject& o) {
         t.set("sequence", s.sequence());
         t.set("frame", s.frame());
     } else if (o.type() == DisplayType::Text || o.type() == DisplayType::EmbossedText) {
-        t.set("text", static_cast<const TextObject&>(o).text());
+        const auto& txt = static_cast<const TextObject&>(o);
+        t.set("text", txt.text());
+        t.set("fontSize", txt.size());
+        if (o.fill().kind == Paint::Kind::Color) t.set("color", colorToValue(o.fill().color));
+        if (txt.boxWidth() > 0 || txt.boxHeight() > 0)
+            t.set("box", arr({txt.boxWidth(), txt.boxHeight()}));
+        // Lines the box had no room for: the text as laid out without a height keeps more.
+        if (txt.boxHeight() > 0 &&
+            text::layout(txt.text(), txt.font(), txt.size(), txt.boxWidth()).lines.size() > txt.layout().lines.size())
+            t.set("cut", true);
+    } else if (o.fill().kind == Paint::Kind::Color && !o.isGroup()) {
+        // A shape's colour: its alpha tells a dimming layer from a solid one.
+        t.set("fill", colorToValue(o.fill().color));
     }
     t.set("x", o.x());
     t.set("y", o.y());
@@ -30,6 +44,10 @@ Value describeTree(const DisplayObject& o) {
     if (o.yScale() != 1) t.set("yScale", o.yScale());
     t.set("alpha", o.alpha());
     t.set("isVisible", o.isVisible());
+    // What a checker of a screen needs: where the object lands on the content, and whether it
+    // takes touches of its own.
+    if (const Bounds b = o.contentBounds(); !b.empty()) t.set("bounds", arr({b.xMin, b.yMin, b.xMax, b.yMax}));
+    if (o.hasEventListener("touch") || o.hasEventListener("tap")) t.set("touchable", true);
     if (o.isGroup()) {
         auto kids = Table::make();
         for (const auto& c : static_cast<const Group&>(o).children()) kids->append(describeTree(*c));

@@ -42,9 +42,10 @@ inline void resetGame() {
     data::models::resetAppSession();
 }
 
-// A returning player's save in dir: every tutorial done, one egg in the first basket, some items,
-// saved by the game's own session writer.
-inline bool writeCareSave(const std::string& dir) {
+// A returning player's save in dir: every tutorial done, one egg in the first basket (or in
+// basket `basket`, the ones before it owned and empty), some items, saved by the game's own
+// session writer.
+inline bool writeCareSave(const std::string& dir, int basket = 1) {
     resetGame();
     platform::setDataDir(dir);
     platform::app::CommandLine cl;
@@ -54,13 +55,13 @@ inline bool writeCareSave(const std::string& dir) {
     if (ok) {
         auto u = app->manager->currentuser;
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
-        u->unlockBasket(1);  // the nursery shows an egg only in a basket the player owns
+        for (int b = 1; b <= basket; ++b) u->unlockBasket(b);  // the nursery shows an egg only in a basket the player owns
         platform::engine().start();
         platform::engine().stepFrames(10);
         auto house = data::models::sessionHouse();
         ok = house != nullptr;
         if (ok) {
-            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
                                     [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
             for (const char* id : {"fdtangelo", "fdcupcake"}) u->adjustItem(tbl({{"id", id}, {"count", 3}}));
             app->manager->saveAll(true);

@@ -59,6 +59,10 @@ TEST(TextListLines, EveryLineCountsAndEmptyLinesStay) {
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
+#include "platform/display/textobject.h"
+#include "platform/text/text.h"
+
+#include <functional>
 
 namespace {
 
@@ -72,14 +76,32 @@ TEST(TextListScreens, ScrollsAreExactlyAsTallAsTheirRows) {
     platform::engine().reset();
     platform::display::reset();
     AS().refresh();
-    double want = 0;
+    double least = 0;
     int rows = 0;
     for (const auto& line : splitLines(resource("credits.txt")))
-        if (auto row = parseCreditsLine(line)) want += row->heading ? 60 : 48, ++rows;
+        if (auto row = parseCreditsLine(line)) least += row->heading ? 60 : 48, ++rows;
     EXPECT_GT(rows, 5);
     auto credits = game::views::vCredits::create();
-    EXPECT_DOUBLE_EQ(credits->contentHeight, want);
     ASSERT_TRUE(credits->scrollView);
+    // Each row keeps every line it wraps to (a long one lost its end in a one-line box), and the
+    // scroll is the rows' boxes together.
+    double want = 0;
+    int texts = 0;
+    std::function<void(const platform::DisplayObject&)> walk = [&](const platform::DisplayObject& o) {
+        if (o.type() == platform::DisplayType::Text) {
+            const auto& t = static_cast<const platform::TextObject&>(o);
+            EXPECT_EQ(platform::text::layout(t.text(), t.font(), t.size(), t.boxWidth()).lines.size(), t.layout().lines.size())
+                << t.text();
+            want += t.boxHeight();
+            ++texts;
+        }
+        if (o.isGroup())
+            for (const auto& c : static_cast<const platform::Group&>(o).children()) walk(*c);
+    };
+    walk(*credits->scrollView->view());
+    EXPECT_EQ(texts, rows);
+    EXPECT_DOUBLE_EQ(credits->contentHeight, want);
+    EXPECT_GT(want, least) << "a row of the credits wraps";
     credits->destroy();
     auto eula = game::views::vEula::create();
     auto lines = splitLines(resource("eula_en.txt"));

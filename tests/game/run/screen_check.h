@@ -1,0 +1,290 @@
+#pragma once
+// The checks of one screen of the tour, over its tree dump and its screenshot: touchable objects
+// that overlap, texts cut by their box or the screen, visible objects wholly off the screen, texts
+// that do not stand out from what lies behind them, and pictures drawn as stand-ins.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/render/image_io.h"
+#include "platform/value/value.h"
+
+namespace hwtour {
+
+constexpr double kScreenW = 960, kScreenH = 640;
+constexpr double kMinContrast = 3.0;
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double w() const { return x1 - x0; }
+    double h() const { return y1 - y0; }
+    double area() const { return std::max(0.0, w()) * std::max(0.0, h()); }
+    bool contains(const Box& o, double slack = 0) const {
+        return o.x0 >= x0 - slack && o.y0 >= y0 - slack && o.x1 <= x1 + slack && o.y1 <= y1 + slack;
+    }
+    Box meet(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+};
+
+// One object of the dump as the checks see it.
+struct Node {
+    std::string label;  // name, else text, else image, else type
+    std::string name, text, image, type;
+    Box box;
+    bool hasBox = false, touchable = false, cut = false, missing = false;
+    double alpha = 1;  // with every ancestor's
+    bool hasColor = false;
+    double r = 0, g = 0, b = 0;
+    int order = 0;             // paint order
+    int parent = -1;           // index of the parent node
+    bool scrolled = false;     // inside a scroll view's content, judged by the view, not the screen
+    bool underCover = false;   // drawn below a later touch-swallowing cover
+    bool underDim = false;     // and that cover dims what it covers
+};
+
+struct Fault {
+    std::string kind;  // "overlap", "text-cut", "text-covered", "off-screen", "contrast", "stand-in"
+    std::string what;  // labels of the objects
+    std::string detail;
+};
+
+inline std::string labelOf(const platform::Value& n) {
+    for (const char* k : {"name", "text", "image"})
+        if (std::string s = n[k].toString(""); !s.empty()) return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+    return n["type"].toString("?");
+}
+
+inline void flatten(const platform::Value& n, int parent, double alpha, std::vector<Node>& out) {
+    if (!n.isTable() || !n["isVisible"].toBool(true)) return;
+    alpha *= n["alpha"].toNumber(1);
+    if (alpha <= 0.01) return;
+    Node d;
+    d.label = labelOf(n);
+    d.name = n["name"].toString("");
+    d.text = n["text"].toString("");
+    d.image = n["image"].toString("");
+    d.type = n["type"].toString("");
+    d.alpha = alpha;
+    d.parent = parent;
+    d.order = static_cast<int>(out.size());
+    // The name banner is read and tapped as a piece of the HUD even where it takes no touch.
+    d.touchable = n["touchable"].toBool(false) || d.name == "banner";
+    d.cut = n["cut"].toBool(false);
+    d.missing = n["missing"].toBool(false);
+    d.scrolled = d.name == "scrollContent" || (parent >= 0 && out[parent].scrolled);
+    if (platform::Value b = n["bounds"]; b.isTable() && b.length() == 4) {
+        d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
+        d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
+    }
+    // A shape painted with a see-through colour covers only that much.
+    if (platform::Value f = n["fill"]; f.isTable() && f.length() >= 4) d.alpha *= f[4].toNumber(1);
+    if (platform::Value c = n["color"]; c.isTable() && c.length() >= 3) {
+        d.hasColor = true;
+        d.r = c[1].toNumber(), d.g = c[2].toNumber(), d.b = c[3].toNumber();
+        if (c.length() >= 4) d.alpha *= c[4].toNumber(1);
+    }
+    const int me = static_cast<int>(out.size());
+    out.push_back(d);
+    platform::Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) flatten(kids[static_cast<int>(i)], me, alpha, out);
+}
+
+// A group covers what its visible parts cover, not the parked or hidden ones.
+inline void visibleBoxes(std::vector<Node>& nodes) {
+    std::vector<Box> seen(nodes.size());
+    std::vector<bool> any(nodes.size(), false);
+    for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+        Node& n = nodes[i];
+        if (n.type == "group") {
+            n.hasBox = any[i] && seen[i].w() > 0.5 && seen[i].h() > 0.5;
+            if (any[i]) n.box = seen[i];
+        }
+        if (!n.hasBox || n.parent < 0) continue;
+        const int p = n.parent;
+        seen[p] = any[p] ? Box{std::min(seen[p].x0, n.box.x0), std::min(seen[p].y0, n.box.y0), std::max(seen[p].x1, n.box.x1),
+                               std::max(seen[p].y1, n.box.y1)}
+                         : n.box;
+        any[p] = true;
+    }
+}
+
+inline bool isAncestor(const std::vector<Node>& nodes, int a, int b) {
+    for (int p = nodes[b].parent; p >= 0; p = nodes[p].parent)
+        if (p == a) return true;
+    return false;
+}
+
+inline double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+inline double luminance(double r, double g, double b) {
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+inline double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+// The luminance most of a box's pixels share: behind a line of text, the ground it stands on.
+inline bool groundLuminance(const platform::render::Pixels& shot, const Box& b, const Node& text, double& out) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0))), y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+    const int x1 = std::min(shot.width, static_cast<int>(std::ceil(b.x1))), y1 = std::min(shot.height, static_cast<int>(std::ceil(b.y1)));
+    if (x1 - x0 < 2 || y1 - y0 < 2) return false;
+    constexpr int kBuckets = 48;
+    std::vector<int> count(kBuckets, 0);
+    std::vector<double> sum(kBuckets, 0);
+    int like = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            const uint8_t* p = shot.at(x, y);
+            // The glyphs' own pixels are not what they stand on, unless nearly all are like them:
+            // then the ground is the text's own colour.
+            if (std::abs(p[0] / 255.0 - text.r) < 0.1 && std::abs(p[1] / 255.0 - text.g) < 0.1 && std::abs(p[2] / 255.0 - text.b) < 0.1) {
+                ++like;
+                continue;
+            }
+            const double l = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+            const int k = std::min(kBuckets - 1, static_cast<int>(std::sqrt(l) * kBuckets));
+            ++count[k];
+            sum[k] += l;
+        }
+    const int best = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    if (like > 0.8 * all) {
+        out = luminance(text.r, text.g, text.b);
+        return true;
+    }
+    if (count[best] == 0) return false;
+    out = sum[best] / count[best];
+    return true;
+}
+
+inline std::string boxText(const Box& b) {
+    char s[96];
+    std::snprintf(s, sizeof s, "(%.0f,%.0f)-(%.0f,%.0f)", b.x0, b.y0, b.x1, b.y1);
+    return s;
+}
+
+// Every fault of one screen. shot may be empty (no contrast check then).
+inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
+    std::vector<Node> nodes;
+    flatten(tree, -1, 1, nodes);
+    visibleBoxes(nodes);
+    const Box screen{0, 0, kScreenW, kScreenH};
+    // A touchable object over most of the screen (a dialog's scrim, a popup's outside-tap catcher)
+    // takes what is painted before it out of reach.
+    int lastCover = -1, lastDim = -1;
+    // So does an open popup: the popup engine closes it on a tap outside it. Only one that dims
+    // the screen (a visible scrim) hides what lies below it from sight.
+    for (const auto& n : nodes) {
+        const bool big = n.hasBox && n.box.meet(screen).area() >= 0.6 * screen.area();
+        if (n.touchable && big) lastCover = n.order;
+        if (big && n.alpha < 0.95 && n.alpha > 0.05 && (n.type == "rect" || n.type == "image")) lastDim = n.order;
+        if (n.name == "gActivePopups" && n.order + 1 < static_cast<int>(nodes.size()) && nodes[n.order + 1].parent == n.order)
+            lastCover = n.order;
+    }
+    for (auto& n : nodes) n.underCover = n.order < lastCover, n.underDim = n.order < lastDim;
+
+    std::vector<Fault> faults;
+    std::vector<int> touch;
+    for (const auto& n : nodes)
+        if (n.touchable && n.hasBox && !n.underCover && n.box.meet(screen).area() > 0 &&
+            n.box.meet(screen).area() < 0.6 * screen.area())
+            touch.push_back(n.order);
+    for (size_t i = 0; i < touch.size(); ++i)
+        for (size_t j = i + 1; j < touch.size(); ++j) {
+            const Node &a = nodes[touch[i]], &b = nodes[touch[j]];
+            if (isAncestor(nodes, a.order, b.order) || isAncestor(nodes, b.order, a.order)) continue;
+            // Parts of one touchable object (the egg's eyes on its body) are that object.
+            bool oneObject = false;
+            for (int p = a.parent; p >= 0 && !oneObject; p = nodes[p].parent)
+                oneObject = nodes[p].touchable && nodes[p].box.meet(screen).area() < 0.6 * screen.area() &&
+                            isAncestor(nodes, p, b.order);
+            if (oneObject) continue;
+            // So do the buttons on such a drawer.
+            bool onDrawer = false;
+            for (int p = b.parent; p >= 0 && !onDrawer; p = nodes[p].parent)
+                onDrawer = nodes[p].touchable && nodes[p].hasBox && nodes[p].box.area() >= 4 * a.box.area() &&
+                           nodes[p].box.meet(a.box).area() > 0 && !isAncestor(nodes, p, a.order);
+            if (onDrawer) continue;
+            const Box m = a.box.meet(b.box);
+            // Edges that touch (a tab fixed to its shelf's rim) are not an overlap.
+            if (m.w() <= 6 || m.h() <= 6) continue;
+            // Where a later picture lies over the spot, the earlier object is out of sight there.
+            bool hidden = false;
+            for (size_t k = b.order + 1; k < nodes.size() && !hidden; ++k) {
+                const Node& o = nodes[k];
+                hidden = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") && o.hasBox && o.alpha >= 0.9 &&
+                         o.box.contains(m, 1) && !isAncestor(nodes, static_cast<int>(k), a.order) && o.order > a.order &&
+                         !isAncestor(nodes, b.order, static_cast<int>(k));
+            }
+            for (size_t k = a.order + 1; k < static_cast<size_t>(b.order) && !hidden; ++k) {
+                const Node& o = nodes[k];
+                hidden = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") && o.hasBox && o.alpha >= 0.9 &&
+                         o.box.contains(m, 1) && !isAncestor(nodes, a.order, static_cast<int>(k)) &&
+                         !isAncestor(nodes, static_cast<int>(k), a.order) && !isAncestor(nodes, b.order, static_cast<int>(k));
+            }
+            if (hidden) continue;
+            // A button standing on a panel that swallows touches is on it, not over another button.
+            if (a.box.contains(b.box, 1) && a.box.area() >= 4 * b.box.area()) continue;
+            // A drawer or panel at least four times the size slid over the scene hides what it
+            // covers; it does not compete with it.
+            if (b.box.area() >= 4 * a.box.area()) continue;
+            faults.push_back({"overlap", a.label + " / " + b.label, boxText(a.box) + " meets " + boxText(b.box)});
+        }
+    for (const auto& n : nodes) {
+        if (!n.hasBox || n.underCover) continue;
+        const bool isText = !n.text.empty();
+        if (n.box.meet(screen).area() <= 0 && !n.scrolled) {
+            // Named once, at the outermost object that is wholly off the screen.
+            const Node* p = n.parent >= 0 ? &nodes[n.parent] : nullptr;
+            while (p && !p->hasBox && p->parent >= 0) p = &nodes[p->parent];
+            // Content of a row wider than the screen (a scroller) waits to be scrolled to.
+            if (!p || !p->hasBox || (p->box.meet(screen).area() > 0 && screen.contains(p->box, 2)))
+                faults.push_back({"off-screen", n.label, boxText(n.box)});
+            continue;
+        }
+        if (isText && n.cut) faults.push_back({"text-cut", n.label, "lines left out of its box"});
+        if (n.box.meet(screen).area() <= 0) continue;
+        if (isText && !n.scrolled && !screen.contains(n.box, 1))
+            faults.push_back({"text-cut", n.label, boxText(n.box) + " runs off the screen"});
+        // A shadow or outline copy is judged with the text it carries.
+        bool copy = false;
+        for (size_t k = n.order + 1; k < nodes.size() && k <= static_cast<size_t>(n.order) + 12 && !copy; ++k)
+            copy = nodes[k].text == n.text && std::abs(nodes[k].box.x0 - n.box.x0) <= 6 && std::abs(nodes[k].box.y0 - n.box.y0) <= 6;
+        if (isText && !copy && n.hasColor && n.alpha >= 0.9 && !shot.empty()) {
+            double ground = 0;
+            if (groundLuminance(shot, n.box.meet(screen), n, ground)) {
+                double c = contrast(luminance(n.r, n.g, n.b), ground);
+                // An outline (copies of the text drawn just before it, a few points around) carries
+                // the letters when it stands out from them.
+                for (int k = n.order - 1; k >= 0 && k >= n.order - 12; --k) {
+                    const Node& o = nodes[k];
+                    if (o.text != n.text || !o.hasColor || std::abs(o.box.x0 - n.box.x0) > 6 || std::abs(o.box.y0 - n.box.y0) > 6)
+                        continue;
+                    c = std::max(c, contrast(luminance(n.r, n.g, n.b), luminance(o.r, o.g, o.b)));
+                }
+                if (c < kMinContrast) {
+                    char s[64];
+                    std::snprintf(s, sizeof s, "contrast %.2f:1", c);
+                    faults.push_back({"contrast", n.label, s});
+                }
+            }
+        }
+        if (n.missing) faults.push_back({"stand-in", n.image, "missing picture"});
+    }
+    // A text a later picture covers in good part cannot be read.
+    for (const auto& t : nodes) {
+        if (t.text.empty() || !t.hasBox || t.underDim || t.alpha < 0.9 || t.box.meet(screen).area() <= 0) continue;
+        for (size_t k = t.order + 1; k < nodes.size(); ++k) {
+            const Node& o = nodes[k];
+            // A backdrop over most of the screen is another scene on top, not a picture over the text.
+            const bool opaque = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") &&
+                                o.box.meet(screen).area() < 0.6 * screen.area();
+            if (!opaque || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
+            if (o.box.meet(t.box).area() >= 0.25 * t.box.area()) {
+                faults.push_back({"text-covered", t.label + " / " + o.label, boxText(t.box) + " under " + boxText(o.box)});
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+}  // namespace hwtour

@@ -1,0 +1,432 @@
+// The screen tour: every scene and popup of the game reached by hatchwell itself, from an empty
+// folder and from a returning player's save, with a screenshot and a tree dump at each, and the
+// screen checks over them (screen_check.h). The pictures are kept in build/shots/tour/ to look at
+// when a screen changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "game/run/care_save.h"
+#include "game/run/hatchwell_process.h"
+#include "game/run/screen_check.h"
+#include "platform/value/json.h"
+
+namespace {
+
+using platform::Value;
+
+// Faults the tour accepts, each with its reason. screen and what are matched as substrings
+// ("" matches all).
+struct Accepted {
+    const char* screen;
+    const char* kind;
+    const char* what;
+    const char* reason;
+};
+const Accepted kAccepted[] = {
+    // The wallet waits beyond the right edge and slides in when a scene asks for it.
+    {"", "off-screen", "coinDisplay", "the wallet parked to slide in"},
+    // The development build's debug toggle; the shipped game has none.
+    {"", "overlap", "dbgToggle", "a development-only toggle"},
+    // The neighbourhood's new-mail bubble bobs on its mailbox; a tap on either opens the mailbox.
+    {"", "overlap", "mailbox / mailIcon", "one target drawn as two pictures"},
+    // A runaway egg roams the yard among the creatures, wherever the frame finds it.
+    {"tour_yards_runaway_egg", "overlap", "zaririactor", "a moving egg"},
+    // The old price of a sale is struck through on purpose.
+    {"", "text-covered", "/ crossout", "the sale's strike-through"},
+};
+
+// Pictures still drawn as stand-ins whose art is being made elsewhere; delete an entry when its
+// picture lands.
+const char* const kPendingStandIns[] = {
+    "meter_small.png",  // the small meter's picture
+    "logo_stamp",       // the title's stamp
+    "bghatch.jpg",      // the hatch scene's backdrop
+    "fillmask",         // the reward meter's fill mask
+};
+
+// Faults the tour found that are not mended yet, as "screen: kind: what" without the detail in
+// square brackets (tour_open.h); delete an entry when its screen is mended. A fault not listed
+// fails the tour.
+#include "game/run/tour_open.h"
+
+bool stillOpen(const std::string& line) {
+    static const std::set<std::string> open(std::begin(kStillOpen), std::end(kStillOpen));
+    const auto detail = line.rfind(" [");
+    return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
+}
+
+bool accepted(const std::string& screen, const hwtour::Fault& f) {
+    for (const auto& a : kAccepted) {
+        if (!*a.reason) continue;
+        if (screen.find(a.screen) == std::string::npos) continue;
+        if (*a.kind && f.kind != a.kind) continue;
+        if (f.what.find(a.what) == std::string::npos) continue;
+        return true;
+    }
+    return false;
+}
+
+// The stand-ins a run reports at its end ("hatchwell: N stand-ins drawn: a, b").
+std::vector<std::string> standInsOf(const std::string& err) {
+    std::vector<std::string> out;
+    const auto at = err.find(" stand-ins drawn: ");
+    if (at == std::string::npos) return out;
+    std::string list = err.substr(at + 18, err.find('\n', at) - at - 18);
+    for (size_t from = 0; from <= list.size();) {
+        size_t comma = list.find(", ", from);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > from) out.push_back(list.substr(from, comma - from));
+        from = comma + 2;
+    }
+    return out;
+}
+
+bool pendingStandIn(const std::string& name) {
+    for (const char* p : kPendingStandIns)
+        if (name.find(p) != std::string::npos) return true;
+    return false;
+}
+
+std::string slug(const std::string& s) {
+    std::string out;
+    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out;
+}
+
+Value step(const char* k, Value v) { return platform::tbl({{k, std::move(v)}}); }
+
+class HatchwellTour : public hwrun::HatchwellProcess {
+protected:
+    std::string shots = std::string(HW_BUILD_DIR) + "/../shots/tour";
+    std::vector<std::string> faults;
+
+    void SetUp() override {
+        HatchwellProcess::SetUp();
+        std::filesystem::create_directories(shots);
+    }
+
+    // Runs the steps from the saved game in data (an empty one when fresh), in the development
+    // environment with the gallery on.
+    // A failed run is a fault unless the caller tells its cause itself (failureIsFault false).
+    hwrun::Result play(const std::string& name, const Value& steps, bool gallery = true, bool failureIsFault = true) {
+        std::string why;
+        EXPECT_TRUE(platform::writeFile(path(name + ".json"), platform::jsonEncode(steps, true), &why)) << why;
+        // The same draws every run, so the same screens come out.
+        setenv("HW_RANDOM_SEED", "61", 1);
+        hwrun::Result r = gallery ? runInGallery(name + ".json")
+                                  : run({"--headless", "--data-dir", path("data"), "--script", path(name + ".json")});
+        unsetenv("HW_RANDOM_SEED");
+        if (r.code != 0 && failureIsFault) faults.push_back(name + ": the run failed: " + failureOf(r));
+        for (const auto& s : standInsOf(r.err))
+            if (!pendingStandIn(s)) faults.push_back(name + ": stand-in drawn: " + s);
+        return r;
+    }
+
+    // Why a run failed: its fatal line or the script's complaint, without the test's own folder.
+    std::string failureOf(const hwrun::Result& r) const {
+        std::string why;
+        for (const char* mark : {"FATAL", "hatchwell: script"})
+            if (auto at = r.err.find(mark); at != std::string::npos) why += r.err.substr(at, r.err.find('\n', at) - at) + " ";
+        for (size_t at; (at = why.find(root + "/")) != std::string::npos;) why.erase(at, root.size() + 1);
+        return why.empty() ? "exit code " + std::to_string(r.code) : why;
+    }
+
+    // The checks of the screen a run left as shot NAME.png and dump NAME.json; false when the run
+    // did not reach it.
+    bool check(const std::string& screen) {
+        std::string text;
+        if (!platform::readFile(path(screen + ".json"), text)) return false;
+        platform::render::Pixels shot;
+        std::string why;
+        if (platform::render::readPngFile(path(screen + ".png"), shot, &why) != 1) ADD_FAILURE() << screen << ": " << why;
+        std::set<std::string> seen;
+        Value tree = platform::jsonDecode(text);
+        // The gallery's own page left in sight around a row's popup is the developer's tool, not a
+        // screen of the game.
+        if (screen.rfind("tour_", 0) == 0)
+            if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
+        for (const auto& f : hwtour::checkScreen(tree, shot)) {
+            const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
+            if (!accepted(screen, f) && seen.insert(line).second) faults.push_back(line);
+        }
+        for (const char* ext : {".png", ".json"})
+            std::filesystem::copy_file(path(screen + ext), shots + "/" + screen + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        return true;
+    }
+
+    void report() {
+        std::string all;
+        size_t n = 0;
+        for (const auto& f : faults)
+            if (!stillOpen(f)) all += "  " + f + "\n", ++n;
+        EXPECT_EQ(n, 0u) << n << " faults:\n" << all;
+    }
+};
+
+// ---- The checks themselves, on small screens made up for each fault ----
+
+Value node(const char* type, const char* name, std::initializer_list<double> box, std::vector<Value> kids = {}) {
+    Value n = platform::tbl({{"type", type}, {"name", name}, {"alpha", 1}, {"isVisible", true}});
+    auto b = platform::Table::make();
+    for (double v : box) b->append(v);
+    n.set("bounds", Value(b));
+    if (!kids.empty()) {
+        auto k = platform::Table::make();
+        for (auto& c : kids) k->append(c);
+        n.set("children", Value(k));
+    }
+    return n;
+}
+Value touchable(Value n) {
+    n.set("touchable", true);
+    return n;
+}
+Value text(const char* s, std::initializer_list<double> box, double grey) {
+    Value n = node("text", "", box);
+    n.set("text", s);
+    n.set("color", platform::arr({grey, grey, grey, 1}));
+    return n;
+}
+
+TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
+    // A mid-grey screen: a mid-grey text on it cannot be read, a black one can.
+    platform::render::Pixels grey = platform::render::Pixels::make(960, 640);
+    for (size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i] = grey.rgba[i + 1] = grey.rgba[i + 2] = 128, grey.rgba[i + 3] = 255;
+    struct Case {
+        const char* what;
+        Value screen;
+        const char* kind;  // "" when the screen is sound
+    };
+    Value cut = text("a long line", {10, 10, 200, 40}, 0);
+    cut.set("cut", true);
+    Value hidden = node("group", "hidden", {0, 0, 960, 640}, {touchable(node("image", "b", {100, 100, 200, 200}))});
+    hidden.set("isVisible", false);
+    const Case cases[] = {
+        {"two buttons half over each other",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), touchable(node("image", "b", {150, 150, 250, 250}))}),
+         "overlap"},
+        {"two buttons side by side",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), touchable(node("image", "b", {210, 100, 310, 200}))}),
+         ""},
+        {"a button under a hidden one", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), hidden}), ""},
+        {"a button on the panel that holds it",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "panel", {100, 100, 500, 500})), touchable(node("image", "ok", {200, 400, 300, 460}))}),
+         ""},
+        {"the scene below a scrim", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})),
+                                                                              touchable(node("rect", "scrim", {0, 0, 960, 640})),
+                                                                              touchable(node("image", "b", {150, 150, 250, 250}))}),
+         ""},
+        {"a text whose box lost lines", node("group", "scene", {0, 0, 960, 640}, {cut}), "text-cut"},
+        {"a text off the right edge", node("group", "scene", {0, 0, 960, 640}, {text("Enter", {900, 10, 1000, 40}, 0)}), "text-cut"},
+        {"a button wholly below the screen", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 700, 200, 800}))}), "off-screen"},
+        {"grey on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0.55)}), "contrast"},
+        {"black on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0)}), ""},
+        {"a price under an icon",
+         node("group", "scene", {0, 0, 960, 640}, {text("50", {100, 100, 160, 140}, 0), node("image", "charm", {90, 90, 150, 150})}), "text-covered"},
+    };
+    for (const auto& c : cases) {
+        Value stage = node("stage", "", {0, 0, 960, 640}, {c.screen});
+        std::set<std::string> kinds;
+        for (const auto& f : hwtour::checkScreen(stage, grey)) kinds.insert(f.kind);
+        if (*c.kind) EXPECT_EQ(kinds, std::set<std::string>{c.kind}) << c.what;
+        else EXPECT_TRUE(kinds.empty()) << c.what << ": " << *kinds.begin();
+    }
+}
+
+// ---- Scenes a player walks to, by scripts kept in tools/scripts ----
+
+struct Walk {
+    const char* script;
+    bool returning;        // from a returning player's save; else from an empty folder
+    bool gallery = false;  // in the development environment with the gallery on
+    int basket = 1;        // the returning player's egg in this basket, the ones before it empty
+};
+const Walk kWalks[] = {
+    {"front_title.json", false},  // title, its opening, the first nursery
+    {"adoption.json", true, false, 2},  // nursery, shop, pen, naming, the new egg's care scene
+    {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
+    {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
+    {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
+};
+
+class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
+
+TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
+    const Walk w = GetParam();
+    if (w.returning) {
+        ASSERT_TRUE(hwcare::writeCareSave(path("data"), w.basket));
+    }
+    std::string text, why;
+    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/tools/scripts/" + w.script, text));
+    const Value steps = platform::jsonDecode(text);
+    // Every screenshot with a dump beside it (NAME.json or NAME_tree.json) is a screen of the tour.
+    auto t = platform::Table::make();
+    std::vector<std::string> screens;
+    const std::string stem = std::string(w.script).substr(0, std::string(w.script).size() - 5);
+    for (size_t i = 1; i <= steps.length(); ++i) {
+        Value s = steps[static_cast<int>(i)];
+        if (std::string dump = s["dump-tree"].toString(""); !dump.empty()) {
+            std::string base = dump.substr(0, dump.size() - 5);
+            if (base.size() > 5 && base.compare(base.size() - 5, 5, "_tree") == 0) base.resize(base.size() - 5);
+            const std::string screen = "walk_" + stem + "_" + base;
+            const bool shot = i > 1 && steps[static_cast<int>(i - 1)]["screenshot"].toString("") == base + ".png";
+            if (shot) {
+                t->set(static_cast<int64_t>(t->length()), step("screenshot", screen + ".png"));
+                screens.push_back(screen);
+            }
+            t->append(step("dump-tree", screen + ".json"));
+            continue;
+        }
+        t->append(s);
+    }
+    play("walk_" + stem, Value(t), w.gallery);
+    for (const auto& s : screens) EXPECT_TRUE(check(s)) << s << " was not reached";
+    report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HatchwellTourWalk, ::testing::ValuesIn(kWalks),
+                         [](const ::testing::TestParamInfo<Walk>& i) {
+                             std::string s = slug(i.param.script);
+                             return s.substr(0, s.size() - 5);
+                         });
+
+// ---- The developer gallery: each row of each page, from a returning player's save ----
+
+void openPage(std::vector<Value>& s, const std::string& page) {
+    s.push_back(step("key", "f9"));
+    s.push_back(step("wait", 800));
+    if (!page.empty()) {
+        s.push_back(step("tap-text", page + " >"));
+        s.push_back(step("wait", 800));
+    }
+}
+
+Value list(const std::vector<Value>& s) {
+    auto t = platform::Table::make();
+    for (const auto& x : s) t->append(x);
+    return Value(t);
+}
+
+// The returning player goes past the title at once; the gallery opens over whatever shows.
+std::vector<Value> fromTitle() { return {step("wait", 1500)}; }
+
+// The visible texts of a dump, in paint order.
+void texts(const Value& n, std::vector<std::string>& out) {
+    if (!n.isTable() || !n["isVisible"].toBool(true)) return;
+    if (std::string t = n["text"].toString(""); !t.empty()) out.push_back(t);
+    Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) texts(kids[static_cast<int>(i)], out);
+}
+
+// The gallery's pages at the time of writing; GalleryPagesAreAllToured fails when one is added.
+const char* const kPages[] = {"",
+                              "Messages",
+                              "Dialogs",
+                              "Shared eggs",
+                              "Stores",
+                              "Developer views",
+                              "Hatch",
+                              "Small dialogs",
+                              "Yards",
+                              "Gauges",
+                              "Adoption",
+                              "HUD pieces",
+                              "Shelf menu",
+                              "Microgames",
+                              "Dressing",
+                              "Death",
+                              "Microgames 2",
+                              "Rooms",
+                              "Game popups",
+                              "Effects 3",
+                              "Game popups 2",
+                              "Templates",
+                              "Leftovers",
+                              "Strips",
+                              "Egg actor",
+                              "Share button",
+                              "Minigame art"};
+
+class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
+    const std::string page = GetParam();
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    const std::string base = "tour_" + (page.empty() ? std::string("gallery") : slug(page));
+    // The page's rows, as the gallery shows them.
+    auto s = fromTitle();
+    openPage(s, page);
+    s.push_back(step("dump-tree", base + "_rows.json"));
+    hwrun::Result r = play(base + "_rows", list(s));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> rows;
+    texts(hwrun::findNode(readTree(base + "_rows.json"), "vDevGallery"), rows);
+    const std::string heading = page.empty() ? "Popup gallery" : page;
+    std::vector<std::string> todo;
+    for (const auto& t : rows) {
+        if (t == heading || t.size() > 60) continue;
+        if (t.size() > 2 && t.compare(t.size() - 2, 2, " >") == 0) continue;  // another page
+        todo.push_back(t);
+    }
+    // Each row in turn; a row that leaves the gallery out of reach ends the run, and the next run
+    // starts at the row after it.
+    size_t next = 0;
+    while (next < todo.size()) {
+        std::filesystem::remove_all(path("data"));
+        ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+        auto steps = fromTitle();
+        std::vector<std::string> screens;
+        for (size_t i = next; i < todo.size(); ++i) {
+            const std::string screen = base + "_" + slug(todo[i]);
+            openPage(steps, page);
+            steps.push_back(step("tap-text", todo[i]));
+            steps.push_back(step("wait", 3500));  // a scene row goes through a transition
+            steps.push_back(step("screenshot", screen + ".png"));
+            steps.push_back(step("dump-tree", screen + ".json"));
+            steps.push_back(step("key", "back"));
+            steps.push_back(step("wait", 1200));
+            screens.push_back(screen);
+        }
+        hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
+        size_t reached = 0;
+        while (reached < screens.size() && check(screens[reached])) ++reached;
+        if (r.code != 0 && reached == screens.size()) faults.push_back(base + ": the run failed: " + failureOf(r));
+        if (reached < screens.size()) {
+            faults.push_back(base + ": row \"" + todo[next + reached] + "\" could not be reached again" +
+                             (next + reached > 0 ? " after row \"" + todo[next + reached - 1] + "\"" : std::string()));
+            reached += 1;
+        }
+        next += reached;
+    }
+    report();
+}
+
+// The tour knows every page the gallery's main page offers.
+TEST_F(HatchwellTour, GalleryPagesAreAllToured) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    auto s = fromTitle();
+    openPage(s, "");
+    s.push_back(step("dump-tree", "tour_pages.json"));
+    ASSERT_EQ(play("tour_pages", list(s)).code, 0);
+    std::vector<std::string> rows;
+    texts(hwrun::findNode(readTree("tour_pages.json"), "vDevGallery"), rows);
+    std::set<std::string> toured(std::begin(kPages), std::end(kPages));
+    for (const auto& t : rows) {
+        if (t.size() > 2 && t.compare(t.size() - 2, 2, " >") == 0) {
+            EXPECT_TRUE(toured.count(t.substr(0, t.size() - 2))) << "the gallery page \"" << t << "\" is not in kPages";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string s = slug(i.param);
+                             return s.empty() ? std::string("main") : s;
+                         });
+
+}  // namespace
