@@ -1,13 +1,16 @@
 #pragma once
 // Badges and pig-wizard visits (APP.achievements, APP.pigwizards) in their first form: badges are
-// read from the user's records (nothing counts progress yet), no pig wizard visits. The
+// read from the user's records; of the counting only the egg-type unlocks run (each hatch counts
+// one towards every unlock, which gives its egg type at its count); no pig wizard visits. The
 // environmental effects (APP.enveffects) are addonEnvEffects.h.
 
 #include <memory>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "game/addons/addonEnvEffects.h"
+#include "platform/core/runtime.h"
 #include "platform/value/value.h"
 
 namespace addons {
@@ -16,6 +19,17 @@ class addonAchievementTracker : public platform::Object {
 public:
     static constexpr const char* kModulePath = "addons.addonAchievementTracker";
     const char* typeName() const override { return "addonAchievementTracker"; }
+    ~addonAchievementTracker() override;
+
+    // The egg-type unlocks: one badge of type "unlock" per entry of the unlock table that is not
+    // complete, in the badge table, counting "evtEggHatched"; the stored progress is brought in
+    // line with the hatched eggs (all but the tutorial's first), which completes and gives an unlock
+    // the player already reached. Called at start, after the user record is loaded.
+    void refreshBadgeData();
+    // Stores a badge's progress (ignored before the first-run tutorial is over, for an unknown or a
+    // complete badge); at its total the badge completes ("evtAchBadgeComplete") and an unlock gives
+    // its rewards at once.
+    void updateProgress(const std::string& badge, double value);
     // The badge table (AchievementData's `badges`): definitions by id, nil while not loaded.
     static platform::Value badges();
     // The stored progress of the badge's user record, nil without one.
@@ -37,6 +51,13 @@ public:
     void debugUnlockAllBadges();
     void debugResetBadges();
     void unlockPlatformAchievements() {}
+
+private:
+    void badgeCompleted(const std::string& badge);
+    void collectBadgeRewards(const std::string& badge);
+    void removeListeners();
+    std::vector<platform::ListenerId> listeners_;
+    bool updateInProgress_ = false;
 };
 
 class addonPigWizards : public platform::Object {

@@ -33,7 +33,9 @@ void open(const char* module, Value options) { addons::addonDialog::openDialog(V
 
 // Two sample badges (one complete) when no badge table is loaded yet.
 void sampleBadges() {
-    if (platform::modules().loaded("AchievementData").isTable()) return;
+    // The tracker's unlock badges may stand in the table already: the samples go beside them.
+    Value loaded = platform::modules().loaded("AchievementData");
+    if (loaded["badges"]["galleryCarer"].isTable()) return;
     auto status = platform::fn([](const platform::Args&) -> Value { return arr({3, 7}); });
     Value rewards = arr({tbl({{"item", "coins"}, {"quantity", 50}}), tbl({{"item", "charms"}, {"quantity", 2}})});
     Value badges = tbl({{"galleryCarer", tbl({{"type", "badge"},
@@ -49,7 +51,12 @@ void sampleBadges() {
                                              {"complete", "You hatched a shiny egg!"},
                                              {"rewards", rewards},
                                              {"statusCallback", status}})}});
-    platform::modules().setLoaded("AchievementData", tbl({{"badges", badges}}));
+    if (loaded["badges"].isTable()) {
+        loaded["badges"].set("galleryCarer", badges["galleryCarer"]);
+        loaded["badges"].set("galleryStar", badges["galleryStar"]);
+    } else {
+        platform::modules().setLoaded("AchievementData", tbl({{"badges", badges}}));
+    }
     if (auto user = data::models::sessionUser())
         user->data["achievements"].set("galleryStar", tbl({{"completionDate", 1767225600}, {"state", "completed"}}));
 }

@@ -23,6 +23,7 @@ constexpr const char* kNobody = "a notice for outside listeners (analytics, the 
 const std::map<std::string, const char*> kSentForOthers = {
     {"bookread", kProgress},
     {"clearNav", kNobody},
+    {"evtAchBadgeCollected", kNobody},
     {"evtAchUpdateEgg", kProgress},
     {"evtButtonPressed", kTutorial},
     {"evtCharmPurchaseComplete", kProgress},
@@ -41,7 +42,6 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtEggFeedingFailed", kTutorial},
     {"evtEggFeedingUnhappy", kTutorial},
     {"evtEggFeral", kWatch},
-    {"evtEggHatched", kProgress},
     {"evtEggHearted", kProgress},
     {"evtEggIrritated", kNobody},
     {"evtEggJealousyL3", kNobody},
@@ -102,8 +102,6 @@ const std::map<std::string, const char*> kSentForOthers = {
 
 // Why nothing in the game sends an event it hears.
 const std::map<std::string, const char*> kHeardAhead = {
-    {"evtAchBadgeComplete", "sent by the badge tracker, which comes with the progression"},
-    {"evtAchBadgeProgress", "sent by the badge tracker, which comes with the progression"},
     {"evtBookIconEnded", "sent by the sticker book's flying icon, which comes with the progression"},
     {"evtBookIconStarted", "sent by the sticker book's flying icon, which comes with the progression"},
     {"evtPigWizardBadgeCollected", "sent by the pig-wizard visits, which come with the progression"},
