@@ -186,15 +186,6 @@ void addonAchievementTracker::refreshBadgeData() {
         const double target = std::max(0.0, n - 1);
         if (getProgress(name).toNumber(0) != target) updateProgress(name, std::min(count, target));
     }
-    std::weak_ptr<addonAchievementTracker> weak = std::static_pointer_cast<addonAchievementTracker>(shared_from_this());
-    listeners_.push_back(platform::runtime().addEventListener("evtEggHatched", [weak, names](const platform::Value&) -> platform::Value {
-        auto self = weak.lock();
-        if (!self) return {};
-        for (const auto& name : names)
-            if (badgeRecord(name)["completionDate"].isNil() && badgeTable()[name].isTable())
-                self->updateProgress(name, self->getProgress(name).toNumber(0) + 1);
-        return {};
-    }));
 }
 
 void addonAchievementTracker::updateProgress(const std::string& badge, double value) {

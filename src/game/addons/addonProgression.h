@@ -1,7 +1,7 @@
 #pragma once
 // Badges and pig-wizard visits (APP.achievements, APP.pigwizards) in their first form: badges are
-// read from the user's records; of the counting only the egg-type unlocks run (each hatch counts
-// one towards every unlock, which gives its egg type at its count); no pig wizard visits. The
+// read from the user's records; of the counting only the egg-type unlocks run, brought in line with
+// the hatched eggs at start (an unlock reached gives its egg type); no pig wizard visits. The
 // environmental effects (APP.enveffects) are addonEnvEffects.h.
 
 #include <memory>
@@ -22,9 +22,10 @@ public:
     ~addonAchievementTracker() override;
 
     // The egg-type unlocks: one badge of type "unlock" per entry of the unlock table that is not
-    // complete, in the badge table, counting "evtEggHatched"; the stored progress is brought in
-    // line with the hatched eggs (all but the tutorial's first), which completes and gives an unlock
-    // the player already reached. Called at start, after the user record is loaded.
+    // complete, in the badge table; the stored progress is brought in line with the hatched eggs
+    // (all but the tutorial's first), which completes and gives an unlock the player reached.
+    // Called at start, after the user record is loaded; counting each hatch as it happens comes with
+    // the badges.
     void refreshBadgeData();
     // Stores a badge's progress (ignored before the first-run tutorial is over, for an unknown or a
     // complete badge); at its total the badge completes ("evtAchBadgeComplete") and an unlock gives

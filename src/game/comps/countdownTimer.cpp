@@ -1,4 +1,5 @@
 #include "game/comps/countdownTimer.h"
+#include "game/util/clock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,6 @@ namespace disp = platform::display;
 
 namespace {
 
-double now() { return platform::engine().clock.wallSeconds(); }
 
 platform::GroupPtr groupOf(const Value& v) { return std::dynamic_pointer_cast<platform::Group>(v.object()); }
 
@@ -60,7 +60,7 @@ std::string countdownText(const TimeLeft& t, const char* hourFormat, const char*
 
 std::shared_ptr<countdownTimer> countdownTimer::create(const Value& o) {
     std::shared_ptr<countdownTimer> c(new countdownTimer());
-    c->startTime = now();
+    c->startTime = util::clock::wallTime();
     c->lastTime = c->startTime - 1;
     c->callBack = o["callBack"];
     if (o["endTime"].isNumber()) c->endTime = o["endTime"].toNumber();
@@ -78,7 +78,7 @@ std::shared_ptr<countdownTimer> countdownTimer::create(const Value& o) {
 }
 
 void countdownTimer::calculateTime(double end) {
-    TimeLeft t = TimeLeft::of(end - now());
+    TimeLeft t = TimeLeft::of(end - util::clock::wallTime());
     hours = t.hours, minutes = t.minutes, seconds = t.seconds;
 }
 
@@ -87,7 +87,7 @@ void countdownTimer::refreshText() {
 }
 
 void countdownTimer::update() {
-    const double t = now();
+    const double t = util::clock::wallTime();
     if (t - lastTime < 1 || callBackFired) return;
     lastTime = t;
     calculateTime(endTime);
@@ -112,8 +112,8 @@ void countdownClock::init(const Value& o) {
     timerformat = o["timerformat"].toNumber(1) == 2 ? 2 : 1;
     if (timerformat == 2) HourMinuteFormat = "%02dh %02dm", MinuteSecondFormat = "%02dm %02ds";
     if (o["endTime"].isNumber()) endTime = o["endTime"].toNumber();
-    else if (o["time"].isNumber()) endTime = now() + o["time"].toNumber();
-    else endTime = now();
+    else if (o["time"].isNumber()) endTime = util::clock::wallTime() + o["time"].toNumber();
+    else endTime = util::clock::wallTime();
     countdownTimer = disp::newGroup(group());
     countdownTimer->name = "countdownClock";
     bg = background(countdownTimer, o["bg"]);
@@ -123,7 +123,7 @@ void countdownClock::init(const Value& o) {
 }
 
 void countdownClock::updateTime() {
-    TimeLeft t = TimeLeft::of(endTime - now());
+    TimeLeft t = TimeLeft::of(endTime - util::clock::wallTime());
     hours = t.hours, minutes = t.minutes, seconds = t.seconds;
     if (t.zero()) targetReached = true;
 }

@@ -1,4 +1,5 @@
 #include "game/comps/invitem.h"
+#include "game/util/clock.h"
 
 #include <cmath>
 
@@ -37,7 +38,6 @@ platform::GroupPtr newGroupIn(const platform::GroupPtr& parent, const char* name
     return g;
 }
 
-double nowSeconds() { return platform::engine().clock.wallSeconds(); }
 
 void emptyGroup(const platform::GroupPtr& g) {
     if (!g) return;
@@ -189,7 +189,7 @@ void InventoryItem::refreshDynamicState(std::optional<double> nowTime) {
     double stock = item ? item->getStock() : -1;
     params.set("stockLeft", stock < 0 ? kUnlimitedStock : stock);
 
-    double now = nowTime ? *nowTime : nowSeconds();
+    double now = nowTime ? *nowTime : util::clock::wallTime();
     if (!lastTimeUpdate) lastTimeUpdate = now;
     else if (now < *lastTimeUpdate) now = *lastTimeUpdate;
     else lastTimeUpdate = now;

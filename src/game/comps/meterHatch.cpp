@@ -1,4 +1,5 @@
 #include "game/comps/meterHatch.h"
+#include "game/util/clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +71,6 @@ const platform::ImageSheetPtr& glyphSheet() {
 }
 
 // Wall-clock seconds, as the egg's `created` is: a forced timer then reads ready at once.
-double nowSeconds() { return std::floor(platform::engine().clock.wallSeconds()); }
 
 }  // namespace
 
@@ -189,7 +189,7 @@ void meterHatch::enableTimer(const Value& given, bool forced) {
     lasttime = Value();
     hatchtime = h;
     if (forced) {
-        createtime = Value(nowSeconds() - h.toNumber());
+        createtime = Value(util::clock::wallSeconds() - h.toNumber());
         forcedtime = true;
     } else {
         createtime = Value(stats["created"].toNumber(0));

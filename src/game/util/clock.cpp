@@ -14,4 +14,6 @@ double gameMs() {
 
 double wallSeconds() { return std::floor(platform::engine().clock.wallSeconds()); }
 
+double wallTime() { return platform::engine().clock.wallSeconds(); }
+
 }  // namespace util::clock

@@ -10,4 +10,7 @@ double gameMs();
 // Whole seconds of the wall clock, as saved records and online requests keep times.
 double wallSeconds();
 
+// The wall clock in seconds with their fraction, for countdowns that tick between whole seconds.
+double wallTime();
+
 }  // namespace util::clock

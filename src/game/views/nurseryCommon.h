@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/util/clock.h"
 #include "game/Application.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hudCommon.h"
@@ -31,7 +32,6 @@ inline platform::ImageObjectPtr image(const platform::GroupPtr& parent, const st
     return platform::display::newImage(parent, picture(path));
 }
 
-inline double nowSeconds() { return platform::engine().clock.wallSeconds(); }
 
 inline bool isShared(const platform::Value& rec) { return rec["isMultiplayer"].truthy(); }
 

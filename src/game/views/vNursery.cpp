@@ -162,7 +162,7 @@ void vNursery::init(const Value& options) {
     if (a && a->manager)
         for (const auto& [id, e] : a->manager->eggs)
             if (e && e->data["isReferral"].truthy() &&
-                N::referralExpired(nowSeconds(), e->data["created"].toNumber(), deleteTime))
+                N::referralExpired(util::clock::wallTime(), e->data["created"].toNumber(), deleteTime))
                 needDelRefEgg = true;
 
     acceptReferralEgg = options["acceptReferralEgg"].truthy();

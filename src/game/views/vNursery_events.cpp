@@ -50,7 +50,7 @@ void vNursery::updateTimeoutString(Basket& b) {
     if (!b.actor || !b.data) return;
     const double expiry = b.data->data["timeout"]["expiry"].toNumber();
     if (expiry == 0) return;
-    const double remaining = std::floor(expiry - nowSeconds());
+    const double remaining = std::floor(expiry - util::clock::wallTime());
     b.timeoutRemaining = remaining;
     b.timeoutText->setText(timeoutText(remaining));
 }

@@ -1,5 +1,5 @@
-// The egg-type unlocks on the started game: each hatch after the tutorial's first counts towards
-// every unlock of the shipped table, and an unlock reached gives its egg type, in the saved game too.
+// The egg-type unlocks on the started game: at start the hatched eggs but the tutorial's first count
+// towards every unlock of the shipped table, and an unlock reached gives its egg type.
 #include <gtest/gtest.h>
 
 #include "game/addons/addonProgression.h"
@@ -19,28 +19,7 @@ struct Unlocks : testcare::CareFixture {
     }
     double progress(const char* unlock) const { return app->achievements->getProgress(unlock).toNumber(-1); }
     bool owns(const char* product) const { return user()->isItemUnlocked(product); }
-    static void hatch() { platform::runtime().dispatchEvent(tbl({{"name", "evtEggHatched"}})); }
 };
-
-TEST_F(Unlocks, HatchesCountTowardsEachUnlockAndAReachedOneGivesItsEggType) {
-    ASSERT_TRUE(app->achievements);
-    hatched(1);  // the tutorial's egg does not count
-    app->achievements->refreshBadgeData();
-    EXPECT_FALSE(owns("PZ_PID_Sprout"));
-    hatch();
-    EXPECT_TRUE(owns("PZ_PID_Sprout")) << "one hatch after the tutorial's";
-    EXPECT_EQ(user()->data.path("achievements.unlockSproutEgg.state").toString(""), "collected");
-    EXPECT_EQ(progress("unlockCircuitEgg"), 1);
-    EXPECT_FALSE(owns("PZ_PID_Circuit"));
-    hatch();
-    hatch();
-    EXPECT_TRUE(owns("PZ_PID_Circuit"));
-    EXPECT_FALSE(owns("PZ_PID_Ember"));
-    EXPECT_EQ(progress("unlockEmberEgg"), 3);
-    // A complete unlock counts no more.
-    hatch();
-    EXPECT_EQ(progress("unlockSproutEgg"), 1);
-}
 
 TEST_F(Unlocks, AtStartTheProgressFollowsTheHatchedEggs) {
     struct Case {
@@ -59,13 +38,14 @@ TEST_F(Unlocks, AtStartTheProgressFollowsTheHatchedEggs) {
         for (const char* p : c.owned) EXPECT_TRUE(owns(p)) << p;
         for (const char* p : c.locked) EXPECT_FALSE(owns(p)) << p;
     }
+    EXPECT_EQ(user()->data.path("achievements.unlockSproutEgg.state").toString(""), "collected");
+    EXPECT_EQ(progress("unlockCoralEgg"), 6);
 }
 
 TEST_F(Unlocks, NothingCountsDuringTheFirstRunTutorial) {
     user()->sess("tutAll", "started");
     hatched(3);
     app->achievements->refreshBadgeData();
-    hatch();
     EXPECT_FALSE(owns("PZ_PID_Sprout"));
     EXPECT_TRUE(app->achievements->getProgress("unlockSproutEgg").isNil());
 }

@@ -38,15 +38,6 @@ const Accepted kAccepted[] = {
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
 
-// Pictures still drawn as stand-ins whose art is being made elsewhere; delete an entry when its
-// picture lands.
-const char* const kPendingStandIns[] = {
-    "meter_small.png",  // the small meter's picture
-    "logo_stamp",       // the title's stamp
-    "bghatch.jpg",      // the hatch scene's backdrop
-    "fillmask",         // the reward meter's fill mask
-};
-
 // Faults the tour found that are not mended yet, as "screen: kind: what" without the detail in
 // square brackets (tour_open.h); delete an entry when its screen is mended. A fault not listed
 // fails the tour.
@@ -84,11 +75,6 @@ std::vector<std::string> standInsOf(const std::string& err) {
     return out;
 }
 
-bool pendingStandIn(const std::string& name) {
-    for (const char* p : kPendingStandIns)
-        if (name.find(p) != std::string::npos) return true;
-    return false;
-}
 
 std::string slug(const std::string& s) {
     std::string out;
@@ -122,7 +108,7 @@ protected:
         unsetenv("HW_RANDOM_SEED");
         if (r.code != 0 && failureIsFault) faults.push_back(name + ": the run failed: " + failureOf(r));
         for (const auto& s : standInsOf(r.err))
-            if (!pendingStandIn(s)) faults.push_back(name + ": stand-in drawn: " + s);
+            faults.push_back(name + ": stand-in drawn: " + s);
         return r;
     }
 
