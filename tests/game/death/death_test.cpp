@@ -100,9 +100,13 @@ struct DeathTest : testdialogs::AppFixture {
     }
     // The game started again over the same saved game, as a player reopening it.
     void restart() {
+        // Reopened later, never earlier: a wall clock before the last save would be a clock set back,
+        // which locks the eggs for a while.
+        const double wall = platform::engine().clock.wallSeconds();
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
         reset();
+        platform::engine().clock.setWallSeconds(wall + 1);
         qvl1000::resetServices();
         platform::resetFolders();
         platform::setDataDir(docs);
