@@ -270,6 +270,17 @@ bool zoopanel::onScroll(const Value& event) {
 
 void zoopanel::update() {
     if (collectGroup) collectGroup->setVisible(chosenCount == numToReturn);
+    // Entries scrolled wholly out of the list's window stay clear (alpha 0, so the list keeps its
+    // length): drawn clipped, they would still lie under the pick slots and the title.
+    if (!scrollView) return;
+    const auto w = scrollView->contentBounds();
+    for (auto& e : list) {
+        if (!e || !e->ui) continue;
+        const auto b = e->ui->contentBounds();
+        const double a = b.yMax > w.yMin && b.yMin < w.yMax ? 1 : 0;
+        if (e->ui->alpha() != a) e->ui->setAlpha(a);
+        if (e->selectionRect && e->selectionRect->alpha() != a) e->selectionRect->setAlpha(a);
+    }
 }
 
 void zoopanel::onButtonPressed(const std::string& key) {
