@@ -187,7 +187,13 @@ void zoopanel::createZooButtons() {
         collectGroup->insert(b);
     }
     const double cw = collectGroup->contentWidth(), ch = collectGroup->contentHeight();
-    collectGroup->setPosition(left + dw / 2 - cw / 2 + HORIZONTAL_OFFSET + cw / 2, bottom + (-85 - topOffset() / 2) - ch / 2);
+    // Below the pick slots: at its first place it lay over the third slot and its creature.
+    double y = bottom + (-85 - topOffset() / 2) - ch / 2;
+    if (!chosen.empty() && chosen[0].empty) {
+        const double slotsBottom = chosen[0].y + chosen[0].empty->height() / 2;
+        y = std::max(y, slotsBottom + data::balancing::number("edgeBuffer", 8) + ch / 2);
+    }
+    collectGroup->setPosition(left + dw / 2 - cw / 2 + HORIZONTAL_OFFSET + cw / 2, y);
     collectGroup->setVisible(false);
 }
 
