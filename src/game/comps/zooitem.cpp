@@ -17,6 +17,8 @@ using platform::Value;
 namespace display = platform::display;
 
 namespace {
+
+constexpr double kIconAt = 0.2;  // the icon's centre, as a fraction of the background's width
 // The group's link back to its entry, held weakly: a strong one would keep both alive.
 class OwnerLink : public platform::Object {
 public:
@@ -97,7 +99,8 @@ void zooitem::useNormal() {
         const double s = std::min(fit / std::max(w, 1.0), fit / std::max(h, 1.0));
         g->setScale(s, s);
     }
-    g->setPosition(bg->x() - dw / 2 + 0.165 * dw, bg->y());
+    // A fifth of the width in, clear of the hatch date at the left end.
+    g->setPosition(bg->x() - dw / 2 + kIconAt * dw, bg->y());
     icon = g;
 }
 

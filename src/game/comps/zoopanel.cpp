@@ -187,7 +187,13 @@ void zoopanel::createZooButtons() {
         collectGroup->insert(b);
     }
     const double cw = collectGroup->contentWidth(), ch = collectGroup->contentHeight();
-    collectGroup->setPosition(left + dw / 2 - cw / 2 + HORIZONTAL_OFFSET + cw / 2, bottom + (-85 - topOffset() / 2) - ch / 2);
+    // Below the pick slots: at its first place it lay over the third slot and its creature.
+    double y = bottom + (-85 - topOffset() / 2) - ch / 2;
+    if (!chosen.empty() && chosen[0].empty) {
+        const double slotsBottom = chosen[0].y + chosen[0].empty->height() / 2;
+        y = std::max(y, slotsBottom + data::balancing::number("edgeBuffer", 8) + ch / 2);
+    }
+    collectGroup->setPosition(left + dw / 2 - cw / 2 + HORIZONTAL_OFFSET + cw / 2, y);
     collectGroup->setVisible(false);
 }
 
@@ -270,6 +276,17 @@ bool zoopanel::onScroll(const Value& event) {
 
 void zoopanel::update() {
     if (collectGroup) collectGroup->setVisible(chosenCount == numToReturn);
+    // Entries scrolled wholly out of the list's window stay clear (alpha 0, so the list keeps its
+    // length): drawn clipped, they would still lie under the pick slots and the title.
+    if (!scrollView) return;
+    const auto w = scrollView->contentBounds();
+    for (auto& e : list) {
+        if (!e || !e->ui) continue;
+        const auto b = e->ui->contentBounds();
+        const double a = b.yMax > w.yMin && b.yMin < w.yMax ? 1 : 0;
+        if (e->ui->alpha() != a) e->ui->setAlpha(a);
+        if (e->selectionRect && e->selectionRect->alpha() != a) e->selectionRect->setAlpha(a);
+    }
 }
 
 void zoopanel::onButtonPressed(const std::string& key) {

@@ -415,9 +415,15 @@ void vBackyard::createHomelandsDialog(bool fromMenu) {
              })},
         }));
         if (cancelButton && confirmButton) {
-            cancelButton->setPosition(as.screen.left + eb + 25 + cancelButton->contentWidth() / 2,
-                                      as.screen.bottom - eb - cancelButton->contentHeight() / 2);
-            confirmButton->setX(drelease->x() + pw / 2 - eb - 28 - confirmButton->contentWidth() / 2);
+            const double cw = cancelButton->contentWidth(), ow = confirmButton->contentWidth();
+            cancelButton->setPosition(as.screen.left + eb + 25 + cw / 2, as.screen.bottom - eb - cancelButton->contentHeight() / 2);
+            confirmButton->setX(drelease->x() + pw / 2 - eb - 28 - ow / 2);
+            // On the narrow panel those places overlap: the two then stand side by side about
+            // its centre, edgeBuffer apart.
+            if (cancelButton->x() + cw / 2 + eb > confirmButton->x() - ow / 2) {
+                cancelButton->setX(drelease->x() - eb / 2 - cw / 2);
+                confirmButton->setX(drelease->x() + eb / 2 + ow / 2);
+            }
         }
     }
     depthSort(cui);

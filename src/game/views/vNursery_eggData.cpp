@@ -43,6 +43,9 @@ constexpr const char* kGrowImage = "art/menus/meters/btn_grow.png";
 constexpr const char* kHatchImage = "art/menus/meters/btn_hatch.png";
 constexpr const char* kInviteBox = "art/menus/multiplayer/bx_invite_timer.png";
 constexpr const char* kCancelImage = "art/menus/loading/btn_cancel_download.png";
+// The banner stands left of centre, between the shelf button and the wallet at the top right, so
+// the open wallet never covers the egg's name.
+constexpr double kBannerShiftX = -81;
 
 
 
@@ -176,6 +179,7 @@ void vNursery::showEggData(const EggPtr& e, int basket) {
     std::string name = rec["name"].toString();
     if (visiting) name = util::profanityfilter::censorWord(name);
     Value opts = tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+                      {"x", as.w50 + kBannerShiftX},
                       {"text", name},
                       {"isMultiplayer", shared},
                       {"isReferral", rec["isReferral"].truthy()},

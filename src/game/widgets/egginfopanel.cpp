@@ -32,6 +32,10 @@ constexpr const char* kBackground = "art/menus/inventory/bx_shelf_landscape.png"
 // as a fraction of its width.
 constexpr double kCounterFreeCentre = 0.2;
 constexpr double kW = 340;  // the panel's width
+// The hatched-creatures frame carries a shell at its left: the creatures stand in the part right of
+// it, from this fraction of the frame's width on, to its border.
+constexpr double kCreaturesFreeLeft = 0.27;
+constexpr double kCreaturesBorder = 10;
 
 const char* const kPersonalities[6] = {"nerdy", "normal", "pretty", "athletic", "cute", "dark"};
 
@@ -192,6 +196,10 @@ void EggInfoPanel::build() {
     creatures_->setPosition(0, y + 12 + cbox->contentHeight() / 2);
     auto avatars = art::newSheet(kAvatars);
     Value avatarTable = art::loadTable(kAvatars);
+    const double freeLeft = cx - cbox->contentWidth() / 2 + kCreaturesFreeLeft * cbox->contentWidth();
+    const double freeRight = cx + cbox->contentWidth() / 2 - kCreaturesBorder;
+    const double column = (freeRight - freeLeft) / 3;
+    const double fitW = std::min(94.0, column - 6);
     for (const auto& t : eggList) {
         auto set = platform::display::newGroup(creatures_);
         text(set, util::format(L("ADOPTION_HATCHED_CREATURES"), {Value(L(t + "EggType"))}), cx, -cbox->contentHeight() / 2 + 20,
@@ -200,9 +208,9 @@ void EggInfoPanel::build() {
             std::string id = t + "_" + kPersonalities[k];
             auto idx = art::getFrameIndex(avatarTable, id);
             auto img = platform::display::newImage(set, avatars, idx.value_or(1));
-            double s = std::min(94 / std::max(1.0, img->contentWidth()), 66 / std::max(1.0, img->contentHeight()));
+            double s = std::min(fitW / std::max(1.0, img->contentWidth()), 66 / std::max(1.0, img->contentHeight()));
             img->setScale(s, s);
-            img->setPosition(cx + (k % 3 - 1) * 100, -18 + (k / 3) * 71);
+            img->setPosition(freeLeft + (k % 3 + 0.5) * column, -18 + (k / 3) * 71);
             // a creature the player has no sticker of yet shows as a silhouette
             if (!ctx_.hasSticker || !ctx_.hasSticker(t, kPersonalities[k])) img->setFillColor(0, 0, 0, 0.2);
         }

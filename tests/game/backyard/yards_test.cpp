@@ -389,7 +389,8 @@ TEST_F(Yards, APurchaseDuringAHatchWithoutRoomKeepsASlotForTheNewCreature) {
     EXPECT_TRUE(data::models::appSession()["originalBackYardData"].isNil());
 }
 
-// From the task menu: cancel leaves the creature where it was; OK sends it home.
+// From the task menu: cancel leaves the creature where it was; OK sends it home; the two buttons
+// stand apart on the panel.
 TEST_F(Yards, AReleaseFromTheMenu) {
     stock(1, {{"normalcute", 3}, {"coralpretty", 4}});
     auto s = enter();
@@ -402,6 +403,12 @@ TEST_F(Yards, AReleaseFromTheMenu) {
         s->critToRelease = a;
         EXPECT_TRUE(s->blockCreaturePickup);
         EXPECT_FALSE(s->marker(1, 7));
+        // Cancel left of OK, apart, both on the panel.
+        const auto cb = s->cancelButton->contentBounds(), ob = s->confirmButton->contentBounds();
+        const auto pb = s->drelease->contentBounds();
+        EXPECT_LT(cb.xMax, ob.xMin);
+        EXPECT_GE(cb.xMin, pb.xMin);
+        EXPECT_LE(ob.xMax, pb.xMax);
         if (!confirm) {
             press(s->cancelButton);
             EXPECT_FALSE(s->panelInUse());

@@ -121,6 +121,39 @@ TEST_F(ZooPanel, ADragOfMoreThanTenPointsScrollsInsteadOfPicking) {
     }
 }
 
+// Entries scrolled out of the list's window are clear (they would lie under the pick slots),
+// and come back when the list scrolls them in; a selected one's frame goes and comes with it.
+TEST_F(ZooPanel, OnlyEntriesInTheListsWindowAreShown) {
+    auto p = open(5, 7);
+    ASSERT_TRUE(p);
+    drag(p, p->list[0]);
+    run(20);
+    const auto window = p->scrollView->contentBounds();
+    auto inWindow = [&](const std::shared_ptr<zooitem>& e) {
+        const auto b = e->ui->contentBounds();
+        return b.yMax > window.yMin && b.yMin < window.yMax;
+    };
+    auto check = [&](const char* when) {
+        int shown = 0;
+        for (auto& e : p->list) {
+            EXPECT_EQ(e->ui->alpha(), inWindow(e) ? 1 : 0) << when << " entry " << e->critIndex;
+            EXPECT_EQ(e->selectionRect->alpha(), e->ui->alpha()) << when << " entry " << e->critIndex;
+            shown += e->ui->alpha() > 0;
+        }
+        EXPECT_GT(shown, 0) << when;
+        EXPECT_LT(shown, 7) << when;
+    };
+    check("at the top");
+    EXPECT_EQ(p->list[0]->ui->alpha(), 1);
+    EXPECT_EQ(p->list[6]->ui->alpha(), 0);
+    // Scrolled to the end: the last entries in, the first out.
+    p->content->translate(0, -(p->list[6]->ui->contentBounds().yMax - window.yMax));
+    run(20);
+    check("at the end");
+    EXPECT_EQ(p->list[0]->ui->alpha(), 0);
+    EXPECT_EQ(p->list[6]->ui->alpha(), 1);
+}
+
 // Cancel keeps the picks; OK hands them over once and the panel goes 50 ms later.
 TEST_F(ZooPanel, ConfirmingHandsThePicksOverOnce) {
     auto p = open(5, 5);

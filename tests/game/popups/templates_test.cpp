@@ -241,6 +241,39 @@ TEST_F(PopupTest, TheRefundBoxStandsCentredInTheInvitationsStack) {
     settle();
 }
 
+// The price of the library's cost boxes stands in the part of its box right of the icon (centred
+// on the box it lay under the charm icon), and is drawn above the box.
+TEST_F(PopupTest, ACostBoxsPriceStandsRightOfItsIcon) {
+    auto p = popups::openTemplate("StorePurchase", tbl({{"title", tbl({{"text", "T"}})},
+                                                        {"body", tbl({{"text", "B"}})},
+                                                        {"charmsCost", tbl({{"charmCostText", tbl({{"text", "1,500"}})}})},
+                                                        {"coinsCost", tbl({{"coinCostText", tbl({{"text", "1,500"}})}})}}));
+    ASSERT_TRUE(p);
+    settle();
+    struct Case {
+        const char *group, *icon, *price;
+    } cases[] = {{"charmsCost", "charmIcon", "charmCostText"}, {"coinsCost", "coinIcon", "coinCostText"}};
+    for (const auto& c : cases) {
+        auto g = p->childNamed(c.group);
+        ASSERT_TRUE(g) << c.group;
+        auto box = popups::child(*g, "box"), icon = popups::child(*g, c.icon), price = popups::child(*g, c.price);
+        ASSERT_TRUE(box && icon && price) << c.group;
+        const platform::Bounds bb = box->contentBounds(), ib = icon->contentBounds(), pb = price->contentBounds();
+        EXPECT_GE(pb.xMin, ib.xMax) << c.group << ": the price is clear of the icon";
+        EXPECT_LE(pb.xMax, bb.xMax) << c.group << ": the price stays in its box";
+        auto parent = price->parent();
+        ASSERT_TRUE(parent && parent == box->parent()) << c.group;
+        int at = 0, boxAt = 0;
+        for (int i = 1; i <= parent->numChildren(); ++i) {
+            if (parent->child(i) == price) at = i;
+            if (parent->child(i) == box) boxAt = i;
+        }
+        EXPECT_GT(at, boxAt) << c.group << ": the price is drawn above its box";
+    }
+    p->close(tbl({{"force", true}}));
+    settle();
+}
+
 // The minigame pages draw their pictures from the minigames' sheets by frame name, and their
 // columns follow the texts beside them.
 TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
