@@ -13,6 +13,7 @@
 #include "game/data/models/modelUser.h"
 #include "platform/core/modules.h"
 #include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 
 namespace addons {
 
@@ -145,15 +146,7 @@ double hatchedCount() {
 
 }  // namespace
 
-addonAchievementTracker::~addonAchievementTracker() { removeListeners(); }
-
-void addonAchievementTracker::removeListeners() {
-    for (auto id : listeners_) platform::runtime().removeEventListener(id);
-    listeners_.clear();
-}
-
 void addonAchievementTracker::refreshBadgeData() {
-    removeListeners();
     const platform::Value unlocks = data::progressionUnlocks::unlocks();
     platform::Value table = badgeTable();
     const double n = hatchedCount();

@@ -7,10 +7,8 @@
 #include <memory>
 #include <utility>
 #include <string>
-#include <vector>
 
 #include "game/addons/addonEnvEffects.h"
-#include "platform/core/runtime.h"
 #include "platform/value/value.h"
 
 namespace addons {
@@ -19,7 +17,6 @@ class addonAchievementTracker : public platform::Object {
 public:
     static constexpr const char* kModulePath = "addons.addonAchievementTracker";
     const char* typeName() const override { return "addonAchievementTracker"; }
-    ~addonAchievementTracker() override;
 
     // The egg-type unlocks: one badge of type "unlock" per entry of the unlock table that is not
     // complete, in the badge table; the stored progress is brought in line with the hatched eggs
@@ -56,8 +53,6 @@ public:
 private:
     void badgeCompleted(const std::string& badge);
     void collectBadgeRewards(const std::string& badge);
-    void removeListeners();
-    std::vector<platform::ListenerId> listeners_;
     bool updateInProgress_ = false;
 };
 

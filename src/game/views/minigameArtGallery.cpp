@@ -88,11 +88,8 @@ void pictures(const std::vector<std::string>& files) {
     label(g, "Minigame pictures");
     Grid grid(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        int w = 0, h = 0;
         auto img = platform::display::newImage(g, files[i]);
-        if (!img) continue;
-        w = static_cast<int>(img->contentWidth()), h = static_cast<int>(img->contentHeight());
-        grid.place(img, i, w, h);
+        if (img) grid.place(img, i, img->contentWidth(), img->contentHeight());
     }
 }
 
