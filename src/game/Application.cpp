@@ -235,7 +235,7 @@ void Application::init(const Value& options) {
     matLibrary = util::loadNativeLibrary();
     if (!matLibrary) {
         Log::warn("plugin.library failed to load; loading stub instead");
-        matLibrary = util::loadStubLibrary();
+        matLibrary = util::loadStubLibrary(static_cast<int>(env));
     }
     if (matLibrary) {
         matLibrary->init([](const std::string& name, const std::string& message) {
@@ -246,7 +246,7 @@ void Application::init(const Value& options) {
             if (auto app = weak.lock(); app && app->nestara) app->nestara->handleNestaraResult(result, listener);
         };
         nestara->socialSetCallback(_qvNestara);
-        nestara->socialActionSetClientVersion(kVersion);
+        nestara->socialActionSetClientVersion();
         if (videoAds) {
             _qvAdService = [weak](const Value& result, const Value& listener) {
                 if (auto app = weak.lock(); app && app->videoAds) app->videoAds->handleAdServiceResult(result, listener);

@@ -1,5 +1,6 @@
 // The shared-egg invitation list: what is listed, the basket chosen, one egg per tap, the accept
 // request and the way to the nursery whatever its answer, and the offers that are refused.
+#include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 
 #include "game/comps/dialogAcceptMultiplayer.h"
@@ -55,7 +56,7 @@ struct InviteTest : AppFixture {
 }  // namespace
 
 TEST_F(InviteTest, ATapTakesTheEggIntoTheLastFreeOwnedBasketAndEndsInTheNursery) {
-    for (int code : {0, online::NR::kResultFloodProtection}) {
+    for (int code : {0, data::nestara::kResultFloodProtection}) {
         SCOPED_TRACE(code);
         answer = code;
         requests.clear();

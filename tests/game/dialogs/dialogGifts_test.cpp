@@ -2,6 +2,7 @@
 // finger, the day and the count noted, the award milestones and their coins paid once), the
 // mailbox board (empty and listed, staggered fade-ins, collecting, the one removal request and
 // what the online world's answer grants), and the mailbox button's check of incoming events.
+#include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 
 #include "game/comps/ButtonMailbox.h"
@@ -212,8 +213,8 @@ TEST_F(GiftTest, TheRemovalGrantsOnceOnSuccessResendsOnFloodAndGrantsNothingOthe
         double granted;
     } cases[] = {
         {"success", {0}, 1, 1},
-        {"flood then success", {online::NR::kResultFloodProtection, online::NR::kResultFloodProtection, 0}, 3, 1},
-        {"failure", {online::NR::kResultInvalidInitialization}, 1, 0},
+        {"flood then success", {data::nestara::kResultFloodProtection, data::nestara::kResultFloodProtection, 0}, 3, 1},
+        {"failure", {data::nestara::kResultInvalidInitialization}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

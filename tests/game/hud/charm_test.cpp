@@ -1,6 +1,7 @@
 // The two-tap charm purchases: the charm button, the confirmation popup and the insta-hatch
 // button, on the started game. The purse is read again at the confirming tap, a purchase reaches
 // the saved game at once, and an insta-hatch is never free nor charged twice.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
 
 #include "game/comps/ButtonInstaHatch.h"
@@ -395,8 +396,8 @@ TEST_F(InstaHatchTest, ASharedEggNeedsTheConnectionAndTheLock) {
     };
     const Case cases[] = {
         {false, 0, "MULTIPLAYER_NO_INTERNET"},
-        {true, online::NR::kResultIncompatibleVersion, "nestaraIncompatibleVersionDialogTitle"},
-        {true, online::NR::kResultFloodProtection, "MULTIPLAYER_NO_INTERNET"},
+        {true, data::nestara::kResultIncompatibleVersion, "nestaraIncompatibleVersionDialogTitle"},
+        {true, data::nestara::kResultFloodProtection, "MULTIPLAYER_NO_INTERNET"},
         {true, 0, nullptr},
     };
     for (const Case& c : cases) {

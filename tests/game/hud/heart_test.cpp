@@ -1,6 +1,7 @@
 // The heart button of a visited egg: the count on the label, one heart per egg and visit, the
 // answer of the online world (success records it, a failure keeps it pending and takes nothing),
 // and the remembered hearted eggs bounded at 1024.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 #include "game/comps/heartButton.h"
 #include "game/comps/hudCommon.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 
 using namespace testhud;
 using comps::heartButton;
@@ -83,7 +84,7 @@ TEST(HeartMemory, KeepsAtMost1024ForgettingTheOldest) {
 
 TEST_F(HeartTest, AHeartArrivesOnceAndIsSaved) {
     visit(41);
-    answer(online::NR::kResultSuccess);
+    answer(data::nestara::kResultSuccess);
     auto h = make();
     ASSERT_TRUE(h);
     EXPECT_EQ(h->label->text(), "41");
@@ -111,7 +112,7 @@ TEST_F(HeartTest, AHeartArrivesOnceAndIsSaved) {
 // the egg stays pending for the visit and no second request is sent.
 TEST_F(HeartTest, AFailedHeartRecordsNothingAndStaysPending) {
     visit(7);
-    for (int code : {online::NR::kResultInvalidInitialization, online::NR::kResultFloodProtection}) {
+    for (int code : {data::nestara::kResultInvalidInitialization, data::nestara::kResultFloodProtection}) {
         SCOPED_TRACE(code);
         sent.clear();
         data::models::appSession()["visiting"].set("heartingEggs", Value());
@@ -137,7 +138,7 @@ TEST_F(HeartTest, AFailedHeartRecordsNothingAndStaysPending) {
 TEST_F(HeartTest, WithoutACountItHeartsWithoutARequest) {
     visit(Value());
     data::models::appSession().set("visitB3H", Value());
-    answer(online::NR::kResultSuccess);
+    answer(data::nestara::kResultSuccess);
     auto h = make();
     EXPECT_EQ(h->label->text(), "0");
     press(h->button);

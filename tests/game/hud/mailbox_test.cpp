@@ -1,12 +1,13 @@
 // The mailbox button: the recount at home (the count against the pending gifts, the gift list
 // kept once per event, flood protection and failures, nothing after the button is gone), the
 // visited mailbox's count (full, room, failure, a gift already sent today) and its speech bubble.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
 
 #include "game/comps/ButtonMailbox.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/comps/hudCommon.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/comps/eggload.h"
 #include "game/util/l10n.h"
 #include "platform/value/format.h"
@@ -26,7 +27,7 @@ struct MailboxButton : HudFixture {
         online::setAnswer([this](const char* kind, const Value&) -> Value {
             sent.push_back(kind);
             auto& list = answers[kind];
-            if (list.empty()) return tbl({{"resultcode", online::NR::kResultInvalidInitialization}});
+            if (list.empty()) return tbl({{"resultcode", data::nestara::kResultInvalidInitialization}});
             Value r = list.front();
             if (list.size() > 1) list.erase(list.begin());
             return r;
@@ -85,8 +86,8 @@ TEST_F(MailboxButton, FloodProtectionRetriesSoonOtherFailuresStopTheRecount) {
         Value answer;
         bool retried;
     };
-    for (const Case& c : {Case{code(online::NR::kResultFloodProtection), true}, Case{Value(), true},
-                          Case{code(online::NR::kResultInvalidInitialization), false}, Case{ok(tbl({{"count", "many"}})), false}}) {
+    for (const Case& c : {Case{code(data::nestara::kResultFloodProtection), true}, Case{Value(), true},
+                          Case{code(data::nestara::kResultInvalidInitialization), false}, Case{ok(tbl({{"count", "many"}})), false}}) {
         sent.clear();
         auto b = box();
         b->getLocalCountCallback(c.answer);
@@ -99,7 +100,7 @@ TEST_F(MailboxButton, FloodProtectionRetriesSoonOtherFailuresStopTheRecount) {
     }
     // A flooded gift list is asked for again after a second.
     sent.clear();
-    answers["valentinesgiftlist"] = {code(online::NR::kResultFloodProtection), ok(platform::arr({event("Cy", "fdstarfruit")}))};
+    answers["valentinesgiftlist"] = {code(data::nestara::kResultFloodProtection), ok(platform::arr({event("Cy", "fdstarfruit")}))};
     auto b = box();
     b->getLocalCountCallback(count(1));
     EXPECT_EQ(sentOf("valentinesgiftlist"), 1u);
@@ -156,7 +157,7 @@ TEST_F(MailboxButton, AVisitedMailboxOpensTheGiftChoiceUnlessFullOrGiftedToday) 
         bool choice;
     };
     for (const Case& c : {Case{count(max), "MAILBOX_FULL_TITLE", false}, Case{count(max + 3), "MAILBOX_FULL_TITLE", false},
-                          Case{count(max - 1), nullptr, true}, Case{code(online::NR::kResultInvalidInitialization), nullptr, false}}) {
+                          Case{count(max - 1), nullptr, true}, Case{code(data::nestara::kResultInvalidInitialization), nullptr, false}}) {
         sent.clear();
         answers["valentinescount"] = {c.answer};
         auto b = box();
