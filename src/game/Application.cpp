@@ -242,11 +242,6 @@ void Application::init(const Value& options) {
             platform::native::showAlert(name, message, platform::arr({"OK"}));
         });
         qvl1000::setGlobal("matLibrary", Value(std::static_pointer_cast<platform::Object>(matLibrary)));
-        _qvNestara = [weak](const Value& result, const Value& listener) {
-            if (auto app = weak.lock(); app && app->nestara) app->nestara->handleNestaraResult(result, listener);
-        };
-        nestara->socialSetCallback(_qvNestara);
-        nestara->socialActionSetClientVersion();
         if (videoAds) {
             _qvAdService = [weak](const Value& result, const Value& listener) {
                 if (auto app = weak.lock(); app && app->videoAds) app->videoAds->handleAdServiceResult(result, listener);
@@ -256,6 +251,12 @@ void Application::init(const Value& options) {
     } else {
         Log::error("Failed to load the plugin.library");
     }
+    // The result handler even without a library: its requests then answer "not initialised".
+    _qvNestara = [weak](const Value& result, const Value& listener) {
+        if (auto app = weak.lock(); app && app->nestara) app->nestara->handleNestaraResult(result, listener);
+    };
+    nestara->socialSetCallback(_qvNestara);
+    nestara->socialActionSetClientVersion();
     step("matLibrary");
 
     // 15. Analytics: on iOS with a key from the configuration, and on Android.

@@ -62,16 +62,6 @@ bool startTicketAnim(std::function<void()> callback) {
     return true;
 }
 
-// The result dialog of an online failure in its least form: an Ok popup; never up to date.
-void openNestaraResultDialog(double code, std::function<void(bool upToDate)> callback) {
-    Log::info("Nestara: request failed with {}", code);
-    hud::okPopup(code == data::nestara::kResultIncompatibleVersion ? "nestaraIncompatibleVersionDialogTitle" : "MULTIPLAYER_NO_INTERNET",
-                 code == data::nestara::kResultIncompatibleVersion ? "nestaraIncompatibleVersionDialogBody" : "MULTIPLAYER_NO_INTERNET_BODY",
-                 kNestaraIcon, [callback] {
-                     if (callback) callback(false);
-                 });
-}
-
 }  // namespace
 
 bool userHasEggs() {
@@ -281,7 +271,8 @@ void ButtonPumpkinPail::visitUserCallback(const Value& result) {
         n.set("nextRandomEggId", std::floor(hud::boundedNumber(n["nextRandomEggId"], 0, 1e12).value_or(0)) + 1);
         hud::saveUserNow();
         std::weak_ptr<ButtonPumpkinPail> weak = std::static_pointer_cast<ButtonPumpkinPail>(shared_from_this());
-        openNestaraResultDialog(code, [weak](bool upToDate) {
+        online::openNestaraResultDialog(static_cast<int>(code), [weak](const Value& done) {
+            const bool upToDate = done["isContentUpToDate"] == Value(true);
             auto b = weak.lock();
             if (upToDate && b && !b->destroyed()) b->requestRandomEgg();
             else if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();

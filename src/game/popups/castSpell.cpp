@@ -349,8 +349,7 @@ void reset() {
 
 void openNestaraResultDialog(const Value& code) {
     Log::info("Nestara result {}", code.toString());
-    openTemplate("Ok", tbl({{"title", tbl({{"text", L("NESTARA_RESULT_TITLE")}})},
-                            {"body", tbl({{"text", L("NESTARA_RESULT_BODY") + " (" + code.toString() + ")"}})}}));
+    online::openNestaraResultDialog(static_cast<int>(code.toNumber(data::nestara::kResultInvalidInitialization)));
 }
 
 }  // namespace popups

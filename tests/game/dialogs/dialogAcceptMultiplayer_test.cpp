@@ -5,6 +5,7 @@
 
 #include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/online/sharedEggs.h"
+#include "support/online_test_library.h"
 
 using namespace testdialogs;
 using comps::dialogAcceptMultiplayer;
@@ -17,13 +18,13 @@ struct InviteTest : AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         online::cancelMultiplayerUpdateTimers();
-        online::setAnswer([this](const char* kind, const Value& request) {
+        testonline::answer([this](const char* kind, const Value& request) {
             requests.emplace_back(kind, request);
             return tbl({{"resultcode", answer}});
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
     static Value offer(const char* ceid, const char* type = "galaxy", const char* status = "idle") {

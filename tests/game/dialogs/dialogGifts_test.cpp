@@ -9,6 +9,7 @@
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/online/sharedEggs.h"
+#include "support/online_test_library.h"
 
 using namespace testdialogs;
 using comps::ButtonMailbox;
@@ -24,7 +25,7 @@ struct GiftTest : AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         data::models::appSession().set("visitUN", "Rosa");
-        online::setAnswer([this](const char* kind, const Value& request) {
+        testonline::answer([this](const char* kind, const Value& request) {
             requests.emplace_back(kind, request);
             int code = 0;
             if (!answers.empty()) {
@@ -35,7 +36,7 @@ struct GiftTest : AppFixture {
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
     Value nestara() { return user()->data["nestara"]; }
@@ -104,7 +105,7 @@ TEST_F(GiftTest, TheGiftUnderTheFingerIsSentAndNotedOnce) {
     platform::display::input().touch(platform::display::TouchPhase::Ended, b.x, b.y, 1);
     EXPECT_TRUE(d->destroyed());
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].first, "sendvalentine");
+    EXPECT_EQ(requests[0].first, "sendevent");
     EXPECT_EQ(requests[0].second["EP2"], giftList()[2]);
     EXPECT_EQ(requests[0].second["RU"], Value("VG#standard#Rosa"));
     EXPECT_EQ(nestara()["valentinesSent"], Value(1));

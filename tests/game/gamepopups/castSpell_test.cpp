@@ -5,6 +5,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/castSpell.h"
 #include "gamepopups_fixture.h"
+#include "support/online_test_library.h"
 
 using namespace testgamepopups;
 
@@ -19,7 +20,7 @@ struct SpellTest : GamePopupsFixture {
         user()->data["nestara"].set("userName", "Me");
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         GamePopupsFixture::TearDown();
     }
     bool openSpell(const char* tag) {
@@ -31,7 +32,7 @@ struct SpellTest : GamePopupsFixture {
         return ok;
     }
     void answerSuccess(const Value& data = tbl({})) {
-        online::setAnswer([this, data](const char* kind, const Value& request) -> Value {
+        testonline::answer([this, data](const char* kind, const Value& request) -> Value {
             sent.push_back(tbl({{"kind", kind}, {"request", request}}));
             Value r = tbl({{"resultcode", 0}});
             for (const auto& [k, v] : data.table()->entries()) r.set(k, v);

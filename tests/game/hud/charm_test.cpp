@@ -10,6 +10,7 @@
 #include "game/comps/dialogHatch.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 using comps::charmButton;
@@ -268,7 +269,7 @@ struct InstaHatchTest : HudFixture {
     void TearDown() override {
         platform::runtime().removeEventListener(listener);
         comps::ButtonInstaHatch::connectionCheck() = nullptr;
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         button = nullptr;
         egg = nullptr;
         HudFixture::TearDown();
@@ -403,8 +404,8 @@ TEST_F(InstaHatchTest, ASharedEggNeedsTheConnectionAndTheLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         comps::ButtonInstaHatch::connectionCheck() = [c](std::function<void(bool)> answer) { answer(c.connected); };
-        online::setAnswer([c](const char* kind, const Value&) -> Value {
-            return std::string(kind) == "lockmultiplayeregg" ? tbl({{"resultcode", c.code}, {"haveLock", c.code >= 0}}) : Value();
+        testonline::answer([c](const char* kind, const Value&) -> Value {
+            return std::string(kind) == "requestmultiplayerlock" ? tbl({{"resultcode", c.code}, {"haveLock", c.code >= 0}}) : Value();
         });
         press(button->button);
         run(700);

@@ -10,6 +10,7 @@
 #include "game/comps/heartButton.h"
 #include "game/comps/hudCommon.h"
 #include "game/online/requests.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 using comps::heartButton;
@@ -30,7 +31,7 @@ struct HeartTest : HudFixture {
     }
     void TearDown() override {
         platform::runtime().removeEventListener(listener);
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         if (app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
         egg = nullptr;
         HudFixture::TearDown();
@@ -46,7 +47,7 @@ struct HeartTest : HudFixture {
     }
     std::string key() const { return "Rosa#" + egg->_id; }
     void answer(int code) {
-        online::setAnswer([this, code](const char* kind, const Value& r) -> Value {
+        testonline::answer([this, code](const char* kind, const Value& r) -> Value {
             sent.push_back(tbl({{"kind", kind}, {"r", r}}));
             return tbl({{"resultcode", code}});
         });
@@ -126,7 +127,7 @@ TEST_F(HeartTest, AFailedHeartRecordsNothingAndStaysPending) {
         h->destroy();
     }
     // Without a test answer: the stub refuses after 2000 ms.
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
     data::models::appSession()["visiting"].set("heartingEggs", Value());
     auto h = make();
     press(h->button);

@@ -10,6 +10,7 @@
 #include "platform/display/display.h"
 #include "game/comps/hudCommon.h"
 #include "game/online/requests.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 
@@ -24,14 +25,14 @@ struct VisitButtons : HudFixture {
         HudFixture::SetUp();
         ASSERT_TRUE(enterVisit());
         data::models::appSession().set("costumedEggs", platform::arr({"E1"}));
-        online::setAnswer([this](const char* kind, const Value&) -> Value {
+        testonline::answer([this](const char* kind, const Value&) -> Value {
             sent.push_back(kind);
             return tbl({{"resultcode", code}, {"resultdata", answerData}});
         });
         savedGifts = data::models::tuningValue("TRICK_OR_TREAT_GIFT_ITEMS");
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         if (app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
         Value s = data::models::appSession();
         for (const char* k : {"costumedEggs", "visitMode"}) s.set(k, Value());
@@ -217,10 +218,10 @@ TEST_F(VisitButtons, ThePailRefundsItsTicketOnEveryFailure) {
         if (auto p = activePopup()) p->close(tbl({{"force", true}}));
         run(600);
     }
-    // A good answer spends the ticket and sets the trick-or-treat visit.
+    // A good answer spends the ticket and sets the trick-or-treat visit; it carries the house.
     n.set("tickets", 3);
     code = data::nestara::kResultSuccess;
-    answerData = tbl({{"RID", 11}, {"UN", "Kai"}});
+    answerData = tbl({{"RID", 11}, {"UN", "Kai"}, {"sharedData", tbl({{"activeHouse", 1}})}});
     comps::ButtonPumpkinPail::create(tbl({{"img", "art/missing.png"}}))->clickCallback();
     EXPECT_EQ(n["tickets"].toNumber(), 2);
     EXPECT_EQ(n["nextRandomEggId"].toNumber(), 12);
