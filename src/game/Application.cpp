@@ -234,7 +234,7 @@ void Application::init(const Value& options) {
     // 14. The native library, or its stub.
     matLibrary = util::loadNativeLibrary();
     if (!matLibrary) {
-        Log::warn("plugin.library failed to load; loading stub instead");
+        Log::info("plugin.library not loaded; the stub stands in where allowed");
         matLibrary = util::loadStubLibrary(static_cast<int>(env));
     }
     if (matLibrary) {
@@ -249,7 +249,9 @@ void Application::init(const Value& options) {
             videoAds->adServiceSetCallback(_qvAdService);
         }
     } else {
-        Log::error("Failed to load the plugin.library");
+        // Live without an online-world address: no stub either (it would report sign-ups and
+        // shares as done); online requests answer "not initialised".
+        Log::warn("plugin.library not loaded and no stub in this environment");
     }
     // The result handler even without a library: its requests then answer "not initialised".
     _qvNestara = [weak](const Value& result, const Value& listener) {

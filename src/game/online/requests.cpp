@@ -265,7 +265,10 @@ void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const V
     Value owners = args["ownerList"];
     if (!owners.isTable()) owners = platform::arr({});
     if (args.isTable() && !args["ownerList"].isTable()) args.set("ownerList", owners);
-    owners.table()->append(me);
+    // Once: a retry with the same list must not name the player twice.
+    bool named = false;
+    for (size_t i = 1; i <= owners.length(); ++i) named = named || owners[static_cast<int>(i)] == me;
+    if (!named) owners.table()->append(me);
     const Value& d = egg.data;
     auto user = data::models::sessionUser();
     const double ceid = (user ? user->data["totaleggs"].toNumber(0) : 0) + 1;

@@ -79,7 +79,7 @@ void sendResult(const SpellPtr& s, const Value& result) {
     const double code = result["resultcode"].toNumber(data::nestara::kResultInvalidParameter);
     std::string state = "error";
     if (code == data::nestara::kResultSuccess) {
-        state = result["reason"].isNil() && result["data"]["reason"].isNil() ? "confirmed" : "refused";
+        state = result["reason"].isNil() && result["data"]["reason"].isNil() && result["resultdata"]["reason"].isNil() ? "confirmed" : "refused";
         if (state == "confirmed") {
             platform::runtime().dispatchEvent(tbl({{"name", "evtEggSpellCast"}}));
             data::models::analytics("spellsent", tbl({{"recipient", data::models::appSession()["visitUN"]}, {"spell", s->spell}}));

@@ -41,9 +41,10 @@ public:
     virtual int nestaraSetBuildVersion(const platform::Value& record);
     virtual int nestaraSetUsingEmbeddedCredentials(bool on);
     virtual int nestaraSetUsingStagingServer(bool on);
-    virtual platform::Value nestaraGetLastResultData() = 0;
-    virtual bool nestaraResultDataAvailable() = 0;
-    virtual void nestara(const std::string& operation, const platform::Value& record) = 0;
+    // A library without the online family holds nothing and sends nothing.
+    virtual platform::Value nestaraGetLastResultData() { return {}; }
+    virtual bool nestaraResultDataAvailable() { return false; }
+    virtual void nestara(const std::string&, const platform::Value&) {}
     virtual void emailParentValidation(const platform::Value&) {}
 
     platform::Value clientVersion, contentVersion, buildVersion;

@@ -31,6 +31,13 @@ struct SpellTest : GamePopupsFixture {
         run(400);
         return ok;
     }
+    // Another request holds the online slot for 2 s.
+    void holdSlot() {
+        app->session.set("qvNestaraListener", platform::fn([](const platform::Args&) -> Value { return {}; }));
+        platform::engine().timers.performWithDelay(2000, [](const Value&) {
+            if (auto a = game::APP()) a->session.set("qvNestaraListener", Value());
+        });
+    }
     void answerSuccess(const Value& data = tbl({})) {
         testonline::answer([this, data](const char* kind, const Value& request) -> Value {
             sent.push_back(tbl({{"kind", kind}, {"request", request}}));
@@ -66,7 +73,7 @@ TEST_F(SpellTest, ConfirmingUntouchedWheelsSendsTheFirstGreetingAndMessage) {
     EXPECT_FALSE(popups::castSpell::pending());
     platform::runtime().removeEventListener(id);
     // A success with a reason is a refusal.
-    answerSuccess(tbl({{"reason", "blocked"}}));
+    answerSuccess(tbl({{"resultdata", tbl({{"reason", "blocked"}})}}));
     openSpell("b");
     popups::castSpell::confirm();
     run(200);
@@ -75,8 +82,8 @@ TEST_F(SpellTest, ConfirmingUntouchedWheelsSendsTheFirstGreetingAndMessage) {
 
 TEST_F(SpellTest, SpellsConfirmedWhileTheSlotIsTakenAreEachSentOnceInTurn) {
     // Another request holds the online slot for 2 s.
-    online::sendRequest("other", tbl({}), nullptr);
-    ASSERT_TRUE(online::requestPending());
+    holdSlot();
+    ASSERT_TRUE(online::socialActionIsPending());
     openSpell("a");
     popups::castSpell::confirm();
     run(400);  // the spell popup has gone, the status popup is up
@@ -86,7 +93,7 @@ TEST_F(SpellTest, SpellsConfirmedWhileTheSlotIsTakenAreEachSentOnceInTurn) {
     if (auto status = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) status->close(tbl({{"force", true}}));
     run(400);
     ASSERT_EQ(popups::getActivePopup(), popups::castSpell::current());
-    online::sendRequest("other", tbl({}), nullptr);  // the slot taken again
+    holdSlot();  // the slot taken again
     popups::castSpell::confirm();
     EXPECT_EQ(popups::castSpell::queued(), 2u) << "both wait their turn";
     answerSuccess();  // answers from now on
