@@ -1,5 +1,6 @@
 #include "game/online/client.h"
 
+#include <cmath>
 #include <map>
 
 #include "framework/Lumarind/lmLog.h"
@@ -11,6 +12,7 @@
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
+#include "game/util/assets.h"
 #include "game/util/l10n.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/core/engine.h"
@@ -228,6 +230,23 @@ void showDownloadScreen(ResultFn done) {
     });
 }
 
+// The offer's text names the download's size when the downloader knows it.
+std::string requiredBody() {
+    std::string t = L("PACKAGE_REQUIRED_DOWNLOAD_BODY");
+    const size_t at = t.find("%s");
+    if (at == std::string::npos) return t;
+    auto a = app();
+    const double bytes = a && a->assets ? a->assets->bytesAvailable : 0;
+    if (bytes > 0) {
+        t.replace(at, 2, std::to_string(static_cast<long long>(std::ceil(bytes / 1048576.0))) + " MB");
+        return t;
+    }
+    const size_t open = t.rfind(" (", at), close = t.find(')', at);
+    if (open != std::string::npos && close != std::string::npos && open + 2 == at) t.erase(open, close - open + 1);
+    else t.erase(at, 2);
+    return t;
+}
+
 void forcedDownload(ResultFn done) {
     auto a = app();
     if (a && a->downloadIcon) {
@@ -246,7 +265,7 @@ void forcedDownload(ResultFn done) {
         return {};
     }));
     popups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("PACKAGE_REQUIRED_DOWNLOAD_TITLE")}})},
-                                          {"body", tbl({{"text", L("PACKAGE_REQUIRED_DOWNLOAD_BODY")}})},
+                                          {"body", tbl({{"text", requiredBody()}})},
                                           {"icon", tbl({{"filename", "art/menus/loading/icon_popup_update.png"}})},
                                           {"closeOnOutsideTap", false},
                                           {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}, {"cancel", tbl({{"onRelease", cancel}})}})}}));
