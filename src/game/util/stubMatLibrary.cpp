@@ -1,10 +1,14 @@
 #include "game/util/stubMatLibrary.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/addons/addonEggPrefs.h"
+#include "game/data/icons.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
@@ -266,6 +270,139 @@ bool registersInvitee(const std::string& un) {
     return at != std::string::npos && at >= 3;
 }
 
+
+// One sample shared egg of the list and invitation answers.
+Value sharedEggEntry(const Value& sample, bool invites, bool referral) {
+    const Value S = samples()["sharedEggs"];
+    const std::string me = myName();
+    auto user = data::models::sessionUser();
+    const std::string creator = S["creator"].toString();
+    const double t = now();
+    Value egg = tbl({{"name", S["eggName"]},
+                     {"_id", S["ids"][static_cast<int>(sample["id"].toNumber(1))]},
+                     {"created", t},
+                     {"clean1", 4040}, {"clean2", 4040}, {"clean3", 4040}, {"clean4", 4040},
+                     {"energy", 2000}, {"food", 2000}, {"mood", 1000}, {"hp", 500}, {"slot", 1}, {"typeicon", 4},
+                     {"eggtype", sample["eggtype"]}, {"status", sample["status"]},
+                     {"growthStage", sample["growthStage"]}, {"growthLevel", sample["growthLevel"]},
+                     {"basePref", addons::addonEggPrefs::generateRandomPreferences()},
+                     {"person", sample["person"].isTable() ? copy(sample["person"]) : platform::arr({1, 100, 0, 0, 0, 0})},
+                     {"lifeDeathRequest_name", "juggleChainSaws"}, {"lifeDeathRequest_asked", "none"},
+                     {"jealousy", 300}, {"lastMultiplayerTransfer", 14529273}, {"sickness", "none"}, {"sicknessTime", 0},
+                     {"bodyScaleOffset", 0}, {"bodyTextureId", sample["bodyTextureId"]},
+                     {"eyeLeftScale", 0.98}, {"eyeRightScale", 0.98}, {"eyeLeftXOffset", 1.89}, {"eyeRightXOffset", 1.89},
+                     {"eyeLeftYOffset", 0.5}, {"eyeRightYOffset", 0.5}, {"payForFriends", false},
+                     {"timeWithPlayer", 200}, {"meterGreenTime", 100}, {"cleanGreenTime", 50},
+                     {"sickCount", 0}, {"deathCount", 0}, {"spoiledCount", 0},
+                     {"achievement", tbl({{"feral", 0}, {"sick", 0}, {"tantrum", 0}})},
+                     {"visuals", copy(sample["visuals"])},
+                     {"timeout", sample[invites ? "timeoutInvites" : "timeoutList"]}});
+    Value grades = platform::arr({});
+    for (int i = 0; i < 2; ++i)
+        grades.table()->append(tbl({{"checkpoints", 0}, {"food", platform::arr({0, 0, 0})}, {"mood", platform::arr({0, 0, 0})},
+                                    {"energy", platform::arr({0, 0, 0})}, {"clean", platform::arr({0, 0, 0})},
+                                    {"sick", 0}, {"death", 0}, {"tantrum", 0}, {"feral", 0}}));
+    egg.set("grades", grades);
+    if (!sample["inLimbo"].isNil()) egg.set("inLimbo", sample["inLimbo"]);
+    const std::string second = referral && user ? user->data["referralEggInvitedCode"].toString("") : me;
+    egg.set("owners", platform::arr({creator, second}));
+    Value feed = platform::arr({});
+    for (size_t i = 1; i <= sample["feed"].length(); ++i) {
+        Value f = sample["feed"][static_cast<int>(i)];
+        const std::string by = f["by"].toString("creator");
+        double ts = f["timestamp"].isNumber() ? f["timestamp"].toNumber() : f["ahead"].isNumber() ? t + f["ahead"].toNumber() : t - f["age"].toNumber(0);
+        Value extra = copy(f["extra"]);
+        for (size_t k = 1; k <= extra.length(); ++k)
+            if (extra[static_cast<int>(k)].toString() == "<newEggName>") extra.set(static_cast<int>(k), S["newEggName"]);
+        Value e = tbl({{"user", by == "creator" ? S["creator"] : S["otherUser"]}, {"activityId", f["activityId"]}, {"timestamp", ts}});
+        if (extra.isTable()) e.set("extra", extra);
+        feed.table()->append(e);
+    }
+    Value entry = tbl({{"UN", creator},
+                       {"CEID", sample["CEID"]},
+                       {"currentuser", sample["holder"].toString() == "player" ? Value(me) : Value(creator)},
+                       {"lasttransfertime", S["lastTransferTime"]},
+                       {"MultiEggData", egg},
+                       {"MultiEggFeed", feed}});
+    if (!referral) entry.set(nr::kNestaraMPEggCreatedTime, t - sample["age"].toNumber(0));
+    return entry;
+}
+
+// The list and the invitations: four sample eggs (none at all 5 times in 100) and the server
+// time, or the referral egg when the player holds a referral invitation code.
+Value sharedEggList(bool invites) {
+    const Value S = samples()["sharedEggs"];
+    auto user = data::models::sessionUser();
+    const bool referral = user && !user->data["referralEggInvitedCode"].toString("").empty();
+    if (referral)
+        return platform::arr({sharedEggEntry(S["referral"], invites, true), tbl({{"currServerTime", S["referralServerTime"]}})});
+    if (util::random(1, 100) <= 5) return Value();
+    Value list = platform::arr({});
+    for (size_t i = 1; i <= S["samples"].length(); ++i) list.table()->append(sharedEggEntry(S["samples"][static_cast<int>(i)], invites, false));
+    list.table()->append(tbl({{"currServerTime", now()}}));
+    return list;
+}
+
+// "<text>" + c + "reg" + c + <n>, or "exp": the suffix's place and its number; npos without one.
+struct Suffix {
+    size_t at = std::string::npos;
+    double number = 0;
+};
+Suffix suffix(const std::string& address, const char* word) {
+    Suffix out;
+    for (size_t at = address.find(word, 1); at != std::string::npos; at = address.find(word, at + 1)) {
+        const size_t digits = at + 4;  // the word, one character after it
+        if (at < 1 || digits >= address.size() || !std::isdigit(static_cast<unsigned char>(address[digits]))) continue;
+        out.at = at - 1;
+        out.number = std::atof(address.c_str() + digits);
+        return out;
+    }
+    return out;
+}
+
+Value invitees(const Value& req) {
+    Value list = platform::arr({});
+    const Value invited = req["INVITED"];
+    for (size_t i = 1; i <= invited.length(); ++i) {
+        const std::string address = invited[static_cast<int>(i)].toString("");
+        const std::string local = address.substr(0, address.find('@'));
+        if (Suffix r = suffix(address, "reg"); r.at != std::string::npos) {
+            Value names = platform::arr({}), avatars = platform::arr({});
+            for (int n = 1; n <= static_cast<int>(std::min(r.number, 50.0)); ++n) {
+                names.table()->append(local + std::to_string(n));
+                avatars.table()->append(n);
+            }
+            list.table()->append(tbl({{"E", address.substr(0, r.at)}, {"UN", names}, {"AI", avatars}, {"D", 0}}));
+        } else if (Suffix e = suffix(address, "exp"); e.at != std::string::npos) {
+            list.table()->append(tbl({{"E", address.substr(0, e.at)}, {"UN", samples()["inviterName"]}, {"AI", 0}, {"D", req["D"].toNumber(0) - e.number}}));
+        } else {
+            list.table()->append(tbl({{"E", address}, {"UN", req["UN"]}, {"AI", 0}, {"D", req["D"]}}));
+        }
+    }
+    return list;
+}
+
+Value guests(const Value& req) {
+    Value list = platform::arr({});
+    const Value invited = req["INVITED"];
+    const double avatars = std::max(1.0, static_cast<double>(data::icons::getAvatarIconDefs().length()));
+    for (size_t i = 1; i <= invited.length(); ++i) {
+        const std::string address = invited[static_cast<int>(i)].toString("");
+        const std::string local = address.substr(0, address.find('@'));
+        if (util::random(1, 10) == 1) {
+            Value names = platform::arr({local}), ais = platform::arr({std::floor(util::random(1, avatars))});
+            if (util::random(1, 10) == 1) {
+                names.table()->append(local + "x");
+                ais.table()->append(std::floor(util::random(1, avatars)));
+            }
+            list.table()->append(tbl({{"E", address}, {"UN", names}, {"AI", ais}, {"D", 0}}));
+        } else {
+            list.table()->append(tbl({{"E", address}, {"UN", platform::arr({req["UN"]})}, {"AI", platform::arr({0})}, {"D", now()}}));
+        }
+    }
+    return list;
+}
+
 }  // namespace
 
 void stubMatLibrary::init(AlertFn alert) {
@@ -430,9 +567,10 @@ void stubMatLibrary::nestara(const std::string& operation, const Value& req) {
         lock.set("currServerTime", S["lockServerTime"]);
         return fixed(lock);
     }
-    // Shared-egg lists and invitations: no sample eggs yet, an empty list with the server time.
-    if (operation == "nestaraGetMultiplayerList" || operation == "nestaraGetMultiplayerInvites")
-        return fixed(platform::arr({tbl({{"currServerTime", now()}})}));
+    if (operation == "nestaraGetMultiplayerList") return fixed(sharedEggList(false));
+    if (operation == "nestaraGetMultiplayerInvites") return fixed(sharedEggList(true));
+    if (operation == "nestaraInvite") return fixed(invitees(req));
+    if (operation == "nestaraUpdateGuestList") return fixed(guests(req));
     fixed(Value());
 }
 

@@ -11,6 +11,7 @@
 #include "game/online/requests.h"
 #include "game/util/datatable.h"
 #include "game/util/stubMatLibrary.h"
+#include "platform/value/json.h"
 
 namespace {
 
@@ -190,6 +191,53 @@ TEST_F(StubTest, ConfigureAnswersMaintenanceThroughTheCallback) {
     ASSERT_EQ(pushed.size(), 1u);
     EXPECT_EQ(pushed[0]["resultcode"].toNumber(), nr::kResultUnavailableMaintenance);
     EXPECT_EQ(pushed[0]["resultavail"], Value(false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StubTest, SharedEggListsCarryTheSampleEggsOrTheReferralEggAndInvitesReadTheirTestForms) {
+    user()->data.set("referralEggInvitedCode", "");
+    user()->data["nestara"].set("userName", "me");
+    // Without a referral code: four eggs and the server time (or, 5 times in 100, nothing).
+    Value list;
+    for (int i = 0; i < 5 && !list.isTable(); ++i) list = answerOf("nestaraGetMultiplayerList", tbl())["resultdata"];
+    ASSERT_TRUE(list.isTable());
+    ASSERT_EQ(list.length(), 5u);
+    EXPECT_TRUE(list[5]["currServerTime"].isNumber());
+    EXPECT_EQ(list[1]["CEID"].toNumber(), 88);
+    EXPECT_EQ(list[1]["MultiEggData"]["eggtype"].str(), "sugar");
+    EXPECT_EQ(list[1]["MultiEggData"]["timeout"].toNumber(), 0) << "the list's first egg";
+    EXPECT_EQ(list[1]["MultiEggFeed"].length(), 15u);
+    EXPECT_EQ(list[2]["MultiEggData"]["status"].str(), "hatched");
+    EXPECT_EQ(list[2]["MultiEggData"]["_id"], list[4]["MultiEggData"]["_id"]) << "samples 2 to 4 share an id";
+    EXPECT_EQ(list[4]["currentuser"], list[4]["UN"]) << "the creator holds sample 4";
+    EXPECT_EQ(list[1]["MultiEggData"]["owners"][2].str(), "me");
+    Value invites;
+    for (int i = 0; i < 5 && !invites.isTable(); ++i) invites = answerOf("nestaraGetMultiplayerInvites", tbl())["resultdata"];
+    ASSERT_TRUE(invites.isTable());
+    EXPECT_EQ(invites[1]["MultiEggData"]["timeout"].toNumber(), 500) << "the invitation's first egg";
+    // With a referral code: the referral egg alone, owned with the code.
+    user()->data.set("referralEggInvitedCode", "code_egg_share_1");
+    Value ref = answerOf("nestaraGetMultiplayerList", tbl())["resultdata"];
+    ASSERT_EQ(ref.length(), 2u);
+    EXPECT_EQ(ref[1]["MultiEggData"]["eggtype"].str(), "golden");
+    EXPECT_EQ(ref[1]["MultiEggData"]["owners"][2].str(), "code_egg_share_1");
+    EXPECT_TRUE(ref[1]["eggCreatedTime"].isNil());
+    EXPECT_EQ(ref[2]["currServerTime"].toNumber(), 1444450325);
+    user()->data.set("referralEggInvitedCode", "");
+    // An invitee registered with three names, one sent an hour ago, and a plain address.
+    Value inv = answerOf("nestaraInvite", tbl({{"UN", "me"}, {"D", 10000}, {"INVITED", arr({"pal+reg+3@home", "old+exp+3600", "kim@home"})}}))["resultdata"];
+    ASSERT_EQ(inv.length(), 3u);
+    EXPECT_EQ(inv[1]["E"].str(), "pal");
+    EXPECT_EQ(platform::jsonEncode(inv[1]["UN"]), R"(["pal+reg+31","pal+reg+32","pal+reg+33"])");
+    EXPECT_EQ(platform::jsonEncode(inv[1]["AI"]), "[1,2,3]");
+    EXPECT_EQ(inv[1]["D"].toNumber(), 0);
+    EXPECT_EQ(inv[2]["E"].str(), "old");
+    EXPECT_EQ(inv[2]["D"].toNumber(), 10000 - 3600);
+    EXPECT_EQ(inv[3]["E"].str(), "kim@home");
+    EXPECT_EQ(inv[3]["UN"].str(), "me");
 }
 
 }  // namespace
