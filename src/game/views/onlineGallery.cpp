@@ -117,25 +117,25 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "-806 own code", [] { online::socialActionUseReferralCode(tbl({{"RC", "GAL123"}, {"RCC", "GAL123"}}), kShow); });
 
     const RequestRow shared[] = {
-        {"createmultiplayeregg", [] {
+        {"create mp egg", [] {
              named();
              if (auto e = anyEgg()) online::socialActionCreateMultiplayerEgg(*e, tbl({{"ownerList", arr({"Marigold"})}, {"INVID", 1}, {"INVITEE", "Marigold"}}), kShow);
          }},
-        {"acceptmultiplayerinvite", [] { online::socialActionAcceptMultiplayerInvite(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"localUser", myName()}, {"accept", true}}), kShow); }},
-        {"updatemultiplayeregg", [] { online::socialActionUpdateMultiplayerEgg(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
-        {"transfereggcontrol", [] { online::socialActionTransferMultiplayerControl(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"giveToUser", myName()}}), kShow); }},
-        {"deletemultiplayeregg", [] { online::socialActionDeleteMultiplayerEgg(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
-        {"getmultiplayeregglist", [] {
+        {"accept mp invite", [] { online::socialActionAcceptMultiplayerInvite(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"localUser", myName()}, {"accept", true}}), kShow); }},
+        {"update mp egg", [] { online::socialActionUpdateMultiplayerEgg(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
+        {"transfer egg control", [] { online::socialActionTransferMultiplayerControl(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"giveToUser", myName()}}), kShow); }},
+        {"delete mp egg", [] { online::socialActionDeleteMultiplayerEgg(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
+        {"mp egg list", [] {
              named();
              online::socialActionGetMultiplayerEggList(tbl({{"UN_1", "Marigold"}, {"CEID_1", 88}}), kShow);
          }},
-        {"getmultiplayerinvites", [] { online::socialActionGetMultiplayerInvites(tbl({{"UN", myName()}}), kShow); }},
-        {"checknuminvites", [] { online::socialActionCheckNumMultiplayerInvites(tbl({{"username", "Marigold"}}), kShow); }},
-        {"getmultiplayerpermissions", [] { online::socialActionCheckMultiplayerInvitePermissions(tbl({{"localUser", myName()}, {"targetUser", "Marigold"}}), kShow); }},
-        {"requestmultiplayerlock", [] { online::socialActionRequestMultiplayerLock(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"localUser", myName()}}), kShow); }},
-        {"checkmultiplayerlock", [] { online::socialActionCheckMultiplayerLock(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
-        {"releasemultiplayerlock", [] { online::socialActionReleaseMultiplayerLock(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
-        {"updatelocktimestamp", [] {
+        {"mp invites", [] { online::socialActionGetMultiplayerInvites(tbl({{"UN", myName()}}), kShow); }},
+        {"count mp invites", [] { online::socialActionCheckNumMultiplayerInvites(tbl({{"username", "Marigold"}}), kShow); }},
+        {"mp permissions", [] { online::socialActionCheckMultiplayerInvitePermissions(tbl({{"localUser", myName()}, {"targetUser", "Marigold"}}), kShow); }},
+        {"request mp lock", [] { online::socialActionRequestMultiplayerLock(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"localUser", myName()}}), kShow); }},
+        {"check mp lock", [] { online::socialActionCheckMultiplayerLock(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
+        {"release mp lock", [] { online::socialActionReleaseMultiplayerLock(tbl({{"UN", "Marigold"}, {"CEID", 88}}), kShow); }},
+        {"lock time stamp", [] {
              online::socialActionUpdateLockTimeStamp(tbl({{"UN", "Marigold"}, {"CEID", 88}, {"localUser", myName()}, {"timestamp", 1}}), kShow);
          }},
     };
