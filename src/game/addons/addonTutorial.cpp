@@ -15,6 +15,7 @@
 #include "game/tutorial/tutorialconditions.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/button.h"
+#include "game/widgets/glowingcircle.h"
 #include "platform/core/engine.h"
 
 namespace addons {
@@ -535,6 +536,9 @@ void addonTutorial::destroy() {
     for (const auto& e : handlers)
         for (auto id : e->cancelListeners) platform::runtime().removeEventListener(id);
     handlers.clear();
+    // The ring lets go of itself only when its own group is removed, not an ancestor.
+    if (auto set = qvl1000::global("gTutorialObjects").as<tutorial::tutorialobjects>())
+        if (set->glowingCircle && set->glowingCircle->group) set->glowingCircle->group->removeSelf();
     if (layerA) layerA->removeSelf();
     if (ui) ui->removeSelf();
     if (shelfGroup) shelfGroup->removeSelf();
