@@ -322,15 +322,18 @@ platform::TimerHandle addonTutorial::createTimer(double delayMs, std::function<v
     std::weak_ptr<HandlerEntry> wentry = entry;
     const std::string label = "  [" + entry->name() + " #" + std::to_string(item->runId) + "] " + item->caller;
     trace(2, label + " createTimer()");
-    item->timer = platform::engine().timers.performWithDelay(std::max(1.0, delayMs), [weak, wentry, item, fn, label](const Value&) {
+    // The handle holds the callback, so the callback holds the item weakly.
+    std::weak_ptr<RuleItem> witem = item;
+    item->timer = platform::engine().timers.performWithDelay(std::max(1.0, delayMs), [weak, wentry, witem, fn, label](const Value&) {
         trace(2, label + " onTimer()");
-        item->state = "running";
+        auto it = witem.lock();
+        if (it) it->state = "running";
         // Verbs called from here find no active entry, as they must.
         if (fn) fn();
-        item->state = "completed";
+        if (it) it->state = "completed";
         auto self = weak.lock();
         auto e = wentry.lock();
-        if (self && e) self->removeItem(e, item, false);
+        if (self && e && it) self->removeItem(e, it, false);
     });
     entry->timers.push_back(item);
     return item->timer;
@@ -350,20 +353,22 @@ platform::TransitionHandle addonTutorial::createTransitionTo(const platform::Twe
     trace(2, label + " createTransitionTo()");
     std::weak_ptr<addonTutorial> weak = self();
     std::weak_ptr<HandlerEntry> wentry = entry;
+    std::weak_ptr<RuleItem> witem = item;
     auto onStart = opts.onStart;
-    opts.onStart = [item, onStart, label](const platform::TweenablePtr& t) {
+    opts.onStart = [witem, onStart, label](const platform::TweenablePtr& t) {
         trace(2, label + " onStart()");
-        item->state = "running";
+        if (auto it = witem.lock()) it->state = "running";
         if (onStart) onStart(t);
     };
     auto onComplete = opts.onComplete;
-    opts.onComplete = [weak, wentry, item, onComplete, label](const platform::TweenablePtr& t) {
+    opts.onComplete = [weak, wentry, witem, onComplete, label](const platform::TweenablePtr& t) {
         trace(2, label + " onComplete()");
-        item->state = "completed";
+        auto it = witem.lock();
+        if (it) it->state = "completed";
         if (onComplete) onComplete(t);
         auto self = weak.lock();
         auto e = wentry.lock();
-        if (self && e) self->removeItem(e, item, true);
+        if (self && e && it) self->removeItem(e, it, true);
     };
     item->tween = platform::engine().transitions.to(target, std::move(props), std::move(opts));
     if (!item->tween) return nullptr;
