@@ -21,6 +21,9 @@ public:
     virtual void logEvent(const std::string& name, const platform::Value& record) = 0;
     virtual double checkRemainingDiskSpace() = 0;
     virtual bool analyticsStarted() const { return false; }
+    // Unlocks the platform's achievement named by a badge's platform record {id = {googleplay}};
+    // the stub, with no platform service, ignores it.
+    virtual void unlockAchievement(const platform::Value& record) { (void)record; }
 
 protected:
     AlertFn alert_;
