@@ -26,10 +26,19 @@ struct HatchDialogTest : AppFixture {
         platform::runtime().dispatchEvent(
             tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", true}, {"instahatch", instahatch}}));
     }
-    // The scene's last continue, once the sequence offers it.
+    // Every continue the sequence offers up to its last: a hatch that unlocks an egg type shows
+    // the unlock after a first continue.
     void pressContinue(const std::shared_ptr<dialogHatch>& d) {
         ASSERT_TRUE(d->scene && d->scene->ContinueButton);
-        for (int i = 0; i < 4000 && d->scene->continueEvent != hatch::kContinueEvent; ++i) run(10);
+        bool first = false;
+        for (int i = 0; i < 8000 && d->scene && d->scene->continueEvent != hatch::kContinueEvent; ++i) {
+            if (!first && d->scene->continueEvent == "continuebutton1") {
+                first = true;
+                d->scene->ContinueButton->trigger();
+            }
+            run(10);
+        }
+        ASSERT_TRUE(d->scene);
         d->scene->ContinueButton->trigger();
         run(100);
     }
