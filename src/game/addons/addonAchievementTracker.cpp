@@ -5,6 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/comps/dbmanager.h"
 #include "game/data/AchievementData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
@@ -72,6 +73,31 @@ Value recordFor(const std::string& badge) {
     Value all = user->data["achievements"];
     if (!all[badge.c_str()].isTable()) all.set(badge, platform::tbl());
     return all[badge.c_str()];
+}
+
+
+// The rewards the game can give: currencies, products, baskets, tickets, potions and items of the
+// item tables. A reward naming an item no table holds is left out (logged): the badge table names
+// a few the catalogue does not have yet, and an unknown inventory entry would be kept for ever.
+Value givable(const Value& rewards, const std::string& badge) {
+    Value out = platform::arr();
+    for (size_t i = 1; i <= rewards.length(); ++i) {
+        const Value r = rewards[static_cast<int>(i)];
+        const std::string item = r.isTable() ? r["item"].toString("") : r.toString("");
+        const bool special = item == "coins" || item == "charms" || item == "ticket" || item == "lifepotion" ||
+                             item.rfind("PZ_PID_", 0) == 0 || item.rfind("basket.", 0) == 0;
+        if (!special) {
+            auto db = comps::dbmanager::instance();
+            auto found = db ? db->loadDatabaseForId(item) : comps::dbmanager::Lookup{};
+            if (!found.loaded.empty() && db) db->unload(found.loaded);
+            if (found.def.isNil()) {
+                Log::warn("ACHIEVEMENTS: {} rewards \"{}\", which no item table holds; left out", badge, item);
+                continue;
+            }
+        }
+        out.table()->append(r);
+    }
+    return out;
 }
 
 }  // namespace
@@ -270,7 +296,7 @@ void addonAchievementTracker::collectBadgeRewards(const std::string& badge) {
     unlockOnPlatform(def);
     rec.set("state", "collected");
     const Value rewards = def["rewards"];
-    if (rewards.isTable()) user->giveItems(rewards);
+    if (rewards.isTable()) user->giveItems(givable(rewards, badge));
     // What was given is the player's from this frame on, in the saved game too.
     user->save(true);
     platform::runtime().dispatchEvent(platform::tbl({{"name", "evtAchBadgeCollected"}, {"rewards", rewards}, {"badge", badge}}));
