@@ -511,7 +511,15 @@ TEST_F(HatchSequenceTest, TheDialogFinishesInsideTheButtonsHandlerAndPaysOnce) {
     double reward = 0;
     for (const char* k : {"hatch", "care", "teamwork", "golden", "enchanted"}) reward += d->rewardTable[k]["amount"].toNumber();
     auto s = d->scene;
-    for (int i = 0; i < 4000 && s->continueEvent != "continuebutton2"; ++i) run(10);
+    // The first hatch after the tutorial unlocks the sprout egg: its page comes after a first continue.
+    bool first = false;
+    for (int i = 0; i < 8000 && s->continueEvent != "continuebutton2"; ++i) {
+        if (!first && s->continueEvent == "continuebutton1") {
+            first = true;
+            tapOn(*s->ContinueButton);
+        }
+        run(10);
+    }
     ASSERT_EQ(s->continueEvent, "continuebutton2");
     // Press and release on the button itself, and a second touch in the same frame.
     tapOn(*s->ContinueButton);
