@@ -2,6 +2,7 @@
 // script's order and times with a fake host, the delayed-action queue and the actions, the coins
 // as presentation, destruction at awkward moments, and the finish inside the button's handler.
 #include "game/dialogs/app_fixture.h"
+#include "game/hatch/hatch_continue.h"
 
 #include <map>
 #include <vector>
@@ -512,14 +513,7 @@ TEST_F(HatchSequenceTest, TheDialogFinishesInsideTheButtonsHandlerAndPaysOnce) {
     for (const char* k : {"hatch", "care", "teamwork", "golden", "enchanted"}) reward += d->rewardTable[k]["amount"].toNumber();
     auto s = d->scene;
     // The first hatch after the tutorial unlocks the sprout egg: its page comes after a first continue.
-    bool first = false;
-    for (int i = 0; i < 8000 && s->continueEvent != "continuebutton2"; ++i) {
-        if (!first && s->continueEvent == "continuebutton1") {
-            first = true;
-            tapOn(*s->ContinueButton);
-        }
-        run(10);
-    }
+    testhatch::toLastContinue(s, run, [this, s] { tapOn(*s->ContinueButton); });
     ASSERT_EQ(s->continueEvent, "continuebutton2");
     // Press and release on the button itself, and a second touch in the same frame.
     tapOn(*s->ContinueButton);
