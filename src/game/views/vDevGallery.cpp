@@ -30,6 +30,7 @@
 #include "game/views/effectsGallery.h"
 #include "game/views/minigameArtGallery.h"
 #include "game/views/stripsGallery.h"
+#include "game/views/tutorialGallery.h"
 #include "game/views/actorGallery.h"
 #include "game/views/shareGallery.h"
 #include "game/views/shelfMenuGallery.h"
@@ -339,6 +340,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
     stripsGallery::addGalleryRows();
+    tutorialGallery::addGalleryRows();
     actorGallery::addGalleryRows();
     shareGallery::addGalleryRows();
     minigameArtGallery::addGalleryRows();
