@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
+#include "game/fx/parteggattribute.h"
 #include "game/fx/particles.h"
 
 using platform::tbl;
@@ -165,6 +166,44 @@ TEST_F(RewardCoin, AShowerCoinLandsOnceOnItsLine) {
     EXPECT_DOUBLE_EQ(c->value, 5);
     layer->destroy();
     EXPECT_EQ(landed, 1);
+}
+
+// The attribute icon's twin rule: its host hears the record once, touched or not.
+TEST_F(RewardCoin, AnAttributeIconReportsOnceThroughTouchLandingCleanUpOrRemoval) {
+    struct Case {
+        const char* name;
+        std::function<void(RewardCoin&, const std::shared_ptr<fx::parteggattribute>&)> end;
+        bool touched;
+    };
+    const Case cases[] = {
+        {"lands", [](RewardCoin& t, const std::shared_ptr<fx::parteggattribute>&) { t.frames(300); }, false},
+        {"touched", [](RewardCoin&, const std::shared_ptr<fx::parteggattribute>& p) {
+             p->ui->dispatchEvent(tbl({{"name", "touch"}, {"phase", "moved"}}));
+         }, true},
+        {"completed", [](RewardCoin& t, const std::shared_ptr<fx::parteggattribute>&) { t.layer->completeAllEmitters(Value()); }, true},
+        {"removed", [](RewardCoin& t, const std::shared_ptr<fx::parteggattribute>&) { t.layer->destroy(); }, false},
+    };
+    for (const auto& c : cases) {
+        layer = qvl1000::qv2DLayer::create(tbl({{"sort", false}}));
+        std::vector<bool> seen;
+        double value = 0;
+        auto p = fx::parteggattribute::create(tbl({{"x", 400}, {"y", 400}, {"gravity", -600},
+                                                   {"pargs", tbl({{"value", 3}, {"fn", platform::fn([&](const platform::Args& a) -> Value {
+                                                                      seen.push_back(a.size() > 1 && a[1].truthy());
+                                                                      value = a[0]["value"].toNumber();
+                                                                      return {};
+                                                                  })}})}}));
+        p->applyImpulseV(qvl1000::qvVector3(0, 0, 300));
+        layer->add(p);
+        layer->update();
+        c.end(*this, p);
+        if (!layer->destroyed()) {
+            frames(300);
+            layer->destroy();
+        }
+        EXPECT_EQ(seen, (std::vector<bool>{c.touched})) << c.name;
+        EXPECT_EQ(value, 3) << c.name;
+    }
 }
 
 }  // namespace
