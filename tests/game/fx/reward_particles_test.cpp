@@ -8,6 +8,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/fx/parteggattribute.h"
+#include "game/fx/partspincoin.h"
 #include "game/fx/particles.h"
 
 using platform::tbl;
@@ -166,6 +167,24 @@ TEST_F(RewardCoin, AShowerCoinLandsOnceOnItsLine) {
     EXPECT_DOUBLE_EQ(c->value, 5);
     layer->destroy();
     EXPECT_EQ(landed, 1);
+}
+
+// A spinning coin's host hears true for the kind when the layer cleans up, then "destroy".
+TEST_F(RewardCoin, ASpinningCoinHearsTheLayersCleanUpAsTrueThenDestroy) {
+    std::vector<std::string> kinds;
+    Value arg;
+    auto c = fx::partspincoin::create(tbl({{"x", 400}, {"y", 300}, {"gravity", 0},
+                                            {"pargs", tbl({{"notouch", true}, {"fn", platform::fn([&](const platform::Args& a) -> Value {
+                                                               kinds.push_back(a[1].isBool() ? "true" : a[1].toString());
+                                                               if (a.size() > 2) arg = a[2];
+                                                               return {};
+                                                           })}})}}));
+    layer->add(c);
+    frames(2);
+    layer->destroyAllParticles(Value(42), true, true);
+    frames(1);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"true", "destroy"}));
+    EXPECT_EQ(arg.toNumber(), 42);
 }
 
 // The attribute icon's twin rule: its host hears the record once, touched or not.
