@@ -1,0 +1,129 @@
+// The spinner and the poof, stepped on the engine's virtual clock at 30 frames a second.
+#include "framework/qvl1000/ui/particles/particle_fixture.h"
+
+#include <string>
+
+#include "game/comps/spinner.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+struct SmallEffects : ptest::ParticleTest {
+    platform::GroupPtr root;
+    void SetUp() override {
+        ptest::ParticleTest::SetUp();
+        root = platform::display::newGroup();
+    }
+    void TearDown() override {
+        comps::poof::unload();
+        root.reset();
+        ptest::ParticleTest::TearDown();
+    }
+    static void frames(int n, double fps = 30) {
+        auto& e = platform::engine();
+        for (int i = 0; i < n; ++i) {
+            e.clock.advance(1000 / fps);
+            const double now = e.clock.platformMs();
+            e.timers.step(now);
+            e.transitions.step(now);
+            platform::display::update(now);
+        }
+    }
+    static Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
+};
+
+TEST_F(SmallEffects, ASpinnerTurnsBySpeedsPerFrameOnlyWhileSpinningVisibleAndOpaque) {
+    auto s = comps::spinner::create(tbl({{"parent", obj(root)}}));
+    s->update();
+    EXPECT_DOUBLE_EQ(s->big->rotation(), 0) << "not before play";
+    s->play();
+    s->update();
+    s->update();
+    EXPECT_DOUBLE_EQ(s->small->rotation(), 6);
+    EXPECT_DOUBLE_EQ(s->big->rotation(), -4);
+    s->ui->setAlpha(0);
+    s->update();
+    s->ui->setAlpha(1);
+    s->ui->setVisible(false);
+    s->update();
+    EXPECT_DOUBLE_EQ(s->small->rotation(), 6);
+    s->ui->setVisible(true);
+    s->stop();
+    s->update();
+    EXPECT_DOUBLE_EQ(s->small->rotation(), 6);
+    // Small under big.
+    EXPECT_EQ(s->ui->child(1), s->small);
+}
+
+TEST_F(SmallEffects, TheEffectLevelChoosesTheRings) {
+    struct Case {
+        Value settings;
+        bool big;
+    };
+    const Case cases[] = {{Value(), true}, {tbl({{"effectLevel", "high"}}), true}, {tbl({{"effectLevel", "medium"}}), true},
+                          {tbl({{"effectLevel", "low"}}), false}, {tbl({}), true}};
+    for (const auto& c : cases) {
+        auto s = comps::spinner::create(tbl({{"parent", obj(root)}}));
+        s->play(0, c.settings);
+        EXPECT_TRUE(s->small->isVisible());
+        EXPECT_EQ(s->big->isVisible(), c.big) << c.settings["effectLevel"].toString();
+        s->destroy();
+    }
+}
+
+TEST_F(SmallEffects, ASpinnerFadesOutAfterItsDelayAndItsRemovalCancelsTheFade) {
+    auto s = comps::spinner::create(tbl({{"parent", obj(root)}}));
+    s->play(300);
+    frames(6);  // 200 ms: still waiting
+    EXPECT_DOUBLE_EQ(s->ui->alpha(), 1);
+    frames(30);
+    EXPECT_DOUBLE_EQ(s->ui->alpha(), 0);
+
+    auto t = comps::spinner::create(tbl({{"parent", obj(root)}}));
+    t->play(300);
+    const size_t before = platform::engine().transitions.activeCount();
+    t->ui->removeSelf();
+    t->update();
+    EXPECT_EQ(platform::engine().transitions.activeCount(), before - 1);
+    frames(30);  // nothing left running on it
+}
+
+TEST_F(SmallEffects, APoofPlaysItsFramesFadingThenGoesAndReportsOnce) {
+    int done = 0;
+    auto p = comps::poofAnimation(tbl({{"parent", obj(root)}}), [&] { ++done; });
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->x(), 0);  // only a parent: at its origin
+    EXPECT_DOUBLE_EQ(p->y(), 0);
+    EXPECT_EQ(p->numFrames(), 6);
+    frames(6);  // 200 ms of the default 500 ms in-quad fade
+    EXPECT_NEAR(p->alpha(), 1 - 0.4 * 0.4, 0.05);
+    EXPECT_FALSE(p->isRemoved());
+    frames(10);  // past 417 ms
+    EXPECT_TRUE(p->isRemoved());
+    EXPECT_EQ(done, 1);
+    frames(30);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(platform::engine().transitions.activeCount(), 0u);
+}
+
+TEST_F(SmallEffects, APoofFollowsItsTargetAndTheCreatureSequenceIsQuicker) {
+    auto target = platform::display::newRect(root, 120, 80, 10, 10);
+    auto p = comps::poofAnimation(tbl({{"target", Value(std::static_pointer_cast<platform::Object>(target))},
+                                       {"sequence", "creature"}}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->parent(), root);
+    EXPECT_DOUBLE_EQ(p->x(), 120);
+    EXPECT_EQ(p->sequence(), "creature");
+    frames(5);  // 167 ms > 134 ms
+    EXPECT_TRUE(p->isRemoved());
+    // The sheet is shared until unload.
+    EXPECT_TRUE(comps::poof::loaded());
+    comps::poof::unload();
+    EXPECT_FALSE(comps::poof::loaded());
+}
+
+}  // namespace
