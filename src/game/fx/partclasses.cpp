@@ -10,6 +10,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/fx/careParticles.h"
+#include "game/fx/parteggattribute.h"
 #include "game/fx/partspincoin.h"
 #include "game/data/models/modelEgg.h"
 #include "game/util/clock.h"
@@ -739,6 +740,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"partbubbles", [](const Value& o) { return partbubbles::create(o); }},
         {"partcandy", [](const Value& o) { return partcandy(o); }},
         {"partconfetti", [](const Value& o) { return partconfettipiece::create(o); }},
+        {"parteggattribute", [](const Value& o) { return parteggattribute::create(o); }},
         {"parteggpiece", [](const Value& o) { return parteggpiece::create(o); }},
         {"partfashionsparkle", [](const Value& o) { return partfashionsparkle::create(o); }},
         {"parthatchsparkle", [](const Value& o) { return parthatchsparklepiece::create(o); }},
