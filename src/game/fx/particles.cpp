@@ -167,56 +167,86 @@ void partrewardcoin::teardown() {
 // ---- Glowing blob ----
 
 void partblob::init(const Value& options) {
+    kind = "blob";
     qvl1000::qv2DParticle::init(options);
-    Value pargs = options["pargs"];
+    blob = true;
+    mass = options["mass"].toNumber(1);
+    alphaRate = -0.01;
+    Value pargs = options["pargs"].isTable() ? options["pargs"] : Value(platform::Table::make());
     auto g = group();
     if (!g) return;
+    // One source: a path, or {sheet path, frame list, frame} (a random frame of the list without one).
     Value src = pargs["sources"];
-    platform::DisplayObjectPtr img;
-    if (src.isTable() && src[1].isString() && src[2].isTable()) {  // {sheet table, frames}
-        if (auto sheet = art::newSheet(src[1].str())) {
-            Value frames = src[2];
-            int n = static_cast<int>(frames.length());
-            int frame = n > 0 ? static_cast<int>(frames[static_cast<int>(util::random(1, n))].toNumber(1)) : 1;
-            img = platform::display::newImage(g, sheet, frame);
+    if (src.isTable() && src.length() > 0) src = src[static_cast<int>(util::random(1, static_cast<double>(src.length())))];
+    if (src.isTable() && src[1].isString() && src[2].isTable()) {
+        Value list = src[2];
+        auto sheet = platform::display::newImageSheet(src[1].str(), platform::tbl({{"frames", list}}));
+        if (!sheet && art::loadTable(src[1].str()).isTable()) sheet = art::newSheet(src[1].str());
+        if (sheet) {
+            int frame = src[3].isNumber() ? static_cast<int>(src[3].toNumber())
+                                          : static_cast<int>(util::random(1, static_cast<double>(std::max<size_t>(1, list.length()))));
+            image = platform::display::newImage(g, sheet, frame);
         }
-    } else {
-        std::string path = kImage;
-        if (src.isString()) path = src.str();
-        else if (src.isTable() && src.length() > 0)
-            path = src[static_cast<int>(util::random(1, static_cast<double>(src.length())))].toString(kImage);
-        img = platform::display::newImage(g, path);
     }
+    if (!image) image = platform::display::newImage(g, src.isString() ? src.str() : std::string(kImage));
     Value colors = pargs["colors"];
     if (colors.isTable() && colors[1].isTable()) colors = colors[static_cast<int>(util::random(1, static_cast<double>(colors.length())))];
-    if (img && colors.isTable()) {
+    if (image && colors.isTable()) {
         auto ch = [&](int i) { return std::clamp(colors[i].toNumber(1), 0.0, 1.0); };
-        img->setFillColor(ch(1), ch(2), ch(3));
+        image->setFillColor(ch(1), ch(2), ch(3));
     }
-    if (img) img->setBlendMode(pargs["blendMode"].isString() ? pargs["blendMode"].str() : std::string("add"));
+    if (pargs["ignoreall"].truthy()) ignoreTop = ignoreLeft = ignoreRight = ignoreDown = true;
     if (pargs["scaleMin"].isNumber() && pargs["scaleMax"].isNumber()) {
-        double a = pargs["scaleMin"].toNumber(), b = pargs["scaleMax"].toNumber();
-        scale = a + util::random() * (b - a);
+        const double a = pargs["scaleMin"].toNumber(), b = pargs["scaleMax"].toNumber();
+        scale = a + util::original_random() * (b - a);
     } else {
         scale = util::random(6, 10) / 10.0;
     }
-    g->setScale(scale, scale);
-    alphaRate = pargs["alphaRate"].toNumber(alphaRate);
+    if (image) image->setScale(scale, scale);
+    if (pargs["lifeMin"].isNumber() && pargs["lifeMax"].isNumber()) {
+        const double a = pargs["lifeMin"].toNumber(), b = pargs["lifeMax"].toNumber();
+        life = a + util::original_random() * (b - a);
+    }
     scaleRate = pargs["scaleRate"].toNumber(-0.02);
     scaleSlow = pargs["scaleSlow"].toNumber(0.95);
+    alphaRate = pargs["alphaRate"].toNumber(alphaRate);
+    Value po = pargs["parentOffset"];
+    if (po.isTable()) parentOffset = Offset{po["x"].toNumber(), po["y"].toNumber()};
+    scaleDie = pargs["scaleDie"].truthy();
+    scaleVelocity = pargs["scaleVelocity"].toNumber(0);
+    alphaVelocity = pargs["alphaVelocity"].toNumber(0);
     if (pargs["rot"].isNumber()) rot = pargs["rot"].toNumber();
     rotRate = pargs["rotRate"].toNumber(rotRate);
-    if (pargs["ignoreall"].truthy()) ignoreTop = ignoreLeft = ignoreRight = ignoreDown = true;
+    if (image) image->setBlendMode(pargs["blendMode"].isString() ? pargs["blendMode"].str() : std::string("add"));
 }
 
 void partblob::update() {
     qvl1000::qv2DParticle::update();
-    if (destroyed()) return;
-    if (scale > 0.03) {
-        scale = std::max(0.0, scale + scaleRate);
-        if (auto g = group()) g->setScale(scale, scale);
+    if (destroyed() || !image) return;
+    const double dt = frameSeconds() * timek;
+    if (image->xScale() > 0.03) {
+        image->setScale(image->xScale() + scaleRate, image->yScale() + scaleRate);
+        scaleRate *= scaleSlow;
     }
-    scaleRate *= scaleSlow;
+    scale = image->xScale();
+    if (alphaVelocity != 0 && ui) {
+        const double a = std::clamp(ui->alpha() + alphaVelocity * dt, 0.0, 1.0);
+        ui->setAlpha(a);
+        if (a == 0 && alphaDie) die();
+    }
+    if (scaleVelocity != 0) {
+        const double sx = std::max(0.0, image->xScale() + scaleVelocity * dt), sy = std::max(0.0, image->yScale() + scaleVelocity * dt);
+        image->setScale(sx, sy);
+        scale = sx;
+        if ((sx == 0 || sy == 0) && scaleDie) die();
+    }
+    if (life) {
+        *life -= dt;
+        if (*life <= 0) {
+            *life = 0;
+            die();
+        }
+    }
 }
 
 // ---- The looks ----

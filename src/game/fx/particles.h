@@ -90,17 +90,24 @@ public:
 // The heart burst of the Valentine dialogs: 25 hearts at (x, y) into the layer (a random point of
 // the screen without one).
 void heartBurst(const std::shared_ptr<qvl1000::qv2DLayer>& layer, std::optional<platform::Point> at);
-// The glowing blob: options x, y, vx, vy, gx, gy, mass, timek and pargs {sources (a path, a list of
-// paths, or {sheet table, frames}), colors ({r, g, b} or a list: one drawn as its tint; channels
-// clamped to 0..1), scaleMin, scaleMax (0.6..1.0 in steps of 0.1 when absent), alphaRate (it dies
-// at 0), scaleRate (-0.02, while the scale is above 0.03), scaleSlow (0.95), rot, rotRate,
-// blendMode ("add"), ignoreall (never removed at the screen's edges)}.
-class partblob : public qvl1000::qv2DParticle {
+// The glowing blob: options x, y, vx, vy, gx, gy, mass (1), timek and pargs {sources (a path, or a
+// list of which one is drawn: a path or {sheet path, frame list, frame}, a random frame of the list
+// without one), colors ({r, g, b} or a list: one drawn as its tint), ignoreall (never removed at the
+// screen's edges), scaleMin/scaleMax (the image's scale; 0.6..1.0 in steps of 0.1 without them),
+// lifeMin/lifeMax (seconds of timek time), scaleRate (-0.02 a frame while the image's x scale is above
+// 0.03) and scaleSlow (its factor, 0.95), alphaRate (-0.01 a frame), parentOffset, scaleDie,
+// scaleVelocity and alphaVelocity (per second), rot and rotRate, blendMode ("add")}. Every scale
+// change acts on the image; the group keeps the emitter's scale.
+class partblob : public partfx {
 public:
     static constexpr const char* kImage = "art/particles/koreanblobglow.png";
     static std::shared_ptr<partblob> create(const platform::Value& options = {}) { return make<partblob>(options); }
     const char* typeName() const override { return "partblob"; }
-    double scale = 1;
+    bool blob = true, scaleDie = false;
+    double scale = 1;  // the image's x scale
+    double scaleVelocity = 0, alphaVelocity = 0;
+    std::optional<double> life;  // seconds left
+    platform::DisplayObjectPtr image;
     void init(const platform::Value& options) override;
     void update() override;
 };

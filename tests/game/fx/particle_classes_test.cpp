@@ -286,3 +286,38 @@ TEST(EffectTables, GhostAndSparkleFramesAreAsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glow blob: shrinking stops at a 0.03 scale, a scaleSlow of 0 shrinks once, a lifetime counts
+// timek seconds, a big alphaRate keeps it opaque, and every change acts on the image.
+TEST_F(PartClasses, AGlowBlobShrinksFadesAndEndsByItsOwnRates) {
+    auto make = [&](Value pargs, Value extra = tbl({})) {
+        Value o = tbl({{"x", 400}, {"y", 300}, {"gravity", 0}, {"pargs", pargs}});
+        for (const char* k : {"timek", "scale"})
+            if (!extra[k].isNil()) o.set(k, extra[k]);
+        auto b = fx::partblob::create(o);
+        layer->add(b);
+        return b;
+    };
+    auto shrink = make(tbl({{"scaleMin", 0.05}, {"scaleMax", 0.05}, {"alphaRate", 0}, {"scaleRate", -0.01}, {"scaleSlow", 1}}));
+    auto once = make(tbl({{"scaleMin", 1}, {"scaleMax", 1}, {"alphaRate", 0}, {"scaleRate", -0.2}, {"scaleSlow", 0}}));
+    auto opaque = make(tbl({{"alphaRate", 100}, {"ignoreall", true}}));
+    auto timed = make(tbl({{"lifeMin", 1}, {"lifeMax", 1}, {"alphaRate", 0}}), tbl({{"timek", 2}, {"scale", 0.5}}));
+    for (int i = 0; i < 14; ++i) frame();  // 14 frames of 2 x 1/30 s: 0.93 s of timed life
+    EXPECT_NEAR(shrink->image->xScale(), 0.03, 1e-9) << "two steps to 0.03, then no more";
+    EXPECT_NEAR(once->image->xScale(), 0.8, 1e-9);
+    EXPECT_DOUBLE_EQ(opaque->ui->alpha(), 1);
+    EXPECT_FALSE(timed->dead);
+    EXPECT_DOUBLE_EQ(timed->ui->xScale(), 0.5) << "the group keeps the emitter's scale";
+    frame();
+    frame();
+    EXPECT_TRUE(timed->dead || timed->destroyed());
+    EXPECT_FALSE(opaque->dead);
+    // A single colour tints every blob alike; a source list with no frame number draws from its frames.
+    rng->fallback = 0.99;
+    auto tinted = make(tbl({{"colors", platform::arr({0.5, 1, 2})}}));
+    EXPECT_TRUE(tinted->image->fillSet());
+}
+
+}  // namespace
