@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/comps/spinner.h"
+#include "game/vfx/sparkleEffect.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -124,6 +125,51 @@ TEST_F(SmallEffects, APoofFollowsItsTargetAndTheCreatureSequenceIsQuicker) {
     EXPECT_TRUE(comps::poof::loaded());
     comps::poof::unload();
     EXPECT_FALSE(comps::poof::loaded());
+}
+
+// A rate of 3 a second at 30 frames: one sparkle every tenth frame, the fraction carried over.
+TEST_F(SmallEffects, ASparkleCloudSpawnsItsRateCarryingTheFractionAndNeverFades) {
+    auto c = vfx::sparkleEffect::create(tbl({{"parent", obj(root)}, {"rate", 3}, {"x1", 100}, {"x2", 200}, {"y1", 50},
+                                             {"y2", 60}, {"minlife", 1000}, {"maxlife", 1000}, {"rotatevel", 30},
+                                             {"maxscalevariance", 0}}));
+    std::vector<size_t> counts;
+    size_t spawned = 0;
+    for (int f = 0; f < 30; ++f) {
+        const size_t before = c->live.size();
+        c->step(1 / 30.0);
+        spawned += c->live.size() - before;
+        counts.push_back(spawned);
+    }
+    EXPECT_EQ(spawned, 3u);
+    EXPECT_EQ(counts[8], 0u) << "nothing before the balance reaches one";
+    EXPECT_EQ(counts[9], 1u);
+    for (const auto& s : c->live) {
+        EXPECT_GE(s.image->x(), 100);
+        EXPECT_LE(s.image->x(), 200);
+        EXPECT_DOUBLE_EQ(s.image->alpha(), 1);
+    }
+    // Half-way through its life the first has swelled toward halfway between its scales and come back.
+    const auto first = c->live.front();
+    EXPECT_LT(first.image->xScale(), 0.101 + 0.5 * (1 - 0.101) + 1e-9);
+    EXPECT_GT(first.image->rotation(), 0);
+    for (int f = 0; f < 10; ++f) c->step(1 / 30.0);
+    EXPECT_TRUE(first.image->isRemoved()) << "gone once its life is over";
+    c->destroy();
+    EXPECT_TRUE(c->live.empty());
+    c->step(1 / 30.0);  // destroyed: nothing more
+    EXPECT_FALSE(c->group);
+}
+
+TEST_F(SmallEffects, ASparkleClouldsBoxFollowsItsTarget) {
+    auto target = platform::display::newRect(root, 300, 200, 40, 20);
+    auto c = vfx::sparkleEffect::create(root, target, 0, 12, 2);
+    EXPECT_DOUBLE_EQ(c->x1, 280);
+    EXPECT_DOUBLE_EQ(c->y2, 210);
+    target->setPosition(500, 100);
+    c->updateTarget(target);
+    EXPECT_DOUBLE_EQ(c->x2, 520);
+    EXPECT_DOUBLE_EQ(c->y1, 90);
+    c->destroy();
 }
 
 }  // namespace
