@@ -4,8 +4,10 @@
 #include <string>
 
 #include "game/comps/spinner.h"
+#include "game/vfx/flyOutAnimation.h"
 #include "game/vfx/sparkleEffect.h"
 #include "platform/core/engine.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/display.h"
 
 using platform::tbl;
@@ -170,6 +172,34 @@ TEST_F(SmallEffects, ASparkleClouldsBoxFollowsItsTarget) {
     EXPECT_DOUBLE_EQ(c->x2, 520);
     EXPECT_DOUBLE_EQ(c->y1, 90);
     c->destroy();
+}
+
+TEST_F(SmallEffects, AFlyOutEndsShrunkAtTheTopLeftAndItsRemovalStopsEverything) {
+    auto o = platform::display::newRect(root, 400, 300, 40, 40);
+    vfx::flyOutAnimation::Options opt;
+    opt.displayObject = o;
+    opt.xDelta = 0;
+    opt.yTarget = 350;
+    vfx::flyOutAnimation::Play(opt);
+    frames(6);  // 200 ms: still waiting out its 300 ms
+    EXPECT_DOUBLE_EQ(o->y(), 300);
+    frames(60);  // 2 s: all moves done, not removed
+    EXPECT_FALSE(o->isRemoved());
+    EXPECT_NEAR(o->xScale(), 0.001, 1e-9);
+    EXPECT_NEAR(o->x(), -0.5 * (AS().screen.width + 40), 1e-6);  // its width as the last move began
+    EXPECT_EQ(platform::engine().transitions.activeCount(), 0u);
+
+    for (double at : {100.0, 500.0, 1000.0}) {
+        auto p = platform::display::newRect(root, 400, 300, 40, 40);
+        vfx::flyOutAnimation::Options o2;
+        o2.displayObject = p;
+        o2.removeSelf = true;
+        vfx::flyOutAnimation::Play(o2);
+        frames(static_cast<int>(at / (1000 / 30.0)));
+        p->removeSelf();
+        EXPECT_EQ(platform::engine().transitions.activeCount(), 0u) << at;
+        EXPECT_EQ(platform::engine().timers.activeCount(), 0u) << at;
+    }
 }
 
 }  // namespace
