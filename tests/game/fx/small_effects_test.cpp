@@ -6,6 +6,7 @@
 #include "game/comps/spinner.h"
 #include "game/vfx/flyOutAnimation.h"
 #include "game/vfx/sparkleEffect.h"
+#include "game/vfx/whiteflash.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/display.h"
@@ -200,6 +201,30 @@ TEST_F(SmallEffects, AFlyOutEndsShrunkAtTheTopLeftAndItsRemovalStopsEverything) 
         EXPECT_EQ(platform::engine().transitions.activeCount(), 0u) << at;
         EXPECT_EQ(platform::engine().timers.activeCount(), 0u) << at;
     }
+}
+
+TEST_F(SmallEffects, TheWhiteFlashWaitsFlashesHoldsFadesAndGoesRoundUntilDestroyed) {
+    rng->fallback = 0;  // the shortest wait of each range
+    auto w = vfx::whiteflash::create(tbl({{"parent", obj(root)}}));
+    ASSERT_TRUE(w->flash);
+    EXPECT_DOUBLE_EQ(w->flash->width(), 1140);
+    EXPECT_DOUBLE_EQ(w->flash->alpha(), 0);
+    frames(299);  // 9967 ms
+    EXPECT_EQ(w->flashes, 0);
+    frames(2);  // past 10 s
+    EXPECT_EQ(w->flashes, 1);
+    EXPECT_DOUBLE_EQ(w->flash->alpha(), 1);
+    frames(1);  // within its 100 ms hold
+    EXPECT_DOUBLE_EQ(w->flash->alpha(), 1);
+    frames(11);  // held, then faded in 250 ms
+    EXPECT_DOUBLE_EQ(w->flash->alpha(), 0);
+    frames(300);
+    EXPECT_EQ(w->flashes, 2) << "round again after another wait";
+    frames(1);
+    w->destroy();
+    EXPECT_FALSE(w->flash);
+    EXPECT_EQ(platform::engine().timers.activeCount(), 0u);
+    EXPECT_EQ(platform::engine().transitions.activeCount(), 0u);
 }
 
 }  // namespace
