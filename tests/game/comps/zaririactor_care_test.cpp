@@ -587,9 +587,18 @@ TEST_F(DirtTest, ASparkleTwinklesAfterAWash) {
     ASSERT_TRUE(z->spark);
     EXPECT_EQ(z->spark->extra, 2);  // rising into the band: a wave
     EXPECT_EQ(z->obj->parent(), actor->partui);
+    // The main sparkle after the clean delay (300 ms), the half one half a second later, the two
+    // wave sparkles once a second after the first.
     now += 400;
     actor->update();
-    EXPECT_EQ(z->spark->twinkles, 3);
+    EXPECT_EQ(z->spark->twinkles, 1);
+    now += 500;
+    actor->update();
+    EXPECT_EQ(z->spark->twinkles, 2);
+    now += 500;
+    actor->update();
+    EXPECT_EQ(z->spark->twinkles, 4);
+    EXPECT_EQ(z->spark->extra, 0);
     actor->destroy();
 }
 
