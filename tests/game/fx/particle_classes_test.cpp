@@ -321,3 +321,19 @@ TEST_F(PartClasses, AGlowBlobShrinksFadesAndEndsByItsOwnRates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartClasses, AShinyStarIsPushedRightAndDiesAboveTheTopToo) {
+    auto p = std::dynamic_pointer_cast<fx::partshinystars>(fx::makeParticle("partshinystars", tbl({{"x", 100}, {"y", 20}})));
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->gx, 1500);
+    EXPECT_FALSE(p->ignoreTop);
+    p->vy = -900;
+    layer->add(p);
+    for (int i = 0; i < 5 && !p->dead; ++i) frame();
+    EXPECT_TRUE(p->dead) << "gone above the top";
+    EXPECT_GT(p->vx, 0);
+}
+
+}  // namespace
