@@ -28,6 +28,7 @@
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
+#include "game/views/particlesGallery.h"
 #include "game/views/minigameArtGallery.h"
 #include "game/views/stripsGallery.h"
 #include "game/views/tutorialGallery.h"
@@ -336,6 +337,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
     effectsGallery::addGalleryRows();
+    particlesGallery::addGalleryRows();
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
