@@ -48,6 +48,12 @@ void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const pla
         }
         host->hideMeters();
         if (host->mui) host->mui->setVisible(false);
+        // The room's buttons (insta-hatch, gift, growth ruler) are no part of a game.
+        for (const auto& layer : {host->hud, host->oui, host->fground})
+            if (layer) {
+                covered.emplace_back(layer, layer->isVisible());
+                layer->setVisible(false);
+            }
     }
     auto& as = AS();
     const double edge = data::models::tuning("edgeBuffer", 8);
@@ -101,6 +107,8 @@ void GameFrame::leave() {
     }
     auto host = host_.lock();
     if (host) {
+        for (const auto& [layer, shown] : covered) layer->setVisible(shown);
+        covered.clear();
         if (host->mui) host->mui->setVisible(true);
         if (!host->destroyed()) {
             host->showMeters();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/popups/toolkit.h"
 #include "platform/core/runtime.h"
@@ -51,6 +53,8 @@ public:
 private:
     std::weak_ptr<game::views::vGame> host_;
     bool tickleWasEnabled = false, entered = false;
+    // The scene's HUD layers the game covers, and whether each was shown.
+    std::vector<std::pair<platform::GroupPtr, bool>> covered;
     int frames = 0;
     platform::ListenerId roomOpened = 0;
 };

@@ -177,8 +177,8 @@ void svRorarizariz::build() {
         eggScale = h->actor->group()->xScale();
         eggMoved = true;
         auto b = h->actor->group()->contentBounds();
-        const double bw = std::max(60.0, b.xMax - b.xMin), bh = std::max(80.0, b.yMax - b.yMin);
-        h->actor->x = eggX + bw / 2;
+        const double bh = std::clamp(b.yMax - b.yMin, 80.0, 260.0);
+        h->actor->x = as.content.centerX + 80;  // right of the history, clear of the submit button
         h->actor->y = stripY - stripH / 2;
         h->actor->group()->setScale(eggScale * 0.75, eggScale * 0.75);
         h->actor->update();
@@ -319,7 +319,7 @@ void svRorarizariz::startDifficultySelect() {
         auto t = disp::newText(d->gui, platform::TextOptions::fromValue(tbl({{"text", L(kDiffTexts[i])},
                                             {"x", cx + (i - 1) * 145},
                                             {"y", cy + img->contentHeight() / 2 + 10},
-                                            {"width", (dw - 128) / 3},
+                                            {"width", std::min(140.0, (dw - 128) / 3)},
                                             {"font", popups::kit::fontAndesExtraBold()},
                                             {"fontSize", 18},
                                             {"align", "center"}})));
