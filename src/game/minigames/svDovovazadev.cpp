@@ -30,6 +30,8 @@ namespace disp = platform::display;
 namespace {
 constexpr const char* kSheet = "art/minigames/2048/dovovazadev";
 const std::pair<int, const char*> kEras[] = {{1, "primordial"}, {32, "prehistoric"}, {512, "modern"}, {1024, "future"}, {2048, "astral"}};
+// The panel is drawn smaller than the art so it keeps clear of the board on a 960 wide screen.
+constexpr double kPanelScale = 0.85;
 const double kFlicker[] = {40, 40, 400, 200, 120, 120, 60, 60, 40};
 
 std::string grouped(double n) { return N(Value(std::floor(n))); }
@@ -101,12 +103,17 @@ void svDovovazadev::init(const Value& options) {
     if (sheet)
         if (auto f = art::getFrameIndex(table, "bx_score")) {
             auto box = disp::newImage(panel, sheet, *f);
+            // The box stands behind all four lines.
+            box->setScale(1, 250 / box->contentHeight());
+            box->setY(-35);
             const double edge = data::models::tuning("edgeBuffer", 8);
+            const double w = box->contentWidth() * kPanelScale;
             double px = prof ? prof->x() + 10 : as.screen.left + 150;
-            if (px - box->contentWidth() / 2 < as.screen.left + edge) px = as.screen.left + box->contentWidth() / 2 + edge;
-            const double py = prof ? prof->y() - prof->contentHeight() / 2 - box->contentHeight() / 2 + 15 : as.content.centerY;
+            if (px - w / 2 < as.screen.left + edge) px = as.screen.left + w / 2 + edge;
+            const double py = prof ? prof->y() - prof->contentHeight() / 2 - 110 * kPanelScale + 15 : as.content.centerY;
             panel->setPosition(px, py);
         }
+    panel->setScale(kPanelScale, kPanelScale);
     const std::string font = popups::kit::fontBangoPro();
     auto label = [&](const std::string& text, double y, double size, double r, double gg, double b) {
         auto t = disp::newText(panel, text, 0, y, font, size);

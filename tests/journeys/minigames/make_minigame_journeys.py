@@ -73,7 +73,7 @@ def rorarizariz():
 def dovovazadev():
     s = to_care_scene() + open_game((347, 500))
     s += [{"screenshot": "dv-board.png"}]
-    moves = [(300, 300, 600, 300), (600, 300, 300, 300), (450, 200, 450, 450), (450, 450, 450, 200)] * 6
+    moves = [(300, 300, 600, 300), (600, 300, 300, 300), (450, 200, 450, 450), (450, 450, 450, 200)] * 10
     for m in moves:
         s += swipe(*m) + [{"wait": 250}]
     s += [{"wait": 500}, {"screenshot": "dv-merged.png"}, {"dump-tree": "dv-merged.json"}]
