@@ -1,0 +1,327 @@
+// The minigames on the started game: the results popup's payment (coins and charms of the tiers
+// reached now above the tiers reached before, once, when the popup opens), the games reached from
+// the shelf's minigame tab, their delayed steps on a room already left, and what leaving gives
+// back to the care scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/care/care_fixture.h"
+#include "game/addons/addonTutorial.h"
+#include "game/comps/Banner.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/zaririactor.h"
+#include "game/microgames/microBase.h"
+#include "game/minigames/svDovovazadev.h"
+#include "game/minigames/svRorarizariz.h"
+#include "game/popups/minigameover.h"
+#include "game/views/careInventory.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+namespace mo = popups::minigameover;
+
+struct Minigames : testcare::CareFixture {
+    static platform::DisplayObjectPtr named(const platform::DisplayObjectPtr& o, const std::string& name) {
+        if (!o) return nullptr;
+        if (o->name == name) return o;
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(o))
+            for (int i = 1; i <= g->numChildren(); ++i)
+                if (auto f = named(g->child(i), name)) return f;
+        return nullptr;
+    }
+    static void tapOn(const platform::DisplayObjectPtr& d) {
+        ASSERT_TRUE(d);
+        auto b = d->contentBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    // The care scene in the playroom, then the game's cell of the shelf's minigame tab.
+    std::shared_ptr<game::views::vGame> fromTheTab(const std::string& room) {
+        auto s = open(tbl({{"firstRoom", "playroom"}}));
+        EXPECT_TRUE(s);
+        if (!s) return nullptr;
+        s->showInv();
+        run(600);
+        auto shelf = std::dynamic_pointer_cast<game::views::careInventory>(s->inv);
+        EXPECT_TRUE(shelf && shelf->panel);
+        if (!shelf || !shelf->panel) return nullptr;
+        int tab = 0;
+        for (const auto& t : shelf->panel->tabs)
+            if (t.name == "minigames") tab = t.idx;
+        shelf->panel->selectIdx(tab);
+        run(600);
+        auto cell = named(shelf->panel->group(), "minigame:" + room);
+        EXPECT_TRUE(cell) << room;
+        if (!cell) return nullptr;
+        tapOn(named(cell, "button"));
+        run(600);
+        return s;
+    }
+    static Value record(const char* key) { return data::models::sessionUser()->getDataTable(key); }
+};
+
+// ---- The results popup pays ----
+
+TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
+    struct Case {
+        const char* what;
+        double score, prevHighScore, coins;
+        int prevRank;
+        bool queued;           // another popup is open first
+        int charms;            // paid
+        bool gameOver;         // the title, no flourish
+        bool allEarnedAtOnce;  // every box earned as it opens, the buttons usable at once
+    } cases[] = {
+        {"a first game reaching tier 2", 1200, 0, 40, 0, false, 1 + 2, false, false},
+        {"tier 3 after a best of tier 3", 3000, 5000, 20, 3, false, 0, true, true},
+        {"a tie with the best", 700, 700, 30, 2, false, 0, true, false},
+        {"no coins", 50, 100, 0, 0, false, 0, true, false},
+        {"waiting in the queue", 2500, 0, 25, 0, true, 1 + 2 + 5, false, false},
+    };
+    auto user = data::models::sessionUser();
+    ASSERT_TRUE(user && app->coind);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        popups::PopupPtr first;
+        if (c.queued) {
+            first = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", "first"}})}}));
+            run(500);
+        }
+        auto wallet = app->coind->group();
+        auto parent = wallet->parent();
+        const double wx = wallet->x(), wy = wallet->y();
+        const double coins0 = user->getCoins(), charms0 = user->getCharms();
+        int overs = 0;
+        auto id = platform::runtime().addEventListener("evtMinigameOver", [&overs](const Value&) -> Value {
+            ++overs;
+            return {};
+        });
+        mo::Args a;
+        a.gamename = "dovovazadev";
+        a.score = c.score;
+        a.prevHighScore = c.prevHighScore;
+        a.highScore = std::max(c.score, c.prevHighScore);
+        a.coinReward = c.coins;
+        a.tiers = {500, 1000, 2000};
+        a.charms = {1, 2, 5};
+        a.prevHighestRank = c.prevRank;
+        a.label = "points";
+        auto p = mo::open(a);
+        ASSERT_TRUE(p);
+        run(100);
+        if (c.queued) {
+            EXPECT_EQ(user->getCoins(), coins0) << "nothing paid while it waits";
+            EXPECT_EQ(user->getCharms(), charms0);
+            first->close(tbl({{"force", true}}));
+            run(100);
+        }
+        EXPECT_EQ(user->getCoins(), coins0 + c.coins);
+        EXPECT_EQ(user->getCharms(), charms0 + c.charms);
+        EXPECT_EQ(wallet->parent(), popups::activeLayer()) << "the wallet stands in the popup layer";
+        auto title = popups::field(*p, "title").as<comps::Banner>();
+        ASSERT_TRUE(title && title->text);
+        EXPECT_EQ(title->text->text(), L(c.gameOver ? "MINIGAME_GAME_OVER" : "MINIGAME_NEW_HIGH_SCORE"));
+        EXPECT_EQ(std::dynamic_pointer_cast<platform::ImageObject>(p->childNamed("ribbon")) != nullptr, !c.gameOver);
+        if (c.allEarnedAtOnce) {
+            for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(p->childNamed("box" + std::to_string(i))->alpha(), 1) << i;
+            EXPECT_GT(p->childNamed("buttons")->alpha(), 0.99);
+        }
+        run(2500);
+        EXPECT_EQ(overs, 1);
+        EXPECT_EQ(user->getCoins(), coins0 + c.coins) << "paid once";
+        EXPECT_EQ(user->getCharms(), charms0 + c.charms);
+        p->close(tbl({{"force", true}}));
+        run(600);
+        EXPECT_EQ(wallet->parent(), parent) << "the wallet goes back";
+        EXPECT_DOUBLE_EQ(wallet->x(), wx);
+        EXPECT_DOUBLE_EQ(wallet->y(), wy);
+        EXPECT_FALSE(app->coind->areButtonsInhibited());
+        platform::runtime().removeEventListener(id);
+    }
+}
+
+TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheStoreButtons) {
+    ASSERT_TRUE(app->coind);
+    app->coind->inhibitStoreButtons(true);  // held by a game, as a minigame holds them
+    for (double coins : {0.0, 30.0}) {
+        SCOPED_TRACE(coins);
+        mo::Args a;
+        a.gamename = "rorarizariz";
+        a.coinReward = coins;
+        a.tiers = {50, 80, 100};
+        auto p = mo::open(a);
+        ASSERT_TRUE(p);
+        run(700);
+        int spinning = 0;
+        std::function<void(const platform::DisplayObjectPtr&)> count = [&](const platform::DisplayObjectPtr& d) {
+            if (!d) return;
+            if (d->name == "spincoin") ++spinning;
+            if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
+                for (int i = 1; i <= g->numChildren(); ++i) count(g->child(i));
+        };
+        count(p);
+        if (coins == 0) {
+            EXPECT_EQ(spinning, 0);
+        }
+        p->close(tbl({{"force", true}}));
+        run(600);
+        EXPECT_TRUE(app->coind->areButtonsInhibited()) << "the popup releases only what it held";
+    }
+    EXPECT_FALSE(mo::open(mo::Args{})) << "no game name";
+}
+
+// ---- The games from the shelf's tab ----
+
+TEST_F(Minigames, TheShelfsTabOpensEachGameAndLeavingGivesTheSceneBack) {
+    for (const char* room : {"rorarizariz", "dovovazadev"}) {
+        SCOPED_TRACE(room);
+        auto s = fromTheTab(room);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->curroom, room);
+        const bool code = std::string(room) == "rorarizariz";
+        if (code) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv));
+        }
+        else EXPECT_TRUE(std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv));
+        EXPECT_TRUE(app->coind->mgeventsonly);
+        EXPECT_TRUE(app->coind->areButtonsInhibited());
+        if (s->ticklemg) {
+            EXPECT_FALSE(s->ticklemg->enabled);
+        }
+        if (code) {
+            EXPECT_TRUE(comps::dbmanager::instance()->isLoaded("clothes"));
+        }
+        // Leave through the back key (with the first-play page or the difficulty dialog open it
+        // closes that first).
+        for (int k = 0; k < 4 && s->curroom == room; ++k) {
+            backKey();
+            run(800);
+        }
+        ASSERT_EQ(s->curroom, "playroom");
+        run(1500);
+        EXPECT_FALSE(app->coind->mgeventsonly);
+        if (s->ticklemg) {
+            EXPECT_TRUE(s->ticklemg->enabled);
+        }
+        EXPECT_TRUE(s->mui && s->mui->isVisible());
+        EXPECT_TRUE(s->actor && s->actor->group()->isVisible());
+        EXPECT_NEAR(s->actor->group()->xScale(), 1, 0.3) << "the egg's scale given back";
+        if (code) {
+            EXPECT_FALSE(comps::dbmanager::instance()->isLoaded("clothes")) << "the tables it loaded are unloaded";
+        }
+        app->gotoView("views.vNursery");
+        run(800);
+    }
+}
+
+// Each delayed step of a game falls due after its room is left: nothing runs on the destroyed
+// sub-view (the sanitizer would see it).
+TEST_F(Minigames, DelayedStepsOfALeftGameDoNothing) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_rorarizariz", true);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    struct Step {
+        const char* what;
+        const char* room;
+        std::function<void(game::views::vGame&)> reach;
+    } steps[] = {
+        {"the thinking phase", "rorarizariz",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(g.sv);
+             ASSERT_TRUE(sv);
+             run(100);
+             sv->setDifficulty("easy");
+             run(1500);
+             EXPECT_TRUE(sv->phaseTimer);
+         }},
+        {"checking a guess", "rorarizariz",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(g.sv);
+             ASSERT_TRUE(sv);
+             run(100);
+             sv->setDifficulty("medium");
+             run(8000);
+             ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+             for (int i = 1; i <= static_cast<int>(sv->guess.size()); ++i) {
+                 sv->tapSlot(i);
+                 sv->pickObject(1);
+             }
+             sv->submitGuess();
+             EXPECT_TRUE(sv->phaseTimer);
+         }},
+        {"slides, the new tile and the score update", "dovovazadev",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(g.sv);
+             ASSERT_TRUE(sv);
+             for (const char* d : {"left", "right", "up", "down", "left", "up"}) {
+                 sv->swipe(d);
+                 if (sv->scoreTimer) break;
+                 run(400);
+             }
+             EXPECT_TRUE(sv->board->timer || sv->scoreTimer);
+         }},
+        {"the flicker of a loss", "dovovazadev",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(g.sv);
+             ASSERT_TRUE(sv);
+             sv->onLose(2000, true);
+             run(100);
+             EXPECT_TRUE(sv->flickerTimer);
+         }},
+        {"the starburst of a win", "dovovazadev",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(g.sv);
+             ASSERT_TRUE(sv);
+             sv->onWin();
+             run(1200);
+             EXPECT_TRUE(sv->starburst);
+         }},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        s->gotoRoom(st.room, true);
+        run(300);
+        st.reach(*s);
+        std::weak_ptr<qvl1000::qvClassBase> left = s->sv;
+        s->gotoRoom("playroom", true);
+        run(3000);
+        EXPECT_EQ(s->curroom, "playroom");
+        EXPECT_FALSE(app->tutorial && app->tutorial->controlsLocked()) << "the lock goes with the game";
+        EXPECT_TRUE(popups::getActivePopup() == nullptr) << "no results of a game left";
+    }
+}
+
+// A game's end: the record, the coins of the popup and the energy it cost reach the saved game.
+TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    const double energy = egg->stat("energy").toNumber();
+    const double coins = data::models::sessionUser()->getCoins();
+    auto quit = named(s->ui, "mgQuit");
+    tapOn(quit);
+    run(300);
+    EXPECT_TRUE(sv->results) << "the results at once";
+    run(2000);
+    Value rec = record("mgDovovazadev");
+    ASSERT_TRUE(rec.isTable());
+    EXPECT_EQ(rec["highScore"].toNumber(), 0);
+    EXPECT_EQ(data::models::sessionUser()->getCoins(), coins);
+    const double least = data::models::tuning("DOVOVAZADEV_ENERGY_COST_MIN", 0);
+    EXPECT_NEAR(egg->stat("energy").toNumber(), std::max(0.0, energy - least), 60);
+    Value saved = savedEgg();
+    ASSERT_TRUE(saved.isTable());
+    EXPECT_NEAR(saved["energy"].toNumber(), egg->stat("energy").toNumber(), 60);
+}
+
+}  // namespace
