@@ -12,13 +12,17 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/Banner.h"
 #include "game/comps/coinDisplay.h"
+#include "game/comps/dialogBase.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/zaririactor.h"
 #include "game/microgames/microBase.h"
+#include "game/minigames/rules.h"
 #include "game/minigames/svDovovazadev.h"
+#include "game/minigames/tileBoard.h"
 #include "game/minigames/svRorarizariz.h"
 #include "game/popups/minigameover.h"
 #include "game/views/careInventory.h"
+#include "platform/value/json.h"
 
 namespace {
 
@@ -322,6 +326,139 @@ TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
     Value saved = savedEgg();
     ASSERT_TRUE(saved.isTable());
     EXPECT_NEAR(saved["energy"].toNumber(), egg->stat("energy").toNumber(), 60);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The drawn board ----
+
+TEST_F(Minigames, TheDrawnBoardMakesNoTileImageInPlayAndForceFinishCompletesAMove) {
+    auto g = platform::display::newGroup();
+    auto board = minigames::TileBoard::create(g, 480, 330, platform::display::newGroup(), 4);
+    ASSERT_TRUE(board && board->gameBoard);
+    const int pool = board->poolSize();
+    EXPECT_EQ(pool, 12 * minigames::TileBoard::kTilesPerValue);
+    board->init();
+    auto shown = [&] {
+        int n = 0;
+        for (int i = 1; i <= board->tileui->numChildren(); ++i) n += board->tileui->child(i)->isVisible() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(shown(), 2);
+    int moves = 0;
+    for (int k = 0; k < 60 && board->model.state == "playing"; ++k) {
+        static const char* const dirs[] = {"left", "up", "right", "down"};
+        if (!board->move(dirs[k % 4])) continue;
+        ++moves;
+        board->forceFinish();
+        EXPECT_FALSE(board->timer) << "the new tile is placed";
+        EXPECT_FALSE(board->model.newTilePending);
+        // What is shown is the grid, each tile at full size on its cell.
+        int tiles = 0;
+        for (size_t c = 0; c < board->model.grid.size(); ++c) {
+            if (board->model.grid[c] == 0) {
+                EXPECT_FALSE(board->tileAt(static_cast<int>(c))) << c;
+                continue;
+            }
+            ++tiles;
+            auto img = board->tileAt(static_cast<int>(c));
+            ASSERT_TRUE(img) << c;
+            EXPECT_DOUBLE_EQ(img->xScale(), 1);
+            auto [x, y] = board->cellCentre(static_cast<int>(c));
+            EXPECT_DOUBLE_EQ(img->x(), x);
+            EXPECT_DOUBLE_EQ(img->y(), y);
+        }
+        EXPECT_EQ(shown(), tiles);
+    }
+    EXPECT_GT(moves, 5);
+    EXPECT_EQ(board->poolSize(), pool) << "no image made or removed in play";
+    // A move left to run by itself ends the same way.
+    board->move("left") || board->move("up") || board->move("right") || board->move("down");
+    run(board->slideTime * 3);
+    EXPECT_FALSE(board->timer);
+    board->destroy();
+    board->init();
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(board->model.score, 0);
+    EXPECT_EQ(board->model.bestTile, 0);
+    g->removeSelf();
+}
+
+// ---- The code-breaking game's end ----
+
+TEST_F(Minigames, TheCodeBreakingGamesEndsScoreAndRecordByOutcome) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_rorarizariz", true);
+    struct Case {
+        const char* what;
+        int wrongGuesses;  // before the right one (-1: never right, until the attempts run out)
+        bool quit;
+        double score;   // 0 to read from the tuning below
+        int completed;  // gamesCompleted afterwards
+    } cases[] = {
+        {"won at once", 0, false, 0, 1},
+        {"won on the last attempt", 7, false, 0, 1},
+        {"lost", -1, false, 0, 0},
+        {"quit while guessing", 1, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->gotoRoom("rorarizariz", true);
+        run(300);
+        auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
+        ASSERT_TRUE(sv);
+        ASSERT_TRUE(sv->difficultyDialog) << "the difficulty dialog opens";
+        tapOn(named(sv->difficultyDialog->gui, "easy"));
+        run(8000);
+        ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+        EXPECT_FALSE(sv->difficultyDialog);
+        const auto& d = sv->tune.difficulties[0];
+        sv->currentPattern = {1, 2, 3};
+        const double coins0 = data::models::sessionUser()->getCoins();
+        const Value before = data::models::sessionUser()->getDataTable("mgRorarizariz");
+        auto guess = [&](std::vector<int> g) {
+            for (int i = 1; i <= 3; ++i) {
+                sv->tapSlot(i);
+                sv->pickObject(g[static_cast<size_t>(i - 1)]);
+            }
+            sv->submitGuess();
+            run(d.payout.empty() ? 0 : sv->tune.concentratingMs + 50);
+        };
+        const int wrong = c.wrongGuesses < 0 ? d.attempts : c.wrongGuesses;
+        for (int k = 0; k < wrong; ++k) guess({4, 5, 6});
+        if (c.quit) {
+            sv->quit();
+        } else if (c.wrongGuesses >= 0) {
+            guess({1, 2, 3});
+            run(sv->tune.showResultMs + 100);
+        }
+        run(200);
+        ASSERT_EQ(sv->state, minigames::svRorarizariz::Over);
+        ASSERT_TRUE(sv->results);
+        const Value after = data::models::sessionUser()->getDataTable("mgRorarizariz");
+        double score = 0;
+        if (c.quit) {
+            EXPECT_EQ(platform::jsonEncode(after), platform::jsonEncode(before)) << "a quit writes nothing";
+        } else {
+            score = c.wrongGuesses < 0 ? sv->tune.losePayout : minigames::rules::payout(d.payout, wrong + 1);
+            EXPECT_EQ(after["stats"][1]["gamesCompleted"].toNumber(), c.completed);
+            EXPECT_GE(after["stats"][1]["highScore"].toNumber(), score);
+        }
+        auto scoreVal = std::dynamic_pointer_cast<platform::TextObject>(sv->results->childNamed("scoreVal"));
+        ASSERT_TRUE(scoreVal);
+        EXPECT_EQ(scoreVal->text(), N(Value(score)));
+        run(1500);
+        EXPECT_EQ(data::models::sessionUser()->getCoins(), coins0 + minigames::rules::coinsFor(score, sv->tune.coinsPerScore));
+        sv->results->close(tbl({{"force", true}}));
+        run(500);
+        // Start each case on an empty record.
+        data::models::sessionUser()->setDataTable("mgRorarizariz", Value());
+        s->gotoRoom("playroom", true);
+        run(500);
+    }
 }
 
 }  // namespace
