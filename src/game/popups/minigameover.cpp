@@ -9,7 +9,9 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonTutorial.h"
 #include "game/comps/coinDisplay.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -38,8 +40,8 @@ namespace {
 
 // What an open results popup moved and must put back.
 struct Held {
-    bool paid = false, inhibited = false, walletMoved = false, closed = false;
-    platform::GroupPtr walletParent;
+    bool paid = false, inhibited = false, walletMoved = false, closed = false, shareMoved = false;
+    platform::GroupPtr walletParent, shareParent;
     double wx = 0, wy = 0;
     std::shared_ptr<qvl1000::qv2DLayer> layer;
     platform::ListenerId frame = 0;
@@ -129,6 +131,14 @@ PopupPtr open(const Args& a) {
                                 h->walletMoved = true;
                             }
                         }
+                        // The share button stands in the popup layer with the wallet.
+                        if (app && app->sharesheet && app->sharesheet->group && popup) {
+                            h->shareParent = app->sharesheet->group->parent();
+                            popups::activeLayer()->insert(app->sharesheet->group);
+                            app->sharesheet->group->toFront();
+                            app->sharesheet->position();  // its place under the wallet, which pushes it down
+                            h->shareMoved = true;
+                        }
                         auto user = data::models::sessionUser();
                         if (user) {
                             const Value tag = tbl({{"customsrc", "minigame"}});
@@ -137,10 +147,15 @@ PopupPtr open(const Args& a) {
                         }
                         return {};
                     })},
-                   {"onFinishOpen", platform::fn([weak, pay, game](const platform::Args& args) -> Value {
+                   {"onFinishOpen", platform::fn([weak, pay, game, score = a.score, best = a.highScore, difficulty = a.difficulty](const platform::Args& args) -> Value {
                         auto h = weak.lock();
                         auto popup = args.empty() ? nullptr : args[0].as<Popup>();
-                        if (h && popup && !h->closed) burstCoins(h, popup, pay.coins);
+                        if (h && popup && !h->closed) {
+                            burstCoins(h, popup, pay.coins);
+                            auto app = game::APP();
+                            if (app && app->sharesheet && h->shareMoved)
+                                app->sharesheet->show(tbl({{"id", "minigame"}, {"view", game}, {"score", score}, {"highScore", best}, {"difficulty", difficulty}}));
+                        }
                         platform::runtime().dispatchEvent(tbl({{"name", "evtMinigameOver"}}));
                         return {};
                     })}});
@@ -148,6 +163,7 @@ PopupPtr open(const Args& a) {
     if (!p) return nullptr;
     // The coins fly in a layer of the popup's own, stepped each frame while it is open.
     held->layer = qvl1000::qv2DLayer::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(p))}, {"sort", false}}));
+    if (held->layer && held->layer->group()) held->layer->group()->name = "coinBurst";
     std::weak_ptr<qvl1000::qv2DLayer> wl = held->layer;
     held->frame = platform::runtime().addEventListener("enterFrame", [wl](const Value&) -> Value {
         if (auto l = wl.lock()) l->update();
@@ -171,6 +187,14 @@ PopupPtr open(const Args& a) {
             }
             if (held->inhibited) app->coind->inhibitStoreButtons(false);
         }
+        // The share button goes back to the tutorial's layer, hidden.
+        if (app && app->sharesheet && held->shareMoved) {
+            app->sharesheet->hide(0);
+            auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : held->shareParent;
+            if (home && app->sharesheet->group) home->insert(app->sharesheet->group);
+            app->sharesheet->position();
+        }
+        held->shareMoved = false;
         held->walletMoved = held->inhibited = false;
         return {};
     });

@@ -161,16 +161,13 @@ TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheSto
         auto p = mo::open(a);
         ASSERT_TRUE(p);
         run(700);
-        int spinning = 0;
-        std::function<void(const platform::DisplayObjectPtr&)> count = [&](const platform::DisplayObjectPtr& d) {
-            if (!d) return;
-            if (d->name == "spincoin") ++spinning;
-            if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
-                for (int i = 1; i <= g->numChildren(); ++i) count(g->child(i));
-        };
-        count(p);
+        auto burst = std::dynamic_pointer_cast<platform::Group>(named(p, "coinBurst"));
+        ASSERT_TRUE(burst);
+        const int spinning = burst->numChildren();
         if (coins == 0) {
             EXPECT_EQ(spinning, 0);
+        } else {
+            EXPECT_GT(spinning, 0) << "a burst of spinning coins";
         }
         p->close(tbl({{"force", true}}));
         run(600);

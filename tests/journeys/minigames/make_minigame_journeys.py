@@ -65,8 +65,8 @@ def rorarizariz():
         if n == 0:
             s += [{"screenshot": "rz-marked-row.png"}]
         s += [{"dump-tree": "rz-after-%d.json" % (n + 1)}]
-    s += [{"wait": 3000}, {"screenshot": "rz-results.png"}, {"dump-tree": "rz-results.json"}]
-    s += [{"wait": 2000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "rz-back.png"}, {"system": "exit"}]
+    s += [{"wait": 1600}, {"screenshot": "rz-results.png"}, {"dump-tree": "rz-results.json"}]
+    s += [{"wait": 3000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "rz-back.png"}, {"system": "exit"}]
     return s
 
 
