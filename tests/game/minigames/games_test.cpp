@@ -459,3 +459,85 @@ TEST_F(Minigames, TheCodeBreakingGamesEndsScoreAndRecordByOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The tile game's endings ----
+
+TEST_F(Minigames, TheTileGameEndsOnceWhateverComesAfter) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    struct Case {
+        const char* what;
+        std::function<void(minigames::svDovovazadev&)> end;  // how the game ends, and what follows
+        double shownScore;                                    // -1: the board's score when it ended
+    } cases[] = {
+        {"a win, then the back key during the starburst",
+         [](minigames::svDovovazadev& g) {
+             g.board->model.state = "win";
+             g.board->winningTile = g.board->tileAt(0) ? g.board->tileAt(0) : nullptr;
+             for (int c = 0; !g.board->winningTile && c < 16; ++c) g.board->winningTile = g.board->tileAt(c);
+             run(100);
+             EXPECT_TRUE(game::APP()->tutorial->controlsLocked()) << "locked for the win";
+             EXPECT_TRUE(g.gameOver);
+             g.handleABK();
+             run(4000);
+         },
+         -1},
+        {"a quit, then a board loss seen afterwards",
+         [](minigames::svDovovazadev& g) {
+             g.onLose(0, false);
+             g.board->model.state = "lose";
+             run(3000);
+         },
+         -1},
+        {"a quit right after a scoring move",
+         [](minigames::svDovovazadev& g) {
+             for (const char* d : {"left", "right", "up", "down", "left", "up", "right", "down"}) {
+                 g.swipe(d);
+                 if (g.scoreTimer) break;
+                 run(400);
+             }
+             ASSERT_TRUE(g.scoreTimer) << "a scoring move's update is pending";
+             g.onLose(0, false);
+             run(3000);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->gotoRoom("dovovazadev", true);
+        run(300);
+        auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+        ASSERT_TRUE(sv);
+        int overs = 0;
+        auto id = platform::runtime().addEventListener("evtMinigameOver", [&overs](const Value&) -> Value {
+            ++overs;
+            return {};
+        });
+        const double before = sv->currentScore;
+        c.end(*sv);
+        EXPECT_EQ(overs, 1) << "one ending, one results popup";
+        EXPECT_FALSE(app->tutorial->controlsLocked());
+        ASSERT_TRUE(sv->results);
+        auto scoreVal = std::dynamic_pointer_cast<platform::TextObject>(sv->results->childNamed("scoreVal"));
+        ASSERT_TRUE(scoreVal);
+        EXPECT_EQ(scoreVal->text(), N(Value(c.shownScore < 0 ? sv->currentScore : before))) << "the score shown when it ended";
+        platform::runtime().removeEventListener(id);
+        // Replay: a fresh board, the score back to 0, the best kept.
+        const std::string best = sv->highScoreText->text();
+        popups::PopupPtr results = sv->results;
+        tapOn(results->button("replay"));
+        run(1000);
+        EXPECT_FALSE(sv->gameOver);
+        EXPECT_EQ(sv->scoreText->text(), "0");
+        EXPECT_EQ(sv->highScoreText->text(), best);
+        EXPECT_EQ(sv->board->model.state, "playing");
+        EXPECT_FALSE(sv->starburst);
+        s->gotoRoom("playroom", true);
+        run(500);
+    }
+}
+
+}  // namespace
