@@ -73,7 +73,7 @@ Value sceneRecords(const Value& table) {
     for (size_t i = 1; i <= n; ++i) {
         Value r = records[static_cast<int>(i)];
         if (auto why = fault(r); !why.empty()) {
-            Log::warn("{}tutorialintrodata: record {} skipped ({})", kLogPrefix, i, why);
+            Log::error("{}tutorialintrodata: record {} skipped ({})", kLogPrefix, i, why);
             continue;
         }
         const std::string type = r["type"].str();
