@@ -15,6 +15,11 @@ namespace intro {
 
 using platform::Value;
 
+namespace {
+// Window depths this close to 0 (the near plane) would put an object a million screens away.
+constexpr double kNoDepth = 1e-9;
+}  // namespace
+
 Path Path::fromValue(const Value& v) {
     Path p;
     if (!v.isTable()) return p;
@@ -241,8 +246,9 @@ void Scene::transformObject(SceneObject& o, Camera* cam, bool force) {
         removeObject(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
         return;
     }
+    // At or before the near plane the window depth is 0 or below: no place there.
     const double depth = p[2];
-    if (!ok || depth == 0 || !std::isfinite(depth)) {
+    if (!ok || !(depth > kNoDepth)) {
         // No place on the window this frame: hidden, nothing non-finite reaches the display.
         d.setVisible(false);
         return;

@@ -65,6 +65,8 @@ protected:
                                     const platform::Value&) { egg = std::dynamic_pointer_cast<data::models::modelEgg>(e); });
         ASSERT_TRUE(egg);
         app->session.set("egg", platform::Value(egg));
+        Log::debugLevel = Log::LEVEL_DEBUG;  // the verbs' warnings are what some tests read
+        log.lines.clear();
     }
     void TearDown() override {
         if (scene) scene->destroy();
