@@ -326,7 +326,8 @@ void Scene::removeObject(const SceneObjectPtr& o) {
         o->removed = true;
         o->updateList.clear();
         if (o->typeCode == kEgg && o->eggActor) {
-            if (auto stage = platform::display::stage()) stage->insert(o->ui);
+            auto stage = platform::display::stage();
+            if (stage && !stage->isRemoved() && o->ui && !o->ui->isRemoved()) stage->insert(o->ui);
             o->eggActor->trackTarget(Value());
             o->eggActor->destroy();
             o->eggActor = nullptr;

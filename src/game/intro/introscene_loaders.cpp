@@ -356,9 +356,8 @@ SceneObjectPtr Scene::AddEgg(const Value& r) {
     if (!egg) return nullptr;
     auto actor = egg->getActor(true, tbl({{"noShadow", true}}));
     if (!actor || !actor->ui) return nullptr;
-    actor->ui->removeSelf();
-    auto o = made(actor->group() ? std::static_pointer_cast<platform::DisplayObject>(actor->group()) : actor->ui, kEgg);
-    // The actor's group has left its first parent; it goes into a layer at the sort.
+    // The actor's group goes into its layer group at the sort (an insert moves it there).
+    auto o = made(actor->ui, kEgg);
     o->eggActor = actor;
     return ApplyDisplayObjectAttribute(o, r);
 }

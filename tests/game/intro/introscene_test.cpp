@@ -203,7 +203,9 @@ TEST_F(IntroTest, TheFlightRunsOnTheVirtualClockToRestAtTheEndOfItsPath) {
     EXPECT_EQ(raised.size(), 1u);
     // What the camera reached while shown is gone for good; what faded out first stays, hidden.
     for (auto& e : scene->displayList) {
-        if (!e->eggNo3D && scene->getObjectWorldPosition(*e)[2] <= 8105) EXPECT_FALSE(e->ui->isVisible()) << e->eggName;
+        if (!e->eggNo3D && scene->getObjectWorldPosition(*e)[2] <= 8105) {
+            EXPECT_FALSE(e->ui->isVisible()) << e->eggName;
+        }
     }
     for (double z : {4330.0, 5100.0, 6300.0, 8080.0}) {
         for (auto& e : scene->displayList) {
