@@ -339,6 +339,8 @@ void Scene::AddSfx(const Value& e) {
     r.duration = e["duration"];
     r.fadein = e["fadein"];
     r.loops = e["loops"];
+    // The audio service plays only what it has loaded: a queued sound is loaded now, not when due.
+    if (auto audio = addons::addonAudio::service(); audio && !audio->isSoundLoaded(r.sound)) audio->loadSound(r.sound);
     sfxList.push_back(std::move(r));
 }
 
