@@ -216,6 +216,7 @@ public:
     std::array<bool, 3> updateObjectPaths(double t, Node& node);
     void updateUpdateList(Node& node, double dt);
     math::Vec3 getObjectWorldPosition(const Node& node) const;
+    math::Vec3 worldPosition(const SceneObject& object) const;
     void updateTransformGroups(double dt);
     void setCloudTreadmill(bool on) { cloudUpdateEnabled = on; }
     void updateCloudTreadmill(double dt);
@@ -314,7 +315,9 @@ public:
 
 private:
     std::function<double()> clock_;
-    std::vector<SceneObjectPtr> walk_;  // the frame's entries, kept to reuse its room
+    std::vector<SceneObject*> walk_;            // the frame's entries, kept to reuse its room
+    std::vector<SceneObjectPtr> removedInWalk_;  // entries removed during the walk, kept alive
+    bool walking_ = false;
     // The scene's object of a verb's name, with the verb's warning when there is none.
     SceneObjectPtr verbObject(const char* verb, const Target& t, NodePtr* node = nullptr) const;
     NodePtr verbTarget(const char* verb, const platform::Value& o) const;

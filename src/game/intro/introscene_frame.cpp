@@ -96,14 +96,18 @@ void Scene::step(double dt) {
     updateTransformGroups(dt);
     // Backwards over the entries of the frame's start: a step that removes its own entry or any
     // other (a verb, a fade's end) neither skips an entry nor steps one twice.
-    walk_.assign(displayList.begin(), displayList.end());
+    // (Plain pointers: an entry removed meanwhile is kept alive in removedInWalk_ until the end.)
+    walk_.clear();
+    for (auto& o : displayList) walk_.push_back(o.get());
+    walking_ = true;
     for (size_t i = walk_.size(); i-- > 0;) {
-        auto& o = walk_[i];
+        SceneObject* o = walk_[i];
         if (o->removed) continue;
         updateObject(*o, dt);
         if (!o->removed) transformObject(*o, cam, false);
     }
-    walk_.clear();
+    walking_ = false;
+    removedInWalk_.clear();
     UpdateSfx(simTimer);
     if (cloudUpdateEnabled) updateCloudTreadmill(dt);
     diffMS = 0;
@@ -129,6 +133,7 @@ std::array<bool, 3> Scene::updateObjectPaths(double t, Node& n) {
 }
 
 void Scene::updateUpdateList(Node& n, double dt) {
+    if (n.updateList.empty()) return;
     const size_t count = n.updateList.size();
     auto self = n.shared_from_this();  // an updater may remove its node
     for (size_t i = count; i-- > 0;) {
@@ -221,11 +226,15 @@ void Scene::updateObject(SceneObject& o, double dt) {
 }
 
 math::Vec3 Scene::getObjectWorldPosition(const Node& n) const {
-    if (auto* o = dynamic_cast<const SceneObject*>(&n)) {
-        if (auto g = o->eggTransformGroup.lock())
-            return {o->eggPosX + g->eggPosX, o->eggPosY + g->eggPosY, o->eggPosZ + g->eggPosZ};
-    }
+    if (auto* o = dynamic_cast<const SceneObject*>(&n)) return worldPosition(*o);
     return {n.eggPosX * n.eggScaleX, n.eggPosY * n.eggScaleY, n.eggPosZ};
+}
+
+math::Vec3 Scene::worldPosition(const SceneObject& o) const {
+    if (!o.eggTransformGroupName.empty())
+        if (auto g = o.eggTransformGroup.lock())
+            return {o.eggPosX + g->eggPosX, o.eggPosY + g->eggPosY, o.eggPosZ + g->eggPosZ};
+    return {o.eggPosX * o.eggScaleX, o.eggPosY * o.eggScaleY, o.eggPosZ};
 }
 
 void Scene::transformObject(SceneObject& o, Camera* cam, bool force) {
@@ -236,7 +245,7 @@ void Scene::transformObject(SceneObject& o, Camera* cam, bool force) {
     }
     auto& d = *o.ui;
     if (!force && !(d.isVisible() && !o.eggNo3D)) return;
-    const math::Vec3 w = getObjectWorldPosition(o);
+    const math::Vec3 w = worldPosition(o);
     math::Vec4 p{}, px{}, py{};
     const bool ok = math::projectPoint(w, cam->view, p) && math::projectPoint({w[0] - 1, w[1], w[2]}, cam->view, px) &&
                     math::projectPoint({w[0], w[1] + 1, w[2]}, cam->view, py);
@@ -322,6 +331,7 @@ void Scene::removeObject(const SceneObjectPtr& o) {
     for (size_t i = displayList.size(); i-- > 0;) {
         if (displayList[i] != o) continue;
         cancelObjectTransitions(*o);
+        if (walking_) removedInWalk_.push_back(o);
         displayList.erase(displayList.begin() + static_cast<long>(i));
         o->removed = true;
         o->updateList.clear();

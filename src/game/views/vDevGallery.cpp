@@ -29,7 +29,6 @@
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
 #include "game/views/minigameArtGallery.h"
-#include "game/views/introGallery.h"
 #include "game/views/stripsGallery.h"
 #include "game/views/actorGallery.h"
 #include "game/views/shareGallery.h"
@@ -340,7 +339,6 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
     stripsGallery::addGalleryRows();
-    introGallery::addGalleryRows();
     actorGallery::addGalleryRows();
     shareGallery::addGalleryRows();
     minigameArtGallery::addGalleryRows();

@@ -262,3 +262,36 @@ TEST_F(IntroTest, TheSpeechCarriesTheNameAsTypedInItsFirstTwoLines) {
     EXPECT_FALSE(intro::introdata::speechLine(4, "Pip"));
     EXPECT_FALSE(intro::introdata::speechLine(0, "Pip"));
 }
+
+// The scene draws a file at its size x original / size: each picture of the editor information
+// must be exactly its shipped size, and the fixed pieces' pictures must exist.
+TEST_F(IntroTest, EveryPictureOfTheEditorInformationHasItsShippedSize) {
+    Value ed = table()["editordata"];
+    ASSERT_EQ(ed.length(), 27u);
+    for (size_t i = 1; i <= ed.length(); ++i) {
+        Value e = ed[static_cast<int>(i)];
+        const std::string asset = e["asset"].toString();
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::display::pictureSize(platform::display::resolvePath(asset), w, h)) << asset;
+        EXPECT_EQ(w, e["size"][1].toNumber()) << asset;
+        EXPECT_EQ(h, e["size"][2].toNumber()) << asset;
+    }
+    const struct {
+        const char* file;
+        int w, h;  // 0: any size
+    } fixed[] = {{"art/npc/mrpeeg/golfcart.png", 1024, 2048},
+                 {"art/neighborhood/weather/day_sky.jpg", 0, 0},
+                 {"art/neighborhood/houses/mushroom/island.png", 0, 0},
+                 {"art/neighborhood/houses/mushroom/details_1.png", 0, 0},
+                 {"art/neighborhood/houses/mushroom/btn_house.png", 0, 0},
+                 {"art/neighborhood/houses/mushroom/door.png", 0, 0},
+                 {"art/global_assets/tutorial/finger_point.png", 0, 0}};
+    for (const auto& f : fixed) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::display::pictureSize(platform::display::resolvePath(f.file), w, h)) << f.file;
+        if (f.w) {
+            EXPECT_EQ(w, f.w) << f.file;
+            EXPECT_EQ(h, f.h) << f.file;
+        }
+    }
+}
