@@ -74,6 +74,8 @@ TEST_F(IntroTest, LoadingGivesWorldPositionsAndScalesFromTheEditorInformation) {
     // Everything starts hidden; the backdrops keep layer 1, 3D objects get 2 upward.
     for (auto& e : scene->displayList) EXPECT_FALSE(e->ui->isVisible()) << e->eggName;
     EXPECT_EQ(object("farbgwhite")->eggLayer, 1);
+    EXPECT_EQ(object("farbgwhite")->ui->x(), 480);
+    EXPECT_EQ(object("farbgwhite")->ui->y(), 280);
     EXPECT_EQ(object("farbgblack")->eggLayer, 1);
     EXPECT_EQ(object("explosion")->eggLayer, intro::kLayerCount);
     int farthest = 0;
@@ -332,4 +334,44 @@ TEST_F(IntroTest, AVisibleObjectIsRemovedOnTheFrameTheCameraReachesIt) {
     EXPECT_TRUE(object("beyond"));
     // A hidden object is neither placed nor culled.
     EXPECT_TRUE(object("hidden"));
+}
+
+// The explosion: a flat sprite over the content area in the front layer, playing its three
+// sequences one after another once, each switch one frame (66.67 ms) after the last one ended.
+TEST_F(IntroTest, TheExplosionChainsItsThreeSequencesOnceThenReportsDone) {
+    platform::display::attachToEngine();  // sprites advance with the engine's frames, as in a run
+    makeScene();
+    scene->loadScene(platform::jsonDecode(R"([{"type": "explosion", "name": "explosion"}])"));
+    auto ex = object("explosion");
+    ASSERT_TRUE(ex);
+    EXPECT_EQ(ex->eggLayer, intro::kLayerCount);
+    EXPECT_FALSE(ex->ui->isVisible());
+    EXPECT_NEAR(ex->ui->contentWidth(), 960, 1);
+    EXPECT_NEAR(ex->ui->contentHeight(), 640, 1);
+    auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(ex->ui);
+    ASSERT_TRUE(sprite);
+    std::vector<std::pair<std::string, double>> seen;  // sequence, ms when it began to show
+    const double start = platform::engine().clock.platformMs();
+    scene->playSpriteAnimation("explosion");
+    EXPECT_TRUE(ex->ui->isVisible());
+    std::string last;
+    for (int i = 0; i < 120 && !ex->eggDone; ++i) {
+        if (sprite->sequence() != last) {
+            last = sprite->sequence();
+            seen.emplace_back(last, platform::engine().clock.platformMs() - start);
+        }
+        platform::engine().stepFrame();
+    }
+    EXPECT_TRUE(ex->eggDone);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, "seq1");
+    EXPECT_EQ(seen[1].first, "seq2");
+    EXPECT_EQ(seen[2].first, "seq3");
+    // 1000 ms of seq1 and one frame's wait, within a frame of the engine.
+    EXPECT_NEAR(seen[1].second, 1000 + 66.67, 34);
+    EXPECT_NEAR(seen[2].second - seen[1].second, 1000 + 66.67, 34);
+    // Started again, it plays seq1 alone.
+    scene->playSpriteAnimation("explosion");
+    for (int i = 0; i < 60; ++i) platform::engine().stepFrame();
+    EXPECT_EQ(sprite->sequence(), "seq1");
 }
