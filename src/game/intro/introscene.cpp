@@ -14,6 +14,7 @@
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/fx/particles.h"
+#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
 namespace intro {
@@ -127,9 +128,13 @@ void Scene::init(const SceneOptions& o) {
             }
         }
     }
-    zaruTextGroup = disp::newGroup(zaruGroup);
+    // His speech bubble, its tail at the cart; it stays up when the player touches elsewhere.
+    Value bubble = tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(zaruGroup))},
+                        {"x", as.w65}, {"y", as.h20}, {"hidden", true}, {"keepvisibleontouch", true}});
+    if (mrZaru) bubble.set("target", Value(std::static_pointer_cast<platform::Object>(mrZaru)));
+    if (auto b = widgets::InfoBubble::create(bubble)) zaruTextGroup = b->ui();
+    if (!zaruTextGroup) zaruTextGroup = disp::newGroup(zaruGroup);
     zaruTextGroup->name = "zaruTextGroup";
-    zaruTextGroup->setPosition(as.w65, as.h20);
     zaruTextGroup->setVisible(false);
     zaruGroup->setX(-zaruGroup->contentWidth());
     // The leaf group with its own 2D layer and the (stopped) leaf emitter.

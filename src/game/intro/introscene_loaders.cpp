@@ -163,7 +163,30 @@ SceneObjectPtr Scene::ApplyShapeObjectAttribute(const SceneObjectPtr& o, const V
     return ApplyDisplayObjectAttribute(o, r);
 }
 
+namespace {
+
+// The picture's texture settings while it is made, and the platform's defaults after.
+struct TextureScope {
+    explicit TextureScope(const Value& r) {
+        disp::setDefault("magTextureFilter", r["magFilter"].isString() ? r["magFilter"] : Value("linear"));
+        disp::setDefault("minTextureFilter", r["minFilter"].isString() ? r["minFilter"] : Value("linear"));
+        disp::setDefault("textureWrapX", r["wrapx"].isString() ? r["wrapx"] : Value("clampToEdge"));
+        disp::setDefault("textureWrapY", r["wrapy"].isString() ? r["wrapy"] : Value("clampToEdge"));
+    }
+    ~TextureScope() {
+        disp::setDefault("magTextureFilter", "linear");
+        disp::setDefault("minTextureFilter", "linear");
+        disp::setDefault("textureWrapX", "clampToEdge");
+        disp::setDefault("textureWrapY", "clampToEdge");
+    }
+    TextureScope(const TextureScope&) = delete;
+    TextureScope& operator=(const TextureScope&) = delete;
+};
+
+}  // namespace
+
 SceneObjectPtr Scene::AddImage(const Value& r) {
+    TextureScope texture(r);
     platform::ImageObjectPtr img;
     Value sheetDesc = r["imagesheet"];
     std::string file;
