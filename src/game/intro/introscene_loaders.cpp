@@ -376,7 +376,10 @@ SceneObjectPtr Scene::AddGroup(const Value& r) {
 }
 
 SceneObjectPtr Scene::AddEgg(const Value& r) {
-    if (!egg) return nullptr;
+    if (!egg) {
+        Log::error(std::string(kLogPrefix) + "AddEgg() - no egg to draw");
+        return nullptr;
+    }
     auto actor = egg->getActor(true, tbl({{"noShadow", true}}));
     if (!actor || !actor->ui) return nullptr;
     // The actor's group goes into its layer group at the sort (an insert moves it there).
