@@ -3,7 +3,8 @@
 // number of covered pixels drawn as full-screen pictures, one plain textured draw per layer of
 // overdraw. Processor time of the whole process (the software renderer draws on its own threads).
 // Counters: over_fill = scene time / fill-limit time (goal: at most 1.5); scene_ms, fill_ms,
-// layers (covered pixels over the screen's), items, draws.
+// layers (covered pixels over the screen's), items, draws; max_diff and differing compare the
+// picture with the one drawn without the renderer's shortcuts (setShortcuts(false)).
 //
 // Still: 300 frames (the frame step and the screen's draw, as the window runner does them) of a
 // screen where nothing moves against 300 where one picture moves.
@@ -207,8 +208,21 @@ void BM_Scene(benchmark::State& state) {
     const render::Frame f = render::screenFrame(target, kWidth, kHeight);
     r.setContentScale(platform::display::content().scaleFactor());
     const render::TextureId picture = fillPicture(r);
+    // The same picture without the renderer's shortcuts (every item, the general shader).
+    r.setShortcuts(false);
     drawer->draw(*platform::display::stage(), f);  // textures and glyphs loaded
-    glFinish();
+    const render::Pixels full = r.capture(f);
+    r.setShortcuts(true);
+    drawer->draw(*platform::display::stage(), f);
+    const render::Pixels quick = r.capture(f);
+    int maxDiff = 0;
+    double differing = 0;
+    for (size_t i = 0; i < full.rgba.size() && i < quick.rgba.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(full.rgba[i + c] - quick.rgba[i + c]));
+        maxDiff = std::max(maxDiff, d);
+        if (d > 1) ++differing;
+    }
     const double layers = layersOf(drawer->lastList(), f);
     // HW_BENCH_SHOTS=folder: each scene's picture as drawn, to look at and to compare runs by.
     if (const char* shots = std::getenv("HW_BENCH_SHOTS"))
@@ -236,6 +250,8 @@ void BM_Scene(benchmark::State& state) {
     state.counters["layers"] = layers;
     state.counters["items"] = items;
     state.counters["draws"] = draws;
+    state.counters["max_diff"] = maxDiff;  // of a colour channel, 0..255, against the full drawing
+    state.counters["differing"] = differing;  // pixels off by more than 1
     r.releaseTexture(picture);
     r.destroyTarget(target);
 }
