@@ -67,13 +67,15 @@ void main() {
 
 const char* const kDefaultVertex = "vec2 hw_vertex(vec2 position) { return position; }\n";
 
-const char* const kFragmentPrelude = R"(#version 100
+const char* const kFragmentPrecision = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
-uniform sampler2D u_texture;
+)";
+
+const std::string kFragmentPrelude = std::string(kFragmentPrecision) + R"(uniform sampler2D u_texture;
 uniform mediump vec4 hw_texelSize;
 #if HW_MASKS > 0
 uniform sampler2D u_mask0;
@@ -145,13 +147,7 @@ void main() {
 }
 )";
 
-const char* const kPlainFragment = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-uniform sampler2D u_texture;
+const std::string kPlainFragment = std::string(kFragmentPrecision) + R"(uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_color; }
@@ -524,7 +520,7 @@ Program* Renderer::Impl::build(const EffectDefinition* def, int maskCount, const
     p.effect = def;
     const std::string defines = "#define HW_MASKS " + std::to_string(maskCount) + "\n";
     const std::string params = paramDeclarations(def);
-    const auto withDefines = [&](const char* prelude) {
+    const auto withDefines = [&](const std::string& prelude) {
         // "#version" must stay the first line.
         std::string s = prelude;
         const size_t eol = s.find('\n') + 1;
@@ -535,7 +531,7 @@ Program* Renderer::Impl::build(const EffectDefinition* def, int maskCount, const
                                  : withDefines(kVertexPrelude) + params +
                                        (def && !def->vertex.empty() ? def->vertex : std::string(kDefaultVertex)) +
                                        "\n" + kVertexMain;
-    const std::string fs = plain ? std::string(kPlainFragment)
+    const std::string fs = plain ? kPlainFragment
                                  : withDefines(kFragmentPrelude) + params +
                                        (def && !def->fragment.empty() ? def->fragment : std::string(kDefaultFragment)) +
                                        "\n" + kFragmentMain;
