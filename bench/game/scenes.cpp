@@ -6,7 +6,7 @@
 // layers (covered pixels over the screen's), items, draws; max_diff and differing compare the
 // picture with the one drawn without the renderer's shortcuts (setShortcuts(false)).
 //
-// Still: 300 frames (the frame step and the screen's draw, as the window runner does them) of a
+// StillScreen: 300 frames (the frame step and the screen's draw, as the window runner does them) of a
 // screen where nothing moves against 300 where one picture moves.
 // Counter: still_over_moving (goal: at most 0.1).
 #include <benchmark/benchmark.h>
@@ -38,6 +38,8 @@
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
+#include "platform/display/group.h"
+#include "platform/display/shapes.h"
 #include "platform/render/capture.h"
 #include "platform/render/scene.h"
 
@@ -256,5 +258,62 @@ void BM_Scene(benchmark::State& state) {
     r.destroyTarget(target);
 }
 BENCHMARK(BM_Scene)->DenseRange(0, 4)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A screen of its own (off the game's stage, drawn as the window runner draws the stage): a
+// full-screen picture, panels and labels; moving, one panel slides each frame.
+platform::GroupPtr screenOf(platform::DisplayObjectPtr& moving) {
+    auto root = platform::Group::create();
+    auto back = platform::display::newRect(root, 0, 0, 960, 640);
+    back->setAnchor(0, 0);
+    back->setFillColor(0.2, 0.3, 0.5);
+    for (int i = 0; i < 60; ++i) {
+        auto r = platform::display::newRoundedRect(root, 40 + (i % 10) * 90, 60 + (i / 10) * 90, 80, 80, 12);
+        r->setFillColor(0.3 + (i % 7) * 0.1, 0.5, 0.8 - (i % 5) * 0.1);
+        if (i % 3 == 0) platform::display::newText(root, "Item " + std::to_string(i), r->x(), r->y(), "native.systemFont", 14);
+        if (i == 0) moving = r;
+    }
+    return root;
+}
+
+void BM_StillScreen(benchmark::State& state) {
+    Log::debugLevel = Log::LEVEL_ERROR;
+    auto app = game();
+    std::string why;
+    render::SceneDrawer* drawer = app ? render::graphics().scene(&why) : nullptr;
+    if (!drawer) {
+        state.SkipWithError(("no game or no renderer: " + why).c_str());
+        return;
+    }
+    app->gotoView("views.vNursery");
+    run(2000);
+    render::Renderer& r = drawer->renderer();
+    const render::TargetId target = r.createTarget(kWidth, kHeight);
+    const render::Frame f = render::screenFrame(target, kWidth, kHeight);
+    r.setContentScale(platform::display::content().scaleFactor());
+    platform::DisplayObjectPtr moving;
+    auto root = screenOf(moving);
+    // One frame as the window runner runs it: the game's step, then the screen's draw.
+    const auto frames = [&](bool move) {
+        const double t0 = processSeconds();
+        for (int i = 0; i < 300; ++i) {
+            platform::engine().stepFrame();
+            if (move) moving->setX(40 + i % 40);
+            drawer->drawScreen(*root, f);
+            glFinish();
+        }
+        return processSeconds() - t0;
+    };
+    double still = 0, moved = 0;
+    for (auto _ : state) {
+        moved += frames(true);
+        still += frames(false);
+    }
+    const double n = static_cast<double>(state.iterations()) * 300;
+    state.counters["still_frame_ms"] = still / n * 1e3;
+    state.counters["moving_frame_ms"] = moved / n * 1e3;
+    state.counters["still_over_moving"] = moved > 0 ? still / moved : 0;
+    r.destroyTarget(target);
+}
+BENCHMARK(BM_StillScreen)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
