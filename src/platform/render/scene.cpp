@@ -654,7 +654,9 @@ struct SceneDrawer::Impl {
                 if (!(st.alpha > 0)) return;
             }
             if (g.clips()) containerClip(g, st);
-            for (const DisplayObjectPtr& c : g.children()) walk(*c, st, out, false, false);
+            // Hidden children are skipped here, not a call deeper: long lists hide most of theirs.
+            for (const DisplayObjectPtr& c : g.children())
+                if (c->isVisible()) walk(*c, st, out, false, false);
             return;
         }
         const std::shared_ptr<const EffectInstance> fx = effectOf(o);
