@@ -4,6 +4,7 @@
 // when a screen changes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -148,8 +149,11 @@ protected:
     void report() {
         std::string all;
         size_t n = 0;
-        for (const auto& f : faults)
+        for (const auto& f : faults) {
             if (!stillOpen(f)) all += "  " + f + "\n", ++n;
+            // Listed in the log too, so an entry whose screen was mended can be seen and deleted.
+            else std::printf("tour: still open: %s\n", f.c_str());
+        }
         EXPECT_EQ(n, 0u) << n << " faults:\n" << all;
     }
 };
