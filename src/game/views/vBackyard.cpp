@@ -325,7 +325,8 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
     }
     if (templateNumber > 0 && APP() && APP()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
         auto txt = display::newText(tile, "Template " + std::to_string(templateNumber), 0, 180, "native.systemFont", 28);
-        txt->setFillColor(1, 0, 1);
+        // A deep magenta, readable on the grass and the snow alike.
+        txt->setFillColor(0.45, 0, 0.45);
     }
     if (tileIndex >= 2) bgTiles.push_back(tile);
 }
