@@ -15,6 +15,7 @@
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/charmsPopup.h"
+#include "game/data/RiskyRequestData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -24,6 +25,7 @@
 #include "game/popups/base.h"
 #include "game/popups/nrDoctor.h"
 #include "game/popups/nrNewsLocal.h"
+#include "game/popups/riskyRequest.h"
 #include "game/popups/storepurchase.h"
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
@@ -160,6 +162,14 @@ bool openAsTheGameDoes(const std::string& name) {
         // The nursery's coin basket with coins enough: the price, not the too-few-coins button.
         if (auto p = popups::openTemplate(name, sampleArguments(name)))
             if (auto b = p->button("buy")) b->setVisible(false);
+        return true;
+    }
+    if (name == "RiskyRequest") {
+        // A medium dare, with its caution banner; the heart monitor shows only after OK.
+        Value list = data::RiskyRequestData::dares("medium");
+        const std::string dare = list.isTable() && list.length() > 0 ? list[1]["name"].toString(list[1].toString("")) : "";
+        if (!popups::riskyRequest::create(tbl({{"request", dare}})))
+            Log::warn("vDevGallery: no medium dare to show the risky request with");
         return true;
     }
     if (name == "NrDoctor" || name == "NrNewsLocal") {
