@@ -400,9 +400,10 @@ void vBackyard::loadInitialBackyards() {
         bnBuyYard = widgets::Button::create(tbl({
             {"sheet", obj(sheet)},
             {"defaultFrame", art::getFrameIndex(art::loadTable(kCommon), "btn_purchase").value_or(1)},
-            // On the hedge that closes the row, clear of the last yard's slots and harvest tree.
+            // On the hedge that closes the row, clear of the last yard's slots and harvest tree
+            // (and above the top row's creature).
             {"x", rightBuffer->x() - 79},
-            {"y", rightBuffer->y() - 264},
+            {"y", rightBuffer->y() - 270},
             {"parent", obj(cui)},
             {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                  if (auto self = weak.lock()) self->buyYard();
