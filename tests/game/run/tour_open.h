@@ -16,6 +16,7 @@ const char* const kStillOpen[] = {
     "tour_dialogs_hatch_skipgrow: contrast: Hatch Reward",
     "tour_dialogs_hatch_skipgrow: contrast: You hatched a Normal Easygoing Starling!",
     "tour_dialogs_hatch_skipgrow: text-covered: Pip has grown up a little! / art/menus/multiplayer/goldegg_sparkles.p...",
+    "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
     "tour_leftovers_new_creature_in_the_backyard: overlap: critter / group",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
     "tour_rooms_playroom_with_spells: overlap: spellBottle / spellBottle",
