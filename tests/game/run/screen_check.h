@@ -99,7 +99,8 @@ inline void visibleBoxes(std::vector<Node>& nodes) {
     std::vector<bool> any(nodes.size(), false);
     for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
         Node& n = nodes[i];
-        if (n.type == "group") {
+        // A scroll view shows no picture of its own beyond its content.
+        if (n.type == "group" || n.type == "container") {
             n.hasBox = any[i] && seen[i].w() > 0.5 && seen[i].h() > 0.5;
             if (any[i]) n.box = seen[i];
         }
@@ -167,14 +168,22 @@ inline std::string boxText(const Box& b) {
 inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
     std::vector<Node> nodes;
     flatten(tree, -1, 1, nodes);
-    visibleBoxes(nodes);
     // A scroll view shows its content only within its own box: what lies outside is out of sight
     // and out of reach until scrolled to.
+    std::vector<Box> clip(nodes.size());
+    for (const auto& n : nodes)
+        if (n.view >= 0) clip[n.view] = nodes[n.view].box;
+    visibleBoxes(nodes);
     for (auto& n : nodes) {
-        if (!n.scrolled || n.view < 0 || !n.hasBox || !nodes[n.view].hasBox) continue;
-        n.box = n.box.meet(nodes[n.view].box);
+        if (n.view < 0 || !n.hasBox) continue;
+        n.box = n.box.meet(clip[n.view]);
         n.hasBox = n.box.w() > 0.5 && n.box.h() > 0.5;
     }
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].type == "container" && nodes[i].hasBox && clip[i].area() > 0) {
+            nodes[i].box = nodes[i].box.meet(clip[i]);
+            nodes[i].hasBox = nodes[i].box.w() > 0.5 && nodes[i].box.h() > 0.5;
+        }
     const Box screen{0, 0, kScreenW, kScreenH};
     // A touchable object over most of the screen (a dialog's scrim, a popup's outside-tap catcher)
     // takes what is painted before it out of reach.
@@ -290,7 +299,7 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             // A fade along a scroll view's top or bottom edge, drawn over it, lies over the lines
             // scrolling past that edge on purpose.
             if (t.view >= 0 && !o.scrolled && o.parent == nodes[t.view].parent) {
-                const Box& v = nodes[t.view].box;
+                const Box& v = clip[t.view];
                 const bool edge = std::abs(o.box.y1 - v.y1) <= 2 || std::abs(o.box.y0 - v.y0) <= 2;
                 if (edge && o.box.h() <= 0.35 * v.h() && o.box.meet(v).w() >= 0.6 * v.w()) continue;
             }

@@ -227,6 +227,13 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
          list({touchable(node("image", "row", {200, 450, 600, 550}))}, {touchable(node("image", "collect", {300, 420, 500, 500}))}), ""},
         {"a list's button inside its view, under a button over the view",
          list({touchable(node("image", "row", {200, 300, 600, 380}))}, {touchable(node("image", "collect", {300, 340, 500, 420}))}), "overlap"},
+        {"a button over the empty part of a list that takes drags",
+         [&] {
+             Value sc = list({text("Far away", {200, 120, 600, 160}, 0)}, {touchable(node("image", "pause", {620, 360, 680, 420}))});
+             sc["children"][1].set("touchable", true);
+             return sc;
+         }(),
+         ""},
         {"a list's line under the fade along the view's bottom edge",
          list({text("Visit your friends", {200, 370, 600, 420}, 0)}, {node("image", "fade", {90, 370, 710, 400})}), ""},
         {"a list's line under a picture over the middle of the view",
