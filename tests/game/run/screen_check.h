@@ -80,6 +80,10 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
         d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
     }
+    // Only as much of an object as its wipe has shown is in sight: a text half revealed is not
+    // judged yet, a text not revealed at all is not there.
+    d.alpha *= n["shown"].toNumber(1);
+    if (d.alpha <= 0.01) return;
     // A shape painted with a see-through colour covers only that much.
     if (platform::Value f = n["fill"]; f.isTable() && f.length() >= 4) d.alpha *= f[4].toNumber(1);
     if (platform::Value c = n["color"]; c.isTable() && c.length() >= 3) {

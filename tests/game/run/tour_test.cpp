@@ -107,6 +107,8 @@ protected:
         hwrun::Result r = gallery ? runInGallery(name + ".json")
                                   : run({"--headless", "--data-dir", path("data"), "--script", path(name + ".json")});
         unsetenv("HW_RANDOM_SEED");
+        // The run's log beside its pictures, for a screen that was not reached.
+        platform::writeFile(shots + "/" + name + ".log", r.err, &why);
         if (r.code != 0 && failureIsFault) faults.push_back(name + ": the run failed: " + failureOf(r));
         for (const auto& s : standInsOf(r.err))
             faults.push_back(name + ": stand-in drawn: " + s);
@@ -223,6 +225,16 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
         {"a button wholly below the screen", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 700, 200, 800}))}), "off-screen"},
         {"grey on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0.55)}), "contrast"},
         {"black on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0)}), ""},
+        {"grey on grey its wipe has not revealed yet", [] {
+             Value t = text("Hatch Reward", {100, 100, 300, 140}, 0.55);
+             t.set("shown", 0);
+             return node("group", "scene", {0, 0, 960, 640}, {t});
+         }(), ""},
+        {"grey on grey its wipe has revealed", [] {
+             Value t = text("Hatch Reward", {100, 100, 300, 140}, 0.55);
+             t.set("shown", 1);
+             return node("group", "scene", {0, 0, 960, 640}, {t});
+         }(), "contrast"},
         {"a list's button scrolled below its view, where a button stands under the view",
          list({touchable(node("image", "row", {200, 450, 600, 550}))}, {touchable(node("image", "collect", {300, 420, 500, 500}))}), ""},
         {"a list's button inside its view, under a button over the view",
