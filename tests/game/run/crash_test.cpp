@@ -312,6 +312,9 @@ protected:
 };
 
 TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the kill point (HW_KILL_AT_STEP) is honoured by debug builds only";
+#endif
     // The folder the first day leaves, played by hatchwell itself while the run is recorded in
     // this process: the returning journey's kills start there.
     const std::string firstDay = path("first-day");
