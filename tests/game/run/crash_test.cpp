@@ -218,7 +218,9 @@ int runHatchwell(const std::vector<std::string>& args, const std::vector<std::st
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
         const std::string key = kv.substr(0, kv.find('='));
-        if (key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "SDL_VIDEODRIVER" || key == "HW_ENV" ||
+        const bool given = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                       [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
+        if (given || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "SDL_VIDEODRIVER" || key == "HW_ENV" ||
             key == "HW_GALLERY" || key == "HW_KILL_AT_STEP" || key == platform::app::kShotsVariable)
             continue;
         env.push_back(kv);
@@ -363,8 +365,9 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             // The save as the kill left it, kept aside; the game then starts again on the folder a
             // minute later.
             fs::copy(o.folder, o.folder + "-left", fs::copy_options::recursive, ec);
+            // (Its leak check, a second a run, is the other run tests' business.)
             o.restarted = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", localIso(n.wall + 60), "--frames", "10"},
-                                       {}, o.folder + "-restart");
+                                       {"ASAN_OPTIONS=detect_leaks=0"}, o.folder + "-restart");
         }
     };
     std::vector<std::thread> workers;
