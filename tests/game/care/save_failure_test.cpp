@@ -54,6 +54,7 @@ struct DiskCase {
     const char* name;
     int err;  // what the disk answers: ENOSPC full, EIO failing, EROFS read-only
 };
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFailure : public testcare::CareFixture, public ::testing::WithParamInterface<DiskCase> {
 protected:
