@@ -323,7 +323,7 @@ void Application::onUserLoaded() {
     step("volumes");
     if (m.currentuser) {
         achievements = std::make_shared<addons::addonAchievementTracker>();
-        achievements->refreshBadgeData();
+        achievements->init();
         stickers = addons::addonStickerTracker::create();
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();

@@ -33,6 +33,9 @@ public:
     virtual void logEvent(const std::string&, const platform::Value&) {}
     virtual double checkRemainingDiskSpace() { return 0; }
     virtual bool analyticsStarted() const { return false; }
+    // Unlocks the platform's achievement named by a badge's platform record {id = {googleplay}};
+    // the stub, with no platform service, ignores it.
+    virtual void unlockAchievement(const platform::Value& record) { (void)record; }
 
     // The online family.
     virtual void nestaraSetCallback(RecordFn fn) { nrCallback_ = std::move(fn); }

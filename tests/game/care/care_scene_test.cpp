@@ -14,6 +14,8 @@
 #include "game/comps/zaririactor.h"
 #include "game/data/rooms.h"
 #include "game/data/models/modelOwner.h"
+#include "game/minigames/svDovovazadev.h"
+#include "game/minigames/svRorarizariz.h"
 #include "game/views/svStandIn.h"
 #include "platform/render/log.h"
 #include "game/views/svWardrobe.h"
@@ -107,9 +109,11 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         };
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
-        // Every key opens a sub-view: the built rooms their own classes, the wardrobe its own.
+        const bool builtGame = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv) || std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+        // Every key opens a sub-view: the built rooms and games their own classes, the wardrobe its own.
         ASSERT_TRUE(s->sv) << key;
-        ASSERT_TRUE(sv || ownTabs.count(key) || (key == "wardrobe" && wardrobe)) << key;
+        ASSERT_TRUE(sv || ownTabs.count(key) || builtGame || (key == "wardrobe" && wardrobe)) << key;
+        EXPECT_EQ(builtGame, key == "rorarizariz" || key == "dovovazadev") << key;
         if (key == "wardrobe") {
             ASSERT_TRUE(wardrobe);
         }
@@ -125,6 +129,14 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             EXPECT_FALSE(s->nav->enabled) << key;
             backKey();
             run(100);
+            // A built game's first play shows how it is played (and the code-breaking game its
+            // difficulty dialog, the tile game its results): the back key closes each before it
+            // leaves.
+            for (int k = 0; builtGame && k < 4 && s->curroom == key; ++k) {
+                run(700);
+                backKey();
+                run(700);
+            }
             // The sleep minigame always ends in the playroom (behind its blocker).
             EXPECT_EQ(s->curroom, key == "sleepmg" ? std::string("playroom") : from) << key;
             EXPECT_FALSE(app->isLoading()) << key;

@@ -3,6 +3,7 @@
 // the saved game at once, and an insta-hatch is never free nor charged twice.
 #include "game/data/nestara.h"
 #include "hud_fixture.h"
+#include "game/hatch/hatch_continue.h"
 
 #include "game/comps/ButtonInstaHatch.h"
 #include "game/comps/charmButton.h"
@@ -311,8 +312,10 @@ TEST_F(InstaHatchTest, ConfirmingHatchesAndChargesOnceAtConfirmation) {
     EXPECT_TRUE(d->instahatch);
     // The hatch sequence's end charges nothing more.
     ASSERT_TRUE(d->scene && d->scene->ContinueButton);
-    for (int i = 0; i < 4000 && d->scene->continueEvent != hatch::kContinueEvent; ++i) run(10);
-    d->scene->ContinueButton->trigger();
+    auto s = d->scene;
+    // The first hatch after the tutorial also unlocks an egg type, behind a continue of its own.
+    testhatch::toLastContinue(s, run, [s] { s->ContinueButton->trigger(); });
+    s->ContinueButton->trigger();
     run(300);
     EXPECT_DOUBLE_EQ(user()->getCharms(), 50);
     EXPECT_TRUE(egg->data["instaHatchPaid"].isNil());

@@ -214,8 +214,13 @@ TEST_F(AppInitTest, ShelfGroupStaysInFrontAndTheCatcherDispatchesTouches) {
     auto parent = app->shelfGroup->parentRaw();
     ASSERT_TRUE(parent);
     ASSERT_GT(parent->numChildren(), 0);
-    EXPECT_EQ(parent->children().back().get(), app->shelfGroup.get())
-        << "brought to the front every frame";
+    // Brought to the front every frame, bottom to top: the shelf menu, the tutorial objects, ...,
+    // the touch catcher's layer.
+    ASSERT_TRUE(app->tutorial && app->tutorial->layerA && app->tutorial->ui);
+    EXPECT_EQ(parent->children().back().get(), app->tutorial->ui.get());
+    EXPECT_GT(app->shelfGroup->index(), late->index()) << "above what the scene made later";
+    EXPECT_LT(app->shelfGroup->index(), app->tutorial->layerA->index());
+    EXPECT_LT(app->tutorial->layerA->index(), app->tutorial->ui->index());
     // The effects engine runs as an updater of the application, on its frame time.
     auto hovering = platform::display::newRect(nullptr, 100, 200, 10, 10);
     auto id = app->displayeffects->hover(platform::tbl({{"object", platform::Value(hovering)}}));
