@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/addons/addonNestara.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"
@@ -185,6 +186,49 @@ TEST_F(RequestsTest, SentRecordsCarryTheWorldsFields) {
     ASSERT_EQ(lib->sentRecords.size(), 4u);
     EXPECT_EQ(lib->operations.back(), "nestaraShare");
     EXPECT_EQ(lib->sentRecords[3]["sharedData"]["user"]["eggs"].length(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RequestsTest, SwitchingOffTheStagingServerOrTheCredentialsForgetsTheKnownServer) {
+    struct Case {
+        const char* what;
+        std::function<int(bool)> set;
+        bool on;
+        double kept;
+    } cases[] = {{"staging off", online::socialActionSetUsingStagingServer, false, 0},
+                 {"staging on", online::socialActionSetUsingStagingServer, true, 6},
+                 {"credentials off", online::socialActionSetUsingEmbeddedCredentials, false, 0},
+                 {"credentials on", online::socialActionSetUsingEmbeddedCredentials, true, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data["nestara"].set("serverVersion", 6);
+        user()->data["nestara"].set("lastRefresh", 1000);
+        EXPECT_EQ(c.set(c.on), nr::kResultSuccess);
+        EXPECT_EQ(user()->data["nestara"]["serverVersion"].toNumber(), c.kept);
+        EXPECT_EQ(user()->data["nestara"]["lastRefresh"].toNumber(), c.kept == 0 ? 0 : 1000);
+    }
+    testonline::answer(nullptr);
+    EXPECT_EQ(online::socialActionSetUsingStagingServer(false), nr::kResultInvalidInitialization);
+}
+
+TEST_F(RequestsTest, SharingTheHouseAtStartGoesToTheWorldForANamedPlayerOnly) {
+    std::vector<Value> answers;
+    app->nestara->sendSharedData([&](const Value& a) { answers.push_back(a); });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["errorCode"].toNumber(), nr::kResultSuccess);
+    ASSERT_EQ(lib->operations.size(), 1u);
+    EXPECT_EQ(lib->operations[0], "nestaraShare");
+    EXPECT_EQ(lib->sentRecords[0]["UN"].str(), "me");
+    EXPECT_TRUE(lib->sentRecords[0]["sharedData"]["user"]["houses"].isTable());
+    // Without an online name there is no account to share with.
+    user()->data["nestara"].set("userName", "");
+    app->nestara->sendSharedData([&](const Value& a) { answers.push_back(a); });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1]["errorCode"].toNumber(), addons::addonNestara::kNoAccount);
+    EXPECT_EQ(lib->operations.size(), 1u);
 }
 
 }  // namespace
