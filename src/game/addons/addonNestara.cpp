@@ -141,6 +141,7 @@ void addonNestara::handleNestaraResult(const Value& result, const Value& listene
     }
     if (code == nr::kResultCheckProgress) {
         auto app = game::APP();
+        if (!app) return;
         Value& session = app->session;
         // Answered already (a pushed result), and nobody parked: nothing to poll for.
         if (!session["qvNestaraListener"].truthy() && !session["qvNestaraListenerQueued"].truthy()) return;
