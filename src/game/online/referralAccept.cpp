@@ -206,7 +206,9 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
         finish(Ending::MissingData);
         return;
     }
-    const Value request = tbl({{"UN_1", user->data["referralKey_UN"]}, {"CEID_1", user->data["referralKey_CEID"]}});
+    // A referral's lookup: it goes out before the player has an online name.
+    const Value request =
+        tbl({{"UN_1", user->data["referralKey_UN"]}, {"CEID_1", user->data["referralKey_CEID"]}, {"isReferral", true}});
     platform::engine().timers.performWithDelay(100, [house, basket, acceptResult, request, finish](const Value&) {
         socialActionGetMultiplayerEggList(request, [house, basket, acceptResult, finish](const Value& list) {
             auto user = data::models::sessionUser();

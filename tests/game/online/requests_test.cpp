@@ -232,3 +232,20 @@ TEST_F(RequestsTest, SharingTheHouseAtStartGoesToTheWorldForANamedPlayerOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RequestsTest, TheSharedEggListNeedsAnOnlineNameUnlessItLooksUpAReferral) {
+    user()->data["nestara"].set("userName", "");
+    online::socialActionGetMultiplayerEggList(tbl({{"UN_1", "ann"}, {"CEID_1", 7}}), listener());
+    run(2100);
+    EXPECT_TRUE(lib->operations.empty());
+    EXPECT_TRUE(got.empty()) << "nobody answered";
+    online::socialActionGetMultiplayerEggList(tbl({{"UN_1", "ann"}, {"CEID_1", 7}, {"isReferral", true}}), listener());
+    ASSERT_EQ(lib->operations.size(), 1u);
+    EXPECT_EQ(lib->operations[0], "nestaraGetMultiplayerList");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["request"].str(), "getmultiplayeregglist");
+}
+
+}  // namespace
