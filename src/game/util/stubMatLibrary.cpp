@@ -94,7 +94,7 @@ public:
         }
         lib_->send(request, record);
     }
-    void emailParentValidation(const Value& record) override { lib_->send("emailparentvalidation", record); }
+    void emailParentValidation(const Value& record) override { lib_->post("emailparentvalidation", record); }
 
 private:
     std::unique_ptr<platform::net::OnlineLibrary> lib_;

@@ -43,10 +43,7 @@ OnlineLibrary::~OnlineLibrary() {
 
 void OnlineLibrary::setClientField(const std::string& name, const Value& value) { client_.set(name, value); }
 
-void OnlineLibrary::send(const std::string& request, const Value& fields) {
-    if (inFlight_) http_->cancel(inFlight_);
-    inFlight_ = 0;
-    held_ = record(request, kOnlineInProgress);
+HttpRequest OnlineLibrary::make(const std::string& request, const Value& fields) const {
     HttpRequest req;
     req.method = HttpMethod::Post;
     req.url = settings_.address;
@@ -56,6 +53,20 @@ void OnlineLibrary::send(const std::string& request, const Value& fields) {
     req.timeoutSeconds = settings_.timeoutSeconds;
     req.maxResponseBytes = settings_.maxBodyBytes;
     req.followRedirects = false;
+    return req;
+}
+
+void OnlineLibrary::post(const std::string& request, const Value& fields) {
+    http_->request(make(request, fields), [request](HttpEvent& e) {
+        if (e.phase == HttpPhase::Ended && (e.isError || e.status != 200)) detail::log(LogLevel::Info, "online: " + request + " unanswered");
+    });
+}
+
+void OnlineLibrary::send(const std::string& request, const Value& fields) {
+    if (inFlight_) http_->cancel(inFlight_);
+    inFlight_ = 0;
+    held_ = record(request, kOnlineInProgress);
+    HttpRequest req = make(request, fields);
     std::weak_ptr<int> alive = alive_;
     // Events come only from poll(), so inFlight_ is set before this runs.
     const RequestId id = http_->request(std::move(req), [this, alive, request](HttpEvent& e) {

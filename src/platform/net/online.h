@@ -46,6 +46,8 @@ public:
     // Posts {request, client, fields}; the held record is {name, request, resultcode 2} until
     // the answer. A new request replaces the one under way (its answer is never handed).
     void send(const std::string& request, const Value& fields);
+    // Posts without an answer to hold (the parent's mail): the request under way is left alone.
+    void post(const std::string& request, const Value& fields);
     // The held record: in progress, or the final one (handed once). Nil when none is held.
     Value lastResult();
     bool resultAvailable() const;
@@ -55,6 +57,7 @@ public:
 
 private:
     OnlineLibrary(OnlineSettings settings, Http* http);
+    HttpRequest make(const std::string& request, const Value& fields) const;
     Value cut(const Value& v, int depth, const std::string& request, bool& cutSomething) const;
     OnlineSettings settings_;
     Http* http_;

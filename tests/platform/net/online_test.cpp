@@ -196,6 +196,16 @@ TEST_F(OnlineLibraryTest, ARefusedOrTimedOutRequestIsUnreachable) {
     EXPECT_EQ(finalOf(*lib)["resultcode"].toNumber(), kOnlineUnreachable);
 }
 
+TEST_F(OnlineLibraryTest, APostWithoutAnswerLeavesTheRequestUnderWayAlone) {
+    setAnswer(R"({"resultcode":0,"resultdata":{"NT":"x"}})");
+    auto lib = open();
+    lib->send("getnews", Value());
+    lib->post("emailparentvalidation", platform::tbl({{"email", "e"}}));
+    Value r = finalOf(*lib);
+    EXPECT_EQ(r["request"].str(), "getnews");
+    EXPECT_EQ(r["resultdata"]["NT"].str(), "x");
+}
+
 TEST_F(OnlineLibraryTest, ANewRequestReplacesTheOneUnderWay) {
     setAnswer("<silent>");
     auto lib = open();
