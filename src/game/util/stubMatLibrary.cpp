@@ -158,11 +158,11 @@ Value nestaraRecord() {
 
 std::string myName() { return nestaraRecord()["userName"].toString(""); }
 
-double delayOf(const Value& spec) {
+double delayOf(const Value& delay) {
     auto app = game::APP();
     const double override = app ? app->nestaraDelayTimer : 0;
-    if (spec.isNumber()) return spec.toNumber();
-    const double base = spec.toString() == "T2" ? 2000 : 3000;
+    if (delay.isNumber()) return delay.toNumber();
+    const double base = delay.toString() == "T2" ? 2000 : 3000;
     return override > 0 ? override : base;
 }
 
