@@ -196,14 +196,16 @@ TEST_F(Engine, CompletionEventsRunOtherRulesNestedInsideTheRun) {
 TEST_F(Engine, MalformedRulesAndVerbsMissingOptionsLogAndStopOnlyThemselves) {
     tut->registerHandlers(arr({tbl({{"event", "evtBad"}}), tbl({{"name", "noEvent"}}),
                                tbl({{"name", "good"}, {"event", "evtBad"},
-                                    {"action", arr({tbl({{"verb", "floatingText"}}), tbl({{"verb", "wait"}, {"delay", 0.1}})})}})}));
+                                    {"action", arr({tbl({{"verb", "wait"}, {"delay", 0.1}}), tbl({{"verb", "floatingText"}}),
+                                                    tbl({{"verb", "lockControls"}})})}})}));
     EXPECT_TRUE(log.has("Tutorial Event Handler must specify a name"));
     EXPECT_TRUE(log.has("Tutorial Event Handler must specify an event to listen for"));
     fire("evtBad");
     EXPECT_TRUE(log.has("Must specify text to float."));
-    EXPECT_EQ(ls("goodcompleted"), 0) << "the later step stays scheduled";
+    EXPECT_EQ(ls("goodcompleted"), 0) << "the step scheduled before stays scheduled";
     run(200);
     EXPECT_EQ(ls("goodcompleted"), 1);
+    EXPECT_FALSE(tut->controlsLocked()) << "the action ended at the faulty step";
     tut->createTimer(10, [] {});
     EXPECT_TRUE(log.has(addons::addonTutorial::kNoActiveHandler));
 }
