@@ -143,7 +143,7 @@ void Application::onResumeApp() {
             session.set("qvNestaraListenerQueued", Value());
             Value kept = session["qvNestaraListenerQueuedEvent"];
             session.set("qvNestaraListenerQueuedEvent", Value());
-            if (kept.truthy() && nestara) nestara->executeNestaraListener(kept);
+            if (kept.truthy() && nestara) nestara->executeNestaraListener(kept, Value());
             Log::info("LOCKING MP EGGS!");
             waitForMPEggUpdate = true;
             session.set("lastMPUpdate", 0);

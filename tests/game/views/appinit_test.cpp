@@ -94,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
+TEST_F(AppInitTest, StepsRunInOrderAndALiveDesktopHasNoLibrary) {
     // What each step makes, seen as every step ends: a step's work is there at its own step and
     // not yet at the step before it, so the work runs in the order of the names.
     using App = game::Application;
@@ -113,7 +113,7 @@ TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
         {"addonCoinDisplay", [](const App& a) { return a.coind != nullptr; }},
         {"addonReferenceTracker", [](const App& a) { return a.reftracker != nullptr; }},
         {"items", [](const App& a) { return a.items != nullptr; }},
-        {"matLibrary", [](const App& a) { return a.matLibrary != nullptr; }},
+        {"matLibrary", [](const App& a) { return a.nestara && a.nestara->callback; }},
         {"AE", [](const App& a) { return a.AE.isTable() && a.AE.table()->keyedSize() > 0; }},
         {"evtFriendAdded", [](const App&) { return platform::runtime().hasEventListener("evtFriendAdded"); }},
     };
@@ -158,10 +158,8 @@ TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
     EXPECT_EQ(at(steps, "volumes"), user + 1);
     EXPECT_LT(at(steps, "userServices"), at(steps, "begin"));
 
-    // No native library on the desktop: the stub, analytics off, 42 for the disk space.
-    ASSERT_TRUE(app->matLibrary);
-    EXPECT_TRUE(std::dynamic_pointer_cast<util::stubMatLibrary>(app->matLibrary));
-    EXPECT_EQ(app->matLibrary->checkRemainingDiskSpace(), 42);
+    // A live desktop without an online-world address: no library and no stub, analytics off.
+    EXPECT_FALSE(app->matLibrary);
     EXPECT_FALSE(app->_anstarted);
     EXPECT_EQ(qvl1000::appField(app, "assets"), platform::Value()) << "no asset downloader on the desktop";
 
