@@ -314,3 +314,28 @@ TEST_F(Popups, OpenPopupClosesOnItsButtonOrKeepsOpenWhileAPageIsShown) {
 
 }  // namespace
 }  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+using ObjectVerbs = TutorialFixture;
+
+TEST_F(ObjectVerbs, PosesTextsAndTheItemHolderChangeWhenTheirTimersFire) {
+    auto set = tutorial::tutorialobjects::load();
+    runRule(*this, "objectVerbs", [] {
+        tutorial::tutorialactions::playSteps(arr({tbl({{"verb", "setSequence"}, {"object", "Tutorial.zaru"}, {"sequence", "idle"}}),
+                                                  tbl({{"verb", "setText"}, {"object", "Tutorial.zaruBubble"}, {"text", "Hello there"}}),
+                                                  tbl({{"verb", "createItem"}, {"item", "fdcakepop"}})}));
+    });
+    EXPECT_EQ(set->zaru->getSequence(), "intro") << "nothing inside the call";
+    frame();
+    EXPECT_EQ(set->zaru->getSequence(), "idle");
+    EXPECT_TRUE(set->zaru->_sprite->isPlaying());
+    ASSERT_TRUE(set->zaruBubble->text);
+    EXPECT_TRUE(set->item->userData()["_icon"].isObject()) << "a reward icon in the holder";
+    EXPECT_FALSE(set->item->isVisible()) << "shown only by a later show";
+    EXPECT_EQ(ls("objectVerbscompleted"), 1);
+}
+
+}  // namespace
+}  // namespace testtutorial
