@@ -296,3 +296,29 @@ TEST_F(Engine, AReleasedTextIsTheNextOneOfItsFont) {
 
 }  // namespace
 }  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+TEST_F(Engine, ARuleThatRegistersManyRulesWhileItRunsIsNotDisturbed) {
+    Value rule = tbl({{"name", "registrar"}, {"event", "evtRegistrar"}, {"script", "reg"}});
+    rule.set("action", platform::fn([this](const platform::Args&) -> Value {
+                 // Enough rules that the engine's list has to grow under the running entry.
+                 Value more = arr();
+                 for (int i = 0; i < 200; ++i) more.table()->append(tbl({{"name", "late" + std::to_string(i) + "_" + std::to_string(seen.size())}, {"event", "evtLate"}}));
+                 tut->registerHandlers(more);
+                 seen.push_back("registered");
+                 tutorial::tutorialactions::call("wait", tbl({{"delay", 0.1}}));
+                 return {};
+             }));
+    add(rule);
+    fire("evtRegistrar");
+    tut->resumeScript("reg");
+    run(300);
+    EXPECT_EQ(count("registered"), 2u) << "both runs went through their action";
+    EXPECT_GE(ls("registrarcompleted"), 1);
+    EXPECT_EQ(tut->handlers.size() >= 401, true);
+}
+
+}  // namespace
+}  // namespace testtutorial
