@@ -129,7 +129,7 @@ Value addonTutorial::onEvent(const std::string& name, const Value&) {
     if (app) {
         front(qvl1000::global("cloudLoad").as<platform::DisplayObject>());
         front(qvl1000::global("trainGroup").as<platform::DisplayObject>());
-        if (app->eggload && app->eggload->bgScrim) front(app->eggload->bgScrim->parent());
+        if (app->eggload) front(app->eggload->ui);
     }
     front(qvl1000::global("gActivePopups").as<platform::DisplayObject>());
     front(ui);
