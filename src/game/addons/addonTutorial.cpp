@@ -47,11 +47,13 @@ bool HandlerEntry::pendingOf(int run) const {
 Value HandlerEntry::onEvent(const std::string&, const Value& event) {
     auto e = engine.lock();
     if (!e) return {};
+    HandlerEntryPtr self;
     for (const auto& h : e->handlers)
         if (h.get() == this) {
-            e->evaluate(h, event);
+            self = h;  // held: a rule run now may register more rules and move the list
             break;
         }
+    if (self) e->evaluate(self, event);
     return {};
 }
 
@@ -127,7 +129,7 @@ Value addonTutorial::onEvent(const std::string& name, const Value&) {
     if (app) {
         front(qvl1000::global("cloudLoad").as<platform::DisplayObject>());
         front(qvl1000::global("trainGroup").as<platform::DisplayObject>());
-        if (app->eggload && app->eggload->bgScrim) front(app->eggload->bgScrim->parent());
+        if (app->eggload) front(app->eggload->ui);
     }
     front(qvl1000::global("gActivePopups").as<platform::DisplayObject>());
     front(ui);
@@ -439,7 +441,8 @@ void addonTutorial::resumeScript(const std::string& script) {
     if (!step.isString()) return;
     for (const auto& e : handlers)
         if (e->name() == step.str()) {
-            runActionForHandler(e, true);
+            const HandlerEntryPtr held = e;  // the run may register rules and move the list
+            runActionForHandler(held, true);
             return;
         }
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/Application.h"
 #include "game/addons/addonTutorial.h"
 #include "game/tutorial/tutorialobjects.h"
@@ -35,11 +36,41 @@ Value appField(const std::string& name) {
     return {};
 }
 
+// The nearest display object of that name below root (breadth first).
+platform::DisplayObjectPtr namedBelow(const platform::DisplayObjectPtr& root, const std::string& name) {
+    std::vector<platform::DisplayObjectPtr> level{root};
+    for (int depth = 0; depth < 12 && !level.empty(); ++depth) {
+        std::vector<platform::DisplayObjectPtr> next;
+        for (const auto& o : level) {
+            if (!o || !o->isGroup()) continue;
+            for (const auto& c : std::static_pointer_cast<platform::Group>(o)->children()) {
+                if (c && c->name == name) return c;
+                next.push_back(c);
+            }
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+// A display object's field: one the game stored on it, else a named object inside it.
+Value displayField(const platform::DisplayObjectPtr& d, const std::string& name) {
+    if (!d) return {};
+    const Value stored = d->userData()[name.c_str()];
+    if (!stored.isNil()) return stored;
+    return valueOf(namedBelow(d, name));
+}
+
 Value fieldOf(const Value& from, const std::string& name) {
     if (from.isTable()) return from[name.c_str()];
     if (!from.isObject()) return {};
-    if (auto* f = dynamic_cast<const NamedFields*>(from.object().get())) return f->tutorialField(name);
-    if (auto d = from.as<platform::DisplayObject>()) return d->userData()[name.c_str()];
+    if (auto* f = dynamic_cast<const NamedFields*>(from.object().get())) {
+        const Value v = f->tutorialField(name);
+        if (!v.isNil()) return v;
+    }
+    if (auto d = from.as<platform::DisplayObject>()) return displayField(d, name);
+    // A scene or sprite of the framework: what its display group holds.
+    if (auto s = from.as<qvl1000::qvSpriteCommon>()) return displayField(s->ui, name);
     return {};
 }
 

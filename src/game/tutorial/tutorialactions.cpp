@@ -38,6 +38,13 @@ std::shared_ptr<addons::addonTutorial> engine() {
 }
 
 Value opts(const Value& o) { return o.isTable() ? o : platform::tbl(); }
+
+// A verb missing what it needs logs why and ends the rule function that called it (the engine
+// catches it); what was scheduled before stays scheduled.
+[[noreturn]] void stop(const std::string& message) {
+    Log::error("{}", message);
+    throw VerbStopped(message);
+}
 double delayMs(const Value& o) { return o["delay"].toNumber(0) * 1000; }
 double timeMs(const Value& o) { return o["time"].toNumber(0.3) * 1000; }
 
@@ -139,8 +146,7 @@ void applyFilter(const char* verb, const DisplayObjectPtr& object, const std::st
 void applyEffect(const Value& oIn) {
     const Value o = opts(oIn);
     if (!o["effect"].isString()) {
-        Log::error("Must specify an effect to play");
-        return;
+        stop("Must specify an effect to play");
     }
     auto obj = objectOf(o);
     if (!obj) return;
@@ -325,8 +331,7 @@ void setSize(const Value& oIn) {
     const Value o = opts(oIn);
     auto obj = objectOf(o);
     if (!obj) {
-        Log::error("Must specify an object to set the size of");
-        return;
+        stop("Must specify an object to set the size of");
     }
     Value size = resolved(o["size"]);
     std::optional<double> w, h;
@@ -338,8 +343,7 @@ void setSize(const Value& oIn) {
         if (size["height"].isNumber()) h = size["height"].toNumber();
     }
     if (!w && !h) {
-        Log::error("Must specify a size to set the object to");
-        return;
+        stop("Must specify a size to set the object to");
     }
     const double ow = obj->width(), oh = obj->height();
     if (!(ow > 0) || !(oh > 0)) return;
@@ -402,8 +406,7 @@ void flipOrMirror(const Value& oIn, bool flip) {
 void floatingText(const Value& oIn) {
     const Value o = opts(oIn);
     if (o["text"].isNil()) {
-        Log::error("Must specify text to float.");
-        return;
+        stop("Must specify text to float.");
     }
     auto e = engine();
     if (!e) return;
@@ -487,12 +490,10 @@ void setSequence(const Value& oIn) {
     auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(displayOf(thing));
     if (thing.isNil()) return;
     if (!zaru && !sprite) {
-        Log::error("Object must support setSequence function");
-        return;
+        stop("Object must support setSequence function");
     }
     if (!o["sequence"].isString()) {
-        Log::error("Must specify a sequence for the object");
-        return;
+        stop("Must specify a sequence for the object");
     }
     const std::string seq = o["sequence"].str();
     timed(o, "setSequence", [zaru, sprite, seq] {
@@ -512,8 +513,7 @@ void setTipTarget(const Value& oIn) {
     if (thing.isNil()) return;
     auto bubble = thing.as<widgets::InfoBubble>();
     if (!bubble) {
-        Log::error("Object must support setTipTarget function");
-        return;
+        stop("Object must support setTipTarget function");
     }
     const Value target = resolved(o["target"]);
     if (target.isNil()) return;
@@ -523,8 +523,7 @@ void setTipTarget(const Value& oIn) {
 void createItem(const Value& oIn) {
     const Value o = opts(oIn);
     if (o["item"].isNil()) {
-        Log::error("Must specify an item to create");
-        return;
+        stop("Must specify an item to create");
     }
     const Value item = o["item"];
     timed(o, "createItem", [item] {
@@ -541,8 +540,7 @@ void createItem(const Value& oIn) {
 void giveItem(const Value& oIn) {
     const Value o = opts(oIn);
     if (o["item"].isNil()) {
-        Log::error("Must specify an item to give to the user");
-        return;
+        stop("Must specify an item to give to the user");
     }
     auto app = game::APP();
     auto user = app && app->manager ? app->manager->currentuser : nullptr;
@@ -619,6 +617,8 @@ void openPopup(const Value& oIn) {
                                 {"buttons", platform::tbl({{"ok", platform::tbl({{"onRelease", okFn}})},
                                                            {"cancel", platform::tbl({{"onRelease", cancelFn}})},
                                                            {"next", platform::tbl({{"onRelease", nextFn}})}})}});
+    // Templates take their buttons from `buttons` or from a field of the button's own name.
+    for (const char* b : {"ok", "cancel", "next"}) args.set(b, args["buttons"][b]);
     timed(o, "openPopup", [templ, args] {
         if (!popups::openTemplate(templ, args)) popups::openTemplate("Ok", args);
     });
@@ -627,8 +627,7 @@ void openPopup(const Value& oIn) {
 void playSound(const Value& oIn) {
     const Value o = opts(oIn);
     if (!o["sound"].isString()) {
-        Log::error("Must specify a sound to be played");
-        return;
+        stop("Must specify a sound to be played");
     }
     const std::string sound = o["sound"].str();
     if (auto audio = addons::addonAudio::service()) audio->loadSound(sound);
@@ -639,8 +638,7 @@ void byName(const Value& oIn, const char* verb) {
     const Value o = opts(oIn);
     const std::string v = verb;
     if ((v == "cancel" || v == "reset") && !o["event"].isString()) {
-        Log::error("Must specify an event to cancel");
-        return;
+        stop("Must specify an event to cancel");
     }
     const std::string name = o[(v == "cancel" || v == "reset") ? "event" : "script"].toString("");
     timed(o, verb, [v, name] {
@@ -745,8 +743,7 @@ Value verbs() {
 void call(const std::string& verb, const Value& options) {
     const Value f = verbs()[verb.c_str()];
     if (!f.isFunction()) {
-        Log::error("** TUTORIAL ** unknown verb \"{}\"", verb);
-        return;
+        stop("** TUTORIAL ** unknown verb \"" + verb + "\"");
     }
     f.call({options});
 }
@@ -755,10 +752,7 @@ void playSteps(const Value& steps) {
     if (!steps.isTable()) return;
     for (size_t i = 1; i <= steps.length(); ++i) {
         const Value step = steps[static_cast<int>(i)];
-        if (!step.isTable() || !step["verb"].isString()) {
-            Log::error("** TUTORIAL ** a step without a verb is skipped");
-            continue;
-        }
+        if (!step.isTable() || !step["verb"].isString()) stop("** TUTORIAL ** a step without a verb");
         Value o(step.table()->shallowCopy());
         for (const char* k : {"object", "position", "target", "exclude", "size"})
             if (o[k].isString()) o.set(k, resolveObjectPath(o[k].str()));

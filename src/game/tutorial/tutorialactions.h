@@ -3,13 +3,20 @@
 // with `delay` and `time` in seconds. All work is done through the running rule's timers and
 // tweens (addonTutorial::createTimer / createTransitionTo), so a rule lasts until its last verb
 // has acted and cancelling it stops what has not happened yet. A verb that misses a required option
-// logs and does nothing; one without its object does nothing.
+// logs and ends the rule function (VerbStopped); one without its object does nothing.
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/value/value.h"
 
 namespace tutorial::tutorialactions {
+
+// Thrown (after the message is logged) by a verb that misses a required option: it ends the rule
+// function that called it, as the engine catches it; steps scheduled before stay.
+struct VerbStopped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // name -> function(options).
 platform::Value verbs();

@@ -176,9 +176,11 @@ size_t sizeOf(const Value& v) { return v.isTable() ? v.table()->size() : 0; }
 bool cView(const Value& rule, const Value& event) {
     if (!has(rule, "view")) return true;
     auto view = viewOf(event);
-    if (!view) return false;
-    if (!anyEq(listed(rule, "view"), Value(view->name))) return false;
-    if (view->name != "vGame") return true;
+    // An event may carry its view as a record with a name.
+    const std::string name = view ? view->name : event["view"]["name"].toString("");
+    if (name.empty()) return false;
+    if (!anyEq(listed(rule, "view"), Value(name))) return false;
+    if (name != "vGame") return true;
     auto cur = currentEgg();
     if (auto e = event["egg"].as<data::models::modelEgg>()) return cur == e;
     if (!event["eggid"].isNil()) return cur && Value(cur->_id) == event["eggid"];

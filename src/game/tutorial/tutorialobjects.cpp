@@ -291,6 +291,18 @@ std::shared_ptr<tutorialobjects> tutorialobjects::load() {
           platform::DisplayObjectPtr(set->zaru->group), platform::DisplayObjectPtr(set->floatingBurst),
           set->glowingCircle ? platform::DisplayObjectPtr(set->glowingCircle->group) : nullptr})
         if (o) o->setVisible(false);
+    // Named for the tree dumps.
+    set->group->name = "tutorialobjects";
+    if (set->pointer) set->pointer->name = "pointer";
+    if (set->gesture) set->gesture->name = "gesture";
+    set->item->name = "item";
+    set->zaru->group->name = "zaru";
+    if (set->floatingBurst) set->floatingBurst->name = "floatingBurst";
+    if (set->glowingCircle && set->glowingCircle->group) set->glowingCircle->group->name = "glowingCircle";
+    const std::pair<std::shared_ptr<widgets::InfoBubble>, const char*> bubbles[] = {
+        {set->infoBubble, "infoBubble"}, {set->zaruBubble, "zaruBubble"}, {set->zaruBubbleButton, "zaruBubbleButton"}};
+    for (const auto& [b, n] : bubbles)
+        if (b && b->ui()) b->ui()->name = n;
     qvl1000::setGlobal("gTutorialObjects", objectValue(set));
     return set;
 }

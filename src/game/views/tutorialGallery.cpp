@@ -14,7 +14,6 @@
 #include "game/widgets/infobubble.h"
 #include "platform/display/display.h"
 #include "platform/display/textobject.h"
-#include "platform/value/format.h"
 
 namespace game::views::tutorialGallery {
 

@@ -3,7 +3,10 @@
 // rows, the rules of the badges, and the tracker's own bookkeeping.
 #include "game/hud/hud_fixture.h"
 
+#include <filesystem>
 #include <limits>
+
+#include "platform/core/files.h"
 
 #include "game/addons/addonProgression.h"
 #include "game/comps/dialogHatch.h"
@@ -86,6 +89,20 @@ TEST_F(Badges, BadUnlockRowsAreSkippedAndEverythingElseListensAgain) {
         tracker().refreshBadgeData();  // the next start with the same download
     }
     for (const char* k : {"unlockOddEgg", "unlockHalfEgg", "unlockNegEgg"}) unlocks.set(k, Value());
+}
+
+TEST_F(Badges, ADownloadedUnlockTableChangesTheCountsAtTheNextRefresh) {
+    // "data.unlocks" in the documents folder: the circuit egg after two counted hatches.
+    const std::string dir = platform::folderPath(platform::Folder::Documents) + "/data";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(platform::writeFile(dir + "/unlocks.json", R"({"version": 2, "data": {"unlockCircuitEgg": {"count": 2}}})"));
+    afterTutorial(3);
+    EXPECT_EQ(state("unlockCircuitEgg"), "collected");
+    EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Circuit"));
+    EXPECT_EQ(data::progressionUnlocks::unlocks()["unlockCircuitEgg"]["rewards"][1]["item"], Value("PZ_PID_Circuit"))
+        << "merged field by field: the rest of the row stays";
+    std::filesystem::remove(dir + "/unlocks.json");
+    data::progressionUnlocks::reset();
 }
 
 TEST_F(Badges, HeartsCountOnlyWholeNumbersReceivedByThePlayersOwnEggs) {

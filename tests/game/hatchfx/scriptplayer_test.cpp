@@ -130,11 +130,11 @@ TEST(ControlLocks, ASecondLockOrUnlockOnlyLogs) {
     tut->lockControls();
     EXPECT_TRUE(tut->_lockControls);
     tut->lockControls();
-    EXPECT_TRUE(log.has("controls already locked"));
+    EXPECT_TRUE(log.has("called lockControls when _lockControls = true already"));
     tut->unlockControls();
     EXPECT_FALSE(tut->_lockControls);
     tut->unlockControls();
-    EXPECT_TRUE(log.has("controls already unlocked"));
+    EXPECT_TRUE(log.has("called unlockControls when _lockControls = false already"));
     tut->destroy();
     platform::engine().reset();
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/tutorial/tutorialconditions.h"
 #include "platform/core/modules.h"
 
@@ -182,6 +183,16 @@ TEST_F(Conditions, ObjectPathsResolveTheirThreeRootsAndLogAMissOnce) {
     EXPECT_TRUE(tutorial::displayOf(tutorial::resolveObjectPath("Tutorial.glowingCircle")));
     EXPECT_EQ(tutorial::resolveObjectPath("APP.shelfGroup").as<platform::Group>(), app->shelfGroup);
     EXPECT_TRUE(tutorial::resolveObjectPath("view.nothing").isNil());
+    // A scene's parts by the names they carry in its display group.
+    auto view = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(app->currentView);
+    ASSERT_TRUE(view && view->group());
+    auto inner = platform::display::newGroup(view->group());
+    auto button = platform::display::newRect(inner, 10, 10, 20, 20);
+    button->name = "probeButton";
+    EXPECT_EQ(tutorial::resolveObjectPath("view.probeButton").as<platform::DisplayObject>(), button);
+    inner->userData().set("part", tutorial::valueOf(button));
+    EXPECT_EQ(tutorial::displayOf(tutorial::resolveObjectPath("APP.currentView.probeButton")), button);
+    inner->removeSelf();
     EXPECT_TRUE(tutorial::resolveObjectPath("Tutorial").isNil()) << "no dot";
     EXPECT_TRUE(tutorial::resolveObjectPath("Global.thing").isNil());
     const auto before = log.lines.size();

@@ -196,14 +196,16 @@ TEST_F(Engine, CompletionEventsRunOtherRulesNestedInsideTheRun) {
 TEST_F(Engine, MalformedRulesAndVerbsMissingOptionsLogAndStopOnlyThemselves) {
     tut->registerHandlers(arr({tbl({{"event", "evtBad"}}), tbl({{"name", "noEvent"}}),
                                tbl({{"name", "good"}, {"event", "evtBad"},
-                                    {"action", arr({tbl({{"verb", "floatingText"}}), tbl({{"verb", "wait"}, {"delay", 0.1}})})}})}));
+                                    {"action", arr({tbl({{"verb", "wait"}, {"delay", 0.1}}), tbl({{"verb", "floatingText"}}),
+                                                    tbl({{"verb", "lockControls"}})})}})}));
     EXPECT_TRUE(log.has("Tutorial Event Handler must specify a name"));
     EXPECT_TRUE(log.has("Tutorial Event Handler must specify an event to listen for"));
     fire("evtBad");
     EXPECT_TRUE(log.has("Must specify text to float."));
-    EXPECT_EQ(ls("goodcompleted"), 0) << "the later step stays scheduled";
+    EXPECT_EQ(ls("goodcompleted"), 0) << "the step scheduled before stays scheduled";
     run(200);
     EXPECT_EQ(ls("goodcompleted"), 1);
+    EXPECT_FALSE(tut->controlsLocked()) << "the action ended at the faulty step";
     tut->createTimer(10, [] {});
     EXPECT_TRUE(log.has(addons::addonTutorial::kNoActiveHandler));
 }
@@ -290,6 +292,32 @@ TEST_F(Engine, AReleasedTextIsTheNextOneOfItsFont) {
     EXPECT_FALSE(b->isVisible());
     auto c = tut->acquireTextbox(tbl({{"text", "three"}, {"font", "native.systemFont"}}));
     EXPECT_NE(c, b) << "another font has its own pool";
+}
+
+}  // namespace
+}  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+TEST_F(Engine, ARuleThatRegistersManyRulesWhileItRunsIsNotDisturbed) {
+    Value rule = tbl({{"name", "registrar"}, {"event", "evtRegistrar"}, {"script", "reg"}});
+    rule.set("action", platform::fn([this](const platform::Args&) -> Value {
+                 // Enough rules that the engine's list has to grow under the running entry.
+                 Value more = arr();
+                 for (int i = 0; i < 200; ++i) more.table()->append(tbl({{"name", "late" + std::to_string(i) + "_" + std::to_string(seen.size())}, {"event", "evtLate"}}));
+                 tut->registerHandlers(more);
+                 seen.push_back("registered");
+                 tutorial::tutorialactions::call("wait", tbl({{"delay", 0.1}}));
+                 return {};
+             }));
+    add(rule);
+    fire("evtRegistrar");
+    tut->resumeScript("reg");
+    run(300);
+    EXPECT_EQ(count("registered"), 2u) << "both runs went through their action";
+    EXPECT_GE(ls("registrarcompleted"), 1);
+    EXPECT_EQ(tut->handlers.size() >= 401, true);
 }
 
 }  // namespace

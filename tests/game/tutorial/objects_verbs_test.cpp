@@ -6,10 +6,13 @@
 
 #include "game/addons/addonObjectTracking.h"
 #include "game/popups/base.h"
+#include "game/popups/toolkit.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/tutorialconditions.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
+#include "platform/core/files.h"
+#include "platform/native/device.h"
 
 namespace testtutorial {
 namespace {
@@ -249,6 +252,89 @@ TEST_F(Verbs, RequiredOptionsAreReportedByName) {
         runRule(*this, "opt" + std::to_string(++n), [&] { tutorial::tutorialactions::call(c.verb, c.options); });
         EXPECT_TRUE(log.has(c.message)) << c.verb;
     }
+}
+
+}  // namespace
+}  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+using Popups = TutorialFixture;
+
+TEST_F(Popups, OpenPopupClosesOnItsButtonOrKeepsOpenWhileAPageIsShown) {
+    std::vector<std::string> types;
+    platform::runtime().addEventListener("evtButtonPressed", [&](const Value& e) -> Value {
+        if (e["type"].isString()) types.push_back(e["type"].str());
+        return {};
+    });
+    // The device's URL opener, found on the path, records instead of opening.
+    const std::string bin = docs + "/bin";
+    std::filesystem::create_directories(bin);
+    ASSERT_TRUE(platform::writeFile(bin + "/xdg-open", "#!/bin/sh\n"));
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    std::vector<std::vector<std::string>> opened;
+    platform::native::device().setSpawner([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return true;
+    });
+    auto active = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    auto pressOk = [&] {
+        auto p = active();
+        auto ok = p ? std::dynamic_pointer_cast<popups::kit::GameButton>(p->button("ok")) : nullptr;
+        ASSERT_TRUE(ok);
+        ok->trigger();
+        run(600);
+    };
+    runRule(*this, "plainPopup", [] { tutorial::tutorialactions::call("openPopup", tbl({{"title", "Hi"}, {"id", "p1"}})); });
+    run(2000);
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(tutorial::testConditions(*tut, tbl({{"name", "probe"}, {"popupid", "p1"}, {"popup", "Hi"}}), tbl()));
+    pressOk();
+    EXPECT_EQ(types, (std::vector<std::string>{"Ok"}));
+    EXPECT_FALSE(active()) << "closed by its button";
+
+    runRule(*this, "pagePopup", [] {
+        tutorial::tutorialactions::call("openPopup", tbl({{"title", "Page"}, {"pageToOpen", "https://example.org/help"}, {"closeOnRelease", false}}));
+    });
+    run(2000);
+    pressOk();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].back(), "https://example.org/help");
+    EXPECT_TRUE(active()) << "kept open";
+    pressOk();
+    EXPECT_EQ(opened.size(), 1u) << "from then on its button only keeps it";
+    EXPECT_TRUE(active());
+    active()->close(tbl({{"force", true}}));
+    run(400);
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+using ObjectVerbs = TutorialFixture;
+
+TEST_F(ObjectVerbs, PosesTextsAndTheItemHolderChangeWhenTheirTimersFire) {
+    auto set = tutorial::tutorialobjects::load();
+    runRule(*this, "objectVerbs", [] {
+        tutorial::tutorialactions::playSteps(arr({tbl({{"verb", "setSequence"}, {"object", "Tutorial.zaru"}, {"sequence", "idle"}}),
+                                                  tbl({{"verb", "setText"}, {"object", "Tutorial.zaruBubble"}, {"text", "Hello there"}}),
+                                                  tbl({{"verb", "createItem"}, {"item", "fdcakepop"}})}));
+    });
+    EXPECT_EQ(set->zaru->getSequence(), "intro") << "nothing inside the call";
+    frame();
+    EXPECT_EQ(set->zaru->getSequence(), "idle");
+    EXPECT_TRUE(set->zaru->_sprite->isPlaying());
+    ASSERT_TRUE(set->zaruBubble->text);
+    EXPECT_TRUE(set->item->userData()["_icon"].isObject()) << "a reward icon in the holder";
+    EXPECT_FALSE(set->item->isVisible()) << "shown only by a later show";
+    EXPECT_EQ(ls("objectVerbscompleted"), 1);
 }
 
 }  // namespace
