@@ -42,12 +42,7 @@ public:
         if (!past) obj->setAlpha(std::min(1.0, obj->alpha() + 0.1));
         else obj->setAlpha(std::min(obj->alpha(), fadeAlpha(now)));
     }
-    bool handleRemoval() override {
-        if (reported || !obj || obj->alpha() > 0 || !past) return false;
-        reported = true;
-        removeSelf();
-        return true;
-    }
+    bool ready() const override { return past; }
 };
 
 // Drops (sweat or rain): fall 1.75 px a frame, fade out over 100 ms after the delay.
@@ -58,12 +53,6 @@ public:
         if (done || !image) return;
         image->setY(image->y() + 1.75);
         if (age(now) > delay) image->setAlpha(std::min(image->alpha(), fadeAlpha(now)));
-    }
-    bool handleRemoval() override {
-        if (reported || !image || image->alpha() > 0) return false;
-        reported = true;
-        removeSelf();
-        return true;
     }
 };
 
@@ -93,12 +82,6 @@ public:
             sprite->setScale(butterfly ? -k : k, k);
         }
         if (age(now) > delay) sprite->setAlpha(std::min(sprite->alpha(), fadeAlpha(now)));
-    }
-    bool handleRemoval() override {
-        if (reported || !sprite || sprite->alpha() > 0) return false;
-        reported = true;
-        removeSelf();
-        return true;
     }
 };
 
@@ -138,6 +121,7 @@ PartModule dropModule(const char* picture, double scale) {
         auto p = std::make_shared<Drop>();
         p->obj = g;
         p->image = img;
+        p->faded = img;
         p->born = time;
         p->delay = delayOf("SICK_SOFT_BOILED_DELAY", 2);
         return p;
@@ -170,6 +154,7 @@ std::shared_ptr<SickPart> circler(double time, const Context& c) {
     }
     p->sprite->play();
     p->obj = g;
+    p->faded = p->sprite;
     p->eggUI = c.eggUI;
     p->angle = 45.0 * c.idx;
     p->cx = c.bodyX;
@@ -260,7 +245,8 @@ double SickPart::fadeAlpha(double now) const {
 }
 
 bool SickPart::handleRemoval() {
-    if (reported || !obj || obj->alpha() > 0) return false;
+    const auto& shown = faded ? faded : obj;
+    if (reported || !obj || !shown || shown->alpha() > 0 || !ready()) return false;
     reported = true;
     removeSelf();
     return true;
@@ -269,6 +255,7 @@ bool SickPart::handleRemoval() {
 void SickPart::removeSelf() {
     if (obj) obj->removeSelf();
     obj.reset();
+    faded.reset();
     done = true;
 }
 

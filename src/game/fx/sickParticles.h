@@ -35,7 +35,8 @@ struct Context {
 class SickPart {
 public:
     virtual ~SickPart() = default;
-    platform::DisplayObjectPtr obj;  // the piece (a group for the circling ones)
+    platform::DisplayObjectPtr obj;    // the piece (a group for the circling ones)
+    platform::DisplayObjectPtr faded;  // what fades inside it (obj itself when unset)
     double born = 0;                 // ms
     double delay = 0;                // s before the fade-out
     double fadeMs = 100;
@@ -43,8 +44,10 @@ public:
     double age(double now) const { return (now - born) / 1000; }
     // now: the application's ms; frameSeconds: the frame's share of a second.
     virtual void update(double now, double frameSeconds);
-    // True once, when finished; its picture is released then.
-    virtual bool handleRemoval();
+    // True once, when finished (faded out and ready); its picture is released then.
+    bool handleRemoval();
+    // Whether a faded piece may finish (a flake only once past its delay).
+    virtual bool ready() const { return true; }
     void removeSelf();
 
 protected:
