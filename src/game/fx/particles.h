@@ -20,6 +20,10 @@
 #include "framework/qvl1000/ui/particles/qv3DParticle.h"
 #include "platform/display/display.h"
 
+namespace comps {
+class spinner;
+}
+
 namespace fx {
 
 class partrewardcoin : public qvl1000::qv3DParticle {
@@ -138,19 +142,17 @@ public:
     void init(const platform::Value& options) override;
 };
 
-// The ray spinner: two ray pictures turning in opposite directions while `spin` is on and the
-// group is visible and not transparent.
+// The grow dialog's spinner: the game's waiting spinner (comps/spinner: two rings turning by their
+// speeds a frame while spinning, visible and not transparent) in the given parent.
 class spinner {
 public:
     explicit spinner(const platform::GroupPtr& parent);
     platform::GroupPtr ui;
     bool spin = false;
-    void play() { spin = true; }
-    // Turns the rays by the frame's share (seconds).
+    void play();
+    // One frame of turning (the rings turn by degrees a frame; the seconds are not needed).
     void update(double seconds);
-
-private:
-    platform::ImageObjectPtr a_, b_;
+    std::shared_ptr<comps::spinner> rings;
 };
 
 }  // namespace fx
