@@ -1,6 +1,5 @@
 #include "game/fx/particles.h"
 
-#include "game/comps/spinner.h"
 #include "game/fx/partclasses.h"
 #include "game/fx/partspincoin.h"
 
@@ -324,18 +323,18 @@ void parthealth::init(const Value& options) {
 // ---- Spinner ----
 
 spinner::spinner(const platform::GroupPtr& parent) {
-    rings = comps::spinner::create(platform::tbl({{"parent", parent ? Value(std::static_pointer_cast<platform::Object>(parent)) : Value()}}));
-    ui = rings->ui;
+    ui = platform::display::newGroup(parent);
+    ui->name = "spinner";
+    a_ = platform::display::newImage(ui, "art/fx/rays.png");
+    b_ = platform::display::newImage(ui, "art/fx/rays.png");
+    b_->setRotation(15);
+    b_->setAlpha(0.6);
 }
 
-void spinner::play() {
-    spin = true;
-    rings->play();
-}
-
-void spinner::update(double) {
-    if (!spin) return;
-    rings->update();
+void spinner::update(double seconds) {
+    if (!spin || !ui || !ui->isVisible() || ui->alpha() <= 0) return;
+    a_->setRotation(std::fmod(a_->rotation() + 20 * seconds, 360));
+    b_->setRotation(std::fmod(b_->rotation() - 30 * seconds, 360));
 }
 
 }  // namespace fx

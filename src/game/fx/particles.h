@@ -20,10 +20,6 @@
 #include "framework/qvl1000/ui/particles/qv3DParticle.h"
 #include "platform/display/display.h"
 
-namespace comps {
-class spinner;
-}
-
 namespace fx {
 
 class partrewardcoin : public qvl1000::qv3DParticle {
@@ -142,17 +138,19 @@ public:
     void init(const platform::Value& options) override;
 };
 
-// The grow dialog's spinner: the game's waiting spinner (comps/spinner: two rings turning by their
-// speeds a frame while spinning, visible and not transparent) in the given parent.
+// The ray spinner: two ray pictures turning in opposite directions while `spin` is on and the
+// group is visible and not transparent.
 class spinner {
 public:
     explicit spinner(const platform::GroupPtr& parent);
     platform::GroupPtr ui;
     bool spin = false;
-    void play();
-    // One frame of turning (the rings turn by degrees a frame; the seconds are not needed).
+    void play() { spin = true; }
+    // Turns the rays by the frame's share (seconds).
     void update(double seconds);
-    std::shared_ptr<comps::spinner> rings;
+
+private:
+    platform::ImageObjectPtr a_, b_;
 };
 
 }  // namespace fx
