@@ -190,7 +190,7 @@ TEST_F(RewardCoin, ASpinningCoinHearsTheLayersCleanUpAsTrueThenDestroy) {
 // The wait before a flight counts the application's frame milliseconds (idiff), whatever timek.
 TEST_F(RewardCoin, ASpinningCoinsWaitCountsTheFramesMilliseconds) {
     app->idiff = 50;
-    setDt(0.05);
+    setDt(0.01);  // the motion's share; the wait reads the milliseconds
     auto c = fx::partspincoin::create(tbl({{"x", 100}, {"y", 100}, {"gravity", 0}, {"timek", 2.5},
                                             {"pargs", tbl({{"notouch", true}, {"flystart", 120}, {"flytime", 1000},
                                                            {"flytarget", tbl({{"x", 500}, {"y", 100}})}})}}));
