@@ -383,3 +383,25 @@ TEST_F(PartClasses, ARisingBlobComesBackBelowOnTheSameFrameAtANewXKeepingItsSpee
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartClasses, ASparkleDiesOnTheFrameAfterItsOneShineEnds) {
+    auto p = std::dynamic_pointer_cast<fx::partsparkle>(fx::makeParticle("partsparkle", tbl({{"x", 400}, {"y", 300}, {"gravity", 0}})));
+    ASSERT_TRUE(p && p->sprite);
+    layer->add(p);
+    int frames = 0;
+    while (p->sprite->isPlaying() && frames < 100) {
+        frame();
+        ++frames;
+        if (p->sprite->isPlaying()) {
+            EXPECT_FALSE(p->dead) << frames;
+        }
+    }
+    EXPECT_LE(frames, 14) << "forth and back over 200 ms each way at most";
+    EXPECT_GE(frames, 6);
+    frame();
+    EXPECT_TRUE(p->dead || p->destroyed());
+}
+
+}  // namespace
