@@ -6,6 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
@@ -590,6 +591,54 @@ void partspit::update() {
     last = std::make_pair(x, y);
 }
 
+// ---- Rising blob ----
+
+void partrisingblob::init(const Value& options) {
+    kind = "risingblob";
+    Value o = copyOptions(options);
+    o.set("gravity", 0);
+    qvl1000::qv2DParticle::init(o);
+    gx = gy = gz = 0;
+    Value pargs = pargsOf(options);
+    if (auto g = group()) {
+        if (auto sheet = art::newSheet(kSheet)) image = disp::newImage(g, sheet, static_cast<int>(pargs["frame"].toNumber(1)));
+        if (image && pargs["scale"].isNumber()) image->setScale(pargs["scale"].toNumber(), pargs["scale"].toNumber());
+        if (image) image->setBlendMode(pargs["blendMode"].isString() ? pargs["blendMode"].str() : std::string("add"));
+    }
+    Value po = pargs["parentOffset"];
+    if (po.isTable()) parentOffset = Offset{po["x"].toNumber(), po["y"].toNumber()};
+    if (pargs["rot"].isNumber()) rot = pargs["rot"].toNumber();
+    rotRate = pargs["rotRate"].toNumber(rotRate);
+}
+
+void partrisingblob::update() {
+    qvl1000::qvParticleBase::update();
+    if (destroyed()) return;
+    const auto& screen = AS().screen;
+    const double h = image ? image->contentHeight() : 0;
+    // Many screens above the top is brought down as many times as it takes, in one frame.
+    for (int guard = 0; y + h / 2 <= up && guard < 1000; ++guard) {
+        x = util::random(1, std::max(1.0, screen.width)) + screen.left;
+        y += screen.height + screen.top + h;
+    }
+    if (ui) ui->setPosition(x, y - z);
+}
+
+Value partrisingblob::getParticleOptions(const Value& config) {
+    const auto& screen = AS().screen;
+    Value frames = config["VALIDFRAMES"];
+    int frame = 1;
+    if (frames.isTable() && frames.length() > 0)
+        frame = static_cast<int>(frames[randomInt(1, static_cast<int>(frames.length()))].toNumber(1));
+    const double x = util::original_random(1, std::max(1.0, screen.width)) + screen.left;
+    const double y = util::original_random(1, std::max(1.0, screen.height)) + screen.top;
+    const bool large = frame == 1 || frame == 3;
+    const double scale = large ? config["SCALE_LARGE"].toNumber(1) + util::random() * config["VARIANCE_LARGE"].toNumber(0)
+                               : config["SCALE"].toNumber(1) + util::random() * config["VARIANCE"].toNumber(0);
+    return tbl({{"x", x}, {"y", y}, {"vy", config["VEL"].toNumber(0)},
+                {"pargs", tbl({{"frame", frame}, {"scale", scale}, {"blendMode", "normal"}})}});
+}
+
 // ---- Tap blobs ----
 
 void parttapblobs::init(const Value& options) {
@@ -750,6 +799,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"partheart", [](const Value& o) { return partheart::create(o); }},
         {"partpresent", [](const Value& o) { return partpresent::create(o); }},
         {"partrewardcoin", [](const Value& o) { return partrewardcoin::create(o); }},
+        {"partrisingblob", [](const Value& o) { return partrisingblob::create(o); }},
         {"partshinystars", [](const Value& o) { return partshinystars::create(o); }},
         {"partsingularity", [](const Value& o) { return partsingularity::create(o); }},
         {"partsmoke", [](const Value& o) { return partsmokepuff::create(o); }},

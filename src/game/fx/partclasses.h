@@ -260,6 +260,25 @@ public:
     void update() override;
 };
 
+// A gold sparkle rising at a constant speed (no gravity) that, once its bottom has passed the top
+// limit, comes back below the bottom at a new x, for ever. pargs: frame (of the gold-sparkle sheet,
+// made for each blob), scale (the image's), parentOffset, rot, rotRate, blendMode ("add").
+class partrisingblob : public partfx {
+public:
+    static constexpr const char* kSheet = "art/menus/multiplayer/goldegg_sparkles";
+    static std::shared_ptr<partrisingblob> create(const platform::Value& o = {}) { return make<partrisingblob>(o); }
+    const char* typeName() const override { return "partrisingblob"; }
+    bool risingblob = true;
+    platform::DisplayObjectPtr image;
+    void init(const platform::Value& options) override;
+    // The base step, with the screen test replaced by the wrap.
+    void update() override;
+    // Options for a blob from a configuration {NUM_PARTICLES, VALIDFRAMES, VEL, SCALE, VARIANCE,
+    // SCALE_LARGE, VARIANCE_LARGE}: {x, y, vy, pargs {frame, scale, blendMode "normal"}}, anywhere
+    // on the visible screen; frames 1 and 3 take the large scale pair.
+    static platform::Value getParticleOptions(const platform::Value& config);
+};
+
 // ---- Weather looks ----
 
 struct WeatherLook {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/art/sheets.h"
 #include "game/util/random.h"
 
@@ -16,6 +17,13 @@ std::optional<double> number(const Value& t, const char* key) {
     Value v = t[key];
     if (!v.isNumber() || !std::isfinite(v.toNumber())) return std::nullopt;
     return v.toNumber();
+}
+
+// The frame's milliseconds: the application's idiff, or its fdiff in ms where no idiff is kept.
+double frameMs() {
+    auto app = qvl1100::APP();
+    if (app && app->idiff > 0) return app->idiff;
+    return qvl1000::qvParticleBase::frameSeconds() * 1000;
 }
 
 double spinCycle(const Value& pargs) {
@@ -158,7 +166,7 @@ void partspincoin::update() {
     qvl1000::qv2DParticle::update();
     if (dead || destroyed()) return;
     if (flystart) {
-        *flystart -= frameSeconds() * 1000;  // real frame time: timek does not shorten the wait
+        *flystart -= frameMs();  // real frame time: timek does not shorten the wait
         if (*flystart <= 0) {
             flystart.reset();
             std::optional<double> time = flytime;

@@ -3,11 +3,15 @@
 // (data::sicknessData: `particles[].source`, `staticVisuals[].source`). The egg actor's sickness
 // look (comps/sickLooks) asks the registry; a name nobody registered draws nothing (logged once).
 //
-// Particle modules ("sickEggTerror", "sickEggCutePoison", "sickEggCold"): getPart(time, context)
-// gives a particle in the context's group that drifts, turns and fades over its life; update(now)
-// steps it, handleRemoval() is true once it has finished (its picture released then), removeSelf()
-// ends it at once. Effect modules: "sickEggSoftBoiledHeat" (a heat shimmer looping on the body's top)
-// and "sickEggCuteBarf" (the barf beside the mouth, growing in), each a picture in the group.
+// Timed pieces ("sickEggCold" snowflakes drifting down, "sickEggTerror" falling drops,
+// "sickEggSoftBoiled" sweat drops, "sickEggCutePoison" butterflies and flowers circling the egg):
+// getPart(time, context) gives a piece in the context's group; update(now) steps it once a frame
+// (now: the application's ms; age = (now - time) / 1000 s), its fade-out starting once the age
+// passes B.SICK_EGG_COLD_DELAY, B.SICK_SOFT_BOILED_DELAY or B.SICK_CUTE_FADE_DELAY (seconds; a
+// value that is no positive number takes the shipped one); handleRemoval() is true once, when it
+// has finished (its picture released then); removeSelf() ends it at once. Effect modules:
+// "sickEggSoftBoiledHeat" (the looping shimmer over the egg's top) and "sickEggCuteBarf" (the barf
+// at the mouth: its start once, then its last two frames looping).
 
 #include <functional>
 #include <memory>
@@ -23,22 +27,36 @@ namespace fx::sick {
 // in that group, and the particle's number in its batch (from 1).
 struct Context {
     platform::GroupPtr eggUI;
-    double bodyW = 0, bodyH = 0;
+    double bodyX = 0, bodyW = 0, bodyH = 0;
     double mouthX = 0, mouthY = 0;
     int idx = 1;
 };
 
 class SickPart {
 public:
-    platform::DisplayObjectPtr obj;
-    double born = 0, life = 1500, vx = 0, vy = 0, spin = 0;
-    bool done = false;
-    // now: the platform's ms; frameSeconds: the frame's share of a second.
-    void update(double now, double frameSeconds);
-    // True once finished; its picture is released then.
+    virtual ~SickPart() = default;
+    platform::DisplayObjectPtr obj;    // the piece (a group for the circling ones)
+    platform::DisplayObjectPtr faded;  // what fades inside it (obj itself when unset)
+    double born = 0;                 // ms
+    double delay = 0;                // s before the fade-out
+    double fadeMs = 100;
+    bool done = false, reported = false;
+    double age(double now) const { return (now - born) / 1000; }
+    // now: the application's ms; frameSeconds: the frame's share of a second.
+    virtual void update(double now, double frameSeconds);
+    // True once, when finished (faded out and ready); its picture is released then.
     bool handleRemoval();
+    // Whether a faded piece may finish (a flake only once past its delay).
+    virtual bool ready() const { return true; }
     void removeSelf();
+
+protected:
+    // The fade-out's alpha at an age past the delay.
+    double fadeAlpha(double now) const;
 };
+
+// The shipped delays (seconds) and the tuning value that replaces them when it is a positive number.
+double delayOf(const char* key, double shipped);
 
 using PartModule = std::function<std::shared_ptr<SickPart>(double time, const Context& c)>;
 using EffectModule = std::function<platform::DisplayObjectPtr(const Context& c)>;

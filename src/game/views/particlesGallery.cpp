@@ -72,6 +72,8 @@ std::vector<Stream> streams() {
         {"parttapblobs", {-150, -350, 0}, {150, -150, 0}, false, 80, 0.4, tbl({})},
         {"partbindleburst", {-100, -200, 0}, {100, -100, 0}, true, 150, 0.5, tbl({})},
         {"partsshipspark", {-60, -60, 0}, {60, 60, 0}, true, 200, 0.5, tbl({})},
+        {"partblob", {-80, -80, 0}, {80, 80, 0}, true, 60, 0.5, tbl({{"colors", platform::arr({1, 0.85, 0.4})}})},
+        {"partrisingblob", {0, -160, 0}, {0, -100, 0}, true, 300, 0.4, tbl({{"frame", 2}})},
     };
 }
 

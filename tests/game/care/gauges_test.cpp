@@ -273,7 +273,8 @@ TEST_F(Gauges, TheSpinnerShowsOneRingLowTwoHigh) {
     f->showSpinner(tbl({{"effectLevel", "low"}}));
     run(200);
     EXPECT_TRUE(f->spinner->ui->isVisible());
-    EXPECT_FALSE(f->spinner->small->isVisible());
+    EXPECT_TRUE(f->spinner->small->isVisible()) << "a low effect level keeps the small ring only";
+    EXPECT_FALSE(f->spinner->big->isVisible());
     run(2500);
     EXPECT_DOUBLE_EQ(f->spinner->ui->alpha(), 0);
     f->showSpinner(tbl({{"effectLevel", "high"}, {"showForever", true}}));

@@ -3,10 +3,12 @@
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
 #include <algorithm>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/fx/partclasses.h"
 #include "game/fx/particles.h"
 #include "platform/core/engine.h"
@@ -334,6 +336,72 @@ TEST_F(PartClasses, AShinyStarIsPushedRightAndDiesAboveTheTopToo) {
     for (int i = 0; i < 5 && !p->dead; ++i) frame();
     EXPECT_TRUE(p->dead) << "gone above the top";
     EXPECT_GT(p->vx, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartClasses, ARisingBlobComesBackBelowOnTheSameFrameAtANewXKeepingItsSpeed) {
+    const auto& screen = AS().screen;
+    struct Case {
+        double startY;
+        bool belowBottom;
+    };
+    // Just over the top it comes back below the bottom; five screens up it is moved down as many
+    // times as it takes for its bottom to pass the top limit, and no more.
+    for (const Case& c : {Case{screen.top - 10 - 60, true}, Case{screen.top - 70 - 5 * screen.height, false}}) {
+        auto p = std::dynamic_pointer_cast<fx::partrisingblob>(
+            fx::makeParticle("partrisingblob", tbl({{"x", 300}, {"y", c.startY}, {"vy", -100}, {"pargs", tbl({{"frame", 2}})}})));
+        ASSERT_TRUE(p && p->image);
+        EXPECT_DOUBLE_EQ(p->gy, 0);
+        rng->fallback = 0.5;
+        layer->add(p);
+        frame();
+        const double h = p->image->contentHeight();
+        ASSERT_LT(h, 110);
+        EXPECT_FALSE(p->dead);
+        EXPECT_GT(p->y + h / 2, p->up) << c.startY;
+        EXPECT_LE(p->y + h / 2 - p->up, screen.height + h) << c.startY;
+        if (c.belowBottom) {
+            EXPECT_GT(p->y, screen.top + screen.height - 60);
+        }
+        EXPECT_DOUBLE_EQ(p->vy, -100);
+        EXPECT_DOUBLE_EQ(p->x, std::floor(0.5 * screen.width) + 1 + screen.left);
+    }
+    // Frames 1 and 3 take the large scale pair.
+    Value config = tbl({{"VALIDFRAMES", platform::arr({1, 2, 3})}, {"VEL", -45}, {"SCALE", 1}, {"VARIANCE", 0}, {"SCALE_LARGE", 3}, {"VARIANCE_LARGE", 0}});
+    for (auto [u, frame, scale] : std::vector<std::tuple<double, int, double>>{{0.0, 1, 3}, {0.4, 2, 1}, {0.9, 3, 3}}) {
+        rng->script = {u, 0};
+        rng->next = 0;
+        Value o = fx::partrisingblob::getParticleOptions(config);
+        EXPECT_EQ(o["pargs"]["frame"].toNumber(), frame);
+        EXPECT_EQ(o["pargs"]["scale"].toNumber(), scale);
+        EXPECT_EQ(o["vy"].toNumber(), -45);
+        EXPECT_EQ(o["pargs"]["blendMode"].toString(), "normal");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartClasses, ASparkleDiesOnTheFrameAfterItsOneShineEnds) {
+    auto p = std::dynamic_pointer_cast<fx::partsparkle>(fx::makeParticle("partsparkle", tbl({{"x", 400}, {"y", 300}, {"gravity", 0}})));
+    ASSERT_TRUE(p && p->sprite);
+    layer->add(p);
+    int frames = 0;
+    while (p->sprite->isPlaying() && frames < 100) {
+        frame();
+        ++frames;
+        if (p->sprite->isPlaying()) {
+            EXPECT_FALSE(p->dead) << frames;
+        }
+    }
+    EXPECT_LE(frames, 14) << "forth and back over 200 ms each way at most";
+    EXPECT_GE(frames, 6);
+    frame();
+    EXPECT_TRUE(p->dead || p->destroyed());
 }
 
 }  // namespace

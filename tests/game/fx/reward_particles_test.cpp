@@ -187,6 +187,21 @@ TEST_F(RewardCoin, ASpinningCoinHearsTheLayersCleanUpAsTrueThenDestroy) {
     EXPECT_EQ(arg.toNumber(), 42);
 }
 
+// The wait before a flight counts the application's frame milliseconds (idiff), whatever timek.
+TEST_F(RewardCoin, ASpinningCoinsWaitCountsTheFramesMilliseconds) {
+    app->idiff = 50;
+    setDt(0.01);  // the motion's share; the wait reads the milliseconds
+    auto c = fx::partspincoin::create(tbl({{"x", 100}, {"y", 100}, {"gravity", 0}, {"timek", 2.5},
+                                            {"pargs", tbl({{"notouch", true}, {"flystart", 120}, {"flytime", 1000},
+                                                           {"flytarget", tbl({{"x", 500}, {"y", 100}})}})}}));
+    c->update();
+    c->update();
+    EXPECT_FALSE(c->flying()) << "100 of 120 ms";
+    c->update();
+    EXPECT_TRUE(c->flying());
+    app->idiff = 0;
+}
+
 // The attribute icon's twin rule: its host hears the record once, touched or not.
 TEST_F(RewardCoin, AnAttributeIconReportsOnceThroughTouchLandingCleanUpOrRemoval) {
     struct Case {

@@ -163,7 +163,7 @@ TEST_F(SmallEffects, ASparkleCloudSpawnsItsRateCarryingTheFractionAndNeverFades)
     EXPECT_FALSE(c->group);
 }
 
-TEST_F(SmallEffects, ASparkleClouldsBoxFollowsItsTarget) {
+TEST_F(SmallEffects, ASparkleCloudsBoxFollowsItsTarget) {
     auto target = platform::display::newRect(root, 300, 200, 40, 20);
     auto c = vfx::sparkleEffect::create(root, target, 0, 12, 2);
     EXPECT_DOUBLE_EQ(c->x1, 280);
