@@ -88,6 +88,7 @@ void svRorarizariz::init(const Value& options) {
     frame.enter(host, group(), "rorarizariz", "Rorarizariz", "sveggmindroom", [weak] {
         if (auto s = weak.lock(); s && !s->destroyed()) s->quit();
     });
+    frame.interstitial = true;
     if (frame.quitButton) frame.quitButton->setEnabled(false);
     // The record, completed with defaults but written only when a game is won or lost.
     record = frame.readRecord(kRecord);
