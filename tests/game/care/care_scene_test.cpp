@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "game/data/nestara.h"
 #include "game/care/care_fixture.h"
 
 #include "game/comps/ButtonTickleGift.h"
@@ -616,19 +617,19 @@ TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
     EXPECT_EQ(phases, "ioio");
     // The egg's gift has dropped and waits: leaving and coming back during the visit keeps it.
     ASSERT_TRUE(s->careHud && s->careHud->tickleGift);
-    s->careHud->tickleGift->giftState = data::socialData::kTickleGiftStateGifted;
+    s->careHud->tickleGift->giftState = data::nestara::kTickleGiftStateGifted;
     run(100);
     const std::string type = s->houseType;
     const int slot = s->eggSlot;
     backKey();  // the back key is the exit button
     run(600);
     EXPECT_EQ(app->getCurrentViewName(), "vNursery");
-    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), data::socialData::kTickleGiftStateGifted);
+    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), data::nestara::kTickleGiftStateGifted);
     auto again = open();
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->giftState.toNumber(), data::socialData::kTickleGiftStateGifted);
+    EXPECT_EQ(again->giftState.toNumber(), data::nestara::kTickleGiftStateGifted);
     ASSERT_TRUE(again->careHud && again->careHud->tickleGift);
-    EXPECT_EQ(again->careHud->tickleGift->giftState, data::socialData::kTickleGiftStateGifted);
+    EXPECT_EQ(again->careHud->tickleGift->giftState, data::nestara::kTickleGiftStateGifted);
     app->session.set("visiting", Value());
 }
 
