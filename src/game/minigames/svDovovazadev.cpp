@@ -12,6 +12,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/comps/zaririactor.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/minigames/rules.h"
 #include "game/popups/minigameover.h"
 #include "game/popups/toolkit.h"
@@ -147,6 +148,24 @@ void svDovovazadev::init(const Value& options) {
         if (auto s = weak.lock(); s && !s->destroyed() && !s->gameOver) s->onLose(0, false);
     });
     if (host) host->trackMinigamePlays("dovovazadev");
+    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+        const double edge = data::models::tuning("edgeBuffer", 8);
+        debugButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/global_assets/icon/icon_charm.png"},
+                                                           {"x", 0},
+                                                           {"y", 0},
+                                                           {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+                                                                if (auto s = weak.lock(); s && !s->destroyed()) s->debugTap();
+                                                                return true;
+                                                            })}}));
+        if (debugButton) {
+            debugButton->name = "mgDebug";
+            g->insert(debugButton);
+            // Left of the quit button, so both stay in reach.
+            const double w = debugButton->contentWidth(), h = debugButton->contentHeight();
+            const double qw = frame.quitButton ? frame.quitButton->contentWidth() * frame.quitButton->xScale() + edge : 0;
+            debugButton->setPosition(as.screen.right - qw - w / 2 - edge, as.screen.top + h / 2 + edge);
+        }
+    }
     if (auto app = game::APP(); app && app->audio) {
         for (int i = 1; i <= 3; ++i) {
             app->audio->loadSound(platform::formatv("dovovazadev_new_tile_%02d", i));
@@ -377,6 +396,13 @@ void svDovovazadev::replay() {
     if (starburst) starburst->removeSelf();
     starburst = nullptr;
     results = nullptr;
+    debugTaps = 0;
+}
+
+void svDovovazadev::debugTap() {
+    if (gameOver || !board) return;
+    if (++debugTaps <= 4) board->tileDebug();
+    else onLose(2000, true);
 }
 
 void svDovovazadev::handleABK() {
@@ -395,6 +421,9 @@ void svDovovazadev::cancelTimers() {
 
 void svDovovazadev::teardown() {
     cancelTimers();
+    // Results still open when the game goes (the scene or the application ends) go with it.
+    if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
+    results = nullptr;
     lockControls(false);
     if (board) board->destroy();
     frame.leave();

@@ -724,6 +724,9 @@ void svRorarizariz::handleABK() {
 }
 
 void svRorarizariz::teardown() {
+    // Results still open when the game goes (the scene or the application ends) go with it.
+    if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
+    results = nullptr;
     if (phaseTimer) platform::engine().timers.cancel(phaseTimer);
     phaseTimer = nullptr;
     if (difficultyDialog) addons::addonDialog::closeDialog(Value(std::static_pointer_cast<platform::Object>(difficultyDialog)));

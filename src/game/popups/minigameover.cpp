@@ -75,6 +75,35 @@ void burstCoins(const std::shared_ptr<Held>& held, const PopupPtr& p, double coi
     }, count);
 }
 
+// Everything the open popup moved goes back, once.
+void release(Held& h) {
+    if (h.closed) return;
+    h.closed = true;
+    if (h.burst) platform::engine().timers.cancel(h.burst);
+    if (h.frame) platform::runtime().removeEventListener(h.frame);
+    h.frame = 0;
+    if (h.layer) h.layer->destroy();
+    h.layer = nullptr;
+    platform::engine().transitions.cancel("minigameover");
+    auto app = game::APP();
+    if (app && app->coind) {
+        if (auto w = app->coind->group(); w && h.walletMoved) {
+            if (h.walletParent) h.walletParent->insert(w);
+            w->setPosition(h.wx, h.wy);
+        }
+        if (h.inhibited) app->coind->inhibitStoreButtons(false);
+    }
+    // The share button goes back to the tutorial's layer, hidden.
+    if (app && app->sharesheet && h.shareMoved) {
+        app->sharesheet->hide(0);
+        auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : h.shareParent;
+        if (home && app->sharesheet->group) home->insert(app->sharesheet->group);
+        app->sharesheet->position();
+    }
+    h.shareMoved = false;
+    h.walletMoved = h.inhibited = false;
+}
+
 }  // namespace
 
 PopupPtr open(const Args& a) {
@@ -162,40 +191,24 @@ PopupPtr open(const Args& a) {
     auto p = minigames::resultsPopup::open(r);
     if (!p) return nullptr;
     // The coins fly in a layer of the popup's own, stepped each frame while it is open.
-    held->layer = qvl1000::qv2DLayer::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(p))}, {"sort", false}}));
+    // Made without a parent and put into the popup, so the layer keeps no hold on the popup that
+    // keeps it.
+    held->layer = qvl1000::qv2DLayer::create(tbl({{"sort", false}}));
+    if (held->layer && held->layer->group()) p->insert(held->layer->group());
     if (held->layer && held->layer->group()) held->layer->group()->name = "coinBurst";
     std::weak_ptr<qvl1000::qv2DLayer> wl = held->layer;
     held->frame = platform::runtime().addEventListener("enterFrame", [wl](const Value&) -> Value {
         if (auto l = wl.lock()) l->update();
         return {};
     });
-    // The popup keeps what it must put back until it closes.
+    // The popup keeps what it must put back until it closes, or until it is removed without closing
+    // (the scene or the application ending under it).
     p->onClose = platform::fn([held](const platform::Args&) -> Value {
-        if (held->closed) return {};
-        held->closed = true;
-        if (held->burst) platform::engine().timers.cancel(held->burst);
-        if (held->frame) platform::runtime().removeEventListener(held->frame);
-        held->frame = 0;
-        if (held->layer) held->layer->destroy();
-        held->layer = nullptr;
-        platform::engine().transitions.cancel("minigameover");
-        auto app = game::APP();
-        if (app && app->coind) {
-            if (auto w = app->coind->group(); w && held->walletMoved) {
-                if (held->walletParent) held->walletParent->insert(w);
-                w->setPosition(held->wx, held->wy);
-            }
-            if (held->inhibited) app->coind->inhibitStoreButtons(false);
-        }
-        // The share button goes back to the tutorial's layer, hidden.
-        if (app && app->sharesheet && held->shareMoved) {
-            app->sharesheet->hide(0);
-            auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : held->shareParent;
-            if (home && app->sharesheet->group) home->insert(app->sharesheet->group);
-            app->sharesheet->position();
-        }
-        held->shareMoved = false;
-        held->walletMoved = held->inhibited = false;
+        release(*held);
+        return {};
+    });
+    p->addEventListener("finalize", [held](const Value&) -> Value {
+        release(*held);
         return {};
     });
     return p;

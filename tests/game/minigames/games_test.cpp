@@ -11,6 +11,7 @@
 #include "game/care/care_fixture.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/Banner.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dialogBase.h"
 #include "game/comps/dbmanager.h"
@@ -323,6 +324,9 @@ TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
     Value saved = savedEgg();
     ASSERT_TRUE(saved.isTable());
     EXPECT_NEAR(saved["energy"].toNumber(), egg->stat("energy").toNumber(), 60);
+    tapOn(sv->results->button("quit"));
+    run(1500);
+    EXPECT_EQ(s->curroom, "playroom");
 }
 
 }  // namespace
@@ -538,6 +542,49 @@ TEST_F(Minigames, TheTileGameEndsOnceWhateverComesAfter) {
         s->gotoRoom("playroom", true);
         run(500);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The game started in the development environment.
+struct MinigamesInDevelopment : Minigames {
+    void SetUp() override {
+        setenv("HW_ENV", "dev", 1);
+        Minigames::SetUp();
+    }
+    void TearDown() override {
+        Minigames::TearDown();
+        unsetenv("HW_ENV");
+    }
+};
+
+// The developer button of a development build: two 2048 tiles a tap for four taps, then a loss.
+TEST_F(MinigamesInDevelopment, TheTileGamesDeveloperButtonAddsTilesThenLoses) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    ASSERT_GE(app->env, qvl1100::qvApplicationBase::ENV_DEV);
+    ASSERT_TRUE(sv->debugButton);
+    auto count2048 = [&] { return std::count(sv->board->model.grid.begin(), sv->board->model.grid.end(), 2048); };
+    for (int tap = 1; tap <= 4; ++tap) {
+        tapOn(sv->debugButton);
+        run(400);
+        EXPECT_EQ(count2048(), std::min(2 * tap, 14)) << tap;
+        EXPECT_FALSE(sv->gameOver);
+    }
+    tapOn(sv->debugButton);
+    run(100);
+    EXPECT_TRUE(sv->gameOver) << "the fifth tap loses";
+    run(3000);
+    ASSERT_TRUE(sv->results);
+    tapOn(sv->results->button("quit"));
+    run(1500);
 }
 
 }  // namespace
