@@ -4,6 +4,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -173,7 +175,28 @@ void svDovovazadev::init(const Value& options) {
         }
         for (int i = 1; i <= 11; ++i) app->audio->loadSound(platform::formatv("dovovazadev_combine_%02d", i));
     }
+    if (auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); flags && flags->SIM)
+        keyListener = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
+            auto s = weak.lock();
+            return s && !s->destroyed() ? Value(s->key(e)) : Value();
+        });
     gameStartTime = util::clock::wallSeconds();
+}
+
+bool svDovovazadev::key(const Value& e) {
+    if (e["phase"].toString() != "down") return false;
+    if (auto app = game::APP(); app && app->tutorial && app->tutorial->controlsLocked()) return false;
+    const std::string k = e["keyName"].toString();
+    double dx = 0, dy = 0;
+    if (k == "up" || k == "w") dy = -minSwipeLength;
+    else if (k == "down" || k == "s") dy = minSwipeLength;
+    else if (k == "left" || k == "a") dx = -minSwipeLength;
+    else if (k == "right" || k == "d") dx = minSwipeLength;
+    else return false;
+    const double x = AS().content.centerX, y = AS().content.centerY;
+    onTouch(tbl({{"phase", "began"}, {"x", x}, {"y", y}}));
+    onTouch(tbl({{"phase", "moved"}, {"x", x + dx}, {"y", y + dy}}));
+    return true;
 }
 
 void svDovovazadev::update() {
@@ -425,6 +448,8 @@ void svDovovazadev::teardown() {
     if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
     results = nullptr;
     lockControls(false);
+    if (keyListener) platform::runtime().removeEventListener(keyListener);
+    keyListener = 0;
     if (board) board->destroy();
     frame.leave();
     if (auto h = host_.lock(); h && h->actor) h->actor->group()->setVisible(true);

@@ -62,6 +62,9 @@ public:
     std::shared_ptr<popups::kit::GameButton> debugButton;
     int debugTaps = 0;
     void debugTap();
+    // The simulator's keyboard: arrows or w a s d make a swipe of the least length.
+    bool key(const platform::Value& event);
+    platform::ListenerId keyListener = 0;
 
 protected:
     void teardown() override;

@@ -11,6 +11,8 @@
 #include "game/care/care_fixture.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/Banner.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dialogBase.h"
@@ -585,6 +587,57 @@ TEST_F(MinigamesInDevelopment, TheTileGamesDeveloperButtonAddsTilesThenLoses) {
     ASSERT_TRUE(sv->results);
     tapOn(sv->results->button("quit"));
     run(1500);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator's keys move the board as the least swipe does, spaced like swipes, and not while
+// the controls are locked.
+TEST_F(Minigames, TheSimulatorsKeysMoveTheTileBoard) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
+    ASSERT_TRUE(flags);
+    // Outside the simulator the game hears no keys; in it, it does.
+    const bool sim = flags->SIM;
+    flags->SIM = false;
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    auto plain = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->keyListener, 0u);
+    s->gotoRoom("playroom", true);
+    run(300);
+    flags->SIM = true;
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    flags->SIM = sim;
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    ASSERT_NE(sv->keyListener, 0u);
+    auto press = [](const char* k) {
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", k}, {"phase", "down"}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", k}, {"phase", "up"}}));
+    };
+    int moved = 0;
+    for (const char* k : {"left", "w", "right", "s", "a", "up", "d", "down"}) {
+        const double before = sv->time;
+        press(k);
+        if (sv->time != before) ++moved;
+        run(sv->timeBetweenMoves + 50);
+    }
+    EXPECT_GT(moved, 0);
+    app->tutorial->lockControls();
+    const auto grid = sv->board->model.grid;
+    for (const char* k : {"left", "right", "up", "down"}) {
+        press(k);
+        run(sv->timeBetweenMoves + 50);
+    }
+    EXPECT_EQ(sv->board->model.grid, grid) << "locked controls take no key";
+    app->tutorial->unlockControls();
 }
 
 }  // namespace
