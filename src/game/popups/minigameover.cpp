@@ -18,6 +18,7 @@
 #include "game/fx/partspincoin.h"
 #include "game/minigames/resultsPopup.h"
 #include "game/minigames/rules.h"
+#include "game/popups/toolkit.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -102,6 +103,89 @@ void release(Held& h) {
     }
     h.shareMoved = false;
     h.walletMoved = h.inhibited = false;
+}
+
+
+// A new best: the spinner behind the ribbon, the ribbon dropped in and pulsing, the high-score
+// label and value flashing. Tweens carry the tag "minigameover"; a step due after the popup is gone
+// does nothing.
+void flourish(const PopupPtr& p) {
+    auto ribbon = p->childNamed("ribbon");
+    if (!std::dynamic_pointer_cast<platform::ImageObject>(ribbon)) return;
+    std::weak_ptr<Popup> weak = p;
+    auto& tr = platform::engine().transitions;
+    tr.cancel(std::static_pointer_cast<platform::Tweenable>(ribbon));
+    const double rx = ribbon->x(), ry = ribbon->y(), rh = ribbon->contentHeight();
+    if (auto parent = ribbon->parent()) {
+        auto spin = platform::display::newImage(parent, "art/global_assets/animation/vfx_spinner.png");
+        if (spin) {
+            spin->name = "newBestSpinner";
+            spin->setPosition(rx, ry - rh / 4);
+            spin->setAlpha(0);
+            spin->setScale(0.01, 0.01);
+            platform::TransitionOptions grow;
+            grow.delay = 500, grow.time = 500, grow.tag = "minigameover";
+            tr.to(spin, {{"xScale", 0.5}, {"yScale", 0.5}, {"alpha", 1}}, grow);
+            platform::TransitionOptions turn;
+            turn.time = 10000, turn.iterations = 0, turn.delta = true, turn.tag = "minigameover";
+            tr.to(spin, {{"rotation", 360}}, turn);
+        }
+        // The score lines stay above the spinner, the ribbon above all.
+        for (const char* name : {"score", "highScore", "scoreVal", "highScoreVal"})
+            if (auto t = p->childNamed(name)) t->toFront();
+        ribbon->toFront();
+    }
+    ribbon->setY(ry - 500);
+    platform::TransitionOptions drop;
+    drop.time = 500, drop.tag = "minigameover";
+    drop.onComplete = [weak, ry](const platform::TweenablePtr& t) {
+        auto pp = weak.lock();
+        if (!pp || pp->destroyed) return;
+        platform::TransitionOptions up;
+        up.time = 250, up.tag = "minigameover";
+        up.onComplete = [weak, ry](const platform::TweenablePtr& t2) {
+            auto q = weak.lock();
+            if (!q || q->destroyed) return;
+            platform::TransitionOptions settle;
+            settle.time = 250, settle.tag = "minigameover";
+            settle.onComplete = [weak](const platform::TweenablePtr& t3) {
+                auto r = weak.lock();
+                if (!r || r->destroyed) return;
+                platform::TransitionOptions pulse;
+                pulse.time = 500, pulse.iterations = 0, pulse.easing = "continuousLoop", pulse.tag = "minigameover";
+                platform::engine().transitions.to(t3, {{"xScale", 0.85}, {"yScale", 0.85}}, pulse);
+            };
+            platform::engine().transitions.to(t2, {{"y", ry}, {"xScale", 1.15}, {"yScale", 1.15}}, settle);
+        };
+        platform::engine().transitions.to(t, {{"y", ry - 40}, {"yScale", 0.75}}, up);
+    };
+    tr.to(ribbon, {{"y", ry + 50}, {"yScale", 0.5}}, drop);
+    // The label, then the value 500 ms later: grow, flash light blue, back.
+    const platform::Color blue{0.153, 0.408, 0.78, 1}, light{125.0 / 255, 215.0 / 255, 1, 1};
+    double start = 0;
+    for (const char* name : {"highScore", "highScoreVal"}) {
+        auto text = std::dynamic_pointer_cast<platform::TextObject>(p->childNamed(name));
+        if (!text) continue;
+        const double sx = text->xScale(), sy = text->yScale();
+        platform::TransitionOptions grow;
+        grow.delay = start, grow.time = 200;
+        tr.to(text, {{"xScale", sx * 1.25}, {"yScale", sy * 1.25}}, grow);
+        std::weak_ptr<platform::TextObject> wt = text;
+        platform::engine().timers.performWithDelay(start + 200, [weak, wt, light](const Value&) {
+            auto pp = weak.lock();
+            if (auto t = wt.lock(); t && pp && !pp->destroyed) popups::kit::setTextColor(*t, light);
+        });
+        platform::engine().timers.performWithDelay(start + 300, [weak, wt, blue, sx, sy](const Value&) {
+            auto pp = weak.lock();
+            auto t = wt.lock();
+            if (!t || !pp || pp->destroyed) return;
+            popups::kit::setTextColor(*t, blue);
+            platform::TransitionOptions back;
+            back.time = 200;
+            platform::engine().transitions.to(t, {{"xScale", sx}, {"yScale", sy}}, back);
+        });
+        start += 500;
+    }
 }
 
 }  // namespace
@@ -190,6 +274,7 @@ PopupPtr open(const Args& a) {
                     })}});
     auto p = minigames::resultsPopup::open(r);
     if (!p) return nullptr;
+    if (a.prevHighScore < a.highScore) flourish(p);
     // The coins fly in a layer of the popup's own, stepped each frame while it is open.
     // Made without a parent and put into the popup, so the layer keeps no hold on the popup that
     // keeps it.

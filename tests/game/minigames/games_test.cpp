@@ -134,6 +134,7 @@ TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
         ASSERT_TRUE(title && title->text);
         EXPECT_EQ(title->text->text(), L(c.gameOver ? "MINIGAME_GAME_OVER" : "MINIGAME_NEW_HIGH_SCORE"));
         EXPECT_EQ(std::dynamic_pointer_cast<platform::ImageObject>(p->childNamed("ribbon")) != nullptr, !c.gameOver);
+        EXPECT_EQ(named(p, "newBestSpinner") != nullptr, !c.gameOver) << "the flourish only for a new best";
         if (c.allEarnedAtOnce) {
             for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(p->childNamed("box" + std::to_string(i))->alpha(), 1) << i;
             EXPECT_GT(p->childNamed("buttons")->alpha(), 0.99);
