@@ -10,7 +10,6 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
-#include "platform/value/format.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/comps/zaririactor.h"

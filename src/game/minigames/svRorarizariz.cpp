@@ -9,7 +9,6 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
-#include "platform/value/format.h"
 #include "game/addons/addonDialog.h"
 #include "game/art/sheets.h"
 #include "game/comps/dbmanager.h"
