@@ -117,7 +117,7 @@ void GameFrame::leave() {
     }
     if (quitButton) quitButton->removeSelf();
     quitButton = nullptr;
-    if (app) app->interstitialTriggered = true;
+    if (app && interstitial) app->triggerInterstitial();
 }
 
 bool GameFrame::gateOpen() {

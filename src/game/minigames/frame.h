@@ -49,6 +49,8 @@ public:
     std::shared_ptr<popups::kit::GameButton> quitButton;
     std::string room;
     bool left = false;
+    // Leaving marks an interstitial advert as due (the code-breaking game does).
+    bool interstitial = false;
 
 private:
     std::weak_ptr<game::views::vGame> host_;

@@ -4,14 +4,16 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
-#include "platform/value/format.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/comps/zaririactor.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/minigames/rules.h"
 #include "game/popups/minigameover.h"
 #include "game/popups/toolkit.h"
@@ -147,6 +149,24 @@ void svDovovazadev::init(const Value& options) {
         if (auto s = weak.lock(); s && !s->destroyed() && !s->gameOver) s->onLose(0, false);
     });
     if (host) host->trackMinigamePlays("dovovazadev");
+    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+        const double edge = data::models::tuning("edgeBuffer", 8);
+        debugButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/global_assets/icon/icon_charm.png"},
+                                                           {"x", 0},
+                                                           {"y", 0},
+                                                           {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+                                                                if (auto s = weak.lock(); s && !s->destroyed()) s->debugTap();
+                                                                return true;
+                                                            })}}));
+        if (debugButton) {
+            debugButton->name = "mgDebug";
+            g->insert(debugButton);
+            // Left of the quit button, so both stay in reach.
+            const double w = debugButton->contentWidth(), h = debugButton->contentHeight();
+            const double qw = frame.quitButton ? frame.quitButton->contentWidth() * frame.quitButton->xScale() + edge : 0;
+            debugButton->setPosition(as.screen.right - qw - w / 2 - edge, as.screen.top + h / 2 + edge);
+        }
+    }
     if (auto app = game::APP(); app && app->audio) {
         for (int i = 1; i <= 3; ++i) {
             app->audio->loadSound(util::formatv("dovovazadev_new_tile_%02d", i));
@@ -154,7 +174,28 @@ void svDovovazadev::init(const Value& options) {
         }
         for (int i = 1; i <= 11; ++i) app->audio->loadSound(util::formatv("dovovazadev_combine_%02d", i));
     }
+    if (auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); flags && flags->SIM)
+        keyListener = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {
+            auto s = weak.lock();
+            return s && !s->destroyed() ? Value(s->key(e)) : Value();
+        });
     gameStartTime = util::clock::wallSeconds();
+}
+
+bool svDovovazadev::key(const Value& e) {
+    if (e["phase"].toString() != "down") return false;
+    if (auto app = game::APP(); app && app->tutorial && app->tutorial->controlsLocked()) return false;
+    const std::string k = e["keyName"].toString();
+    double dx = 0, dy = 0;
+    if (k == "up" || k == "w") dy = -minSwipeLength;
+    else if (k == "down" || k == "s") dy = minSwipeLength;
+    else if (k == "left" || k == "a") dx = -minSwipeLength;
+    else if (k == "right" || k == "d") dx = minSwipeLength;
+    else return false;
+    const double x = AS().content.centerX, y = AS().content.centerY;
+    onTouch(tbl({{"phase", "began"}, {"x", x}, {"y", y}}));
+    onTouch(tbl({{"phase", "moved"}, {"x", x + dx}, {"y", y + dy}}));
+    return true;
 }
 
 void svDovovazadev::update() {
@@ -377,6 +418,13 @@ void svDovovazadev::replay() {
     if (starburst) starburst->removeSelf();
     starburst = nullptr;
     results = nullptr;
+    debugTaps = 0;
+}
+
+void svDovovazadev::debugTap() {
+    if (gameOver || !board) return;
+    if (++debugTaps <= 4) board->tileDebug();
+    else onLose(2000, true);
 }
 
 void svDovovazadev::handleABK() {
@@ -395,7 +443,12 @@ void svDovovazadev::cancelTimers() {
 
 void svDovovazadev::teardown() {
     cancelTimers();
+    // Results still open when the game goes (the scene or the application ends) go with it.
+    if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
+    results = nullptr;
     lockControls(false);
+    if (keyListener) platform::runtime().removeEventListener(keyListener);
+    keyListener = 0;
     if (board) board->destroy();
     frame.leave();
     if (auto h = host_.lock(); h && h->actor) h->actor->group()->setVisible(true);

@@ -58,6 +58,13 @@ public:
     double xStart = 0, yStart = 0;
     platform::TimerHandle scoreTimer, flickerTimer, endTimer, burstTimer;
     popups::PopupPtr results;
+    // Development builds: taps 1 to 4 put two 2048 tiles on the board, later ones lose the game.
+    std::shared_ptr<popups::kit::GameButton> debugButton;
+    int debugTaps = 0;
+    void debugTap();
+    // The simulator's keyboard: arrows or w a s d make a swipe of the least length.
+    bool key(const platform::Value& event);
+    platform::ListenerId keyListener = 0;
 
 protected:
     void teardown() override;

@@ -9,7 +9,6 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
-#include "platform/value/format.h"
 #include "game/addons/addonDialog.h"
 #include "game/art/sheets.h"
 #include "game/comps/dbmanager.h"
@@ -88,6 +87,7 @@ void svRorarizariz::init(const Value& options) {
     frame.enter(host, group(), "rorarizariz", "Rorarizariz", "sveggmindroom", [weak] {
         if (auto s = weak.lock(); s && !s->destroyed()) s->quit();
     });
+    frame.interstitial = true;
     if (frame.quitButton) frame.quitButton->setEnabled(false);
     // The record, completed with defaults but written only when a game is won or lost.
     record = frame.readRecord(kRecord);
@@ -194,9 +194,12 @@ void svRorarizariz::build() {
         clouds = disp::newGroup(g);
         clouds->name = "clouds";
         const double cx = h->actor->x, cy = h->actor->y - bh * 0.75 * 0.9 - 110;
-        const double pos[3][2] = {{cx + 40, cy + 170}, {cx + 80, cy + 110}, {cx, cy}};
+        const double pos[3][2] = {{cx + 105, cy + 175}, {cx + 130, cy + 105}, {cx, cy}};  // rising from beside the egg
         for (int i = 0; i < 3; ++i) {
-            auto c = sprite(clouds, kCloudFrames[i]);
+            // Three frames a cloud, 1500 ms a cycle.
+            const int f = kCloudFrames[i];
+            auto c = sheet ? disp::newSprite(clouds, sheet, tbl({{"name", "puff"}, {"frames", platform::arr({f, f + 1, f + 2})}, {"time", 1500}}))
+                           : nullptr;
             if (!c) continue;
             c->setPosition(pos[i][0], pos[i][1]);
             c->setVisible(false);
@@ -483,7 +486,10 @@ void svRorarizariz::setupConcentrating() {
     struct Step {
         static void cloud(svRorarizariz& s, size_t i) {
             if (s.state != Thinking) return;
-            if (i < s.cloudImages.size()) s.cloudImages[i]->setVisible(true);
+            if (i < s.cloudImages.size()) {
+                s.cloudImages[i]->setVisible(true);
+                s.cloudImages[i]->play();
+            }
             if (i < 2) {
                 s.phaseTimer = util::later(std::static_pointer_cast<svRorarizariz>(s.shared_from_this()), 500,
                                            [i](svRorarizariz& t) { cloud(t, i + 1); });
@@ -491,7 +497,11 @@ void svRorarizariz::setupConcentrating() {
             }
             if (s.secret) s.secret->setVisible(true);
             s.phaseTimer = util::later(std::static_pointer_cast<svRorarizariz>(s.shared_from_this()), 1000, [](svRorarizariz& t) {
-                for (auto& c : t.cloudImages) c->setVisible(false);
+                for (auto& c : t.cloudImages) {
+                    c->pause();
+                    c->setFrame(1);
+                    c->setVisible(false);
+                }
                 auto h = t.host_.lock();
                 if (t.secret && h && h->actor) {
                     platform::TransitionOptions o;
@@ -723,6 +733,9 @@ void svRorarizariz::handleABK() {
 }
 
 void svRorarizariz::teardown() {
+    // Results still open when the game goes (the scene or the application ends) go with it.
+    if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
+    results = nullptr;
     if (phaseTimer) platform::engine().timers.cancel(phaseTimer);
     phaseTimer = nullptr;
     if (difficultyDialog) addons::addonDialog::closeDialog(Value(std::static_pointer_cast<platform::Object>(difficultyDialog)));

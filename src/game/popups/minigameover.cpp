@@ -18,6 +18,7 @@
 #include "game/fx/partspincoin.h"
 #include "game/minigames/resultsPopup.h"
 #include "game/minigames/rules.h"
+#include "game/popups/toolkit.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -73,6 +74,118 @@ void burstCoins(const std::shared_ptr<Held>& held, const PopupPtr& p, double coi
         h->layer->add(coin);
         addons::playSound("coinpickup");
     }, count);
+}
+
+// Everything the open popup moved goes back, once.
+void release(Held& h) {
+    if (h.closed) return;
+    h.closed = true;
+    if (h.burst) platform::engine().timers.cancel(h.burst);
+    if (h.frame) platform::runtime().removeEventListener(h.frame);
+    h.frame = 0;
+    if (h.layer) h.layer->destroy();
+    h.layer = nullptr;
+    platform::engine().transitions.cancel("minigameover");
+    auto app = game::APP();
+    if (app && app->coind) {
+        if (auto w = app->coind->group(); w && h.walletMoved) {
+            if (h.walletParent) h.walletParent->insert(w);
+            w->setPosition(h.wx, h.wy);
+        }
+        if (h.inhibited) app->coind->inhibitStoreButtons(false);
+    }
+    // The share button goes back to the tutorial's layer, hidden.
+    if (app && app->sharesheet && h.shareMoved) {
+        app->sharesheet->hide(0);
+        auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : h.shareParent;
+        if (home && app->sharesheet->group) home->insert(app->sharesheet->group);
+        app->sharesheet->position();
+    }
+    h.shareMoved = false;
+    h.walletMoved = h.inhibited = false;
+}
+
+
+// A new best: the spinner behind the ribbon, the ribbon dropped in and pulsing, the high-score
+// label and value flashing. Tweens carry the tag "minigameover"; a step due after the popup is gone
+// does nothing.
+void flourish(const PopupPtr& p) {
+    auto ribbon = p->childNamed("ribbon");
+    if (!std::dynamic_pointer_cast<platform::ImageObject>(ribbon)) return;
+    std::weak_ptr<Popup> weak = p;
+    auto& tr = platform::engine().transitions;
+    tr.cancel(std::static_pointer_cast<platform::Tweenable>(ribbon));
+    const double rx = ribbon->x(), ry = ribbon->y(), rh = ribbon->contentHeight();
+    if (auto parent = ribbon->parent()) {
+        auto spin = platform::display::newImage(parent, "art/global_assets/animation/vfx_spinner.png");
+        if (spin) {
+            spin->name = "newBestSpinner";
+            spin->setPosition(rx, ry - rh / 4);
+            spin->setAlpha(0);
+            spin->setScale(0.01, 0.01);
+            platform::TransitionOptions grow;
+            grow.delay = 500, grow.time = 500, grow.tag = "minigameover";
+            tr.to(spin, {{"xScale", 0.5}, {"yScale", 0.5}, {"alpha", 1}}, grow);
+            platform::TransitionOptions turn;
+            turn.time = 10000, turn.iterations = 0, turn.delta = true, turn.tag = "minigameover";
+            tr.to(spin, {{"rotation", 360}}, turn);
+        }
+        // The score lines stay above the spinner, the ribbon above all.
+        for (const char* name : {"score", "highScore", "scoreVal", "highScoreVal"})
+            if (auto t = p->childNamed(name)) t->toFront();
+        ribbon->toFront();
+    }
+    ribbon->setY(ry - 500);
+    platform::TransitionOptions drop;
+    drop.time = 500, drop.tag = "minigameover";
+    drop.onComplete = [weak, ry](const platform::TweenablePtr& t) {
+        auto pp = weak.lock();
+        if (!pp || pp->destroyed) return;
+        platform::TransitionOptions up;
+        up.time = 250, up.tag = "minigameover";
+        up.onComplete = [weak, ry](const platform::TweenablePtr& t2) {
+            auto q = weak.lock();
+            if (!q || q->destroyed) return;
+            platform::TransitionOptions settle;
+            settle.time = 250, settle.tag = "minigameover";
+            settle.onComplete = [weak](const platform::TweenablePtr& t3) {
+                auto r = weak.lock();
+                if (!r || r->destroyed) return;
+                platform::TransitionOptions pulse;
+                pulse.time = 500, pulse.iterations = 0, pulse.easing = "continuousLoop", pulse.tag = "minigameover";
+                platform::engine().transitions.to(t3, {{"xScale", 0.85}, {"yScale", 0.85}}, pulse);
+            };
+            platform::engine().transitions.to(t2, {{"y", ry}, {"xScale", 1.15}, {"yScale", 1.15}}, settle);
+        };
+        platform::engine().transitions.to(t, {{"y", ry - 40}, {"yScale", 0.75}}, up);
+    };
+    tr.to(ribbon, {{"y", ry + 50}, {"yScale", 0.5}}, drop);
+    // The label, then the value 500 ms later: grow, flash light blue, back.
+    const platform::Color blue{0.153, 0.408, 0.78, 1}, light{125.0 / 255, 215.0 / 255, 1, 1};
+    double start = 0;
+    for (const char* name : {"highScore", "highScoreVal"}) {
+        auto text = std::dynamic_pointer_cast<platform::TextObject>(p->childNamed(name));
+        if (!text) continue;
+        const double sx = text->xScale(), sy = text->yScale();
+        platform::TransitionOptions grow;
+        grow.delay = start, grow.time = 200;
+        tr.to(text, {{"xScale", sx * 1.25}, {"yScale", sy * 1.25}}, grow);
+        std::weak_ptr<platform::TextObject> wt = text;
+        platform::engine().timers.performWithDelay(start + 200, [weak, wt, light](const Value&) {
+            auto pp = weak.lock();
+            if (auto t = wt.lock(); t && pp && !pp->destroyed) popups::kit::setTextColor(*t, light);
+        });
+        platform::engine().timers.performWithDelay(start + 300, [weak, wt, blue, sx, sy](const Value&) {
+            auto pp = weak.lock();
+            auto t = wt.lock();
+            if (!t || !pp || pp->destroyed) return;
+            popups::kit::setTextColor(*t, blue);
+            platform::TransitionOptions back;
+            back.time = 200;
+            platform::engine().transitions.to(t, {{"xScale", sx}, {"yScale", sy}}, back);
+        });
+        start += 500;
+    }
 }
 
 }  // namespace
@@ -161,41 +274,26 @@ PopupPtr open(const Args& a) {
                     })}});
     auto p = minigames::resultsPopup::open(r);
     if (!p) return nullptr;
+    if (a.prevHighScore < a.highScore) flourish(p);
     // The coins fly in a layer of the popup's own, stepped each frame while it is open.
-    held->layer = qvl1000::qv2DLayer::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(p))}, {"sort", false}}));
+    // Made without a parent and put into the popup, so the layer keeps no hold on the popup that
+    // keeps it.
+    held->layer = qvl1000::qv2DLayer::create(tbl({{"sort", false}}));
+    if (held->layer && held->layer->group()) p->insert(held->layer->group());
     if (held->layer && held->layer->group()) held->layer->group()->name = "coinBurst";
     std::weak_ptr<qvl1000::qv2DLayer> wl = held->layer;
     held->frame = platform::runtime().addEventListener("enterFrame", [wl](const Value&) -> Value {
         if (auto l = wl.lock()) l->update();
         return {};
     });
-    // The popup keeps what it must put back until it closes.
+    // The popup keeps what it must put back until it closes, or until it is removed without closing
+    // (the scene or the application ending under it).
     p->onClose = platform::fn([held](const platform::Args&) -> Value {
-        if (held->closed) return {};
-        held->closed = true;
-        if (held->burst) platform::engine().timers.cancel(held->burst);
-        if (held->frame) platform::runtime().removeEventListener(held->frame);
-        held->frame = 0;
-        if (held->layer) held->layer->destroy();
-        held->layer = nullptr;
-        platform::engine().transitions.cancel("minigameover");
-        auto app = game::APP();
-        if (app && app->coind) {
-            if (auto w = app->coind->group(); w && held->walletMoved) {
-                if (held->walletParent) held->walletParent->insert(w);
-                w->setPosition(held->wx, held->wy);
-            }
-            if (held->inhibited) app->coind->inhibitStoreButtons(false);
-        }
-        // The share button goes back to the tutorial's layer, hidden.
-        if (app && app->sharesheet && held->shareMoved) {
-            app->sharesheet->hide(0);
-            auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : held->shareParent;
-            if (home && app->sharesheet->group) home->insert(app->sharesheet->group);
-            app->sharesheet->position();
-        }
-        held->shareMoved = false;
-        held->walletMoved = held->inhibited = false;
+        release(*held);
+        return {};
+    });
+    p->addEventListener("finalize", [held](const Value&) -> Value {
+        release(*held);
         return {};
     });
     return p;

@@ -11,6 +11,9 @@
 #include "game/care/care_fixture.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/Banner.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/dialogBase.h"
 #include "game/comps/dbmanager.h"
@@ -131,6 +134,7 @@ TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
         ASSERT_TRUE(title && title->text);
         EXPECT_EQ(title->text->text(), L(c.gameOver ? "MINIGAME_GAME_OVER" : "MINIGAME_NEW_HIGH_SCORE"));
         EXPECT_EQ(std::dynamic_pointer_cast<platform::ImageObject>(p->childNamed("ribbon")) != nullptr, !c.gameOver);
+        EXPECT_EQ(named(p, "newBestSpinner") != nullptr, !c.gameOver) << "the flourish only for a new best";
         if (c.allEarnedAtOnce) {
             for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(p->childNamed("box" + std::to_string(i))->alpha(), 1) << i;
             EXPECT_GT(p->childNamed("buttons")->alpha(), 0.99);
@@ -323,6 +327,9 @@ TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
     Value saved = savedEgg();
     ASSERT_TRUE(saved.isTable());
     EXPECT_NEAR(saved["energy"].toNumber(), egg->stat("energy").toNumber(), 60);
+    tapOn(sv->results->button("quit"));
+    run(1500);
+    EXPECT_EQ(s->curroom, "playroom");
 }
 
 }  // namespace
@@ -538,6 +545,100 @@ TEST_F(Minigames, TheTileGameEndsOnceWhateverComesAfter) {
         s->gotoRoom("playroom", true);
         run(500);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The game started in the development environment.
+struct MinigamesInDevelopment : Minigames {
+    void SetUp() override {
+        setenv("HW_ENV", "dev", 1);
+        Minigames::SetUp();
+    }
+    void TearDown() override {
+        Minigames::TearDown();
+        unsetenv("HW_ENV");
+    }
+};
+
+// The developer button of a development build: two 2048 tiles a tap for four taps, then a loss.
+TEST_F(MinigamesInDevelopment, TheTileGamesDeveloperButtonAddsTilesThenLoses) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    ASSERT_GE(app->env, qvl1100::qvApplicationBase::ENV_DEV);
+    ASSERT_TRUE(sv->debugButton);
+    auto count2048 = [&] { return std::count(sv->board->model.grid.begin(), sv->board->model.grid.end(), 2048); };
+    for (int tap = 1; tap <= 4; ++tap) {
+        tapOn(sv->debugButton);
+        run(400);
+        EXPECT_EQ(count2048(), std::min(2 * tap, 14)) << tap;
+        EXPECT_FALSE(sv->gameOver);
+    }
+    tapOn(sv->debugButton);
+    run(100);
+    EXPECT_TRUE(sv->gameOver) << "the fifth tap loses";
+    run(3000);
+    ASSERT_TRUE(sv->results);
+    tapOn(sv->results->button("quit"));
+    run(1500);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator's keys move the board as the least swipe does, spaced like swipes, and not while
+// the controls are locked.
+TEST_F(Minigames, TheSimulatorsKeysMoveTheTileBoard) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
+    ASSERT_TRUE(flags);
+    // Outside the simulator the game hears no keys; in it, it does.
+    const bool sim = flags->SIM;
+    flags->SIM = false;
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    auto plain = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->keyListener, 0u);
+    s->gotoRoom("playroom", true);
+    run(300);
+    flags->SIM = true;
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    flags->SIM = sim;
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    ASSERT_NE(sv->keyListener, 0u);
+    auto press = [](const char* k) {
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", k}, {"phase", "down"}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", k}, {"phase", "up"}}));
+    };
+    int moved = 0;
+    for (const char* k : {"left", "w", "right", "s", "a", "up", "d", "down"}) {
+        const double before = sv->time;
+        press(k);
+        if (sv->time != before) ++moved;
+        run(sv->timeBetweenMoves + 50);
+    }
+    EXPECT_GT(moved, 0);
+    app->tutorial->lockControls();
+    const auto grid = sv->board->model.grid;
+    for (const char* k : {"left", "right", "up", "down"}) {
+        press(k);
+        run(sv->timeBetweenMoves + 50);
+    }
+    EXPECT_EQ(sv->board->model.grid, grid) << "locked controls take no key";
+    app->tutorial->unlockControls();
 }
 
 }  // namespace

@@ -105,7 +105,6 @@ public:
         EXPECT_EQ(o.coins, 1000 + coins) << "the starting coins and the game's";
         double charms = 0;
         for (int i = 0; i < o.lit; ++i) charms += o.tierCharms[static_cast<size_t>(i)];
-        EXPECT_GT(o.lit, 0) << "the journey lights a tier";
         EXPECT_EQ(o.charms, charms) << "the charms of the tiers lit, once";
         const double cost = std::clamp(coins * o.costMultiplier, o.costMin, o.costMax);
         EXPECT_LE(o.energy, o.energyMax - cost + 1) << "the game's energy cost";
@@ -118,10 +117,15 @@ TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsSho
     Outcome o = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", shots, "rz-results.json");
     ASSERT_TRUE(o.record.isTable());
     Value easy = o.record["stats"][1];
-    EXPECT_EQ(easy["gamesCompleted"].toNumber(), 1);
-    EXPECT_EQ(easy["fewestGuesses"].toNumber(), 3);
+    // Won with the last of its eight guesses (lost when the game's draws no longer give that code).
+    const bool won = easy["gamesCompleted"].toNumber() == 1;
+    EXPECT_TRUE(won) << "the journey's last guess is the code: see make_minigame_journeys.py";
+    if (won) {
+        EXPECT_EQ(easy["fewestGuesses"].toNumber(), 8);
+    }
     EXPECT_EQ(platform::format("%d", {easy["highScore"]}), o.shownScore);
     EXPECT_EQ(easy["highestRank"].toNumber(), o.lit);
+    EXPECT_EQ(o.lit > 0, won) << "a win lights its tier, a loss none";
     expectPaidAsShown(o);
     // The same start time, the same game.
     Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json");
@@ -137,6 +141,7 @@ TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
     ASSERT_TRUE(o.record.isTable());
     EXPECT_EQ(platform::format("%d", {o.record["highScore"]}), o.shownScore);
     EXPECT_EQ(o.record["highestRank"].toNumber(), o.lit);
+    EXPECT_GT(o.lit, 0) << "the swipes reach the first tier";
     expectPaidAsShown(o);
     Outcome again = play("dovovazadev", "mgDovovazadev", "DOVOVAZADEV", {}, "dv-results.json");
     EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
