@@ -147,14 +147,18 @@ SceneObjectPtr Scene::ApplyDisplayObjectAttribute(const SceneObjectPtr& o, const
 SceneObjectPtr Scene::ApplyShapeObjectAttribute(const SceneObjectPtr& o, const Value& r) {
     if (!o) return nullptr;
     auto& d = *o->ui;
+    // Colour names are replaced by their values in the record, so a second load reads the same.
+    auto asList = [](const std::array<double, 4>& c) { return platform::arr({c[0], c[1], c[2], c[3]}); };
     if (!r["strokecolor"].isNil()) {
         auto c = colourOf(r["strokecolor"]);
+        r.set("strokecolor", asList(c));
         d.setStrokeColor(c[0], c[1], c[2], c[3]);
         o->eggStrokeColor = c;
     }
     const bool hasFill = d.type() != platform::DisplayType::Group && d.type() != platform::DisplayType::Line;
     if (!r["color"].isNil() && hasFill) {
         auto c = colourOf(r["color"]);
+        r.set("color", asList(c));
         d.setFillColor(c[0], c[1], c[2], c[3]);
         o->eggColor = c;
     }

@@ -98,7 +98,7 @@ TEST_F(IntroTest, LoadingGivesWorldPositionsAndScalesFromTheEditorInformation) {
 TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     makeScene();
     log.lines.clear();
-    scene->loadScene(platform::jsonDecode(R"([
+    const Value records = platform::jsonDecode(R"([
         {"type": "image", "name": "a", "image": "art/tut/Clouds1.png", "z": 100},
         {"type": "nonsense", "name": "n"},
         {"type": "image", "name": "b", "image": "art/tut/Clouds1.png", "z": 200},
@@ -110,7 +110,13 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
         {"type": "camera", "name": "c", "pos": [0, 0, -500]},
         {"type": "group", "name": "g", "group": [{"type": "circle", "name": "dot", "radius": 4, "z": 50}], "z": 60},
         {"type": "image", "name": "both", "image": "art/tut/Clouds1.png", "pos": [1, 2, 3], "x": 9, "y": 9, "z": 9}
-    ])"));
+    ])");
+    scene->loadScene(records);
+    // Loading wrote into the records: the colour names are their values now, the camera has its
+    // defaults, so loading them again builds the same scene.
+    EXPECT_EQ(records[6]["strokecolor"][2].toNumber(), 0.5);
+    EXPECT_EQ(records[9]["far"].toNumber(), 1000);
+    EXPECT_EQ(records[9]["aspect"].toNumber(), 1.5);
     int unknown = 0;
     for (const auto& l : log.lines) unknown += l.find("no loader found for object in scene") != std::string::npos;
     EXPECT_EQ(unknown, 1);
@@ -129,6 +135,9 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     EXPECT_EQ(*r->eggColor, (std::array<double, 4>{1, 1, 1, 1}));
     auto l = std::dynamic_pointer_cast<platform::LineObject>(object("l")->ui);
     ASSERT_TRUE(l);
+    ASSERT_EQ(l->points().size(), 2u);
+    EXPECT_EQ(l->points()[1].x, 1);
+    EXPECT_EQ(l->points()[1].y, 0);
     EXPECT_EQ(object("front")->eggLayer, intro::kLayerCount);
     auto& cam = *scene->camList.front();
     EXPECT_EQ(cam.eggPosZ, -500);
