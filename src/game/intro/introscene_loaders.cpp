@@ -529,4 +529,53 @@ void Scene::AddTransformGroup(const Value& r) {
     transformGroupList.push_back(g);
 }
 
+void Scene::UpdateLine(const SceneObjectPtr& o, const Value& coordinates) {
+    auto line = o ? std::dynamic_pointer_cast<platform::LineObject>(o->ui) : nullptr;
+    if (!line) return;
+    auto pts = flatList(coordinates);
+    for (size_t i = 0; i + 1 < pts.size(); i += 2) line->append(pts[i], pts[i + 1]);
+}
+
+void Scene::UpdatePath(const SceneObjectPtr& o, const Value& v) {
+    if (!o || !o->ui || !v.isTable()) return;
+    auto& d = *o->ui;
+    auto set = [&](const char* key, auto&& fn) {
+        if (auto x = optNum(v[key])) fn(*x);
+    };
+    switch (d.type()) {
+    case platform::DisplayType::Rect: {
+        set("width", [&](double x) { d.setWidth(x); });
+        set("height", [&](double x) { d.setHeight(x); });
+        static const char* kCorners[] = {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"};
+        for (const char* k : kCorners)
+            set(k, [&](double x) { d.path()->tweenSet(k, x); });
+        break;
+    }
+    case platform::DisplayType::RoundedRect: {
+        auto& r = static_cast<platform::RoundedRectObject&>(d);
+        set("width", [&](double x) { r.setWidth(x); });
+        set("height", [&](double x) { r.setHeight(x); });
+        set("radius", [&](double x) { r.setCornerRadius(x); });
+        break;
+    }
+    case platform::DisplayType::Circle:
+        set("radius", [&](double x) {
+            static_cast<platform::CircleObject&>(d).setRadius(x);
+            o->eggRadius = x;
+        });
+        break;
+    default: break;
+    }
+}
+
+platform::DisplayObjectPtr Scene::GetParent(const platform::DisplayObjectPtr& object) {
+    if (!object || !object->parent()) return nullptr;
+    platform::DisplayObjectPtr top = object;
+    while (auto p = top->parent()) {
+        if (p->type() == platform::DisplayType::Stage) break;
+        top = p;
+    }
+    return top;
+}
+
 }  // namespace intro

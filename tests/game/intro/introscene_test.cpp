@@ -149,6 +149,19 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     ASSERT_EQ(g->children.size(), 1u);
     EXPECT_EQ(object("dot"), g->children[0]);
     EXPECT_EQ(scene->getObjectByName("dot").index, scene->getObjectByName("g").index);
+    // Geometry changes: values not given stay, other kinds are left alone.
+    scene->UpdatePath(r, tbl({{"width", 30}, {"x2", 4}}));
+    EXPECT_EQ(r->ui->width(), 30);
+    EXPECT_EQ(r->ui->height(), 720);
+    EXPECT_EQ(r->ui->pathOffsets()->x2, 4);
+    scene->UpdatePath(object("dot"), tbl({{"radius", 9}}));
+    EXPECT_EQ(object("dot")->eggRadius, 9);
+    EXPECT_EQ(object("dot")->ui->width(), 18);
+    scene->UpdatePath(object("a"), tbl({{"width", 3}}));
+    EXPECT_NE(object("a")->ui->width(), 3);
+    scene->UpdateLine(object("l"), arr({4, 4, 8, 0}));
+    EXPECT_EQ(l->points().size(), 4u);
+    EXPECT_EQ(intro::Scene::GetParent(object("dot")->ui), scene->ui);
     EXPECT_EQ(object("both")->eggPosX, 1);
     EXPECT_EQ(object("both")->eggPosZ, 3);
 }
