@@ -397,3 +397,31 @@ TEST_F(IntroTest, TheExplosionChainsItsThreeSequencesOnceThenReportsDone) {
     for (int i = 0; i < 60; ++i) platform::engine().stepFrame();
     EXPECT_EQ(sprite->sequence(), "seq1");
 }
+
+// The cloud treadmill: a cloud picture (by its editor information) that leaves the screen after
+// being on it is parked just below the bottom edge and no longer placed.
+TEST_F(IntroTest, TheCloudTreadmillParksACloudThatLeftTheScreen) {
+    makeScene();
+    scene->loadScene(platform::jsonDecode(R"([
+        {"type": "settings", "editorinfo": [{"asset": "art/tut/Clouds1.png", "size": [512, 259], "original_size": [512, 259], "isCloud": true}]},
+        {"type": "camera", "name": "c", "pos": [0, 0, 0], "look": [0, 0, 20000], "far": 10000},
+        {"type": "image", "name": "cloud", "image": "art/tut/Clouds1.png", "pos": [0, 0, 2000], "startvisible": true},
+        {"type": "image", "name": "plain", "image": "art/tut/Clouds2.png", "pos": [0, 0, 2000], "startvisible": true}
+    ])"));
+    auto cloud = object("cloud");
+    ASSERT_TRUE(cloud->eggIsCloudImage);
+    EXPECT_FALSE(object("plain")->eggIsCloudImage);
+    scene->setCloudTreadmill(true);
+    scene->step(0.01);
+    EXPECT_EQ(cloud->eggCloudState, "vis");
+    // Far to the side: off the screen.
+    cloud->eggPosX = -20000;
+    scene->step(0.01);
+    EXPECT_TRUE(cloud->eggIsProxyObject);
+    EXPECT_EQ(cloud->eggCloudState, "goingtovis");
+    const double parkedY = cloud->ui->y();
+    EXPECT_GT(parkedY, 640 + 80);
+    cloud->eggPosX = 0;
+    scene->step(0.01);
+    EXPECT_EQ(cloud->ui->y(), parkedY) << "a parked cloud is not placed";
+}
