@@ -299,8 +299,14 @@ TEST_F(IntroTest, ObjectsWithoutAPlaceStayHiddenAndTheViewKeepsItsLastGoodMatrix
         {"type": "camera", "name": "c", "pos": [0, 0, 100], "look": [0, 0, 5000], "far": 10000},
         {"type": "image", "name": "at_eye", "image": "art/tut/Clouds1.png", "pos": [30, 10, 100], "startvisible": true},
         {"type": "image", "name": "on_near", "image": "art/tut/Clouds1.png", "pos": [30, 10, 101], "startvisible": true},
-        {"type": "image", "name": "ahead", "image": "art/tut/Clouds1.png", "pos": [30, 10, 700], "startvisible": true}
+        {"type": "image", "name": "ahead", "image": "art/tut/Clouds1.png", "pos": [30, 10, 700], "startvisible": true},
+        {"type": "rect", "name": "overflow", "pos": [1e300, 10, 900], "xscale": 1e300, "startvisible": true},
+        {"type": "line", "name": "odd", "lines": "not a list", "color": 7, "startvisible": true, "z": 800},
+        {"type": "group", "name": "odd group", "group": [5, "x", {"type": "nothing"}], "z": 800},
+        {"type": "sprite", "name": "no sheet", "imagesheet": {"filename": "art/tut/none.png", "options": 3}}
     ])"));
+    EXPECT_TRUE(object("odd") && object("odd group"));
+    EXPECT_FALSE(object("no sheet"));
     auto finite = [](const platform::DisplayObject& d) {
         return std::isfinite(d.x()) && std::isfinite(d.y()) && std::isfinite(d.xScale()) && std::isfinite(d.yScale());
     };
@@ -319,6 +325,9 @@ TEST_F(IntroTest, ObjectsWithoutAPlaceStayHiddenAndTheViewKeepsItsLastGoodMatrix
     const auto before = cam.view.cam;
     scene->step(0.1);
     EXPECT_EQ(cam.view.cam, before);
+    // A world position past the largest number has no place: hidden, never an infinity on screen.
+    ASSERT_TRUE(object("overflow"));
+    EXPECT_FALSE(object("overflow")->ui->isVisible());
     for (auto& e : scene->displayList) EXPECT_TRUE(finite(*e->ui)) << e->eggName;
     for (double v : cam.view.cam) EXPECT_TRUE(std::isfinite(v));
 }
