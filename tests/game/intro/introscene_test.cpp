@@ -434,3 +434,26 @@ TEST_F(IntroTest, TheCloudTreadmillParksACloudThatLeftTheScreen) {
     scene->step(0.01);
     EXPECT_EQ(cloud->ui->y(), parkedY) << "a parked cloud is not placed";
 }
+
+TEST_F(IntroTest, CreationBuildsItsFixedPiecesOnceAndSkippingNeedsACameraPath) {
+    makeScene();
+    ASSERT_EQ(scene->zlayers.size(), 255u);
+    const int children = scene->ui->numChildren();
+    // Layers, shop-keeper, house, leaves, finger: in that order from the back.
+    EXPECT_EQ(scene->ui->child(256), scene->zaruGroup);
+    EXPECT_EQ(scene->ui->child(257), scene->houseGroup);
+    EXPECT_EQ(scene->ui->child(258), scene->leafGroup);
+    EXPECT_EQ(scene->ui->child(259), scene->finger);
+    for (const auto& piece : {scene->zaruGroup, scene->houseGroup}) EXPECT_FALSE(piece->isVisible());
+    EXPECT_FALSE(scene->finger->isVisible());
+    EXPECT_EQ(scene->houseDoor->name, "doorfg");
+    EXPECT_LT(scene->zaruGroup->x(), 0) << "waiting beyond the left edge";
+    intro::SceneOptions again;
+    scene->init(again);
+    EXPECT_EQ(scene->ui->numChildren(), children);
+    EXPECT_EQ(scene->zlayers.size(), 255u);
+    // Without a camera path skipping does nothing.
+    scene->skip2naming();
+    EXPECT_EQ(scene->sceneTimer, 0);
+    EXPECT_TRUE(raised.empty());
+}
