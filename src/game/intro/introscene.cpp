@@ -146,9 +146,10 @@ void Scene::init(const SceneOptions& o) {
     if (auto app = game::APP()) app->addUpdater(layer2D);
     const double cx = as.content.centerX, bottom = as.screen.height + 80;
     Value leaf = art::loadTable("art/neighborhood/weather/greenleaf");
-    Value pargs = tbl({{"sources", arr({arr({"art/neighborhood/weather/greenleaf.png", leaf})})},
+    Value leafFrames = leaf.isTable() ? art::sheetOptions(leaf)["frames"] : Value();
+    Value pargs = tbl({{"sources", arr({arr({"art/neighborhood/weather/greenleaf.png", leafFrames})})},
                        {"scaleMin", 0.6}, {"scaleMax", 1}, {"rot", 12}, {"rotRate", 0.9}, {"alphaRate", 100},
-                       {"blendMode", "normal"}, {"parentOffset", arr({0, 150})}, {"lifeMin", 4}, {"lifeMax", 5}});
+                       {"blendMode", "normal"}, {"parentOffset", tbl({{"x", 0}, {"y", 150}})}, {"lifeMin", 4}, {"lifeMax", 5}});
     em = qvl1000::qvParticleEmitterBase::create(tbl({{"name", "leaves"}, {"rate", 125}, {"x", cx},
                                                      {"offMin", arr({-0.3 * cx, bottom, 0})},
                                                      {"offMax", arr({0.3 * cx, bottom, 0})},

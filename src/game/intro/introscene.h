@@ -308,6 +308,14 @@ public:
     SceneObjectPtr ApplyShapeObjectAttribute(const SceneObjectPtr& o, const platform::Value& r);
     platform::Value GetEditInfo(const std::string& path) const;
     void GetEditScaleInfo(SceneObject& o, const platform::Value& r);
+    // Appends the points of a flat list x1, y1, x2, y2, ... to a line.
+    void UpdateLine(const SceneObjectPtr& line, const platform::Value& coordinates);
+    // A shape's geometry: a rectangle's width, height and corner offsets x1 ... y4, a rounded
+    // rectangle's width, height and radius, a circle's radius; values not given stay as they are,
+    // other kinds are left alone.
+    void UpdatePath(const SceneObjectPtr& shape, const platform::Value& values);
+    // The object's outermost display ancestor below the stage; null without a parent.
+    static platform::DisplayObjectPtr GetParent(const platform::DisplayObjectPtr& object);
     // The start of the explosion's chain ("seq1", then "seq2" and "seq3" 66.67 ms apart).
     void startExplosion(const SceneObjectPtr& o);
 

@@ -147,14 +147,18 @@ SceneObjectPtr Scene::ApplyDisplayObjectAttribute(const SceneObjectPtr& o, const
 SceneObjectPtr Scene::ApplyShapeObjectAttribute(const SceneObjectPtr& o, const Value& r) {
     if (!o) return nullptr;
     auto& d = *o->ui;
+    // Colour names are replaced by their values in the record, so a second load reads the same.
+    auto asList = [](const std::array<double, 4>& c) { return platform::arr({c[0], c[1], c[2], c[3]}); };
     if (!r["strokecolor"].isNil()) {
         auto c = colourOf(r["strokecolor"]);
+        r.set("strokecolor", asList(c));
         d.setStrokeColor(c[0], c[1], c[2], c[3]);
         o->eggStrokeColor = c;
     }
     const bool hasFill = d.type() != platform::DisplayType::Group && d.type() != platform::DisplayType::Line;
     if (!r["color"].isNil() && hasFill) {
         auto c = colourOf(r["color"]);
+        r.set("color", asList(c));
         d.setFillColor(c[0], c[1], c[2], c[3]);
         o->eggColor = c;
     }
@@ -523,6 +527,55 @@ void Scene::AddTransformGroup(const Value& r) {
     g->eggPosY = num(r["y"], 0);
     g->eggPosZ = num(r["z"], 0);
     transformGroupList.push_back(g);
+}
+
+void Scene::UpdateLine(const SceneObjectPtr& o, const Value& coordinates) {
+    auto line = o ? std::dynamic_pointer_cast<platform::LineObject>(o->ui) : nullptr;
+    if (!line) return;
+    auto pts = flatList(coordinates);
+    for (size_t i = 0; i + 1 < pts.size(); i += 2) line->append(pts[i], pts[i + 1]);
+}
+
+void Scene::UpdatePath(const SceneObjectPtr& o, const Value& v) {
+    if (!o || !o->ui || !v.isTable()) return;
+    auto& d = *o->ui;
+    auto set = [&](const char* key, auto&& fn) {
+        if (auto x = optNum(v[key])) fn(*x);
+    };
+    switch (d.type()) {
+    case platform::DisplayType::Rect: {
+        set("width", [&](double x) { d.setWidth(x); });
+        set("height", [&](double x) { d.setHeight(x); });
+        static const char* kCorners[] = {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"};
+        for (const char* k : kCorners)
+            set(k, [&](double x) { d.path()->tweenSet(k, x); });
+        break;
+    }
+    case platform::DisplayType::RoundedRect: {
+        auto& r = static_cast<platform::RoundedRectObject&>(d);
+        set("width", [&](double x) { r.setWidth(x); });
+        set("height", [&](double x) { r.setHeight(x); });
+        set("radius", [&](double x) { r.setCornerRadius(x); });
+        break;
+    }
+    case platform::DisplayType::Circle:
+        set("radius", [&](double x) {
+            static_cast<platform::CircleObject&>(d).setRadius(x);
+            o->eggRadius = x;
+        });
+        break;
+    default: break;
+    }
+}
+
+platform::DisplayObjectPtr Scene::GetParent(const platform::DisplayObjectPtr& object) {
+    if (!object || !object->parent()) return nullptr;
+    platform::DisplayObjectPtr top = object;
+    while (auto p = top->parent()) {
+        if (p->type() == platform::DisplayType::Stage) break;
+        top = p;
+    }
+    return top;
 }
 
 }  // namespace intro

@@ -101,11 +101,15 @@ void Scene::animateAlpha(const Target& t, const Value& o) {
 // ---- Scale, colour and rotation ----
 
 void Scene::scaleObjectX(const Target& t, const Value& o) {
-    if (auto obj = verbObject("scaleObjectX", t)) tweenField(*obj, "eggScaleX", opt(o, "from", obj->eggScaleX), opt(o, "to", 1), o);
+    NodePtr n;
+    verbObject("scaleObjectX", t, &n);
+    if (n) tweenField(*n, "eggScaleX", opt(o, "from", n->eggScaleX), opt(o, "to", 1), o);
 }
 
 void Scene::scaleObjectY(const Target& t, const Value& o) {
-    if (auto obj = verbObject("scaleObjectY", t)) tweenField(*obj, "eggScaleY", opt(o, "from", obj->eggScaleY), opt(o, "to", 1), o);
+    NodePtr n;
+    verbObject("scaleObjectY", t, &n);
+    if (n) tweenField(*n, "eggScaleY", opt(o, "from", n->eggScaleY), opt(o, "to", 1), o);
 }
 
 void Scene::colorVerb(const char* verb, const Target& t, const Value& o, bool stroke) {
@@ -152,11 +156,14 @@ void Scene::animationRotationBySpeed(const Target& t, const Value& o) {
 // ---- Moves ----
 
 void Scene::moveObjectX(const Target& t, const Value& o) {
-    if (auto obj = verbObject("moveObjectX", t)) tweenField(*obj, "eggPosX", opt(o, "from", obj->eggPosX), opt(o, "to", 0), o);
+    NodePtr n;
+    verbObject("moveObjectX", t, &n);
+    if (n) tweenField(*n, "eggPosX", opt(o, "from", n->eggPosX), opt(o, "to", 0), o);
 }
 
 void Scene::moveObject2X(const Target& t, const Value& o) {
-    auto obj = verbObject("moveObject2X", t);
+    NodePtr obj;
+    verbObject("moveObject2X", t, &obj);
     if (!obj) return;
     obj->eggPosX = opt(o, "from", obj->eggPosX);
     const double to = opt(o, "to", 0), time = opt(o, "time", 0);
@@ -174,21 +181,24 @@ void Scene::moveObject2X(const Target& t, const Value& o) {
 }
 
 void Scene::moveObjectOffsetX(const Target& t, const Value& o) {
-    auto obj = verbObject("moveObjectOffsetX", t);
+    NodePtr obj;
+    verbObject("moveObjectOffsetX", t, &obj);
     if (!obj) return;
     const double from = opt(o, "from", obj->eggPosX);
     tweenField(*obj, "eggPosX", from, from + opt(o, "to", 0), o);
 }
 
 void Scene::moveObjectY(const Target& t, const Value& o) {
-    auto obj = verbObject("moveObjectY", t);
+    NodePtr obj;
+    verbObject("moveObjectY", t, &obj);
     if (!obj) return;
     obj->eggTrackingFinishedY = true;
     tweenField(*obj, "eggPosY", opt(o, "from", obj->eggPosY), opt(o, "to", 0), o);
 }
 
 void Scene::moveObjectOffsetY(const Target& t, const Value& o) {
-    auto obj = verbObject("moveObjectOffsetY", t);
+    NodePtr obj;
+    verbObject("moveObjectOffsetY", t, &obj);
     if (!obj) return;
     const double from = opt(o, "from", obj->eggPosY);
     tweenField(*obj, "eggPosY", from, from + opt(o, "to", 0), o);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "intro_fixture.h"
+#include "game/art/sheets.h"
 #include "game/util/l10n.h"
 #include "platform/value/json.h"
 
@@ -275,6 +276,19 @@ TEST_F(IntroTest, EveryPictureOfTheEditorInformationHasItsShippedSize) {
         ASSERT_TRUE(platform::display::pictureSize(platform::display::resolvePath(asset), w, h)) << asset;
         EXPECT_EQ(w, e["size"][1].toNumber()) << asset;
         EXPECT_EQ(h, e["size"][2].toNumber()) << asset;
+    }
+    // The cloud sheet's frames match the editor's cloud pictures in size.
+    Value sheet = art::loadTable("art/tut/clouds");
+    Value frames = art::sheetOptions(sheet)["frames"];
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "cloud_" + std::to_string(n);
+        auto index = art::getFrameIndex(sheet, name);
+        ASSERT_TRUE(index) << name;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::display::pictureSize(platform::display::resolvePath("art/tut/" + name + ".png"), w, h));
+        Value f = frames[*index];
+        EXPECT_EQ(f["sourceWidth"].toNumber(f["width"].toNumber()), w) << name;
+        EXPECT_EQ(f["sourceHeight"].toNumber(f["height"].toNumber()), h) << name;
     }
     const struct {
         const char* file;

@@ -98,7 +98,7 @@ TEST_F(IntroTest, LoadingGivesWorldPositionsAndScalesFromTheEditorInformation) {
 TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     makeScene();
     log.lines.clear();
-    scene->loadScene(platform::jsonDecode(R"([
+    const Value records = platform::jsonDecode(R"([
         {"type": "image", "name": "a", "image": "art/tut/Clouds1.png", "z": 100},
         {"type": "nonsense", "name": "n"},
         {"type": "image", "name": "b", "image": "art/tut/Clouds1.png", "z": 200},
@@ -110,7 +110,13 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
         {"type": "camera", "name": "c", "pos": [0, 0, -500]},
         {"type": "group", "name": "g", "group": [{"type": "circle", "name": "dot", "radius": 4, "z": 50}], "z": 60},
         {"type": "image", "name": "both", "image": "art/tut/Clouds1.png", "pos": [1, 2, 3], "x": 9, "y": 9, "z": 9}
-    ])"));
+    ])");
+    scene->loadScene(records);
+    // Loading wrote into the records: the colour names are their values now, the camera has its
+    // defaults, so loading them again builds the same scene.
+    EXPECT_EQ(records[6]["strokecolor"][2].toNumber(), 0.5);
+    EXPECT_EQ(records[9]["far"].toNumber(), 1000);
+    EXPECT_EQ(records[9]["aspect"].toNumber(), 1.5);
     int unknown = 0;
     for (const auto& l : log.lines) unknown += l.find("no loader found for object in scene") != std::string::npos;
     EXPECT_EQ(unknown, 1);
@@ -129,6 +135,9 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     EXPECT_EQ(*r->eggColor, (std::array<double, 4>{1, 1, 1, 1}));
     auto l = std::dynamic_pointer_cast<platform::LineObject>(object("l")->ui);
     ASSERT_TRUE(l);
+    ASSERT_EQ(l->points().size(), 2u);
+    EXPECT_EQ(l->points()[1].x, 1);
+    EXPECT_EQ(l->points()[1].y, 0);
     EXPECT_EQ(object("front")->eggLayer, intro::kLayerCount);
     auto& cam = *scene->camList.front();
     EXPECT_EQ(cam.eggPosZ, -500);
@@ -140,6 +149,19 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     ASSERT_EQ(g->children.size(), 1u);
     EXPECT_EQ(object("dot"), g->children[0]);
     EXPECT_EQ(scene->getObjectByName("dot").index, scene->getObjectByName("g").index);
+    // Geometry changes: values not given stay, other kinds are left alone.
+    scene->UpdatePath(r, tbl({{"width", 30}, {"x2", 4}}));
+    EXPECT_EQ(r->ui->width(), 30);
+    EXPECT_EQ(r->ui->height(), 720);
+    EXPECT_EQ(r->ui->pathOffsets()->x2, 4);
+    scene->UpdatePath(object("dot"), tbl({{"radius", 9}}));
+    EXPECT_EQ(object("dot")->eggRadius, 9);
+    EXPECT_EQ(object("dot")->ui->width(), 18);
+    scene->UpdatePath(object("a"), tbl({{"width", 3}}));
+    EXPECT_NE(object("a")->ui->width(), 3);
+    scene->UpdateLine(object("l"), arr({4, 4, 8, 0}));
+    EXPECT_EQ(l->points().size(), 4u);
+    EXPECT_EQ(intro::Scene::GetParent(object("dot")->ui), scene->ui);
     EXPECT_EQ(object("both")->eggPosX, 1);
     EXPECT_EQ(object("both")->eggPosZ, 3);
 }
@@ -277,8 +299,14 @@ TEST_F(IntroTest, ObjectsWithoutAPlaceStayHiddenAndTheViewKeepsItsLastGoodMatrix
         {"type": "camera", "name": "c", "pos": [0, 0, 100], "look": [0, 0, 5000], "far": 10000},
         {"type": "image", "name": "at_eye", "image": "art/tut/Clouds1.png", "pos": [30, 10, 100], "startvisible": true},
         {"type": "image", "name": "on_near", "image": "art/tut/Clouds1.png", "pos": [30, 10, 101], "startvisible": true},
-        {"type": "image", "name": "ahead", "image": "art/tut/Clouds1.png", "pos": [30, 10, 700], "startvisible": true}
+        {"type": "image", "name": "ahead", "image": "art/tut/Clouds1.png", "pos": [30, 10, 700], "startvisible": true},
+        {"type": "rect", "name": "overflow", "pos": [1e300, 10, 900], "xscale": 1e300, "startvisible": true},
+        {"type": "line", "name": "odd", "lines": "not a list", "color": 7, "startvisible": true, "z": 800},
+        {"type": "group", "name": "odd group", "group": [5, "x", {"type": "nothing"}], "z": 800},
+        {"type": "sprite", "name": "no sheet", "imagesheet": {"filename": "art/tut/none.png", "options": 3}}
     ])"));
+    EXPECT_TRUE(object("odd") && object("odd group"));
+    EXPECT_FALSE(object("no sheet"));
     auto finite = [](const platform::DisplayObject& d) {
         return std::isfinite(d.x()) && std::isfinite(d.y()) && std::isfinite(d.xScale()) && std::isfinite(d.yScale());
     };
@@ -297,6 +325,9 @@ TEST_F(IntroTest, ObjectsWithoutAPlaceStayHiddenAndTheViewKeepsItsLastGoodMatrix
     const auto before = cam.view.cam;
     scene->step(0.1);
     EXPECT_EQ(cam.view.cam, before);
+    // A world position past the largest number has no place: hidden, never an infinity on screen.
+    ASSERT_TRUE(object("overflow"));
+    EXPECT_FALSE(object("overflow")->ui->isVisible());
     for (auto& e : scene->displayList) EXPECT_TRUE(finite(*e->ui)) << e->eggName;
     for (double v : cam.view.cam) EXPECT_TRUE(std::isfinite(v));
 }
@@ -374,4 +405,55 @@ TEST_F(IntroTest, TheExplosionChainsItsThreeSequencesOnceThenReportsDone) {
     scene->playSpriteAnimation("explosion");
     for (int i = 0; i < 60; ++i) platform::engine().stepFrame();
     EXPECT_EQ(sprite->sequence(), "seq1");
+}
+
+// The cloud treadmill: a cloud picture (by its editor information) that leaves the screen after
+// being on it is parked just below the bottom edge and no longer placed.
+TEST_F(IntroTest, TheCloudTreadmillParksACloudThatLeftTheScreen) {
+    makeScene();
+    scene->loadScene(platform::jsonDecode(R"([
+        {"type": "settings", "editorinfo": [{"asset": "art/tut/Clouds1.png", "size": [512, 259], "original_size": [512, 259], "isCloud": true}]},
+        {"type": "camera", "name": "c", "pos": [0, 0, 0], "look": [0, 0, 20000], "far": 10000},
+        {"type": "image", "name": "cloud", "image": "art/tut/Clouds1.png", "pos": [0, 0, 2000], "startvisible": true},
+        {"type": "image", "name": "plain", "image": "art/tut/Clouds2.png", "pos": [0, 0, 2000], "startvisible": true}
+    ])"));
+    auto cloud = object("cloud");
+    ASSERT_TRUE(cloud->eggIsCloudImage);
+    EXPECT_FALSE(object("plain")->eggIsCloudImage);
+    scene->setCloudTreadmill(true);
+    scene->step(0.01);
+    EXPECT_EQ(cloud->eggCloudState, "vis");
+    // Far to the side: off the screen.
+    cloud->eggPosX = -20000;
+    scene->step(0.01);
+    EXPECT_TRUE(cloud->eggIsProxyObject);
+    EXPECT_EQ(cloud->eggCloudState, "goingtovis");
+    const double parkedY = cloud->ui->y();
+    EXPECT_GT(parkedY, 640 + 80);
+    cloud->eggPosX = 0;
+    scene->step(0.01);
+    EXPECT_EQ(cloud->ui->y(), parkedY) << "a parked cloud is not placed";
+}
+
+TEST_F(IntroTest, CreationBuildsItsFixedPiecesOnceAndSkippingNeedsACameraPath) {
+    makeScene();
+    ASSERT_EQ(scene->zlayers.size(), 255u);
+    const int children = scene->ui->numChildren();
+    // Layers, shop-keeper, house, leaves, finger: in that order from the back.
+    EXPECT_EQ(scene->ui->child(256), scene->zaruGroup);
+    EXPECT_EQ(scene->ui->child(257), scene->houseGroup);
+    EXPECT_EQ(scene->ui->child(258), scene->leafGroup);
+    EXPECT_EQ(scene->ui->child(259), scene->finger);
+    for (const auto& piece : {scene->zaruGroup, scene->houseGroup}) EXPECT_FALSE(piece->isVisible());
+    EXPECT_FALSE(scene->finger->isVisible());
+    EXPECT_EQ(scene->houseDoor->name, "doorfg");
+    EXPECT_LT(scene->zaruGroup->x(), 0) << "waiting beyond the left edge";
+    intro::SceneOptions again;
+    scene->init(again);
+    EXPECT_EQ(scene->ui->numChildren(), children);
+    EXPECT_EQ(scene->zlayers.size(), 255u);
+    // Without a camera path skipping does nothing.
+    scene->skip2naming();
+    EXPECT_EQ(scene->sceneTimer, 0);
+    EXPECT_TRUE(raised.empty());
 }

@@ -224,6 +224,11 @@ TEST_F(IntroVerbsTest, TweenedMovesFadesAndTurns) {
     scene->moveObjectOffsetX("a", tbl({{"to", 450}, {"time", 0}}));
     runTo(scene->sceneTimer + 0.1);
     EXPECT_EQ(a->eggPosX, 450);
+    // "cam" names the camera for the moves too.
+    scene->moveObjectX("cam", tbl({{"to", 40}, {"time", 100}}));
+    runTo(scene->sceneTimer + 0.2);
+    EXPECT_EQ(cam().eggPosX, 40);
+    EXPECT_EQ(cam().view.vEye[0], 40);
     // A turn by speed stops when a tweened turn starts.
     scene->animationRotationBySpeed("b", tbl({{"to", 90}}));
     steps(10, 0.1);
