@@ -9,8 +9,9 @@
 #include "game/comps/hudCommon.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/nestara.h"
 #include "game/fx/particles.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
@@ -125,7 +126,8 @@ std::shared_ptr<heartButton> heartButton::create(const Value& o) {
     h->button->setPosition(x, y);
     h->ox = x, h->oy = y;
     h->label = disp::newText(h->button, "", 0, 0, popups::kit::fontAndes(), 20);
-    h->label->setFillColor(0.753, 0.29, 0.537);
+    // A deep plum, read on the red heart and the pale face alike (a pink one vanished on both).
+    h->label->setFillColor(0.36, 0.1, 0.25);
     h->label->setAlign("center");
     h->label->name = "heartCount";
     auto count = h->basketCount();
@@ -196,7 +198,7 @@ void heartButton::onRelease() {
         tbl({{"name", "evtEggHearted"}, {"username", data::models::appSession()["visitUN"]}, {"numHearts", 1}}));
     platform::engine().timers.performWithDelay(500, [weak](const Value&) {
         if (auto s = weak.lock()) {
-            s->heartEggCallback(tbl({{"name", "nestaraEvent"}, {"request", "heartegg"}, {"resultcode", online::NR::kResultSuccess}}));
+            s->heartEggCallback(tbl({{"name", "nestaraEvent"}, {"request", "heartegg"}, {"resultcode", data::nestara::kResultSuccess}}));
             data::models::appSession().set(s->countKey, Value());
         }
     });
@@ -204,7 +206,7 @@ void heartButton::onRelease() {
 
 void heartButton::heartEggCallback(const Value& result) {
     if (!data::models::isVisiting()) return;
-    if (result["resultcode"].toNumber(-1) != online::NR::kResultSuccess) return;  // stays pending
+    if (result["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) return;  // stays pending
     if (!destroyed) {
         heartParticles(ox, oy, true);
         for (int i = 1; i < 25; ++i) heartParticles(ox, oy, false);

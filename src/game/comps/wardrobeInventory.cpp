@@ -479,8 +479,13 @@ void wardrobeInventory::layoutShelves(const std::vector<std::pair<double, double
     for (const auto& [y, h] : rows) {
         auto img = display::newImage(shelves, kShelf);
         img->setVisible(false);  // until the list's walk finds it in view
-        // The plank spans the row, whatever size its picture comes in.
-        const double want = dwidth - 2 * T::num("WInvShelfAssetOffsetX", 20);
+        // The plank spans the row, whatever size its picture comes in, and stops where the tabs
+        // begin: the chosen tab stands over the panel's edge.
+        const double off = T::num("WInvShelfAssetOffsetX", 20);
+        double end = dwidth - off;
+        for (const auto& t : tabs)
+            if (t.icon) end = std::min(end, dwidth + t.icon->x() - t.icon->width() * t.icon->xScale() * t.icon->anchorX());
+        const double want = end - off;
         if (img->width() > 0) img->setScale(want / img->width(), want / img->width());
         img->setAnchor(0, 1);
         img->setPosition(T::num("WInvShelfAssetOffsetX", 20), y + h + T::num("WInvShelfAssetOffsetY", -10));

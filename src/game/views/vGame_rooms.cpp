@@ -21,6 +21,7 @@
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "game/views/svPlayroom.h"
+#include "game/minigames/registry.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
@@ -199,7 +200,11 @@ void vGame::enterRoom(const std::string& name) {
     if (heartButton) heartButton->setVisible(true);
     if (nui) nui->setVisible(true);
     if (actor && actor->eggPrefLayer && egg->getActiveRequest().isTable()) actor->eggPrefLayer->setVisible(true);
-    if (dbToggle) dbToggle->setVisible(true);
+    // The wardrobe's panel and buttons take the screen's edges, where the developer aids sit.
+    const bool dressing = name == "wardrobe";
+    if (dbToggle) dbToggle->setVisible(!dressing);
+    if (dbgroup) dbgroup->setVisible(!dressing);
+    if (dressing && dbui) dbui->setVisible(false);
 }
 
 bool vGame::sessFlagDone() const {
@@ -417,6 +422,7 @@ void vGame::registerAll() {
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
     registerMicrogames();
     svPlayroom::registerClasses();  // playroom, bathroom, bedroom and the sleep microgame
+    minigames::registerClasses();  // the built minigames
     svStandIn::registerAll();
     installCareGauges();
 }
