@@ -9,6 +9,7 @@
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 #include "platform/native/device.h"
+#include "platform/render/scene.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/qvApplicationShared.h"
 #include "framework/qvl1000/qvGlobals.h"
@@ -171,6 +172,13 @@ std::string qvApplicationBase::debugText(double avgMs, double memKb, double text
     return buf;
 }
 
+std::string qvApplicationBase::costText(const platform::render::FrameCost& cost) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "CPU:%5.1fms  DRAWN:%3.0f%%  HIDDEN:%d", cost.cpuMs, cost.drawnShare * 100,
+                  cost.covered);
+    return buf;
+}
+
 void qvApplicationBase::frameStep(double frameTime) {
     if (suspended) return;
     idiff = frameTime - time;
@@ -183,8 +191,10 @@ void qvApplicationBase::frameStep(double frameTime) {
             double sum = 0;
             for (double d : fpst) sum += d;
             auto& tex = textureMemory();
-            dbgt->setText(debugText(sum / static_cast<double>(fpst.size()), qvl1000::appshared::memoryInUseKb(),
-                                    tex ? tex() : 0));
+            std::string text = debugText(sum / static_cast<double>(fpst.size()), qvl1000::appshared::memoryInUseKb(),
+                                         tex ? tex() : 0);
+            if (const auto& cost = platform::render::frameCost(); cost.frames > 0) text += "\n" + costText(cost);
+            dbgt->setText(text);
         }
     }
     time = frameTime;
@@ -275,7 +285,8 @@ void qvApplicationBase::onOrientation(const Value& event) { orientation = event.
 // ---- Debug bar ----
 
 void qvApplicationBase::createDebugBar() {
-    dbgt = qvl1000::qvDebugTextBar::create(tbl({{"width", 440}, {"x", AS().width - 450}, {"y", 5}}));
+    // Two lines: the frame times, and where a window draws, what a frame costs.
+    dbgt = qvl1000::qvDebugTextBar::create(tbl({{"width", 440}, {"height", 60}, {"x", AS().width - 450}, {"y", 5}}));
     fpst.clear();
 }
 

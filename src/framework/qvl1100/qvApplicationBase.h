@@ -30,6 +30,10 @@
 #include "framework/qvl1000/engines/qvUpdater.h"
 #include "framework/qvl1000/transitions/qvTransitionBase.h"
 #include "framework/qvl1000/ui/debug/qvDebugTextBar.h"
+
+namespace platform::render {
+struct FrameCost;
+}
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 
@@ -151,6 +155,9 @@ public:
     static std::function<double()>& textureMemory();
     // The bar's text for an average frame time, memory in KB and texture memory in bytes.
     static std::string debugText(double avgMs, double memKb, double textureBytes);
+    // The bar's second line where a window draws: what a frame costs (processor time), the share
+    // of frames drawn (a still screen draws none) and the items left out under opaque pictures.
+    static std::string costText(const platform::render::FrameCost& cost);
 
 protected:
     // Sets isExiting, stops listening and takes the whole display tree down.

@@ -7,6 +7,8 @@
 //
 // Input focus: the scroller holds it under the name "iconscroller" while it owns a touch.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +17,36 @@
 #include "platform/display/display.h"
 
 namespace comps {
+
+// Objects of a scroller standing in rows from the top down (a shelf's icons, its planks): those
+// near the view show and the rest are left out of the screen's walk (invisible), so a long list
+// costs what is shown. at(i) gives the i-th object; near is within a view's height above or below
+// the view, so an object's own size and anchor never matter. The run shown is found by halving and
+// kept, so only the objects leaving it are hidden again.
+struct RunInView {
+    size_t lo = 0, hi = 0;
+    void reset() { lo = hi = 0; }
+    template <class At>
+    void update(size_t n, At at, double offset, double viewHeight) {
+        size_t a = 0, b = n;
+        while (a < b) {
+            const size_t m = (a + b) / 2;
+            if (at(m).y() + offset < -viewHeight) a = m + 1;
+            else b = m;
+        }
+        size_t c = a, d = n;
+        while (c < d) {
+            const size_t m = (c + d) / 2;
+            if (at(m).y() + offset <= 2 * viewHeight) c = m + 1;
+            else d = m;
+        }
+        for (size_t i = std::min(lo, n); i < std::min(hi, n); ++i)
+            if (i < a || i >= c) at(i).setVisible(false);
+        for (size_t i = a; i < c; ++i) at(i).setVisible(true);
+        lo = a;
+        hi = c;
+    }
+};
 
 class iconscroller : public qvl1100::qvSpriteBase {
 public:

@@ -180,7 +180,16 @@ void inventory::update() {
     if (scroll) {
         scroll->update();
         if (currentTab > 0) session().set("inventoryScrollY", scroll->offset());
+        cullToView();
     }
+}
+
+void inventory::cullToView() {
+    if (!scroll || !shelfImages) return;
+    const double s = scroll->offset(), H = AS().height;
+    iconRun_.update(list.size(), [&](size_t i) -> platform::DisplayObject& { return *list[i]->ui; }, s, H);
+    const auto& planks = shelfImages->children();
+    plankRun_.update(planks.size(), [&](size_t i) -> platform::DisplayObject& { return *planks[i]; }, s, H);
 }
 
 void inventory::attach(const platform::GroupPtr& parent) {
@@ -509,14 +518,20 @@ void inventory::layout(const InventoryItemPtr& keep) {
     }
     layoutShelves(rows);
     if (keep) scroll->setOffset(-std::max(0.0, keep->y - h));
+    // Laid out afresh: every icon hidden, then the run near the view shown.
+    for (auto& icon : list) icon->ui->setVisible(false);
+    iconRun_.reset();
+    cullToView();
 }
 
 void inventory::layoutShelves(const std::vector<std::pair<double, double>>& rows) {
     while (shelfImages->numChildren() > 0) shelfImages->child(1)->removeSelf();
+    plankRun_.reset();
     shelfImages->setVisible(!list.empty());
     for (const auto& [ry, rh] : rows) {
         auto s = display::newImage(shelfImages, kShelfUnit);
         s->name = "shelf";
+        s->setVisible(false);  // until cullToView finds it near the view
         double sh = s->height() * s->yScale();
         s->setPosition(s->width() / 2 + T::num("InvShelfAssetOffsetX"), ry + rh + T::num("InvShelfAssetOffsetY") - sh / 2);
     }

@@ -96,6 +96,9 @@ public:
     void scrollToItem(const std::string& id);
     void layout(const InventoryItemPtr& keep = nullptr);
     void layoutShelves(const std::vector<std::pair<double, double>>& rows);
+    // Icons and planks far from the view are left out of the screen's walk.
+    void cullToView();
+    RunInView iconRun_, plankRun_;
     void sortItemList();
     void setMinigames();
     void open();

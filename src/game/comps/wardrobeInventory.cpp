@@ -475,7 +475,7 @@ void wardrobeInventory::layout(bool keepWornOrder) {
 void wardrobeInventory::layoutShelves(const std::vector<std::pair<double, double>>& rows) {
     if (!shelves) return;
     while (shelves->numChildren() > 0) shelves->child(shelves->numChildren())->removeSelf();
-    plankLo_ = plankHi_ = 0;
+    planks_.reset();
     for (const auto& [y, h] : rows) {
         auto img = display::newImage(shelves, kShelf);
         img->setVisible(false);  // until the list's walk finds it in view
@@ -511,30 +511,14 @@ void wardrobeInventory::toggleItems() {
     for (auto& ic : shown_)
         if (std::find(now.begin(), now.end(), ic) == now.end()) ic->hide();
     for (auto& ic : now) ic->show();
-    togglePlanks(s, H);
+    if (shelves) {
+        const auto& planks = shelves->children();
+        planks_.update(planks.size(), [&](size_t i) -> platform::DisplayObject& { return *planks[i]; }, s, H);
+    }
     // An icon that may not hide (the held one) stays counted as shown.
     for (auto& ic : shown_)
         if (ic->nohide && std::find(now.begin(), now.end(), ic) == now.end()) now.push_back(ic);
     shown_ = std::move(now);
-}
-
-// The planks stand in rows from the top down too: only the run in view is drawn.
-void wardrobeInventory::togglePlanks(double s, double H) {
-    if (!shelves) return;
-    const auto& planks = shelves->children();
-    const auto above = [&](const platform::DisplayObjectPtr& p) { return p->y() + s + 40 < 0; };
-    const auto below = [&](const platform::DisplayObjectPtr& p) {
-        return p->y() - p->height() * std::abs(p->yScale()) + s - 40 > H;
-    };
-    const size_t lo = static_cast<size_t>(std::partition_point(planks.begin(), planks.end(), above) - planks.begin());
-    const size_t hi = static_cast<size_t>(
-        std::partition_point(planks.begin() + static_cast<long>(lo), planks.end(), [&](const auto& p) { return !below(p); }) -
-        planks.begin());
-    for (size_t i = std::min(plankLo_, planks.size()); i < std::min(plankHi_, planks.size()); ++i)
-        if (i < lo || i >= hi) planks[i]->setVisible(false);
-    for (size_t i = lo; i < hi; ++i) planks[i]->setVisible(true);
-    plankLo_ = lo;
-    plankHi_ = hi;
 }
 
 int wardrobeInventory::shownCount() const {

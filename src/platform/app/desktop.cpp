@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/app/headless.h"
 #include "platform/app/signals.h"
@@ -26,6 +27,13 @@
 namespace platform::app {
 
 namespace {
+
+// The whole process's processor time: the software renderer draws on threads of its own.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
@@ -286,14 +294,16 @@ void Desktop::updateFrame() {
     impl_->renderer->setContentScale(render::viewportOf(impl_->frame).scaleX);
 }
 
-void Desktop::drawNow(bool force) {
-    if (!impl_->window->makeCurrent()) return;
+bool Desktop::drawNow(bool force) {
+    if (!impl_->window->makeCurrent()) return false;
     render::SceneDrawer* scene = render::graphics().scene();
-    if (!scene) return;
+    if (!scene) return false;
     // The background colour may have changed since the last frame.
     updateFrame();
     // A screen where nothing changed keeps what the window shows: no drawing, no swap.
-    if (scene->drawScreen(*display::stage(), impl_->frame, force)) impl_->window->present();
+    if (!scene->drawScreen(*display::stage(), impl_->frame, force)) return false;
+    impl_->window->present();
+    return true;
 }
 
 void Desktop::handleEvent(const SDL_Event& e) {
@@ -349,11 +359,14 @@ bool Desktop::tick() {
         SDL_Delay(static_cast<Uint32>(std::clamp(nextFrameMs_ - now, 1.0, 10.0)));
         return true;
     }
+    const double cpu0 = processCpuMs();
     engine().stepFrame();
     ++frames_;
     nextFrameMs_ += frameMs;
     if (nextFrameMs_ < now) nextFrameMs_ = now + frameMs;  // fell behind: no burst of frames
-    drawNow();
+    const bool drew = drawNow();
+    const render::FrameStats& st = impl_->renderer->stats();
+    render::frameCost().add(processCpuMs() - cpu0, drew, st.items, st.covered);
     return engine().running();
 }
 

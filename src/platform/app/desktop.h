@@ -95,7 +95,7 @@ public:
     bool tick();
     // Draws the stage now (without running a frame) and shows it; a stage that looks as it did
     // when last drawn is left as the window shows it, unless force.
-    void drawNow(bool force = false);
+    bool drawNow(bool force = false);  // true when it drew
     // Handles one event as tick would.
     void handleEvent(const SDL_Event& event);
 

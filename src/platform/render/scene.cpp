@@ -719,6 +719,23 @@ bool SceneDrawer::drawScreen(const DisplayObject& root, const Frame& frame, bool
     return true;
 }
 
+void FrameCost::add(double ms, bool drawn, int drawnItems, int coveredItems) {
+    // A running average over about 30 frames: the bar shows a second's worth at 30 a second.
+    const double k = frames < 30 ? 1.0 / (frames + 1) : 1.0 / 30;
+    cpuMs += (ms - cpuMs) * k;
+    drawnShare += ((drawn ? 1.0 : 0.0) - drawnShare) * k;
+    if (drawn) {
+        items = drawnItems;
+        covered = coveredItems;
+    }
+    ++frames;
+}
+
+FrameCost& frameCost() {
+    static FrameCost c;
+    return c;
+}
+
 const DrawList& SceneDrawer::lastList() const { return impl_->list; }
 int SceneDrawer::lastObjectCount() const { return impl_->objects; }
 Renderer& SceneDrawer::renderer() { return impl_->renderer; }

@@ -64,6 +64,17 @@ private:
 // own size the screen is fitted in, with black bars.
 Frame screenFrame(TargetId target, int width, int height);
 
+// What the window's frames cost, for the developer build's debug bar: processor time of a frame
+// (its step and its draw, the software renderer's threads included) and how many frames drew.
+struct FrameCost {
+    int frames = 0;           // frames measured (none without a window)
+    double cpuMs = 0;         // processor time a frame, averaged over about the last 30
+    double drawnShare = 0;    // share of those frames that drew (a still screen draws none)
+    int items = 0, covered = 0;  // the last frame drawn: items drawn, items left out under opaque ones
+    void add(double ms, bool drawn, int drawnItems, int coveredItems);
+};
+FrameCost& frameCost();
+
 // Pictures made at run time from pixels (captures). The picture is what a display image holds;
 // it is drawn from these pixels as long as someone holds it. name shows in tree dumps.
 std::shared_ptr<const ImagePaint> registerPicture(Pixels pixels, const std::string& name = "capture");

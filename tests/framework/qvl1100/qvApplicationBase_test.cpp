@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/native/device.h"
+#include "platform/render/scene.h"
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1100/fixture.h"
 
@@ -475,6 +476,34 @@ TEST_F(AppTest, DebugBarAveragesTheLastThirtyFramesAndWritesAtEachQuarterSecond)
     frames(1);
     EXPECT_EQ(app->dbgt->text, "kept");
     EXPECT_EQ(qvApplicationBase::debugText(16.66, 1234.56, 2 * 1048576.0), "DT: 16.7ms  MEM:1234.6Kb  VMEM: 2.000Mb");
+}
+
+// Where a window draws, the bar's second line shows what its frames cost: the processor time a
+// frame averaged over about a second, the share of frames drawn, the items left out.
+TEST_F(AppTest, DebugBarShowsTheWindowsFrameCostOnASecondLine) {
+    platform::render::FrameCost& cost = platform::render::frameCost();
+    cost = {};
+    auto app = started(tbl({{"entry", fwtest::viewPath("A")}, {"env", 2}}));
+    ASSERT_TRUE(app->dbgt);
+    frames(20);
+    EXPECT_EQ(app->dbgt->text.find('\n'), std::string::npos) << "no window measured: one line";
+    // Ten drawn frames of 20 ms, then twenty still ones of 2 ms: a still screen draws none.
+    for (int i = 0; i < 10; ++i) cost.add(20, true, 60, 66);
+    EXPECT_DOUBLE_EQ(cost.cpuMs, 20);
+    EXPECT_DOUBLE_EQ(cost.drawnShare, 1);
+    for (int i = 0; i < 20; ++i) cost.add(2, false, 0, 0);
+    EXPECT_NEAR(cost.cpuMs, 8, 0.01) << "the average of all thirty";
+    EXPECT_NEAR(cost.drawnShare, 1.0 / 3, 1e-9);
+    EXPECT_EQ(cost.covered, 66) << "the last frame drawn";
+    for (int i = 0; i < 300; ++i) cost.add(2, false, 0, 0);
+    EXPECT_NEAR(cost.cpuMs, 2, 0.01) << "the old frames fade out";
+    EXPECT_LT(cost.drawnShare, 0.01);
+    frames(20);
+    const std::string& text = app->dbgt->text;
+    EXPECT_EQ(text.rfind("DT: 33.3ms  MEM:", 0), 0u) << text;
+    ASSERT_NE(text.find('\n'), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "CPU:  2.0ms  DRAWN:  0%  HIDDEN:66");
+    cost = {};
 }
 
 TEST_F(AppTest, DebugBarOperations) {

@@ -389,3 +389,51 @@ TEST_F(InventoryTest, ACountChangedThroughAnIconIsInTheSaveAfterAReload) {
     EXPECT_EQ(user()->getItem("fdtangelo", true)[3].toNumber(), 2);
     EXPECT_EQ(app->manager->getLSItem("gamesSeen").toNumber(), 1.5) << "the half reached the session file";
 }
+
+// Scrolled anywhere along a long tab, the icons and planks in view are drawn; those far out of it
+// are left out of the screen's walk.
+TEST_F(InventoryTest, ALongTabDrawsWhatIsInViewWhereverItIsScrolled) {
+    openFood();
+    // One food a row, rows far apart: the tab's few foods then reach far below the view.
+    data::TweakUI::get().set("InvRowWidth", 200);
+    data::TweakUI::get().set("InvVertCellPadding", 400);
+    shelf->layout();
+    const auto& list = shelf->list;
+    const double H = AS().height;
+    ASSERT_FALSE(list.empty());
+    const double end = list.back()->top();
+    ASSERT_GT(end, 4 * H) << list.size() << " foods: too short a tab to leave icons far out of view";
+    const double offsets[] = {0, -H / 3, -end / 2, -end / 2 - 50, -end, -end / 4, 0};
+    int farSeen = 0;
+    for (double offset : offsets) {
+        SCOPED_TRACE(offset);
+        shelf->scroll->setOffset(offset);
+        shelf->scroll->stopped = false;
+        frames(1);
+        const double s = shelf->scroll->offset();
+        int inView = 0;
+        for (const auto& ic : list) {
+            const double top = ic->top() + s, bottom = ic->bottom() + s;
+            if (top < H && bottom > 0) {
+                ++inView;
+                EXPECT_TRUE(ic->ui->isVisible()) << ic->item->id << " is in view";
+            }
+            if (bottom < -2 * H || top > 3 * H) {
+                ++farSeen;
+                EXPECT_FALSE(ic->ui->isVisible()) << ic->item->id << " is far out of view";
+            }
+        }
+        EXPECT_GT(inView, 0);
+        for (const auto& p : shelf->shelfImages->children()) {
+            const double y = p->y() + s;
+            if (y > 0 && y < H) {
+                EXPECT_TRUE(p->isVisible()) << "a plank in view at " << y;
+            }
+            if (y < -2 * H || y > 3 * H) {
+                EXPECT_FALSE(p->isVisible()) << "a plank far out of view at " << y;
+            }
+        }
+    }
+    EXPECT_GT(farSeen, 0);
+    data::TweakUI::reset();
+}
