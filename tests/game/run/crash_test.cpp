@@ -359,13 +359,18 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     // this process: the returning journey's kills start there, the move's from its own save.
     const std::string firstDay = path("first-day"), moving = path("moving");
     fs::create_directories(firstDay);
-    fs::create_directories(path("shots"));
-    const std::vector<std::string> shots{std::string(platform::app::kShotsVariable) + "=" + path("shots")};
+    // Each run its own folder of screenshots: the runs side by side write the same names.
+    auto shotsIn = [](const std::string& folder) {
+        fs::create_directories(folder);
+        return std::string(platform::app::kShotsVariable) + "=" + folder;
+    };
+    const std::string firstDayShots = shotsIn(path("first-day-shots"));
+    shotsIn(path("shots"));
     int firstDayCode = -1;
     std::thread firstDayRun([&] {
         firstDayCode = runHatchwell({"--headless", "--data-dir", firstDay, "--start-time", kLegs[kFirstDay].start, "--script",
                                      scriptOf(kFirstDay)},
-                                    shots, path("first-day-log"));
+                                    {firstDayShots}, path("first-day-log"));
     });
     ASSERT_TRUE(writeMovingSave(moving));
     fs::copy(moving, path("recorded-move"), fs::copy_options::recursive);
@@ -401,8 +406,7 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             std::error_code ec;
             if (n.leg == kFirstDay) fs::create_directories(o.folder, ec);
             else fs::copy(n.leg == kReturning ? firstDay : moving, o.folder, fs::copy_options::recursive, ec);
-            std::vector<std::string> env = shots;
-            env.push_back("HW_KILL_AT_STEP=" + std::to_string(n.step));
+            std::vector<std::string> env{shotsIn(o.folder + "-shots"), "HW_KILL_AT_STEP=" + std::to_string(n.step)};
             o.killed = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", kLegs[n.leg].start, "--script",
                                      scriptOf(n.leg)},
                                     env, o.folder + "-kill");
