@@ -69,7 +69,8 @@ void EggNameBanner::refresh(const Value& o) {
     bannerImg->setPosition(0, 0);
     // A deeper brown than the first one, which stood at 2.6:1 on the red ribbon.
     double r = 0.28, g = 0.18, bl = 0.12;
-    if (isShared) r = 0.453, g = 0.230, bl = 0.621;
+    // On the lilac ribbon a deep purple: the lighter one stood under 3:1.
+    if (isShared) r = 0.30, g = 0.13, bl = 0.45;
     colorOf(o["fontcolor"].isNil() ? o["fontColor"] : o["fontcolor"], r, g, bl);
     const double size = o["fontsize"].toNumber(o["fontSize"].toNumber(DEFAULT_FONT_SIZE));
     const std::string font = o["font"].isString() ? o["font"].str() : popups::kit::fontBangoPro();

@@ -39,6 +39,17 @@ bool colour(const Value& c, double out[3]) {
     return true;
 }
 
+double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(const double c[3]) { return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]); }
+
+// A grade's colour made deep enough to read on the card's paper (at least 3:1): the light greens
+// and oranges of the grade table keep their hue and lose brightness.
+void readableOnPaper(double c[3]) {
+    constexpr double kPaper = 0.93;  // the luminance of the card's cream paper
+    for (int i = 0; i < 40 && (kPaper + 0.05) / (luminance(c) + 0.05) < 3.2; ++i)
+        for (int k = 0; k < 3; ++k) c[k] *= 0.93;
+}
+
 std::string upper(std::string s) {
     for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return s;
@@ -124,6 +135,7 @@ std::shared_ptr<Card> create(const Value& o) {
             auto t = disp::newText(g, cellText(kind, rec[kind]), x, y, bold, 36);
             double c[3] = {kGrey[0], kGrey[1], kGrey[2]};
             colour(rec[kind]["color"], c);
+            readableOnPaper(c);
             t->setFillColor(c[0], c[1], c[2]);
             if (isRed(rec[kind]["color"])) std::copy(c, c + 3, labelColour);
             out.push_back(t);

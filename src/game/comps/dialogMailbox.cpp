@@ -41,7 +41,8 @@ platform::TextObjectPtr boardText(const platform::GroupPtr& parent, const std::s
     to.align = "center";
     to.width = width;
     auto t = platform::display::newText(parent, to);
-    t->setFillColor(kTagText);
+    // Cream on the wood board: the tags' brown stood under 3:1 there.
+    t->setFillColor(1, 0.97, 0.9);
     return t;
 }
 

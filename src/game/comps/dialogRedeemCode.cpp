@@ -72,6 +72,7 @@ platform::native::TextFieldPtr dialogRedeemCodeBase::addField(double x, double w
 void dialogRedeemCodeBase::showin(bool keepFocus) {
     if (destroyed()) return;
     slide(gui, {{"y", bodyUp_}});
+    for (auto& o : raisedAway_) slide(o, {{"alpha", 0}});
     if (!fields.empty()) {
         for (auto& f : fields) {
             f->setVisible(true);
@@ -102,6 +103,7 @@ void dialogRedeemCodeBase::hidein(bool hide) {
         for (auto& f : d->fields)
             if (focus == f) platform::native::setKeyboardFocus(nullptr);
         slide(d->gui, {{"y", 0}});
+        for (auto& o : d->raisedAway_) slide(o, {{"alpha", 1}});
         for (auto& f : d->fields) {
             slide(f, {{"y", d->fieldDownY_}});
             if (hide) f->setVisible(false);
@@ -216,6 +218,7 @@ bool dialogRedeemCode::createBody(const Value& options) {
     auto title = platform::display::newText(gui, to);
     title->name = "title";
     title->setPosition(header->x(), header->y());
+    raisedAway_ = {header, title};
     makeCodeBody(L("CIC_REDEEM_BODY"), 30, 176, dw - 160);
     bodyUp_ = -142;
     fieldDownY_ = KBHIDY();

@@ -34,6 +34,9 @@ public:
 
 protected:
     double bodyUp_ = -142, fieldDownY_ = 0, fieldUpY_ = 0;
+    // What the raised body carries past the top of the screen (the title and its header): out
+    // of sight while raised, back when lowered.
+    std::vector<platform::DisplayObjectPtr> raisedAway_;
     virtual void makeFields() = 0;
     platform::native::TextFieldPtr addField(double x, double width, const std::string& font, bool background,
                                             const std::string& text);

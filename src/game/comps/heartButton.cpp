@@ -126,7 +126,8 @@ std::shared_ptr<heartButton> heartButton::create(const Value& o) {
     h->button->setPosition(x, y);
     h->ox = x, h->oy = y;
     h->label = disp::newText(h->button, "", 0, 0, popups::kit::fontAndes(), 20);
-    h->label->setFillColor(0.753, 0.29, 0.537);
+    // A deep plum, read on the red heart and the pale face alike (a pink one vanished on both).
+    h->label->setFillColor(0.36, 0.1, 0.25);
     h->label->setAlign("center");
     h->label->name = "heartCount";
     auto count = h->basketCount();

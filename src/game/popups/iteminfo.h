@@ -105,6 +105,8 @@ private:
     void chooseSkip();
     void showButton(const std::string& name);
     void setSoldOut(bool on);
+    // The "Sold out" sash over the buy buttons; their words go while it lies over them.
+    void showSash(bool on);
     void greyQuantity(bool minus, bool plus);
     void stepQuantity(const std::string& button, int step, int stepsDone);
     void shakeButtons();

@@ -178,8 +178,16 @@ void iteminfo::showButton(const std::string& name) {
 }
 
 void iteminfo::setSoldOut(bool on) {
-    setVisible(part("buttonoverlay"), on);
+    showSash(on);
     setVisible(part("restockTimer"), on);
+}
+
+void iteminfo::showSash(bool on) {
+    setVisible(part("buttonoverlay"), on);
+    for (const char* n : kBuyButtons)
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(part(n)))
+            for (int i = 1; i <= g->numChildren(); ++i)
+                if (auto t = std::dynamic_pointer_cast<platform::TextObject>(g->child(i))) t->setVisible(!on);
 }
 
 void iteminfo::greyQuantity(bool minus, bool plus) {
@@ -262,7 +270,7 @@ void iteminfo::setCost(double total) {
     if (blockPurchases) {
         labelColor(false);
         showButton("");
-        setVisible(part("buttonoverlay"), false);
+        showSash(false);
         setVisible(part("tagCoin"), false);
         return;
     }
@@ -270,7 +278,7 @@ void iteminfo::setCost(double total) {
         if (label) kit::setText(*label, L("ITEM_COST_PRICELESS"));
         labelColor(false);
         showButton("");
-        setVisible(part("buttonoverlay"), false);
+        showSash(false);
         setVisible(part("tagCoin"), false);
         return;
     }
@@ -289,7 +297,7 @@ void iteminfo::setCost(double total) {
         b->setFillColor(off ? 0.5 : 1.0);
         popups::setStartDisabled(*b, off);
     }
-    setVisible(part("buttonoverlay"), off);
+    showSash(off);
 }
 
 void iteminfo::setCharms(double total) {
@@ -315,7 +323,7 @@ void iteminfo::setCharms(double total) {
         b->setFillColor(off ? 0.5 : 1.0);
         popups::setStartDisabled(*b, off);
     }
-    setVisible(part("buttonoverlay"), off);
+    showSash(off);
 }
 
 void iteminfo::setOwned() {
@@ -330,7 +338,7 @@ void iteminfo::setOwned() {
     setVisible(part("equipText"), true);
     setVisible(part("tagCoin"), false);
     setVisible(part("tagCharm"), false);
-    setVisible(part("buttonoverlay"), false);
+    showSash(false);
 }
 
 // ---- Holding a quantity button ----

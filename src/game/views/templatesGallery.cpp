@@ -24,7 +24,7 @@ namespace {
 
 Value text(const std::string& key) { return tbl({{"text", L(key)}}); }
 
-void openWith(const char* name, Value args) { popups::openTemplate(name, args); }
+popups::PopupPtr openWith(const char* name, Value args) { return popups::openTemplate(name, args); }
 
 const char* const kCoinIcon = "art/global_assets/icon/icon_coin.png";
 const char* const kCritter = "art/critters/normal_normal.png";
@@ -57,12 +57,17 @@ std::shared_ptr<data::models::modelEgg> sharedSampleEgg(bool back) {
 void addGalleryRows() {
     auto row = [](const char* name, std::function<void()> f) { vDevGallery::addRow(kPage, name, std::move(f)); };
     row("CritterTask", [] {
-        openWith("CritterTask", tbl({{"title", text("galleryTitle")},
+        auto p = openWith("CritterTask", tbl({{"title", text("galleryTitle")},
                                      {"letterOpening", tbl({{"text", "Dear friend,"}})},
                                      {"letterBody", text("galleryBody")},
                                      {"letterSign", tbl({{"text", "With love,"}})},
                                      {"letterEnd", tbl({{"text", "Pip"}})},
                                      {"charmCostLetter", tbl({{"charmCostText", tbl({{"text", "5"}})}})}}));
+        // With charms enough the price button shows alone, as in the charm popups; the confirm
+        // and the buy-charms buttons are its other states.
+        if (p)
+            for (const char* state : {"openCharms", "buyCharms"})
+                if (auto b = p->button(state)) b->setVisible(false);
     });
     row("CancelInvite", [] {
         openWith("CancelInvite",

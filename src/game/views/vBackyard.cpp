@@ -325,7 +325,8 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
     }
     if (templateNumber > 0 && APP() && APP()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
         auto txt = display::newText(tile, "Template " + std::to_string(templateNumber), 0, 180, "native.systemFont", 28);
-        txt->setFillColor(1, 0, 1);
+        // A deep magenta, readable on the grass and the snow alike.
+        txt->setFillColor(0.45, 0, 0.45);
     }
     if (tileIndex >= 2) bgTiles.push_back(tile);
 }
@@ -399,9 +400,10 @@ void vBackyard::loadInitialBackyards() {
         bnBuyYard = widgets::Button::create(tbl({
             {"sheet", obj(sheet)},
             {"defaultFrame", art::getFrameIndex(art::loadTable(kCommon), "btn_purchase").value_or(1)},
-            // On the hedge that closes the row, clear of the last yard's slots and harvest tree.
+            // On the hedge that closes the row, clear of the last yard's slots and harvest tree
+            // (and above the top row's creature).
             {"x", rightBuffer->x() - 79},
-            {"y", rightBuffer->y() - 264},
+            {"y", rightBuffer->y() - 270},
             {"parent", obj(cui)},
             {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                  if (auto self = weak.lock()) self->buyYard();

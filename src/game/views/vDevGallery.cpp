@@ -14,6 +14,8 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/comps/charmsPopup.h"
+#include "game/data/RiskyRequestData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -21,6 +23,10 @@
 #include "game/data/models/modelUser.h"
 #include "platform/core/runtime.h"
 #include "game/popups/base.h"
+#include "game/popups/nrDoctor.h"
+#include "game/popups/nrNewsLocal.h"
+#include "game/popups/riskyRequest.h"
+#include "game/popups/storepurchase.h"
 #include "game/popups/templates.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -123,6 +129,60 @@ Value sampleArguments(const std::string& name) {
     return a;
 }
 
+// Templates whose buttons are states its opener chooses between (price, confirm, too few coins)
+// open through that opener, as the game opens them: shown bare, every state lies over the others.
+// Openers that need an egg act on the gallery's sample egg.
+bool openAsTheGameDoes(const std::string& name) {
+    if (name == "Basket_Charms" || name == "ReviveEgg" || name == "HousePurchase" || name == "HousePurchaseSale") {
+        Value o = tbl({{"template", name},
+                       {"titleText", L("galleryTitle")},
+                       {"bodyText", L("galleryBody")},
+                       {"iconFilename", kSampleIcon},
+                       {"price", 5},
+                       {"callBack", platform::fn([name](const platform::Args&) -> Value {
+                            Log::info("vDevGallery: \"{}\" confirmed; the gallery buys nothing", name);
+                            return {};
+                        })}});
+        if (name != "Basket_Charms" && name != "ReviveEgg") {
+            // The dock's own texts: the house popup's price box stands under two short lines.
+            o.set("titleText", L("CUSTOM_HOUSE_HH_TITLE"));
+            o.set("bodyText", L("HOUSE_PURCHASE"));
+            o.set("body2Text", L("HOUSE_NO_WORRY"));
+        }
+        if (name == "HousePurchaseSale") {
+            o.set("oldPrice", 10);
+            o.set("discount", "50%");
+        }
+        comps::charmsPopup::create(o);
+        return true;
+    }
+    if (name == "StorePurchase") {
+        popups::storepurchase::create(tbl({{"iap", tbl({{"id", "PZ_PID_Sprout"}})}}));
+        return true;
+    }
+    if (name == "Basket") {
+        // The nursery's coin basket with coins enough: the price, not the too-few-coins button.
+        if (auto p = popups::openTemplate(name, sampleArguments(name)))
+            if (auto b = p->button("buy")) b->setVisible(false);
+        return true;
+    }
+    if (name == "RiskyRequest") {
+        // A medium dare, with its caution banner; the heart monitor shows only after OK.
+        Value list = data::RiskyRequestData::dares("medium");
+        const std::string dare = list.isTable() && list.length() > 0 ? list[1]["name"].toString(list[1].toString("")) : "";
+        if (!popups::riskyRequest::create(tbl({{"request", dare}})))
+            Log::warn("vDevGallery: no medium dare to show the risky request with");
+        return true;
+    }
+    if (name == "NrDoctor" || name == "NrNewsLocal") {
+        vDevGallery::sampleEgg();
+        if (name == "NrDoctor") popups::nrDoctor::create();
+        else popups::nrNewsLocal::create();
+        return true;
+    }
+    return false;
+}
+
 void openPlainDialog() {
     addons::addonDialog::openDialog(tbl({{"title", L("galleryTitle")}, {"text", L("galleryBody")}}));
 }
@@ -222,7 +282,12 @@ std::vector<vDevGallery::Row> vDevGallery::rows(const std::string& page) {
         for (const auto& name : popups::templates::names()) {
             if (name == "PersonalityChart") continue;  // needs an egg: the row "Personality" opens it
             if (onAPage(name)) continue;                // a page opens it with its openers' texts
-            out.push_back({name, [name] { popups::openTemplate(name, sampleArguments(name)); }});
+            // The Adoption page renames an egg and the Game popups page shows items, each through
+            // its opener; bare, these templates show every state of their buttons at once.
+            if (name == "Rename" || name == "ItemInfo") continue;
+            out.push_back({name, [name] {
+                               if (!openAsTheGameDoes(name)) popups::openTemplate(name, sampleArguments(name));
+                           }});
         }
         return out;
     }

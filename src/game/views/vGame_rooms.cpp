@@ -200,7 +200,11 @@ void vGame::enterRoom(const std::string& name) {
     if (heartButton) heartButton->setVisible(true);
     if (nui) nui->setVisible(true);
     if (actor && actor->eggPrefLayer && egg->getActiveRequest().isTable()) actor->eggPrefLayer->setVisible(true);
-    if (dbToggle) dbToggle->setVisible(true);
+    // The wardrobe's panel and buttons take the screen's edges, where the developer aids sit.
+    const bool dressing = name == "wardrobe";
+    if (dbToggle) dbToggle->setVisible(!dressing);
+    if (dbgroup) dbgroup->setVisible(!dressing);
+    if (dressing && dbui) dbui->setVisible(false);
 }
 
 bool vGame::sessFlagDone() const {

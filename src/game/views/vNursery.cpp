@@ -334,8 +334,9 @@ void vNursery::init(const Value& options) {
         auto weak = weakSelf();
         refEggButton = widgets::Button::create(tbl({
             {"defaultFile", "art/menus/quickbtnbg.png"},
-            {"x", 40},
-            {"y", 50},
+            // Clear of the shelf menu and the bottom buttons.
+            {"x", as.w50 - 250},
+            {"y", as.screen.bottom - 24},
             {"width", 90},
             {"height", 30},
             {"label", "REFEGG"},

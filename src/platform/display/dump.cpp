@@ -1,5 +1,7 @@
 #include "platform/display/dump.h"
 
+#include <algorithm>
+
 #include "platform/display/display.h"
 #include "platform/display/textobject.h"
 #include "platform/text/text.h"
@@ -34,6 +36,11 @@ Value describeTree(const DisplayObject& o) {
     } else if (o.fill().kind == Paint::Kind::Color && !o.isGroup()) {
         // A shape's colour: its alpha tells a dimming layer from a solid one.
         t.set("fill", colorToValue(o.fill().color));
+    }
+    // A wipe shows only part of the object: about 1 - progress of it (none at progress 1).
+    if (const auto& e = o.fillEffect(); e && (e->name == "filter.linearWipe" || e->name == "filter.radialWipe")) {
+        const double p = e->params->get("progress", 0);
+        t.set("shown", p >= 1 ? 0.0 : std::clamp(1 - p, 0.0, 1.0));
     }
     t.set("x", o.x());
     t.set("y", o.y());

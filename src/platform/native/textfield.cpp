@@ -105,7 +105,8 @@ void TextField::build() {
     to.font = font_;
     to.fontSize = size_;
     placeholderObj_ = display::newText(me, to);
-    placeholderObj_->setFillColor(0.6, 0.6, 0.62, 1);
+    // Lighter than the text, yet readable: at least 3:1 on a white or cream field.
+    placeholderObj_->setFillColor(0.52, 0.52, 0.55, 1);
     textObj_ = display::newText(me, to);
     for (auto& t : {placeholderObj_, textObj_}) t->setAnchor(0, 0.5);
 

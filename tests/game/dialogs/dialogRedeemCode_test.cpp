@@ -3,6 +3,7 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/comps/dialogRedeemCode.h"
+#include "platform/display/dump.h"
 #include "platform/native/textfield.h"
 
 using namespace testdialogs;
@@ -115,9 +116,17 @@ TEST_F(RedeemCodeTest, EachFieldKeepsAtMostTheLimitCutBetweenCharacters) {
 TEST_F(RedeemCodeTest, ATapOnThePanelLowersTheFieldAndTheKeyboardGoes) {
     auto d = open<dialogRedeemCode>("dialogRedeemCode");
     ASSERT_TRUE(d);
+    // Raised, the body carries the title past the screen's top: the title is out of sight then,
+    // not cut in half.
+    auto title = platform::display::findByName(d->gui, "title");
+    ASSERT_TRUE(title);
+    EXPECT_LT(title->contentBounds().yMin, 0);
+    EXPECT_DOUBLE_EQ(title->alpha(), 0);
     auto b = d->dbg->contentBounds();
     tap(b.xMin + 40, b.yMin + 40);
     run(400);
+    EXPECT_DOUBLE_EQ(title->alpha(), 1);
+    EXPECT_GE(title->contentBounds().yMin, 0);
     EXPECT_FALSE(platform::native::keyboardFocus());
     EXPECT_DOUBLE_EQ(d->gui->y(), 0);
     EXPECT_DOUBLE_EQ(d->input()->y(), dialogRedeemCode::KBHIDY());

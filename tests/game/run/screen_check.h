@@ -40,6 +40,7 @@ struct Node {
     int order = 0;             // paint order
     int parent = -1;           // index of the parent node
     bool scrolled = false;     // inside a scroll view's content, judged by the view, not the screen
+    int view = -1;             // and that view (the scroll content's parent), which clips it
     bool underCover = false;   // drawn below a later touch-swallowing cover
     bool underDim = false;     // and that cover dims what it covers
 };
@@ -74,10 +75,15 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
     d.cut = n["cut"].toBool(false);
     d.missing = n["missing"].toBool(false);
     d.scrolled = d.name == "scrollContent" || (parent >= 0 && out[parent].scrolled);
+    if (d.scrolled) d.view = d.name == "scrollContent" ? parent : out[parent].view;
     if (platform::Value b = n["bounds"]; b.isTable() && b.length() == 4) {
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
         d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
     }
+    // Only as much of an object as its wipe has shown is in sight: a text half revealed is not
+    // judged yet, a text not revealed at all is not there.
+    d.alpha *= n["shown"].toNumber(1);
+    if (d.alpha <= 0.01) return;
     // A shape painted with a see-through colour covers only that much.
     if (platform::Value f = n["fill"]; f.isTable() && f.length() >= 4) d.alpha *= f[4].toNumber(1);
     if (platform::Value c = n["color"]; c.isTable() && c.length() >= 3) {
@@ -97,7 +103,8 @@ inline void visibleBoxes(std::vector<Node>& nodes) {
     std::vector<bool> any(nodes.size(), false);
     for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
         Node& n = nodes[i];
-        if (n.type == "group") {
+        // A scroll view shows no picture of its own beyond its content.
+        if (n.type == "group" || n.type == "container") {
             n.hasBox = any[i] && seen[i].w() > 0.5 && seen[i].h() > 0.5;
             if (any[i]) n.box = seen[i];
         }
@@ -165,7 +172,22 @@ inline std::string boxText(const Box& b) {
 inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
     std::vector<Node> nodes;
     flatten(tree, -1, 1, nodes);
+    // A scroll view shows its content only within its own box: what lies outside is out of sight
+    // and out of reach until scrolled to.
+    std::vector<Box> clip(nodes.size());
+    for (const auto& n : nodes)
+        if (n.view >= 0) clip[n.view] = nodes[n.view].box;
     visibleBoxes(nodes);
+    for (auto& n : nodes) {
+        if (n.view < 0 || !n.hasBox) continue;
+        n.box = n.box.meet(clip[n.view]);
+        n.hasBox = n.box.w() > 0.5 && n.box.h() > 0.5;
+    }
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].type == "container" && nodes[i].hasBox && clip[i].area() > 0) {
+            nodes[i].box = nodes[i].box.meet(clip[i]);
+            nodes[i].hasBox = nodes[i].box.w() > 0.5 && nodes[i].box.h() > 0.5;
+        }
     const Box screen{0, 0, kScreenW, kScreenH};
     // A touchable object over most of the screen (a dialog's scrim, a popup's outside-tap catcher)
     // takes what is painted before it out of reach.
@@ -278,6 +300,13 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             const bool opaque = (o.type == "image" || o.type == "rect" || o.type == "roundedRect") &&
                                 o.box.meet(screen).area() < 0.6 * screen.area();
             if (!opaque || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
+            // A fade along a scroll view's top or bottom edge, drawn over it, lies over the lines
+            // scrolling past that edge on purpose.
+            if (t.view >= 0 && !o.scrolled && o.parent == nodes[t.view].parent) {
+                const Box& v = clip[t.view];
+                const bool edge = std::abs(o.box.y1 - v.y1) <= 2 || std::abs(o.box.y0 - v.y0) <= 2;
+                if (edge && o.box.h() <= 0.35 * v.h() && o.box.meet(v).w() >= 0.6 * v.w()) continue;
+            }
             if (o.box.meet(t.box).area() >= 0.25 * t.box.area()) {
                 faults.push_back({"text-covered", t.label + " / " + o.label, boxText(t.box) + " under " + boxText(o.box)});
                 break;

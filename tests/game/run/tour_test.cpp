@@ -4,6 +4,7 @@
 // when a screen changes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -106,6 +107,8 @@ protected:
         hwrun::Result r = gallery ? runInGallery(name + ".json")
                                   : run({"--headless", "--data-dir", path("data"), "--script", path(name + ".json")});
         unsetenv("HW_RANDOM_SEED");
+        // The run's log beside its pictures, for a screen that was not reached.
+        platform::writeFile(shots + "/" + name + ".log", r.err, &why);
         if (r.code != 0 && failureIsFault) faults.push_back(name + ": the run failed: " + failureOf(r));
         for (const auto& s : standInsOf(r.err))
             faults.push_back(name + ": stand-in drawn: " + s);
@@ -148,8 +151,11 @@ protected:
     void report() {
         std::string all;
         size_t n = 0;
-        for (const auto& f : faults)
+        for (const auto& f : faults) {
             if (!stillOpen(f)) all += "  " + f + "\n", ++n;
+            // Listed in the log too, so an entry whose screen was mended can be seen and deleted.
+            else std::printf("tour: still open: %s\n", f.c_str());
+        }
         EXPECT_EQ(n, 0u) << n << " faults:\n" << all;
     }
 };
@@ -192,6 +198,13 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
     cut.set("cut", true);
     Value hidden = node("group", "hidden", {0, 0, 960, 640}, {touchable(node("image", "b", {100, 100, 200, 200}))});
     hidden.set("isVisible", false);
+    // A list in a scroll view over (100,100)-(700,400) and what is drawn after it.
+    auto list = [](std::vector<Value> content, std::vector<Value> after) {
+        Value view = node("container", "list", {100, 100, 700, 400}, {node("group", "scrollContent", {100, 100, 700, 700}, std::move(content))});
+        std::vector<Value> kids{view};
+        for (auto& a : after) kids.push_back(a);
+        return node("group", "scene", {0, 0, 960, 640}, kids);
+    };
     const Case cases[] = {
         {"two buttons half over each other",
          node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 100, 200, 200})), touchable(node("image", "b", {150, 150, 250, 250}))}),
@@ -212,6 +225,31 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
         {"a button wholly below the screen", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "a", {100, 700, 200, 800}))}), "off-screen"},
         {"grey on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0.55)}), "contrast"},
         {"black on grey", node("group", "scene", {0, 0, 960, 640}, {text("Pip", {100, 100, 200, 140}, 0)}), ""},
+        {"grey on grey its wipe has not revealed yet", [] {
+             Value t = text("Hatch Reward", {100, 100, 300, 140}, 0.55);
+             t.set("shown", 0);
+             return node("group", "scene", {0, 0, 960, 640}, {t});
+         }(), ""},
+        {"grey on grey its wipe has revealed", [] {
+             Value t = text("Hatch Reward", {100, 100, 300, 140}, 0.55);
+             t.set("shown", 1);
+             return node("group", "scene", {0, 0, 960, 640}, {t});
+         }(), "contrast"},
+        {"a list's button scrolled below its view, where a button stands under the view",
+         list({touchable(node("image", "row", {200, 450, 600, 550}))}, {touchable(node("image", "collect", {300, 420, 500, 500}))}), ""},
+        {"a list's button inside its view, under a button over the view",
+         list({touchable(node("image", "row", {200, 300, 600, 380}))}, {touchable(node("image", "collect", {300, 340, 500, 420}))}), "overlap"},
+        {"a button over the empty part of a list that takes drags",
+         [&] {
+             Value sc = list({text("Far away", {200, 120, 600, 160}, 0)}, {touchable(node("image", "pause", {620, 360, 680, 420}))});
+             sc["children"][1].set("touchable", true);
+             return sc;
+         }(),
+         ""},
+        {"a list's line under the fade along the view's bottom edge",
+         list({text("Visit your friends", {200, 370, 600, 420}, 0)}, {node("image", "fade", {90, 370, 710, 400})}), ""},
+        {"a list's line under a picture over the middle of the view",
+         list({text("Visit your friends", {200, 200, 600, 240}, 0)}, {node("image", "badge", {90, 190, 710, 250})}), "text-covered"},
         {"a price under an icon",
          node("group", "scene", {0, 0, 960, 640}, {text("50", {100, 100, 160, 140}, 0), node("image", "charm", {90, 90, 150, 150})}), "text-covered"},
     };

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "platform/display/dump.h"
 
 using namespace platform;
 using namespace displaytest;
@@ -134,4 +135,20 @@ TEST_F(PaintData, CornerOffsetsMasksAndEffectsTween) {
     EXPECT_TRUE(radial->params->has("axisOrientation"));
     r->setFillEffect("");
     EXPECT_FALSE(r->fillEffect());
+}
+
+// The tree dump tells how much of an object its wipe shows, so a screen check does not judge a
+// text not revealed yet.
+TEST_F(PaintData, TheDumpTellsHowMuchAWipeShows) {
+    const struct {
+        double reveal;
+        double shown;
+    } cases[] = {{0, 0}, {0.25, 0.25}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reveal);
+        auto r = rect(nullptr, 0, 0, 10, 10);
+        r->setFillEffect(makeRevealWipe(1, 0, c.reveal));
+        EXPECT_NEAR(display::describeTree(*r)["shown"].toNumber(-1), c.shown, 1e-9);
+    }
+    EXPECT_TRUE(display::describeTree(*rect(nullptr, 0, 0, 10, 10))["shown"].isNil());
 }
