@@ -955,7 +955,21 @@ void eggmanager::saveLocalSession(const Value& options) {
     if (!d || !isOpen()) return;
     if (!options.isTable()) {
         writeRequested_ = false;
+        // During a release flow the yards are half exchanged: the file keeps them as they were
+        // before it, as a suspend and the quit do, with any yard bought meanwhile. The record's text
+        // is taken at once, so the live yards go straight back.
+        auto user = sessionUser();
+        const Value original = models::appSession()["originalBackYardData"];
+        Value live;
+        if (original.isTable() && user && user->data.isTable()) {
+            live = user->data["backyard"];
+            Value kept(original.table()->deepCopy());
+            for (size_t k = kept.length() + 1; live.isTable() && k <= live.length(); ++k)
+                kept.table()->append(live[static_cast<int>(k)]);
+            user->data.set("backyard", kept);
+        }
         if (!d->save()) Log::error("The session could not be saved: ({}) {}", d->errc, d->err);
+        if (original.isTable() && user && user->data.isTable()) user->data.set("backyard", live);
         return;
     }
     const std::string name = d->filename;

@@ -3,6 +3,7 @@
 // and its homelands panel, the release from the task menu, and what a suspend saves meanwhile.
 #include <gtest/gtest.h>
 
+#include "framework/qvl1100/qvSessionManager.h"
 #include "game/backyard/backyard_fixture.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
@@ -10,6 +11,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/popups/base.h"
 #include "game/popups/storepurchase.h"
+#include "game/util/require.h"
 #include "game/util/pinchZoom.h"
 #include "platform/display/textobject.h"
 
@@ -239,9 +241,22 @@ TEST_F(Yards, TheThirteenthYardIsTheLast) {
 }
 
 // A hatch that finds every slot taken: the panel, the suspend saving the yards as they were, the
-// back key doing nothing; the reload finds the egg unhatched and no creature lost or doubled.
+// back key doing nothing; the reload finds the egg unhatched and no creature lost or doubled. The
+// same for the file a change of the wallet writes mid-flow, which a kill would leave.
 struct NoRoom : Yards {
-    void check(int yards, bool exchange) {
+    // The creatures' eggs in the yards of the saved file, read as a start after a kill reads it.
+    std::set<std::string> savedEggIds() const {
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        const Value saved = reader->readfile("session.dat", platform::Folder::Documents);
+        std::set<std::string> out;
+        const Value yards = saved["user"]["backyard"];
+        for (size_t k = 1; k <= yards.length(); ++k)
+            for (size_t i = 1; i <= yards[static_cast<int>(k)]["critters"].length(); ++i)
+                out.insert(yards[static_cast<int>(k)]["critters"][static_cast<int>(i)]["egg_id"].toString());
+        return out;
+    }
+    void check(int yards, bool exchange, bool suspend = true) {
         fill(yards);
         const auto before = eggIds();
         auto egg = watchedEgg();
@@ -271,7 +286,14 @@ struct NoRoom : Yards {
             EXPECT_TRUE(record(id).isTable());
             EXPECT_FALSE(record(aId).isTable());
         }
-        app->onSuspendApp();
+        if (suspend) {
+            app->onSuspendApp();
+        } else {
+            user()->adjustCoins(tbl({{"coins", 1}}));
+            run(50);
+            app->manager->waitForSaves();
+            EXPECT_EQ(savedEggIds(), before) << "the file holds the yards as they were before the flow";
+        }
         run(50);
         restart(false);
         EXPECT_EQ(eggIds(), before);
@@ -285,6 +307,7 @@ struct NoRoom : Yards {
 TEST_F(NoRoom, ThirteenYardsOfferNoPurchase) { check(13, false); }
 TEST_F(NoRoom, WithThePurchasePopupOpen) { check(2, false); }
 TEST_F(NoRoom, AfterAnExchangeWithThePanel) { check(1, true); }
+TEST_F(NoRoom, AFrameSaveAfterAnExchange) { check(1, true, false); }
 
 // Leaving the scene mid-flow (to the store for charms, say) puts the yards back as they were.
 TEST_F(NoRoom, LeavingTheSceneMidwayPutsTheYardsBack) {

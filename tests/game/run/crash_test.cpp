@@ -1,6 +1,7 @@
 // Killed at any moment of its first days, the game loses nothing the player saw happen.
 //
-// The journeys (tests/journeys/first-day.json, then returning.json on the folder it left) are played
+// The journeys (tests/journeys/first-day.json, then returning.json on the folder it left), and a move
+// to the enchanted castle (tools/scripts/nhood_move.json, on a save with the charms for it), are played
 // once in this process, noting after every step what the session record holds: coins and charms,
 // item counts, each egg's status and stage, the creatures, yards and houses, and the record's clock.
 // Then, for each kill point of a table, hatchwell plays the journeys on a fresh folder and is ended
@@ -38,8 +39,18 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Value;
 
-constexpr const char* kFirstStart = "2027-03-01T09:00:00";
-constexpr const char* kReturnStart = "2027-03-06T18:00:00";
+// The legs of the run: the first day from an empty folder, the return on the folder it left, and the
+// move from a save of its own.
+struct Leg {
+    const char* name;
+    const char* script;  // within the sources
+    const char* start;
+};
+const Leg kLegs[] = {{"first-day", "tests/journeys/first-day.json", "2027-03-01T09:00:00"},
+                     {"returning", "tests/journeys/returning.json", "2027-03-06T18:00:00"},
+                     {"house move", "tools/scripts/nhood_move.json", "2026-07-29T12:00:00"}};
+enum { kFirstDay, kReturning, kMove };
+std::string scriptOf(int leg) { return (fs::path(HW_SOURCE_DIR) / kLegs[leg].script).string(); }
 
 // A record's element n of a list entry: the live record keys it by number, the file by its text.
 Value at(const Value& entry, int n) {
@@ -160,7 +171,7 @@ void PrintTo(const Holding& h, std::ostream* os) {
 
 // One step of the recorded run: the journey's step and what the record held after it.
 struct Noted {
-    std::string journey;
+    int leg = kFirstDay;
     size_t step = 0;  // within its journey, 1-based
     Value action;
     Holding held;
@@ -169,10 +180,9 @@ struct Noted {
 
 bool runsFrames(const Value& action) { return action["wait"].isNumber(); }
 
-// Plays the journey in this process as `hatchwell --headless` would, in the shipped environment,
+// Plays the leg in this process as `hatchwell --headless` would, in the shipped environment,
 // noting the record after every step.
-bool record(const fs::path& dir, const std::string& journey, const char* start, const fs::path& shots,
-            std::vector<Noted>& out) {
+bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Noted>& out) {
     hwcare::resetGame();
     unsetenv("HW_ENV");
     unsetenv("HW_GALLERY");
@@ -182,12 +192,12 @@ bool record(const fs::path& dir, const std::string& journey, const char* start, 
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = dir.string();
-    cl.script = (fs::path(HW_SOURCE_DIR) / "tests/journeys" / (journey + ".json")).string();
-    cl.startTime = start;
-    if (!platform::app::parseLocalIsoTime(start, cl.startSeconds)) return false;
+    cl.script = scriptOf(leg);
+    cl.startTime = kLegs[leg].start;
+    if (!platform::app::parseLocalIsoTime(cl.startTime, cl.startSeconds)) return false;
     platform::testing::afterScriptStep() = [&](size_t index, const Value& step) {
         auto app = game::APP();
-        Noted n{journey, index, step, {}, platform::engine().clock.wallSeconds()};
+        Noted n{leg, index, step, {}, platform::engine().clock.wallSeconds()};
         if (app && app->manager) n.held = Holding::of(app->manager->session());
         out.push_back(std::move(n));
     };
@@ -242,8 +252,33 @@ int runHatchwell(const std::vector<std::string>& args, const std::vector<std::st
     return hwrun::waitForExit(pid, std::chrono::seconds(120));
 }
 
-std::string journeyPath(const std::string& journey) {
-    return (fs::path(HW_SOURCE_DIR) / "tests/journeys" / (journey + ".json")).string();
+// A returning player's save with the 10,000 charms the castle costs, made by the game a minute
+// before the leg starts.
+bool writeMovingSave(const fs::path& dir) {
+    hwcare::resetGame();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    cl.startTime = kLegs[kMove].start;
+    if (!platform::app::parseLocalIsoTime(cl.startTime, cl.startSeconds)) return false;
+    cl.startSeconds -= 60;
+    bool made = false;
+    const int code = platform::app::runHeadless(cl, [&] {
+        if (!game::startApplication(cl)) return;
+        auto app = game::APP();
+        auto user = app->manager->sessionUser();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutAll"}) user->sess(f, "done");
+        user->unlockBasket(1);
+        user->adjustCharms(platform::tbl({{"charms", 10000}}));
+        app->manager->saveAll();
+        made = true;
+    });
+    hwcare::resetGame();
+    qvl1000::resetServices();
+    platform::resetFolders();
+    return made && code == 0;
 }
 
 // One kill point: after this step of the whole run (the returning journey's steps follow the first).
@@ -254,8 +289,10 @@ struct KillPoint {
 
 class HatchwellCrash : public hwrun::HatchwellProcess {
 protected:
-    std::vector<Noted> run;  // first-day, then returning
-    size_t firstDaySteps = 0;
+    std::vector<Noted> run;           // the legs one after the other
+    size_t legStart[std::size(kLegs) + 1] = {};  // where each leg's steps begin in it, then its end
+    // Where the states that may follow step i end: the move starts from a save of its own.
+    size_t followersEnd(size_t i) const { return run[i].leg == kMove ? run.size() : legStart[kMove]; }
 
     // The kill points: right after each purchase, reward, growth, hatch, adoption, release and
     // house move and the first use of each item (at the end of the frames that follow it), in the
@@ -275,8 +312,8 @@ protected:
         for (size_t i = 0; i < run.size(); ++i) {
             const Holding& now = run[i].held;
             if (run[i].action["system"] == Value("suspend")) add(i, "in the background");
-            if (i == 0) {
-                add(afterFrames(i), "the new game's first save");
+            if (i == 0 || i == legStart[kMove]) {
+                add(afterFrames(i), i == 0 ? "the new game's first save" : "the move's first step");
                 continue;
             }
             const Holding& before = run[i - 1].held;
@@ -285,7 +322,8 @@ protected:
             else if (now.coins > before.coins || now.charms > before.charms) what.push_back("reward");
             for (const auto& [item, count] : before.items)
                 if (now.items.count(item) ? now.items.at(item) < count : true)
-                    if (usedOnce.insert(run[i].journey + " " + item).second) what.push_back("first use of " + item);
+                    if (usedOnce.insert(std::string(kLegs[run[i].leg].name) + " " + item).second)
+                        what.push_back("first use of " + item);
             for (const auto& [id, egg] : now.eggs) {
                 auto was = before.eggs.find(id);
                 if (was == before.eggs.end()) what.push_back("adoption");
@@ -296,11 +334,11 @@ protected:
             if (now.creatures.size() < before.creatures.size()) what.push_back("release");
             else if (now.creatures != before.creatures) what.push_back("creature placed");
             if (now.houses != before.houses || now.houseType != before.houseType) what.push_back("house move");
-            for (const auto& w : what) add(afterFrames(i), w + " at " + run[i].journey + " step " + std::to_string(run[i].step));
+            for (const auto& w : what) add(afterFrames(i), w + " at " + kLegs[run[i].leg].name + " step " + std::to_string(run[i].step));
         }
-        // Stretches of 200 steps within each journey; the last one may be shorter.
-        for (const auto& [first, end] : {std::pair{size_t(0), firstDaySteps}, {firstDaySteps, run.size()}})
-            for (size_t from = first; from < end; from += 200) {
+        // Stretches of 200 steps within each leg; the last one may be shorter.
+        for (size_t leg = 0; leg < std::size(kLegs); ++leg)
+            for (size_t from = legStart[leg], end = legStart[leg + 1]; from < end; from += 200) {
                 const size_t to = std::min(end, from + 200);
                 if (auto p = points.lower_bound(from); p != points.end() && p->first < to) continue;
                 size_t i = afterFrames(from + (to - from) / 2);
@@ -318,23 +356,35 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     GTEST_SKIP() << "the kill point (HW_KILL_AT_STEP) is honoured by debug builds only";
 #endif
     // The folder the first day leaves, played by hatchwell itself while the run is recorded in
-    // this process: the returning journey's kills start there.
-    const std::string firstDay = path("first-day");
+    // this process: the returning journey's kills start there, the move's from its own save.
+    const std::string firstDay = path("first-day"), moving = path("moving");
     fs::create_directories(firstDay);
-    fs::create_directories(path("shots"));
-    const std::vector<std::string> shots{std::string(platform::app::kShotsVariable) + "=" + path("shots")};
+    // Each run its own folder of screenshots: the runs side by side write the same names.
+    auto shotsIn = [](const std::string& folder) {
+        fs::create_directories(folder);
+        return std::string(platform::app::kShotsVariable) + "=" + folder;
+    };
+    const std::string firstDayShots = shotsIn(path("first-day-shots"));
+    shotsIn(path("shots"));
     int firstDayCode = -1;
     std::thread firstDayRun([&] {
-        firstDayCode = runHatchwell({"--headless", "--data-dir", firstDay, "--start-time", kFirstStart, "--script", journeyPath("first-day")},
-                                    shots, path("first-day-log"));
+        firstDayCode = runHatchwell({"--headless", "--data-dir", firstDay, "--start-time", kLegs[kFirstDay].start, "--script",
+                                     scriptOf(kFirstDay)},
+                                    {firstDayShots}, path("first-day-log"));
     });
-    const bool recorded = record(path("recorded"), "first-day", kFirstStart, path("shots"), run);
-    firstDaySteps = run.size();
-    const bool returned = recorded && record(path("recorded"), "returning", kReturnStart, path("shots"), run);
+    ASSERT_TRUE(writeMovingSave(moving));
+    fs::copy(moving, path("recorded-move"), fs::copy_options::recursive);
+    bool recorded = true;
+    for (int leg = 0; leg < static_cast<int>(std::size(kLegs)) && recorded; ++leg) {
+        legStart[leg] = run.size();
+        recorded = record(path(leg == kMove ? "recorded-move" : "recorded"), leg, path("shots"), run);
+        EXPECT_TRUE(recorded) << kLegs[leg].name << " did not play";
+    }
+    legStart[std::size(kLegs)] = run.size();
     firstDayRun.join();
-    ASSERT_TRUE(recorded) << "the first-day journey did not play";
-    ASSERT_TRUE(returned) << "the returning journey did not play";
+    ASSERT_TRUE(recorded);
     ASSERT_EQ(firstDayCode, 0);
+    const size_t firstDaySteps = legStart[kReturning];
     {
         const Holding left = Holding::of(readBack(firstDay));
         EXPECT_EQ(left, run[firstDaySteps - 1].held) << "hatchwell plays the journey as it was recorded\n"
@@ -351,16 +401,14 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     auto worker = [&] {
         for (size_t k; (k = next++) < points.size();) {
             const Noted& n = run[points[k].at];
-            const bool returning = points[k].at >= firstDaySteps;
             Outcome& o = outcomes[k];
             o.folder = path("kill-" + std::to_string(points[k].at + 1));
             std::error_code ec;
-            if (returning) fs::copy(firstDay, o.folder, fs::copy_options::recursive, ec);
-            else fs::create_directories(o.folder, ec);
-            std::vector<std::string> env = shots;
-            env.push_back("HW_KILL_AT_STEP=" + std::to_string(n.step));
-            o.killed = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", returning ? kReturnStart : kFirstStart,
-                                     "--script", journeyPath(n.journey)},
+            if (n.leg == kFirstDay) fs::create_directories(o.folder, ec);
+            else fs::copy(n.leg == kReturning ? firstDay : moving, o.folder, fs::copy_options::recursive, ec);
+            std::vector<std::string> env{shotsIn(o.folder + "-shots"), "HW_KILL_AT_STEP=" + std::to_string(n.step)};
+            o.killed = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", kLegs[n.leg].start, "--script",
+                                     scriptOf(n.leg)},
                                     env, o.folder + "-kill");
             // The save as the kill left it, kept aside; the game then starts again on the folder a
             // minute later.
@@ -377,7 +425,7 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     for (size_t k = 0; k < points.size(); ++k) {
         const Noted& n = run[points[k].at];
         const Outcome& o = outcomes[k];
-        SCOPED_TRACE(n.journey + " step " + std::to_string(n.step) + " " + platform::jsonEncode(n.action) + " (" + points[k].why + ")");
+        SCOPED_TRACE(std::string(kLegs[n.leg].name) + " step " + std::to_string(n.step) + " " + platform::jsonEncode(n.action) + " (" + points[k].why + ")");
         std::string err;
         platform::readFile(o.folder + "-kill.err", err);
         ASSERT_EQ(o.killed, 128 + SIGKILL) << "the run did not reach its kill point\n" << err;
@@ -391,7 +439,7 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             ASSERT_TRUE(saved.isTable()) << "the save does not load";
             const Holding got = Holding::of(saved);
             bool found = false;
-            for (size_t s = points[k].at; s < run.size() && !found; ++s) found = got == run[s].held;
+            for (size_t s = points[k].at; s < followersEnd(points[k].at) && !found; ++s) found = got == run[s].held;
             EXPECT_TRUE(found) << "the save holds neither that step's state nor a later one\n" << got.differences(n.held);
             EXPECT_GE(got.clock, n.held.clock) << "the saved clock went backwards";
         }

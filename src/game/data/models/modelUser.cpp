@@ -1109,7 +1109,8 @@ void modelUser::setHouseType(const std::string& type) {
     if (!data.isTable() || type.empty() || type == getHouseType()) return;
     if (!isVisiting()) analytics("changehouse", tbl({{"house", type}}));
     data.set("houseType", type);
-    dirty = true;
+    // The move reaches the file with the frame, as the price paid for the house does.
+    persistChange();
 }
 
 void modelUser::setHouse(const std::shared_ptr<modelHouse>& house) {
