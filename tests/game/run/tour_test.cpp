@@ -35,6 +35,12 @@ const Accepted kAccepted[] = {
     {"", "overlap", "mailbox / mailIcon", "one target drawn as two pictures"},
     // A runaway egg roams the yard among the creatures, wherever the frame finds it.
     {"tour_yards_runaway_egg", "overlap", "zaririactor", "a moving egg"},
+    // The hatch's rising sparkles drift up over the whole scene, its texts too, and are gone in
+    // a moment.
+    {"tour_dialogs_hatch", "text-covered", "/ art/menus/multiplayer/goldegg_sparkles", "a passing sparkle"},
+    // The nursery's ring of baskets seen from the front: a back basket stands behind the front
+    // one on its side, and a turn of the ring brings it forward.
+    {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
