@@ -41,6 +41,9 @@ const Accepted kAccepted[] = {
     // The nursery's ring of baskets seen from the front: a back basket stands behind the front
     // one on its side, and a turn of the ring brings it forward.
     {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
+    // The adoption line-up turns sideways under the edge of the shop's panel, as a shelf whose
+    // ends go behind the frame.
+    {"walk_adoption_adopt_shop", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
