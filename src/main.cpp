@@ -1,8 +1,11 @@
 // hatchwell: starts the runtime and runs the frame loop.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1100/qvSessionManager.h"
 #include "platform/app/cli.h"
 #include "platform/app/desktop.h"
 #include "platform/app/folderlock.h"
@@ -31,6 +34,29 @@ namespace {
 bool isBanner(const std::string& line) {
     return line == "::: lmLog started..." || line.rfind("Log initialized at level: ", 0) == 0 ||
            line.rfind("AppSize: ", 0) == 0;
+}
+
+// Debug builds: HW_KILL_AT_STEP=N ends the process with SIGKILL right after script step N, as a
+// phone's system ends an app without a word, once the saves handed over by then are on the disk
+// (a write cut in the middle is the file writer's own tests' case). The crash tests' kill point;
+// a release build ignores it.
+void installKillPoint() {
+#ifndef NDEBUG
+    const char* v = std::getenv("HW_KILL_AT_STEP");
+    if (!v || !*v) return;
+    char* end = nullptr;
+    const unsigned long long step = std::strtoull(v, &end, 10);
+    if (*end || step == 0) {
+        std::fprintf(stderr, "hatchwell: HW_KILL_AT_STEP \"%s\" is no step number; ignored\n", v);
+        return;
+    }
+    platform::testing::afterScriptStep() = [step](size_t index, const platform::Value&) {
+        if (index != step) return;
+        qvl1100::qvSessionManager::waitForWrites();
+        std::fflush(nullptr);
+        std::raise(SIGKILL);
+    };
+#endif
 }
 
 }  // namespace
@@ -68,6 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app::installStopSignals();
+    installKillPoint();
     installRenderer();
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage

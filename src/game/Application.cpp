@@ -234,19 +234,14 @@ void Application::init(const Value& options) {
     // 14. The native library, or its stub.
     matLibrary = util::loadNativeLibrary();
     if (!matLibrary) {
-        Log::warn("plugin.library failed to load; loading stub instead");
-        matLibrary = util::loadStubLibrary();
+        Log::info("plugin.library not loaded; the stub stands in where allowed");
+        matLibrary = util::loadStubLibrary(static_cast<int>(env));
     }
     if (matLibrary) {
         matLibrary->init([](const std::string& name, const std::string& message) {
             platform::native::showAlert(name, message, platform::arr({"OK"}));
         });
         qvl1000::setGlobal("matLibrary", Value(std::static_pointer_cast<platform::Object>(matLibrary)));
-        _qvNestara = [weak](const Value& result, const Value& listener) {
-            if (auto app = weak.lock(); app && app->nestara) app->nestara->handleNestaraResult(result, listener);
-        };
-        nestara->socialSetCallback(_qvNestara);
-        nestara->socialActionSetClientVersion(kVersion);
         if (videoAds) {
             _qvAdService = [weak](const Value& result, const Value& listener) {
                 if (auto app = weak.lock(); app && app->videoAds) app->videoAds->handleAdServiceResult(result, listener);
@@ -254,8 +249,16 @@ void Application::init(const Value& options) {
             videoAds->adServiceSetCallback(_qvAdService);
         }
     } else {
-        Log::error("Failed to load the plugin.library");
+        // Live without an online-world address: no stub either (it would report sign-ups and
+        // shares as done); online requests answer "not initialised".
+        Log::warn("plugin.library not loaded and no stub in this environment");
     }
+    // The result handler even without a library: its requests then answer "not initialised".
+    _qvNestara = [weak](const Value& result, const Value& listener) {
+        if (auto app = weak.lock(); app && app->nestara) app->nestara->handleNestaraResult(result, listener);
+    };
+    nestara->socialSetCallback(_qvNestara);
+    nestara->socialActionSetClientVersion();
     step("matLibrary");
 
     // 15. Analytics: on iOS with a key from the configuration, and on Android.
@@ -320,7 +323,7 @@ void Application::onUserLoaded() {
     step("volumes");
     if (m.currentuser) {
         achievements = std::make_shared<addons::addonAchievementTracker>();
-        achievements->refreshBadgeData();
+        achievements->init();
         stickers = addons::addonStickerTracker::create();
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();

@@ -96,6 +96,8 @@ public:
     std::shared_ptr<addons::addonReferenceTracker> reftracker;
     std::shared_ptr<comps::dbmanager> items;
     std::shared_ptr<util::matLibrary> matLibrary;
+    // When above 0: the stub library's round trip in ms in place of its usual 2 or 3 s.
+    double nestaraDelayTimer = 0;
     std::function<void(const platform::Value&, const platform::Value&)> _qvNestara, _qvAdService;
     bool _anstarted = false;
     platform::Value AE;  // the game's event key to the analytics event name

@@ -3,6 +3,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+
+#include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
@@ -100,6 +102,8 @@ void Application::onSuspendApp() {
     if (manager->getLSItem("notifNhood", 1).toNumber(1) == 1) {
         Log::info("Scheduling notifications");
         manager->scheduleNotifications();
+        // After the egg manager's schedule, which cancels what was pending.
+        if (holidays) holidays->scheduleHolidayNotifications();
         Log::info("Done scheduling notifications");
     } else {
         Log::info("User option notifications is OFF - no notifications scheduled");
@@ -139,7 +143,7 @@ void Application::onResumeApp() {
             session.set("qvNestaraListenerQueued", Value());
             Value kept = session["qvNestaraListenerQueuedEvent"];
             session.set("qvNestaraListenerQueuedEvent", Value());
-            if (kept.truthy() && nestara) nestara->executeNestaraListener(kept);
+            if (kept.truthy() && nestara) nestara->executeNestaraListener(kept, Value());
             Log::info("LOCKING MP EGGS!");
             waitForMPEggUpdate = true;
             session.set("lastMPUpdate", 0);

@@ -51,6 +51,7 @@
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/popups/downloadCommon.h"
+#include "game/views/onlineGallery.h"
 #include "game/views/sharedEggsGallery.h"
 
 namespace game {
@@ -66,6 +67,7 @@ void registerGameClasses() {
     views::vNursery::registerView();
     popups::downloads::installScreens();
     views::sharedEggsGallery::addGalleryRows();
+    views::onlineGallery::addGalleryRows();
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();

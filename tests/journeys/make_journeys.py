@@ -151,7 +151,10 @@ def first_day():
     s += tap(*GROW, 7000) + shot(j, "grow-dialog") + tap(*CONTINUE, 2500) + shot(j, "grown")
     # Two such days and a night away until the last stage has filled; the hatch and its sequence, then the backyard.
     s += care_day() + care_day() + away(10 * 3600) + shot(j, "ready-to-hatch")
-    s += tap(*GROW, 16000) + shot(j, "hatch") + [{"wait": 7000}] + tap(*HATCH_CONTINUE, 5000) + shot(j, "hatched")
+    # Pip is the first egg hatched after the tutorial: the sprout egg's unlock follows the rewards,
+    # with a continue of its own.
+    s += tap(*GROW, 16000) + shot(j, "hatch") + [{"wait": 7000}] + tap(*HATCH_CONTINUE, 9000) + shot(j, "unlock")
+    s += tap(*HATCH_CONTINUE, 5000) + shot(j, "hatched")
     return s
 
 

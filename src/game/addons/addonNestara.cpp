@@ -1,39 +1,215 @@
 #include "game/addons/addonNestara.h"
 
-#include "game/data/models/modelSession.h"
-#include "game/data/models/modelUser.h"
+#include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
+#include "game/data/socialData.h"
+#include "game/online/client.h"
+#include "game/online/requests.h"
+#include "game/util/stubMatLibrary.h"
+#include "platform/core/engine.h"
 
 namespace addons {
 
-void addonNestara::socialActionSetClientVersion(const std::string& version) {
-    clientVersion = version;
-    Log::debug("online world: client version {} (no online world yet)", version);
+namespace nr = data::nestara;
+
+void addonNestara::socialSetCallback(ResultFn fn) {
+    callback = std::move(fn);
+    auto app = game::APP();
+    if (app && app->matLibrary && callback) {
+        std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
+        app->matLibrary->nestaraSetCallback([weak](const platform::Value& record) {
+            if (auto self = weak.lock(); self && self->callback) self->callback(record, platform::Value());
+        });
+    }
 }
+
+int addonNestara::socialActionSetClientVersion() { return online::socialActionSetClientVersion(); }
 
 void addonNestara::socialActionSetBuildVersion(const std::string& version) {
     buildVersion = version;
-    Log::debug("online world: build version {}", version);
+    auto app = game::APP();
+    if (app && app->matLibrary) app->matLibrary->nestaraSetBuildVersion(platform::tbl({{"V", version}}));
 }
 
-void addonNestara::socialActionSetUsingEmbeddedCredentials(bool on) {
+int addonNestara::socialActionSetUsingEmbeddedCredentials(bool on) {
     usingEmbeddedCredentials = on;
-    Log::debug("online world: developer sign-in {}", on ? "on" : "off");
+    return online::socialActionSetUsingEmbeddedCredentials(on);
 }
 
-void addonNestara::socialActionSetUsingStagingServer(bool on) {
+int addonNestara::socialActionSetUsingStagingServer(bool on) {
     usingStagingServer = on;
-    Log::debug("online world: staging server {}", on ? "on" : "off");
+    return online::socialActionSetUsingStagingServer(on);
 }
 
 platform::Value addonNestara::socialActionSetContentVersion(const platform::Value& contentVersion) {
-    Log::debug("online world: content version {}", contentVersion.toString("none"));
+    auto app = game::APP();
+    if (app && app->matLibrary) app->matLibrary->nestaraSetContentVersion(platform::tbl({{"CONTENT", contentVersion}}));
     return contentVersion.isString() ? contentVersion : platform::Value();
 }
 
-void addonNestara::handleNestaraResult(const platform::Value& result, const platform::Value&) {
-    Log::warn("online world: result not handled yet: {}", result.describe());
+namespace {
+
+using platform::Value;
+
+// Texts cut and lists shortened to the limits; true in `cut` when anything was.
+Value cutAnswer(const Value& v, int depth, bool& cut) {
+    if (v.isString()) {
+        if (v.str().size() <= addonNestara::kMaxAnswerText) return v;
+        cut = true;
+        return Value(v.str().substr(0, addonNestara::kMaxAnswerText));
+    }
+    if (!v.isTable()) return v.isFunction() || v.isObject() ? Value() : v;
+    if (depth > 10) {
+        cut = true;
+        return Value();
+    }
+    Value out(platform::Table::make());
+    size_t n = 0;
+    v.table()->forEach([&](const Value& k, const Value& e) {
+        if (++n > addonNestara::kMaxAnswerEntries) {
+            cut = true;
+            return;
+        }
+        out.set(k, cutAnswer(e, depth + 1, cut));
+    });
+    return out;
+}
+
+bool visitRequest(const std::string& request) {
+    return request == nr::kNestaraRequestVisit || request == nr::kNestaraRequestTopUser || request == nr::kNestaraRequestTopEgg ||
+           request == nr::kNestaraRequestRandomEgg;
+}
+
+}  // namespace
+
+platform::Value addonNestara::checkedAnswer(const platform::Value& result) {
+    if (!result.isTable()) return Value();
+    const std::string request = result["request"].isString() && nr::isRequestName(result["request"].str())
+                                    ? result["request"].str()
+                                    : std::string(nr::kNestaraRequestUnknown);
+    const Value code = result["resultcode"];
+    if (!code.isInteger() || std::fabs(code.toNumber()) > 100000) {
+        Log::warn("online world: {} answered without a whole result code; refused", request);
+        return nr::resultRecord(request, nr::kResultUnavailableUnreachable);
+    }
+    Value out = nr::resultRecord(request, static_cast<int>(code.toNumber()));
+    for (const char* extra : {"retrycount", "cancontinue", "resultavail", "haveLock", "lockData"})
+        if (!result[extra].isNil()) out.set(extra, result[extra]);
+    const Value data = result["resultdata"];
+    if (data.isNil()) return out;
+    if (!data.isTable()) {
+        Log::warn("online world: {} answered with result data that is no table; refused", request);
+        return nr::resultRecord(request, nr::kResultUnavailableUnreachable);
+    }
+    bool cut = false;
+    Value d = cutAnswer(data, 0, cut);
+    if (cut) Log::warn("online world: {} answer cut to its limits", request);
+    if (!d["CV"].isNil()) {
+        const Value cv = d["CV"];
+        if (!cv.isInteger() || cv.toNumber() < 0 || cv.toNumber() > kMaxServerVersion) {
+            Log::warn("online world: {} answered with a server version out of range; left out", request);
+            d.set("CV", Value());
+        }
+    }
+    out.set("resultdata", d);
+    return out;
+}
+
+void addonNestara::handleNestaraResult(const Value& result, const Value& listener) {
+    if (!result.isTable()) {
+        receiveNestaraResultData(Value(), listener);
+        return;
+    }
+    const double code = result["resultcode"].toNumber(NAN);
+    if (code == nr::kResultUnavailableMaintenance) {
+        if (auto user = data::models::sessionUser()) {
+            Value n = user->data["nestara"];
+            const double delay = data::models::tuning("nestaraRefreshDelay", 300);
+            const double now = std::floor(platform::engine().clock.wallSeconds());
+            if (n.isTable() && now - n["lastRefresh"].toNumber(0) < delay) {
+                n.set("lastRefresh", now - (delay + 1));
+                user->dirty = true;
+            }
+        }
+    }
+    if (code == nr::kResultCheckProgress) {
+        auto app = game::APP();
+        Value& session = app->session;
+        // Answered already (a pushed result), and nobody parked: nothing to poll for.
+        if (!session["qvNestaraListener"].truthy() && !session["qvNestaraListenerQueued"].truthy()) return;
+        Value last = online::socialActionGetLastResultData();
+        if (!last.isTable() || last["resultcode"].toNumber() == nr::kResultInProgress) {
+            online::socialActionSetupNextPoll(result);
+            return;
+        }
+        receiveNestaraResultData(last, Value());
+        return;
+    }
+    receiveNestaraResultData(result, listener);
+}
+
+void addonNestara::receiveNestaraResultData(const Value& raw, const Value& listener) {
+    auto app = game::APP();
+    if (!app) return;
+    Value& session = app->session;
+    const Value result = checkedAnswer(raw);
+    const Value serve = listener.truthy() ? listener : session["qvNestaraListener"];
+    if (result.isTable()) {
+        const Value cv = result["resultdata"]["CV"];
+        auto user = data::models::sessionUser();
+        if (cv.isNumber() && user) {
+            Value n = user->data["nestara"];
+            if (!n.isTable()) {
+                n = platform::tbl();
+                user->data.set("nestara", n);
+            }
+            if (cv.toNumber() > n["serverVersion"].toNumber(0)) {
+                n.set("serverVersion", cv);
+                user->dirty = true;
+            }
+        }
+    }
+    if (serve.truthy()) {
+        executeNestaraListener(result, listener);
+        return;
+    }
+    if (session["qvNestaraListenerQueued"].truthy()) {
+        session.set("qvNestaraListenerQueuedEvent", result);
+        return;
+    }
+    Log::debug("online world: {} answered with nobody waiting; dropped", result["request"].toString("unknown"));
+}
+
+void addonNestara::executeNestaraListener(const Value& given, const Value& listener) {
+    auto app = game::APP();
+    if (!app) return;
+    Value& session = app->session;
+    Value l = listener;
+    if (!l.truthy()) {
+        l = session["qvNestaraListener"];
+        session.set("qvNestaraListener", Value());
+    }
+    Value result = given;
+    if (!result.isTable()) {
+        result = nr::resultRecord(nr::kNestaraRequestUnknown, nr::kResultInvalidInitialization);
+    } else if (visitRequest(result["request"].toString()) && result["resultcode"].toNumber() == nr::kResultSuccess) {
+        // Only a visit's success may start a visit, and only with a house that passes the checks.
+        const Value data = result["resultdata"];
+        if (data["sharedData"].isTable() && data::socialData::checkVisitResult(data).isTable() && app->manager) {
+            app->manager->enterVisitMode(data);
+        } else {
+            Log::warn("online world: {} came back without a house to visit", result["request"].toString());
+            result.set("resultcode", nr::kResultProfileDataError);
+        }
+    }
+    if (l.isFunction()) l.call({result});
 }
 
 }  // namespace addons
@@ -101,13 +277,29 @@ void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) { noAccount(ca
 void addonNestara::updateAllMultiplayerEggs(bool, AnswerFn callback) { noAccount(callback); }
 
 void addonNestara::sendSharedData(AnswerFn callback) {
-    noAccount(callback);
     // The check chain after sharing ends the start-up refresh in every case.
-    if (auto app = game::APP()) {
-        auto done = std::move(app->finishedInitializingUpdate);
-        app->finishedInitializingUpdate = nullptr;
-        if (done) done();
+    auto finish = [] {
+        if (auto app = game::APP()) {
+            auto done = std::move(app->finishedInitializingUpdate);
+            app->finishedInitializingUpdate = nullptr;
+            if (done) done();
+        }
+    };
+    auto user = data::models::sessionUser();
+    const Value n = user ? user->data["nestara"] : Value();
+    const std::string name = n["userName"].toString("");
+    if (name.empty()) {
+        noAccount(callback);
+        finish();
+        return;
     }
+    Value friends = platform::arr({});
+    for (size_t i = 1; i <= n["friends"].length(); ++i) friends.table()->append(n["friends"][static_cast<int>(i)]["UN"]);
+    online::socialActionShare(tbl({{"UN", name}, {"AI", n["avatarIcon"]}, {"HT", 1}, {"FL", friends}}),
+                              [callback, finish](const Value& r) {
+                                  if (callback) callback(tbl({{"errorCode", r["resultcode"]}, {"result", r}}));
+                                  finish();
+                              });
 }
 
 void addonNestara::sendSharedData(bool skipReferralSync, AnswerFn callback) {
@@ -122,19 +314,6 @@ void addonNestara::sendSharedData(bool skipReferralSync, AnswerFn callback) {
             if (auto user = data::models::sessionUser()) user->setShareRequired(false);
         if (callback) callback(answer);
     });
-}
-
-void addonNestara::executeNestaraListener(const Value& event) {
-    auto app = game::APP();
-    if (!app) return;
-    Value& session = app->session;
-    if (session["qvNestaraListenerQueued"].truthy()) {
-        session.set("qvNestaraListenerQueuedEvent", event);
-        return;
-    }
-    Value listener = session["qvNestaraListener"];
-    session.set("qvNestaraListener", Value());
-    if (listener.isFunction()) listener.call({event});
 }
 
 }  // namespace addons

@@ -1,7 +1,7 @@
 #pragma once
-// The online world's operations on the application object, in their first form: the native
-// library's result callback is kept, the client and content versions are handed over (logged,
-// as no online world is reachable yet), and the ticket-train and cloud loaders never show.
+// The online world's operations on the application object: the result handler and its dispatch
+// (every online result ends here), the version setters handed to the native library, the
+// connection probe; the ticket-train and cloud loaders never show.
 
 #include <functional>
 #include <memory>
@@ -22,19 +22,39 @@ public:
     bool isTrainAnimActive = false;
     std::string clientVersion;
 
-    void socialSetCallback(ResultFn fn) { callback = std::move(fn); }
-    void socialActionSetClientVersion(const std::string& version);
+    // Keeps the handler and registers it with the native library, which may push results to it.
+    void socialSetCallback(ResultFn fn);
+    // {CV = the client's version} to the library; its code (kResultInvalidInitialization without).
+    int socialActionSetClientVersion();
     // What the title screen tells the client: the build version, and in development the built-in
-    // developer sign-in, in staging the staging server. Kept (and logged) for the client to come.
+    // developer sign-in, in staging the staging server.
     std::string buildVersion;
     bool usingEmbeddedCredentials = false, usingStagingServer = false;
     void socialActionSetBuildVersion(const std::string& version);
-    void socialActionSetUsingEmbeddedCredentials(bool on);
-    void socialActionSetUsingStagingServer(bool on);
-    // Hands the installed content version over and returns it (nil when none is installed).
+    int socialActionSetUsingEmbeddedCredentials(bool on);
+    int socialActionSetUsingStagingServer(bool on);
+    // Hands {CONTENT} to the library and returns the version (nil when none is installed).
     platform::Value socialActionSetContentVersion(const platform::Value& contentVersion);
-    // A result of the native library: nothing handles it yet; logged.
+
+    // The dispatch. handleNestaraResult takes every record (the client's own, the library's
+    // pushed ones): a pushed maintenance answer back-dates the hub's refresh; a progress record
+    // reads the library's last result and polls again while it is in progress.
     void handleNestaraResult(const platform::Value& result, const platform::Value& listener);
+    // Checks the answer (outside input), keeps a higher server version (CV) and serves the given
+    // listener, else the pending one, else keeps it for a parked one, else drops it.
+    void receiveNestaraResultData(const platform::Value& result, const platform::Value& listener);
+    // Without a given listener takes (and empties) the pending slot; a success of "visit",
+    // "topuser", "topegg" or "randomegg" starts the visit from its checked house snapshot before
+    // the listener runs (without one it becomes kResultProfileDataError); then the listener.
+    void executeNestaraListener(const platform::Value& result, const platform::Value& listener);
+    // The limits of an answer's texts and lists before any listener sees it.
+    static constexpr size_t kMaxAnswerText = 2048;
+    static constexpr size_t kMaxAnswerEntries = 256;
+    static constexpr double kMaxServerVersion = 1000;
+    // The answer as listeners may see it: a record with a whole result code (else
+    // kResultUnavailableUnreachable), result data a table (else refused the same way), CV a whole
+    // number from 0 to kMaxServerVersion (else left out), texts and lists cut (logged).
+    static platform::Value checkedAnswer(const platform::Value& result);
 
     // The connection probe: when the platform reports a network, a plain HTTP GET of the host (the
     // web service's address, REMOTE, when empty; "http://" is put before a bare host name) with the
@@ -73,9 +93,6 @@ public:
     // clears the user's share-required flag.
     void sendSharedData(bool skipReferralSync, AnswerFn callback);
     bool sharingInFlight() const { return sharing_; }
-    // Delivers a result to the pending request's listener (APP.session.qvNestaraListener); while
-    // the listener is parked for a suspend, the result is kept for the resume instead.
-    void executeNestaraListener(const platform::Value& event);
 
 private:
     std::shared_ptr<platform::TimerRecord> checkTimer_;

@@ -1,14 +1,30 @@
 #pragma once
-// The tutorial engine (APP.tutorial) in its first form: no lessons yet, only what the rest of the
-// game relies on. `_lockControls` (the back key is ignored while set); the tutorial objects layer
-// `Tutorial`, a group kept in front of the scenes, holding the full-screen invisible catcher that
-// dispatches the runtime event "evtTouch" {phase "began", x, y, id} for every touch that begins
-// (and lets the touch go on); and `shelfGroup` (APP.shelfGroup), in front of everything every
-// frame, holding the shelf menu.
+// The tutorial engine (APP.tutorial): rules that answer game events. A rule is a record (a table):
+// `name`, `event` (one name or a list), `action` and `finished` (a function of the current view,
+// or a list of verb steps {verb, delay, ...} for rules written as data), `resumeScript`,
+// `script`, `priority`, `cancelEvent`, `tutorial` and any of the conditions of
+// tutorial/tutorialconditions. Each rule and event makes one handler entry; the verbs' timers and
+// tweens belong to the entry that is running when they are made, so the engine knows when a run
+// ends (its `finished` runs, then the event named after the rule is dispatched), can cancel it, and
+// counts completions in the egg manager's local settings (name, name+"time", name+"completed",
+// "script."+script).
+//
+// Layers, bottom to top, brought to the front every frame: the shelf layer (APP.shelfGroup), the
+// tutorial objects' layer (`layer` is the objects group, the global `Tutorial`), the online
+// overlays, the loading overlay, the popups, then `ui` with the full-screen touch catcher and the
+// floating texts. The catcher dispatches "evtTouch" {phase "began", x, y, id} at every touch start
+// and, while the controls are locked, swallows every touch outside the excluded object.
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/core/timer.h"
+#include "platform/core/transition.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
 
@@ -19,37 +35,118 @@ class storeWelcome;
 
 namespace addons {
 
+class addonTutorial;
+
+// A timer or tween owned by a rule run.
+struct RuleItem {
+    platform::TimerHandle timer;
+    platform::TransitionHandle tween;
+    std::string state = "waiting";  // "waiting", "running", "completed"
+    int runId = 0;
+    std::string caller;
+};
+using RuleItemPtr = std::shared_ptr<RuleItem>;
+
+// One rule and one of its events. It is the runtime listener of that event.
+class HandlerEntry : public platform::EventListener {
+public:
+    platform::Value handler;  // the rule
+    int eventIdx = 1;
+    std::vector<RuleItemPtr> timers, transitions;
+    int runId = 0;                      // 0 before the first run
+    std::optional<bool> isFinished;     // unset before the first run
+    std::vector<platform::ListenerId> cancelListeners;
+    std::weak_ptr<addonTutorial> engine;
+
+    std::string name() const { return handler["name"].toString(); }
+    bool pendingOf(int run) const;
+    platform::Value onEvent(const std::string& name, const platform::Value& event) override;
+};
+using HandlerEntryPtr = std::shared_ptr<HandlerEntry>;
+
 class addonTutorial : public platform::Object, public platform::EventListener {
 public:
     static constexpr const char* kModulePath = "addons.addonTutorial";
     static constexpr const char* EVT_TOUCH = "evtTouch";
+    static constexpr const char* kNoActiveHandler = "There must always be an active handler when creating a new timer";
     const char* typeName() const override { return "addonTutorial"; }
 
-    // Makes the layer, the catcher and the shelf group and keeps them in front every frame.
+    // Makes the layers, the catcher, the tutorial objects and the shelf group.
     static std::shared_ptr<addonTutorial> create();
     ~addonTutorial() override;
 
-    bool _lockControls = false;
-    platform::GroupPtr layer;       // the global `Tutorial`
-    platform::RectObjectPtr catcher;
-    platform::GroupPtr shelfGroup;  // APP.shelfGroup
-    // The stores' welcome tips (until the rule table exists).
-    std::shared_ptr<tutorial::storeWelcome> welcome;
-    // The shop-keeper's deliveries (until the rule table exists).
-    std::shared_ptr<tutorial::deliveryHandler> delivery;
+    // 0 off (the game), 1 rule lines, 2 also every timer and tween.
+    static int& traceLevel();
 
-    // Locks the game's controls (the back key is ignored; the current view's pinch zoom and
-    // gestures are switched off) and unlocks them (what was switched off comes back). A second
-    // lock or unlock only logs.
-    void lockControls();
+    // ---- Rules ----
+    // A rule without name or event is logged and skipped; the others listen from now on.
+    void registerHandlers(const platform::Value& rules);
+    void runActionForHandler(const HandlerEntryPtr& entry, bool resume);
+    void runFinishedForHandler(const HandlerEntryPtr& entry);
+    void cancel(const std::string& name);
+    void reset(const std::string& name);
+    void resumeScript(const std::string& script);
+    void completeScript(const std::string& script);
+    // Tests the conditions and runs, queues or drops the entry's rule.
+    void evaluate(const HandlerEntryPtr& entry, const platform::Value& event);
+    // The queue pass (every frame).
+    void _update();
+
+    // ---- Timers and tweens of the running rule (nothing, logged, without one) ----
+    platform::TimerHandle createTimer(double delayMs, std::function<void()> fn, const std::string& caller = "");
+    platform::TransitionHandle createTransitionTo(const platform::TweenablePtr& target, platform::TweenProps props,
+                                                  platform::TransitionOptions opts, const std::string& caller = "");
+    HandlerEntryPtr activeHandler() const { return _handlerStack.empty() ? nullptr : _handlerStack.back(); }
+
+    // ---- Control lock (does not nest: one unlock ends any number of locks) ----
+    // exclude: a display object (or an object with a display `ui`) whose bounds let touches through.
+    void lockControls(const platform::Value& exclude = {});
     void unlockControls();
     bool controlsLocked() const { return _lockControls; }
+
+    // ---- Floating texts ----
+    // options {text, font ("AndesExtraBold"), fontSize (35), fontColor}: a hidden text in `ui`.
+    platform::TextObjectPtr acquireTextbox(const platform::Value& options);
+    void releaseTextbox(const platform::TextObjectPtr& text);
+
     platform::Value onEvent(const std::string& name, const platform::Value& event) override;
     void destroy();
 
+    // The local setting of a key (0 when unset) and its writer.
+    static double progressOf(const std::string& key);
+    static void setProgress(const std::string& key, const platform::Value& value);
+
+    std::vector<HandlerEntryPtr> handlers;
+    std::vector<HandlerEntryPtr> _priorityQueue;
+    std::optional<std::string> _activePriorityName;
+    std::vector<HandlerEntryPtr> _handlerStack;
+    bool _lockControls = false;
+    platform::Value _excludeObject;
+    std::map<std::string, std::vector<platform::TextObjectPtr>> _textboxes;
+    bool wasPinchEnabled = false, wasPGestEnabled = false;
+
+    platform::GroupPtr layerA;  // holds the tutorial objects
+    platform::GroupPtr layer;   // the tutorial objects group (global `Tutorial`)
+    platform::GroupPtr ui;      // touch catcher and floating texts
+    platform::RectObjectPtr catcher;
+    platform::GroupPtr shelfGroup;  // APP.shelfGroup
+    // The stores' welcome tips and the shop-keeper's deliveries, until the rule table takes them.
+    std::shared_ptr<tutorial::storeWelcome> welcome;
+    std::shared_ptr<tutorial::deliveryHandler> delivery;
+
 private:
+    std::shared_ptr<addonTutorial> self() { return std::static_pointer_cast<addonTutorial>(shared_from_this()); }
+    void finishCheck(const HandlerEntryPtr& entry, int run);
+    void complete(const HandlerEntryPtr& entry);
+    void push(const HandlerEntryPtr& entry);
+    void pop();
+    // Calls a rule's function (or plays its list of verb steps) with the current view; errors
+    // are caught and dropped.
+    void callRuleFunction(const platform::Value& fn, const std::string& what);
+    void removeItem(const HandlerEntryPtr& entry, const RuleItemPtr& item, bool tween);
+    bool touch(const platform::Value& event);
     platform::ListenerId frameListener_ = 0;
-    bool zoomOff_ = false, subOff_ = false;
+    bool queuePassHooked_ = false;
 };
 
 }  // namespace addons

@@ -7,7 +7,8 @@
 #include "game/comps/hudCommon.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/online/socialActions.h"
+#include "game/data/nestara.h"
+#include "game/online/requests.h"
 #include "game/popups/storepurchase.h"
 #include "game/util/l10n.h"
 #include "platform/core/runtime.h"
@@ -126,9 +127,9 @@ void ButtonInstaHatch::sharedEggFlow(const std::shared_ptr<data::models::modelEg
         }
         online::takeMultiplayerEggLock(request, [weak](const Value& r) {
             if (auto a2 = game::APP()) a2->hideLoad();
-            const double code = r["resultcode"].toNumber(online::NR::kResultInvalidInitialization);
+            const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
             if (code < 0) {
-                if (code == online::NR::kResultIncompatibleVersion)
+                if (code == data::nestara::kResultIncompatibleVersion)
                     hud::okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
                 else
                     hud::okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");

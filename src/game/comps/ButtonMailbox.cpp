@@ -13,8 +13,9 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/fx/particles.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -148,7 +149,7 @@ void ButtonMailbox::clickCallback() {
 
 void ButtonMailbox::getNestaraCountCallback(const Value& result) {
     if (auto app = game::APP()) app->hideLoad();
-    if (!result.isTable() || result["resultcode"].toNumber(-1) != online::NR::kResultSuccess) return;
+    if (!result.isTable() || result["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) return;
     auto count = hud::boundedNumber(result["resultdata"]["count"], 0, 1e9);
     if (!count) {
         Log::warn("ButtonMailbox: the visited mailbox's count is no number; nothing opens");
@@ -199,14 +200,14 @@ void ButtonMailbox::scheduleRecount(double seconds) {
 }
 
 void ButtonMailbox::getLocalCountCallback(const Value& result) {
-    const double code = result.isTable() ? result["resultcode"].toNumber(-1) : online::NR::kResultFloodProtection;
-    if (code == online::NR::kResultFloodProtection) {
+    const double code = result.isTable() ? result["resultcode"].toNumber(-1) : data::nestara::kResultFloodProtection;
+    if (code == data::nestara::kResultFloodProtection) {
         // The one pending request was taken: try again in 6 to 15 seconds.
         noteRecount();
         scheduleRecount(5 + util::random(10));
         return;
     }
-    if (code != online::NR::kResultSuccess) {
+    if (code != data::nestara::kResultSuccess) {
         Log::info("ButtonMailbox: the mailbox count failed ({}); no more recounts", code);
         return;
     }
@@ -234,14 +235,14 @@ void ButtonMailbox::requestGiftList() {
 
 void ButtonMailbox::getGiftListCallback(const Value& result) {
     const double code = result.isTable() ? result["resultcode"].toNumber(-1) : -1;
-    if (code == online::NR::kResultFloodProtection) {
+    if (code == data::nestara::kResultFloodProtection) {
         std::weak_ptr<ButtonMailbox> weak = std::static_pointer_cast<ButtonMailbox>(shared_from_this());
         platform::engine().timers.performWithDelay(1000, [weak](const Value&) {
             if (auto b = weak.lock(); b && !b->destroyed()) b->requestGiftList();
         });
         return;
     }
-    if (code != online::NR::kResultSuccess) {
+    if (code != data::nestara::kResultSuccess) {
         Log::info("ButtonMailbox: the gift list failed ({}); no more recounts", code);
         return;
     }

@@ -13,6 +13,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/microgames/mgTickle2.h"
 #include "game/popups/base.h"
@@ -28,7 +29,7 @@ namespace comps {
 using platform::tbl;
 using platform::Value;
 namespace disp = platform::display;
-namespace sd = data::socialData;
+namespace sd = data::nestara;
 
 namespace {
 

@@ -6,7 +6,7 @@
 // once per tickle session from the third session on (certain at B.firstTicketNumTickles sessions
 // while none was given, else by B.tickleTicketRewardChance).
 //
-// States (NR): kTickleGiftStateNotGifted 0 -> Animating 1 -> Gifted 2 -> Opened 3; at home an
+// States: kTickleGiftStateNotGifted 0 -> Animating 1 -> Gifted 2 -> Opened 3; at home an
 // opened gift fades out and returns to the first state. Every coin, ticket and item it gives is
 // saved at once.
 

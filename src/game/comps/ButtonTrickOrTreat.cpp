@@ -7,13 +7,14 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/comps/DancingEggOverlay.h"
 #include "game/comps/dbmanager.h"
+#include "game/data/nestara.h"
 #include "game/fx/particles.h"
 #include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -59,16 +60,6 @@ bool startTicketAnim(std::function<void()> callback) {
     hud::saveUserNow();
     if (callback) callback();
     return true;
-}
-
-// The result dialog of an online failure in its least form: an Ok popup; never up to date.
-void openNestaraResultDialog(double code, std::function<void(bool upToDate)> callback) {
-    Log::info("Nestara: request failed with {}", code);
-    hud::okPopup(code == online::NR::kResultIncompatibleVersion ? "nestaraIncompatibleVersionDialogTitle" : "MULTIPLAYER_NO_INTERNET",
-                 code == online::NR::kResultIncompatibleVersion ? "nestaraIncompatibleVersionDialogBody" : "MULTIPLAYER_NO_INTERNET_BODY",
-                 kNestaraIcon, [callback] {
-                     if (callback) callback(false);
-                 });
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ void ButtonCandyBowl::clickCallback() {
     std::weak_ptr<ButtonCandyBowl> weak = std::static_pointer_cast<ButtonCandyBowl>(shared_from_this());
     online::socialActionTrickOrTreat(tbl({{"UN", data::models::appSession()["visitUN"]}}), [weak](const Value& r) {
         if (auto b = weak.lock(); b && !b->destroyed()) b->trickOrTreatCallback(r);
-        else if (r["resultcode"].toNumber(-1) == online::NR::kResultSuccess)
+        else if (r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess)
             Log::info("ButtonCandyBowl: an answer after the bowl was removed is not recorded");
     });
     celebrate();
@@ -207,7 +198,7 @@ void ButtonCandyBowl::openGiftDialog() {
 }
 
 void ButtonCandyBowl::trickOrTreatCallback(const Value& result) {
-    if (result["resultcode"].toNumber(-1) != online::NR::kResultSuccess) {
+    if (result["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) {
         Log::info("ButtonCandyBowl: trick-or-treat answered {}; the day is not recorded", result["resultcode"].toString());
         return;
     }
@@ -258,7 +249,7 @@ void ButtonPumpkinPail::requestRandomEgg() {
         // The ticket was spent: the answer is handled even when the button is gone.
         if (auto b = weak.lock()) b->visitUserCallback(r);
         else if (auto user = data::models::sessionUser()) {
-            if (r["resultcode"].toNumber(-1) != online::NR::kResultSuccess) user->refundTicket();
+            if (r["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) user->refundTicket();
         }
     });
 }
@@ -268,19 +259,20 @@ void ButtonPumpkinPail::visitUserCallback(const Value& result) {
     Value n = hud::nestara();
     if (!user || !n.isTable()) return;
     Value data = result["resultdata"];
-    double code = result["resultcode"].toNumber(online::NR::kResultInvalidInitialization);
+    double code = result["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
     auto rid = hud::boundedNumber(data["RID"], 0, 1e12);
     auto un = hud::plainName(data["UN"]);
-    if (code == online::NR::kResultSuccess && (!rid || !un)) {
+    if (code == data::nestara::kResultSuccess && (!rid || !un)) {
         Log::error("ButtonPumpkinPail: the random egg's answer has no usable RID or UN; taken as a failure");
-        code = online::NR::kResultInvalidParameter;
+        code = data::nestara::kResultInvalidParameter;
     }
-    if (code != online::NR::kResultSuccess) {
+    if (code != data::nestara::kResultSuccess) {
         user->refundTicket();
         n.set("nextRandomEggId", std::floor(hud::boundedNumber(n["nextRandomEggId"], 0, 1e12).value_or(0)) + 1);
         hud::saveUserNow();
         std::weak_ptr<ButtonPumpkinPail> weak = std::static_pointer_cast<ButtonPumpkinPail>(shared_from_this());
-        openNestaraResultDialog(code, [weak](bool upToDate) {
+        online::openNestaraResultDialog(static_cast<int>(code), [weak](const Value& done) {
+            const bool upToDate = done["isContentUpToDate"] == Value(true);
             auto b = weak.lock();
             if (upToDate && b && !b->destroyed()) b->requestRandomEgg();
             else if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();

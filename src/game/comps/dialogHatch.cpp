@@ -19,6 +19,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/util/shell.h"
@@ -220,8 +221,8 @@ void dialogHatch::recordSharedEgg() {
     // A delete that is not known done goes to the retry list, never lost.
     auto sendDelete = [weakUser, del] {
         online::socialActionDeleteMultiplayerEgg(del, [weakUser, del](const Value& r) {
-            int code = static_cast<int>(r["resultcode"].toNumber(online::NR::kResultInvalidInitialization));
-            if (code == online::NR::kResultUsersStillInList || code == online::NR::kResultMultiplayerEggDeleted) return;
+            int code = static_cast<int>(r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization));
+            if (code == data::nestara::kResultUsersStillInList || code == data::nestara::kResultMultiplayerEggDeleted) return;
             if (auto u = weakUser.lock()) {
                 listOf(u->data, "MultiEggDeleteList").table()->append(del);
                 u->dirty = true;
@@ -235,7 +236,7 @@ void dialogHatch::recordSharedEgg() {
                             {"MultiEggData", Value(egg->data.table()->deepCopy())},
                             {"MultiEggFeed", egg->data["MultiEggFeed"]}});
         online::socialActionUpdateMultiplayerEgg(update, [weakUser, update, sendDelete](const Value& r) {
-            if (r["resultcode"].toNumber(-1) != online::NR::kResultSuccess) {
+            if (r["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) {
                 if (auto u = weakUser.lock()) {
                     listOf(u->data, "MultiEggUpdateList").table()->append(update);
                     u->dirty = true;

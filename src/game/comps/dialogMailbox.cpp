@@ -8,6 +8,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/data/nestara.h"
 #include "game/popups/toolkit.h"
 #include "game/comps/ButtonMailbox.h"
 #include "game/comps/dialogSelectGift.h"
@@ -17,7 +18,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/fx/particles.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
@@ -334,13 +335,13 @@ void dialogMailbox::processGiftRemoveList() {
 
 void dialogMailbox::onRemoveCallback(const Value& result, const Value& events) {
     const double code = result["resultcode"].toNumber(-1);
-    if (code == online::NR::kResultFloodProtection) {
+    if (code == data::nestara::kResultFloodProtection) {
         platform::engine().timers.performWithDelay(1000, [events](const Value&) {
             online::socialActionRemoveEvents(events, [events](const Value& r) { onRemoveCallback(r, events); });
         });
         return;
     }
-    if (code != online::NR::kResultSuccess) {
+    if (code != data::nestara::kResultSuccess) {
         Log::info("dialogMailbox: the gifts' removal failed ({}); nothing granted", code);
         return;
     }

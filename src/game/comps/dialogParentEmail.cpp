@@ -7,7 +7,7 @@
 #include "game/comps/hudCommon.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"

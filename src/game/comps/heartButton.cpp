@@ -9,8 +9,9 @@
 #include "game/comps/hudCommon.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/nestara.h"
 #include "game/fx/particles.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
@@ -197,7 +198,7 @@ void heartButton::onRelease() {
         tbl({{"name", "evtEggHearted"}, {"username", data::models::appSession()["visitUN"]}, {"numHearts", 1}}));
     platform::engine().timers.performWithDelay(500, [weak](const Value&) {
         if (auto s = weak.lock()) {
-            s->heartEggCallback(tbl({{"name", "nestaraEvent"}, {"request", "heartegg"}, {"resultcode", online::NR::kResultSuccess}}));
+            s->heartEggCallback(tbl({{"name", "nestaraEvent"}, {"request", "heartegg"}, {"resultcode", data::nestara::kResultSuccess}}));
             data::models::appSession().set(s->countKey, Value());
         }
     });
@@ -205,7 +206,7 @@ void heartButton::onRelease() {
 
 void heartButton::heartEggCallback(const Value& result) {
     if (!data::models::isVisiting()) return;
-    if (result["resultcode"].toNumber(-1) != online::NR::kResultSuccess) return;  // stays pending
+    if (result["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) return;  // stays pending
     if (!destroyed) {
         heartParticles(ox, oy, true);
         for (int i = 1; i < 25; ++i) heartParticles(ox, oy, false);

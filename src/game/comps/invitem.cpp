@@ -164,8 +164,12 @@ void InventoryItem::init(const Value& options) {
         processManeggquin();
     }
 
-    if (options["hidden"].truthy()) hidden = true;
-    else if (large) useLarge();
+    // A hidden icon (out of a list's view) is left out of the screen's walk altogether: a long
+    // list then costs the icons in view.
+    if (options["hidden"].truthy()) {
+        hidden = true;
+        if (ui) ui->setVisible(false);
+    } else if (large) useLarge();
     else useNormal();
 
     std::weak_ptr<InventoryItem> weak = std::static_pointer_cast<InventoryItem>(shared_from_this());
@@ -474,6 +478,7 @@ void InventoryItem::hide(bool force) {
     if (nohide) return;
     if (hidden && !force) return;
     hidden = true;
+    if (ui) ui->setVisible(false);
     removeIcon(icon);
     icon = nullptr;
     for (const auto& g : {overIconGroup, underIconGroup, iconGroup, countIconGroup, usesIconGroup, meterGroup}) emptyGroup(g);
@@ -484,6 +489,7 @@ void InventoryItem::hide(bool force) {
 void InventoryItem::show(bool force) {
     if (!hidden && !force) return;
     hidden = false;
+    if (ui) ui->setVisible(true);
     if (usinglarge) useLarge(true);
     else if (large) {
         removeIcon(icon);

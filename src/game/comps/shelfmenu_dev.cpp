@@ -21,9 +21,10 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/util/clock.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
@@ -378,7 +379,7 @@ std::vector<DevButton> buttons() {
                      auto u = user();
                      if (!u || !u->data.isTable()) return;
                      if (!u->data["nestara"].isTable()) u->data.set("nestara", tbl());
-                     const bool on = shelfdev::toggleNestaraIncompat(u->data["nestara"], game::views::vNursery::kNestaraClientVersion);
+                     const bool on = shelfdev::toggleNestaraIncompat(u->data["nestara"], data::nestara::kNestaraClientVersion);
                      u->dirty = true;
                      save();
                      s.hit(on ? "Nestara version incompatibility enabled" : "Nestara version incompatibility disabled");

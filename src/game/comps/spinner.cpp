@@ -9,13 +9,18 @@ namespace comps {
 using platform::Value;
 namespace disp = platform::display;
 
+namespace {
+constexpr const char* kSpinnerImage = "art/global_assets/animation/vfx_spinner.png";
+constexpr const char* kPoofSheet = "art/global_assets/animation/vfx_thought_bubble";
+}  // namespace
+
 std::shared_ptr<spinner> spinner::create(const Value& o) {
     auto s = std::make_shared<spinner>();
     s->ui = platform::Group::create();
     s->ui->name = "spinner";
     if (auto parent = o["parent"].as<platform::Group>()) parent->insert(s->ui);
-    s->small = disp::newImage(s->ui, "art/global_assets/animation/vfx_spinner.png");
-    s->big = disp::newImage(s->ui, "art/global_assets/animation/vfx_spinner.png");
+    s->small = disp::newImage(s->ui, kSpinnerImage);
+    s->big = disp::newImage(s->ui, kSpinnerImage);
     const double ss = o["smallScale"].toNumber(1), bs = o["bigScale"].toNumber(1.25);
     s->small->setScale(ss, ss);
     s->big->setScale(bs, bs);
@@ -25,46 +30,113 @@ std::shared_ptr<spinner> spinner::create(const Value& o) {
     return s;
 }
 
+spinner::~spinner() {
+    if (fade_) platform::engine().transitions.cancel(fade_);
+}
+
 void spinner::play(double fadeDelay, const Value& options) {
-    spinning = true;
-    const std::string level = options["effectLevel"].toString();
-    small->setVisible(level == "high" || level == "medium");
-    big->setVisible(true);
-    ui->setVisible(true);
-    if (fadeDelay <= 0) ui->setAlpha(1);
-    else {
+    if (!ui) return;
+    if (fade_) platform::engine().transitions.cancel(fade_);
+    fade_.reset();
+    if (fadeDelay > 0) {
         platform::TransitionOptions opts;
         opts.delay = fadeDelay;
-        opts.time = 100;
-        platform::engine().transitions.to(ui, {{"alpha", 1}}, opts);
+        fade_ = platform::engine().transitions.to(ui, {{"alpha", 0}}, opts);
     }
+    const Value level = options["effectLevel"];
+    const bool both = level.isNil() || level.toString() == "high" || level.toString() == "medium";
+    small->setVisible(true);
+    big->setVisible(both);
+    ui->setVisible(true);
+    spinning = true;
 }
 
 void spinner::stop() { spinning = false; }
 
 void spinner::update() {
-    if (!spinning || !ui || ui->isRemoved() || !ui->isVisible() || ui->alpha() <= 0) return;
+    if (!ui) return;
+    if (ui->isRemoved()) {
+        destroy();
+        return;
+    }
+    if (!spinning || !ui->isVisible() || ui->alpha() <= 0) return;
     small->setRotation(small->rotation() + smallSpeed);
     big->setRotation(big->rotation() + bigSpeed);
 }
 
-platform::DisplayObjectPtr poofAnimation(const Value& o) {
-    auto sheet = art::newSheet("art/global_assets/animation/vfx_poof");
+void spinner::destroy() {
+    if (fade_) platform::engine().transitions.cancel(fade_);
+    fade_.reset();
+    spinning = false;
+    if (small) small->removeSelf();
+    if (big) big->removeSelf();
+    if (ui && !ui->isRemoved()) ui->removeSelf();
+}
+
+// ---- Poof ----
+
+namespace poof {
+namespace {
+platform::ImageSheetPtr& sheet() {
+    static platform::ImageSheetPtr s;
+    return s;
+}
+}  // namespace
+
+platform::ImageSheetPtr load() {
+    if (!sheet()) sheet() = art::newSheet(kPoofSheet);
+    return sheet();
+}
+void unload() { sheet().reset(); }
+bool loaded() { return sheet() != nullptr; }
+}  // namespace poof
+
+platform::SpriteObjectPtr poofAnimation(const Value& o) { return poofAnimation(o, nullptr); }
+
+platform::SpriteObjectPtr poofAnimation(const Value& o, std::function<void()> onComplete) {
+    auto sheet = poof::load();
     if (!sheet) return nullptr;
-    auto parent = o["parent"].as<platform::Group>();
-    auto s = disp::newSprite(parent, sheet, platform::tbl({{"name", "poof"}, {"start", 1}, {"count", sheet->numFrames()},
-                                                          {"time", 417}, {"loopCount", 1}}));
+    auto target = o["target"].as<platform::DisplayObject>();
+    platform::GroupPtr parent = o["parent"].as<platform::Group>();
+    if (!parent && target) parent = target->parent();
+    Value frames = platform::arr({11, 12, 13, 14, 15, 16});
+    Value seqs = platform::arr({platform::tbl({{"name", "poof"}, {"frames", frames}, {"time", 417}, {"loopCount", 1}}),
+                                platform::tbl({{"name", "creature"}, {"frames", frames}, {"time", 134}, {"loopCount", 1}})});
+    auto s = disp::newSprite(parent, sheet, seqs);
     if (!s) return nullptr;
     s->name = "poof";
-    s->setPosition(o["x"].toNumber(0), o["y"].toNumber(0));
+    s->setSequence(o["sequence"].toString("poof"));
+    if (o["x"].isNumber() || o["y"].isNumber()) s->setPosition(o["x"].toNumber(0), o["y"].toNumber(0));
+    else if (target) s->setPosition(target->x(), target->y());
     s->setScale(o["xScale"].toNumber(1), o["yScale"].toNumber(1));
-    s->play();
-    platform::TransitionOptions opts;
-    opts.time = 417;
-    opts.onComplete = [](const platform::TweenablePtr& t) {
-        if (auto p = std::dynamic_pointer_cast<platform::DisplayObject>(t)) p->removeSelf();
+    // The fade takes the tween service's default length; the frames end first and take it away
+    // (the fade's end does it where sprites are not stepped).
+    // Held weakly: the transition keeps its callbacks, which must not keep the transition.
+    auto handle = std::make_shared<std::weak_ptr<platform::TransitionRecord>>();
+    Value hostDone = o["onComplete"];
+    auto done = std::make_shared<bool>(false);
+    std::weak_ptr<platform::SpriteObject> weak = s;
+    auto finish = [weak, handle, done, hostDone, onComplete] {
+        if (*done) return;
+        *done = true;
+        if (auto h = handle->lock()) platform::engine().transitions.cancel(h);
+        if (auto sp = weak.lock()) sp->removeSelf();
+        if (onComplete) onComplete();
+        if (hostDone.isFunction()) hostDone.call({});
     };
-    platform::engine().transitions.to(s, {{"alpha", 0}}, opts);
+    platform::TransitionOptions fade;
+    fade.easing = "inQuad";
+    fade.onComplete = [finish](const platform::TweenablePtr&) { finish(); };
+    *handle = platform::engine().transitions.to(s, {{"alpha", 0}}, fade);
+    s->addEventListener("sprite", [finish](const Value& e) -> Value {
+        if (e["phase"].toString() == "ended") finish();
+        return {};
+    });
+    s->addEventListener("finalize", [handle](const Value&) -> Value {
+        if (auto h = handle->lock()) platform::engine().transitions.cancel(h);
+        return {};
+    });
+    s->play();
     return s;
 }
 

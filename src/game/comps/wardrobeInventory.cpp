@@ -475,8 +475,10 @@ void wardrobeInventory::layout(bool keepWornOrder) {
 void wardrobeInventory::layoutShelves(const std::vector<std::pair<double, double>>& rows) {
     if (!shelves) return;
     while (shelves->numChildren() > 0) shelves->child(shelves->numChildren())->removeSelf();
+    plankLo_ = plankHi_ = 0;
     for (const auto& [y, h] : rows) {
         auto img = display::newImage(shelves, kShelf);
+        img->setVisible(false);  // until the list's walk finds it in view
         // The plank spans the row, whatever size its picture comes in, and stops where the tabs
         // begin: the chosen tab stands over the panel's edge.
         const double off = T::num("WInvShelfAssetOffsetX", 20);
@@ -494,20 +496,45 @@ void wardrobeInventory::layoutShelves(const std::vector<std::pair<double, double
 void wardrobeInventory::toggleItems() {
     if (!scroll) return;
     const double s = scroll->offset(), H = AS().height;
-    // The list stands in rows from the top down: the icons in view are one run of it, found by
-    // halving, so a frame costs the icons in view and not the length of the list.
+    // The list stands in rows from the top down: the icons in view are one run of it. The run is
+    // found by stepping from where it began last frame (a scroll moves it a row or two), so a
+    // frame costs the icons in view and not the length of the list.
     auto above = [&](const InventoryItemPtr& ic) { return ic->bottom() + s + (ic->dh / 2 + 20) < 0; };
     auto below = [&](const InventoryItemPtr& ic) { return ic->top() + s - (ic->dh / 2 + 20) > H; };
-    auto lo = std::partition_point(list.begin(), list.end(), above);
-    auto hi = std::partition_point(lo, list.end(), [&](const InventoryItemPtr& ic) { return !below(ic); });
-    std::vector<InventoryItemPtr> now(lo, hi);
+    size_t lo = std::min(firstShown_, list.size());
+    while (lo > 0 && !above(list[lo - 1])) --lo;
+    while (lo < list.size() && above(list[lo])) ++lo;
+    size_t hi = lo;
+    while (hi < list.size() && !below(list[hi])) ++hi;
+    firstShown_ = lo;
+    std::vector<InventoryItemPtr> now(list.begin() + static_cast<long>(lo), list.begin() + static_cast<long>(hi));
     for (auto& ic : shown_)
         if (std::find(now.begin(), now.end(), ic) == now.end()) ic->hide();
     for (auto& ic : now) ic->show();
+    togglePlanks(s, H);
     // An icon that may not hide (the held one) stays counted as shown.
     for (auto& ic : shown_)
         if (ic->nohide && std::find(now.begin(), now.end(), ic) == now.end()) now.push_back(ic);
     shown_ = std::move(now);
+}
+
+// The planks stand in rows from the top down too: only the run in view is drawn.
+void wardrobeInventory::togglePlanks(double s, double H) {
+    if (!shelves) return;
+    const auto& planks = shelves->children();
+    const auto above = [&](const platform::DisplayObjectPtr& p) { return p->y() + s + 40 < 0; };
+    const auto below = [&](const platform::DisplayObjectPtr& p) {
+        return p->y() - p->height() * std::abs(p->yScale()) + s - 40 > H;
+    };
+    const size_t lo = static_cast<size_t>(std::partition_point(planks.begin(), planks.end(), above) - planks.begin());
+    const size_t hi = static_cast<size_t>(
+        std::partition_point(planks.begin() + static_cast<long>(lo), planks.end(), [&](const auto& p) { return !below(p); }) -
+        planks.begin());
+    for (size_t i = std::min(plankLo_, planks.size()); i < std::min(plankHi_, planks.size()); ++i)
+        if (i < lo || i >= hi) planks[i]->setVisible(false);
+    for (size_t i = lo; i < hi; ++i) planks[i]->setVisible(true);
+    plankLo_ = lo;
+    plankHi_ = hi;
 }
 
 int wardrobeInventory::shownCount() const {

@@ -109,6 +109,7 @@ public:
     void layoutShelves(const std::vector<std::pair<double, double>>& rows);
     void sortItemList();
     void toggleItems();
+    void togglePlanks(double offset, double viewHeight);
     void refresh();
     // Shows every icon of an item with the same id (its picture comes back even out of view).
     void show(const ItemBase& item);
@@ -159,6 +160,8 @@ private:
     platform::ListenerId supernavListener_ = 0;
     platform::TransitionHandle holdTween_;
     std::vector<InventoryItemPtr> shown_;
+    size_t firstShown_ = 0;  // where the run of icons in view began last frame
+    size_t plankLo_ = 0, plankHi_ = 0;  // the shelves' planks shown: a run, as the icons
     platform::TimerHandle autoScrollTimer_;  // the icons toggleItems showed last
     double rowSpace() const;
     double cellSpace() const;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/HouseData.h"
 #include "game/data/eggmanager.h"
@@ -91,7 +92,7 @@ void eggmanager::enterVisitMode(const Value& resultdata) {
     for (const char* type : kTickleHouseTypes) {
         Value states = arr();
         for (int b = 0; b < models::modelUser::kBasketCount; ++b)
-            states.table()->append(socialData::kTickleGiftStateNotGifted);
+            states.table()->append(data::nestara::kTickleGiftStateNotGifted);
         tickle.set(type, states);
     }
     Value visiting = tbl({

@@ -176,6 +176,107 @@ Value checkVisitResult(const Value& resultdata) {
     return out;
 }
 
+namespace {
+
+double eggTypeCode(const std::string& type) {
+    const auto& types = data::stats::stattables::lookupTypes();
+    auto at = std::find(types.begin(), types.end(), type);
+    return at == types.end() ? 1.0 : static_cast<double>(at - types.begin() + 1);
+}
+
+// A creature id is an egg type's name and a personality's name joined.
+std::pair<double, double> critterCodes(const std::string& id) {
+    const auto& types = data::stats::stattables::lookupTypes();
+    const auto& perst = data::stats::stattables::lookupPerst();
+    double type = 0, person = 1;
+    for (size_t i = 0; i < types.size(); ++i)
+        if (!types[i].empty() && id.rfind(types[i], 0) == 0) {
+            type = static_cast<double>(i + 1);
+            break;
+        }
+    size_t best = std::string::npos;
+    for (size_t i = 0; i < perst.size(); ++i) {
+        const size_t at = id.size() > 1 ? id.find(perst[i], 1) : std::string::npos;
+        if (at != std::string::npos && at < best) {
+            best = at;
+            person = static_cast<double>(i + 1);
+        }
+    }
+    return {type, person};
+}
+
+Value snapshotEgg(const modelEgg& egg) {
+    const Value& d = egg.data;
+    Value out = tbl();
+    for (const char* k : {"_id", "name", "slot", "clean1", "clean2", "clean3", "clean4", "energy", "food", "mood", "jealousy", "hp",
+                          "status", "growthStage", "growthLevel", "bodyScaleOffset", "bodyTextureId", "eyeLeftScale", "eyeRightScale",
+                          "eyeLeftXOffset", "eyeLeftYOffset", "eyeRightXOffset", "eyeRightYOffset"})
+        out.set(k, d[k]);
+    out.set("eggtype", eggTypeCode(d["eggtype"].toString("normal")));
+    Value spots = arr();
+    for (int z = 1; z <= 4; ++z) {
+        const Value rec = d["dirts"][z];
+        auto at = [&](int i) { return number(rec[i]).isNil() ? Value(0) : number(rec[i]); };
+        spots.table()->append(tbl({{"id", at(1)}, {"x", at(2)}, {"y", at(3)}, {"rotation", at(4)}, {"tier", at(7)}}));
+    }
+    out.set("dirtspots", spots);
+    Value person = arr();
+    const auto& perst = data::stats::stattables::lookupPerst();
+    for (size_t i = 0; i < perst.size(); ++i) person.set(static_cast<int>(i + 1), stat(d["person"][perst[i].c_str()], Value(0)));
+    out.set("person", person);
+    out.set("visuals", visualsForSnapshot(d["visuals"]));
+    return out;
+}
+
+}  // namespace
+
+Value createSnapshot(const Value& userData, const std::map<std::string, std::shared_ptr<modelHouse>>& houses,
+                     const std::map<std::string, std::shared_ptr<modelEgg>>& eggs) {
+    Value out = tbl();
+    out.set("_id", userData["_id"]);
+    out.set("activeHouse", HouseData::houseTypeNumber(userData["houseType"].toString("standard")));
+    out.set("goldenBaskets", userData["goldenBaskets"].isTable() ? Value(userData["goldenBaskets"].table()->shallowCopy()) : arr());
+    Value hs = tbl();
+    for (const auto& [key, house] : houses) {
+        if (!house || !house->data.isTable()) continue;
+        hs.set(key, tbl({{"_id", key}, {"housetype", HouseData::houseTypeNumber(house->data["housetype"].toString("standard"))}}));
+    }
+    out.set("houses", hs);
+    Value yards = arr();
+    for (const Value& y : elements(userData["backyard"], kMaxYards)) {
+        Value critters = arr();
+        for (int slot = 1; slot <= static_cast<int>(kMaxCrittersPerYard); ++slot)
+            critters.table()->append(tbl({{"slot", slot}, {"type", 0}, {"perst", 0}, {"x", 0}, {"y", 0}, {"shiny", false}}));
+        for (const Value& c : elements(y["critters"], 64)) {
+            const int slot = whole(c["slot"], 1, static_cast<int>(kMaxCrittersPerYard));
+            if (slot == 0) continue;
+            auto [type, person] = critterCodes(c["id"].toString(""));
+            if (type == 0) continue;
+            Value off = c["offset"];
+            critters.set(slot, tbl({{"slot", slot},
+                                    {"type", type},
+                                    {"perst", person},
+                                    {"x", number(off["x"]).isNil() ? Value(0) : number(off["x"])},
+                                    {"y", number(off["y"]).isNil() ? Value(0) : number(off["y"])},
+                                    {"shiny", c["shiny"].truthy()}}));
+        }
+        yards.table()->append(tbl({{"template", y["template"]}, {"critters", critters}}));
+    }
+    out.set("backyard", yards);
+    Value slots = arr();
+    for (size_t i = 0; i < kMaxEggs; ++i) slots.table()->append(tbl());
+    for (const auto& [id, egg] : eggs) {
+        if (!egg || !egg->data.isTable()) continue;
+        const std::string status = egg->data["status"].toString("");
+        if (status == "dead" || status == "buried") continue;
+        const int slot = whole(egg->data["slot"], 1, static_cast<int>(kMaxEggs));
+        if (slot == 0) continue;
+        slots.set(slot, snapshotEgg(*egg));
+    }
+    out.set("eggs", slots);
+    return out;
+}
+
 Value createMultiplayerSnapshot(const modelEgg& egg) {
     const Value& d = egg.data;
     Value out = tbl();

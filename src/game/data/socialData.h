@@ -27,12 +27,6 @@ class modelHouse;
 
 namespace data::socialData {
 
-// The tickle-gift state of a basket that has not been given a tickle gift.
-constexpr int kTickleGiftStateNotGifted = 0;
-constexpr int kTickleGiftStateAnimating = 1;
-constexpr int kTickleGiftStateGifted = 2;
-constexpr int kTickleGiftStateOpened = 3;
-
 // Limits of what a snapshot may hold; anything beyond is left out.
 constexpr size_t kMaxHouses = 16;
 constexpr size_t kMaxEggs = 6;
@@ -51,6 +45,16 @@ platform::Value checkVisitResult(const platform::Value& resultdata);
 // stores); an entry whose item has none is left out with a log line. A snapshot's loader turns the
 // numbers back into ids through the clothes lookup (loadFromSnapshot).
 platform::Value visualsForSnapshot(const platform::Value& visuals);
+
+// The house snapshot of the player's own records sent with the sign-up and the share: _id,
+// activeHouse (the user's house type as number), goldenBaskets, houses {house id = {_id,
+// housetype}}, backyard [{template, critters = 6 x {slot, type, perst, x, y, shiny}}] (an empty
+// slot all 0 and false) and eggs (6 entries by basket slot; a slot without a live egg is an empty
+// record). Eggs carry their stats, eggtype as number, dirtspots (4 x {id, x, y, rotation, tier}),
+// person (weights by personality number), visuals (clothing number first) and looks.
+platform::Value createSnapshot(const platform::Value& userData,
+                               const std::map<std::string, std::shared_ptr<data::models::modelHouse>>& houses,
+                               const std::map<std::string, std::shared_ptr<data::models::modelEgg>>& eggs);
 
 // The shared-egg record (`MultiEggData`) sent with every create and update of a shared egg: the
 // egg's stats, looks, owners, preferences, request, sickness, grades and time-out as the online

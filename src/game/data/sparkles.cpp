@@ -1,33 +1,44 @@
 #include "game/data/sparkles.h"
 
 #include <cmath>
-#include <numbers>
+#include <map>
+#include <string>
 
+#include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
 #include "game/addons/addonAudio.h"
-#include "game/art/sheets.h"
 #include "game/comps/faceclock.h"
 #include "game/data/balancing.h"
+#include "game/fx/partclasses.h"
 #include "game/util/random.h"
+#include "game/views/vGame.h"
 #include "platform/display/display.h"
+#include "platform/value/json.h"
 
 namespace data::sparkles {
 
-namespace {
+using platform::Value;
 
-platform::ImageSheetPtr& sheet() {
-    static platform::ImageSheetPtr s;
-    return s;
+double positiveTuning(const char* key, double shipped) {
+    const Value v = data::balancing::B()[key];
+    if (v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() > 0) return v.toNumber();
+    if (!v.isNil() && !(v.isNumber() && v.toNumber() == shipped)) {
+        static std::map<std::string, std::string> told;
+        const std::string seen = platform::jsonEncode(v);
+        if (told[key] != seen) {
+            told[key] = seen;
+            Log::warn("sparkles: {} is no positive number ({}); the shipped {} stands", key, v, shipped);
+        }
+    }
+    return shipped;
 }
-
-double tuning(const char* key, double fallback) {
-    platform::Value v = data::balancing::B()[key];
-    return v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() >= 0 ? v.toNumber() : fallback;
-}
-
-}  // namespace
 
 std::function<bool()>& soundsOn() {
-    static std::function<bool()> f;
+    static std::function<bool()> f = [] {
+        auto app = game::APP();
+        auto v = app ? std::dynamic_pointer_cast<game::views::vGame>(app->currentView) : nullptr;
+        return v && v->curroom == "bathroom";
+    };
     return f;
 }
 
@@ -35,67 +46,72 @@ std::shared_ptr<Spark> getSpark(bool wave, bool loading) {
     auto s = std::make_shared<Spark>();
     s->ui = platform::display::newGroup(nullptr);
     s->ui->name = "sparkle";
-    if (!sheet()) sheet() = art::newSheet("art/global_assets/particles/vfx_shiny");
-    for (int i = 0; i < 4; ++i) {
-        Spark::Star star;
-        if (sheet()) star.img = platform::display::newImage(s->ui, sheet(), 1 + i % 3);
-        if (star.img) {
-            star.img->setVisible(false);
-            star.img->setScale(0.01, 0.01);
-        }
-        s->stars_.push_back(star);
-    }
+    auto sheet = fx::sharedSheet("partsparkle")->preload();
+    auto make = [&](double scale) -> platform::SpriteObjectPtr {
+        if (!sheet) return nullptr;
+        auto sp = platform::display::newSprite(
+            s->ui, sheet,
+            platform::tbl({{"name", "shine"}, {"frames", platform::arr({1, 2, 3, 4, 4, 4, 4, 3, 2, 1})}, {"time", 500}, {"loopCount", 1}}));
+        if (!sp) return nullptr;
+        sp->setScale(scale, scale);
+        sp->setVisible(false);
+        return sp;
+    };
+    s->main = make(0.3);
+    s->half = make(0.15);
+    if (wave) s->waves = {make(0.15), make(0.15)};
     const double now = comps::faceclock::gameTime();
-    const double delay = loading ? util::random(tuning("MIN_LOADING_SPARKLE_DELAY", 0), tuning("MAX_LOADING_SPARKLE_DELAY", 2000))
-                                 : tuning("CLEAN_SPARKLE_DELAY", 300);
-    s->next = now + delay;
+    const double delay = loading ? util::random(positiveTuning("MIN_LOADING_SPARKLE_DELAY", 0),
+                                                positiveTuning("MAX_LOADING_SPARKLE_DELAY", 1500))
+                                 : positiveTuning("CLEAN_SPARKLE_DELAY", 300);
+    s->mainAt = now + delay;
+    s->halfAt = s->mainAt + Spark::kHalfLag;
+    s->wavesAt = s->mainAt + Spark::kWaveLag;
     s->extra = wave ? 2 : 0;
     return s;
 }
 
-void Spark::twinkle(double now) {
-    for (auto& star : stars_) {
-        if (!star.img || star.start >= 0) continue;
-        const double a = util::random(0, 359) * std::numbers::pi / 180, d = util::random(0, kReach);
-        star.img->setPosition(ox + d * std::cos(a), oy + d * std::sin(a));
-        star.img->setVisible(true);
-        star.start = now;
-        ++twinkles;
-        static const char* const kSounds[] = {"sparkle_01", "sparkle_02", "sparkle_03"};
-        if (soundsOn() && soundsOn()())
-            if (auto& audio = addons::addonAudio::service()) audio->play(kSounds[static_cast<int>(util::random(1, 3)) - 1]);
-        return;
-    }
+void Spark::shine(const platform::SpriteObjectPtr& s) {
+    ++twinkles;
+    if (!s) return;
+    s->setPosition(ox + util::random(-kReach, kReach), oy + util::random(-kReach, kReach));
+    s->setRotation(util::random(-25, 25));
+    s->setVisible(true);
+    s->setSequence("shine");
+    s->play();
+    if (soundsOn() && soundsOn()())
+        addons::playSound("sparkle_0" + std::to_string(static_cast<int>(util::random(1, 3))));
 }
 
 void Spark::update() {
     if (!ui || ui->isRemoved()) return;
     const double now = comps::faceclock::gameTime();
-    if (now >= next) {
-        twinkle(now);
-        for (; extra > 0; --extra) twinkle(now);
-        next = now + tuning("CLEAN_SPARKLE_DELAY", 300) + util::random(0, 400);
+    if (now >= mainAt) {
+        shine(main);
+        mainAt = now + util::random(positiveTuning("MIN_SPARKLE_TIME", 2000), positiveTuning("MAX_SPARKLE_TIME", 5000));
     }
-    for (auto& star : stars_) {
-        if (star.start < 0 || !star.img) continue;
-        const double p = (now - star.start) / kTwinkleMs;
-        if (p >= 1) {
-            star.start = -1;
-            star.img->setVisible(false);
-            continue;
-        }
-        const double s = std::max(0.01, std::sin(p * std::numbers::pi));
-        star.img->setScale(s, s);
-        star.img->setRotation(p * 90);
+    if (now >= halfAt) {
+        shine(half);
+        halfAt = mainAt + kHalfLag;  // always half a second behind the main one
     }
+    if (extra > 0 && now >= wavesAt) {
+        for (auto& w : waves) shine(w);
+        extra = 0;
+    }
+    for (const auto& s : {main, half})
+        if (s && !s->isPlaying()) s->setVisible(false);
+    for (const auto& s : waves)
+        if (s && !s->isPlaying()) s->setVisible(false);
 }
 
 void Spark::removeSelf() {
     if (ui) ui->removeSelf();
     ui.reset();
-    stars_.clear();
+    main.reset();
+    half.reset();
+    waves.clear();
 }
 
-void destroy() { sheet().reset(); }
+void destroy() { fx::sharedSheet("partsparkle")->unload(); }
 
 }  // namespace data::sparkles

@@ -6,6 +6,7 @@
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/fx/particles.h"
+#include "game/fx/partclasses.h"
 #include "game/art/sheets.h"
 #include "game/util/random.h"
 #include "platform/display/display.h"
@@ -60,18 +61,12 @@ void partcare::update() {
 void registerCareParticles() {
     registerEffectParticles();
     auto& reg = qvl1000::classes();
-    auto add = [&](const char* path, const char* kind) {
-        if (reg.has(path)) return;
-        const std::string k = kind;
-        reg.add(path, [k](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> {
-            Value opts = o.isTable() ? Value(o.table()->shallowCopy()) : Value(platform::Table::make());
-            opts.set("kind", k);
-            return partcare::create(opts);
-        });
-    };
-    add("particles.bubbles", "bubble");
-    add("parts.partfood", "food");
-    add("parts.partspit", "spit");
+    // The cleaning items name their bubbles by an older path; the food crumbs carry their pictures
+    // in pargs.partimgs.
+    if (!reg.has("particles.bubbles"))
+        reg.add("particles.bubbles", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return partbubbles::create(o); });
+    if (!reg.has("parts.partfood"))
+        reg.add("parts.partfood", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return partspit::create(o); });
 }
 
 }  // namespace fx

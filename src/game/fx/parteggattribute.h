@@ -1,8 +1,10 @@
 #pragma once
-// The attribute icon thrown out of the egg when a care stat changes: a 3D particle showing the
-// stat's gain or loss icon that lands on the ground and rests there until the meter that asked for
-// it takes it back. pargs: id, fn (called once with {value, ui, die} and a touched flag, when the
-// icon settles, is touched or is destroyed first), value, icon.
+// The attribute icon thrown out of the egg when a care stat changes: a 3D particle (bounce 0.7,
+// friction 0.35) showing the stat's gain or loss icon that lands on the ground and rests there
+// until the meter that asked for it takes it back. pargs: id, fn (called once with {value, ui,
+// die} and a touched flag, when the icon is touched, settles, is met by the layer's clean-up (then
+// also its argument) or is destroyed, whichever is first), value, icon, maxy (the content height),
+// bounce, notouch. Side walls flip its vx; it never sinks below maxy.
 
 #include <memory>
 
@@ -17,7 +19,8 @@ public:
         return make<parteggattribute>(options);
     }
     const char* typeName() const override { return "parteggattribute"; }
-    double value = 0;
+    parteggattribute();
+    double value = 0, maxy = 0;
     bool landed = false;
 
     void init(const platform::Value& options) override;
@@ -25,7 +28,8 @@ public:
     void onSettle() override;
     // The icon record handed to the callback.
     platform::Value record();
-    void done(bool touched);
+    void done(bool touched, const platform::Value& arg = {}, bool withArg = false);
+    bool reported() const { return done_; }
     static void registerClass();
 
 protected:

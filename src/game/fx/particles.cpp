@@ -1,5 +1,8 @@
 #include "game/fx/particles.h"
 
+#include "game/fx/partclasses.h"
+#include "game/fx/partspincoin.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -17,32 +20,26 @@ namespace {
 
 constexpr const char* kCoinImage = "art/global_assets/icon/icon_coin_straight.png";
 
-struct Kind {
-    const char* table;
-    double alphaRate;  // fade per step
-    double scaleMin, scaleMax;
-};
-
-const std::map<std::string, Kind>& kinds() {
-    static const std::map<std::string, Kind> k = {
-        {"smoke", {"art/global_assets/animation/vfx_poof", -0.025, 0.5, 0.9}},
-        {"sparkle", {"art/global_assets/particles/vfx_shiny", -0.03, 0.3, 0.6}},
-        {"confetti", {"art/global_assets/particles/vfx_confetti", -0.012, 0.25, 0.4}},
-        {"candy", {"art/particles/partcandy", -0.02, 0.5, 0.5}},
+// The looks of the old names, each served by the sheets of its class.
+const std::map<std::string, std::vector<std::string>>& lookSheets() {
+    static const std::map<std::string, std::vector<std::string>> m = {
+        {"smoke", {"partsmoke"}},
+        {"sparkle", {"parthatchsparkle", "partsparkle"}},
+        {"confetti", {"partconfetti"}},
     };
-    return k;
+    return m;
 }
 
-std::map<std::string, platform::ImageSheetPtr>& sheets() {
-    static std::map<std::string, platform::ImageSheetPtr> s;
-    return s;
-}
-
-int frameCount(const std::string& table) {
-    Value t = art::loadTable(table);
-    Value sheet = art::getSheet(t);
-    Value frames = sheet.isTable() && sheet["frames"].isTable() ? sheet["frames"] : sheet;
-    return frames.isTable() ? static_cast<int>(frames.length()) : 0;
+std::vector<SharedSheet*> sheetsOf(const std::string& kind) {
+    std::vector<SharedSheet*> out;
+    auto it = lookSheets().find(kind);
+    if (it != lookSheets().end()) {
+        for (const auto& m : it->second)
+            if (auto* s = sharedSheet(m)) out.push_back(s);
+    } else if (auto* s = sharedSheet(kind)) {
+        out.push_back(s);
+    }
+    return out;
 }
 
 }  // namespace
@@ -70,196 +67,257 @@ std::shared_ptr<partrewardcoin> showerCoin(double x, double y, double height, do
     return coin;
 }
 
+partrewardcoin::partrewardcoin() {
+    bounce = 0.8;
+    friction = 0.15;
+}
+
 void partrewardcoin::init(const Value& options) {
     Value pargs = options["pargs"];
     value = pargs["value"].toNumber(1);
     maxy = pargs["maxy"].toNumber(AS().height);
-    doneFn_ = pargs["fn"];
+    hostFn_ = pargs["fn"];
     qvl1000::qv3DParticle::init(options);
-    bounce = pargs["bounce"].toNumber(0.8);
-    alphaDie = true;
-    if (auto g = group()) {
-        platform::display::newImage(g, kCoinImage);
-        if (!pargs["notouch"].truthy()) {
-            std::weak_ptr<partrewardcoin> weak = std::static_pointer_cast<partrewardcoin>(shared_from_this());
-            g->addEventListener("touch", [weak](const Value& e) -> Value {
-                auto s = weak.lock();
-                if (!s || s->destroyed() || e["phase"].toString() != "began") return Value(false);
-                s->done(true);
-                return Value(true);
-            });
+    if (pargs["bounce"].isNumber()) bounce = pargs["bounce"].toNumber();
+    // The layer's clean-up calls fn directly: it goes through the coin so it counts as its one report.
+    if (hostFn_.isFunction()) {
+        std::weak_ptr<partrewardcoin> weak = std::static_pointer_cast<partrewardcoin>(shared_from_this());
+        fn = platform::fn([weak](const platform::Args& a) -> Value {
+            auto s = weak.lock();
+            if (!s) return {};
+            s->report(a.size() > 1 ? a[1] : Value(), a.size() > 2 ? a[2] : Value(), a.size() > 2);
+            return {};
+        });
+    }
+    auto g = group();
+    if (!g) return;
+    if (pargs["usespincoin"].truthy()) {
+        if (auto sheet = art::newSheet(partspincoin::kSpinSheet)) {
+            const std::string setting = pargs["spinsetting"].toString("slow");
+            double cycle = partspincoin::kSlow;
+            if (setting == "fast") cycle = partspincoin::kFast;
+            else if (setting == "turbo") cycle = partspincoin::kTurbo;
+            else if (setting == "custom") cycle = pargs["spinspeed"].toNumber(partspincoin::kSlow);
+            auto sp = platform::display::newSprite(
+                g, sheet, platform::tbl({{"name", "spin"}, {"start", 1}, {"count", 4}, {"time", cycle}, {"loopCount", 0}}));
+            if (sp) {
+                sp->setFrame(static_cast<int>(util::random(1, 4)));
+                sp->play();
+                image = sp;
+            }
         }
+    }
+    if (!image) image = platform::display::newImage(g, kCoinImage);
+    if (image) image->setY(-image->height() / 2);
+    if (!pargs["notouch"].truthy()) {
+        std::weak_ptr<partrewardcoin> weak = std::static_pointer_cast<partrewardcoin>(shared_from_this());
+        g->addEventListener("touch", [weak](const Value&) -> Value {
+            auto s = weak.lock();
+            if (s && !s->destroyed()) s->done(true);
+            return Value(false);  // not claimed: what lies below hears it too
+        });
     }
 }
 
 void partrewardcoin::update() {
-    qvl1000::qv3DParticle::update();
-    if (destroyed()) return;
-    // The screen's sides send it back in.
-    const auto& screen = AS().screen;
-    if ((x < screen.left && vx < 0) || (x > screen.left + screen.width && vx > 0)) vx = -vx;
-    if (y > maxy) {
-        y = maxy;
-        if (vy > 0) vy = 0;
-    }
+    if (onground) return;  // resting where it landed until its host takes it
+    if (size < 0) setSize();
+    qvl1000::qvParticleBase::update();
+    update3D();
+}
+
+void partrewardcoin::update3D() {
+    qvl1000::qv3DParticle::update3D();
+    if (x - sizew < 0 || x + sizew > AS().width) vx = -vx * bounce;
+    if (y > maxy) y = maxy;
 }
 
 void partrewardcoin::onSettle() {
-    qvl1000::qv3DParticle::onSettle();
-    done();
+    onground = true;
+    report(Value(), Value(), false);
 }
 
 void partrewardcoin::done(bool tapped) {
-    if (done_) return;
-    done_ = true;
+    if (tapped) {
+        report(Value(true), Value(), false);
+        onground = true;
+    } else {
+        report(Value(), Value(), false);
+    }
+}
+
+void partrewardcoin::report(const Value& second, const Value& arg, bool withArg) {
+    if (reported_) return;
+    reported_ = true;
+    Value cb = hostFn_;
+    hostFn_ = Value();
+    if (!cb.isFunction()) return;
     Value self = Value(std::static_pointer_cast<platform::Object>(shared_from_this()));
-    if (!doneFn_.isFunction()) return;
-    if (tapped) doneFn_.call({self, Value(true)});
-    else doneFn_.call({self});
+    if (withArg) cb.call({self, second, arg});
+    else if (second.truthy()) cb.call({self, second});
+    else cb.call({self});
 }
 
 void partrewardcoin::teardown() {
-    done();
+    if (!reported_) report(Value(), Value(), false);
+    fn = Value();
     qvl1000::qv3DParticle::teardown();
 }
 
 // ---- Glowing blob ----
 
 void partblob::init(const Value& options) {
+    kind = "blob";
     qvl1000::qv2DParticle::init(options);
-    Value pargs = options["pargs"];
+    blob = true;
+    mass = options["mass"].toNumber(1);
+    alphaRate = -0.01;
+    Value pargs = options["pargs"].isTable() ? options["pargs"] : Value(platform::Table::make());
     auto g = group();
     if (!g) return;
+    // One source: a path, or {sheet path, frame list, frame} (a random frame of the list without one).
     Value src = pargs["sources"];
-    platform::DisplayObjectPtr img;
-    if (src.isTable() && src[1].isString() && src[2].isTable()) {  // {sheet table, frames}
-        if (auto sheet = art::newSheet(src[1].str())) {
-            Value frames = src[2];
-            int n = static_cast<int>(frames.length());
-            int frame = n > 0 ? static_cast<int>(frames[static_cast<int>(util::random(1, n))].toNumber(1)) : 1;
-            img = platform::display::newImage(g, sheet, frame);
+    if (src.isTable() && src.length() > 0) src = src[static_cast<int>(util::random(1, static_cast<double>(src.length())))];
+    if (src.isTable() && src[1].isString() && src[2].isTable()) {
+        Value list = src[2];
+        auto sheet = platform::display::newImageSheet(src[1].str(), platform::tbl({{"frames", list}}));
+        if (!sheet && art::loadTable(src[1].str()).isTable()) sheet = art::newSheet(src[1].str());
+        if (sheet) {
+            int frame = src[3].isNumber() ? static_cast<int>(src[3].toNumber())
+                                          : static_cast<int>(util::random(1, static_cast<double>(std::max<size_t>(1, list.length()))));
+            image = platform::display::newImage(g, sheet, frame);
         }
-    } else {
-        std::string path = kImage;
-        if (src.isString()) path = src.str();
-        else if (src.isTable() && src.length() > 0)
-            path = src[static_cast<int>(util::random(1, static_cast<double>(src.length())))].toString(kImage);
-        img = platform::display::newImage(g, path);
     }
+    if (!image) image = platform::display::newImage(g, src.isString() ? src.str() : std::string(kImage));
     Value colors = pargs["colors"];
     if (colors.isTable() && colors[1].isTable()) colors = colors[static_cast<int>(util::random(1, static_cast<double>(colors.length())))];
-    if (img && colors.isTable()) {
+    if (image && colors.isTable()) {
         auto ch = [&](int i) { return std::clamp(colors[i].toNumber(1), 0.0, 1.0); };
-        img->setFillColor(ch(1), ch(2), ch(3));
+        image->setFillColor(ch(1), ch(2), ch(3));
     }
-    if (img) img->setBlendMode(pargs["blendMode"].isString() ? pargs["blendMode"].str() : std::string("add"));
+    if (pargs["ignoreall"].truthy()) ignoreTop = ignoreLeft = ignoreRight = ignoreDown = true;
     if (pargs["scaleMin"].isNumber() && pargs["scaleMax"].isNumber()) {
-        double a = pargs["scaleMin"].toNumber(), b = pargs["scaleMax"].toNumber();
-        scale = a + util::random() * (b - a);
+        const double a = pargs["scaleMin"].toNumber(), b = pargs["scaleMax"].toNumber();
+        scale = a + util::original_random() * (b - a);
     } else {
         scale = util::random(6, 10) / 10.0;
     }
-    g->setScale(scale, scale);
-    alphaRate = pargs["alphaRate"].toNumber(alphaRate);
+    if (image) image->setScale(scale, scale);
+    if (pargs["lifeMin"].isNumber() && pargs["lifeMax"].isNumber()) {
+        const double a = pargs["lifeMin"].toNumber(), b = pargs["lifeMax"].toNumber();
+        life = a + util::original_random() * (b - a);
+    }
     scaleRate = pargs["scaleRate"].toNumber(-0.02);
     scaleSlow = pargs["scaleSlow"].toNumber(0.95);
+    alphaRate = pargs["alphaRate"].toNumber(alphaRate);
+    Value po = pargs["parentOffset"];
+    if (po.isTable()) parentOffset = Offset{po["x"].toNumber(), po["y"].toNumber()};
+    scaleDie = pargs["scaleDie"].truthy();
+    scaleVelocity = pargs["scaleVelocity"].toNumber(0);
+    alphaVelocity = pargs["alphaVelocity"].toNumber(0);
     if (pargs["rot"].isNumber()) rot = pargs["rot"].toNumber();
     rotRate = pargs["rotRate"].toNumber(rotRate);
-    if (pargs["ignoreall"].truthy()) ignoreTop = ignoreLeft = ignoreRight = ignoreDown = true;
+    if (image) image->setBlendMode(pargs["blendMode"].isString() ? pargs["blendMode"].str() : std::string("add"));
 }
 
 void partblob::update() {
     qvl1000::qv2DParticle::update();
-    if (destroyed()) return;
-    if (scale > 0.03) {
-        scale = std::max(0.0, scale + scaleRate);
-        if (auto g = group()) g->setScale(scale, scale);
+    if (destroyed() || !image) return;
+    const double dt = frameSeconds() * timek;
+    if (image->xScale() > 0.03) {
+        image->setScale(image->xScale() + scaleRate, image->yScale() + scaleRate);
+        scaleRate *= scaleSlow;
     }
-    scaleRate *= scaleSlow;
+    scale = image->xScale();
+    if (alphaVelocity != 0 && ui) {
+        const double a = std::clamp(ui->alpha() + alphaVelocity * dt, 0.0, 1.0);
+        ui->setAlpha(a);
+        if (a == 0 && alphaDie) die();
+    }
+    if (scaleVelocity != 0) {
+        const double sx = std::max(0.0, image->xScale() + scaleVelocity * dt), sy = std::max(0.0, image->yScale() + scaleVelocity * dt);
+        image->setScale(sx, sy);
+        scale = sx;
+        if ((sx == 0 || sy == 0) && scaleDie) die();
+    }
+    if (life) {
+        *life -= dt;
+        if (*life <= 0) {
+            *life = 0;
+            die();
+        }
+    }
 }
 
-// ---- Smoke, sparkle, confetti ----
+// ---- The looks ----
+
+Value partfx::copyOptions(const Value& options) {
+    return options.isTable() ? Value(options.table()->shallowCopy()) : Value(platform::Table::make());
+}
 
 void partfx::init(const Value& options) {
-    kind = options["kind"].toString("smoke");
+    if (kind.empty()) kind = options["kind"].toString("smoke");
     qvl1000::qv2DParticle::init(options);
-    auto it = kinds().find(kind);
-    if (it == kinds().end()) return;
-    alphaRate = it->second.alphaRate;
-    auto g = group();
-    if (!g) return;
-    preload(kind);
-    auto sheet = sheets()[kind];
-    int n = frameCount(it->second.table);
-    if (sheet && n > 0) {
-        int frame = static_cast<int>(util::random(1, n));
-        platform::display::newImage(g, sheet, frame);
-    }
-    double s = util::random() * (it->second.scaleMax - it->second.scaleMin) + it->second.scaleMin;
-    g->setScale(s, s);
-    if (kind == "candy" && options["scale"].isNumber()) g->setScale(options["scale"].toNumber(), options["scale"].toNumber());
-    if (kind == "confetti" || kind == "candy") rot = util::random(-360, 360);
+    smoke = kind == "smoke";
+    sparkle = kind == "sparkle";
+    confetti = kind == "confetti";
 }
+
+std::shared_ptr<partfx> partsmoke(const Value& options) { return partsmokepuff::create(options); }
+std::shared_ptr<partfx> parthatchsparkle(const Value& options) { return parthatchsparklepiece::create(options); }
+std::shared_ptr<partfx> partconfetti(const Value& options) { return partconfettipiece::create(options); }
 
 namespace {
-std::shared_ptr<partfx> make(const char* kind, const Value& options) {
-    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
-    o.set("kind", kind);
-    return partfx::create(o);
-}
+class partcandyfall : public partfx {
+public:
+    static std::shared_ptr<partcandyfall> create(const Value& o) { return make<partcandyfall>(o); }
+    const char* typeName() const override { return "partcandy"; }
+    void init(const Value& options) override {
+        kind = "candy";
+        qvl1000::qv2DParticle::init(options);
+        static const std::vector<std::string> kDefault = {"foodred", "foodred2", "foodyellow", "foodtan"};
+        std::vector<std::string> names;
+        for (const Value& list : {options["imgs"], options["pargs"]}) {
+            if (!names.empty() || !list.isTable()) continue;
+            for (size_t i = 1; i <= list.length(); ++i)
+                if (list[static_cast<int>(i)].isString()) names.push_back(list[static_cast<int>(i)].str());
+        }
+        if (names.empty()) names = kDefault;
+        const auto& name = names[static_cast<size_t>(util::random(1, static_cast<double>(names.size())) - 1)];
+        if (auto g = group()) {
+            auto img = platform::display::newImage(g, "art/particles/" + name + ".png");
+            if (img) img->setY(-img->height() / 2);
+        }
+    }
+};
 }  // namespace
 
-std::shared_ptr<partfx> partsmoke(const Value& options) {
-    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
-    o.set("gy", -60);  // smoke drifts up
-    return make("smoke", o);
-}
-std::shared_ptr<partfx> parthatchsparkle(const Value& options) {
-    Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
-    o.set("gy", 0);
-    return make("sparkle", o);
-}
-std::shared_ptr<partfx> partconfetti(const Value& options) { return make("confetti", options); }
-std::shared_ptr<partfx> partcandy(const Value& options) { return make("candy", options); }
+std::shared_ptr<partfx> partcandy(const Value& options) { return partcandyfall::create(options); }
 
-void registerEffectParticles() {
-    auto& reg = qvl1000::classes();
-    if (!reg.has("parts.partcandy"))
-        reg.add("parts.partcandy", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return partcandy(o); });
-    if (!reg.has("parts.partheart"))
-        reg.add("parts.partheart", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return partheart::create(o); });
-}
+void registerEffectParticles() { registerParticleClasses(); }
 
 void preload(const std::string& kind) {
-    auto it = kinds().find(kind);
-    if (it == kinds().end() || sheets()[kind]) return;
-    sheets()[kind] = art::newSheet(it->second.table);
+    for (auto* s : sheetsOf(kind)) s->preload();
 }
 
-void unload(const std::string& kind) { sheets().erase(kind); }
+void unload(const std::string& kind) {
+    for (auto* s : sheetsOf(kind)) s->unload();
+}
 
 bool loaded(const std::string& kind) {
-    auto it = sheets().find(kind);
-    return it != sheets().end() && it->second;
+    auto list = sheetsOf(kind);
+    return !list.empty() && std::all_of(list.begin(), list.end(), [](SharedSheet* s) { return s->loaded(); });
 }
 
 // ---- Health ----
 
 void parthealth::init(const Value& options) {
     Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
-    o.set("gravity", 0);
-    o.set("gy", 0);
+    o.set("alphaRate", fadeRateOf("parthealth"));
+    o.set("alphaDie", true);
     qvl1000::qv2DParticle::init(o);
+    rot = 0;
     if (auto g = group()) platform::display::newImage(g, kImage);
-    born = clockMs();
-}
-
-void parthealth::update() {
-    qvl1000::qv2DParticle::update();
-    if (destroyed()) return;
-    age = clockMs() - born;
-    if (auto g = group()) g->setAlpha(std::clamp(1 - age / TTL, 0.0, 1.0));
-    if (age >= TTL) die();
 }
 
 // ---- Spinner ----
@@ -286,13 +344,16 @@ namespace fx {
 using platform::tbl;
 
 void partheart::init(const Value& options) {
+    kind = "confetti";
     Value o(options.isTable() ? options.table()->shallowCopy() : platform::Table::make());
-    o.set("alphaRate", -0.04);
+    o.set("alphaRate", fadeRateOf("partheart"));
     // Its bounds are named top and bottom (a layer in a body's frame passes its own).
     if (o.get("up").isNil() && options["top"].isNumber()) o.set("up", options["top"]);
     if (o.get("down").isNil() && options["bottom"].isNumber()) o.set("down", options["bottom"]);
     o.set("alphaDie", true);
     qvl1000::qv2DParticle::init(o);
+    confetti = true;
+    rot = 0;
     if (auto g = group()) {
         std::string img = options["img"].isString() ? options["img"].str() : DEFAULT_IMAGE;
         platform::display::newImage(g, img);

@@ -59,6 +59,17 @@ void partspincoin::init(const Value& options) {
     grounddampening = number(pargs, "grounddampening").value_or(grounddampening);
     spinspeed = number(pargs, "spinspeed").value_or(spinspeed);
     hostFn = pargs["fn"];
+    // The layer's clean-up calls fn(coin, true, arg): the host's callback hears true for the kind.
+    if (hostFn.isFunction()) {
+        std::weak_ptr<partspincoin> weak = std::static_pointer_cast<partspincoin>(shared_from_this());
+        fn = platform::fn([weak](const platform::Args& a) -> Value {
+            auto s = weak.lock();
+            if (!s || !s->hostFn.isFunction()) return {};
+            Value cb = s->hostFn;
+            cb.call({Value(std::static_pointer_cast<platform::Object>(s)), Value(true), a.size() > 2 ? a[2] : Value()});
+            return {};
+        });
+    }
     flystart = number(pargs, "flystart");
     flytime = number(pargs, "flytime");
     flyvelocity = number(pargs, "flyvelocity");
@@ -210,6 +221,7 @@ void partspincoin::teardown() {
     tell("destroy");
     report = nullptr;
     hostFn = Value();
+    fn = Value();
     qvl1000::qv2DParticle::teardown();
 }
 

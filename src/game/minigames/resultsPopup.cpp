@@ -75,7 +75,11 @@ void earned(const popups::Popup& p, int i, double delay) {
 
 TierLook tierLook(const Result& r, int tier) {
     const double need = r.tiers[static_cast<size_t>(tier - 1)].threshold;
-    if (r.best >= need) return TierLook::ReachedBefore;
+    int before = 0;
+    if (r.prevRank) before = *r.prevRank;
+    else
+        while (before < 3 && r.tiers[static_cast<size_t>(before)].threshold <= r.best) ++before;
+    if (tier <= before) return TierLook::ReachedBefore;
     if (r.score >= need) return TierLook::ReachedNow;
     return TierLook::NotReached;
 }
@@ -101,6 +105,11 @@ popups::PopupPtr open(const Result& r) {
         a.set("box" + std::to_string(i), tbl({{"text", text(grouped(t.threshold) + " " + r.scoreLabel)}}));
         a.set("charmCount" + std::to_string(i), text(std::to_string(t.charms)));
     }
+    if (r.hooks.isTable())
+        r.hooks.table()->forEach([&a](const Value& k, const Value& v) {
+            a.set(k, v);
+            return true;
+        });
     auto p = popups::openTemplate("GameOver", a);
     if (!p) return nullptr;
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/popups/base.h"
@@ -29,6 +30,10 @@ struct Result {
     std::array<Tier, 3> tiers{};
     std::string scoreLabel;  // put after each threshold ("points")
     std::function<void()> onQuit, onReplay;
+    // The tier reached before this game; the tier of `best` when absent.
+    std::optional<int> prevRank;
+    // Laid over the popup's arguments (the engine's onOpened and onFinishOpen hooks).
+    platform::Value hooks;
 };
 
 // Time between two tiers' turns and the length of one turn (ms).

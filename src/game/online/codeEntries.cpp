@@ -15,6 +15,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/codeEntry.h"
 #include "game/util/l10n.h"
@@ -87,12 +88,12 @@ void useReferralCode(const std::string& friendCode) {
         comps::hud::okPopup("REFERRED_SELF_POPUP_TITLE", "REFERRED_SELF_POPUP_BODY");
         return;
     }
-    online::sendRequest("usereferralcode", tbl({{"RC", friendCode}, {"RCC", own}}), [friendCode](const Value& r) {
+    online::socialActionUseReferralCode(tbl({{"RC", friendCode}, {"RCC", own}}), [friendCode](const Value& r) {
         hideLoad();
         auto u = user();
         if (!u) return;
         const double code = r["resultcode"].toNumber(-1);
-        if (code != online::NR::kResultSuccess) {
+        if (code != data::nestara::kResultSuccess) {
             resultDialog(code);
             return;
         }
@@ -135,7 +136,7 @@ void openTransferIDDialog(const Value& message, bool failed) {
                                                    if (code.empty()) return {};
                                                    lastCode() = code;
                                                    showLoad();
-                                                   online::sendRequest("redeemcode", tbl({{"CIC", code}}), [message](const Value& r) {
+                                                   online::socialActionRedeemCode(tbl({{"CIC", code}}), [message](const Value& r) {
                                                        later(10, [r, message] { redeemTransferIDCallback(r, message); });
                                                    });
                                                    return {};
@@ -157,7 +158,7 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
         }
         return comps::hud::boundedNumber(v, 0, 1e9);
     };
-    const bool ok = u && result["resultcode"].toNumber(-1) == online::NR::kResultSuccess && data.isTable() &&
+    const bool ok = u && result["resultcode"].toNumber(-1) == data::nestara::kResultSuccess && data.isTable() &&
                     data["zariri"].truthy();
     if (!ok) {
         later(10, [message] { openTransferIDDialog(message, true); });
@@ -208,11 +209,11 @@ void openReferralEntryDialog(const Value&) {
         Value req = tbl({{"RC", u->getReferralFriendCode()}});
         if (name.empty()) req.set("UID", deviceId());
         else req.set("UN", name);
-        online::sendRequest("syncreferralcode", req, [code, named = !name.empty()](const Value& r) {
+        online::socialActionSyncReferralCode(req, [code, named = !name.empty()](const Value& r) {
             auto u = user();
             if (!u) return;
             const double rc = r["resultcode"].toNumber(-1);
-            if (rc != online::NR::kResultSuccess) {
+            if (rc != data::nestara::kResultSuccess) {
                 resultDialog(rc);
                 return;
             }
@@ -250,13 +251,13 @@ void checkValidCode(const std::string& code, int messageIndex) {
                 return;
             }
     showLoad();
-    online::sendRequest("getmultiplayerinvites", tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
+    online::socialActionGetMultiplayerInvites(tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
         hideLoad();
         auto u = user();
         auto a = game::APP();
         if (!u || !a) return;
         const Value first = r["resultdata"].isTable() ? r["resultdata"][1] : Value();
-        const bool valid = r["resultcode"].toNumber(-1) == online::NR::kResultSuccess && first.isTable() &&
+        const bool valid = r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess && first.isTable() &&
                            first["MultiEggData"].isTable() && first["isReferral"].truthy();
         const auto un = comps::hud::plainName(first.isTable() ? first["UN"] : Value());
         const Value ceidIn = first.isTable() ? first["CEID"] : Value();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/nestara.h"
 #include "platform/value/value.h"
 
 namespace popups::codeEntry {
@@ -29,7 +30,7 @@ class CodePopup;
 
 namespace online::codeEntries {
 
-constexpr int kResultReferralOwnCodeError = -806;
+using data::nestara::kResultReferralOwnCodeError;
 
 // message: the mailbox message record (deleted on a successful transfer); failed: the failure form.
 void openTransferIDDialog(const platform::Value& message, bool failed = false);

@@ -12,9 +12,10 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -62,8 +63,8 @@ void findReferrer(const std::shared_ptr<data::models::modelUser>& user, const st
                   std::function<void()> then) {
     Value req = tbl({{"UN", referrer}});
     if (more) req.set("continueScan", 1);
-    sendRequest("finduser", req, [user, referrer, then](const Value& r) {
-        const bool ok = r["resultcode"].toNumber(-1) == NR::kResultSuccess;
+    socialActionFindUser(req, [user, referrer, then](const Value& r) {
+        const bool ok = r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess;
         const Value results = r["resultdata"];
         if (ok && results.isTable() && results.length() > 0) {
             if (addFriendFrom(user, referrer, results)) {
@@ -115,7 +116,7 @@ int chooseBasket(const Value& baskets, const Value& rented, const std::vector<in
 }
 
 Outcome outcomeOf(int code) {
-    if (code == NR::kResultSuccess) return Outcome::Accepted;
+    if (code == data::nestara::kResultSuccess) return Outcome::Accepted;
     if (code == kResultContentUpdateRequired) return Outcome::ContentUpdate;
     if (code == kResultReferralEggGone) return Outcome::Gone;
     return Outcome::Failed;
@@ -207,7 +208,7 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
     }
     const Value request = tbl({{"UN_1", user->data["referralKey_UN"]}, {"CEID_1", user->data["referralKey_CEID"]}});
     platform::engine().timers.performWithDelay(100, [house, basket, acceptResult, request, finish](const Value&) {
-        sendRequest("getmultiplayeregglist", request, [house, basket, acceptResult, finish](const Value& list) {
+        socialActionGetMultiplayerEggList(request, [house, basket, acceptResult, finish](const Value& list) {
             auto user = data::models::sessionUser();
             auto app = game::APP();
             auto manager = app ? app->manager : nullptr;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/data/nestara.h"
 #include "platform/value/value.h"
 
 namespace data::models {
@@ -53,7 +54,8 @@ struct Message {
 };
 std::optional<Message> messageOf(Ending ending);
 
-constexpr int kResultContentUpdateRequired = -10;
+using data::nestara::kResultContentUpdateRequired;
+// Ours, not the online world's: the referral egg is gone from the list of shared eggs.
 constexpr int kResultReferralEggGone = -404;
 
 // The basket for the egg: the first owned basket no egg sits in; else the first of 1..6 neither

@@ -5,12 +5,24 @@
 #include "game/comps/dialogSocialRegistration.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
+#include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
+#include "game/util/stubMatLibrary.h"
 
 namespace online {
 
 using platform::tbl;
 using platform::Value;
+
+namespace {
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+}  // namespace
 
 void startRegistration(RegistrationFn done) {
     auto fn = platform::fn([done](const platform::Args& a) -> Value {
@@ -27,9 +39,19 @@ void startRegistration(RegistrationFn done) {
                          {"marketingOk", d->getMarketingOk()},
                          {"avatarIcon", d->getAvatarIcon()}});
         data::models::appSession().set("profileReg", reg);
-        sendRequest("register", reg, [done, reg](const Value& r) {
-            const double code = r["resultcode"].toNumber(NR::kResultInvalidInitialization);
-            if (code == NR::kResultSuccess) {
+        // The registration password is a setting of the client, never part of the game's files.
+        const std::string trimmedName = trim(reg["userName"].toString("")), trimmedMail = trim(reg["email"].toString(""));
+        const Value args = tbl({{"E", trimmedMail},
+                                {"UN", trimmedName},
+                                {"AI", reg["avatarIcon"]},
+                                {"HT", 1},
+                                {"ME", reg["marketingOk"].truthy() ? 1 : 0},
+                                {"P", util::onlineSettings().password},
+                                {"BDM", reg["birthMonth"]},
+                                {"BDD", reg["birthDay"]}});
+        socialActionRegister(args, [done, reg](const Value& r) {
+            const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
+            if (code == data::nestara::kResultSuccess) {
                 data::models::appSession().set("profileReg", Value());
                 if (auto user = data::models::sessionUser()) {
                     if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl({}));
@@ -41,7 +63,9 @@ void startRegistration(RegistrationFn done) {
                 if (done) done(r);
                 return;
             }
-            const std::string field = r["resultdata"]["field"].toString("");
+            std::string field = r["resultdata"]["field"].toString("");
+            if (code == data::nestara::kResultProfileAlreadyInUse) field = "userName";
+            if (code == data::nestara::kResultEmailAlreadyInUse) field = "email";
             if (field == "userName" || field == "email") {
                 // The server refused that value: the form again, filled with the rest.
                 Value kept = data::models::appSession()["profileReg"];

@@ -12,7 +12,8 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/socialData.h"
-#include "game/online/socialActions.h"
+#include "game/data/nestara.h"
+#include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
@@ -30,42 +31,11 @@ bool& timersOn() {
     return on;
 }
 
-Answer& answer() {
-    static Answer a;
-    return a;
-}
-
 void popupsOk(const std::string& title, const std::string& body) {
     popups::openTemplate("Ok", platform::tbl({{"title", platform::tbl({{"text", title}})}, {"body", platform::tbl({{"text", body}})}}));
 }
 
 }  // namespace
-
-namespace {
-// The answers on their way (timers: an engine reset cancels them, and with them the slot).
-std::vector<platform::TimerHandle>& inflight() {
-    static std::vector<platform::TimerHandle> v;
-    return v;
-}
-}  // namespace
-
-bool requestPending() {
-    auto& v = inflight();
-    std::erase_if(v, [](const platform::TimerHandle& h) { return !h || !h->running(); });
-    return !v.empty();
-}
-
-void sendRequest(const char* kind, const Value& request, ResultFn callback) {
-    if (auto& a = answer()) {
-        Value r = a(kind, request);
-        if (callback) callback(r);
-        return;
-    }
-    Log::info("Nestara: no native library; the request \"{}\" is refused", kind);
-    inflight().push_back(platform::engine().timers.performWithDelay(2000, [callback](const Value&) {
-        if (callback) callback(platform::tbl({{"resultcode", NR::kResultInvalidInitialization}}));
-    }));
-}
 
 Value ownersWithPlayer(const Value& list, const Value& me) {
     Value owners = platform::arr({});
@@ -78,73 +48,13 @@ Value ownersWithPlayer(const Value& list, const Value& me) {
     return owners;
 }
 
-void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const Value& args, ResultFn callback) {
-    auto user = data::models::sessionUser();
-    const Value me = user ? user->data["nestara"]["userName"] : Value();
-    const Value owners = ownersWithPlayer(args["ownerList"], me);
-    if (args["INVITEE"].isNil() || args["INVID"].isNil()) Log::warn("Nestara: a shared egg's invitation without INVITEE or INVID");
-    const Value& d = egg.data;
-    sendRequest("createmultiplayeregg",
-                platform::tbl({{"UN", me},
-                               {"CEID", d["MultiplayerId"]},
-                               {"eggUserList", owners},
-                               {"eggUserAcceptList", platform::arr({me})},
-                               {"currentuser", d["currentOwner"]},
-                               {"INVID", args["INVID"]},
-                               {"INVITEE", args["INVITEE"]},
-                               {"lasttransfertime", std::floor(platform::engine().clock.wallSeconds())},
-                               {"MultiEggData", data::socialData::createMultiplayerSnapshot(egg)},
-                               {"MultiEggFeed", d["MultiEggFeed"]},
-                               {"isReferral", args["isReferral"] == Value(true)}}),
-                std::move(callback));
-}
-
-void socialActionUpdateMultiplayerEgg(const Value& request, ResultFn callback) {
-    sendRequest("update", request, std::move(callback));
-}
-void socialActionDeleteMultiplayerEgg(const Value& request, ResultFn callback) {
-    sendRequest("delete", request, std::move(callback));
-}
-void socialActionTransferMultiplayerControl(const Value& request, ResultFn callback) {
-    sendRequest("transfereggcontrol", request, std::move(callback));
+void takeMultiplayerEggLock(const Value& request, ResultFn callback) {
+    socialActionRequestMultiplayerLock(request, std::move(callback));
 }
 
 ContentUpdateFn& contentUpdateHook() {
     static ContentUpdateFn fn;
     return fn;
-}
-
-void openNestaraResultDialog(double code, ResultFn callback) {
-    auto answer = [callback](bool upToDate) {
-        if (callback) callback(platform::tbl({{"isContentUpToDate", upToDate}}));
-    };
-    util::frontPopups::Message m;
-    m.kind = "Ok";
-    if (code == NR::kResultContentUpdateRequired) {
-        if (auto& update = contentUpdateHook()) {
-            update([callback](const Value& r) {
-                if (callback) callback(r);
-            });
-            return;
-        }
-        m.title = "nestaraIncompatibleVersionDialogTitle";
-        m.body = "nestaraIncompatibleVersionDialogBody";
-        util::frontPopups::open(m);
-        answer(false);
-        return;
-    }
-    if (code == NR::kResultIncompatibleVersion) {
-        m.title = "nestaraIncompatibleVersionDialogTitle";
-        m.body = "nestaraIncompatibleVersionDialogBody";
-    } else if (code == NR::kResultFloodProtection) {
-        m.title = "nestaraFloodProtectionDialogTitle";
-        m.body = "nestaraFloodProtectionDialogBody";
-    } else {
-        m.title = "MP_EGG_CONNECTION_ERROR";
-        m.body = "MP_EGG_CONNECTION_ERROR_BODY";
-    }
-    util::frontPopups::open(m);
-    answer(true);
 }
 
 void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models::modelEgg>& egg) {
@@ -163,12 +73,12 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
             return;
         }
         const std::string me = request["localUser"].toString();
-        sendRequest("transfereggcontrol",
+        socialActionTransferMultiplayerControl(
                     platform::tbl({{"UN", request["UN"]}, {"CEID", request["CEID"]}, {"giveToUser", me}}),
                     [we, me, failed](const Value& r) {
                         auto e = we.lock();
                         const Value d = r["resultdata"];
-                        if (!e || r["resultcode"].toNumber(-1) != NR::kResultSuccess || !d.isTable() || d["currentuser"].toString() != me) {
+                        if (!e || r["resultcode"].toNumber(-1) != data::nestara::kResultSuccess || !d.isTable() || d["currentuser"].toString() != me) {
                             failed();
                             return;
                         }
@@ -202,6 +112,5 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
 void createMultiplayerUpdateTimers() { timersOn() = true; }
 void cancelMultiplayerUpdateTimers() { timersOn() = false; }
 bool multiplayerUpdateTimersActive() { return timersOn(); }
-void setAnswer(Answer a) { answer() = std::move(a); }
 
 }  // namespace online

@@ -8,6 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/layout.h"
 #include "game/popups/toolkit.h"
@@ -75,10 +76,10 @@ std::vector<std::string> phrases(const char* prefix, int n, bool twoDigits) {
 void pump();
 
 void sendResult(const SpellPtr& s, const Value& result) {
-    const double code = result["resultcode"].toNumber(online::NR::kResultInvalidParameter);
+    const double code = result["resultcode"].toNumber(data::nestara::kResultInvalidParameter);
     std::string state = "error";
-    if (code == online::NR::kResultSuccess) {
-        state = result["reason"].isNil() && result["data"]["reason"].isNil() ? "confirmed" : "refused";
+    if (code == data::nestara::kResultSuccess) {
+        state = result["reason"].isNil() && result["data"]["reason"].isNil() && result["resultdata"]["reason"].isNil() ? "confirmed" : "refused";
         if (state == "confirmed") {
             platform::runtime().dispatchEvent(tbl({{"name", "evtEggSpellCast"}}));
             data::models::analytics("spellsent", tbl({{"recipient", data::models::appSession()["visitUN"]}, {"spell", s->spell}}));
@@ -102,11 +103,11 @@ void send(const SpellPtr& s) {
         // The client refuses a send without both names.
         Log::warn("castSpell: no {} name; the spell is not sent", to.empty() ? "recipient" : "sender");
         platform::engine().timers.performWithDelay(1, [answer](const Value&) {
-            answer(tbl({{"resultcode", online::NR::kResultInvalidParameter}}));
+            answer(tbl({{"resultcode", data::nestara::kResultInvalidParameter}}));
         });
         return;
     }
-    online::sendRequest("sendevent",
+    online::socialActionSendEvent(
                         tbl({{"RU", to}, {"SU", from}, {"EID", "SP"}, {"EP1", s->spell}, {"EP2", s->greeting}, {"EP3", s->message},
                              {"EP4", s->egg}, {"TS", std::floor(platform::engine().clock.wallSeconds())}}),
                         answer);
@@ -117,7 +118,7 @@ void send(const SpellPtr& s) {
 void pump() {
     auto& s = q();
     if (s.sending || s.waiting.empty()) return;
-    if (online::requestPending()) {
+    if (online::socialActionIsPending()) {
         if (!s.retry || !s.retry->running())
             s.retry = platform::engine().timers.performWithDelay(kRetryMs, [](const Value&) {
                 q().retry = nullptr;
@@ -348,8 +349,7 @@ void reset() {
 
 void openNestaraResultDialog(const Value& code) {
     Log::info("Nestara result {}", code.toString());
-    openTemplate("Ok", tbl({{"title", tbl({{"text", L("NESTARA_RESULT_TITLE")}})},
-                            {"body", tbl({{"text", L("NESTARA_RESULT_BODY") + " (" + code.toString() + ")"}})}}));
+    online::openNestaraResultDialog(static_cast<int>(code.toNumber(data::nestara::kResultInvalidInitialization)));
 }
 
 }  // namespace popups

@@ -48,7 +48,7 @@ void reset();
 
 }  // namespace castSpell
 
-// The online world's result dialog for a result code (an Ok popup naming the code).
+// The online world's result dialog of a result code (the client's dialog table).
 void openNestaraResultDialog(const platform::Value& code);
 
 }  // namespace popups

@@ -36,7 +36,7 @@ constexpr int kPages = 7;
 constexpr double kFade = 200;
 
 const char* kLayout = R"({
-  "background": {"type": "image", "layer": 1, "filename": "art/tut/SpaceSky.png"},
+  "background": {"type": "image", "layer": 1, "filename": "art/tut/storySky.png"},
   "enterButton": {"type": "button", "layer": 4, "default": "art/menus/loading/btn_enter.png", "text": "", "fontSize": 30,
                   "font": "BangoPro", "fontColor": [1, 1, 1],
                   "anchorX": {"objects": ["background"], "alignment": "center"},

@@ -1,12 +1,23 @@
 #pragma once
-// The native library ("plugin.library") as the game calls it, and its stub for builds without
-// it. The stub starts no analytics, sends nothing and answers 42 for the free disk space. A build
-// with the native library installs its factory with setNativeLibraryFactory; a desktop has none.
+// The native library ("plugin.library") as the game calls it, and its stub.
+//
+// The library is our own: its online family sends each request to the online world's address
+// from the settings (util::onlineSettings) and holds the answer (platform::net::OnlineLibrary).
+// Without an address it does not load. The stub answers with sample data after a round trip's
+// delay, and stands in only in development, staging or with HW_SIMULATOR=1: a live build without
+// the library keeps APP.matLibrary empty, so its online requests answer "not initialised"
+// instead of sign-ups and shares that look sent.
+//
+// Every request operation of the online family goes through `nestara(operation, record)` with
+// the operation's name ("nestaraVisit"); its answer is the held record of
+// nestaraGetLastResultData (in progress until final; the final one once), or a record pushed to
+// the function given to nestaraSetCallback.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/core/timer.h"
 #include "platform/value/value.h"
 
 namespace util {
@@ -15,34 +26,78 @@ class matLibrary : public platform::Object {
 public:
     const char* typeName() const override { return "matLibrary"; }
     using AlertFn = std::function<void(const std::string& name, const std::string& message)>;
+    using RecordFn = std::function<void(const platform::Value& record)>;
     virtual bool isStub() const { return false; }
     virtual void init(AlertFn alert) { alert_ = std::move(alert); }
-    virtual void initializeAnalytics(const std::string& key) = 0;
-    virtual void logEvent(const std::string& name, const platform::Value& record) = 0;
-    virtual double checkRemainingDiskSpace() = 0;
+    virtual void initializeAnalytics(const std::string&) {}
+    virtual void logEvent(const std::string&, const platform::Value&) {}
+    virtual double checkRemainingDiskSpace() { return 0; }
     virtual bool analyticsStarted() const { return false; }
+    // Unlocks the platform's achievement named by a badge's platform record {id = {googleplay}};
+    // the stub, with no platform service, ignores it.
+    virtual void unlockAchievement(const platform::Value& record) { (void)record; }
+
+    // The online family.
+    virtual void nestaraSetCallback(RecordFn fn) { nrCallback_ = std::move(fn); }
+    virtual int nestaraSetClientVersion(const platform::Value& record);
+    virtual int nestaraSetContentVersion(const platform::Value& record);
+    virtual int nestaraSetBuildVersion(const platform::Value& record);
+    virtual int nestaraSetUsingEmbeddedCredentials(bool on);
+    virtual int nestaraSetUsingStagingServer(bool on);
+    // A library without the online family holds nothing and sends nothing.
+    virtual platform::Value nestaraGetLastResultData() { return {}; }
+    virtual bool nestaraResultDataAvailable() { return false; }
+    virtual void nestara(const std::string&, const platform::Value&) {}
+    virtual void emailParentValidation(const platform::Value&) {}
+
+    platform::Value clientVersion, contentVersion, buildVersion;
 
 protected:
     AlertFn alert_;
+    RecordFn nrCallback_;
 };
+
+// Where the online world is and how to sign in to it: from the environment (HW_ONLINE_ADDRESS,
+// HW_ONLINE_TOKEN, HW_ONLINE_PASSWORD), never from the code or the shipped files.
+struct OnlineSettings {
+    std::string address;
+    std::string token;     // sent as the credential of every request
+    std::string password;  // the sign-up's shared registration password
+};
+const OnlineSettings& onlineSettings();
+void setOnlineSettings(const OnlineSettings& settings);  // tests, development tools
 
 class stubMatLibrary final : public matLibrary {
 public:
     static constexpr const char* kModulePath = "util.stubMatLibrary";
     const char* typeName() const override { return "stubMatLibrary"; }
     bool isStub() const override { return true; }
-    void initializeAnalytics(const std::string&) override {}
-    void logEvent(const std::string&, const platform::Value&) override {}
     double checkRemainingDiskSpace() override { return 42; }
+    void init(AlertFn alert) override;
+    int nestaraSetUsingEmbeddedCredentials(bool) override;
+    int nestaraSetUsingStagingServer(bool) override;
+    platform::Value nestaraGetLastResultData() override;
+    bool nestaraResultDataAvailable() override;
+    void nestara(const std::string& operation, const platform::Value& record) override;
+
+    // The held record (open for the gallery and the tests).
+    platform::Value lastResultData;
+    // The sample snapshot every house answer shares (a visit changes its activeHouse).
+    platform::Value sampleSnapshot();
+    bool hasCallback() const { return static_cast<bool>(nrCallback_); }
+
+private:
+    platform::Value snapshot_;
 };
 
 using NativeLibraryFactory = std::function<std::shared_ptr<matLibrary>()>;
-// The factory of "plugin.library"; empty (the default) means the library is missing.
+// Replaces how "plugin.library" is made (tests); empty: from the settings' address.
 void setNativeLibraryFactory(NativeLibraryFactory factory);
-// "plugin.library", or null when it is missing.
+// "plugin.library", or null when it cannot load (no allowed address).
 std::shared_ptr<matLibrary> loadNativeLibrary();
-// Whether the stub may be loaded (tests switch it off to see a build without either).
+// The stub where it may stand in: environment staging (1) or development (2), or HW_SIMULATOR=1.
+std::shared_ptr<matLibrary> loadStubLibrary(int env);
+// Tests switch the stub off to see a build without either.
 void setStubAvailable(bool on);
-std::shared_ptr<matLibrary> loadStubLibrary();
 
 }  // namespace util

@@ -2,9 +2,9 @@
 // The fly-out of a reward: after startDelay the object grows to scaleTarget over rewardTime and
 // moves sideways by xDelta (linear) and to yTarget (bounce-out), both over twice rewardTime; three
 // rewardTimes later it shrinks to 0.001 and flies to the top left of its parent,
-// (-(content width + object width) / 2, -(content height - object height) / 2), over twice
+// (-(W + object width) / 2, -(H - object height) / 2) with W x H the visible screen, over twice
 // rewardTime; with removeSelf it is removed three rewardTimes after that. Removing the object
-// earlier cancels what is still to come (the timers hold it weakly).
+// earlier cancels its timers and tweens.
 
 #include <optional>
 
@@ -16,8 +16,8 @@ struct Options {
     platform::DisplayObjectPtr displayObject;
     double startDelay = 300;
     double rewardTime = 200;
-    std::optional<double> xDelta;   // a random move within a third of the content width
-    std::optional<double> yTarget;  // the vertical middle of the content
+    std::optional<double> xDelta;   // a random move within a third of the visible width either way
+    std::optional<double> yTarget;  // half of (the visible height - the object's height)
     double scaleTarget = 1;
     bool removeSelf = false;
 };

@@ -1,11 +1,15 @@
 #include "game/vfx/spellAnimation.h"
 
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/zaririactor.h"
-#include "game/vfx/sparkleEffect.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
+#include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -19,18 +23,29 @@ namespace {
 constexpr const char* kSpider = "art/nestara/spells/vfx_spell_spider";
 constexpr const char* kPieFly = "art/nestara/spells/vfx_spell_pie_2";
 constexpr const char* kPieSplat = "art/nestara/spells/vfx_spell_pie_1";
+constexpr const char* kRainbow = "art/nestara/spells/vfx_spell_rainbow.png";
+constexpr const char* kRainbowMask = "art/nestara/spells/vfx_spell_rainbow_rainbow.png";
+constexpr const char* kBall = "art/nestara/spells/vfx_spell_spiderball.png";
 
-using addons::playSound;
+platform::SpriteObjectPtr sprite(const platform::GroupPtr& g, const char* table, Value seq) {
+    auto sheet = art::newSheet(table);
+    return sheet ? disp::newSprite(g, sheet, seq) : nullptr;
+}
 
-platform::TransitionHandle move(const platform::DisplayObjectPtr& o, platform::TweenProps p, double ms, double delay = 0,
-                                const std::string& easing = "linear") {
-    platform::TransitionOptions t;
-    t.time = ms;
-    t.delay = delay;
-    t.easing = easing;
-    return platform::engine().transitions.to(o, std::move(p), t);
+Value seq(const char* name, Value frames, double time, int loops) {
+    return tbl({{"name", name}, {"frames", frames}, {"time", time}, {"loopCount", loops}});
 }
 }  // namespace
+
+double spellAnimation::positiveTuning(const char* key, double shipped) {
+    const Value v = data::models::tuningValue(key);
+    if (v.isNil()) return shipped;
+    if (!v.isNumber() || !std::isfinite(v.toNumber()) || v.toNumber() <= 0) {
+        Log::warn("spellAnimation: {} is no positive number ({}); the shipped {} stands", key, v, shipped);
+        return shipped;
+    }
+    return v.toNumber();
+}
 
 std::shared_ptr<spellAnimation> spellAnimation::create(const std::string& kind, const platform::GroupPtr& parent,
                                                        const std::shared_ptr<comps::zaririactor>& actor,
@@ -43,117 +58,204 @@ std::shared_ptr<spellAnimation> spellAnimation::create(const std::string& kind, 
     a->group = disp::newGroup(parent);
     a->group->name = kind;
     a->group->setVisible(false);
+    if (actor && actor->ui) {
+        a->ax_ = actor->ui->x();
+        a->ay_ = actor->ui->y();
+    }
+    auto& g = a->group;
+    if (kind == "spellPie") {
+        a->pie = sprite(g, kPieFly, platform::arr({seq("spellPieFly", platform::arr({1}), 0, 1)}));
+        a->clutter = sprite(g, kPieSplat, platform::arr({seq("spellPieClutter", platform::arr({3, 3}), 600, 1)}));
+        a->splat = sprite(g, kPieSplat, platform::arr({seq("spellPieSplat", platform::arr({2, 1, 1}), 900, 1)}));
+        for (auto& s : {a->clutter, a->splat})
+            if (s) s->pause();
+        a->ay_ -= 80;
+    } else if (kind == "spellSparkle") {
+        a->rainbow = disp::newImage(g, kRainbow);
+        a->mask = disp::newMask(kRainbowMask);
+        if (a->mask) g->setMask(a->mask);
+        g->setPosition(a->ax_, a->ay_ - 160);
+    } else {
+        const int n = static_cast<int>(positiveTuning("SPELLS_SPIDER_NUM_SPIDERS", kSpiderSpiders));
+        for (int i = 0; i < n; ++i) {
+            auto s = sprite(g, kSpider, platform::arr({seq("spellSpider", platform::arr({1, 2, 3, 4, 5}), 600, 0)}));
+            if (!s) break;
+            s->setVisible(false);
+            a->spiders.push_back(s);
+            a->movesLeft.push_back(0);
+        }
+        a->ball = disp::newImage(g, kBall);
+    }
     return a;
 }
 
-spellAnimation::~spellAnimation() {
-    for (auto& t : timers_) platform::engine().timers.cancel(t);
-    if (sparkle_) sparkle_->destroy();
-}
+spellAnimation::~spellAnimation() { destroy(); }
 
 void spellAnimation::destroy() {
+    if (destroyed) return;
+    destroyed = true;
     for (auto& t : timers_) platform::engine().timers.cancel(t);
     timers_.clear();
-    if (sparkle_) sparkle_->destroy();
-    sparkle_.reset();
-    if (group) {
-        platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(group));
-        group->removeSelf();
-    }
-    done = true;
+    for (auto& w : tweens_)
+        if (auto h = w.lock()) platform::engine().transitions.cancel(h);
+    tweens_.clear();
+    unfollow();
+    if (group) group->removeSelf();
 }
 
-void spellAnimation::play() {
-    if (played || done || !group) return;
-    played = true;
-    group->setVisible(true);
-    group->toFront();
-    // Over the egg: its body's top and middle in the group's frame.
-    auto& as = AS();
-    double x = as.content.centerX, top = as.content.height * 0.35, y = as.content.height * 0.6;
-    if (auto a = actor_.lock(); a && a->eui && group->parent()) {
-        auto topPt = a->eui->localToContent(0, 0);
-        auto mid = a->eui->localToContent(0, -a->eui->contentHeight() * 0.35);
-        auto lt = group->contentToLocal(topPt.x, topPt.y);
-        auto lm = group->contentToLocal(mid.x, mid.y);
-        x = lt.x;
-        top = lt.y;
-        y = lm.y;
+platform::TransitionHandle spellAnimation::tween(const platform::DisplayObjectPtr& o, platform::TweenProps p, double ms,
+                                                 const std::string& easing, std::function<void()> then) {
+    if (!o || destroyed) return nullptr;
+    platform::TransitionOptions t;
+    t.time = ms;
+    t.easing = easing;
+    if (then) {
+        std::weak_ptr<spellAnimation> weak = shared_from_this();
+        t.onComplete = [weak, then](const platform::TweenablePtr&) {
+            if (auto s = weak.lock(); s && !s->destroyed) then();
+        };
     }
-    if (kind == "spellSpider") playSpider(x, top, y);
-    else if (kind == "spellSparkle") playSparkle(x, y);
-    else playPie(x, y);
+    auto h = platform::engine().transitions.to(o, std::move(p), t);
+    tweens_.push_back(h);
+    return h;
+}
+
+void spellAnimation::later(double ms, std::function<void(spellAnimation&)> fn) {
     std::weak_ptr<spellAnimation> weak = shared_from_this();
-    timers_.push_back(platform::engine().timers.performWithDelay(kLength, [weak](const Value&) {
-        if (auto s = weak.lock()) s->finish();
+    timers_.push_back(platform::engine().timers.performWithDelay(ms, [weak, fn](const Value&) {
+        if (auto s = weak.lock(); s && !s->destroyed) fn(*s);
     }));
 }
 
+void spellAnimation::setMood(const std::string& mood) {
+    auto a = actor_.lock();
+    if (!a || a->destroyed()) return;
+    if (auto egg = a->model(); egg && egg->getStatus() == "sleeping") return;
+    a->setMood(mood);
+}
+
+void spellAnimation::follow(const platform::DisplayObjectPtr& o) {
+    if (auto a = actor_.lock(); a && !a->destroyed() && o) a->trackTarget(Value(std::static_pointer_cast<platform::Object>(o)));
+}
+
+void spellAnimation::unfollow() {
+    if (auto a = actor_.lock(); a && !a->destroyed()) a->trackTarget(Value());
+}
+
+void spellAnimation::play() {
+    if (played || destroyed || !group) return;
+    played = true;
+    group->toFront();
+    if (kind == "spellPie") playPie();
+    else if (kind == "spellSparkle") playSparkle();
+    else playSpider();
+}
+
 void spellAnimation::finish() {
-    if (done) return;
+    if (done || destroyed) return;
     done = true;
-    if (sparkle_) sparkle_->destroy();
-    sparkle_.reset();
-    if (group) group->setVisible(false);
     platform::runtime().dispatchEvent(tbl({{"name", "evtSpellAnimDone"}, {"spell", spell}}));
 }
 
-void spellAnimation::playSpider(double x, double top, double) {
-    playSound("spell_spider");
-    auto sheet = art::newSheet(kSpider);
-    const double hang = top - 60, from = hang - 420;
-    auto thread = disp::newRect(group, x, from - 300, 3, 600);
-    thread->setFillColor(1, 1, 1, 0.8);
-    thread->setAnchorY(1);
-    auto spider = sheet ? disp::newSprite(group, sheet,
-                                          platform::arr({tbl({{"name", "wriggle"}, {"start", 1}, {"count", 5},
-                                                              {"time", 500}, {"loopCount", 0}})}))
-                        : nullptr;
-    if (spider) {
-        spider->setPosition(x, from);
-        spider->play();
+void spellAnimation::playPie() {
+    const double lx = ax_ - 128, ly = ay_ - 77;
+    addons::playSound("spell_pie");
+    for (auto& s : {clutter, splat}) {
+        if (!s) continue;
+        s->setVisible(false);
+        s->pause();
+        s->setFrame(1);
+        s->setPosition(ax_, ay_);
     }
-    for (const auto& o : {std::static_pointer_cast<platform::DisplayObject>(thread),
-                          std::static_pointer_cast<platform::DisplayObject>(spider)}) {
-        if (!o) continue;
-        const double y0 = o->y();
-        move(o, {{"y", y0 + (hang - from)}}, 800, 0, "outQuad");
-        move(o, {{"y", y0}}, 700, 1600, "inQuad");
-    }
-}
-
-void spellAnimation::playSparkle(double x, double y) {
-    playSound("spell_sparkle");
-    auto target = disp::newRect(group, x, y, 320, 360);
-    target->setAlpha(0);
-    sparkle_ = sparkleEffect::create(group, target, 30, 4, 1.4);
-    for (int i = 0; i < 12; ++i) sparkle_->spawn();
-}
-
-void spellAnimation::playPie(double x, double y) {
-    playSound("spell_pie");
-    auto& as = AS();
-    auto fly = art::newSheet(kPieFly);
-    auto splat = art::newSheet(kPieSplat);
-    auto pie = fly ? disp::newImage(group, fly, 1) : nullptr;
+    const auto& screen = AS().screen;
     if (pie) {
-        pie->setPosition(as.content.width + 150, y - 120);
-        move(pie, {{"x", x}, {"y", y}}, 450, 0, "inQuad");
-        platform::TransitionOptions gone;
-        gone.time = 1;
-        gone.delay = 450;
-        gone.onComplete = [](const platform::TweenablePtr& t) {
-            if (auto o = std::dynamic_pointer_cast<platform::DisplayObject>(t)) o->setVisible(false);
-        };
-        platform::engine().transitions.to(pie, {{"alpha", 1}}, gone);
+        pie->setPosition(screen.left, screen.top + screen.height);
+        pie->setVisible(true);
+        pie->setRotation(30);
+        pie->setScale(1, 1);
     }
-    if (splat) {
-        auto mark = disp::newImage(group, splat, 1);
-        mark->setPosition(x, y);
-        mark->setAlpha(0);
-        move(mark, {{"alpha", 1}}, 1, 450);
-        move(mark, {{"alpha", 0}, {"y", y + 60}}, 900, 1400, "inQuad");
+    group->setVisible(true);
+    follow(pie);
+    tween(pie, {{"x", lx}, {"rotation", 60}, {"xScale", 0.87}, {"yScale", 0.87}}, 800, "linear");
+    tween(pie, {{"y", ly - 70}}, 400, "outQuad", [this, ly] {
+        tween(pie, {{"y", ly}}, 400, "inQuad", [this] {
+            unfollow();
+            if (pie) pie->setVisible(false);
+            if (splat) {
+                splat->setVisible(true);
+                splat->play();
+            }
+            setMood("terror");
+            later(1000, [](spellAnimation& s) {
+                if (s.clutter) {
+                    s.clutter->setFrame(1);
+                    s.clutter->setVisible(true);
+                }
+                s.later(500, [](spellAnimation& t) {
+                    t.finish();
+                    t.setMood("happy");
+                    for (auto& p : {t.clutter, t.splat}) {
+                        if (!p) continue;
+                        p->setVisible(false);
+                        p->pause();
+                    }
+                });
+            });
+        });
+    });
+}
+
+void spellAnimation::playSparkle() {
+    group->tweenSet("maskRotation", -180);
+    group->setVisible(true);
+    addons::playSound("spell_sparkle");
+    setMood("happy");
+    tween(group, {{"maskRotation", 0}}, 1500, "linear", [this] {
+        later(1500, [](spellAnimation& s) {
+            s.group->setVisible(false);
+            s.finish();
+        });
+    });
+}
+
+void spellAnimation::playSpider() {
+    addons::playSound("spell_spider");
+    const auto& screen = AS().screen;
+    if (ball) {
+        ball->setVisible(true);
+        ball->setPosition(screen.left, AS().content.centerY);
     }
+    group->setVisible(true);
+    follow(ball);
+    tween(ball, {{"x", ax_}}, 1400, "linear");
+    tween(ball, {{"y", ay_}}, 1400, "outBounce", [this] {
+        unfollow();
+        const int moves = static_cast<int>(positiveTuning("SPELLS_SPIDER_NUM_MOVES", kSpiderMoves));
+        for (size_t i = 0; i < spiders.size(); ++i) {
+            auto& s = spiders[i];
+            s->setPosition(ball ? ball->x() : ax_, ball ? ball->y() : ay_);
+            s->setVisible(true);
+            movesLeft[i] = moves;
+            s->play();
+            runSpider(i);
+        }
+        setMood("terror");
+        later(2100, [](spellAnimation& s) {
+            s.group->setVisible(false);
+            s.finish();
+            s.setMood("happy");
+        });
+    });
+}
+
+void spellAnimation::runSpider(size_t i) {
+    if (destroyed || i >= spiders.size()) return;
+    --movesLeft[i];
+    if (movesLeft[i] <= 0) return;
+    auto& s = spiders[i];
+    const double dx = 300 - util::random(1, 600), dy = -(75 + util::random(1, 150));
+    tween(s, {{"x", s->x() + dx}, {"y", s->y() + dy}}, positiveTuning("SPELLS_SPIDER_MOVE_DURATION", kSpiderMoveMs), "linear",
+          [this, i] { runSpider(i); });
 }
 
 }  // namespace vfx

@@ -10,6 +10,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
 #include "platform/core/runtime.h"
@@ -318,8 +319,8 @@ Value sharedDeleteRequest(const modelEgg& egg) {
 void sendSharedDelete(const Value& request) {
     std::weak_ptr<modelUser> weakUser = data::models::sessionUser();
     online::socialActionDeleteMultiplayerEgg(request, [weakUser, request](const Value& r) {
-        const int code = static_cast<int>(r["resultcode"].toNumber(online::NR::kResultInvalidInitialization));
-        if (code == online::NR::kResultUsersStillInList || code == online::NR::kResultMultiplayerEggDeleted) return;
+        const int code = static_cast<int>(r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization));
+        if (code == data::nestara::kResultUsersStillInList || code == data::nestara::kResultMultiplayerEggDeleted) return;
         if (auto u = weakUser.lock()) {
             listOf(u->data, "MultiEggDeleteList").table()->append(request);
             u->dirty = true;
@@ -332,7 +333,7 @@ void sendSharedUpdateThenDelete(const Value& update, const Value& del) {
     std::weak_ptr<modelUser> weakUser = data::models::sessionUser();
     // The online client takes one request at a time: the delete goes from the update's answer.
     online::socialActionUpdateMultiplayerEgg(update, [weakUser, update, del](const Value& r) {
-        if (r["resultcode"].toNumber(-1) != online::NR::kResultSuccess)
+        if (r["resultcode"].toNumber(-1) != data::nestara::kResultSuccess)
             if (auto u = weakUser.lock()) {
                 listOf(u->data, "MultiEggUpdateList").table()->append(update);
                 u->dirty = true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/nestara.h"
 #include "game/util/clock.h"
 #include "game/Application.h"
 #include "game/addons/addonEggPrefs.h"
@@ -53,7 +54,7 @@ using comps::hud::okPopup;
 // wait for an update of the game.
 inline bool clientTooOld(const std::shared_ptr<data::models::modelUser>& u) {
     const double server = u ? u->data["nestara"]["serverVersion"].toNumber(0) : 0;
-    return vNursery::kNestaraClientVersion < server;
+    return data::nestara::kNestaraClientVersion < server;
 }
 
 // The user saved at once, with the session file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
@@ -34,10 +35,10 @@ using platform::Value;
 
 namespace {
 
-constexpr int kResultIncompatibleVersion = -5;
-constexpr int kResultFloodProtection = -6;
-constexpr int kResultContentUpdateRequired = -10;
-constexpr int kResultMultiplayerEggExists = -601;
+using data::nestara::kResultContentUpdateRequired;
+using data::nestara::kResultFloodProtection;
+using data::nestara::kResultIncompatibleVersion;
+using data::nestara::kResultMultiplayerEggExists;
 
 using comps::hud::okPopup;
 
@@ -161,7 +162,7 @@ void vAdoptionPen::checkMultiplayer(const std::string& name) {
             target = first == me ? second : first;
         }
         const bool referral = s->isReferral;
-        online::sendRequest("checkmultiplayerinvitepermissions", tbl({{"localUser", me}, {"targetUser", target}}),
+        online::socialActionCheckMultiplayerInvitePermissions(tbl({{"localUser", me}, {"targetUser", target}}),
                             [weak, name, target, referral](const Value& r) {
                                 auto s2 = weak.lock();
                                 if (!s2 || s2->destroyed()) return;
@@ -348,9 +349,9 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
             tbl({{"UN", egg->data["MultiplayerCreator"]}, {"CEID", egg->data["MultiplayerId"]}, {"localUser", onlineName(user)}});
         std::weak_ptr<modelUser> weakUser = user;
         online::socialActionDeleteMultiplayerEgg(del, [weakUser, del](const Value& r) {
-            const int code = static_cast<int>(r["resultcode"].toNumber(online::NR::kResultInvalidInitialization));
-            if (code == online::NR::kResultSuccess || code == online::NR::kResultUsersStillInList ||
-                code == online::NR::kResultMultiplayerEggDeleted)
+            const int code = static_cast<int>(r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization));
+            if (code == data::nestara::kResultSuccess || code == data::nestara::kResultUsersStillInList ||
+                code == data::nestara::kResultMultiplayerEggDeleted)
                 return;
             // Tried again with the other deletes that failed.
             if (auto u = weakUser.lock()) {

@@ -34,8 +34,10 @@
 #include "game/views/backyardGallery.h"
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
+#include "game/views/particlesGallery.h"
 #include "game/views/minigameArtGallery.h"
 #include "game/views/stripsGallery.h"
+#include "game/views/tutorialGallery.h"
 #include "game/views/actorGallery.h"
 #include "game/views/shareGallery.h"
 #include "game/views/shelfMenuGallery.h"
@@ -400,10 +402,12 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     roomsGallery::addGalleryRows();
     gamePopupsGallery::addGalleryRows();
     effectsGallery::addGalleryRows();
+    particlesGallery::addGalleryRows();
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
     stripsGallery::addGalleryRows();
+    tutorialGallery::addGalleryRows();
     actorGallery::addGalleryRows();
     shareGallery::addGalleryRows();
     minigameArtGallery::addGalleryRows();

@@ -21,6 +21,7 @@
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "game/views/svPlayroom.h"
+#include "game/minigames/registry.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
@@ -421,6 +422,7 @@ void vGame::registerAll() {
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
     registerMicrogames();
     svPlayroom::registerClasses();  // playroom, bathroom, bedroom and the sleep microgame
+    minigames::registerClasses();  // the built minigames
     svStandIn::registerAll();
     installCareGauges();
 }

@@ -113,7 +113,6 @@ public:
     bool onBasketTouch(int index, const platform::Value& event);
     void launchEgg(Basket& b, std::optional<std::pair<double, double>> touch = std::nullopt);
     // The online world's client version (the server's newer one asks for an update).
-    static constexpr double kNestaraClientVersion = 5;
     void openSharedEgg(int index);
     // The connection probe with this scene's 5 s limit.
     void checkConnection(std::function<void(bool)> answer);

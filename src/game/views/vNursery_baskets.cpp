@@ -17,7 +17,7 @@
 #include "game/data/socialData.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"

@@ -14,7 +14,7 @@
 #include "game/comps/countdownTimer.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"

@@ -1,5 +1,6 @@
 // Eggs in the nursery's baskets: seating the house's eggs, their actors and states (asleep, feral,
 // dead, with the partner, invited), the hand-over poofs, clutter and the adopt buttons.
+#include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -409,7 +410,7 @@ void vNursery::sendHatchedDelete(const EggPtr& e) {
     std::weak_ptr<data::models::modelUser> wu = user;
     online::socialActionDeleteMultiplayerEgg(request, [wu, request](const Value& result) {
         const double code = result["resultcode"].toNumber(result["errorCode"].toNumber(-1));
-        if (code == online::NR::kResultMultiplayerEggDeleted || code == online::NR::kResultUsersStillInList) return;
+        if (code == data::nestara::kResultMultiplayerEggDeleted || code == data::nestara::kResultUsersStillInList) return;
         auto u = wu.lock();
         if (!u || !u->data.isTable()) return;
         Value list = u->data["MultiEggDeleteList"];

@@ -3,6 +3,7 @@
 // a stored code (through online::referralAccept) and deleting an expired referral egg.
 #include <cmath>
 
+#include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
@@ -15,7 +16,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/referralAccept.h"
 #include "game/online/sharedEggs.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/popups/templates.h"
 #include "game/util/clock.h"
@@ -557,7 +558,7 @@ void vNursery::RemoveExpiredReferralEgg() {
                 std::weak_ptr<data::models::modelUser> wu = s->user;
                 online::socialActionDeleteMultiplayerEgg(del, [wu, del](const Value& answer) {
                     const double c = answer["resultcode"].toNumber(0);
-                    if (c == online::NR::kResultMultiplayerEggDeleted || c == online::NR::kResultUsersStillInList) return;
+                    if (c == data::nestara::kResultMultiplayerEggDeleted || c == data::nestara::kResultUsersStillInList) return;
                     if (auto u = wu.lock()) {
                         Value list = u->data["MultiEggDeleteList"];
                         if (N::appendDeleteRequest(list, del)) u->data.set("MultiEggDeleteList", list);

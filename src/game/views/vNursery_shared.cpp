@@ -25,7 +25,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/popups/templates.h"
 #include "game/util/frontPopups.h"

@@ -13,6 +13,7 @@
 #include "game/views/imgSplash.h"
 #include "game/views/vAnimationTest.h"
 #include "game/widgets/button.h"
+#include "game/views/introGallery.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 
@@ -261,6 +262,8 @@ void registerFrontScreenViews() {
     if (!reg.has(vCredits::kModulePath)) reg.add<vCredits>(vCredits::kModulePath);
     if (!reg.has(vEula::kModulePath)) reg.add<vEula>(vEula::kModulePath);
     registerAnimationTestView();
+    // Beside the animation viewer on the gallery's page of developer views.
+    introGallery::addGalleryRows();
 }
 
 }  // namespace game::views

@@ -300,7 +300,10 @@ void vTitle::appStartCheck() {
                 auto a = weakApp.lock();
                 if (!a || !a->manager) return;
                 a->session.set("user", Value(a->manager->currentuser));
-                if (!a->achievements) a->achievements = std::make_shared<addons::addonAchievementTracker>();
+                if (!a->achievements) {
+                    a->achievements = std::make_shared<addons::addonAchievementTracker>();
+                    a->achievements->init();
+                }
                 again();
             });
         };

@@ -286,14 +286,14 @@ void Desktop::updateFrame() {
     impl_->renderer->setContentScale(render::viewportOf(impl_->frame).scaleX);
 }
 
-void Desktop::drawNow() {
+void Desktop::drawNow(bool force) {
     if (!impl_->window->makeCurrent()) return;
     render::SceneDrawer* scene = render::graphics().scene();
     if (!scene) return;
     // The background colour may have changed since the last frame.
     updateFrame();
-    scene->draw(*display::stage(), impl_->frame);
-    impl_->window->present();
+    // A screen where nothing changed keeps what the window shows: no drawing, no swap.
+    if (scene->drawScreen(*display::stage(), impl_->frame, force)) impl_->window->present();
 }
 
 void Desktop::handleEvent(const SDL_Event& e) {
@@ -324,7 +324,7 @@ void Desktop::handleEvent(const SDL_Event& e) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
                 updateFrame();
-                if (!impl_->minimized) drawNow();
+                if (!impl_->minimized) drawNow(true);  // the window's picture was damaged
                 return;
             default: break;
         }

@@ -93,8 +93,9 @@ public:
     // Handles pending events and, when one is due on the real clock, runs a frame and draws it.
     // False once the window was closed or the application exited.
     bool tick();
-    // Draws the stage now (without running a frame) and shows it.
-    void drawNow();
+    // Draws the stage now (without running a frame) and shows it; a stage that looks as it did
+    // when last drawn is left as the window shows it, unless force.
+    void drawNow(bool force = false);
     // Handles one event as tick would.
     void handleEvent(const SDL_Event& event);
 

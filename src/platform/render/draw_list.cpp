@@ -26,6 +26,20 @@ Affine Affine::rotation(double degrees) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 
+bool sameItem(const DrawItem& a, const DrawItem& b) {
+    if (a.texture != b.texture || a.blend != b.blend || a.ownBox != b.ownBox || a.magNearest != b.magNearest ||
+        a.clipped != b.clipped || a.maskCount != b.maskCount)
+        return false;
+    if (a.clipped && !(a.clip == b.clip)) return false;
+    if (!std::equal(a.masks.begin(), a.masks.begin() + a.maskCount, b.masks.begin())) return false;
+    if (a.effect != b.effect && (!a.effect || !b.effect || !(*a.effect == *b.effect))) return false;
+    return a.quad == b.quad && a.vertices == b.vertices && a.indices == b.indices;
+}
+
+bool sameList(const DrawList& a, const DrawList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameItem);
+}
+
 Mask Mask::fromTransform(TextureId texture, double w, double h, const Affine& toContent) {
     Mask m;
     m.texture = texture;

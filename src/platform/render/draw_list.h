@@ -15,11 +15,13 @@ namespace platform::render {
 
 struct Vec2 {
     float x = 0, y = 0;
+    bool operator==(const Vec2&) const = default;
 };
 
 // Straight (not premultiplied) RGBA, 0..1. The renderer premultiplies.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
 };
 
 // 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
@@ -49,6 +51,7 @@ struct Vertex {
     // set; otherwise u and v stand for it). A sheet frame or a glyph has texture coordinates of its
     // atlas, but position-dependent effects (wipes, gradients) must see the object itself.
     float bx = 0, by = 0;
+    bool operator==(const Vertex&) const = default;
 };
 
 // A luminance mask: white shows, black hides, outside the mask image hides. matrix maps a content
@@ -112,6 +115,11 @@ struct DrawItem {
 };
 
 using DrawList = std::vector<DrawItem>;
+
+// The same picture from both: every field alike, effects by their values (each frame's walk makes
+// its own).
+bool sameItem(const DrawItem& a, const DrawItem& b);
+bool sameList(const DrawList& a, const DrawList& b);
 
 // A rectangle of a texture in texture coordinates.
 struct UvRect {

@@ -67,13 +67,15 @@ void main() {
 
 const char* const kDefaultVertex = "vec2 hw_vertex(vec2 position) { return position; }\n";
 
-const char* const kFragmentPrelude = R"(#version 100
+const char* const kFragmentPrecision = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
-uniform sampler2D u_texture;
+)";
+
+const std::string kFragmentPrelude = std::string(kFragmentPrecision) + R"(uniform sampler2D u_texture;
 uniform mediump vec4 hw_texelSize;
 #if HW_MASKS > 0
 uniform sampler2D u_mask0;
@@ -127,6 +129,29 @@ void main() {
 
 const char* const kDefaultFragment =
     "vec4 hw_fragment(vec2 uv) { return texture2D(u_texture, uv) * hw_color; }\n";
+
+// Most of a frame's pixels are sprites with nothing on them: texture times colour, with no
+// per-pixel division, masks or effect code (the software renderer pays for every instruction).
+const char* const kPlainVertex = R"(#version 100
+precision highp float;
+attribute vec2 a_position;
+attribute vec3 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_viewport;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_texCoord.xy / a_texCoord.z;
+    v_color = a_color;
+    gl_Position = vec4(a_position * u_viewport.xy + u_viewport.zw, 0.0, 1.0);
+}
+)";
+
+const std::string kPlainFragment = std::string(kFragmentPrecision) + R"(uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_color; }
+)";
 
 std::string paramDeclarations(const EffectDefinition* def) {
     std::string s;
@@ -197,6 +222,12 @@ std::array<float, 4> quadWeights(const std::array<Vertex, 4>& v) {
     return q;
 }
 
+bool opaquePixels(const uint8_t* rgba, size_t bytes) {
+    for (size_t i = 3; i < bytes; i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 bool degenerate(const DrawItem& it) {
     if (it.isMesh()) return it.indices.size() < 3;
     const auto& q = it.quad;
@@ -225,6 +256,20 @@ bool sameUniforms(const Program* p, const EffectInstance* a, const EffectInstanc
     }
     return true;
 }
+
+// An opaque, upright rectangle drawn normally: nothing under it shows.
+bool opaqueCover(const DrawItem& it, const Texture* tex) {
+    if (it.isMesh() || (it.effect && !it.effect->name.empty()) || it.maskCount > 0 || it.blend != BlendMode::Normal)
+        return false;
+    if (!tex || !tex->opaque) return false;
+    const auto& q = it.quad;
+    if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x) return false;
+    return std::all_of(q.begin(), q.end(), [](const Vertex& v) { return v.color.a >= 1; });
+}
+
+// All four projective weights alike: an upright or turned rectangle or a parallelogram, whose
+// texture coordinates need no division per pixel.
+bool evenWeights(const std::array<float, 4>& q) { return q[0] == q[1] && q[1] == q[2] && q[2] == q[3]; }
 
 }  // namespace
 
@@ -295,6 +340,7 @@ TextureId Renderer::Impl::addTexture(int w, int h, GLenum format, const void* da
     t.width = w;
     t.height = h;
     t.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * (format == GL_LUMINANCE_ALPHA ? 2 : 4);
+    t.opaque = format == GL_RGBA && data && opaquePixels(static_cast<const uint8_t*>(data), t.bytes);
     glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -342,6 +388,8 @@ bool Renderer::updateTexture(TextureId id, const Pixels& pixels) {
     t.width = p.width;
     t.height = p.height;
     t.bytes = static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
+    t.opaque = opaquePixels(p.rgba.data(), p.rgba.size());
+    impl_->contentVersion++;
     return true;
 }
 
@@ -351,6 +399,7 @@ void Renderer::releaseTexture(TextureId id) {
     if (it == impl_->textures.end()) return;
     glDeleteTextures(1, &it->second.name);
     impl_->textures.erase(it);
+    impl_->contentVersion++;
     std::erase_if(impl_->images, [id](const auto& kv) { return kv.second.texture == id; });
 }
 
@@ -423,6 +472,7 @@ Program* Renderer::Impl::program(const EffectInstance* effect, int maskCount) {
             if (p.id) glDeleteProgram(p.id);
         programs.clear();
         basePrograms.fill(nullptr);
+        plainProgram = nullptr;
         programsVersion = effectsVersion();
     }
     if (!effect || effect->name.empty()) {
@@ -453,25 +503,38 @@ Program* Renderer::Impl::program(const EffectInstance* effect, int maskCount) {
     return nullptr;
 }
 
-Program* Renderer::Impl::build(const EffectDefinition* def, int maskCount, const std::string& key, std::string* log) {
+Program* Renderer::Impl::plain() {
+    if (programsVersion != effectsVersion()) program(nullptr, 0);  // drops the old programs
+    if (!plainProgram) {
+        auto it = programs.find("plain");
+        Program* p = it != programs.end() ? &it->second : build(nullptr, 0, "plain", nullptr, true);
+        plainProgram = p && !p->failed ? p : program(nullptr, 0);
+    }
+    return plainProgram;
+}
+
+Program* Renderer::Impl::build(const EffectDefinition* def, int maskCount, const std::string& key, std::string* log,
+                               bool plain) {
     Program& p = programs[key];
     p = Program{};
     p.effect = def;
     const std::string defines = "#define HW_MASKS " + std::to_string(maskCount) + "\n";
     const std::string params = paramDeclarations(def);
-    const auto withDefines = [&](const char* prelude) {
+    const auto withDefines = [&](const std::string& prelude) {
         // "#version" must stay the first line.
         std::string s = prelude;
         const size_t eol = s.find('\n') + 1;
         s.insert(eol, defines);
         return s;
     };
-    const std::string vs = withDefines(kVertexPrelude) + params +
-                           (def && !def->vertex.empty() ? def->vertex : std::string(kDefaultVertex)) + "\n" +
-                           kVertexMain;
-    const std::string fs = withDefines(kFragmentPrelude) + params +
-                           (def && !def->fragment.empty() ? def->fragment : std::string(kDefaultFragment)) + "\n" +
-                           kFragmentMain;
+    const std::string vs = plain ? std::string(kPlainVertex)
+                                 : withDefines(kVertexPrelude) + params +
+                                       (def && !def->vertex.empty() ? def->vertex : std::string(kDefaultVertex)) +
+                                       "\n" + kVertexMain;
+    const std::string fs = plain ? kPlainFragment
+                                 : withDefines(kFragmentPrelude) + params +
+                                       (def && !def->fragment.empty() ? def->fragment : std::string(kDefaultFragment)) +
+                                       "\n" + kFragmentMain;
     std::string errors;
     GLuint v = compile(GL_VERTEX_SHADER, vs, errors);
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, errors);
@@ -502,7 +565,7 @@ Program* Renderer::Impl::build(const EffectDefinition* def, int maskCount, const
     if (f) glDeleteShader(f);
     if (!prog) {
         p.failed = true;
-        const std::string name = def ? def->fullName() : std::string("(base shader)");
+        const std::string name = def ? def->fullName() : std::string(plain ? "(plain shader)" : "(base shader)");
         logOnce("compile:" + name, "effect '" + name + "' failed to compile; drawn without it: " + errors);
         if (log) *log = errors;
         return nullptr;
@@ -559,9 +622,75 @@ std::string Renderer::rendererName() const {
 }
 
 void Renderer::setBatching(bool on) { impl_->batching = on; }
+void Renderer::setShortcuts(bool on) { impl_->shortcuts = on; }
+unsigned Renderer::contentVersion() const { return impl_->contentVersion; }
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 
 // ---- drawing ----
+
+// Walks the list front to back, keeping the opaque rectangles met so far: an item whose pixels all
+// lie inside one of them is overdrawn wholly and is not drawn. Pixels are counted by their centres
+// (as the rasteriser does) with a margin for rounding: a cover counts only the pixels surely inside
+// it, a covered item every pixel it might touch.
+void Renderer::Impl::findHidden(const DrawList& list, const Frame& frame, const Viewport& vp) {
+    hidden.assign(list.size(), 0);
+    covers.clear();
+    if (!shortcuts) return;
+    constexpr double kMargin = 1.0 / 64;
+    constexpr size_t kMaxCovers = 16;
+    const int vx0 = static_cast<int>(std::floor(vp.x + 0.5)), vy0 = static_cast<int>(std::floor(vp.y + 0.5));
+    const int vx1 = static_cast<int>(std::floor(vp.x + vp.width + 0.5));
+    const int vy1 = static_cast<int>(std::floor(vp.y + vp.height + 0.5));
+    const auto px = [&](double x) { return vp.x + (x - frame.contentX) * vp.scaleX; };
+    const auto py = [&](double y) { return vp.y + (y - frame.contentY) * vp.scaleY; };
+    const auto area = [](const Cover& c) { return static_cast<double>(c.x1 - c.x0) * (c.y1 - c.y0); };
+    for (size_t k = list.size(); k-- > 0;) {
+        const DrawItem& it = list[k];
+        if (degenerate(it)) continue;
+        Cover clip{vx0, vy0, vx1, vy1};
+        if (it.clipped) {
+            clip.x0 = std::max(clip.x0, static_cast<int>(std::floor(px(it.clip.x) + 0.5)));
+            clip.y0 = std::max(clip.y0, static_cast<int>(std::floor(py(it.clip.y) + 0.5)));
+            clip.x1 = std::min(clip.x1, static_cast<int>(std::floor(px(it.clip.x + it.clip.w) + 0.5)));
+            clip.y1 = std::min(clip.y1, static_cast<int>(std::floor(py(it.clip.y + it.clip.h) + 0.5)));
+        }
+        if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) continue;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        const auto add = [&](const Vertex& v) {
+            x0 = std::min(x0, px(v.x)), x1 = std::max(x1, px(v.x));
+            y0 = std::min(y0, py(v.y)), y1 = std::max(y1, py(v.y));
+        };
+        if (it.isMesh())
+            for (const Vertex& v : it.vertices) add(v);
+        else
+            for (const Vertex& v : it.quad) add(v);
+        const Cover touched{std::max(clip.x0, static_cast<int>(std::ceil(x0 - 0.5 - kMargin))),
+                            std::max(clip.y0, static_cast<int>(std::ceil(y0 - 0.5 - kMargin))),
+                            std::min(clip.x1, static_cast<int>(std::floor(x1 - 0.5 + kMargin)) + 1),
+                            std::min(clip.y1, static_cast<int>(std::floor(y1 - 0.5 + kMargin)) + 1)};
+        if (touched.x0 >= touched.x1 || touched.y0 >= touched.y1) continue;
+        const bool under = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.x0 <= touched.x0 && c.y0 <= touched.y0 && c.x1 >= touched.x1 && c.y1 >= touched.y1;
+        });
+        if (under) {
+            hidden[k] = 1;
+            continue;
+        }
+        if (!opaqueCover(it, texture(it.texture ? it.texture : white))) continue;
+        const Cover sure{std::max(clip.x0, static_cast<int>(std::floor(x0 - 0.5 + kMargin)) + 1),
+                         std::max(clip.y0, static_cast<int>(std::floor(y0 - 0.5 + kMargin)) + 1),
+                         std::min(clip.x1, static_cast<int>(std::ceil(x1 - 0.5 - kMargin))),
+                         std::min(clip.y1, static_cast<int>(std::ceil(y1 - 0.5 - kMargin)))};
+        if (sure.x0 >= sure.x1 || sure.y0 >= sure.y1) continue;
+        if (covers.size() < kMaxCovers) {
+            covers.push_back(sure);
+            continue;
+        }
+        auto smallest = std::min_element(covers.begin(), covers.end(),
+                                          [&](const Cover& a, const Cover& b) { return area(a) < area(b); });
+        if (area(*smallest) < area(sure)) *smallest = sure;
+    }
+}
 
 void Renderer::render(const DrawList& list, const Frame& frame) {
     Impl& im = *impl_;
@@ -578,8 +707,10 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
     }
     if (frame.width <= 0 || frame.height <= 0) return;
     im.uploadDirtyPages();
+    if (offscreen) im.contentVersion++;  // the target's texture changes
 
     const Viewport vp = viewportOf(frame);
+    im.findHidden(list, frame, vp);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_DEPTH_TEST);
@@ -621,9 +752,17 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
     im.vertices.clear();
     im.indices.clear();
     im.batches.clear();
-    for (const DrawItem& item : list) {
+    for (size_t k = 0; k < list.size(); ++k) {
+        const DrawItem& item = list[k];
         if (degenerate(item)) continue;
-        Program* prog = im.program(item.effect.get(), item.maskCount);
+        if (im.hidden[k]) {
+            im.stats.covered++;
+            continue;
+        }
+        const std::array<float, 4> q = item.isMesh() ? std::array<float, 4>{1, 1, 1, 1} : quadWeights(item.quad);
+        const bool plain = im.shortcuts && (!item.effect || item.effect->name.empty()) && item.maskCount == 0 &&
+                           evenWeights(q);
+        Program* prog = plain ? im.plain() : im.program(item.effect.get(), item.maskCount);
         if (!prog) continue;
         const Texture* tex = im.texture(item.texture ? item.texture : im.white);
         if (!tex) tex = im.texture(im.white);
@@ -692,7 +831,6 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
                 im.indices.push_back(static_cast<uint16_t>(base + std::min<size_t>(i, nv - 1)));
             b->indexCount += item.indices.size();
         } else {
-            const std::array<float, 4> q = quadWeights(item.quad);
             for (size_t i = 0; i < 4; ++i) emit(item.quad[i], q[i]);
             for (uint16_t i : {0, 1, 2, 0, 2, 3}) im.indices.push_back(static_cast<uint16_t>(base + i));
             b->indexCount += 6;

@@ -46,7 +46,8 @@ struct Viewport {
 Viewport viewportOf(const Frame& f);
 
 struct FrameStats {
-    int items = 0;      // items drawn (degenerate ones are skipped)
+    int items = 0;      // items drawn (degenerate ones and those wholly covered are skipped)
+    int covered = 0;    // items left out, wholly under an opaque picture
     int drawCalls = 0;  // glDrawElements calls
     int vertices = 0;
 };
@@ -100,6 +101,12 @@ public:
     void render(const DrawList& list, const Frame& frame);
     const FrameStats& stats() const;
     void setBatching(bool on);  // off: one draw call per item (for measuring)
+    // Off: every item is drawn, each through the general shader, even those wholly under an
+    // opaque picture (to compare the pictures the shortcuts give).
+    void setShortcuts(bool on);
+    // Changes whenever a texture's pixels change while its id stays (updates, drawing into a
+    // target): a list drawn again with the same ids then shows something new.
+    unsigned contentVersion() const;
 
     // Appends one item per glyph (all from the glyph atlases, so they batch); returns the layout.
     text::Layout appendText(DrawList& list, const TextDraw& t);

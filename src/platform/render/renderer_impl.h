@@ -28,6 +28,7 @@ struct Texture {
     size_t bytes = 0;
     bool smooth = true;
     bool magNearest = false;  // the magnification filter now set on it
+    bool opaque = false;      // every pixel fully opaque (what it covers need not be drawn)
 };
 
 struct Program {
@@ -93,6 +94,9 @@ struct Renderer::Impl {
 
     std::map<std::string, Program> programs;  // nodes stay put: batches hold pointers
     std::array<Program*, kMaxMasks + 1> basePrograms{};  // no effect, by mask count
+    Program* plainProgram = nullptr;  // texture times colour: no effect, mask or projective corners
+    bool shortcuts = true;
+    unsigned contentVersion = 0;  // bumped when a texture's pixels change under the same id
     unsigned programsVersion = 0;
     GLuint vbo = 0, ibo = 0;
     bool batching = true;
@@ -102,6 +106,12 @@ struct Renderer::Impl {
     std::vector<GpuVertex> vertices;
     std::vector<uint16_t> indices;
     std::vector<Batch> batches;
+    std::vector<uint8_t> hidden;  // by item: wholly under an opaque picture drawn later
+    struct Cover {
+        int x0, y0, x1, y1;  // target pixels, top-left origin, the end exclusive
+    };
+    std::vector<Cover> covers;
+    void findHidden(const DrawList& list, const Frame& frame, const Viewport& vp);
 
     std::vector<AtlasPage> pages;
     std::unordered_map<uint64_t, GlyphSlot> glyphs;
@@ -116,7 +126,9 @@ struct Renderer::Impl {
 
     // Programs
     Program* program(const EffectInstance* effect, int maskCount);
-    Program* build(const EffectDefinition* def, int maskCount, const std::string& key, std::string* log);
+    Program* build(const EffectDefinition* def, int maskCount, const std::string& key, std::string* log,
+                   bool plain = false);
+    Program* plain();
 
     // Images
     ImageInfo standIn(const std::string& path, double w, double h, const std::string& label = "");

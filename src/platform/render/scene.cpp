@@ -199,6 +199,11 @@ struct SceneDrawer::Impl {
     Renderer& renderer;
     DrawList list;
     int objects = 0;
+    // What drawScreen drew last.
+    DrawList shown;
+    Frame shownFrame;
+    unsigned shownVersion = 0;
+    bool shownAny = false;
     TextureId white = 0;
     struct Uploaded {
         TextureId texture = 0;
@@ -649,7 +654,9 @@ struct SceneDrawer::Impl {
                 if (!(st.alpha > 0)) return;
             }
             if (g.clips()) containerClip(g, st);
-            for (const DisplayObjectPtr& c : g.children()) walk(*c, st, out, false, false);
+            // Hidden children are skipped here, not a call deeper: long lists hide most of theirs.
+            for (const DisplayObjectPtr& c : g.children())
+                if (c->isVisible()) walk(*c, st, out, false, false);
             return;
         }
         const std::shared_ptr<const EffectInstance> fx = effectOf(o);
@@ -687,6 +694,29 @@ void SceneDrawer::draw(const DisplayObject& root, const Frame& frame, bool drawH
     impl_->list.clear();
     append(root, impl_->list, drawHiddenRoot);
     impl_->renderer.render(impl_->list, frame);
+}
+
+namespace {
+bool sameFrame(const Frame& a, const Frame& b) {
+    return a.target == b.target && a.width == b.width && a.height == b.height && a.contentX == b.contentX &&
+           a.contentY == b.contentY && a.contentWidth == b.contentWidth && a.contentHeight == b.contentHeight &&
+           a.letterbox == b.letterbox && a.clear == b.clear && a.clearColor == b.clearColor;
+}
+}  // namespace
+
+bool SceneDrawer::drawScreen(const DisplayObject& root, const Frame& frame, bool force) {
+    Impl& im = *impl_;
+    im.list.clear();
+    append(root, im.list);
+    if (!force && im.shownAny && im.shownVersion == im.renderer.contentVersion() && sameFrame(im.shownFrame, frame) &&
+        sameList(im.shown, im.list))
+        return false;
+    im.renderer.render(im.list, frame);
+    im.shown = im.list;
+    im.shownFrame = frame;
+    im.shownVersion = im.renderer.contentVersion();
+    im.shownAny = true;
+    return true;
 }
 
 const DrawList& SceneDrawer::lastList() const { return impl_->list; }

@@ -41,6 +41,12 @@ public:
     // Draws root alone into the frame (the stage onto the screen, a group into a capture target).
     void draw(const DisplayObject& root, const Frame& frame, bool drawHiddenRoot = false);
 
+    // The screen's frame: draws root only when its picture differs from the one this call drew
+    // last (an object, a texture's pixels, the frame or its colour changed); true when it drew.
+    // A screen where nothing moves then costs the walk alone. force draws whatever (the window's
+    // picture was damaged).
+    bool drawScreen(const DisplayObject& root, const Frame& frame, bool force = false);
+
     // Items of the last draw, and objects drawn (for tests and statistics).
     const DrawList& lastList() const;
     int lastObjectCount() const;

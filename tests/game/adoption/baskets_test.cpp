@@ -8,6 +8,7 @@
 #include "game/popups/base.h"
 #include "game/util/replays.h"
 #include "game/views/vNursery.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(BasketFixture, APendingSharedEggIsChargedOnceWhateverTheAcceptanceSays) {
     for (const auto& c : cases) {
         const int n = 2;
         user()->data.set("charms", 100);
-        online::setAnswer([&c](const char*, const Value&) -> Value { return tbl({{"resultcode", c.answer}}); });
+        testonline::answer([&c](const char*, const Value&) -> Value { return tbl({{"resultcode", c.answer}}); });
         const size_t posts = app->push->posted.size();
         Value post = tbl({{"eggToMake", c.egg}, {"currentOwner", "ann"}, {"multiplayerId", "e1"}, {"username", "ann"},
                           {"activityFeed", platform::arr({})}, {"costCharms", true}});
@@ -147,7 +148,7 @@ TEST_F(BasketFixture, APendingSharedEggIsChargedOnceWhateverTheAcceptanceSays) {
             EXPECT_EQ(tags[2]["key"].str(), "notifMulti");
         }
         // Back to one basket for the next case.
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         for (auto& [id, e] : std::map(app->manager->eggs))
             if (e && e->data["slot"].toNumber(0) == n) app->manager->unloadEgg(id);
         user()->data.set("baskets", platform::arr({1}));

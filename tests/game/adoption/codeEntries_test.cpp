@@ -12,6 +12,7 @@
 #include "game/popups/base.h"
 #include "game/popups/codeEntry.h"
 #include "platform/core/runtime.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ struct CodeEntries : testdialogs::AppFixture {
 
     void SetUp() override {
         AppFixture::SetUp();
-        online::setAnswer([this](const char* kind, const Value& req) -> Value {
+        testonline::answer([this](const char* kind, const Value& req) -> Value {
             sent.emplace_back(kind, req);
             return reply ? reply(kind, req) : tbl({{"resultcode", -2}});
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
     // Types the code into the open code popup and releases its OK.

@@ -17,6 +17,7 @@
 #include "game/widgets/button.h"
 #include "platform/value/json.h"
 #include "platform/widgets/button.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -230,10 +231,10 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
         user()->data.set("coins", 1000);
         int creates = 0, deletes = 0;
         std::vector<Value> sent;
-        online::setAnswer([&](const char* kind, const Value& request) -> Value {
-            if (std::string(kind) == "checkmultiplayerinvitepermissions")
+        testonline::answer([&](const char* kind, const Value& request) -> Value {
+            if (std::string(kind) == "getmultiplayerpermissions")
                 return tbl({{"resultcode", 0}, {"resultdata", tbl({{"inviteAllowed", 1}})}});
-            if (std::string(kind) == "delete") {
+            if (std::string(kind) == "deletemultiplayeregg") {
                 ++deletes;
                 return tbl({{"resultcode", -9}});  // refused: kept for the retry
             }
@@ -289,7 +290,7 @@ TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvi
             }
         }
         EXPECT_TRUE(online::multiplayerUpdateTimersActive()) << "the timers run again: " << c.what;
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         for (auto& [id, e] : std::map(app->manager->eggs))
             if (e && e->data["slot"].toNumber(0) == 2) app->manager->unloadEgg(id);
         app->gotoView("views.vNhood");
@@ -418,7 +419,7 @@ TEST_F(PenFixture, SharedEggChecksThatFailChargeNothing) {
     for (const auto& c : cases) {
         user()->data.set("coins", 1000);
         int creates = 0;
-        online::setAnswer([&](const char* kind, const Value&) -> Value {
+        testonline::answer([&](const char* kind, const Value&) -> Value {
             if (std::string(kind) == "createmultiplayeregg") ++creates;
             return c.permission;
         });
@@ -438,7 +439,7 @@ TEST_F(PenFixture, SharedEggChecksThatFailChargeNothing) {
         auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
         ASSERT_TRUE(p) << c.what;
         EXPECT_NE(platform::jsonEncode(p->args["body"]).find(c.popupText), std::string::npos) << c.what;
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         while (auto q = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) {
             q->close(Value());
             run(400);

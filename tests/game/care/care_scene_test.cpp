@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "game/data/nestara.h"
 #include "game/care/care_fixture.h"
 
 #include "game/comps/ButtonTickleGift.h"
@@ -13,6 +14,8 @@
 #include "game/comps/zaririactor.h"
 #include "game/data/rooms.h"
 #include "game/data/models/modelOwner.h"
+#include "game/minigames/svDovovazadev.h"
+#include "game/minigames/svRorarizariz.h"
 #include "game/views/svStandIn.h"
 #include "platform/render/log.h"
 #include "game/views/svWardrobe.h"
@@ -106,9 +109,11 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         };
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
-        // Every key opens a sub-view: the built rooms their own classes, the wardrobe its own.
+        const bool builtGame = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv) || std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+        // Every key opens a sub-view: the built rooms and games their own classes, the wardrobe its own.
         ASSERT_TRUE(s->sv) << key;
-        ASSERT_TRUE(sv || ownTabs.count(key) || (key == "wardrobe" && wardrobe)) << key;
+        ASSERT_TRUE(sv || ownTabs.count(key) || builtGame || (key == "wardrobe" && wardrobe)) << key;
+        EXPECT_EQ(builtGame, key == "rorarizariz" || key == "dovovazadev") << key;
         if (key == "wardrobe") {
             ASSERT_TRUE(wardrobe);
         }
@@ -124,6 +129,14 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             EXPECT_FALSE(s->nav->enabled) << key;
             backKey();
             run(100);
+            // A built game's first play shows how it is played (and the code-breaking game its
+            // difficulty dialog, the tile game its results): the back key closes each before it
+            // leaves.
+            for (int k = 0; builtGame && k < 4 && s->curroom == key; ++k) {
+                run(700);
+                backKey();
+                run(700);
+            }
             // The sleep minigame always ends in the playroom (behind its blocker).
             EXPECT_EQ(s->curroom, key == "sleepmg" ? std::string("playroom") : from) << key;
             EXPECT_FALSE(app->isLoading()) << key;
@@ -604,19 +617,19 @@ TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
     EXPECT_EQ(phases, "ioio");
     // The egg's gift has dropped and waits: leaving and coming back during the visit keeps it.
     ASSERT_TRUE(s->careHud && s->careHud->tickleGift);
-    s->careHud->tickleGift->giftState = data::socialData::kTickleGiftStateGifted;
+    s->careHud->tickleGift->giftState = data::nestara::kTickleGiftStateGifted;
     run(100);
     const std::string type = s->houseType;
     const int slot = s->eggSlot;
     backKey();  // the back key is the exit button
     run(600);
     EXPECT_EQ(app->getCurrentViewName(), "vNursery");
-    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), data::socialData::kTickleGiftStateGifted);
+    EXPECT_EQ(game::views::visitTickleGiftStates()[type][slot].toNumber(), data::nestara::kTickleGiftStateGifted);
     auto again = open();
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->giftState.toNumber(), data::socialData::kTickleGiftStateGifted);
+    EXPECT_EQ(again->giftState.toNumber(), data::nestara::kTickleGiftStateGifted);
     ASSERT_TRUE(again->careHud && again->careHud->tickleGift);
-    EXPECT_EQ(again->careHud->tickleGift->giftState, data::socialData::kTickleGiftStateGifted);
+    EXPECT_EQ(again->careHud->tickleGift->giftState, data::nestara::kTickleGiftStateGifted);
     app->session.set("visiting", Value());
 }
 

@@ -258,13 +258,12 @@ TEST_F(EggActorTest, AHealthParticleFadesOverItsLife) {
     p->applyImpulseV(qvl1000::qvVector3(0, fx::parthealth::VELOCITY_Y, 0));
     layer->add(p);
     EXPECT_DOUBLE_EQ(p->vy, fx::parthealth::VELOCITY_Y);
-    EXPECT_DOUBLE_EQ(p->gy, 0);  // rising, no gravity
-    runMs(250);
-    layer->update();
+    // It fades by a share a frame: about half way after 8 frames, gone after 17 (its 500 ms at 30
+    // frames a second), whatever the frame time.
+    for (int i = 0; i < 8; ++i) layer->update();
     EXPECT_FALSE(p->dead);
-    EXPECT_NEAR(p->group()->alpha(), 0.5, 0.1);
-    runMs(260);
-    layer->update();
+    EXPECT_NEAR(p->group()->alpha(), 0.5, 0.05);
+    for (int i = 0; i < 9; ++i) layer->update();
     EXPECT_TRUE(p->dead || p->destroyed());
     layer->destroy();
 }
@@ -588,9 +587,18 @@ TEST_F(DirtTest, ASparkleTwinklesAfterAWash) {
     ASSERT_TRUE(z->spark);
     EXPECT_EQ(z->spark->extra, 2);  // rising into the band: a wave
     EXPECT_EQ(z->obj->parent(), actor->partui);
+    // The main sparkle after the clean delay (300 ms), the half one half a second later, the two
+    // wave sparkles once a second after the first.
     now += 400;
     actor->update();
-    EXPECT_EQ(z->spark->twinkles, 3);
+    EXPECT_EQ(z->spark->twinkles, 1);
+    now += 500;
+    actor->update();
+    EXPECT_EQ(z->spark->twinkles, 2);
+    now += 500;
+    actor->update();
+    EXPECT_EQ(z->spark->twinkles, 4);
+    EXPECT_EQ(z->spark->extra, 0);
     actor->destroy();
 }
 

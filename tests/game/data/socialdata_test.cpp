@@ -6,6 +6,7 @@
 
 #include "game/comps/dbmanager.h"
 #include "game/data/models/user_fixture.h"
+#include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "platform/value/json.h"
 
@@ -77,7 +78,7 @@ TEST_F(SocialDataTest, TheVisitResultIsChecked) {
     EXPECT_TRUE(r["password"].isNil()) << "only the known fields";
     EXPECT_EQ(r.path("sharedData.activeHouse").toNumber(), 1);
     EXPECT_TRUE(logged("WARN: socialData: visit field AI is no number; 0 taken"));
-    EXPECT_EQ(SD::kTickleGiftStateNotGifted, 0);
+    EXPECT_EQ(data::nestara::kTickleGiftStateNotGifted, 0);
 }
 
 TEST_F(SocialDataTest, ASnapshotBecomesHousesEggsAndABackyard) {

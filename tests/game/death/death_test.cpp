@@ -26,6 +26,7 @@
 #include "platform/display/dump.h"
 #include "platform/native/notifications.h"
 #include "platform/value/json.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct DeathTest : testdialogs::AppFixture {
     }
     void TearDown() override {
         platform::runtime().removeEventListener(deathListener);
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
 
@@ -437,10 +438,10 @@ TEST_F(DeathTest, ASharedEggIsSettledWithTheOnlineWorldAndFailuresLandInTheRetry
         const char* status;
     };
     const Case cases[] = {
-        {"held, both fail", "me", -2, -2, {"update", "delete"}, 1, 1, "buried"},
-        {"held, both done", "me", 0, -606, {"update", "delete"}, 0, 0, "buried"},
-        {"held, users still listed", "me", -2, -605, {"update", "delete"}, 1, 0, "buried"},
-        {"partner holds it, delete fails", "partner", 0, -2, {"delete"}, 0, 1, "dead"},
+        {"held, both fail", "me", -2, -2, {"updatemultiplayeregg", "deletemultiplayeregg"}, 1, 1, "buried"},
+        {"held, both done", "me", 0, -606, {"updatemultiplayeregg", "deletemultiplayeregg"}, 0, 0, "buried"},
+        {"held, users still listed", "me", -2, -605, {"updatemultiplayeregg", "deletemultiplayeregg"}, 1, 0, "buried"},
+        {"partner holds it, delete fails", "partner", 0, -2, {"deletemultiplayeregg"}, 0, 1, "dead"},
     };
     double basket = 0;
     for (const Case& c : cases) {
@@ -448,9 +449,9 @@ TEST_F(DeathTest, ASharedEggIsSettledWithTheOnlineWorldAndFailuresLandInTheRetry
         user()->data.set("MultiEggUpdateList", platform::arr({}));
         user()->data.set("MultiEggDeleteList", platform::arr({}));
         std::vector<std::string> sent;
-        online::setAnswer([&](const char* kind, const Value&) -> Value {
+        testonline::answer([&](const char* kind, const Value&) -> Value {
             sent.push_back(kind);
-            return tbl({{"resultcode", std::string(kind) == "update" ? c.update : c.del}});
+            return tbl({{"resultcode", std::string(kind) == "updatemultiplayeregg" ? c.update : c.del}});
         });
         auto egg = eggIn(++basket);
         for (auto& [k, v] : std::vector<std::pair<const char*, Value>>{{"isMultiplayer", true},
@@ -477,7 +478,7 @@ TEST_F(DeathTest, ASharedEggIsSettledWithTheOnlineWorldAndFailuresLandInTheRetry
     }
 
     // Without the native library every request is refused 2 s later: both end in the lists.
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
     user()->data.set("MultiEggUpdateList", platform::arr({}));
     user()->data.set("MultiEggDeleteList", platform::arr({}));
     auto egg = eggIn(++basket);
@@ -603,15 +604,15 @@ TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsF
     egg->data.set("MultiplayerId", 5);
     egg->data.set("MultiplayerCreator", "friend");
     death::recordDeath(egg);
-    online::setAnswer([&](const char* kind, const Value&) -> Value {
-        return tbl({{"resultcode", std::string(kind) == "update" ? 0 : -606}});
+    testonline::answer([&](const char* kind, const Value&) -> Value {
+        return tbl({{"resultcode", std::string(kind) == "updatemultiplayeregg" ? 0 : -606}});
     });
     death::decline(egg);  // the holder buries it: still a shared record in the graveyard
     ASSERT_EQ(died()[egg->_id]["status"].toString(), "buried");
     ASSERT_TRUE(died()[egg->_id]["isMultiplayer"].truthy());
     egg->data.set("shinyCreature", true);
     user()->data.set("MultiEggDeleteList", platform::arr({}));
-    online::setAnswer([&](const char* kind, const Value&) -> Value {
+    testonline::answer([&](const char* kind, const Value&) -> Value {
         sent.push_back(kind);
         return tbl({{"resultcode", -2}});
     });
@@ -619,7 +620,7 @@ TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsF
     ASSERT_TRUE(v && v->resurrectButton);
     buy(v->resurrectButton);
     run(1500);
-    EXPECT_EQ(sent, std::vector<std::string>{"delete"});
+    EXPECT_EQ(sent, std::vector<std::string>{"deletemultiplayeregg"});
     EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
     const Value rec = app->manager->session()["eggs"][egg->_id];
     EXPECT_FALSE(rec["isMultiplayer"].truthy());

@@ -1,9 +1,11 @@
 // The shared-egg invitation list: what is listed, the basket chosen, one egg per tap, the accept
 // request and the way to the nursery whatever its answer, and the offers that are refused.
+#include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 
 #include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/online/sharedEggs.h"
+#include "support/online_test_library.h"
 
 using namespace testdialogs;
 using comps::dialogAcceptMultiplayer;
@@ -16,13 +18,13 @@ struct InviteTest : AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         online::cancelMultiplayerUpdateTimers();
-        online::setAnswer([this](const char* kind, const Value& request) {
+        testonline::answer([this](const char* kind, const Value& request) {
             requests.emplace_back(kind, request);
             return tbl({{"resultcode", answer}});
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
     static Value offer(const char* ceid, const char* type = "galaxy", const char* status = "idle") {
@@ -55,7 +57,7 @@ struct InviteTest : AppFixture {
 }  // namespace
 
 TEST_F(InviteTest, ATapTakesTheEggIntoTheLastFreeOwnedBasketAndEndsInTheNursery) {
-    for (int code : {0, online::NR::kResultFloodProtection}) {
+    for (int code : {0, data::nestara::kResultFloodProtection}) {
         SCOPED_TRACE(code);
         answer = code;
         requests.clear();

@@ -2,12 +2,14 @@
 // finger, the day and the count noted, the award milestones and their coins paid once), the
 // mailbox board (empty and listed, staggered fade-ins, collecting, the one removal request and
 // what the online world's answer grants), and the mailbox button's check of incoming events.
+#include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 
 #include "game/comps/ButtonMailbox.h"
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/online/sharedEggs.h"
+#include "support/online_test_library.h"
 
 using namespace testdialogs;
 using comps::ButtonMailbox;
@@ -23,7 +25,7 @@ struct GiftTest : AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         data::models::appSession().set("visitUN", "Rosa");
-        online::setAnswer([this](const char* kind, const Value& request) {
+        testonline::answer([this](const char* kind, const Value& request) {
             requests.emplace_back(kind, request);
             int code = 0;
             if (!answers.empty()) {
@@ -34,7 +36,7 @@ struct GiftTest : AppFixture {
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
     Value nestara() { return user()->data["nestara"]; }
@@ -103,7 +105,7 @@ TEST_F(GiftTest, TheGiftUnderTheFingerIsSentAndNotedOnce) {
     platform::display::input().touch(platform::display::TouchPhase::Ended, b.x, b.y, 1);
     EXPECT_TRUE(d->destroyed());
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].first, "sendvalentine");
+    EXPECT_EQ(requests[0].first, "sendevent");
     EXPECT_EQ(requests[0].second["EP2"], giftList()[2]);
     EXPECT_EQ(requests[0].second["RU"], Value("VG#standard#Rosa"));
     EXPECT_EQ(nestara()["valentinesSent"], Value(1));
@@ -212,8 +214,8 @@ TEST_F(GiftTest, TheRemovalGrantsOnceOnSuccessResendsOnFloodAndGrantsNothingOthe
         double granted;
     } cases[] = {
         {"success", {0}, 1, 1},
-        {"flood then success", {online::NR::kResultFloodProtection, online::NR::kResultFloodProtection, 0}, 3, 1},
-        {"failure", {online::NR::kResultInvalidInitialization}, 1, 0},
+        {"flood then success", {data::nestara::kResultFloodProtection, data::nestara::kResultFloodProtection, 0}, 3, 1},
+        {"failure", {data::nestara::kResultInvalidInitialization}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

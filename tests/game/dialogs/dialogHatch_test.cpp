@@ -2,6 +2,7 @@
 // the finish that closes first, charges an insta-hatch once and pays the rewards once, the refusal
 // without a creature, and a shared egg's requests kept in the retry lists when offline.
 #include "game/dialogs/app_fixture.h"
+#include "game/hatch/hatch_continue.h"
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonTutorial.h"
@@ -26,11 +27,12 @@ struct HatchDialogTest : AppFixture {
         platform::runtime().dispatchEvent(
             tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", true}, {"instahatch", instahatch}}));
     }
-    // The scene's last continue, once the sequence offers it.
+    // Every continue the sequence offers up to its last.
     void pressContinue(const std::shared_ptr<dialogHatch>& d) {
         ASSERT_TRUE(d->scene && d->scene->ContinueButton);
-        for (int i = 0; i < 4000 && d->scene->continueEvent != hatch::kContinueEvent; ++i) run(10);
-        d->scene->ContinueButton->trigger();
+        auto s = d->scene;
+        testhatch::toLastContinue(s, run, [s] { s->ContinueButton->trigger(); });
+        s->ContinueButton->trigger();
         run(100);
     }
     static double total(const Value& rewards) {

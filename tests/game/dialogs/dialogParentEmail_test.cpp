@@ -6,6 +6,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "platform/native/textfield.h"
+#include "support/online_test_library.h"
 
 using namespace testdialogs;
 using comps::dialogParentEmail;
@@ -20,17 +21,14 @@ struct Owner : platform::Object, comps::ParentEmailOwner {
 };
 
 struct ParentEmailTest : AppFixture {
-    std::vector<Value> sent;
+    std::shared_ptr<testonline::TestLibrary> lib;
     void SetUp() override {
         AppFixture::SetUp();
-        online::setAnswer([this](const char* kind, const Value& request) -> Value {
-            if (std::string(kind) == "requestparentemail") sent.push_back(request);
-            return tbl({{"resultcode", 0}});
-        });
+        lib = testonline::answer([](const char*, const Value&) -> Value { return tbl({{"resultcode", 0}}); });
         user()->data.set("nestaraPermission", "NONE");
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         AppFixture::TearDown();
     }
     static std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
@@ -62,7 +60,7 @@ TEST_F(ParentEmailTest, OnlyACheckedAddressIsSentAndTheSentNoticeRecordsPending)
                           {"  mum@home.org ", true}, {"dad@mail.example.com", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        sent.clear();
+        lib->parentMails.clear();
         auto d = open();
         ASSERT_TRUE(d);
         d->tin->setText(c.typed);
@@ -70,20 +68,20 @@ TEST_F(ParentEmailTest, OnlyACheckedAddressIsSentAndTheSentNoticeRecordsPending)
         run(600);
         ASSERT_TRUE(popup());
         if (!c.valid) {
-            EXPECT_TRUE(sent.empty());
+            EXPECT_TRUE(lib->parentMails.empty());
             pressPopupOk();
             EXPECT_FALSE(d->destroyed());  // another try
             EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "NONE");
             tapOn(*d->bcancel);
             run(300);
             EXPECT_TRUE(d->destroyed());
-            EXPECT_TRUE(sent.empty());
+            EXPECT_TRUE(lib->parentMails.empty());
             EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "NONE");
             continue;
         }
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0]["EM"].toString(""), c.typed);  // blanks and all
-        EXPECT_EQ(sent[0]["UN"].toString(""), "pipfan");
+        ASSERT_EQ(lib->parentMails.size(), 1u);
+        EXPECT_EQ(lib->parentMails[0]["email"].toString(""), c.typed);  // blanks and all
+        EXPECT_EQ(lib->parentMails[0]["username"].toString(""), "pipfan");
         EXPECT_EQ(user()->data["nestaraPermission"].toString(""), "NONE");  // not before the OK
         pressPopupOk();
         EXPECT_TRUE(d->destroyed());
@@ -111,7 +109,7 @@ TEST_F(ParentEmailTest, AnOwnerHasItsFieldsHiddenWhileUpAndBackWithItsHandleClea
     run(100);
     EXPECT_EQ(owner->shown, 1);
     EXPECT_EQ(owner->hidden, hidden);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(lib->parentMails.empty());
 }
 
 // The sent notice closed by a tap beside it counts as its OK: the permission is recorded and the
@@ -122,7 +120,7 @@ TEST_F(ParentEmailTest, TheSentNoticeClosedByATapBesideItCountsAsItsOk) {
     d->tin->setText("mum@home.org");
     tapOn(*d->bok);
     run(600);
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(lib->parentMails.size(), 1u);
     ASSERT_TRUE(popup());
     tap(8, 8);
     run(600);

@@ -5,6 +5,9 @@
 #include "game/comps/dialogSocialRegistration.h"
 #include "game/online/registration.h"
 #include "game/online/sharedEggs.h"
+#include "game/data/nestara.h"
+#include "game/util/stubMatLibrary.h"
+#include "support/online_test_library.h"
 
 using namespace testdialogs;
 using comps::dialogSocialRegistration;
@@ -17,16 +20,17 @@ struct RegistrationTest : AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         data::models::modelUser::B.set("REGISTRATION_COPPA_CHECK", 1);
-        online::setAnswer([this](const char* kind, const Value& request) -> Value {
+        util::setOnlineSettings({"", "", "QUOKKAXY"});
+        testonline::answer([this](const char* kind, const Value& request) -> Value {
             if (std::string(kind) != "register") return tbl({{"resultcode", 0}});
             sent.push_back(request);
-            if (request["userName"].toString("") == "Taken1")
-                return tbl({{"resultcode", -700}, {"resultdata", tbl({{"field", "userName"}})}});
+            if (request["UN"].toString("") == "Taken1") return tbl({{"resultcode", data::nestara::kResultProfileAlreadyInUse}});
             return tbl({{"resultcode", 0}});
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
+        util::setOnlineSettings({});
         AppFixture::TearDown();
     }
     static std::shared_ptr<dialogSocialRegistration> form() {
@@ -54,14 +58,26 @@ TEST_F(RegistrationTest, ARefusedNameReopensTheFormWithTheRestKept) {
     auto d = form();
     ASSERT_TRUE(d);
     fillAndOk(d, "Taken1", "mum@home.org");
+    run(1100);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["email"].toString(""), "mum@home.org");
+    // The request as the online world takes it: the password from the settings, the house along.
+    EXPECT_EQ(sent[0]["E"].toString(""), "mum@home.org");
+    EXPECT_EQ(sent[0]["UN"].toString(""), "Taken1");
+    EXPECT_EQ(sent[0]["P"].toString(""), "QUOKKAXY");
+    EXPECT_EQ(sent[0]["HT"].toNumber(), 1);
+    EXPECT_TRUE(sent[0]["BDM"].isNumber() && sent[0]["BDD"].isNumber() && sent[0]["ME"].isNumber());
+    EXPECT_EQ(sent[0].path("sharedData.user.eggs").length(), 6u);
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("mum@home.org"), std::string::npos) << line;
+        EXPECT_EQ(line.find("QUOKKAXY"), std::string::npos) << line;
+    }
     auto again = form();
     ASSERT_TRUE(again && again != d);
     EXPECT_TRUE(again->txtUsername->userData()["hasDefaultText"].truthy()) << "the refused name is gone";
     EXPECT_EQ(again->txtEmail->text(), "mum@home.org");
     EXPECT_TRUE(results.empty());
     fillAndOk(again, "Pipfan", "");
+    run(1100);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(results, std::vector<double>{0});
     EXPECT_EQ(user()->data.path("nestara.userName").toString(""), "Pipfan");

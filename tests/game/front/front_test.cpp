@@ -445,11 +445,14 @@ TEST_F(SuspendTest, AParkedOnlineResultIsDeliveredAtResume) {
     })));
     app->suspendApp();
     EXPECT_TRUE(app->session["qvNestaraListener"].isNil());
-    app->nestara->executeNestaraListener(platform::tbl({{"result", 1}}));  // arrives while away
+    // Arrives while away.
+    app->nestara->receiveNestaraResultData(
+        platform::tbl({{"name", "nestaraEvent"}, {"request", "getnews"}, {"resultcode", 0}, {"resultdata", platform::tbl({{"result", 1}})}}),
+        Value());
     EXPECT_TRUE(got.isNil());
     app->resumeApp();
     ASSERT_TRUE(got.isTable());
-    EXPECT_EQ(got["result"], Value(1));
+    EXPECT_EQ(got["resultdata"]["result"], Value(1));
     EXPECT_TRUE(app->waitForMPEggUpdate);
     // A request parked without a result stays pending.
     app->session.set("qvNestaraListener", Value(platform::NativeFunction([](const platform::Args&) { return Value(); })));

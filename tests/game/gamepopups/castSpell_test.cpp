@@ -5,6 +5,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/castSpell.h"
 #include "gamepopups_fixture.h"
+#include "support/online_test_library.h"
 
 using namespace testgamepopups;
 
@@ -19,7 +20,7 @@ struct SpellTest : GamePopupsFixture {
         user()->data["nestara"].set("userName", "Me");
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         GamePopupsFixture::TearDown();
     }
     bool openSpell(const char* tag) {
@@ -30,8 +31,15 @@ struct SpellTest : GamePopupsFixture {
         run(400);
         return ok;
     }
+    // Another request holds the online slot for 2 s.
+    void holdSlot() {
+        app->session.set("qvNestaraListener", platform::fn([](const platform::Args&) -> Value { return {}; }));
+        platform::engine().timers.performWithDelay(2000, [](const Value&) {
+            if (auto a = game::APP()) a->session.set("qvNestaraListener", Value());
+        });
+    }
     void answerSuccess(const Value& data = tbl({})) {
-        online::setAnswer([this, data](const char* kind, const Value& request) -> Value {
+        testonline::answer([this, data](const char* kind, const Value& request) -> Value {
             sent.push_back(tbl({{"kind", kind}, {"request", request}}));
             Value r = tbl({{"resultcode", 0}});
             for (const auto& [k, v] : data.table()->entries()) r.set(k, v);
@@ -65,7 +73,7 @@ TEST_F(SpellTest, ConfirmingUntouchedWheelsSendsTheFirstGreetingAndMessage) {
     EXPECT_FALSE(popups::castSpell::pending());
     platform::runtime().removeEventListener(id);
     // A success with a reason is a refusal.
-    answerSuccess(tbl({{"reason", "blocked"}}));
+    answerSuccess(tbl({{"resultdata", tbl({{"reason", "blocked"}})}}));
     openSpell("b");
     popups::castSpell::confirm();
     run(200);
@@ -74,8 +82,8 @@ TEST_F(SpellTest, ConfirmingUntouchedWheelsSendsTheFirstGreetingAndMessage) {
 
 TEST_F(SpellTest, SpellsConfirmedWhileTheSlotIsTakenAreEachSentOnceInTurn) {
     // Another request holds the online slot for 2 s.
-    online::sendRequest("other", tbl({}), nullptr);
-    ASSERT_TRUE(online::requestPending());
+    holdSlot();
+    ASSERT_TRUE(online::socialActionIsPending());
     openSpell("a");
     popups::castSpell::confirm();
     run(400);  // the spell popup has gone, the status popup is up
@@ -85,7 +93,7 @@ TEST_F(SpellTest, SpellsConfirmedWhileTheSlotIsTakenAreEachSentOnceInTurn) {
     if (auto status = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) status->close(tbl({{"force", true}}));
     run(400);
     ASSERT_EQ(popups::getActivePopup(), popups::castSpell::current());
-    online::sendRequest("other", tbl({}), nullptr);  // the slot taken again
+    holdSlot();  // the slot taken again
     popups::castSpell::confirm();
     EXPECT_EQ(popups::castSpell::queued(), 2u) << "both wait their turn";
     answerSuccess();  // answers from now on

@@ -2,6 +2,7 @@
 // script's order and times with a fake host, the delayed-action queue and the actions, the coins
 // as presentation, destruction at awkward moments, and the finish inside the button's handler.
 #include "game/dialogs/app_fixture.h"
+#include "game/hatch/hatch_continue.h"
 
 #include <map>
 #include <vector>
@@ -511,7 +512,8 @@ TEST_F(HatchSequenceTest, TheDialogFinishesInsideTheButtonsHandlerAndPaysOnce) {
     double reward = 0;
     for (const char* k : {"hatch", "care", "teamwork", "golden", "enchanted"}) reward += d->rewardTable[k]["amount"].toNumber();
     auto s = d->scene;
-    for (int i = 0; i < 4000 && s->continueEvent != "continuebutton2"; ++i) run(10);
+    // The first hatch after the tutorial unlocks the sprout egg: its page comes after a first continue.
+    testhatch::toLastContinue(s, run, [this, s] { tapOn(*s->ContinueButton); });
     ASSERT_EQ(s->continueEvent, "continuebutton2");
     // Press and release on the button itself, and a second touch in the same frame.
     tapOn(*s->ContinueButton);

@@ -1,7 +1,9 @@
 // The two-tap charm purchases: the charm button, the confirmation popup and the insta-hatch
 // button, on the started game. The purse is read again at the confirming tap, a purchase reaches
 // the saved game at once, and an insta-hatch is never free nor charged twice.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
+#include "game/hatch/hatch_continue.h"
 
 #include "game/comps/ButtonInstaHatch.h"
 #include "game/comps/charmButton.h"
@@ -9,6 +11,7 @@
 #include "game/comps/dialogHatch.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 using comps::charmButton;
@@ -267,7 +270,7 @@ struct InstaHatchTest : HudFixture {
     void TearDown() override {
         platform::runtime().removeEventListener(listener);
         comps::ButtonInstaHatch::connectionCheck() = nullptr;
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         button = nullptr;
         egg = nullptr;
         HudFixture::TearDown();
@@ -309,8 +312,10 @@ TEST_F(InstaHatchTest, ConfirmingHatchesAndChargesOnceAtConfirmation) {
     EXPECT_TRUE(d->instahatch);
     // The hatch sequence's end charges nothing more.
     ASSERT_TRUE(d->scene && d->scene->ContinueButton);
-    for (int i = 0; i < 4000 && d->scene->continueEvent != hatch::kContinueEvent; ++i) run(10);
-    d->scene->ContinueButton->trigger();
+    auto s = d->scene;
+    // The first hatch after the tutorial also unlocks an egg type, behind a continue of its own.
+    testhatch::toLastContinue(s, run, [s] { s->ContinueButton->trigger(); });
+    s->ContinueButton->trigger();
     run(300);
     EXPECT_DOUBLE_EQ(user()->getCharms(), 50);
     EXPECT_TRUE(egg->data["instaHatchPaid"].isNil());
@@ -395,15 +400,15 @@ TEST_F(InstaHatchTest, ASharedEggNeedsTheConnectionAndTheLock) {
     };
     const Case cases[] = {
         {false, 0, "MULTIPLAYER_NO_INTERNET"},
-        {true, online::NR::kResultIncompatibleVersion, "nestaraIncompatibleVersionDialogTitle"},
-        {true, online::NR::kResultFloodProtection, "MULTIPLAYER_NO_INTERNET"},
+        {true, data::nestara::kResultIncompatibleVersion, "nestaraIncompatibleVersionDialogTitle"},
+        {true, data::nestara::kResultFloodProtection, "MULTIPLAYER_NO_INTERNET"},
         {true, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         comps::ButtonInstaHatch::connectionCheck() = [c](std::function<void(bool)> answer) { answer(c.connected); };
-        online::setAnswer([c](const char* kind, const Value&) -> Value {
-            return std::string(kind) == "lockmultiplayeregg" ? tbl({{"resultcode", c.code}, {"haveLock", c.code >= 0}}) : Value();
+        testonline::answer([c](const char* kind, const Value&) -> Value {
+            return std::string(kind) == "requestmultiplayerlock" ? tbl({{"resultcode", c.code}, {"haveLock", c.code >= 0}}) : Value();
         });
         press(button->button);
         run(700);

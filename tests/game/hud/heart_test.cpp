@@ -1,6 +1,7 @@
 // The heart button of a visited egg: the count on the label, one heart per egg and visit, the
 // answer of the online world (success records it, a failure keeps it pending and takes nothing),
 // and the remembered hearted eggs bounded at 1024.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
 
 #include <algorithm>
@@ -8,7 +9,8 @@
 
 #include "game/comps/heartButton.h"
 #include "game/comps/hudCommon.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 using comps::heartButton;
@@ -29,7 +31,7 @@ struct HeartTest : HudFixture {
     }
     void TearDown() override {
         platform::runtime().removeEventListener(listener);
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         if (app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
         egg = nullptr;
         HudFixture::TearDown();
@@ -45,7 +47,7 @@ struct HeartTest : HudFixture {
     }
     std::string key() const { return "Rosa#" + egg->_id; }
     void answer(int code) {
-        online::setAnswer([this, code](const char* kind, const Value& r) -> Value {
+        testonline::answer([this, code](const char* kind, const Value& r) -> Value {
             sent.push_back(tbl({{"kind", kind}, {"r", r}}));
             return tbl({{"resultcode", code}});
         });
@@ -83,7 +85,7 @@ TEST(HeartMemory, KeepsAtMost1024ForgettingTheOldest) {
 
 TEST_F(HeartTest, AHeartArrivesOnceAndIsSaved) {
     visit(41);
-    answer(online::NR::kResultSuccess);
+    answer(data::nestara::kResultSuccess);
     auto h = make();
     ASSERT_TRUE(h);
     EXPECT_EQ(h->label->text(), "41");
@@ -111,7 +113,7 @@ TEST_F(HeartTest, AHeartArrivesOnceAndIsSaved) {
 // the egg stays pending for the visit and no second request is sent.
 TEST_F(HeartTest, AFailedHeartRecordsNothingAndStaysPending) {
     visit(7);
-    for (int code : {online::NR::kResultInvalidInitialization, online::NR::kResultFloodProtection}) {
+    for (int code : {data::nestara::kResultInvalidInitialization, data::nestara::kResultFloodProtection}) {
         SCOPED_TRACE(code);
         sent.clear();
         data::models::appSession()["visiting"].set("heartingEggs", Value());
@@ -125,7 +127,7 @@ TEST_F(HeartTest, AFailedHeartRecordsNothingAndStaysPending) {
         h->destroy();
     }
     // Without a test answer: the stub refuses after 2000 ms.
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
     data::models::appSession()["visiting"].set("heartingEggs", Value());
     auto h = make();
     press(h->button);
@@ -137,7 +139,7 @@ TEST_F(HeartTest, AFailedHeartRecordsNothingAndStaysPending) {
 TEST_F(HeartTest, WithoutACountItHeartsWithoutARequest) {
     visit(Value());
     data::models::appSession().set("visitB3H", Value());
-    answer(online::NR::kResultSuccess);
+    answer(data::nestara::kResultSuccess);
     auto h = make();
     EXPECT_EQ(h->label->text(), "0");
     press(h->button);

@@ -1,15 +1,17 @@
 // The mailbox button: the recount at home (the count against the pending gifts, the gift list
 // kept once per event, flood protection and failures, nothing after the button is gone), the
 // visited mailbox's count (full, room, failure, a gift already sent today) and its speech bubble.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
 
 #include "game/comps/ButtonMailbox.h"
 #include "game/comps/dialogSelectGift.h"
 #include "game/comps/hudCommon.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
 #include "game/comps/eggload.h"
 #include "game/util/l10n.h"
 #include "platform/value/format.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 using comps::ButtonMailbox;
@@ -23,17 +25,17 @@ struct MailboxButton : HudFixture {
     void SetUp() override {
         HudFixture::SetUp();
         comps::hud::nestara().set("userName", "Me");
-        online::setAnswer([this](const char* kind, const Value&) -> Value {
+        testonline::answer([this](const char* kind, const Value&) -> Value {
             sent.push_back(kind);
             auto& list = answers[kind];
-            if (list.empty()) return tbl({{"resultcode", online::NR::kResultInvalidInitialization}});
+            if (list.empty()) return tbl({{"resultcode", data::nestara::kResultInvalidInitialization}});
             Value r = list.front();
             if (list.size() > 1) list.erase(list.begin());
             return r;
         });
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         if (app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
         HudFixture::TearDown();
     }
@@ -57,11 +59,11 @@ struct MailboxButton : HudFixture {
 
 TEST_F(MailboxButton, AtHomeACountThatDiffersFetchesTheListAndKeepsEachGiftOnce) {
     Value list = platform::arr({event("Ann", "fdcupcake"), event("Bo", "fdgrapes"), event("Ann", "fdcupcake")});
-    answers["valentinescount"] = {count(2), count(2)};
-    answers["valentinesgiftlist"] = {ok(list)};
+    answers["countevents"] = {count(2), count(2)};
+    answers["queryevents"] = {ok(list)};
     auto b = box();
     run(100);  // never counted before: the first count goes at once
-    EXPECT_EQ(sent, (std::vector<std::string>{"valentinescount", "valentinesgiftlist"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"countevents", "queryevents"}));
     Value pending = ButtonMailbox::pendingGifts("standard");
     ASSERT_EQ(pending.length(), 2u);  // the repeated event is kept once
     EXPECT_EQ(pending[1]["sender"].str(), "Ann");
@@ -71,10 +73,10 @@ TEST_F(MailboxButton, AtHomeACountThatDiffersFetchesTheListAndKeepsEachGiftOnce)
     // The next count, VALENTINE_GIFT_COUNT_TIME later, equals the pending list: no list is asked
     // for, the recount goes on.
     run(recountTime() * 1000 - 1000);
-    EXPECT_EQ(sentOf("valentinescount"), 1u);
+    EXPECT_EQ(sentOf("countevents"), 1u);
     run(1100);
-    EXPECT_EQ(sentOf("valentinescount"), 2u);
-    EXPECT_EQ(sentOf("valentinesgiftlist"), 1u);
+    EXPECT_EQ(sentOf("countevents"), 2u);
+    EXPECT_EQ(sentOf("queryevents"), 1u);
     // A second list holding the same events adds nothing.
     b->getGiftListCallback(ok(list));
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), 2u);
@@ -85,32 +87,32 @@ TEST_F(MailboxButton, FloodProtectionRetriesSoonOtherFailuresStopTheRecount) {
         Value answer;
         bool retried;
     };
-    for (const Case& c : {Case{code(online::NR::kResultFloodProtection), true}, Case{Value(), true},
-                          Case{code(online::NR::kResultInvalidInitialization), false}, Case{ok(tbl({{"count", "many"}})), false}}) {
+    for (const Case& c : {Case{code(data::nestara::kResultFloodProtection), true}, Case{Value(), true},
+                          Case{code(data::nestara::kResultInvalidInitialization), false}, Case{ok(tbl({{"count", "many"}})), false}}) {
         sent.clear();
         auto b = box();
         b->getLocalCountCallback(c.answer);
         // A retry comes after 6 to 15 seconds, never before 6.
         run(5900);
-        EXPECT_EQ(sentOf("valentinescount"), 0u);
+        EXPECT_EQ(sentOf("countevents"), 0u);
         run(9300);
-        EXPECT_EQ(sentOf("valentinescount"), c.retried ? 1u : 0u) << c.answer.describe();
+        EXPECT_EQ(sentOf("countevents"), c.retried ? 1u : 0u) << c.answer.describe();
         b->destroy();
     }
     // A flooded gift list is asked for again after a second.
     sent.clear();
-    answers["valentinesgiftlist"] = {code(online::NR::kResultFloodProtection), ok(platform::arr({event("Cy", "fdstarfruit")}))};
+    answers["queryevents"] = {code(data::nestara::kResultFloodProtection), ok(platform::arr({event("Cy", "fdstarfruit")}))};
     auto b = box();
     b->getLocalCountCallback(count(1));
-    EXPECT_EQ(sentOf("valentinesgiftlist"), 1u);
+    EXPECT_EQ(sentOf("queryevents"), 1u);
     run(1100);
-    EXPECT_EQ(sentOf("valentinesgiftlist"), 2u);
+    EXPECT_EQ(sentOf("queryevents"), 2u);
     EXPECT_EQ(ButtonMailbox::pendingGifts("standard").length(), 1u);
 }
 
 TEST_F(MailboxButton, NothingIsAskedWithoutAnOnlineNameAndNothingAfterTheButtonIsGone) {
-    answers["valentinescount"] = {count(1)};
-    answers["valentinesgiftlist"] = {ok(platform::arr({event("Ann", "fdcupcake")}))};
+    answers["countevents"] = {count(1)};
+    answers["queryevents"] = {ok(platform::arr({event("Ann", "fdcupcake")}))};
     comps::hud::nestara().set("userName", "");
     auto nameless = box();
     run(recountTime() * 1000 + 100);
@@ -156,13 +158,13 @@ TEST_F(MailboxButton, AVisitedMailboxOpensTheGiftChoiceUnlessFullOrGiftedToday) 
         bool choice;
     };
     for (const Case& c : {Case{count(max), "MAILBOX_FULL_TITLE", false}, Case{count(max + 3), "MAILBOX_FULL_TITLE", false},
-                          Case{count(max - 1), nullptr, true}, Case{code(online::NR::kResultInvalidInitialization), nullptr, false}}) {
+                          Case{count(max - 1), nullptr, true}, Case{code(data::nestara::kResultInvalidInitialization), nullptr, false}}) {
         sent.clear();
-        answers["valentinescount"] = {c.answer};
+        answers["countevents"] = {c.answer};
         auto b = box();
         b->clickCallback();
         run(1500);
-        EXPECT_EQ(sent, std::vector<std::string>{"valentinescount"});
+        EXPECT_EQ(sent, std::vector<std::string>{"countevents"});
         auto p = activePopup();
         if (c.popupTitle) {
             ASSERT_TRUE(p) << c.answer.describe();
@@ -198,7 +200,7 @@ TEST_F(MailboxButton, TheFullMailboxTextFillsOrderedPlaceholdersOfATranslation) 
     ASSERT_TRUE(l10n && l10n->db.isTable());
     const Value before = l10n->db["MAILBOX_FULL_BODY"];
     l10n->db.set("MAILBOX_FULL_BODY", "|1| hat schon genug Post. Morgen wieder zu |1|!");
-    answers["valentinescount"] = {count(static_cast<double>(ButtonMailbox::maxGifts()))};
+    answers["countevents"] = {count(static_cast<double>(ButtonMailbox::maxGifts()))};
     auto b = box();
     b->clickCallback();
     run(1500);

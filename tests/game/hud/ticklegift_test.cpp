@@ -6,13 +6,14 @@
 
 #include "game/comps/ButtonTickleGift.h"
 #include "game/comps/hudCommon.h"
+#include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/microgames/mgTickle2.h"
 #include "game/views/vGame.h"
 #include "game/views/vGame_hud.h"
 
 using namespace testhud;
-namespace sd = data::socialData;
+namespace sd = data::nestara;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The trick-or-treat buttons of a visit: the candy bowl's day per visited player and house, its
 // gift whatever the answer, the item table it loads beside the others, a gift list from tuning
 // that cannot be drawn from; the pumpkin pail's ticket, refunded on every failure.
+#include "game/data/nestara.h"
 #include "hud_fixture.h"
 
 #include "game/comps/ButtonTrickOrTreat.h"
@@ -8,7 +9,8 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "platform/display/display.h"
 #include "game/comps/hudCommon.h"
-#include "game/online/socialActions.h"
+#include "game/online/requests.h"
+#include "support/online_test_library.h"
 
 using namespace testhud;
 
@@ -16,21 +18,21 @@ namespace {
 
 struct VisitButtons : HudFixture {
     std::vector<std::string> sent;
-    int code = online::NR::kResultSuccess;
+    int code = data::nestara::kResultSuccess;
     Value answerData;
     Value savedGifts;
     void SetUp() override {
         HudFixture::SetUp();
         ASSERT_TRUE(enterVisit());
         data::models::appSession().set("costumedEggs", platform::arr({"E1"}));
-        online::setAnswer([this](const char* kind, const Value&) -> Value {
+        testonline::answer([this](const char* kind, const Value&) -> Value {
             sent.push_back(kind);
             return tbl({{"resultcode", code}, {"resultdata", answerData}});
         });
         savedGifts = data::models::tuningValue("TRICK_OR_TREAT_GIFT_ITEMS");
     }
     void TearDown() override {
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         if (app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
         Value s = data::models::appSession();
         for (const char* k : {"costumedEggs", "visitMode"}) s.set(k, Value());
@@ -53,7 +55,7 @@ struct VisitButtons : HudFixture {
 
 TEST_F(VisitButtons, TheBowlRecordsTheDayOnlyOnSuccessAndGivesTheGiftEitherWay) {
     setGifts(platform::arr({tbl({{"name", "fdcupcake"}, {"weight", 1}})}));
-    code = online::NR::kResultInvalidInitialization;
+    code = data::nestara::kResultInvalidInitialization;
     auto b = bowl();
     b->clickCallback();
     EXPECT_EQ(sent, std::vector<std::string>{"trickortreat"});
@@ -66,7 +68,7 @@ TEST_F(VisitButtons, TheBowlRecordsTheDayOnlyOnSuccessAndGivesTheGiftEitherWay) 
     if (auto p = activePopup()) p->close(tbl({{"force", true}}));
     run(600);
     // A failure records nothing: the house can be tried again, and this time it counts.
-    code = online::NR::kResultSuccess;
+    code = data::nestara::kResultSuccess;
     b->clickCallback();
     EXPECT_EQ(sent.size(), 2u);
     EXPECT_EQ(comps::hud::nestara()["trickOrTreatDates"]["Rosastandard"].toNumber(), b->today);
@@ -136,7 +138,7 @@ TEST_F(VisitButtons, TheBowlLoadsFoodBesideTheOtherTablesAndUnloadsOnlyItsOwn) {
     // Loaded before: it stays loaded after.
     db->load(std::vector<std::string>{"food"});
     platform::engine().clock.setWallSeconds(platform::engine().clock.wallSeconds() + 86400);
-    code = online::NR::kResultInvalidInitialization;
+    code = data::nestara::kResultInvalidInitialization;
     auto again = bowl();
     again->clickCallback();
     run(1100);
@@ -193,11 +195,11 @@ TEST_F(VisitButtons, ThePailRefundsItsTicketOnEveryFailure) {
         Value data;
     };
     const Case cases[] = {
-        {"no native library", online::NR::kResultInvalidInitialization, Value()},
-        {"flood", online::NR::kResultFloodProtection, Value()},
-        {"RID not a number", online::NR::kResultSuccess, tbl({{"RID", "x"}, {"UN", "Kai"}})},
-        {"UN too long", online::NR::kResultSuccess, tbl({{"RID", 4}, {"UN", std::string(200, 'k')}})},
-        {"UN missing", online::NR::kResultSuccess, tbl({{"RID", 4}})},
+        {"no native library", data::nestara::kResultInvalidInitialization, Value()},
+        {"flood", data::nestara::kResultFloodProtection, Value()},
+        {"RID not a number", data::nestara::kResultSuccess, tbl({{"RID", "x"}, {"UN", "Kai"}})},
+        {"UN too long", data::nestara::kResultSuccess, tbl({{"RID", 4}, {"UN", std::string(200, 'k')}})},
+        {"UN missing", data::nestara::kResultSuccess, tbl({{"RID", 4}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,10 +218,10 @@ TEST_F(VisitButtons, ThePailRefundsItsTicketOnEveryFailure) {
         if (auto p = activePopup()) p->close(tbl({{"force", true}}));
         run(600);
     }
-    // A good answer spends the ticket and sets the trick-or-treat visit.
+    // A good answer spends the ticket and sets the trick-or-treat visit; it carries the house.
     n.set("tickets", 3);
-    code = online::NR::kResultSuccess;
-    answerData = tbl({{"RID", 11}, {"UN", "Kai"}});
+    code = data::nestara::kResultSuccess;
+    answerData = tbl({{"RID", 11}, {"UN", "Kai"}, {"sharedData", tbl({{"activeHouse", 1}})}});
     comps::ButtonPumpkinPail::create(tbl({{"img", "art/missing.png"}}))->clickCallback();
     EXPECT_EQ(n["tickets"].toNumber(), 2);
     EXPECT_EQ(n["nextRandomEggId"].toNumber(), 12);

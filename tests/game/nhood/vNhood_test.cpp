@@ -25,6 +25,7 @@
 #include "game/addons/addonNestara.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "platform/display/textobject.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST_F(NhoodTest, ReferralAnswersEndInTheNurseryWithoutTheOverlay) {
         user->data.set("referralEggInvitedCode", "abc-def-ghi");
         user->data["nestara"].set("userName", "Me");
         Value sent;
-        online::setAnswer([&sent, code = c.code](const char* kind, const Value& request) -> Value {
+        testonline::answer([&sent, code = c.code](const char* kind, const Value& request) -> Value {
             if (std::string(kind) == "acceptmultiplayerinvite") sent = request;
             return tbl({{"name", "nestaraEvent"}, {"resultcode", code}});
         });
@@ -280,7 +281,7 @@ TEST_F(NhoodTest, ReferralAnswersEndInTheNurseryWithoutTheOverlay) {
         ASSERT_FALSE(app->history.empty());
         EXPECT_TRUE(app->history.back().options["ignoreRefAccept"].truthy()) << c.code;
         EXPECT_EQ(!user->data["referralEggInvitedCode"].toString().empty(), c.invitationKept) << c.code;
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/util/frontPopups.h"
 #include "game/popups/base.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -291,8 +292,8 @@ TEST_F(NurseryTest, APartnerHatchedEggIsSentForDeletionAndAFailureIsKeptOnce) {
     egg->data.set("MultiplayerCreator", "ann");
     egg->data.set("MultiplayerId", "e1");
     int sent = 0;
-    online::setAnswer([&](const char* kind, const Value&) {
-        if (std::string(kind) == "delete") ++sent;
+    testonline::answer([&](const char* kind, const Value&) {
+        if (std::string(kind) == "deletemultiplayeregg") ++sent;
         return tbl({{"resultcode", -2}});
     });
     for (int i = 0; i < 3; ++i) {
@@ -301,7 +302,7 @@ TEST_F(NurseryTest, APartnerHatchedEggIsSentForDeletionAndAFailureIsKeptOnce) {
         app->gotoView("views.vGame");
         run(300);
     }
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
     EXPECT_EQ(sent, 3);
     EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
 }
@@ -503,7 +504,7 @@ TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
         {"hatched with the partner, seen", "partner", true, false, false, true},
     };
     vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
-    online::setAnswer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
+    testonline::answer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
     std::shared_ptr<data::models::modelEgg> egg;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -531,7 +532,7 @@ TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
         addons::addonDialog::closeAllDialogs();
         run(300);
     }
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
     vNursery::connectionProbe() = nullptr;
 }
 
@@ -539,7 +540,7 @@ TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
 // cut-out in its place before its report opens.
 TEST_F(NurseryTest, AnEggHandedOverWhileTheNurseryIsOpenIsCutOutBeforeItsReport) {
     vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
-    online::setAnswer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
+    testonline::answer([](const char*, const Value&) { return tbl({{"resultcode", -2}}); });
     auto egg = eggIn(1);
     for (auto [k, v] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", ""}, {"MultiplayerCreator", "ann"},
                         {"MultiplayerId", "e1"}, {"lastFeedCheck", 0}, {"MultiEggFeed", platform::arr({})}})
@@ -560,7 +561,7 @@ TEST_F(NurseryTest, AnEggHandedOverWhileTheNurseryIsOpenIsCutOutBeforeItsReport)
     EXPECT_GT(egg->data["lastFeedCheck"].toNumber(0), 0) << "the report was shown";
     addons::addonDialog::closeAllDialogs();
     run(300);
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
     vNursery::connectionProbe() = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "game/views/vNursery.h"
 #include "platform/value/json.h"
 #include "platform/core/runtime.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct SharedEggsTest : NurseryTest {
     void TearDown() override {
         util::frontPopups::openHook() = nullptr;
         vNursery::connectionProbe() = nullptr;
-        online::setAnswer(nullptr);
+        testonline::answer(nullptr);
         NurseryTest::TearDown();
     }
     std::shared_ptr<vNursery> enter(Value options = {}) {
@@ -249,7 +250,7 @@ struct Server {
     std::vector<Value> updateRequests;
     Value acceptAnswer, listAnswer;
     std::vector<Value> findPages;
-    online::Answer answer() {
+    testonline::Answer answer() {
         return [this](const char* kind, const Value& req) -> Value {
             const std::string k = kind;
             if (k == "acceptmultiplayerinvite") {
@@ -265,7 +266,7 @@ struct Server {
                 (void)req;
                 return page < findPages.size() ? findPages[page] : tbl({{"resultcode", 0}, {"resultdata", platform::arr({})}});
             }
-            if (k == "update") {
+            if (k == "updatemultiplayeregg") {
                 ++updates;
                 updateRequests.push_back(req);
             }
@@ -298,7 +299,7 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     s.listAnswer = tbl({{"resultcode", 0}, {"resultdata", platform::arr({listEntry()})}});
     s.findPages = {tbl({{"resultcode", 0}, {"cancontinue", 1}, {"resultdata", platform::arr({tbl({{"UN", "annie"}})})}}),
                    tbl({{"resultcode", 0}, {"resultdata", platform::arr({tbl({{"UN", "ann"}, {"AI", 3}, {"H", "standard"}, {"HT", "standard"}, {"N", "Ann"}})})}})};
-    online::setAnswer(s.answer());
+    testonline::answer(s.answer());
     std::optional<online::referralAccept::Done> done;
     online::referralAccept::run(house(), [&](const online::referralAccept::Done& d) { done = d; });
     run(400);
@@ -340,7 +341,7 @@ TEST_F(SharedEggsTest, ASentEggTravelsAsItsSnapshot) {
     auto v = enter();
     ASSERT_TRUE(v);
     Server s;
-    online::setAnswer(s.answer());
+    testonline::answer(s.answer());
     v->transferMultiplayerEgg(egg);
     run(200);
     ASSERT_GE(s.updateRequests.size(), 1u);
@@ -349,7 +350,7 @@ TEST_F(SharedEggsTest, ASentEggTravelsAsItsSnapshot) {
     EXPECT_EQ(req["MultiEggData"]["typeicon"], Value(2));
     EXPECT_EQ(platform::jsonEncode(req["MultiEggData"]["owners"]), R"(["me","you"])");
     EXPECT_TRUE(req["MultiEggData"]["request"].isNil()) << "not the whole record";
-    online::setAnswer(nullptr);
+    testonline::answer(nullptr);
 }
 
 // The neighbourhood's house tap runs the same acceptance: on success the egg sits in its basket,
@@ -364,7 +365,7 @@ TEST_F(SharedEggsTest, TheNeighbourhoodsHouseTapAcceptsAStoredCodeIntoTheNursery
     Server s;
     s.acceptAnswer = tbl({{"resultcode", 0}, {"resultdata", tbl({{"UN", "ann"}, {"CEID", "7"}})}});
     s.listAnswer = tbl({{"resultcode", 0}, {"resultdata", platform::arr({listEntry()})}});
-    online::setAnswer(s.answer());
+    testonline::answer(s.answer());
     app->gotoView("views.vNhood");
     run(1500);
     auto nh = std::dynamic_pointer_cast<game::views::vNhood>(app->currentView);
@@ -413,7 +414,7 @@ TEST_F(SharedEggsTest, ABadAnswerGrantsNothingAndKeepsTheCode) {
         Server s;
         s.acceptAnswer = c.accept;
         s.listAnswer = c.list;
-        online::setAnswer(s.answer());
+        testonline::answer(s.answer());
         std::optional<online::referralAccept::Done> done;
         online::referralAccept::run(house(), [&](const online::referralAccept::Done& d) { done = d; });
         run(400);
@@ -432,7 +433,7 @@ TEST_F(SharedEggsTest, AFullNurserySendsNothing) {
     u->data.set("nestara", tbl({{"userName", "bob"}}));
     u->data.set("referralEggInvitedCode", "c");
     Server s;
-    online::setAnswer(s.answer());
+    testonline::answer(s.answer());
     std::optional<online::referralAccept::Done> done;
     online::referralAccept::run(house(), [&](const online::referralAccept::Done& d) { done = d; });
     ASSERT_TRUE(done);
@@ -454,9 +455,9 @@ TEST_F(SharedEggsTest, AnExpiredReferralEggGoesWithItsBasketAndAFailedDeleteIsKe
     egg->data.set("MultiplayerId", "4");
     egg->data.set("created", now() - data::models::tuning("REFERRAL_EGG_DELETE_TIME", 0) - 60);
     int deletes = 0;
-    online::setAnswer([&](const char* kind, const Value&) -> Value {
-        if (std::string(kind) == "lockmultiplayeregg") return tbl({{"resultcode", 0}, {"haveLock", true}});
-        if (std::string(kind) == "delete") {
+    testonline::answer([&](const char* kind, const Value&) -> Value {
+        if (std::string(kind) == "requestmultiplayerlock") return tbl({{"resultcode", 0}, {"haveLock", true}});
+        if (std::string(kind) == "deletemultiplayeregg") {
             ++deletes;
             return tbl({{"resultcode", -2}});
         }
@@ -556,9 +557,9 @@ TEST_F(SharedEggsTest, CancellingAnInvitationRefundsOnceWhenTheServerLetsItGo) {
         const auto refund = SE::refundFor(egg->data);
         const double before = refund.charms ? u->getCharms() : u->getCoins();
         int deletes = 0;
-        online::setAnswer([&](const char* kind, const Value&) -> Value {
-            if (std::string(kind) == "lockmultiplayeregg") return c.lock;
-            if (std::string(kind) == "delete") {
+        testonline::answer([&](const char* kind, const Value&) -> Value {
+            if (std::string(kind) == "requestmultiplayerlock") return c.lock;
+            if (std::string(kind) == "deletemultiplayeregg") {
                 ++deletes;
                 return c.del;
             }

@@ -27,6 +27,22 @@ struct Result {
     std::string out, err;
 };
 
+// Waits for the child's end: its exit code, 128 + the signal that ended it, or -1 when it outlasted
+// the time (it is killed then).
+inline int waitForExit(pid_t pid, std::chrono::seconds limit) {
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 class HatchwellProcess : public ::testing::Test {
 protected:
     std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
@@ -70,18 +86,8 @@ protected:
     // Waits for the end of the run; one that outlasts the time is killed and fails.
     Result finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120)) {
         Result r;
-        int status = 0;
-        const auto until = std::chrono::steady_clock::now() + limit;
-        pid_t done = 0;
-        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (done == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "hatchwell did not end in time";
-        } else {
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
+        r.code = waitForExit(pid, limit);
+        if (r.code == -1) ADD_FAILURE() << "hatchwell did not end in time";
         platform::readFile(root + "/out.txt", r.out);
         platform::readFile(root + "/err.txt", r.err);
         return r;

@@ -64,6 +64,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtGrowMeterInstaHatchShow", kTutorial},
     {"evtLikeUs", kProgress},
     {"evtMedicineUsed", kPush},
+    {"evtMinigameOver", kTutorial},
     {"evtMovingAnimationCompleted", kTutorial},
     {"evtMultiplayerEggAccepted", kPush},
     {"evtMultiplayerEggAdopted", kWatch},

@@ -146,6 +146,8 @@ TEST(TableSeams, ItemIdsNameItems) {
         walk(load(rel), rel, [&](const std::string& key, const json& v, const std::string& path) {
             if (key != "item" || !v.is_string()) return;
             if (path.find(".ChainedRequests.") != std::string::npos) return;
+            // The badges' rewards are giveItems records, where the currencies are items too.
+            if (rel == "data/AchievementData.json" && (v == "charms" || v == "coins")) return;
             item(path, v.get<std::string>());
         });
     }
@@ -176,6 +178,18 @@ TEST(TableSeams, ItemIdsNameItems) {
                       "spellAnimations.json: \"spbirthday\" is no item of the item tables",
                       "spellAnimations.json: \"sppartyinacan\" is no item of the item tables",
                       "spellAnimations.json: \"spwelcome\" is no item of the item tables",
+                      // Badge rewards the item catalogue does not hold yet: the badge table keeps them as
+                      // designed, and collecting a badge leaves them out (logged) until the items exist.
+                      "data/AchievementData.json.data.bookworm.rewards[2].item: \"bkvolta\" is no item of the item tables",
+                      "data/AchievementData.json.data.bundleup.rewards[2].item: \"htchulloblue\" is no item of the item tables",
+                      "data/AchievementData.json.data.bundleup.rewards[3].item: \"htchullogreen\" is no item of the item tables",
+                      "data/AchievementData.json.data.collectathon.rewards[2].item: \"htcrown\" is no item of the item tables",
+                      "data/AchievementData.json.data.dreamweaver.rewards[1].item: \"bkgoodnightegg\" is no item of the item tables",
+                      "data/AchievementData.json.data.eggbuddies.rewards[2].item: \"fdboba\" is no item of the item tables",
+                      "data/AchievementData.json.data.ooohshiny.rewards[1].item: \"onkigumoneycat\" is no item of the item tables",
+                      "data/AchievementData.json.data.ooohshiny.rewards[2].item: \"onkigusimplecat\" is no item of the item tables",
+                      "data/AchievementData.json.data.wellbehaved.rewards[1].item: \"acangelwinglightblue\" is no item of the item tables",
+                      "data/AchievementData.json.data.wellbehaved.rewards[2].item: \"acangelwinglightpink\" is no item of the item tables",
                   });
     data::progressionUnlocks::reset();
 }

@@ -324,3 +324,45 @@ TEST_F(HandleBoxTest, TheCentreMovesTheCornersTurnAndScaleAndTheEntryFollowsAtOn
     EXPECT_TRUE(hbox->outline);
     EXPECT_FALSE(hbox->handles);
 }
+
+// Scrolled anywhere, by small steps or far jumps, what lies in view is drawn (its icon built and
+// shown, its shelf plank shown) and what lies far out of it is left out of the screen's walk.
+TEST_F(WardrobeTest, ALongListShowsWhatIsInViewWhereverItIsScrolled) {
+    make();
+    w->setMenu(arr({"onsie", "hat", "hair", "acc", "sticker"}));
+    w->selectIdx(2);
+    w->setItems(hats(300));
+    const double H = AS().height;
+    const double offsets[] = {0, -40, -2000, -2060, -6000, -150, -9000, -1000};
+    for (double offset : offsets) {
+        SCOPED_TRACE(offset);
+        w->scroll->setOffset(offset);
+        w->toggleItems();
+        const double s = w->scroll->offset();
+        int inView = 0;
+        for (const auto& ic : w->list) {
+            const double top = ic->top() + s, bottom = ic->bottom() + s;
+            ASSERT_EQ(ic->ui->isVisible(), !ic->hidden) << ic->item->id << ": drawn as it counts itself";
+            if (top < H && bottom > 0) {
+                ++inView;
+                EXPECT_FALSE(ic->hidden) << ic->item->id << " is in view";
+            }
+            if (bottom < -H || top > 2 * H) {
+                EXPECT_TRUE(ic->hidden) << ic->item->id << " is far out of view";
+            }
+        }
+        EXPECT_GT(inView, 0);
+        int planksShown = 0;
+        for (const auto& p : w->shelves->children()) {
+            const double y = p->y() + s;  // the plank's bottom edge
+            if (y > 0 && y - p->height() * p->yScale() < H) {
+                EXPECT_TRUE(p->isVisible()) << "a plank in view at " << y;
+                ++planksShown;
+            }
+            if (y < -H || y > 2 * H) {
+                EXPECT_FALSE(p->isVisible()) << "a plank far out of view at " << y;
+            }
+        }
+        EXPECT_GT(planksShown, 0);
+    }
+}

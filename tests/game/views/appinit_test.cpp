@@ -94,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
+TEST_F(AppInitTest, StepsRunInOrderAndALiveDesktopHasNoLibrary) {
     // What each step makes, seen as every step ends: a step's work is there at its own step and
     // not yet at the step before it, so the work runs in the order of the names.
     using App = game::Application;
@@ -113,7 +113,7 @@ TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
         {"addonCoinDisplay", [](const App& a) { return a.coind != nullptr; }},
         {"addonReferenceTracker", [](const App& a) { return a.reftracker != nullptr; }},
         {"items", [](const App& a) { return a.items != nullptr; }},
-        {"matLibrary", [](const App& a) { return a.matLibrary != nullptr; }},
+        {"matLibrary", [](const App& a) { return a.nestara && a.nestara->callback; }},
         {"AE", [](const App& a) { return a.AE.isTable() && a.AE.table()->keyedSize() > 0; }},
         {"evtFriendAdded", [](const App&) { return platform::runtime().hasEventListener("evtFriendAdded"); }},
     };
@@ -158,10 +158,8 @@ TEST_F(AppInitTest, StepsRunInOrderAndTheDesktopAnswersWithTheStub) {
     EXPECT_EQ(at(steps, "volumes"), user + 1);
     EXPECT_LT(at(steps, "userServices"), at(steps, "begin"));
 
-    // No native library on the desktop: the stub, analytics off, 42 for the disk space.
-    ASSERT_TRUE(app->matLibrary);
-    EXPECT_TRUE(std::dynamic_pointer_cast<util::stubMatLibrary>(app->matLibrary));
-    EXPECT_EQ(app->matLibrary->checkRemainingDiskSpace(), 42);
+    // A live desktop without an online-world address: no library and no stub, analytics off.
+    EXPECT_FALSE(app->matLibrary);
     EXPECT_FALSE(app->_anstarted);
     EXPECT_EQ(qvl1000::appField(app, "assets"), platform::Value()) << "no asset downloader on the desktop";
 
@@ -216,8 +214,13 @@ TEST_F(AppInitTest, ShelfGroupStaysInFrontAndTheCatcherDispatchesTouches) {
     auto parent = app->shelfGroup->parentRaw();
     ASSERT_TRUE(parent);
     ASSERT_GT(parent->numChildren(), 0);
-    EXPECT_EQ(parent->children().back().get(), app->shelfGroup.get())
-        << "brought to the front every frame";
+    // Brought to the front every frame, bottom to top: the shelf menu, the tutorial objects, ...,
+    // the touch catcher's layer.
+    ASSERT_TRUE(app->tutorial && app->tutorial->layerA && app->tutorial->ui);
+    EXPECT_EQ(parent->children().back().get(), app->tutorial->ui.get());
+    EXPECT_GT(app->shelfGroup->index(), late->index()) << "above what the scene made later";
+    EXPECT_LT(app->shelfGroup->index(), app->tutorial->layerA->index());
+    EXPECT_LT(app->tutorial->layerA->index(), app->tutorial->ui->index());
     // The effects engine runs as an updater of the application, on its frame time.
     auto hovering = platform::display::newRect(nullptr, 100, 200, 10, 10);
     auto id = app->displayeffects->hover(platform::tbl({{"object", platform::Value(hovering)}}));

@@ -131,7 +131,8 @@ void qvParticleBase::step() {
     y += vy * dt;
     z += vz * dt;
     if (alphaRate != 0) {
-        const double a = std::clamp(ui->alpha() + alphaRate, 0.0, 1.0);
+        double a = std::clamp(ui->alpha() + alphaRate, 0.0, 1.0);
+        if (a < 1e-9) a = 0;  // ten steps of -0.1 end at 0, not a rounding error above it
         ui->setAlpha(a);
         if (a == 0 && alphaDie) die();
     }

@@ -1,0 +1,261 @@
+#include "game/data/AchievementData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/addons/addonAchievementTracker.h"
+#include "game/data/db/DBTypes.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/util/l10n.h"
+#include "platform/core/engine.h"
+#include "platform/core/modules.h"
+
+namespace data::AchievementData {
+
+using platform::Value;
+using EggPtr = std::shared_ptr<models::modelEgg>;
+
+namespace {
+
+std::shared_ptr<addons::addonAchievementTracker> tracker() {
+    auto app = game::APP();
+    return app ? app->achievements : nullptr;
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+EggPtr eggOf(const Value& event) { return event["egg"].as<models::modelEgg>(); }
+
+double num(const Value& v) { return v.toNumber(0); }
+
+// The per-egg flag is set only by true; a shared egg's 0 counts as unset.
+bool flagSet(const EggPtr& egg, const std::string& flag) { return egg && egg->data["achievements"][flag.c_str()] == Value(true); }
+
+void setFlag(const EggPtr& egg, const std::string& flag) {
+    if (!egg) return;
+    if (!egg->data["achievements"].isTable()) egg->data.set("achievements", platform::tbl());
+    egg->data["achievements"].set(flag, true);
+    egg->dirty = true;
+}
+
+bool tutorialDone() {
+    auto user = models::sessionUser();
+    return user && user->sess("tutAll") == Value("done");
+}
+
+using Handler = std::function<void(const Value& event)>;
+
+Value handler(Handler h) {
+    return platform::fn([h](const platform::Args& a) -> Value {
+        h(a.empty() ? Value() : a[0]);
+        return {};
+    });
+}
+
+void plusOne(const Value& e) { update(e, progress(e).toNumber(0) + 1); }
+void keepLarger(const Value& e, double n) { update(e, std::max(progress(e).toNumber(0), n)); }
+
+// The rule of a kind: its event callbacks and how its current value is read.
+struct Rule {
+    Value callbacks;
+    bool table = false;  // progress is a table: current = count field or number of entries
+};
+
+Rule ruleOf(const std::string& id, const Value& def) {
+    const std::string kind = def["rule"].toString("");
+    const std::string event = def["event"].toString("");
+    Rule r;
+    r.callbacks = platform::tbl();
+    if (kind == "plusOne") {
+        r.callbacks.set(event, handler(plusOne));
+    } else if (kind == "riskSurvived") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            if (e["requeststate"] == Value("success")) plusOne(e);
+                        }));
+    } else if (kind == "stickersPlaced") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            if (num(e["state"]) != 3) return;
+                            auto user = models::sessionUser();
+                            const Value stickers = user ? user->data["stickers"] : Value();
+                            const std::string type = e["eggtype"].toString("");
+                            // stickers[egg type][personality] = state; 3 is placed in the book.
+                            const Value byType = stickers.isTable() && !type.empty() ? stickers[type.c_str()] : Value();
+                            double n = 0;
+                            if (byType.isTable())
+                                byType.table()->forEach([&](const Value&, const Value& v) {
+                                    if (num(v) == 3) ++n;
+                                    return true;
+                                });
+                            keepLarger(e, n);
+                        }));
+    } else if (kind == "rainbowDays") {
+        const std::string view = def["view"].toString("");
+        r.table = true;
+        r.callbacks.set(event, handler([view](const Value& e) {
+                            auto v = e["view"];
+                            std::string name;
+                            if (auto vb = v.as<qvl1000::qvViewBase>()) name = vb->name;
+                            else if (v.isTable()) name = v["name"].toString("");
+                            if (name != view) return;
+                            Value t = progressTable(e);
+                            const double today = dayNumber(platform::engine().clock.wallSeconds());
+                            if (t["visited"].isNil() || today != num(t["visited"]) + 1) t.set("count", 0);
+                            t.set("visited", today);
+                            t.set("count", num(t["count"]) + 1);
+                            update(e, t);
+                        }));
+    } else if (kind == "gradeAA") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            auto egg = eggOf(e);
+                            if (tutorialDone() && egg && egg->getNewOverallGrade() == "AA") plusOne(e);
+                        }));
+    } else if (kind == "critterGift") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            const Value reward = e["reward"];
+                            if (reward.isTable() && reward["sticker"].isNil() && !reward["critter"].isNil()) plusOne(e);
+                        }));
+    } else if (kind == "heartsReceived") {
+        r.callbacks.set(event, handler([id](const Value& e) {
+                            if (e["username"].toString("") != models::currentUserName() || models::currentUserName().empty()) return;
+                            // Only a whole number of hearts, one or more, counts: the online world sends what it likes.
+                            const Value n = e["numHearts"];
+                            if (!n.isNumber() || !(n.toNumber() >= 1) || n.toNumber() != std::floor(n.toNumber()) ||
+                                !std::isfinite(n.toNumber())) {
+                                Log::warn("ACHIEVEMENTS: {} ignores numHearts {}", id, n.describe());
+                                return;
+                            }
+                            update(e, progress(e).toNumber(0) + n.toNumber());
+                        }));
+    } else if (kind == "sharedHatch") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            auto egg = eggOf(e);
+                            if (egg && num(egg->data["lastMultiplayerTransfer"]) > 0) plusOne(e);
+                        }));
+    } else if (kind == "creaturesInYards") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            auto user = models::sessionUser();
+                            const Value yards = user ? user->data["backyard"] : Value();
+                            double n = 0;
+                            for (size_t i = 1; yards.isTable() && i <= yards.length(); ++i)
+                                n += static_cast<double>(yards[static_cast<int>(i)]["critters"].length());
+                            keepLarger(e, n);
+                        }));
+    } else if (kind == "clothesWorn") {
+        r.callbacks.set(event, handler([](const Value& e) {
+                            const Value item = e["item"];
+                            const Value d = item.isTable() && item["def"].isTable() ? item["def"] : item;
+                            if (!d.isTable() || !d["type"].isNumber()) return;
+                            if (!(static_cast<uint32_t>(d["type"].toNumber()) & db::DBTypes::CLOTHES)) return;
+                            auto egg = eggOf(e);
+                            if (!egg) return;
+                            keepLarger(e, static_cast<double>(egg->data["visuals"].length()) - 2);
+                        }));
+    } else if (kind == "cleanHatch") {
+        const std::string flag = def["flag"].toString("");
+        const std::string flagEvent = def["flagEvent"].toString("");
+        r.callbacks.set(flagEvent, handler([flag](const Value& e) {
+                            EggPtr egg = eggOf(e);
+                            if (!egg && !e["eggid"].isNil())
+                                if (auto app = game::APP(); app && app->manager) {
+                                    auto it = app->manager->eggs.find(e["eggid"].toString());
+                                    if (it != app->manager->eggs.end()) egg = it->second;
+                                }
+                            setFlag(egg, flag);
+                        }));
+        r.callbacks.set(event, handler([flag](const Value& e) {
+                            auto egg = eggOf(e);
+                            if (egg && !flagSet(egg, flag)) plusOne(e);
+                        }));
+    } else if (kind == "dreamscapes") {
+        r.table = true;
+        r.callbacks.set(event, handler([](const Value& e) {
+                            if (!e["dreamscape"].isString()) return;
+                            Value t = progressTable(e);
+                            t.set(e["dreamscape"].str(), true);
+                            update(e, t);
+                        }));
+    } else {
+        Log::error("ACHIEVEMENTS: the badge {} has no rule kind \"{}\"", id, kind);
+    }
+    return r;
+}
+
+}  // namespace
+
+double dayNumber(double wallSeconds) { return std::floor(wallSeconds / 86400); }
+
+Value progress(const Value& event) {
+    auto t = tracker();
+    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    return p.isNil() ? Value(0) : p;
+}
+
+Value progressTable(const Value& event) {
+    auto t = tracker();
+    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    return p.isTable() ? p : platform::tbl();
+}
+
+double progressTableCount(const Value& event) {
+    const Value t = progressTable(event);
+    return static_cast<double>(t.table()->size());
+}
+
+void update(const Value& event, const Value& value) {
+    if (auto t = tracker()) t->updateProgress(event["badgename"].toString(), value);
+}
+
+Value load() {
+    std::string err;
+    const Value m = platform::modules().require(kModule, &err);
+    const Value rows = m["data"];
+    Value badges = platform::tbl();
+    if (!rows.isTable()) Log::error("AchievementData: no data in \"{}\": {}", kModule, err);
+    if (rows.isTable())
+        rows.table()->forEach([&](const Value& k, const Value& row) {
+            if (!k.isString() || !row.isTable()) return true;
+            const std::string id = k.str();
+            const std::string key = "BADGE_" + upper(id);
+            Rule rule = ruleOf(id, row);
+            const double total = num(row["total"]);
+            const bool table = rule.table;
+            const bool countField = row["rule"] == Value("rainbowDays");
+            Value status = platform::fn([id, total, table, countField](const platform::Args&) -> Value {
+                auto t = tracker();
+                const Value p = t ? t->getProgress(id) : Value();
+                double current = 0;
+                if (!table) current = p.toNumber(0);
+                else if (countField) current = p.isTable() ? num(p["count"]) : 0;
+                else current = p.isTable() ? static_cast<double>(p.table()->size()) : 0;
+                return platform::arr({current, total});
+            });
+            Value def = platform::tbl({{"type", "badge"},
+                                       {"title", L(key + "_TITLE")},
+                                       {"incomplete", L(key + "_INCOMPLETE")},
+                                       {"complete", L(key + "_COMPLETE")},
+                                       {"eventText", L(key + "_EVENT_TEXT")},
+                                       {"icon", std::string(kIconDir) + row["icon"].toString("")},
+                                       {"platformId", row["platformId"]},
+                                       {"order", row["order"]},
+                                       {"boxOffset", row["boxOffset"]},
+                                       {"rewards", row["rewards"]},
+                                       {"eventCallbacks", rule.callbacks},
+                                       {"statusCallback", status}});
+            if (row["tutorial"] == Value(true)) def.set("tutorial", true);
+            badges.set(id, def);
+            return true;
+        });
+    platform::modules().setLoaded("AchievementData", platform::tbl({{"badges", badges}}));
+    return badges;
+}
+
+}  // namespace data::AchievementData

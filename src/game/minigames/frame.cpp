@@ -1,0 +1,177 @@
+#include "game/minigames/frame.h"
+
+#include <algorithm>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonAudio.h"
+#include "game/comps/coinDisplay.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/microgames/microBase.h"
+#include "game/popups/base.h"
+#include "game/views/vGame.h"
+#include "platform/core/engine.h"
+
+namespace minigames {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+constexpr int kMusicChannel = 4;
+const char* const kQuitImage = "art/global_assets/buttons/btn_quit_small.png";
+}  // namespace
+
+GameFrame::~GameFrame() {
+    if (roomOpened) platform::runtime().removeEventListener(roomOpened);
+}
+
+void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const platform::GroupPtr& parent, const std::string& key,
+                      const std::string& howTo, const std::string& enterKey, std::function<void()> onQuit) {
+    host_ = host;
+    room = key;
+    entered = true;
+    auto app = game::APP();
+    if (app && app->coind) {
+        app->coind->mgeventsonly = true;
+        app->coind->inhibitStoreButtons(true);
+    }
+    if (host) {
+        if (host->ticklemg) {
+            tickleWasEnabled = host->ticklemg->enabled;
+            host->ticklemg->enable(false);
+        }
+        host->hideMeters();
+        if (host->mui) host->mui->setVisible(false);
+        // The room's buttons (insta-hatch, gift, growth ruler) are no part of a game.
+        for (const auto& layer : {host->hud, host->oui, host->fground})
+            if (layer) {
+                covered.emplace_back(layer, layer->isVisible());
+                layer->setVisible(false);
+            }
+    }
+    auto& as = AS();
+    const double edge = data::models::tuning("edgeBuffer", 8);
+    quitButton = popups::kit::GameButton::create(tbl({{"defaultFile", kQuitImage},
+                                                      {"scale", 0.75},
+                                                      {"x", 0},
+                                                      {"y", 0},
+                                                      {"onRelease", platform::fn([onQuit](const platform::Args&) -> Value {
+                                                           if (onQuit) onQuit();
+                                                           return true;
+                                                       })}}));
+    if (quitButton) {
+        quitButton->name = "mgQuit";
+        parent->insert(quitButton);
+        const double w = quitButton->contentWidth() * quitButton->xScale(), h = quitButton->contentHeight() * quitButton->yScale();
+        quitButton->setPosition(as.screen.right - w / 2 - edge, as.screen.top + h / 2 + edge);
+    }
+    // The first play of the game shows how it is played, once the room has opened.
+    if (!howTo.empty() && app && app->manager) {
+        const std::string flag = "firstPlay_" + key;
+        if (!app->manager->getLSItem(flag).truthy()) {
+            roomOpened = platform::runtime().addEventListener("evtRoomOpened", [flag, key, howTo](const Value& e) -> Value {
+                if (e["room"].toString() != key) return {};
+                auto a = game::APP();
+                if (!a || !a->manager || a->manager->getLSItem(flag).truthy()) return {};
+                a->manager->setLSItem(flag, true);
+                popups::openTemplate(howTo, tbl({{"closeOnOutsideTap", false}}));
+                return {};
+            });
+        }
+    }
+    if (app) {
+        if (app->audio) {
+            app->audio->loadStream("bgm_minigame_slow");
+            app->audio->loadSound("game_won");
+        }
+        app->AT(enterKey);
+        if (app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
+    }
+}
+
+void GameFrame::leave() {
+    if (left || !entered) return;
+    left = true;
+    if (roomOpened) platform::runtime().removeEventListener(roomOpened);
+    roomOpened = 0;
+    auto app = game::APP();
+    if (app && app->coind) {
+        app->coind->mgeventsonly = false;
+        app->coind->inhibitStoreButtons(false);
+    }
+    auto host = host_.lock();
+    if (host) {
+        for (const auto& [layer, shown] : covered) layer->setVisible(shown);
+        covered.clear();
+        if (host->mui) host->mui->setVisible(true);
+        if (!host->destroyed()) {
+            host->showMeters();
+            if (tickleWasEnabled && host->ticklemg) host->ticklemg->enable(true);
+        }
+    }
+    if (quitButton) quitButton->removeSelf();
+    quitButton = nullptr;
+    if (app) app->interstitialTriggered = true;
+}
+
+bool GameFrame::gateOpen() {
+    if (frames < 1) {
+        ++frames;
+        return false;
+    }
+    return !popups::getActivePopup();
+}
+
+void GameFrame::startMusic() {
+    auto app = game::APP();
+    if (!app || !app->audio) return;
+    app->audio->fadeOut(1);
+    app->audio->play("bgm_minigame_slow", tbl({{"channel", kMusicChannel}, {"loops", -1}, {"fadein", 500}}));
+}
+
+void GameFrame::stopMusic() {
+    auto app = game::APP();
+    if (app && app->audio) app->audio->fadeOut(kMusicChannel);
+}
+
+void GameFrame::houseMusic() {
+    auto app = game::APP();
+    if (!app || !app->audio) return;
+    std::string type = "standard";
+    if (auto u = data::models::sessionUser()) type = u->getHouseType();
+    app->audio->play("bgm_" + type, tbl({{"channel", 1}, {"loops", -1}, {"fadein", data::models::tuning("AUDIO_FADE_TIME", 1000)}}));
+}
+
+Value GameFrame::readRecord(const std::string& key) const {
+    auto u = data::models::sessionUser();
+    return u ? u->getDataTable(key) : Value();
+}
+
+void GameFrame::writeRecord(const std::string& key, const Value& record) {
+    auto u = data::models::sessionUser();
+    if (!u) return;
+    u->setDataTable(key, record);
+    u->save(true);
+}
+
+double GameFrame::settle(double coins, double multiplier, double min, double max, bool fulfills) {
+    auto host = host_.lock();
+    if (host && fulfills && coins >= data::models::tuning("EGGPREF_MINIGAME_MIN_FULFILL_COINS", 10)) host->minigameRequestFulfilled = room;
+    const double cost = std::clamp(coins * multiplier, min, std::max(min, max));
+    if (host && host->egg) {
+        const double energy = host->egg->stat("energy").toNumber();
+        // Into the record now and into the needs engine's next step, so neither undoes the other.
+        host->egg->set("energy", std::max(0.0, energy - cost), true);
+        host->egg->set("energy", std::max(0.0, energy - cost));
+        host->egg->save(true);
+    }
+    return cost;
+}
+
+}  // namespace minigames

@@ -1,0 +1,62 @@
+#pragma once
+// What every scored minigame sub-view does with the care scene around its game: on entering, the
+// wallet in minigame mode with its store buttons held, the tickle game off, the meters hidden, the
+// quit button, the analytics key and the loading overlay lifted; the start gate (a frame, then no
+// popup open); the music; the game's saved record; the end of a game (coins for the request, the
+// energy cost); and on leaving, everything given back, once. The first play of a game opens its
+// how-to-play page when the room opens.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/popups/toolkit.h"
+#include "platform/core/runtime.h"
+#include "platform/value/value.h"
+
+namespace game::views {
+class vGame;
+}
+
+namespace minigames {
+
+class GameFrame {
+public:
+    ~GameFrame();
+    // room: the room key; howTo: the how-to-play template; enterKey: the analytics key.
+    void enter(const std::shared_ptr<game::views::vGame>& host, const platform::GroupPtr& parent, const std::string& room,
+               const std::string& howTo, const std::string& enterKey, std::function<void()> onQuit);
+    // Gives back the wallet, meters, tickle game and the listener; safe to call twice.
+    void leave();
+    // Called each frame before the game starts: true from the second call on while no popup is open.
+    bool gateOpen();
+    void startMusic();
+    void stopMusic();
+    // The house's music again ("bgm_" and the house type on channel 1).
+    void houseMusic();
+    // The user's record under the key (nil when none) and writing it back, saved at the end of the
+    // frame.
+    platform::Value readRecord(const std::string& key) const;
+    void writeRecord(const std::string& key, const platform::Value& record);
+    // The end of a game: the request counts as played when the coins reach
+    // EGGPREF_MINIGAME_MIN_FULFILL_COINS (when `fulfills`); the energy cost is taken from the egg
+    // (not below 0) and saved. Answers the cost.
+    double settle(double coins, double multiplier, double min, double max, bool fulfills = true);
+    std::shared_ptr<game::views::vGame> host() const { return host_.lock(); }
+
+    std::shared_ptr<popups::kit::GameButton> quitButton;
+    std::string room;
+    bool left = false;
+
+private:
+    std::weak_ptr<game::views::vGame> host_;
+    bool tickleWasEnabled = false, entered = false;
+    // The scene's HUD layers the game covers, and whether each was shown.
+    std::vector<std::pair<platform::GroupPtr, bool>> covered;
+    int frames = 0;
+    platform::ListenerId roomOpened = 0;
+};
+
+}  // namespace minigames

@@ -1,0 +1,20 @@
+#include "game/minigames/registry.h"
+
+#include "framework/qvl1000/ClassRegistry.h"
+#include "game/Application.h"
+#include "game/minigames/svDovovazadev.h"
+#include "game/minigames/svRorarizariz.h"
+
+namespace minigames {
+
+void registerClasses() {
+    auto& reg = qvl1000::classes();
+    auto add = [&](const char* module, auto maker) {
+        const std::string path = game::Application::viewModule(module);
+        if (!reg.has(path)) reg.add(path, maker);
+    };
+    add(svRorarizariz::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svRorarizariz::create(o); });
+    add(svDovovazadev::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDovovazadev::create(o); });
+}
+
+}  // namespace minigames

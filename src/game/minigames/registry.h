@@ -1,0 +1,7 @@
+#pragma once
+// Registers the built minigame sub-views under their room table modules (views.svRorarizariz,
+// views.svDovovazadev), before the care scene's stand-ins take the rest.
+
+namespace minigames {
+void registerClasses();
+}

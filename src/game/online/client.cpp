@@ -1,0 +1,293 @@
+#include "game/online/client.h"
+
+#include <cmath>
+#include <map>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/addons/addonNestara.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
+#include "game/online/sharedEggs.h"
+#include "game/popups/base.h"
+#include "game/util/assets.h"
+#include "game/util/l10n.h"
+#include "game/util/stubMatLibrary.h"
+#include "platform/core/engine.h"
+
+namespace online {
+
+using platform::tbl;
+using platform::Value;
+namespace nr = data::nestara;
+
+namespace {
+
+std::shared_ptr<game::Application> app() { return game::APP(); }
+
+bool handlerRegistered() {
+    auto a = app();
+    return a && a->nestara && a->nestara->callback;
+}
+
+// Hands a record to the registered handler with a listener (or none).
+void toHandler(const Value& record, const Value& listener) {
+    auto a = app();
+    if (a && a->nestara && a->nestara->callback) a->nestara->callback(record, listener);
+}
+
+Value asListener(ResultFn fn) {
+    if (!fn) return Value();
+    return Value(platform::NativeFunction([fn](const platform::Args& args) -> Value {
+        fn(args.empty() ? Value() : args[0]);
+        return {};
+    }));
+}
+
+// The progress checks of the request under way: a new request drops an earlier chain.
+platform::TimerHandle& pollTimer() {
+    static platform::TimerHandle t;
+    return t;
+}
+
+int& forcedDownloads() {
+    static int n = 0;
+    return n;
+}
+platform::TimerHandle& forcedDownloadsTimer() {
+    static platform::TimerHandle t;
+    return t;
+}
+
+// The dialogs' texts, looked up once.
+const std::map<int, std::pair<std::string, std::string>>& dialogTexts() {
+    static const std::map<int, std::pair<std::string, std::string>> t = [] {
+        std::map<int, std::pair<std::string, std::string>> out;
+        for (size_t i = 0; i < nr::kResultCodeCount; ++i) {
+            nr::DialogKeys k;
+            if (nr::dialogKeysFor(nr::kResultCodes[i].value, k)) out[nr::kResultCodes[i].value] = {L(k.title), L(k.body)};
+        }
+        return out;
+    }();
+    return t;
+}
+
+}  // namespace
+
+Value clientRecord(const std::string& request, int code) { return nr::resultRecord(request, code); }
+
+std::shared_ptr<util::matLibrary> library() {
+    auto a = app();
+    return a ? a->matLibrary : nullptr;
+}
+
+bool socialActionIsPending() {
+    auto a = app();
+    return a && a->session["qvNestaraListener"].truthy();
+}
+
+void send(const Request& r, ResultFn listener) {
+    auto lib = library();
+    if (!lib && r.silentWithoutLibrary) {
+        Log::debug("Nestara: {} not sent: no native library", r.request);
+        return;
+    }
+    int code = 0;
+    if (!lib || !handlerRegistered()) code = nr::kResultInvalidInitialization;
+    else if (socialActionIsPending()) code = nr::kResultFloodProtection;
+    else if (r.needsListener && !listener) {
+        Log::debug("Nestara: {} dropped: no listener", r.request);
+        return;
+    } else code = r.failure;
+    if (code != 0) {
+        if (!listener) {
+            // Nobody to tell; never the listener of the request under way.
+            Log::debug("Nestara: {} refused ({}) with no listener; dropped", r.request, code);
+            return;
+        }
+        if (!handlerRegistered()) {
+            Log::debug("Nestara: {} refused ({}) before a result handler was registered; dropped", r.request, code);
+            return;
+        }
+        Log::info("Nestara: {} refused before sending ({})", r.request, code);
+        const double delay = std::string(r.request) == nr::kNestaraRequestUseReferralCode ? 1000 : 2000;
+        const Value record = clientRecord(r.request, code);
+        const Value l = asListener(std::move(listener));
+        platform::engine().timers.performWithDelay(delay, [record, l](const Value&) { toHandler(record, l); });
+        return;
+    }
+    auto a = app();
+    a->session.set("qvNestaraListener", listener ? asListener(std::move(listener)) : Value(platform::NativeFunction([](const platform::Args&) -> Value { return {}; })));
+    Log::info("Nestara: {} sent", r.request);
+    if (pollTimer()) platform::engine().timers.cancel(pollTimer());
+    lib->nestara(r.operation, r.sent);
+    if (r.afterSend) r.afterSend();
+    const Value progress = clientRecord(r.request, nr::kResultCheckProgress);
+    pollTimer() = platform::engine().timers.performWithDelay(1000, [progress](const Value&) {
+        pollTimer() = nullptr;
+        toHandler(progress, Value());
+    });
+}
+
+void socialActionSetupNextPoll(const Value& progress) {
+    const double retry = progress["retrycount"].toNumber(0) + 1;
+    const double limit = data::models::tuning("NESTARA_TIMEOUT", 20);
+    Value next = clientRecord(progress["request"].toString(nr::kNestaraRequestUnknown),
+                              retry > limit ? nr::kResultUnavailableMaintenance : nr::kResultCheckProgress);
+    next.set("retrycount", retry);
+    if (retry > limit) Log::warn("Nestara: {} unanswered after {} checks", progress["request"].toString(), retry);
+    if (pollTimer()) platform::engine().timers.cancel(pollTimer());
+    pollTimer() = platform::engine().timers.performWithDelay(1000, [next](const Value&) {
+        pollTimer() = nullptr;
+        toHandler(next, Value());
+    });
+}
+
+Value socialActionGetLastResultData() {
+    auto lib = library();
+    return lib ? lib->nestaraGetLastResultData() : Value();
+}
+
+bool socialActionResultDataAvailable() {
+    auto lib = library();
+    return lib && lib->nestaraResultDataAvailable();
+}
+
+int socialActionSetClientVersion() {
+    auto lib = library();
+    return lib ? lib->nestaraSetClientVersion(tbl({{"CV", nr::kNestaraClientVersion}})) : nr::kResultInvalidInitialization;
+}
+
+namespace {
+void resetKnownServer(bool on) {
+    if (on) return;
+    if (auto user = data::models::sessionUser()) {
+        Value n = user->data["nestara"];
+        if (!n.isTable()) return;
+        n.set("serverVersion", 0);
+        n.set("lastRefresh", 0);
+        user->dirty = true;
+    }
+}
+}  // namespace
+
+int socialActionSetUsingEmbeddedCredentials(bool on) {
+    auto lib = library();
+    if (!lib) return nr::kResultInvalidInitialization;
+    const int code = lib->nestaraSetUsingEmbeddedCredentials(on);
+    resetKnownServer(on);
+    return code;
+}
+
+int socialActionSetUsingStagingServer(bool on) {
+    auto lib = library();
+    if (!lib) return nr::kResultInvalidInitialization;
+    const int code = lib->nestaraSetUsingStagingServer(on);
+    resetKnownServer(on);
+    return code;
+}
+
+int forcedDownloadCount() { return forcedDownloads(); }
+void resetForcedDownloads() {
+    forcedDownloads() = 0;
+    if (forcedDownloadsTimer()) platform::engine().timers.cancel(forcedDownloadsTimer());
+    forcedDownloadsTimer() = nullptr;
+}
+
+namespace {
+
+void okPopup(const std::string& title, const std::string& body, const std::string& icon, std::function<void()> onOk) {
+    Value ok = Value(platform::NativeFunction([onOk](const platform::Args&) -> Value {
+        if (onOk) onOk();
+        return {};
+    }));
+    Value args = tbl({{"title", tbl({{"text", title}})},
+                      {"body", tbl({{"text", body}})},
+                      {"closeOnOutsideTap", false},
+                      {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}})}});
+    if (!icon.empty()) args.set("icon", tbl({{"filename", icon}}));
+    popups::openTemplate("Ok", args);
+}
+
+void showDownloadScreen(ResultFn done) {
+    auto& hook = contentUpdateHook();
+    if (!hook) {
+        Log::warn("Nestara: no download screen to open");
+        return;
+    }
+    hook([done](const Value& result) {
+        if (result["isContentUpToDate"] == Value(true)) {
+            ++forcedDownloads();
+            if (forcedDownloadsTimer()) platform::engine().timers.cancel(forcedDownloadsTimer());
+            forcedDownloadsTimer() = platform::engine().timers.performWithDelay(900000, [](const Value&) {
+                forcedDownloadsTimer() = nullptr;
+                forcedDownloads() = 0;
+            });
+        }
+        if (done) done(result);
+    });
+}
+
+// The offer's text names the download's size when the downloader knows it.
+std::string requiredBody() {
+    std::string t = L("PACKAGE_REQUIRED_DOWNLOAD_BODY");
+    const size_t at = t.find("%s");
+    if (at == std::string::npos) return t;
+    auto a = app();
+    const double bytes = a && a->assets ? a->assets->bytesAvailable : 0;
+    if (bytes > 0) {
+        t.replace(at, 2, std::to_string(static_cast<long long>(std::ceil(bytes / 1048576.0))) + " MB");
+        return t;
+    }
+    const size_t open = t.rfind(" (", at), close = t.find(')', at);
+    if (open != std::string::npos && close != std::string::npos && open + 2 == at) t.erase(open, close - open + 1);
+    else t.erase(at, 2);
+    return t;
+}
+
+void forcedDownload(ResultFn done) {
+    auto a = app();
+    if (a && a->downloadIcon) {
+        showDownloadScreen(done);
+        return;
+    }
+    Value ok = Value(platform::NativeFunction([done](const platform::Args&) -> Value {
+        showDownloadScreen(done);
+        return {};
+    }));
+    Value cancel = Value(platform::NativeFunction([done](const platform::Args&) -> Value {
+        okPopup(L("PACKAGE_DOWNLOAD_NEEDED_TITLE"), L("PACKAGE_DOWNLOAD_NEEDED_BODY"), "art/menus/loading/icon_popup_warning.png",
+                [done] {
+                    if (done) done(tbl({{"isContentUpToDate", false}}));
+                });
+        return {};
+    }));
+    popups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("PACKAGE_REQUIRED_DOWNLOAD_TITLE")}})},
+                                          {"body", tbl({{"text", requiredBody()}})},
+                                          {"icon", tbl({{"filename", "art/menus/loading/icon_popup_update.png"}})},
+                                          {"closeOnOutsideTap", false},
+                                          {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}, {"cancel", tbl({{"onRelease", cancel}})}})}}));
+}
+
+}  // namespace
+
+void openNestaraResultDialog(int code, ResultFn done) {
+    (void)dialogTexts();
+    platform::engine().timers.performWithDelay(50, [code, done](const Value&) {
+        const auto& t = dialogTexts();
+        if (auto it = t.find(code); it != t.end()) {
+            okPopup(it->second.first, it->second.second, "", [done] {
+                if (done) done(tbl({{"isContentUpToDate", false}}));
+            });
+            return;
+        }
+        if (code == nr::kResultContentUpdateRequired) {
+            if (forcedDownloads() == 0) forcedDownload(done);
+            else openNestaraResultDialog(nr::kResultIncompatibleVersion, done);
+        }
+    });
+}
+
+}  // namespace online

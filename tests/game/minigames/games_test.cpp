@@ -1,0 +1,543 @@
+// The minigames on the started game: the results popup's payment (coins and charms of the tiers
+// reached now above the tiers reached before, once, when the popup opens), the games reached from
+// the shelf's minigame tab, their delayed steps on a room already left, and what leaving gives
+// back to the care scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/care/care_fixture.h"
+#include "game/addons/addonTutorial.h"
+#include "game/comps/Banner.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/dialogBase.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/zaririactor.h"
+#include "game/microgames/microBase.h"
+#include "game/minigames/rules.h"
+#include "game/minigames/svDovovazadev.h"
+#include "game/minigames/tileBoard.h"
+#include "game/minigames/svRorarizariz.h"
+#include "game/popups/minigameover.h"
+#include "game/views/careInventory.h"
+#include "platform/value/json.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+namespace mo = popups::minigameover;
+
+struct Minigames : testcare::CareFixture {
+    static platform::DisplayObjectPtr named(const platform::DisplayObjectPtr& o, const std::string& name) {
+        if (!o) return nullptr;
+        if (o->name == name) return o;
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(o))
+            for (int i = 1; i <= g->numChildren(); ++i)
+                if (auto f = named(g->child(i), name)) return f;
+        return nullptr;
+    }
+    static void tapOn(const platform::DisplayObjectPtr& d) {
+        ASSERT_TRUE(d);
+        auto b = d->contentBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    // The care scene in the playroom, then the game's cell of the shelf's minigame tab.
+    std::shared_ptr<game::views::vGame> fromTheTab(const std::string& room) {
+        auto s = open(tbl({{"firstRoom", "playroom"}}));
+        EXPECT_TRUE(s);
+        if (!s) return nullptr;
+        s->showInv();
+        run(600);
+        auto shelf = std::dynamic_pointer_cast<game::views::careInventory>(s->inv);
+        EXPECT_TRUE(shelf && shelf->panel);
+        if (!shelf || !shelf->panel) return nullptr;
+        int tab = 0;
+        for (const auto& t : shelf->panel->tabs)
+            if (t.name == "minigames") tab = t.idx;
+        shelf->panel->selectIdx(tab);
+        run(600);
+        auto cell = named(shelf->panel->group(), "minigame:" + room);
+        EXPECT_TRUE(cell) << room;
+        if (!cell) return nullptr;
+        tapOn(named(cell, "button"));
+        run(600);
+        return s;
+    }
+    static Value record(const char* key) { return data::models::sessionUser()->getDataTable(key); }
+};
+
+// ---- The results popup pays ----
+
+TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
+    struct Case {
+        const char* what;
+        double score, prevHighScore, coins;
+        int prevRank;
+        bool queued;           // another popup is open first
+        int charms;            // paid
+        bool gameOver;         // the title, no flourish
+        bool allEarnedAtOnce;  // every box earned as it opens, the buttons usable at once
+    } cases[] = {
+        {"a first game reaching tier 2", 1200, 0, 40, 0, false, 1 + 2, false, false},
+        {"tier 3 after a best of tier 3", 3000, 5000, 20, 3, false, 0, true, true},
+        {"a tie with the best", 700, 700, 30, 2, false, 0, true, false},
+        {"no coins", 50, 100, 0, 0, false, 0, true, false},
+        {"waiting in the queue", 2500, 0, 25, 0, true, 1 + 2 + 5, false, false},
+    };
+    auto user = data::models::sessionUser();
+    ASSERT_TRUE(user && app->coind);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        popups::PopupPtr first;
+        if (c.queued) {
+            first = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", "first"}})}}));
+            run(500);
+        }
+        auto wallet = app->coind->group();
+        auto parent = wallet->parent();
+        const double wx = wallet->x(), wy = wallet->y();
+        const double coins0 = user->getCoins(), charms0 = user->getCharms();
+        int overs = 0;
+        auto id = platform::runtime().addEventListener("evtMinigameOver", [&overs](const Value&) -> Value {
+            ++overs;
+            return {};
+        });
+        mo::Args a;
+        a.gamename = "dovovazadev";
+        a.score = c.score;
+        a.prevHighScore = c.prevHighScore;
+        a.highScore = std::max(c.score, c.prevHighScore);
+        a.coinReward = c.coins;
+        a.tiers = {500, 1000, 2000};
+        a.charms = {1, 2, 5};
+        a.prevHighestRank = c.prevRank;
+        a.label = "points";
+        auto p = mo::open(a);
+        ASSERT_TRUE(p);
+        run(100);
+        if (c.queued) {
+            EXPECT_EQ(user->getCoins(), coins0) << "nothing paid while it waits";
+            EXPECT_EQ(user->getCharms(), charms0);
+            first->close(tbl({{"force", true}}));
+            run(100);
+        }
+        EXPECT_EQ(user->getCoins(), coins0 + c.coins);
+        EXPECT_EQ(user->getCharms(), charms0 + c.charms);
+        EXPECT_EQ(wallet->parent(), popups::activeLayer()) << "the wallet stands in the popup layer";
+        auto title = popups::field(*p, "title").as<comps::Banner>();
+        ASSERT_TRUE(title && title->text);
+        EXPECT_EQ(title->text->text(), L(c.gameOver ? "MINIGAME_GAME_OVER" : "MINIGAME_NEW_HIGH_SCORE"));
+        EXPECT_EQ(std::dynamic_pointer_cast<platform::ImageObject>(p->childNamed("ribbon")) != nullptr, !c.gameOver);
+        if (c.allEarnedAtOnce) {
+            for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(p->childNamed("box" + std::to_string(i))->alpha(), 1) << i;
+            EXPECT_GT(p->childNamed("buttons")->alpha(), 0.99);
+        }
+        run(2500);
+        EXPECT_EQ(overs, 1);
+        EXPECT_EQ(user->getCoins(), coins0 + c.coins) << "paid once";
+        EXPECT_EQ(user->getCharms(), charms0 + c.charms);
+        p->close(tbl({{"force", true}}));
+        run(600);
+        EXPECT_EQ(wallet->parent(), parent) << "the wallet goes back";
+        EXPECT_DOUBLE_EQ(wallet->x(), wx);
+        EXPECT_DOUBLE_EQ(wallet->y(), wy);
+        EXPECT_FALSE(app->coind->areButtonsInhibited());
+        platform::runtime().removeEventListener(id);
+    }
+}
+
+TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheStoreButtons) {
+    ASSERT_TRUE(app->coind);
+    app->coind->inhibitStoreButtons(true);  // held by a game, as a minigame holds them
+    for (double coins : {0.0, 30.0}) {
+        SCOPED_TRACE(coins);
+        mo::Args a;
+        a.gamename = "rorarizariz";
+        a.coinReward = coins;
+        a.tiers = {50, 80, 100};
+        auto p = mo::open(a);
+        ASSERT_TRUE(p);
+        run(700);
+        auto burst = std::dynamic_pointer_cast<platform::Group>(named(p, "coinBurst"));
+        ASSERT_TRUE(burst);
+        const int spinning = burst->numChildren();
+        if (coins == 0) {
+            EXPECT_EQ(spinning, 0);
+        } else {
+            EXPECT_GT(spinning, 0) << "a burst of spinning coins";
+        }
+        p->close(tbl({{"force", true}}));
+        run(600);
+        EXPECT_TRUE(app->coind->areButtonsInhibited()) << "the popup releases only what it held";
+    }
+    EXPECT_FALSE(mo::open(mo::Args{})) << "no game name";
+}
+
+// ---- The games from the shelf's tab ----
+
+TEST_F(Minigames, TheShelfsTabOpensEachGameAndLeavingGivesTheSceneBack) {
+    for (const char* room : {"rorarizariz", "dovovazadev"}) {
+        SCOPED_TRACE(room);
+        auto s = fromTheTab(room);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->curroom, room);
+        const bool code = std::string(room) == "rorarizariz";
+        if (code) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv));
+        }
+        else EXPECT_TRUE(std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv));
+        EXPECT_TRUE(app->coind->mgeventsonly);
+        EXPECT_TRUE(app->coind->areButtonsInhibited());
+        if (s->ticklemg) {
+            EXPECT_FALSE(s->ticklemg->enabled);
+        }
+        if (code) {
+            EXPECT_TRUE(comps::dbmanager::instance()->isLoaded("clothes"));
+        }
+        // Leave through the back key (with the first-play page or the difficulty dialog open it
+        // closes that first).
+        for (int k = 0; k < 4 && s->curroom == room; ++k) {
+            backKey();
+            run(800);
+        }
+        ASSERT_EQ(s->curroom, "playroom");
+        run(1500);
+        EXPECT_FALSE(app->coind->mgeventsonly);
+        if (s->ticklemg) {
+            EXPECT_TRUE(s->ticklemg->enabled);
+        }
+        EXPECT_TRUE(s->mui && s->mui->isVisible());
+        EXPECT_TRUE(s->actor && s->actor->group()->isVisible());
+        EXPECT_NEAR(s->actor->group()->xScale(), 1, 0.3) << "the egg's scale given back";
+        if (code) {
+            EXPECT_FALSE(comps::dbmanager::instance()->isLoaded("clothes")) << "the tables it loaded are unloaded";
+        }
+        app->gotoView("views.vNursery");
+        run(800);
+    }
+}
+
+// Each delayed step of a game falls due after its room is left: nothing runs on the destroyed
+// sub-view (the sanitizer would see it).
+TEST_F(Minigames, DelayedStepsOfALeftGameDoNothing) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_rorarizariz", true);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    struct Step {
+        const char* what;
+        const char* room;
+        std::function<void(game::views::vGame&)> reach;
+    } steps[] = {
+        {"the thinking phase", "rorarizariz",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(g.sv);
+             ASSERT_TRUE(sv);
+             run(100);
+             sv->setDifficulty("easy");
+             run(1500);
+             EXPECT_TRUE(sv->phaseTimer);
+         }},
+        {"checking a guess", "rorarizariz",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(g.sv);
+             ASSERT_TRUE(sv);
+             run(100);
+             sv->setDifficulty("medium");
+             run(8000);
+             ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+             for (int i = 1; i <= static_cast<int>(sv->guess.size()); ++i) {
+                 sv->tapSlot(i);
+                 sv->pickObject(1);
+             }
+             sv->submitGuess();
+             EXPECT_TRUE(sv->phaseTimer);
+         }},
+        {"slides, the new tile and the score update", "dovovazadev",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(g.sv);
+             ASSERT_TRUE(sv);
+             for (const char* d : {"left", "right", "up", "down", "left", "up"}) {
+                 sv->swipe(d);
+                 if (sv->scoreTimer) break;
+                 run(400);
+             }
+             EXPECT_TRUE(sv->board->timer || sv->scoreTimer);
+         }},
+        {"the flicker of a loss", "dovovazadev",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(g.sv);
+             ASSERT_TRUE(sv);
+             sv->onLose(2000, true);
+             run(100);
+             EXPECT_TRUE(sv->flickerTimer);
+         }},
+        {"the starburst of a win", "dovovazadev",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(g.sv);
+             ASSERT_TRUE(sv);
+             sv->onWin();
+             run(1200);
+             EXPECT_TRUE(sv->starburst);
+         }},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        s->gotoRoom(st.room, true);
+        run(300);
+        st.reach(*s);
+        std::weak_ptr<qvl1000::qvClassBase> left = s->sv;
+        s->gotoRoom("playroom", true);
+        run(3000);
+        EXPECT_EQ(s->curroom, "playroom");
+        EXPECT_FALSE(app->tutorial && app->tutorial->controlsLocked()) << "the lock goes with the game";
+        EXPECT_TRUE(popups::getActivePopup() == nullptr) << "no results of a game left";
+    }
+}
+
+// A game's end: the record, the coins of the popup and the energy it cost reach the saved game.
+TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(300);
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    const double energy = egg->stat("energy").toNumber();
+    const double coins = data::models::sessionUser()->getCoins();
+    auto quit = named(s->ui, "mgQuit");
+    tapOn(quit);
+    run(300);
+    EXPECT_TRUE(sv->results) << "the results at once";
+    run(2000);
+    Value rec = record("mgDovovazadev");
+    ASSERT_TRUE(rec.isTable());
+    EXPECT_EQ(rec["highScore"].toNumber(), 0);
+    EXPECT_EQ(data::models::sessionUser()->getCoins(), coins);
+    const double least = data::models::tuning("DOVOVAZADEV_ENERGY_COST_MIN", 0);
+    EXPECT_NEAR(egg->stat("energy").toNumber(), std::max(0.0, energy - least), 60);
+    Value saved = savedEgg();
+    ASSERT_TRUE(saved.isTable());
+    EXPECT_NEAR(saved["energy"].toNumber(), egg->stat("energy").toNumber(), 60);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The drawn board ----
+
+TEST_F(Minigames, TheDrawnBoardMakesNoTileImageInPlayAndForceFinishCompletesAMove) {
+    auto g = platform::display::newGroup();
+    auto board = minigames::TileBoard::create(g, 480, 330, platform::display::newGroup(), 4);
+    ASSERT_TRUE(board && board->gameBoard);
+    const int pool = board->poolSize();
+    EXPECT_EQ(pool, 12 * minigames::TileBoard::kTilesPerValue);
+    board->init();
+    auto shown = [&] {
+        int n = 0;
+        for (int i = 1; i <= board->tileui->numChildren(); ++i) n += board->tileui->child(i)->isVisible() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(shown(), 2);
+    int moves = 0;
+    for (int k = 0; k < 60 && board->model.state == "playing"; ++k) {
+        static const char* const dirs[] = {"left", "up", "right", "down"};
+        if (!board->move(dirs[k % 4])) continue;
+        ++moves;
+        board->forceFinish();
+        EXPECT_FALSE(board->timer) << "the new tile is placed";
+        EXPECT_FALSE(board->model.newTilePending);
+        // What is shown is the grid, each tile at full size on its cell.
+        int tiles = 0;
+        for (size_t c = 0; c < board->model.grid.size(); ++c) {
+            if (board->model.grid[c] == 0) {
+                EXPECT_FALSE(board->tileAt(static_cast<int>(c))) << c;
+                continue;
+            }
+            ++tiles;
+            auto img = board->tileAt(static_cast<int>(c));
+            ASSERT_TRUE(img) << c;
+            EXPECT_DOUBLE_EQ(img->xScale(), 1);
+            auto [x, y] = board->cellCentre(static_cast<int>(c));
+            EXPECT_DOUBLE_EQ(img->x(), x);
+            EXPECT_DOUBLE_EQ(img->y(), y);
+        }
+        EXPECT_EQ(shown(), tiles);
+    }
+    EXPECT_GT(moves, 5);
+    EXPECT_EQ(board->poolSize(), pool) << "no image made or removed in play";
+    // A move left to run by itself ends the same way.
+    board->move("left") || board->move("up") || board->move("right") || board->move("down");
+    run(board->slideTime * 3);
+    EXPECT_FALSE(board->timer);
+    board->destroy();
+    board->init();
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(board->model.score, 0);
+    EXPECT_EQ(board->model.bestTile, 0);
+    g->removeSelf();
+}
+
+// ---- The code-breaking game's end ----
+
+TEST_F(Minigames, TheCodeBreakingGamesEndsScoreAndRecordByOutcome) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_rorarizariz", true);
+    struct Case {
+        const char* what;
+        int wrongGuesses;  // before the right one (-1: never right, until the attempts run out)
+        bool quit;
+        double score;   // 0 to read from the tuning below
+        int completed;  // gamesCompleted afterwards
+    } cases[] = {
+        {"won at once", 0, false, 0, 1},
+        {"won on the last attempt", 7, false, 0, 1},
+        {"lost", -1, false, 0, 0},
+        {"quit while guessing", 1, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->gotoRoom("rorarizariz", true);
+        run(300);
+        auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
+        ASSERT_TRUE(sv);
+        ASSERT_TRUE(sv->difficultyDialog) << "the difficulty dialog opens";
+        tapOn(named(sv->difficultyDialog->gui, "easy"));
+        run(8000);
+        ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+        EXPECT_FALSE(sv->difficultyDialog);
+        const auto& d = sv->tune.difficulties[0];
+        sv->currentPattern = {1, 2, 3};
+        const double coins0 = data::models::sessionUser()->getCoins();
+        const Value before = data::models::sessionUser()->getDataTable("mgRorarizariz");
+        auto guess = [&](std::vector<int> g) {
+            for (int i = 1; i <= 3; ++i) {
+                sv->tapSlot(i);
+                sv->pickObject(g[static_cast<size_t>(i - 1)]);
+            }
+            sv->submitGuess();
+            run(d.payout.empty() ? 0 : sv->tune.concentratingMs + 50);
+        };
+        const int wrong = c.wrongGuesses < 0 ? d.attempts : c.wrongGuesses;
+        for (int k = 0; k < wrong; ++k) guess({4, 5, 6});
+        if (c.quit) {
+            sv->quit();
+        } else if (c.wrongGuesses >= 0) {
+            guess({1, 2, 3});
+            run(sv->tune.showResultMs + 100);
+        }
+        run(200);
+        ASSERT_EQ(sv->state, minigames::svRorarizariz::Over);
+        ASSERT_TRUE(sv->results);
+        const Value after = data::models::sessionUser()->getDataTable("mgRorarizariz");
+        double score = 0;
+        if (c.quit) {
+            EXPECT_EQ(platform::jsonEncode(after), platform::jsonEncode(before)) << "a quit writes nothing";
+        } else {
+            score = c.wrongGuesses < 0 ? sv->tune.losePayout : minigames::rules::payout(d.payout, wrong + 1);
+            EXPECT_EQ(after["stats"][1]["gamesCompleted"].toNumber(), c.completed);
+            EXPECT_GE(after["stats"][1]["highScore"].toNumber(), score);
+        }
+        auto scoreVal = std::dynamic_pointer_cast<platform::TextObject>(sv->results->childNamed("scoreVal"));
+        ASSERT_TRUE(scoreVal);
+        EXPECT_EQ(scoreVal->text(), N(Value(score)));
+        run(1500);
+        EXPECT_EQ(data::models::sessionUser()->getCoins(), coins0 + minigames::rules::coinsFor(score, sv->tune.coinsPerScore));
+        sv->results->close(tbl({{"force", true}}));
+        run(500);
+        // Start each case on an empty record.
+        data::models::sessionUser()->setDataTable("mgRorarizariz", Value());
+        s->gotoRoom("playroom", true);
+        run(500);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The tile game's endings ----
+
+TEST_F(Minigames, TheTileGameEndsOnceWhateverComesAfter) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    struct Case {
+        const char* what;
+        std::function<void(minigames::svDovovazadev&)> end;  // how the game ends, and what follows
+        double shownScore;                                    // -1: the board's score when it ended
+    } cases[] = {
+        {"a win, then the back key during the starburst",
+         [](minigames::svDovovazadev& g) {
+             g.board->model.state = "win";
+             g.board->winningTile = g.board->tileAt(0) ? g.board->tileAt(0) : nullptr;
+             for (int c = 0; !g.board->winningTile && c < 16; ++c) g.board->winningTile = g.board->tileAt(c);
+             run(100);
+             EXPECT_TRUE(game::APP()->tutorial->controlsLocked()) << "locked for the win";
+             EXPECT_TRUE(g.gameOver);
+             g.handleABK();
+             run(4000);
+         },
+         -1},
+        {"a quit, then a board loss seen afterwards",
+         [](minigames::svDovovazadev& g) {
+             g.onLose(0, false);
+             g.board->model.state = "lose";
+             run(3000);
+         },
+         -1},
+        {"a quit right after a scoring move",
+         [](minigames::svDovovazadev& g) {
+             for (const char* d : {"left", "right", "up", "down", "left", "up", "right", "down"}) {
+                 g.swipe(d);
+                 if (g.scoreTimer) break;
+                 run(400);
+             }
+             ASSERT_TRUE(g.scoreTimer) << "a scoring move's update is pending";
+             g.onLose(0, false);
+             run(3000);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->gotoRoom("dovovazadev", true);
+        run(300);
+        auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+        ASSERT_TRUE(sv);
+        int overs = 0;
+        auto id = platform::runtime().addEventListener("evtMinigameOver", [&overs](const Value&) -> Value {
+            ++overs;
+            return {};
+        });
+        const double before = sv->currentScore;
+        c.end(*sv);
+        EXPECT_EQ(overs, 1) << "one ending, one results popup";
+        EXPECT_FALSE(app->tutorial->controlsLocked());
+        ASSERT_TRUE(sv->results);
+        auto scoreVal = std::dynamic_pointer_cast<platform::TextObject>(sv->results->childNamed("scoreVal"));
+        ASSERT_TRUE(scoreVal);
+        EXPECT_EQ(scoreVal->text(), N(Value(c.shownScore < 0 ? sv->currentScore : before))) << "the score shown when it ended";
+        platform::runtime().removeEventListener(id);
+        // Replay: a fresh board, the score back to 0, the best kept.
+        const std::string best = sv->highScoreText->text();
+        popups::PopupPtr results = sv->results;
+        tapOn(results->button("replay"));
+        run(1000);
+        EXPECT_FALSE(sv->gameOver);
+        EXPECT_EQ(sv->scoreText->text(), "0");
+        EXPECT_EQ(sv->highScoreText->text(), best);
+        EXPECT_EQ(sv->board->model.state, "playing");
+        EXPECT_FALSE(sv->starburst);
+        s->gotoRoom("playroom", true);
+        run(500);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The minigame journeys played from start by hatchwell (tests/journeys/minigames/*.json): the title,
+// the house, the basket, the care scene, the shelf's minigame tab, the game and its first-play
+// page, a game, the results and the quit. The saved game, loaded afresh, holds what the results
+// popup showed: the record, the coins, the charms of the tiers lit, and the egg's energy less the
+// game's cost; a second run at the same start time ends the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "game/data/models/modelOwner.h"
+#include "game/run/hatchwell_process.h"
+#include "game/util/require.h"
+#include "mg_save.h"
+#include "platform/value/format.h"
+#include "platform/value/json.h"
+
+namespace {
+
+using platform::Value;
+
+struct Outcome {
+    Value record;
+    double coins = 0, charms = 0, energy = 0, energyMax = 0;
+    std::string shownScore, shownCoins;
+    int lit = 0;  // tier boxes shown earned
+    std::array<double, 3> tierCharms{};
+    double costMin = 0, costMax = 0, costMultiplier = 0;
+};
+
+class MinigameJourneys : public hwrun::HatchwellProcess {
+public:
+    int runs = 0;
+    static Value findNamed(const Value& node, const std::string& name) {
+        if (!node.isTable()) return {};
+        if (node["name"] == Value(name)) return node;
+        Value kids = node["children"];
+        for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+            if (Value f = findNamed(kids[static_cast<int>(i)], name); f.isTable()) return f;
+        return {};
+    }
+    Outcome play(const std::string& journey, const std::string& recordKey, const std::string& upper,
+                 const std::vector<std::string>& shots, const std::string& resultsDump) {
+        Outcome o;
+        const std::string dir = path(journey + "-run" + std::to_string(++runs));
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(hwmg::writeMinigameSave(dir + "/data"));
+        std::string why;
+        EXPECT_TRUE(util::installRequire(&why)) << why;
+        const std::string script = dir + "/" + journey + ".json";
+        std::filesystem::copy_file(std::string(HW_SOURCE_DIR) + "/tests/journeys/minigames/" + journey + ".json", script);
+        hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
+        EXPECT_EQ(r.code, 0) << r.err;
+        for (const auto& shot : shots) {
+            EXPECT_TRUE(std::filesystem::exists(dir + "/" + shot)) << shot;
+            if (const char* keep = std::getenv("HW_MG_SHOTS"))
+                std::filesystem::copy_file(dir + "/" + shot, std::string(keep) + "/" + shot, std::filesystem::copy_options::overwrite_existing);
+        }
+        std::ifstream in(dir + "/" + resultsDump);
+        std::stringstream text;
+        text << in.rdbuf();
+        Value tree = platform::jsonDecode(text.str());
+        EXPECT_TRUE(tree.isTable()) << resultsDump;
+        o.shownScore = findNamed(tree, "scoreVal")["text"].toString();
+        o.shownCoins = findNamed(tree, "coinVal")["text"].toString();
+        for (int i = 1; i <= 3; ++i) {
+            Value box = findNamed(tree, "box" + std::to_string(i));
+            Value check = findNamed(box, "check");
+            if (check["isVisible"].truthy() && check["alpha"].toNumber() > 0.5) ++o.lit;
+        }
+        // The saved game as the game itself loads it.
+        hwcare::resetGame();
+        platform::setDataDir(dir + "/data");
+        platform::app::CommandLine cl;
+        EXPECT_TRUE(game::startApplication(cl));
+        platform::engine().start();
+        platform::engine().stepFrames(5);
+        auto user = data::models::sessionUser();
+        auto house = data::models::sessionHouse();
+        if (user && house) {
+            o.record = user->getDataTable(recordKey);
+            o.coins = user->getCoins();
+            o.charms = user->getCharms();
+            if (auto egg = house->getEggByIndex(1)) {
+                o.energy = egg->data["energy"].toNumber();
+                o.energyMax = egg->bodydata["energy"]["max"].toNumber(64800);
+            }
+            for (int i = 1; i <= 3; ++i)
+                o.tierCharms[static_cast<size_t>(i - 1)] = data::models::tuning((upper + "_CHARMS_" + std::to_string(i)).c_str(), -1);
+            const std::string game = upper.substr(0, upper.find('_') == std::string::npos ? upper.size() : upper.find('_'));
+            o.costMin = data::models::tuning((game + "_ENERGY_COST_MIN").c_str(), -1);
+            o.costMax = data::models::tuning((game + "_ENERGY_COST_MAX").c_str(), -1);
+            o.costMultiplier = data::models::tuning((game + "_ENERGY_COST_MULTIPLIER").c_str(), -1);
+        }
+        if (auto a = game::APP()) a->destroy();
+        hwcare::resetGame();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        return o;
+    }
+    static void expectPaidAsShown(const Outcome& o) {
+        const double coins = std::stod(o.shownCoins);
+        EXPECT_EQ(o.coins, 1000 + coins) << "the starting coins and the game's";
+        double charms = 0;
+        for (int i = 0; i < o.lit; ++i) charms += o.tierCharms[static_cast<size_t>(i)];
+        EXPECT_GT(o.lit, 0) << "the journey lights a tier";
+        EXPECT_EQ(o.charms, charms) << "the charms of the tiers lit, once";
+        const double cost = std::clamp(coins * o.costMultiplier, o.costMin, o.costMax);
+        EXPECT_LE(o.energy, o.energyMax - cost + 1) << "the game's energy cost";
+        EXPECT_GE(o.energy, o.energyMax - cost - 600) << "and the little the run's minutes took";
+    }
+};
+
+TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"rz-difficulty.png", "rz-wheel-open.png", "rz-marked-row.png", "rz-results.png", "rz-back.png"};
+    Outcome o = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", shots, "rz-results.json");
+    ASSERT_TRUE(o.record.isTable());
+    Value easy = o.record["stats"][1];
+    EXPECT_EQ(easy["gamesCompleted"].toNumber(), 1);
+    EXPECT_EQ(easy["fewestGuesses"].toNumber(), 3);
+    EXPECT_EQ(platform::format("%d", {easy["highScore"]}), o.shownScore);
+    EXPECT_EQ(easy["highestRank"].toNumber(), o.lit);
+    expectPaidAsShown(o);
+    // The same start time, the same game.
+    Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json");
+    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
+    EXPECT_EQ(again.coins, o.coins);
+    EXPECT_EQ(again.charms, o.charms);
+    EXPECT_EQ(again.energy, o.energy);
+}
+
+TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"dv-board.png", "dv-merged.png", "dv-results.png", "dv-back.png"};
+    Outcome o = play("dovovazadev", "mgDovovazadev", "DOVOVAZADEV", shots, "dv-results.json");
+    ASSERT_TRUE(o.record.isTable());
+    EXPECT_EQ(platform::format("%d", {o.record["highScore"]}), o.shownScore);
+    EXPECT_EQ(o.record["highestRank"].toNumber(), o.lit);
+    expectPaidAsShown(o);
+    Outcome again = play("dovovazadev", "mgDovovazadev", "DOVOVAZADEV", {}, "dv-results.json");
+    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
+    EXPECT_EQ(again.coins, o.coins);
+    EXPECT_EQ(again.charms, o.charms);
+    EXPECT_EQ(again.energy, o.energy);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// The online client against the game's own native library and a loopback server of the test's
+// own: the server answers each request name with the body the test sets ("<held>" keeps the
+// answer back until released or the test ends) and keeps what was posted.
+
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_ZLIB_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_BROTLI_SUPPORT
+#define CPPHTTPLIB_BROTLI_SUPPORT
+#endif
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/addons/addonNestara.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
+#include "game/dialogs/app_fixture.h"
+#include "game/online/client.h"
+#include "game/online/requests.h"
+#include "game/util/stubMatLibrary.h"
+#include "platform/net/http.h"
+#include "platform/value/json.h"
+
+namespace testonline {
+
+namespace nr = data::nestara;
+using platform::tbl;
+using platform::Value;
+using namespace std::chrono_literals;
+
+struct WorldServer {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<bool> stopping{false}, released{false};
+    std::mutex m;
+    std::map<std::string, std::string> answers;  // request name -> body
+    std::vector<Value> posted;                   // the decoded bodies, in order
+    // Answers "share" and keeps its house; answers "visit" with the kept house.
+    bool keepShares = false;
+    Value keptHouse;
+
+    void start() {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+        setenv("no_proxy", "*", 1);
+        server.Post("/world", [this](const httplib::Request& req, httplib::Response& res) {
+            Value body = platform::jsonDecode(req.body);
+            std::string answer;
+            {
+                std::lock_guard<std::mutex> lock(m);
+                posted.push_back(body);
+                const std::string request = body["request"].toString("");
+                if (keepShares && request == "share") keptHouse = body["fields"]["sharedData"]["user"];
+                if (keepShares && request == "visit")
+                    answer = platform::jsonEncode(tbl({{"resultcode", 0},
+                                                       {"resultdata", tbl({{"CV", 5}, {"UN", body["fields"]["UN"]}, {"sharedData", keptHouse}})}}));
+                else {
+                    auto it = answers.find(request);
+                    answer = it == answers.end() ? R"({"resultcode":0})" : it->second;
+                }
+            }
+            if (answer == "<held>") {
+                while (!released && !stopping) std::this_thread::sleep_for(2ms);
+                answer = R"({"resultcode":0})";
+            }
+            res.set_content(answer, "application/json");
+        });
+        // One request a connection: stopping never waits for an idle keep-alive.
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
+    }
+    void stop() {
+        stopping = true;
+        server.stop();
+        if (thread.joinable()) thread.join();
+    }
+    void answer(const std::string& request, const std::string& body) {
+        std::lock_guard<std::mutex> lock(m);
+        answers[request] = body;
+    }
+    size_t postedCount() {
+        std::lock_guard<std::mutex> lock(m);
+        return posted.size();
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port) + "/world"; }
+};
+
+struct OnlineFixture : testdialogs::AppFixture {
+    WorldServer world;
+    std::vector<Value> got;  // the records the listener received
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        world.start();
+        util::setOnlineSettings({world.address(), "t0ken", "QUOKKAXY"});
+        app->matLibrary = util::loadNativeLibrary();
+        ASSERT_TRUE(app->matLibrary);
+        app->nestara->socialSetCallback(app->nestara->callback);
+        online::socialActionSetClientVersion();
+        data::models::modelUser::B.set("NESTARA_TIMEOUT", 3);
+    }
+    void TearDown() override {
+        world.stop();
+        app->matLibrary = nullptr;
+        util::setOnlineSettings({});
+        AppFixture::TearDown();
+    }
+    online::ResultFn listener() {
+        return [this](const Value& r) { got.push_back(r); };
+    }
+    // Real time for the transfer, no game time: polls until the library holds the final record.
+    void waitForAnswer() {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!app->matLibrary->nestaraResultDataAvailable() && std::chrono::steady_clock::now() < end) {
+            platform::net::http().poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(app->matLibrary->nestaraResultDataAvailable()) << "the loopback server never answered";
+    }
+    // Real time until the server has seen `n` requests.
+    void waitForPosts(size_t n) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (world.postedCount() < n && std::chrono::steady_clock::now() < end) {
+            platform::net::http().poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_GE(world.postedCount(), n);
+    }
+};
+
+}  // namespace testonline

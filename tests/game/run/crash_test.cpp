@@ -1,0 +1,404 @@
+// Killed at any moment of its first days, the game loses nothing the player saw happen.
+//
+// The journeys (tests/journeys/first-day.json, then returning.json on the folder it left) are played
+// once in this process, noting after every step what the session record holds: coins and charms,
+// item counts, each egg's status and stage, the creatures, yards and houses, and the record's clock.
+// Then, for each kill point of a table, hatchwell plays the journeys on a fresh folder and is ended
+// with SIGKILL right after that step (HW_KILL_AT_STEP, debug builds: once the saves handed over by
+// then are on the disk; a write cut midway is the file writer's own fault tests' case). The save is
+// read back by the game's own reader and the game started again on the folder: it loads (no damaged
+// file set aside), and both hold what the record held at that step, or at a later one.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/run/care_save.h"
+#include "game/run/hatchwell_process.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+constexpr const char* kFirstStart = "2027-03-01T09:00:00";
+constexpr const char* kReturnStart = "2027-03-06T18:00:00";
+
+// A record's element n of a list entry: the live record keys it by number, the file by its text.
+Value at(const Value& entry, int n) {
+    Value v = entry[n];
+    return v.isNil() ? entry[std::to_string(n).c_str()] : v;
+}
+
+void eachOf(const Value& t, const std::function<void(const Value&, const Value&)>& f) {
+    if (t.isTable())
+        t.table()->forEach([&](const Value& k, const Value& v) {
+            f(k, v);
+            return true;
+        });
+}
+
+struct Egg {
+    std::string status, house;
+    double stage = 0, basket = 0;
+    bool operator==(const Egg&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Egg& e) {
+    return o << e.status << ", stage " << e.stage << ", house " << e.house << " basket " << e.basket;
+}
+
+// What a session record holds that the player saw happen.
+struct Holding {
+    double coins = 0, charms = 0;
+    std::map<std::string, double> items;      // item id -> count
+    std::map<std::string, Egg> eggs;
+    std::set<std::string> gone;               // the eggs that left the nursery (hatched or died)
+    std::multiset<std::string> creatures;     // type, egg and yard of each creature
+    size_t yards = 0;
+    std::map<std::string, std::string> houses;  // the player's houses -> their state
+    std::string houseType;
+    double clock = 0;  // the newest `updated` of the user and the eggs
+
+    bool operator==(const Holding& o) const {
+        return coins == o.coins && charms == o.charms && items == o.items && eggs == o.eggs && gone == o.gone &&
+               creatures == o.creatures && yards == o.yards && houses == o.houses && houseType == o.houseType;
+    }
+    bool operator!=(const Holding& o) const { return !(*this == o); }
+
+    static Holding of(const Value& rec) {
+        Holding h;
+        const Value user = rec["user"];
+        h.coins = user["coins"].toNumber(0);
+        h.charms = user["charms"].toNumber(0);
+        h.clock = user["updated"].toNumber(0);
+        eachOf(user["inv"], [&](const Value&, const Value& e) {
+            if (const double n = at(e, 3).toNumber(0); n != 0) h.items[at(e, 1).toString("?")] += n;
+        });
+        eachOf(rec["eggs"], [&](const Value& id, const Value& e) {
+            h.eggs[id.toString()] = {e["status"].toString("?"), e["house_id"].toString(""), e["growthStage"].toNumber(0),
+                                     e["slot"].toNumber(0)};
+            h.clock = std::max(h.clock, e["updated"].toNumber(0));
+        });
+        for (const char* list : {"hatched", "died"})
+            eachOf(rec[list], [&](const Value& id, const Value& e) {
+                h.gone.insert(std::string(list) + " " + (id.isString() ? id.str() : e["_id"].toString("?")));
+            });
+        eachOf(user["backyard"], [&](const Value&, const Value& yard) {
+            ++h.yards;
+            eachOf(yard["critters"], [&](const Value&, const Value& c) {
+                std::ostringstream s;
+                // The slot within the yard is drawn at random; the yard is the player's.
+                s << c["id"].toString("?") << " of egg " << c["egg_id"].toString("") << " in yard " << c["yard"].toNumber(0);
+                h.creatures.insert(s.str());
+            });
+        });
+        eachOf(user["houses"], [&](const Value&, const Value& id) {
+            h.houses[id.toString()] = rec["houses"][id.toString().c_str()]["state"].toString("?");
+        });
+        h.houseType = user["houseType"].toString("");
+        return h;
+    }
+
+    // Each field as text, in order.
+    std::vector<std::pair<const char*, std::string>> fields() const {
+        auto num = [](double v) {
+            std::ostringstream o;
+            o << v;
+            return o.str();
+        };
+        auto join = [](const auto& c) {
+            std::ostringstream o;
+            for (const auto& e : c) o << "[" << e << "]";
+            return o.str();
+        };
+        auto joinMap = [](const auto& m) {
+            std::ostringstream o;
+            for (const auto& [k, v] : m) o << "[" << k << ": " << v << "]";
+            return o.str();
+        };
+        return {{"coins", num(coins)},
+                {"charms", num(charms)},
+                {"items", joinMap(items)},
+                {"eggs", joinMap(eggs)},
+                {"eggs gone", join(gone)},
+                {"creatures", join(creatures)},
+                {"yards", num(static_cast<double>(yards))},
+                {"houses", joinMap(houses)},
+                {"house type", houseType}};
+    }
+    // What differs from what the game held, one line a field.
+    std::string differences(const Holding& want) const {
+        std::ostringstream s;
+        const auto got = fields(), wanted = want.fields();
+        for (size_t i = 0; i < got.size(); ++i)
+            if (got[i].second != wanted[i].second)
+                s << "  " << got[i].first << ": saved " << got[i].second << ", the game held " << wanted[i].second << "\n";
+        return s.str();
+    }
+};
+
+void PrintTo(const Holding& h, std::ostream* os) {
+    for (const auto& [name, text] : h.fields()) *os << name << " " << text << "; ";
+}
+
+// One step of the recorded run: the journey's step and what the record held after it.
+struct Noted {
+    std::string journey;
+    size_t step = 0;  // within its journey, 1-based
+    Value action;
+    Holding held;
+    double wall = 0;  // the wall clock after it
+};
+
+bool runsFrames(const Value& action) { return action["wait"].isNumber(); }
+
+// Plays the journey in this process as `hatchwell --headless` would, in the shipped environment,
+// noting the record after every step.
+bool record(const fs::path& dir, const std::string& journey, const char* start, const fs::path& shots,
+            std::vector<Noted>& out) {
+    hwcare::resetGame();
+    unsetenv("HW_ENV");
+    unsetenv("HW_GALLERY");
+    setenv(platform::app::kShotsVariable, shots.c_str(), 1);
+    platform::setDataDir(dir.string());
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.script = (fs::path(HW_SOURCE_DIR) / "tests/journeys" / (journey + ".json")).string();
+    cl.startTime = start;
+    if (!platform::app::parseLocalIsoTime(start, cl.startSeconds)) return false;
+    platform::testing::afterScriptStep() = [&](size_t index, const Value& step) {
+        auto app = game::APP();
+        Noted n{journey, index, step, {}, platform::engine().clock.wallSeconds()};
+        if (app && app->manager) n.held = Holding::of(app->manager->session());
+        out.push_back(std::move(n));
+    };
+    const int code = platform::app::runHeadless(cl, [&] { EXPECT_TRUE(game::startApplication(cl)); });
+    platform::testing::afterScriptStep() = nullptr;
+    unsetenv(platform::app::kShotsVariable);
+    hwcare::resetGame();
+    qvl1000::resetServices();
+    platform::resetFolders();
+    return code == 0;
+}
+
+// A local time as --start-time takes it.
+std::string localIso(double seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    return buf;
+}
+
+// hatchwell run to its end with these arguments and extra environment, its output in logs.out and
+// logs.err; the exit code, 128 + the signal that ended it, or -1 when it outlasted two minutes.
+int runHatchwell(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& logs) {
+    const std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const std::string key = kv.substr(0, kv.find('='));
+        const bool given = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                       [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
+        if (given || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "SDL_VIDEODRIVER" || key == "HW_ENV" ||
+            key == "HW_GALLERY" || key == "HW_KILL_AT_STEP" || key == platform::app::kShotsVariable)
+            continue;
+        env.push_back(kv);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())}, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (logs + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, (logs + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return -1;
+    return hwrun::waitForExit(pid, std::chrono::seconds(120));
+}
+
+std::string journeyPath(const std::string& journey) {
+    return (fs::path(HW_SOURCE_DIR) / "tests/journeys" / (journey + ".json")).string();
+}
+
+// One kill point: after this step of the whole run (the returning journey's steps follow the first).
+struct KillPoint {
+    size_t at = 0;  // index into the recorded run
+    std::string why;
+};
+
+class HatchwellCrash : public hwrun::HatchwellProcess {
+protected:
+    std::vector<Noted> run;  // first-day, then returning
+    size_t firstDaySteps = 0;
+
+    // The kill points: right after each purchase, reward, growth, hatch, adoption, release and
+    // house move and the first use of each item (at the end of the frames that follow it), in the
+    // background after each suspend, and at least one in every stretch of 200 steps.
+    std::vector<KillPoint> killPoints() const {
+        std::map<size_t, std::string> points;
+        std::set<std::string> usedOnce;
+        auto afterFrames = [&](size_t i) {
+            while (i < run.size() && !runsFrames(run[i].action)) ++i;
+            return i;
+        };
+        auto add = [&](size_t i, const std::string& why) {
+            if (i >= run.size()) return;
+            auto& w = points[i];
+            w += (w.empty() ? "" : ", ") + why;
+        };
+        for (size_t i = 0; i < run.size(); ++i) {
+            const Holding& now = run[i].held;
+            if (run[i].action["system"] == Value("suspend")) add(i, "in the background");
+            if (i == 0) {
+                add(afterFrames(i), "the new game's first save");
+                continue;
+            }
+            const Holding& before = run[i - 1].held;
+            std::vector<std::string> what;
+            if (now.coins < before.coins || now.charms < before.charms) what.push_back("purchase");
+            else if (now.coins > before.coins || now.charms > before.charms) what.push_back("reward");
+            for (const auto& [item, count] : before.items)
+                if (now.items.count(item) ? now.items.at(item) < count : true)
+                    if (usedOnce.insert(run[i].journey + " " + item).second) what.push_back("first use of " + item);
+            for (const auto& [id, egg] : now.eggs) {
+                auto was = before.eggs.find(id);
+                if (was == before.eggs.end()) what.push_back("adoption");
+                else if (egg.status != was->second.status) what.push_back(egg.status == "hatched" ? "hatch" : "egg " + egg.status);
+                else if (egg.stage != was->second.stage) what.push_back("growth");
+                else if (!(egg == was->second)) what.push_back("house move");
+            }
+            if (now.creatures.size() < before.creatures.size()) what.push_back("release");
+            else if (now.creatures != before.creatures) what.push_back("creature placed");
+            if (now.houses != before.houses || now.houseType != before.houseType) what.push_back("house move");
+            for (const auto& w : what) add(afterFrames(i), w + " at " + run[i].journey + " step " + std::to_string(run[i].step));
+        }
+        // Stretches of 200 steps within each journey; the last one may be shorter.
+        for (const auto& [first, end] : {std::pair{size_t(0), firstDaySteps}, {firstDaySteps, run.size()}})
+            for (size_t from = first; from < end; from += 200) {
+                const size_t to = std::min(end, from + 200);
+                if (auto p = points.lower_bound(from); p != points.end() && p->first < to) continue;
+                size_t i = afterFrames(from + (to - from) / 2);
+                if (i >= to) i = afterFrames(from);
+                if (i < to) add(i, "in the stretch");
+            }
+        std::vector<KillPoint> out;
+        for (const auto& [i, why] : points) out.push_back({i, why});
+        return out;
+    }
+};
+
+TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the kill point (HW_KILL_AT_STEP) is honoured by debug builds only";
+#endif
+    // The folder the first day leaves, played by hatchwell itself while the run is recorded in
+    // this process: the returning journey's kills start there.
+    const std::string firstDay = path("first-day");
+    fs::create_directories(firstDay);
+    fs::create_directories(path("shots"));
+    const std::vector<std::string> shots{std::string(platform::app::kShotsVariable) + "=" + path("shots")};
+    int firstDayCode = -1;
+    std::thread firstDayRun([&] {
+        firstDayCode = runHatchwell({"--headless", "--data-dir", firstDay, "--start-time", kFirstStart, "--script", journeyPath("first-day")},
+                                    shots, path("first-day-log"));
+    });
+    const bool recorded = record(path("recorded"), "first-day", kFirstStart, path("shots"), run);
+    firstDaySteps = run.size();
+    const bool returned = recorded && record(path("recorded"), "returning", kReturnStart, path("shots"), run);
+    firstDayRun.join();
+    ASSERT_TRUE(recorded) << "the first-day journey did not play";
+    ASSERT_TRUE(returned) << "the returning journey did not play";
+    ASSERT_EQ(firstDayCode, 0);
+    {
+        const Holding left = Holding::of(readBack(firstDay));
+        EXPECT_EQ(left, run[firstDaySteps - 1].held) << "hatchwell plays the journey as it was recorded\n"
+                                                     << left.differences(run[firstDaySteps - 1].held);
+    }
+
+    const std::vector<KillPoint> points = killPoints();
+    struct Outcome {
+        int killed = -1, restarted = -1;
+        std::string folder;
+    };
+    std::vector<Outcome> outcomes(points.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t k; (k = next++) < points.size();) {
+            const Noted& n = run[points[k].at];
+            const bool returning = points[k].at >= firstDaySteps;
+            Outcome& o = outcomes[k];
+            o.folder = path("kill-" + std::to_string(points[k].at + 1));
+            std::error_code ec;
+            if (returning) fs::copy(firstDay, o.folder, fs::copy_options::recursive, ec);
+            else fs::create_directories(o.folder, ec);
+            std::vector<std::string> env = shots;
+            env.push_back("HW_KILL_AT_STEP=" + std::to_string(n.step));
+            o.killed = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", returning ? kReturnStart : kFirstStart,
+                                     "--script", journeyPath(n.journey)},
+                                    env, o.folder + "-kill");
+            // The save as the kill left it, kept aside; the game then starts again on the folder a
+            // minute later.
+            fs::copy(o.folder, o.folder + "-left", fs::copy_options::recursive, ec);
+            // (Its leak check, a second a run, is the other run tests' business.)
+            o.restarted = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", localIso(n.wall + 60), "--frames", "10"},
+                                       {"ASAN_OPTIONS=detect_leaks=0"}, o.folder + "-restart");
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i) workers.emplace_back(worker);
+    for (auto& w : workers) w.join();
+
+    for (size_t k = 0; k < points.size(); ++k) {
+        const Noted& n = run[points[k].at];
+        const Outcome& o = outcomes[k];
+        SCOPED_TRACE(n.journey + " step " + std::to_string(n.step) + " " + platform::jsonEncode(n.action) + " (" + points[k].why + ")");
+        std::string err;
+        platform::readFile(o.folder + "-kill.err", err);
+        ASSERT_EQ(o.killed, 128 + SIGKILL) << "the run did not reach its kill point\n" << err;
+
+        // Read back as the kill left it, then as the restarted game left it.
+        for (const auto& [folder, what] : {std::pair{o.folder + "-left", "the save the kill left"}, {o.folder, "the save after a restart"}}) {
+            SCOPED_TRACE(what);
+            for (const auto& name : names(folder))
+                EXPECT_EQ(name.find(".damaged-"), std::string::npos) << "a damaged file was set aside: " << name;
+            const Value saved = readBack(folder);
+            ASSERT_TRUE(saved.isTable()) << "the save does not load";
+            const Holding got = Holding::of(saved);
+            bool found = false;
+            for (size_t s = points[k].at; s < run.size() && !found; ++s) found = got == run[s].held;
+            EXPECT_TRUE(found) << "the save holds neither that step's state nor a later one\n" << got.differences(n.held);
+            EXPECT_GE(got.clock, n.held.clock) << "the saved clock went backwards";
+        }
+        std::string restartErr;
+        platform::readFile(o.folder + "-restart.err", restartErr);
+        EXPECT_EQ(o.restarted, 0) << restartErr;
+    }
+}
+
+}  // namespace

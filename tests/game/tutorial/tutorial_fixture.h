@@ -1,0 +1,68 @@
+#pragma once
+// The started game (the dialog fixture's care scene) with the tutorial engine as the game made it,
+// on the engine's virtual clock: rules registered here run against the real local settings, the
+// real runtime events and the real display.
+
+#include "game/dialogs/app_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "game/addons/addonTutorial.h"
+#include "game/tutorial/objectpaths.h"
+#include "game/tutorial/tutorialactions.h"
+#include "game/tutorial/tutorialobjects.h"
+
+namespace testtutorial {
+
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+
+struct TutorialFixture : testdialogs::AppFixture {
+    std::shared_ptr<addons::addonTutorial> tut;
+    std::vector<std::string> seen;  // completion events and verb marks, in order
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        tut = app->tutorial;
+        ASSERT_TRUE(tut);
+        tutorial::forgetLoggedPaths();
+        Log::debugLevel = Log::LEVEL_DEBUG;
+    }
+    void TearDown() override {
+        tut = nullptr;
+        AppFixture::TearDown();
+    }
+    static double ls(const std::string& key) { return addons::addonTutorial::progressOf(key); }
+    static void fire(const std::string& name, Value fields = tbl()) {
+        fields.set("name", name);
+        platform::runtime().dispatchEvent(fields);
+    }
+    // Records every dispatch of the event under its name.
+    void watch(const std::string& event) {
+        platform::runtime().addEventListener(event, [this, event](const Value&) -> Value {
+            seen.push_back(event);
+            return {};
+        });
+    }
+    // An action that only records its call.
+    Value mark(const std::string& what) {
+        return platform::fn([this, what](const platform::Args&) -> Value {
+            seen.push_back(what);
+            return {};
+        });
+    }
+    // An action that keeps the rule running for ms (a `wait` verb).
+    static Value waits(double seconds) {
+        return platform::fn([seconds](const platform::Args&) -> Value {
+            tutorial::tutorialactions::call("wait", tbl({{"delay", seconds}}));
+            return {};
+        });
+    }
+    void add(const Value& rule) { tut->registerHandlers(arr({rule})); }
+    static void frame(int n = 1) { platform::engine().stepFrames(n); }
+    size_t count(const std::string& what) const { return static_cast<size_t>(std::count(seen.begin(), seen.end(), what)); }
+};
+
+}  // namespace testtutorial

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes the minigame journeys (rorarizariz.json, dovovazadev.json) beside this file.
+
+Both start on a returning player's save with a rested egg (tests/game/minigames/mg_save.h): the
+title, the neighbourhood's house, the nursery's basket, the care scene; the shelf's minigame tab,
+the game, its first-play page closed; then play and quit. Run it after changing a journey and look
+at every screenshot.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def tap(x, y, hold=50):
+    return [{"touch": [x, y], "phase": "began"}, {"wait": hold}, {"touch": [x, y], "phase": "ended"}]
+
+
+def swipe(x0, y0, x1, y1):
+    steps = [{"touch": [x0, y0], "phase": "began"}]
+    for k in range(1, 5):
+        steps += [{"wait": 16}, {"touch": [x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4], "phase": "moved"}]
+    return steps + [{"wait": 16}, {"touch": [x1, y1], "phase": "ended"}]
+
+
+def to_care_scene():
+    # The title, the house, the basket (as the care rooms' script goes).
+    return ([{"wait": 1000}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(480, 330, 0) + [{"wait": 2000}]
+            + tap(480, 450, 0) + [{"wait": 2500}])
+
+
+def open_game(cell):
+    # The shelf's minigame tab (the trophy), the game's cell, then the first-play page's tick.
+    return tap(40, 190) + [{"wait": 1500}] + tap(*cell) + [{"wait": 2500}] + tap(828, 562) + [{"wait": 1500}]
+
+
+# The code-breaking game, easy: three slots along the strip, the wheel opens above the slot.
+SLOTS = [(137, 557), (413, 557), (689, 557)]
+SUBMIT = (885, 510)
+# The results popup's quit button.
+QUIT = (395, 557)
+
+
+def wheel_object(slot, obj):
+    # Wheel centre: above the slot, kept inside the content's left edge; small wheel positions.
+    small = [(122, -6), (52, 94), (-52, 94), (-122, -6), (-62, -126), (62, -126)]
+    cx = max(SLOTS[slot][0], 170)
+    return (cx + small[obj - 1][0], 221 + small[obj - 1][1])
+
+
+def rorarizariz():
+    s = to_care_scene() + open_game((347, 325))
+    s += [{"screenshot": "rz-difficulty.png"}]
+    s += tap(335, 310) + [{"wait": 6500}]
+    # The code the game draws on this save at this start time is 6 2 4 (the marks of the first two
+    # guesses say so: one exact, then one misplaced and one exact); the third guess wins.
+    guesses = [(1, 2, 3), (4, 5, 6), (6, 2, 4)]
+    for n, g in enumerate(guesses):
+        for slot, obj in enumerate(g):
+            s += tap(*SLOTS[slot]) + [{"wait": 300}]
+            if n == 0 and slot == 0:
+                s += [{"screenshot": "rz-wheel-open.png"}]
+            s += tap(*wheel_object(slot, obj)) + [{"wait": 300}]
+        s += tap(*SUBMIT) + [{"wait": 2500}]
+        if n == 0:
+            s += [{"screenshot": "rz-marked-row.png"}]
+        s += [{"dump-tree": "rz-after-%d.json" % (n + 1)}]
+    s += [{"wait": 1600}, {"screenshot": "rz-results.png"}, {"dump-tree": "rz-results.json"}]
+    s += [{"wait": 3000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "rz-back.png"}, {"system": "exit"}]
+    return s
+
+
+def dovovazadev():
+    s = to_care_scene() + open_game((347, 500))
+    s += [{"screenshot": "dv-board.png"}]
+    moves = [(300, 300, 600, 300), (600, 300, 300, 300), (450, 200, 450, 450), (450, 450, 450, 200)] * 10
+    for m in moves:
+        s += swipe(*m) + [{"wait": 250}]
+    s += [{"wait": 500}, {"screenshot": "dv-merged.png"}, {"dump-tree": "dv-merged.json"}]
+    s += tap(925, 35) + [{"wait": 2500}, {"screenshot": "dv-results.png"}, {"dump-tree": "dv-results.json"}]
+    s += [{"wait": 1000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "dv-back.png"}, {"system": "exit"}]
+    return s
+
+
+for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev())):
+    with open(os.path.join(HERE, name + ".json"), "w") as f:
+        json.dump(steps, f, indent=0)
+        f.write("\n")
