@@ -14,6 +14,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/addons/addonEggPrefs.h"
 #include "game/comps/charmsPopup.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/eggmanager.h"
@@ -243,6 +244,8 @@ std::shared_ptr<data::models::modelEgg> vDevGallery::sampleEgg() {
                                 made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
                             });
     if (!made) return nullptr;
+    // As an adopted egg has: the doctor and the kitchen read its likes.
+    if (!made->data["basePref"]["like"].isTable()) made->data.set("basePref", addons::addonEggPrefs::generateRandomPreferences());
     made->watch();
     data::models::appSession().set("egg", Value(made));
     kept = made;

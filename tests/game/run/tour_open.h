@@ -13,7 +13,6 @@ const char* const kStillOpen[] = {
     "tour_share_button_nursery_capture: overlap: banner / sharesheettooltip",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
     "tour_stores: row \"Info panel\" could not be reached again after row \"Store\"",
-    "tour_templates: row \"Activity feed (back)\" could not be reached again after row \"Activity feed\"",
     "walk_adoption_adopt_care: overlap: playroomLamp / housemailicon",
     "walk_tour_scenes_tour_care: overlap: playroomLamp / housemailicon",
 };

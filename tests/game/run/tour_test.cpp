@@ -383,7 +383,9 @@ const char* const kPages[] = {"",
                               "Strips",
                               "Egg actor",
                               "Share button",
-                              "Minigame art"};
+                              "Minigame art",
+                              "Online",
+                              "Online 2"};
 
 class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<const char*> {};
 
