@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kFadeMs = 100;
 // Narrow enough that the bubble under the button stays clear of the name banner's ribbon.
-constexpr double kBubbleWidth = 240, kBubbleFontSize = 26, kBubbleBelow = 90;
+constexpr double kBubbleWidth = 200, kBubbleFontSize = 26, kBubbleBelow = 90;
 
 double edgeBuffer() { return data::models::tuning("edgeBuffer", 8); }
 

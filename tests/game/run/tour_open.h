@@ -10,7 +10,6 @@ const char* const kStillOpen[] = {
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
     "tour_rooms_playroom_with_spells: overlap: spellBottle / spellBottle",
     "tour_rooms_playroom_with_spells: overlap: zaririactor / spellBottle",
-    "tour_share_button_nursery_capture: overlap: banner / sharesheettooltip",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
     "tour_stores: row \"Info panel\" could not be reached again after row \"Store\"",
     "walk_adoption_adopt_care: overlap: playroomLamp / housemailicon",
