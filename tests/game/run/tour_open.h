@@ -12,6 +12,4 @@ const char* const kStillOpen[] = {
     "tour_rooms_playroom_with_spells: overlap: zaririactor / spellBottle",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
     "tour_stores: row \"Info panel\" could not be reached again after row \"Store\"",
-    "walk_adoption_adopt_care: overlap: playroomLamp / housemailicon",
-    "walk_tour_scenes_tour_care: overlap: playroomLamp / housemailicon",
 };
