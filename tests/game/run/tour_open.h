@@ -7,8 +7,6 @@ const char* const kStillOpen[] = {
     "tour_developer_views: row \"share hatched\" could not be reached again after row \"Animation viewer\"",
     "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
-    "tour_rooms_playroom_with_spells: overlap: spellBottle / spellBottle",
-    "tour_rooms_playroom_with_spells: overlap: zaririactor / spellBottle",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
     "tour_stores: row \"Info panel\" could not be reached again after row \"Store\"",
 };

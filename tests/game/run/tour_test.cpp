@@ -44,6 +44,9 @@ const Accepted kAccepted[] = {
     // The adoption line-up turns sideways under the edge of the shop's panel, as a shelf whose
     // ends go behind the frame.
     {"walk_adoption_adopt_shop", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
+    // The spell bottles stand at random along the egg's floor line, in front of it; a touch on a
+    // bottle is not kept by it and goes on to what lies behind.
+    {"tour_rooms_playroom_with_spells", "overlap", "spellBottle", "bottles that pass touches on"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
