@@ -322,6 +322,9 @@ platform::Point vDevGallery::rowCentre(size_t index) {
 
 void vDevGallery::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
+    // Entered while a scene was loading (F9 during a scene change): the gallery is the scene now,
+    // and the loading overlay would otherwise stay over it and take every touch.
+    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
     auto g = group();
     auto& as = AS();
     auto bg = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);

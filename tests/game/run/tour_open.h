@@ -8,5 +8,4 @@ const char* const kStillOpen[] = {
     "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
-    "tour_stores: row \"Info panel\" could not be reached again after row \"Store\"",
 };
