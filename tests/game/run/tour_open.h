@@ -4,7 +4,6 @@
 // are its own rows left in sight around a popup the gallery opens undimmed. Delete an entry when
 // its screen is mended; a fault not listed here fails the tour.
 const char* const kStillOpen[] = {
-    "tour_developer_views: row \"share hatched\" could not be reached again after row \"Animation viewer\"",
     "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",

@@ -4,6 +4,7 @@
 // when a screen changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -390,6 +391,10 @@ const char* const kPages[] = {"",
                               "Online",
                               "Online 2"};
 
+// Rows whose scene stands where the back key closes the game: the animation viewer is one of the
+// views at the root of the game's back history, as the title is.
+const std::string kClosesTheGame[] = {"Animation viewer"};
+
 class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
@@ -426,9 +431,12 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
             steps.push_back(step("wait", 3500));  // a scene row goes through a transition
             steps.push_back(step("screenshot", screen + ".png"));
             steps.push_back(step("dump-tree", screen + ".json"));
+            screens.push_back(screen);
+            // A row whose scene closes the game on the back key ends the run; the next run
+            // starts at the row after it.
+            if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i]) != std::end(kClosesTheGame)) break;
             steps.push_back(step("key", "back"));
             steps.push_back(step("wait", 1200));
-            screens.push_back(screen);
         }
         hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;
