@@ -80,7 +80,7 @@ void Spark::shine(const platform::SpriteObjectPtr& s) {
     s->setSequence("shine");
     s->play();
     if (soundsOn() && soundsOn()())
-        addons::playSound("sparkle_0" + std::to_string(static_cast<int>(util::random(1, 3))));
+        addons::playSound(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
 }
 
 void Spark::update() {

@@ -57,7 +57,7 @@ void Burst::spawn(double now, double toScale) {
 void Burst::playSparkleAudio() {
     if (!sparkles::soundsOn() || !sparkles::soundsOn()()) return;
     ++sounds;
-    addons::playSound("sparkle_0" + std::to_string(static_cast<int>(util::random(1, 3))));
+    addons::playSound(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
 }
 
 void Burst::update(double now) {

@@ -48,6 +48,7 @@ Value hatchpartsFrames() {
 }
 
 int randomInt(int a, int b) { return static_cast<int>(util::random(a, b)); }
+const char* const kPops[] = {"pop1", "pop2", "pop3"};
 
 Value pargsOf(const Value& options) { return options["pargs"].isTable() ? options["pargs"] : Value(platform::Table::make()); }
 
@@ -266,8 +267,9 @@ void partbubbles::init(const Value& options) {
         }
     }
     if (image) image->setFillColor(tint[0], tint[1], tint[2]);
+    static const char* const kScrubs[] = {"clean_scrub_bubbles_01", "clean_scrub_bubbles_02", "clean_scrub_bubbles_03"};
     const int n = randomInt(1, 3);
-    addons::playSound("clean_scrub_bubbles_0" + std::to_string(n), tbl({{"channel", 33 - n}}));
+    addons::playSound(kScrubs[n - 1], tbl({{"channel", 33 - n}}));
 }
 
 void partbubbles::update() {
@@ -276,7 +278,7 @@ void partbubbles::update() {
     const double now = gameMs();
     if (poppedAt) {
         if (now > *poppedAt) {
-            addons::playSound("pop" + std::to_string(randomInt(1, 3)));
+            addons::playSound(kPops[randomInt(1, 3) - 1]);
             die();
         }
         return;

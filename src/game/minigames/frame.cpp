@@ -145,7 +145,8 @@ void GameFrame::houseMusic() {
     if (!app || !app->audio) return;
     std::string type = "standard";
     if (auto u = data::models::sessionUser()) type = u->getHouseType();
-    app->audio->play("bgm_" + type, tbl({{"channel", 1}, {"loops", -1}, {"fadein", data::models::tuning("AUDIO_FADE_TIME", 1000)}}));
+    const std::string music = "bgm_" + type;  // bgm_standard, bgm_enchanted, bgm_haunted
+    app->audio->play(music, tbl({{"channel", 1}, {"loops", -1}, {"fadein", data::models::tuning("AUDIO_FADE_TIME", 1000)}}));
 }
 
 Value GameFrame::readRecord(const std::string& key) const {

@@ -149,10 +149,10 @@ void svDovovazadev::init(const Value& options) {
     if (host) host->trackMinigamePlays("dovovazadev");
     if (auto app = game::APP(); app && app->audio) {
         for (int i = 1; i <= 3; ++i) {
-            app->audio->loadSound(platform::formatv("dovovazadev_new_tile_%02d", i));
-            app->audio->loadSound(platform::formatv("dovovazadev_swish_%02d", i));
+            app->audio->loadSound(util::formatv("dovovazadev_new_tile_%02d", i));
+            app->audio->loadSound(util::formatv("dovovazadev_swish_%02d", i));
         }
-        for (int i = 1; i <= 11; ++i) app->audio->loadSound(platform::formatv("dovovazadev_combine_%02d", i));
+        for (int i = 1; i <= 11; ++i) app->audio->loadSound(util::formatv("dovovazadev_combine_%02d", i));
     }
     gameStartTime = util::clock::wallSeconds();
 }
@@ -201,7 +201,7 @@ void svDovovazadev::swipe(const std::string& dir) {
     const int best = board->model.bestTile;
     const double score = board->model.score;
     if (!board->move(dir)) return;
-    addons::playSound(platform::formatv("dovovazadev_swish_%02d", static_cast<int>(qvl1000::rng().random(3.0))));
+    addons::playSound(util::formatv("dovovazadev_swish_%02d", static_cast<int>(qvl1000::rng().random(3.0))));
     if (board->model.bestTile != best && projections.count(board->model.bestTile)) changeProjection(board->model.bestTile);
     if (board->model.score != score) {
         if (scoreTimer) platform::engine().timers.cancel(scoreTimer);

@@ -91,7 +91,7 @@ void play() {
     auto label = platform::display::newText(g, L("TUTORIAL_SAMPLE_BUTTON"), as.w75, as.h70, "AndesExtraBold", 30);
     label->setAnchor(0.5, 0.5);
     label->setFillColor(0.243, 0.192, 0.467);
-    auto taps = platform::display::newText(g, platform::formatv(L("TUTORIAL_SAMPLE_TAPS"), 0), as.w75, as.h85,
+    auto taps = platform::display::newText(g, util::formatv(L("TUTORIAL_SAMPLE_TAPS"), 0), as.w75, as.h85,
                                            "AndesExtraBold", 24);
     taps->setAnchor(0.5, 0.5);
     taps->setFillColor(1, 1, 1);
@@ -100,7 +100,7 @@ void play() {
     b->addEventListener("touch", [count, wt](const Value& e) -> Value {
         if (e["phase"] != Value("began")) return true;
         ++*count;
-        if (auto t = wt.lock()) t->setText(platform::formatv(L("TUTORIAL_SAMPLE_TAPS"), *count));
+        if (auto t = wt.lock()) t->setText(util::formatv(L("TUTORIAL_SAMPLE_TAPS"), *count));
         return true;
     });
     button() = b;
