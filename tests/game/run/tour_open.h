@@ -1,8 +1,8 @@
 #pragma once
 // Faults of the screen tour not mended yet (see tour_test.cpp), one "screen: kind: what" a line,
-// as the tour reports them without their detail in square brackets. Many on the gallery's pages
-// are its own rows left in sight around a popup the gallery opens undimmed. Delete an entry when
-// its screen is mended; a fault not listed here fails the tour.
+// as the tour reports them without their detail in square brackets (the test's log names each
+// one it still finds). Delete an entry when its screen is mended; a fault not listed here fails
+// the tour.
 const char* const kStillOpen[] = {
     "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
