@@ -29,7 +29,8 @@ using platform::Value;
 namespace {
 
 constexpr double kFadeMs = 100;
-constexpr double kBubbleWidth = 320, kBubbleFontSize = 30, kBubbleBelow = 90;
+// Narrow enough that the bubble under the button stays clear of the name banner's ribbon.
+constexpr double kBubbleWidth = 200, kBubbleFontSize = 26, kBubbleBelow = 90;
 
 double edgeBuffer() { return data::models::tuning("edgeBuffer", 8); }
 

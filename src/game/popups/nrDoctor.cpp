@@ -166,6 +166,9 @@ void updatePageForEgg(const DoctorPtr& d, int number) {
     // The egg's preferences are sets of categories: the model names the one to show.
     setText(d, "eggLike", egg->getLike());
     setText(d, "eggDislike", egg->getDislike());
+    // An egg without preferences shows no thumbs beside empty lines.
+    show(d->get("eggLikeIcon"), !egg->getLike().empty());
+    show(d->get("eggDislikeIcon"), !egg->getDislike().empty());
     setText(d, "eggGrowth", std::to_string(growthPercent(*egg)) + "%");
     updateGrowthIndicator(d, *egg);
     setVaccinateButton(d, number);

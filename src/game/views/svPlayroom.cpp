@@ -149,6 +149,15 @@ void svPlayroom::init(const Value& options) {
             lampGlow->name = "playroomLampGlow";
             lampGlow->setAlpha(0);
         }
+        // A little smaller, hanging from the same top: at full size its foot stood under the
+        // mailbox button in the corner.
+        constexpr double kLampScale = 0.85;
+        for (const auto& o : {lamp, lampGlow}) {
+            if (!o) continue;
+            const double h0 = o->contentHeight();
+            o->setScale(kLampScale, kLampScale);
+            o->setY(o->y() - h0 * (1 - kLampScale) / 2);
+        }
     }
     {
         std::weak_ptr<svPlayroom> weak = std::static_pointer_cast<svPlayroom>(shared_from_this());

@@ -464,7 +464,12 @@ void vBackyard::placeRewardIcon(Reward& r) {
     auto c = r.critter;
     if (!c || !c->hitbox || !r.icon) return;
     const double x = c->x + c->hitbox->x();
-    const double y = c->y + c->hitbox->y() - c->hitbox->height() / 2 - r.icon->contentHeight() / 2;
+    double y = c->y + c->hitbox->y() - c->hitbox->height() / 2 - r.icon->contentHeight() / 2;
+    // Above the creature's whole picture, which takes taps too, not only above its hit box.
+    if (c->ui && cui) {
+        const auto b = c->ui->contentBounds();
+        if (!b.empty()) y = std::min(y, cui->contentToLocal(b.xMin, b.yMin).y - r.icon->contentHeight() / 2);
+    }
     r.icon->setPosition(x, y);
     r.oy = y;
 }

@@ -14,6 +14,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/addons/addonEggPrefs.h"
 #include "game/comps/charmsPopup.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/eggmanager.h"
@@ -243,6 +244,8 @@ std::shared_ptr<data::models::modelEgg> vDevGallery::sampleEgg() {
                                 made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
                             });
     if (!made) return nullptr;
+    // As an adopted egg has: the doctor and the kitchen read its likes.
+    if (!made->data["basePref"]["like"].isTable()) made->data.set("basePref", addons::addonEggPrefs::generateRandomPreferences());
     made->watch();
     data::models::appSession().set("egg", Value(made));
     kept = made;
@@ -319,6 +322,9 @@ platform::Point vDevGallery::rowCentre(size_t index) {
 
 void vDevGallery::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
+    // Entered while a scene was loading (F9 during a scene change): the gallery is the scene now,
+    // and the loading overlay would otherwise stay over it and take every touch.
+    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
     auto g = group();
     auto& as = AS();
     auto bg = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);

@@ -26,9 +26,10 @@ public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vDevGallery";
     static constexpr const char* VARIABLE = "HW_GALLERY";
     static constexpr const char* ENTRY_KEY = "f9";
-    // Rows: 4 columns of buttons ROW_W x ROW_H, the first centred at (FIRST_X, FIRST_Y).
+    // Rows: 4 columns of buttons ROW_W x ROW_H, the first centred at (FIRST_X, FIRST_Y); ten lines
+    // fit on the screen.
     static constexpr int COLUMNS = 4;
-    static constexpr double FIRST_X = 130, FIRST_Y = 110, STEP_X = 233, STEP_Y = 58, ROW_W = 220, ROW_H = 46;
+    static constexpr double FIRST_X = 130, FIRST_Y = 110, STEP_X = 233, STEP_Y = 54, ROW_W = 220, ROW_H = 46;
 
     static std::shared_ptr<vDevGallery> create(const platform::Value& options = {}) {
         return make<vDevGallery>(options);

@@ -272,7 +272,10 @@ void vNhood::setupIslands(const std::vector<std::shared_ptr<data::models::modelH
     if (!visiting) {
         const auto& ad = anchor("dock");
         const std::string curType = house ? house->data["housetype"].toString() : std::string("standard");
-        dock = makeDock(curType, left1 + ad.x * Wi, cy - ad.y * Hi);
+        // A little lower than its anchor: bobbing, it stays clear of the shelf menu's button
+        // above it and of the backyard below.
+        constexpr double kDockDrop = 18;
+        dock = makeDock(curType, left1 + ad.x * Wi, cy - ad.y * Hi + kDockDrop);
         if (dock) {
             dock->toBack();
             dockBob.clear();
@@ -284,7 +287,7 @@ void vNhood::setupIslands(const std::vector<std::shared_ptr<data::models::modelH
             tappable(dock, [](vNhood& self) { self.onDockTouch(); });
         }
         if (moving) {
-            dockOld = makeDock(oldhousetype, oLeft + ad.x * oWi, oCy - ad.y * oHi);
+            dockOld = makeDock(oldhousetype, oLeft + ad.x * oWi, oCy - ad.y * oHi + kDockDrop);
             if (dockOld) dockOld->toBack();
         }
     }

@@ -173,6 +173,10 @@ TEST_F(EmblemTest, TheChartDrawsTheRadarAndCountsTheFirstOpening) {
 
     app->manager->setLSItem("runs", 7);
     levels({{"normal", 10}, {"cute", 5}});
+    // Without preferences (an old save) the egg names none, not a bare text key.
+    egg->data.set("basePref", tbl({}));
+    EXPECT_EQ(egg->getLike(), "");
+    EXPECT_EQ(egg->getDislike(), "");
     // The like is the first liked category, the dislike the last disliked one.
     egg->data.set("basePref", tbl({{"like", tbl({{"sweets", true}, {"meat", true}})},
                                    {"dislike", tbl({{"red", true}, {"vegetable", true}})}}));

@@ -4,6 +4,7 @@
 // when a screen changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -35,6 +36,18 @@ const Accepted kAccepted[] = {
     {"", "overlap", "mailbox / mailIcon", "one target drawn as two pictures"},
     // A runaway egg roams the yard among the creatures, wherever the frame finds it.
     {"tour_yards_runaway_egg", "overlap", "zaririactor", "a moving egg"},
+    // The hatch's rising sparkles drift up over the whole scene, its texts too, and are gone in
+    // a moment.
+    {"tour_dialogs_hatch", "text-covered", "/ art/menus/multiplayer/goldegg_sparkles", "a passing sparkle"},
+    // The nursery's ring of baskets seen from the front: a back basket stands behind the front
+    // one on its side, and a turn of the ring brings it forward.
+    {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
+    // The adoption line-up turns sideways under the edge of the shop's panel, as a shelf whose
+    // ends go behind the frame.
+    {"walk_adoption_adopt_shop", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
+    // The spell bottles stand at random along the egg's floor line, in front of it; a touch on a
+    // bottle is not kept by it and goes on to what lies behind.
+    {"tour_rooms_playroom_with_spells", "overlap", "spellBottle", "bottles that pass touches on"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
@@ -378,6 +391,10 @@ const char* const kPages[] = {"",
                               "Online",
                               "Online 2"};
 
+// Rows whose scene stands where the back key closes the game: the animation viewer is one of the
+// views at the root of the game's back history, as the title is.
+const std::string kClosesTheGame[] = {"Animation viewer"};
+
 class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
@@ -414,9 +431,12 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
             steps.push_back(step("wait", 3500));  // a scene row goes through a transition
             steps.push_back(step("screenshot", screen + ".png"));
             steps.push_back(step("dump-tree", screen + ".json"));
+            screens.push_back(screen);
+            // A row whose scene closes the game on the back key ends the run; the next run
+            // starts at the row after it.
+            if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i]) != std::end(kClosesTheGame)) break;
             steps.push_back(step("key", "back"));
             steps.push_back(step("wait", 1200));
-            screens.push_back(screen);
         }
         hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;

@@ -50,6 +50,9 @@ TEST(DevGallery, PagesListEveryTemplateAndTheDialogRowsAndTheMainPageFitsOnScree
     // A template another page opens (once the gallery's pages are registered, as the test before
     // this one does) is listed there instead.
     std::erase_if(names, [](const std::string& n) { return vDevGallery::onAPage(n); });
+    // The Adoption and Game popups pages open these two through their openers.
+    std::erase(names, "Rename");
+    std::erase(names, "ItemInfo");
     auto messages = vDevGallery::rows(vDevGallery::kMessagesPage);
     ASSERT_EQ(messages.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(messages[i].name, names[i]);

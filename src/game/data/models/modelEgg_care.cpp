@@ -337,8 +337,15 @@ Value modelEgg::getFavorites() const {
     return tbl({{"book", best("booksRead")}, {"food", best("foodsEaten")}, {"game", best("gamesPlayed")}});
 }
 
-std::string modelEgg::getLike() const { return L("FDCAT_" + upper(category(data.path("basePref.like")))); }
-std::string modelEgg::getDislike() const { return L("FDCAT_" + upper(category(data.path("basePref.dislike"), true))); }
+// An egg without preferences (an old save's) names none, rather than a bare text key.
+std::string modelEgg::getLike() const {
+    const std::string c = category(data.path("basePref.like"));
+    return c.empty() ? std::string() : L("FDCAT_" + upper(c));
+}
+std::string modelEgg::getDislike() const {
+    const std::string c = category(data.path("basePref.dislike"), true);
+    return c.empty() ? std::string() : L("FDCAT_" + upper(c));
+}
 
 void modelEgg::addPastName(const std::string& name) {
     if (!data.isTable()) return;
