@@ -14,6 +14,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/fx/partclasses.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
@@ -97,8 +98,7 @@ void vDeadEgg::build() {
     if (auto bg = display::newImageRect(g, "art/menus/death/bg_death.png", as.screen.width, as.screen.height))
         bg->setPosition(as.content.centerX, as.content.centerY);
 
-    const Value frames = tbl({{"width", 128}, {"height", 128}, {"numFrames", 8}});
-    if (auto sheet = display::newImageSheet("art/menus/death/ghosty.png", frames)) {
+    if (auto sheet = display::newImageSheet("art/menus/death/ghosty.png", fx::ghostyTable()["sheet"])) {
         ghost = display::newSprite(g, sheet, tbl({{"name", "float"}, {"start", 1}, {"count", 8}, {"time", 640}, {"loopCount", 0}}));
         if (ghost) {
             ghostY = as.h20 - 10;

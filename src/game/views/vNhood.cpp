@@ -310,6 +310,7 @@ void vNhood::finishOnStart() {
 void vNhood::update() {
     qvl1000::qvViewBase::update();
     if (destroyed_ || !gui) return;
+    if (exhaustlayer) exhaustlayer->update();
     auto app = APP();
     const double gtime = app ? app->gtime : 0;
     if (monster) monster->setY(monsterOy + 6 * std::sin((gtime - monsterStart) / 250));
@@ -441,7 +442,8 @@ void vNhood::teardown() {
         harvestObject = nullptr;
         buttons_.clear();
         // Transitions on the pieces go with them.
-        for (const auto& o : std::vector<platform::DisplayObjectPtr>{gui, bgui, vanGroup, exhaustlayer, gamelayer})
+        if (exhaustlayer) exhaustlayer->destroy();
+        for (const auto& o : std::vector<platform::DisplayObjectPtr>{gui, bgui, vanGroup, gamelayer})
             if (o) platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(o));
     }
     qvl1000::qvViewBase::teardown();

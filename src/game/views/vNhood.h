@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/views/backKey.h"
 #include "game/widgets/button.h"
@@ -103,8 +104,10 @@ public:
     platform::ImageObjectPtr skyDay, skyNight;
     std::vector<platform::ImageObjectPtr> clouds;
     std::optional<double> cloudtime;
-    // Screen-space layers of the dirt (gamelayer) and the van's smoke (exhaustlayer).
-    platform::GroupPtr gamelayer, exhaustlayer;
+    // Screen-space layers of the dirt (gamelayer) and the van's smoke (exhaustlayer: an unsorted
+    // particle layer of partsmoke puffs, stepped by update).
+    platform::GroupPtr gamelayer;
+    std::shared_ptr<qvl1000::qv2DLayer> exhaustlayer;
     std::shared_ptr<util::pinchZoom> pinch;
     std::shared_ptr<data::models::modelUser> user;
     std::shared_ptr<data::models::modelHouse> house;

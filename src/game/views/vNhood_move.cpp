@@ -17,6 +17,7 @@
 #include "game/data/HauntingEvents.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/eggmanager.h"
+#include "game/fx/particles.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -189,7 +190,7 @@ void vNhood::performHouseSwitch() {
         b->toBack();
     }
     vanBliknerOn->setAlpha(0);
-    exhaustlayer = display::newGroup(g);
+    exhaustlayer = qvl1000::qv2DLayer::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))}, {"sort", false}}));
     if (blockScrim) blockScrim->toFront();
 
     for (const auto& s : kSounds) {
@@ -366,20 +367,17 @@ void vNhood::performExhaust(double delayMs) {
     });
 }
 
-// A puff: a smoke picture that grows, drifts up and to the left and fades.
+// A puff of the game's smoke: it grows, drifts up and to the left, and fades after its delay.
 void vNhood::emitExhaust(double x, double y, int count, double spread, double scale) {
     if (!exhaustlayer) return;
     for (int i = 0; i < count; ++i) {
-        auto p = display::newImage(exhaustlayer, "art/neighborhood/smoke.png");
+        auto p = fx::partsmoke(tbl({{"x", x + util::random(-spread, spread)}, {"y", y + util::random(-spread, spread)},
+                                    {"imagescale", scale}, {"fadedelay", 100}}));
         if (!p) return;
-        p->setPosition(x + util::random(-spread, spread), y + util::random(-spread, spread));
-        p->setScale(scale, scale);
-        const double v = util::random(25, 150);
-        tween(p, {{"x", p->x() - v}, {"y", p->y() - v}, {"xScale", scale * 2}, {"yScale", scale * 2}}, 1200, "outQuad");
-        std::weak_ptr<platform::DisplayObject> wp = p;
-        tween(p, {{"alpha", 0}}, 1100, "linear", 100, [wp] {
-            if (auto o = wp.lock()) o->removeSelf();
-        });
+        // Friction takes 7 % a frame: twice the distance to travel, as a speed, covers it.
+        const double v = 2 * util::random(25, 150);
+        p->applyImpulseV(qvl1000::qvVector3(-v, -v, 0));
+        exhaustlayer->add(p);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/fx/partclasses.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
@@ -353,8 +354,7 @@ void vNursery::cutOut(Basket& b) {
 
 void vNursery::showGhost(Basket& b) {
     if (b.actor) b.actor->prepForCutOut();
-    const Value frames = tbl({{"width", 128}, {"height", 128}, {"numFrames", 8}});
-    auto sheet = platform::display::newImageSheet(kGhost, frames);
+    auto sheet = platform::display::newImageSheet(kGhost, fx::ghostyTable()["sheet"]);
     if (sheet) {
         auto sprite = platform::display::newSprite(
             b.g, sheet, tbl({{"name", "float"}, {"start", 1}, {"count", 8}, {"time", 640}, {"loopCount", 0}}));

@@ -34,8 +34,9 @@ TEST_F(SceneTables, FixedRecordsKeepTheirPlaceAndTrim) {
         {"nestara/spells/vfx_spell_spider", 5, {0, 92, 29, 23}, std::nullopt},
         {"neighborhood/weather/fall_leaves", 5, {32, 0, 32, 32}, std::nullopt},
         {"neighborhood/weather/petals", 4, {32, 32, 28, 26}, std::array<int, 4>{1, 3, 32, 32}},
-        {"neighborhood/weather/greenleaf", 1, {0, 0, 31, 32}, std::array<int, 4>{1, 0, 32, 32}},
-        {"microgames/feral/leaves_feral", 2, {1, 65, 60, 60}, std::nullopt},
+        {"neighborhood/weather/greenleaf", 1, {32, 32, 31, 32}, std::array<int, 4>{1, 0, 32, 32}},
+        {"microgames/feral/leaves_feral", 2, {60, 0, 60, 60}, std::nullopt},
+        {"neighborhood/weather/snowspecks", 2, {113, 0, 119, 129}, std::nullopt},
         {"particles/partmist", 1, {2, 587, 1200, 249}, std::array<int, 4>{0, 0, 1205, 249}},
     };
     for (const auto& c : cases) {
@@ -81,6 +82,7 @@ TEST_F(SceneTables, CountsTrimsAndNames) {
         {"neighborhood/weather/greenleaf", 4, 1, {}},
         {"neighborhood/weather/petals", 4, 1, {}},
         {"neighborhood/weather/rainspots", 6, 0, {}},
+        {"neighborhood/weather/snowspecks", 4, 0, {}},
         {"particles/partdirt", 4, 0, {{"dirt1", 1}, {"dirt4", 4}}},
         {"particles/partbubble", 4, 4, {{"bubble1", 1}, {"bubble4", 4}}},
         {"particles/partspit", 3, 0, {{"spit1", 1}, {"spit3", 3}}},

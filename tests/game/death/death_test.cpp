@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "game/comps/charmButton.h"
@@ -12,6 +14,7 @@
 #include "game/comps/zaririactor.h"
 #include "game/comps/dbmanager.h"
 #include "game/dialogs/app_fixture.h"
+#include "game/fx/partclasses.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
@@ -150,6 +153,44 @@ TEST_F(DeathTest, TheDeathIsRecordedOnceEvenWhenTheScreenComesBackFromTheCharmSt
     EXPECT_EQ(egg->getCount("death"), 1);
     EXPECT_TRUE(v->offer);
     EXPECT_TRUE(popups::getActivePopup());
+}
+
+// The ghost floats through the ghost frame table's eight trimmed frames, on the picture the art
+// tool draws to those rectangles: a grid cut of that picture would show slices of two ghosts.
+TEST_F(DeathTest, TheGhostPlaysTheGhostTablesFramesOnItsOwnPicture) {
+    auto egg = eggIn(1);
+    auto v = enterDeath(egg);
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->ghost);
+    const Value table = fx::ghostyTable()["sheet"];
+    ASSERT_EQ(v->ghost->numFrames(), 8);
+    auto sheet = v->ghost->currentSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->pictureWidth / table["sheetContentWidth"].toNumber(), sheet->pictureHeight / table["sheetContentHeight"].toNumber())
+        << "the picture has the table's proportions";
+    EXPECT_GE(sheet->pictureWidth, 1024);
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        v->ghost->setFrame(k);
+        const auto* f = v->ghost->currentFrame();
+        ASSERT_TRUE(f);
+        const Value want = table["frames"][k];
+        EXPECT_EQ(f->x, want["x"].toNumber());
+        EXPECT_EQ(f->y, want["y"].toNumber());
+        EXPECT_EQ(f->width, want["width"].toNumber());
+        EXPECT_EQ(f->height, want["height"].toNumber());
+        EXPECT_EQ(f->sourceY, want["sourceY"].toNumber());
+        EXPECT_EQ(f->cellWidth(), 310);
+        EXPECT_EQ(f->cellHeight(), 340);
+    }
+    // The art tool's own table for the picture holds the same rectangles.
+    std::ifstream in(std::string(HW_SOURCE_ASSETS) + "/art/menus/death/ghosty.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Value drawn;
+    ASSERT_TRUE(platform::jsonDecode(text, drawn));
+    for (int k = 1; k <= 8; ++k)
+        for (const char* key : {"x", "y", "width", "height", "sourceX", "sourceY", "sourceWidth", "sourceHeight"})
+            EXPECT_EQ(drawn["sheet"]["frames"][k][key].toNumber(), table["frames"][k][key].toNumber()) << k << " " << key;
 }
 
 TEST_F(DeathTest, ThePlayerShortOfCharmsGoesToTheCharmStoreAndComesBackToTheOfferWithoutASecondDeath) {

@@ -3,6 +3,8 @@
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "game/fx/partclasses.h"
 #include "game/fx/particles.h"
 #include "platform/core/engine.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
 
 using platform::tbl;
 using platform::Value;
@@ -270,6 +274,34 @@ TEST(WeatherLooks, SevenLooksWhoseFramesEqualTheirLists) {
     Value s = fx::weatherLook("partsnowflakes")->record()["framedata"][4];
     EXPECT_EQ(s["x"].toNumber(), 111);
     EXPECT_EQ(s["height"].toNumber(), 124);
+}
+
+// Every weather look's rectangles are frames the art tool drew into its picture: each lies inside
+// the picture and is one of the rectangles of the tool's table for it, so no look shows an empty
+// cell or slices of two neighbours.
+TEST(EffectTables, EveryWeatherLookCutsFramesTheArtDrew) {
+    for (const auto& l : fx::weatherLooks()) {
+        SCOPED_TRACE(l.module);
+        const std::string base = std::string(HW_SOURCE_ASSETS) + "/" + l.file.substr(0, l.file.size() - 4);
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::display::pictureSize(base + ".png", w, h));
+        std::ifstream in(base + ".json");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Value table;
+        const bool hasTable = platform::jsonDecode(text, table);
+        for (const auto& f : l.framedata) {
+            EXPECT_LE(f[0] + f[2], w);
+            EXPECT_LE(f[1] + f[3], h);
+            if (!hasTable) continue;  // one picture, one frame: the raindrop
+            bool drawn = false;
+            for (size_t k = 1; k <= table.length(); ++k) {
+                const Value t = table[static_cast<int>(k)];
+                drawn = drawn || (t["x"].toNumber() == f[0] && t["y"].toNumber() == f[1] && t["width"].toNumber() == f[2] &&
+                                  t["height"].toNumber() == f[3] && t["sourceX"].toNumber(0) == f[4] && t["sourceY"].toNumber(0) == f[5]);
+            }
+            EXPECT_TRUE(drawn) << f[0] << "," << f[1] << " " << f[2] << "x" << f[3];
+        }
+    }
 }
 
 TEST(EffectTables, GhostAndSparkleFramesAreAsDrawn) {

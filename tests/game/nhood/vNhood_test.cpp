@@ -21,6 +21,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
+#include "game/fx/partclasses.h"
 #include "game/comps/cloudLoad.h"
 #include "game/addons/addonNestara.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -76,6 +77,40 @@ TEST_F(NhoodTest, LeavingDuringTheMoveStopsItAndGivesTheShelfAndThePigWizardBack
         EXPECT_FALSE(app->session["hidePigWizard"].truthy()) << at;
         EXPECT_EQ(app->getCurrentViewName(), "vNursery") << at;
     }
+}
+
+// The van's exhaust is the game's smoke: puffs of the partsmoke sheet in their own layer, stepped
+// with the scene, fading out after their delay; leaving with puffs in the air leaves nothing behind.
+TEST_F(NhoodTest, TheVansExhaustIsSmokePuffsThatFadeAndGoWithTheScene) {
+    auto v = startMove();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->exhaustlayer);
+    run(1500);  // the van's first puffs, a second into its drive
+    const auto puffs = v->exhaustlayer->children();
+    ASSERT_FALSE(puffs.empty()) << "the first puffs are out";
+    for (const auto& c : puffs) {
+        auto p = std::dynamic_pointer_cast<fx::partsmokepuff>(c);
+        ASSERT_TRUE(p);
+        EXPECT_STREQ(p->typeName(), "partsmoke");
+        EXPECT_TRUE(p->image) << "drawn from the smoke sheet";
+    }
+    const double y0 = puffs.front()->group()->y();
+    run(300);
+    EXPECT_LT(puffs.front()->group()->y(), y0) << "it drifts up";
+    run(2500);  // 100 ms delay, then 50 frames of fading
+    for (const auto& c : puffs) EXPECT_TRUE(c->destroyed()) << "faded and removed";
+
+    // Leaving mid-puff: the layer and its puffs go with the scene.
+    auto w = startMove();
+    ASSERT_TRUE(w);
+    run(1500);
+    ASSERT_FALSE(w->exhaustlayer->children().empty());
+    std::weak_ptr<qvl1000::qvSpriteCommon> puff = w->exhaustlayer->children().front();
+    w = nullptr;
+    v = nullptr;
+    app->gotoView("views.vNursery");
+    run(5000);
+    EXPECT_TRUE(puff.expired() || puff.lock()->destroyed());
 }
 
 TEST_F(NhoodTest, TheMoveEndsAtScaleOnePointOneAndWelcomesTheFirstVisitOnce) {

@@ -19,6 +19,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/shineHelpers.h"
+#include "platform/display/sprite.h"
 #include "platform/core/runtime.h"
 #include "game/data/models/modelBase.h"
 #include "game/tutorial/tNursery.h"
@@ -346,7 +347,16 @@ TEST_F(NurseryTest, HandOversPoofAfterTheDelay) {
     EXPECT_TRUE(b2->actor->isCutOut);
     EXPECT_FALSE(taken->data["wasTaken"].truthy());
     EXPECT_TRUE(b1->ghost);
-    EXPECT_TRUE(b1->ghostSprite);
+    ASSERT_TRUE(b1->ghostSprite);
+    // The ghost is cut by the ghost frame table: half of its 310 x 340 trimmed cells.
+    auto ghost = std::dynamic_pointer_cast<platform::SpriteObject>(b1->ghostSprite);
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->numFrames(), 8);
+    ASSERT_TRUE(ghost->currentFrame());
+    EXPECT_TRUE(ghost->currentFrame()->trimmed);
+    EXPECT_EQ(ghost->currentFrame()->cellWidth(), 310);
+    EXPECT_EQ(ghost->currentFrame()->cellHeight(), 340);
+    EXPECT_DOUBLE_EQ(ghost->xScale(), 0.5);
     EXPECT_FALSE(back->data["firstTimeBack"].truthy());
 }
 
