@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <random>
 
+#include "framework/Lumarind/lmDevTools.h"
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -39,6 +43,7 @@ const char* const kTables[] = {"food", "books", "medicine", "hygene", "clothes"}
 constexpr int kStrip = 49, kChair = 50, kSecret = 51, kRowLeft = 52, kRowRight = 53, kSlot = 54, kSlotLit = 55;
 constexpr int kSmallWheel = 95, kLargeWheel = 94, kSubmitOff = 118, kSubmitOn = 119;
 constexpr int kMarkExact = 121, kMarkMisplaced = 122, kMarkNone = 120;
+constexpr const char* kCodeSeedVariable = "HW_MG_CODE_SEED";
 const int kCloudFrames[3] = {115, 59, 56};
 // Wheel positions of objects 1, 2, ... from the wheel's centre.
 const double kSmallPos[6][2] = {{122, -6}, {52, 94}, {-52, 94}, {-122, -6}, {-62, -126}, {62, -126}};
@@ -465,8 +470,23 @@ void svRorarizariz::setupRound() {
 
 void svRorarizariz::setupPattern() {
     const auto& d = diff();
-    currentPattern = rules::makeCode(d.slots, d.objects, d.repeats,
-                                     [](int n) { return static_cast<int>(qvl1000::rng().random(static_cast<double>(n))); });
+    // A development run may fix the code's draws (HW_MG_CODE_SEED), so a scripted game knows its
+    // code whatever else drew from the shared generator before it.
+    std::optional<std::string> seed;
+    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
+        seed = Lumarind::lmDevTools::setting(kCodeSeedVariable, app->env, [](const std::string& name) -> std::optional<std::string> {
+            const char* v = std::getenv(name.c_str());
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        });
+    if (seed) {
+        std::mt19937 gen(static_cast<std::mt19937::result_type>(std::strtoul(seed->c_str(), nullptr, 10)));
+        currentPattern = rules::makeCode(d.slots, d.objects, d.repeats, [&gen](int n) {
+            return static_cast<int>(std::floor(n * (static_cast<double>(gen()) / 4294967296.0))) + 1;
+        });
+    } else {
+        currentPattern = rules::makeCode(d.slots, d.objects, d.repeats,
+                                         [](int n) { return static_cast<int>(qvl1000::rng().random(static_cast<double>(n))); });
+    }
     Log::debug("RORARIZARIZ: Current pattern is {}", joined(currentPattern));
 }
 

@@ -9,6 +9,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/sharesheetbutton.h"
@@ -47,7 +48,10 @@ struct Held {
     std::shared_ptr<qvl1000::qv2DLayer> layer;
     platform::ListenerId frame = 0;
     platform::TimerHandle burst;
+    bool sparkling = false;  // the title's sparkles run in the display effects
 };
+
+constexpr const char* kBannerGroup = "minigameoverbanner";
 
 void burstCoins(const std::shared_ptr<Held>& held, const PopupPtr& p, double coins) {
     const int count = static_cast<int>(std::min(std::floor(coins * 0.5), data::models::tuning("MINIGAME_POPUP_COIN_PART_MAX", 30)));
@@ -76,6 +80,29 @@ void burstCoins(const std::shared_ptr<Held>& held, const PopupPtr& p, double coi
     }, count);
 }
 
+// A new best: sparkles over an unseen box the size of the title, 10 points above it. Started once
+// the popup stands open, so the box is measured on the popup at rest.
+void sparkleTitle(Held& held, const PopupPtr& p) {
+    auto app = game::APP();
+    auto title = p->childNamed("title");
+    if (!app || !app->displayeffects || !title || !title->parent()) return;
+    const auto b = title->contentBounds();
+    const auto c = title->parent()->contentToLocal((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2 - 10);
+    auto box = platform::display::newRect(title->parent(), c.x, c.y, b.xMax - b.xMin, b.yMax - b.yMin);
+    if (!box) return;
+    box->name = "titleSparkleBox";
+    box->setVisible(false);
+    held.sparkling = app->displayeffects
+                         ->sparkle(tbl({{"target", Value(std::static_pointer_cast<platform::Object>(box))},
+                                        {"usetargetbounds", true},
+                                        {"rate", 4},
+                                        {"rotatevel", 12},
+                                        {"maxscale", 0.5},
+                                        {"group", kBannerGroup},
+                                        {"parentGroup", Value(std::static_pointer_cast<platform::Object>(title->parent()))}}))
+                         .has_value();
+}
+
 // Everything the open popup moved goes back, once.
 void release(Held& h) {
     if (h.closed) return;
@@ -87,6 +114,8 @@ void release(Held& h) {
     h.layer = nullptr;
     platform::engine().transitions.cancel("minigameover");
     auto app = game::APP();
+    if (app && app->displayeffects && h.sparkling) app->displayeffects->CancelGroup(kBannerGroup);
+    h.sparkling = false;
     if (app && app->coind) {
         if (auto w = app->coind->group(); w && h.walletMoved) {
             if (h.walletParent) h.walletParent->insert(w);
@@ -260,11 +289,12 @@ PopupPtr open(const Args& a) {
                         }
                         return {};
                     })},
-                   {"onFinishOpen", platform::fn([weak, pay, game, score = a.score, best = a.highScore, difficulty = a.difficulty](const platform::Args& args) -> Value {
+                   {"onFinishOpen", platform::fn([weak, pay, game, newBest = a.prevHighScore < a.highScore, score = a.score, best = a.highScore, difficulty = a.difficulty](const platform::Args& args) -> Value {
                         auto h = weak.lock();
                         auto popup = args.empty() ? nullptr : args[0].as<Popup>();
                         if (h && popup && !h->closed) {
                             burstCoins(h, popup, pay.coins);
+                            if (newBest) sparkleTitle(*h, popup);
                             auto app = game::APP();
                             if (app && app->sharesheet && h->shareMoved)
                                 app->sharesheet->show(tbl({{"id", "minigame"}, {"view", game}, {"score", score}, {"highScore", best}, {"difficulty", difficulty}}));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/addons/addonDisplayEffects.h"
 #include "game/care/care_fixture.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/Banner.h"
@@ -141,6 +142,16 @@ TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
         }
         run(2500);
         EXPECT_EQ(overs, 1);
+        ASSERT_TRUE(app->displayeffects);
+        auto banner = app->displayeffects->GetGroup("minigameoverbanner").first;
+        EXPECT_EQ(banner != nullptr, !c.gameOver) << "sparkles over the title only for a new best";
+        if (banner) {
+            EXPECT_EQ(banner->effect, "sparkle");
+            EXPECT_GT(banner->sparkles.size(), 0u) << "they spawn over the title";
+            const auto t = p->childNamed("title")->contentBounds();
+            EXPECT_NEAR((banner->y1 + banner->y2) / 2, (t.yMin + t.yMax) / 2 - 10, 1) << "10 points above the title";
+            EXPECT_NEAR(banner->x2 - banner->x1, t.xMax - t.xMin, 1) << "the title's width";
+        }
         EXPECT_EQ(user->getCoins(), coins0 + c.coins) << "paid once";
         EXPECT_EQ(user->getCharms(), charms0 + c.charms);
         p->close(tbl({{"force", true}}));
@@ -149,6 +160,7 @@ TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
         EXPECT_DOUBLE_EQ(wallet->x(), wx);
         EXPECT_DOUBLE_EQ(wallet->y(), wy);
         EXPECT_FALSE(app->coind->areButtonsInhibited());
+        EXPECT_FALSE(app->displayeffects->GetGroup("minigameoverbanner").first) << "the sparkles end with the popup";
         platform::runtime().removeEventListener(id);
     }
 }

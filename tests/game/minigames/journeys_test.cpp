@@ -5,6 +5,7 @@
 // game's cost; a second run at the same start time ends the same.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +43,7 @@ public:
         return {};
     }
     Outcome play(const std::string& journey, const std::string& recordKey, const std::string& upper,
-                 const std::vector<std::string>& shots, const std::string& resultsDump) {
+                 const std::vector<std::string>& shots, const std::string& resultsDump, const std::string& codeSeed = {}) {
         Outcome o;
         const std::string dir = path(journey + "-run" + std::to_string(++runs));
         std::filesystem::create_directories(dir);
@@ -51,7 +52,14 @@ public:
         EXPECT_TRUE(util::installRequire(&why)) << why;
         const std::string script = dir + "/" + journey + ".json";
         std::filesystem::copy_file(std::string(HW_SOURCE_DIR) + "/tests/journeys/minigames/" + journey + ".json", script);
+        // The code game's draws fixed by a development run's seed, so the script knows its code.
+        if (!codeSeed.empty()) {
+            setenv("HW_ENV", "dev", 1);
+            setenv("HW_MG_CODE_SEED", codeSeed.c_str(), 1);
+        }
         hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
+        unsetenv("HW_MG_CODE_SEED");
+        unsetenv("HW_ENV");
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& shot : shots) {
             EXPECT_TRUE(std::filesystem::exists(dir + "/" + shot)) << shot;
@@ -114,12 +122,12 @@ public:
 
 TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsShow) {
     const std::vector<std::string> shots = {"rz-difficulty.png", "rz-wheel-open.png", "rz-marked-row.png", "rz-results.png", "rz-back.png"};
-    Outcome o = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", shots, "rz-results.json");
+    Outcome o = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", shots, "rz-results.json", "1");
     ASSERT_TRUE(o.record.isTable());
     Value easy = o.record["stats"][1];
-    // Won with the last of its eight guesses (lost when the game's draws no longer give that code).
+    // Won with the last of its eight guesses: the seed fixes the code whatever else drew before.
     const bool won = easy["gamesCompleted"].toNumber() == 1;
-    EXPECT_TRUE(won) << "the journey's last guess is the code: see make_minigame_journeys.py";
+    EXPECT_TRUE(won) << "the journey's last guess is the seeded code: see make_minigame_journeys.py";
     if (won) {
         EXPECT_EQ(easy["fewestGuesses"].toNumber(), 8);
     }
@@ -128,7 +136,7 @@ TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsSho
     EXPECT_EQ(o.lit > 0, won) << "a win lights its tier, a loss none";
     expectPaidAsShown(o);
     // The same start time, the same game.
-    Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json");
+    Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json", "1");
     EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
     EXPECT_EQ(again.coins, o.coins);
     EXPECT_EQ(again.charms, o.charms);

@@ -52,12 +52,11 @@ def rorarizariz():
     s = to_care_scene() + open_game((347, 325))
     s += [{"screenshot": "rz-difficulty.png"}]
     s += tap(335, 310) + [{"wait": 6500}]
-    # Eight guesses, so the game ends whatever code it draws: seven that miss the code this save
-    # draws at this start time (6 5 1 with the game's draws as they are now) and that code last, a
-    # win on the last attempt (its payout reaches the first tier). When the game's draws change,
-    # the last guess misses too and the game is lost; put the new code last (the marks of the rows
-    # tell it, or a development run's debug line "RORARIZARIZ: Current pattern is ...").
-    guesses = [(1, 2, 3), (4, 5, 6), (2, 3, 4), (3, 4, 2), (5, 6, 4), (2, 4, 6), (1, 3, 5), (6, 5, 1)]
+    # Eight guesses, so the game ends whatever code it draws. The test runs this journey in the
+    # development environment with HW_MG_CODE_SEED=1, which fixes the code at 3 6 4 whatever else
+    # drew before: seven guesses that miss it, then the code, a win on the last attempt (its payout
+    # reaches the first tier).
+    guesses = [(1, 2, 3), (4, 5, 6), (2, 3, 4), (3, 4, 2), (5, 6, 4), (2, 4, 6), (1, 3, 5), (3, 6, 4)]
     for n, g in enumerate(guesses):
         for slot, obj in enumerate(g):
             s += tap(*SLOTS[slot]) + [{"wait": 300}]
