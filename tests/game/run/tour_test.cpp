@@ -42,6 +42,9 @@ const Accepted kAccepted[] = {
     // The nursery's ring of baskets seen from the front: a back basket stands behind the front
     // one on its side, and a turn of the ring brings it forward.
     {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
+    // A dead egg's ghost floats up out of its basket; on the ring's left the basket with its ghost
+    // stands in front of the back door, and a tap on the ghost belongs to its basket.
+    {"tour_death_dead_egg_in_the_nursery", "overlap", "backDoor / a basket", "the ghost over its basket, before the door"},
     // The adoption line-up turns sideways under the edge of the shop's panel, as a shelf whose
     // ends go behind the frame.
     {"walk_adoption_adopt_shop", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
