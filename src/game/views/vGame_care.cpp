@@ -546,7 +546,8 @@ void careEvents::updateEggLock(bool locked, bool quiet) {
                                            {"body", tbl({{"text", L("eggLockedDesc") + lockTimeText(r) + "."}})}}));
         }
     } else {
-        s->showInv();
+        // A sleeping egg keeps the shelf its sleep put away; waking brings it back.
+        if (!s->egg || !s->egg->isSleeping()) s->showInv();
         if (!quiet)
             popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L("eggUnlockedTitle")}})},
                                            {"body", tbl({{"text", L("eggUnlockedDesc")}})}}));
