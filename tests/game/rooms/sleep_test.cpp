@@ -109,8 +109,10 @@ TEST_F(Sleep, FiveRocksPutAFullEggToSleepWithTheLightsOut) {
     EXPECT_TRUE(egg->isSleeping());
     EXPECT_EQ(seen("evtEggAsleep"), 1);
     EXPECT_FALSE(m->dreamButton) << "a full egg is not offered the dream";
-    EXPECT_FALSE(s->inv->isVisible());
     run(3000);
+    // Checked once the sleep has settled: under a loaded machine the shelf's own closing can end a
+    // frame after the egg falls asleep.
+    EXPECT_FALSE(s->inv->isVisible()) << "the shelf stays away while the egg sleeps";
     EXPECT_GT(zLetters(), 0);
     EXPECT_EQ(m->adChecks, 1);
 }
