@@ -114,16 +114,14 @@ public:
         onProcessWaypoint();
         addons::playSound("evt_flyingsaucer");
     }
+    // Down 25 units over 500 ms, up again, and so on until cancelled.
     void hover() {
         if (!saucer || tapped) return;
-        const double y0 = saucer->y();
-        auto down = std::make_shared<std::function<void(bool)>>();
-        std::weak_ptr<SkyDecor> weak = weak_from_this();
-        *down = [this, weak, y0, down](bool goingDown) {
-            if (!weak.lock() || tapped) return;
-            tweenTo(*this, saucer, {{"y", goingDown ? y0 + 25 : y0}}, 500, [down, goingDown] { (*down)(!goingDown); }, "inOutQuad");
-        };
-        (*down)(true);
+        hoverStep(saucer->y(), true);
+    }
+    void hoverStep(double y0, bool goingDown) {
+        if (tapped || destroyed) return;
+        tweenTo(*this, saucer, {{"y", goingDown ? y0 + 25 : y0}}, 500, [this, y0, goingDown] { hoverStep(y0, !goingDown); }, "inOutQuad");
     }
     void onProcessWaypoint() {
         if (tapped) return;
