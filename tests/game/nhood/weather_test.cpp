@@ -12,6 +12,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/addons/addonTutorial.h"
 #include "game/comps/audioSFX.h"
 #include "game/comps/lightning.h"
 #include "game/comps/shootingstar.h"
@@ -23,6 +24,7 @@
 #include "game/data/weatherdata.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/fx/partclasses.h"
+#include "game/tutorial/tutorialactions.h"
 #include "game/util/random.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
@@ -497,6 +499,33 @@ TEST_F(Weather, ATapPoofsTheRainbowAndTheSaucerAndIsCounted) {
         run(1200);
         EXPECT_EQ(layer->eventShown(), "") << name << " is complete and gone";
     }
+}
+
+TEST_F(Weather, TheWeatherVerbShowsANamedSkyEventAndIgnoresOthers) {
+    openAt("views.vNhood", dayWith("sunny", 12));
+    auto layer = vfx();
+    Log::debugLevel = Log::LEVEL_WARN;
+    struct Case {
+        Value options;
+        const char* shown;
+    };
+    int n = 0;
+    for (const Case& c : {Case{tbl({{"event", "doorinsky"}, {"delay", 0.2}}), "doorinsky"}, Case{tbl({{"event", "nothing"}}), "doorinsky"},
+                          Case{tbl({}), "doorinsky"}, Case{tbl({{"event", "lightning"}}), "lightning"}}) {
+        // The verb runs inside a rule of the tutorial engine, as rules call it.
+        const std::string name = "weatherVerb" + std::to_string(++n);
+        const Value options = c.options;
+        Value rule = tbl({{"name", name}, {"event", "evt" + name}});
+        rule.set("action", platform::fn([options](const platform::Args&) -> Value {
+            tutorial::tutorialactions::call("spawnWeatherEvent", options);
+            return {};
+        }));
+        app->tutorial->registerHandlers(arr({rule}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evt" + name}}));
+        run(400);
+        EXPECT_EQ(layer->eventShown(), c.shown) << c.options["event"].toString("(none)");
+    }
+    EXPECT_TRUE(log.has("spawnWeatherEvent: no sky event nothing"));
 }
 
 TEST_F(Weather, LightningGrowsAFrameAtATimeAndEndsHalfASecondAfterItShows) {
