@@ -356,9 +356,10 @@ void weatherEmitter::checkSpawnUpdate(double dt) {
 
 bool weatherEmitter::updateEmitter(double dt) {
     checkSpawnUpdate(dt);
-    for (auto* p : active) p->stepMotion(dt);
-    for (auto* p : active) p->stepSpin(dt);
-    for (auto* p : active) p->stepLife(dt);
+    for (auto* p : active) p->stepMotion(dt, false);
+    for (auto* p : active) p->stepSpin(dt, false);
+    for (auto* p : active) p->stepLife(dt, false);
+    for (auto* p : active) p->syncDisplay();
     removeDeadParticles();
     ++frameCount;
     return true;
