@@ -132,7 +132,7 @@ void BM_WeatherEmitter(benchmark::State& state) {
         auto root = platform::display::newGroup();
         auto emitter = comps::weatherEmitter::create(options, root);
         emitter->resume();
-        comps::MaterialInfo m{fx::weatherLook("partsnowflakes"), 0};
+        comps::MaterialInfo m{fx::weatherLook("partsnowflakes"), 0, nullptr};
         Plain plain(m);
         auto both = [&] {
             platform::engine().stepFrames(1);

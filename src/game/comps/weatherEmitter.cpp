@@ -145,7 +145,7 @@ void weatherEmitter::init(const Value& options, const platform::GroupPtr& parent
     if (opts_["colorLifeEndVariance"].isTable()) channels(opts_["colorLifeEndVariance"], endColorVar_, 0);
 
     auto addMaterial = [this](const std::string& module) {
-        if (const auto* look = fx::weatherLook(module)) materials_.push_back({look, 0});
+        if (const auto* look = fx::weatherLook(module)) materials_.push_back({look, 0, nullptr});
         else Log::warn("weatherEmitter: no material {}", module);
     };
     if (Value list = opts_["sources"]; list.isTable() && list.length() > 0) {

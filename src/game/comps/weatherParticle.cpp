@@ -1,7 +1,6 @@
 #include "game/comps/weatherParticle.h"
 
 #include <cmath>
-#include <map>
 
 #include "game/fx/partclasses.h"
 #include "game/util/random.h"
@@ -15,14 +14,9 @@ namespace comps {
 namespace display = platform::display;
 
 platform::ImageSheetPtr MaterialInfo::sheet() const {
-    static std::map<const fx::WeatherLook*, platform::ImageSheetPtr> sheets;
     if (!look) return nullptr;
-    auto& s = sheets[look];
-    if (!s) {
-        platform::Value rec = look->record();
-        s = display::newImageSheet(look->file, platform::tbl({{"frames", rec["framedata"]}}));
-    }
-    return s;
+    if (!sheet_) sheet_ = display::newImageSheet(look->file, platform::tbl({{"frames", look->record()["framedata"]}}));
+    return sheet_;
 }
 
 void weatherParticle::activate(const SpawnArgs& a) {

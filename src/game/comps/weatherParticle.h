@@ -30,8 +30,9 @@ struct WVec {
 struct MaterialInfo {
     const fx::WeatherLook* look = nullptr;
     int frame = 0;
-    // The look's shared sheet (made on first use).
+    // The look's sheet, made on first use and shared by the particles of its owner.
     platform::ImageSheetPtr sheet() const;
+    mutable platform::ImageSheetPtr sheet_;
 };
 
 // A simple shape: "circle", "polygon", anything else a rectangle.
