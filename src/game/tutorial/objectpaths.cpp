@@ -4,12 +4,14 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
+#include "game/comps/shelfmenu.h"
 #include "game/data/models/modelOwner.h"
-#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/viewfields.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
 
@@ -36,6 +38,7 @@ Value appField(const std::string& name) {
     if (name == "tutorial" && app->tutorial) return Value(std::static_pointer_cast<platform::Object>(app->tutorial));
     if (name == "currentView" && app->currentView) return Value(std::static_pointer_cast<platform::Object>(app->currentView));
     if (name == "session") return app->session;
+    if (name == "shelf") return valueOf(app->shelf);
     return {};
 }
 
@@ -79,6 +82,7 @@ Value fieldOf(const Value& from, const std::string& name) {
         const Value v = f->tutorialField(name);
         if (!v.isNil()) return v;
     }
+    if (Value v = gameField(from, name); !v.isNil()) return v;
     if (auto d = from.as<platform::DisplayObject>()) return displayField(d, name);
     // A scene or sprite of the framework: what its display group holds.
     if (auto s = from.as<qvl1000::qvSpriteCommon>()) return displayField(s->ui, name);
