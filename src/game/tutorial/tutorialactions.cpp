@@ -18,6 +18,7 @@
 #include "game/popups/base.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/objectpaths.h"
+#include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
@@ -739,6 +740,7 @@ Value verbs() {
              return {};
          })},
     });
+    tutorialmacros::apply(table);
     return table;
 }
 
