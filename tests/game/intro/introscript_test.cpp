@@ -172,3 +172,21 @@ TEST_F(IntroScriptTest, TheCharactersVerbs) {
     scene->showHouse(tbl({{"time", 10}}));
     EXPECT_TRUE(scene->houseEgg);
 }
+
+TEST_F(IntroScriptTest, TheCinematicsCannedAnimationsPlayToTheirEndAndAMissingOneEndsAtOnce) {
+    shippedScene();
+    auto e = object("egg");
+    ASSERT_TRUE(e && e->eggActor);
+    for (const char* name : {"wake_up_fbf", "blink_look_left_fbf", "jump_down_fbf", "zip_offscreen_fbf"}) {
+        scene->playEggAnimation("egg", tbl({{"animation", name}}));
+        EXPECT_FALSE(scene->isEggAnimationDone("egg")) << name << " plays";
+        for (int i = 0; i < 120 && !scene->isEggAnimationDone("egg"); ++i) {
+            platform::engine().stepFrame();
+            scene->update();
+        }
+        EXPECT_TRUE(scene->isEggAnimationDone("egg")) << name << " ends";
+    }
+    scene->playEggAnimation("egg", tbl({{"animation", "no_such_fbf"}}));
+    EXPECT_TRUE(scene->isEggAnimationDone("egg")) << "nothing to wait for";
+    EXPECT_TRUE(scene->isEggAnimationDone("nothing")) << "no egg: done";
+}
