@@ -48,6 +48,11 @@ void replays::showPreview() {
     Log::info("replays: no recording to preview without the recorder");
 }
 
+void push::RegisterForNotifications() {
+    ++registrations;
+    Log::info("push: registration asked (no push service)");
+}
+
 void push::PostNotification(const platform::Value& options) {
     Log::debug("push: no push service yet; not sent: {}", options["text"].describe());
     if (posted.size() >= kMaxRecorded) posted.erase(posted.begin());
