@@ -42,6 +42,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
+#include "platform/value/json.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -434,7 +435,15 @@ void Application::AT(const std::string& event, const Value& data) {
         Log::error("Tables not allowed in analytics data ({})", event);
         return;
     }
-    if (_anstarted && matLibrary) matLibrary->logEvent(sent, record);
+    if (_anstarted && matLibrary) {
+        matLibrary->logEvent(sent, record);
+        return;
+    }
+    // No analytics service here (the desktop): the event is only logged, without what names the
+    // player.
+    Value shown = Value(record.table()->shallowCopy());
+    for (const char* personal : {"emailAddress", "email", "birthday", "E", "BDM", "BDD"}) shown.set(personal, Value());
+    Log::info("Analytic event {} {}", sent, platform::jsonEncode(shown));
 }
 
 void Application::onFriendAdded(const Value& event) {
