@@ -1,4 +1,5 @@
 #include "game/addons/addonNestara.h"
+#include "game/online/sharedEggSync.h"
 #include "game/online/startupChain.h"
 
 #include <cmath>
@@ -274,9 +275,21 @@ void noAccount(const addonNestara::AnswerFn& callback) {
 }
 }  // namespace
 
-void addonNestara::updateAllMultiplayerLocks(AnswerFn callback) { noAccount(callback); }
+void addonNestara::updateAllMultiplayerLocks(AnswerFn callback) {
+    online::updateAllMultiplayerLocks([callback] {
+        if (callback) callback(tbl());
+    });
+}
 void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) { noAccount(callback); }
-void addonNestara::updateAllMultiplayerEggs(bool, AnswerFn callback) { noAccount(callback); }
+void addonNestara::updateAllMultiplayerEggs(bool force, AnswerFn callback) {
+    online::updateAllMultiplayerEggs(
+        [callback] {
+            if (callback) callback(tbl());
+        },
+        force);
+}
+void addonNestara::createMultiplayerUpdateTimers() { online::createMultiplayerUpdateTimers(); }
+void addonNestara::cancelMultiplayerUpdateTimers() { online::cancelMultiplayerUpdateTimers(); }
 
 void addonNestara::sendSharedData(bool skipReferralSync) {
     if (auto c = online::startupChain()) c->sendSharedData(skipReferralSync);

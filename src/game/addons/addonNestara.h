@@ -77,8 +77,8 @@ public:
     // nothing to check.
     void createInternetConnectionCheckTimer();
     void cancelInternetConnectionCheck();
-    void createMultiplayerUpdateTimers() {}
-    void cancelMultiplayerUpdateTimers() {}
+    void createMultiplayerUpdateTimers();
+    void cancelMultiplayerUpdateTimers();
     void createPandemicCheckTimer() {}
     void cancelPandemicCheckTimer() {}
     bool connected = false;  // the last probe's answer
