@@ -195,23 +195,23 @@ void updateAllMultiplayerLocks(DoneFn done) {
         call(done);
         return;
     }
+    // Each answer holds the pass on; nothing holds it once the last one is in.
     auto step = std::make_shared<std::function<void(size_t)>>();
-    *step = [pass, done, step](size_t i) {
+    std::weak_ptr<std::function<void(size_t)>> weak = step;
+    *step = [pass, done, weak](size_t i) {
+        auto self = weak.lock();
+        if (!self) return;
         if (i >= pass->size()) {
-            // The pass is over: forget it (the function holds itself until here).
-            auto keep = *step;
-            *step = nullptr;
             call(done);
             return;
         }
-        socialActionUpdateLockTimeStamp((*pass)[i], [pass, done, step, i](const Value& r) {
+        socialActionUpdateLockTimeStamp((*pass)[i], [done, self, i](const Value& r) {
             const double code = r["resultcode"].toNumber(-1);
             if (code == nr::kResultIncompatibleVersion || code == nr::kResultContentUpdateRequired) {
-                *step = nullptr;
                 call(done);
                 return;
             }
-            if (*step) (*step)(i + 1);
+            (*self)(i + 1);
         });
     };
     (*step)(0);
