@@ -1,4 +1,5 @@
 #include "game/addons/addonNestara.h"
+#include "game/online/invitations.h"
 #include "game/online/sharedEggSync.h"
 #include "game/online/startupChain.h"
 
@@ -269,18 +270,16 @@ void addonNestara::cancelInternetConnectionCheck() {
     checkTimer_ = nullptr;
 }
 
-namespace {
-void noAccount(const addonNestara::AnswerFn& callback) {
-    if (callback) callback(tbl({{"errorCode", addonNestara::kNoAccount}}));
-}
-}  // namespace
-
 void addonNestara::updateAllMultiplayerLocks(AnswerFn callback) {
     online::updateAllMultiplayerLocks([callback] {
         if (callback) callback(tbl());
     });
 }
-void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) { noAccount(callback); }
+void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) {
+    online::updateGetMultiplayerInvites([callback] {
+        if (callback) callback(tbl());
+    });
+}
 void addonNestara::updateAllMultiplayerEggs(bool force, AnswerFn callback) {
     online::updateAllMultiplayerEggs(
         [callback] {

@@ -82,9 +82,8 @@ public:
     void createPandemicCheckTimer() {}
     void cancelPandemicCheckTimer() {}
     bool connected = false;  // the last probe's answer
-    // The multiplayer calls need an online account, which the desktop has none of: each answers
-    // {errorCode = kNoAccount} at once.
-    static constexpr int kNoAccount = -1;
+    // The shared-egg passes (online/sharedEggSync, online/invitations); each callback once, on
+    // every path, with an empty table.
     using AnswerFn = std::function<void(const platform::Value& answer)>;
     void updateAllMultiplayerLocks(AnswerFn callback);
     void updateGetMultiplayerInvites(AnswerFn callback);

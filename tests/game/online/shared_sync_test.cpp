@@ -8,6 +8,7 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"
+#include "game/online/invitations.h"
 #include "game/online/sharedEggs.h"
 #include "game/online/sharedEggSync.h"
 #include "game/popups/base.h"
@@ -241,6 +242,54 @@ TEST_F(SharedSyncTest, TakingAnEgg) {
     }
     EXPECT_NEAR(egg->data["sendEggTime"].toNumber() - data::models::modelBase::now(), data::models::tuning("MP_SEND_EGG_DELAY", 0), 5);
     EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNursery");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharedSyncTest, InvitationsAreFiledOnceAndOnlyForEggsTheDeviceLacks) {
+    user()->data["nestara"].set("friends", arr({tbl({{"UN", "pal"}})}));
+    user()->data["nestara"].set("eventFilters", tbl({{"mpInvites", nr::kMPInviteEventFilterAllowFriends}}));
+    shared(1, 31, "pal", "pal");  // already here (its number stored as a number)
+    user()->data.set("declinedInvites", arr({tbl({{"UN", "pal"}, {"CEID", "33"}}), tbl({{"UN", "pal"}, {"CEID", "99"}})}));
+    // An old message of the egg that is here now.
+    user()->data.set("messages", arr({tbl({{"type", "invitation"}, {"sender", "pal"}, {"multiplayerId", "31"}, {"subject", "old"}})}));
+    auto entry = [](const char* un, const char* ceid, const char* id) {
+        return tbl({{"UN", un}, {"CEID", ceid}, {"currentuser", un}, {"eggCreatedTime", 1700000000},
+                    {"MultiEggData", tbl({{"_id", id}, {"name", "Pip"}, {"eggtype", "normal"}})}, {"MultiEggFeed", arr({})}});
+    };
+    Value list = arr({entry("pal", "31", "AAAA1111"), entry("pal", "33", "AAAA3333"), entry("stranger", "34", "AAAA4444"),
+                      entry("pal", "35", "AAAA5555"), entry("pal", "35", "AAAA5555"), tbl({{"currServerTime", 1700003600}})});
+    server = [&](const std::string& r, const Value&) {
+        return r == "getmultiplayerinvites" ? tbl({{"resultcode", 0}, {"resultdata", list}}) : tbl({{"resultcode", 0}});
+    };
+    int done = 0;
+    online::updateGetMultiplayerInvites([&] { ++done; });
+    run(100);
+    EXPECT_EQ(done, 1);
+    Value messages = user()->data["messages"];
+    ASSERT_EQ(messages.length(), 1u) << "the friend's new egg only, once; the old message of the egg here is gone";
+    EXPECT_EQ(online::idText(messages[1]["multiplayerId"]), "35");
+    EXPECT_NEAR(messages[1]["expiry"].toNumber() - messages[1]["timestamp"].toNumber(), 86400 - 3600, 1);
+    // The declined one the server still lists stays declined; the other may come again.
+    ASSERT_EQ(user()->data["declinedInvites"].length(), 1u);
+    EXPECT_EQ(user()->data["declinedInvites"][1]["CEID"], Value("33"));
+
+    // Within the minute nothing is asked.
+    seen.clear();
+    online::updateGetMultiplayerInvites([&] { ++done; });
+    run(100);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(done, 2);
+
+    // The invitation withdrawn: the list holds only the time.
+    app->session.set("lastMPInviteUpdate", 0);
+    list = arr({tbl({{"currServerTime", 1700007200}})});
+    online::updateGetMultiplayerInvites([&] { ++done; });
+    run(100);
+    EXPECT_TRUE(user()->data["messages"][1]["inviteCanceled"].truthy());
+    EXPECT_EQ(user()->data["declinedInvites"].length(), 0u);
 }
 
 }  // namespace
