@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,13 @@ public:
     // ("evtEggTickleFinished", "evtEggReadingSuccess") an egg's pushes.
     void listen();
 
+    static constexpr double kCooldown = 3;  // seconds between two care updates of any eggs
+    // Feral, sickness, grow and hatch of an awake egg after its care push; the pushes posted.
+    int scheduleFateOf(const std::shared_ptr<data::models::modelEgg>& egg, double careDelay);
+
 private:
     std::vector<platform::ListenerId> listeners_;
+    std::optional<double> lastUpdate_;
 };
 
 }  // namespace util
