@@ -1,5 +1,6 @@
 #include "game/Application.h"
 #include "game/comps/cloudLoad.h"
+#include "game/comps/trainLoad.h"
 
 #include <algorithm>
 #include <random>
@@ -385,6 +386,9 @@ void Application::hideLoad(std::function<void()> callback, double delayMs) {
     // The cloud wipe of the trip to the online world ends through here too.
     if (comps::cloudLoad::visible()) {
         comps::cloudLoad::hide(eggload ? std::function<void()>() : callback);
+        if (!eggload) return;
+    } else if (comps::trainLoad::running()) {
+        comps::trainLoad::stop(eggload ? std::function<void()>() : callback);
         if (!eggload) return;
     }
     if (!eggload) {
