@@ -63,6 +63,8 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
             auto e = we.lock();
             createMultiplayerUpdateTimers();
             if (auto a = game::APP()) a->hideLoad();
+            // Without a lock record the lock step has said what went wrong already.
+            if (!lock["lockData"].isTable()) return;
             const Value holder = lock["lockData"]["eggLock"].isString() ? lock["lockData"]["eggLock"] : Value("");
             popupsOk(L("MP_FAILED_GRAB_TITLE"),
                      util::formatv(L("MP_FAILED_GRAB_BODY"), e ? e->data["name"].toString(L("egg")) : L("egg"), holder.toString("")));
