@@ -60,6 +60,8 @@ std::shared_ptr<Sticker> Sticker::create(const Value& options) {
     } else {
         if (s->image) s->image->setFillColor(0, 0, 0, 0.1);
         s->texture = sheetImage(s->bg, "texture_blank");
+        // The blank card is round like the found one.
+        if (s->texture) s->texture->setMask(display::newMask(kMask));
     }
 
     const double side = s->image ? std::max(s->image->width(), s->image->height()) : 100;
