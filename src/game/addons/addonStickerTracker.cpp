@@ -220,6 +220,8 @@ bool addonStickerTracker::onStickerTouch(const Value& event) {
         ground = nullptr;
     }
     dropped = nullptr;
+    // Flying, it lies over the icon: it must let the icon's taps through.
+    if (s && s->group) s->group->removeEventListener("touch");
     collectSticker(s);
     return true;
 }
