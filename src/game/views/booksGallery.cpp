@@ -2,6 +2,7 @@
 
 #include "game/Application.h"
 #include "game/addons/addonStickerTracker.h"
+#include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -48,9 +49,44 @@ void stickerBook() {
     app->gotoView("views.vStickerbook", tbl({{"eggtype", kType}, {"noCollapse", true}}));
 }
 
+// Past eggs in the session's hatched map, copies of the sample egg: two of its type a day apart
+// (an hour and a half to hatch, two past names, a favourite food) and one normal egg.
+void hatchedEggs() {
+    auto app = APP();
+    auto egg = vDevGallery::sampleEgg();
+    if (!app || !app->manager || !egg || !egg->data.isTable()) return;
+    const Value hatched = app->manager->session()["hatched"];
+    if (hatched.isTable() && hatched["gallerypast1"].isTable()) return;
+    const double now = data::models::modelBase::now();
+    struct Past { const char* id; const char* type; const char* name; double daysAgo; };
+    for (const Past p : {Past{"gallerypast1", kType, "Comet", 3}, Past{"gallerypast2", kType, "Nova", 1}, Past{"gallerypast3", "normal", "Pebble", 2}}) {
+        Value rec(egg->data.table()->deepCopy());
+        rec.set("_id", p.id);
+        rec.set("eggtype", p.type);
+        rec.set("name", p.name);
+        rec.set("status", "hatched");
+        rec.set("updated", now - p.daysAgo * 86400);
+        rec.set("adopted", now - p.daysAgo * 86400 - 5400);
+        rec.set("pastNames", platform::arr({"Bean", "Sprout"}));
+        rec.set("foodsEaten", tbl({{"fdtangelo", 3}}));
+        if (!app->manager->session()["hatched"].isTable()) app->manager->session().set("hatched", tbl());
+        app->manager->session()["hatched"].set(p.id, rec);
+    }
+}
+
+void scrapbook() {
+    auto app = APP();
+    if (!app) return;
+    tutorialDone();
+    hatchedEggs();
+    if (auto u = data::models::sessionUser()) u->setStickerState(tbl({{"eggtype", "coral"}}), 2);
+    app->gotoView("views.vScrapbook", tbl({{"noCollapse", true}}));
+}
+
 }  // namespace
 
 void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Scrapbook", scrapbook);
     vDevGallery::addRow(kPage, "Sticker drop", stickerDrop);
     vDevGallery::addRow(kPage, "Sticker book", stickerBook);
 }

@@ -7,6 +7,8 @@
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
 #include "game/views/vStickerbook.h"
+#include "game/views/vScrapbook.h"
+#include "game/views/vEggStats.h"
 #include "game/views/nestaraHub.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
@@ -31,6 +33,8 @@ void vStandIn::registerAll() {
     vDeadEgg::registerScene();
     vGraveyard::registerScene();
     vStickerbook::registerScene();
+    vScrapbook::registerScene();
+    vEggStats::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
