@@ -274,9 +274,10 @@ void vScrapbook::insertRow(int r, const std::string& eggtype) {
                 actor->ui->setScale(0.3 * k, 0.3 * k);
                 actor->update();
                 // The egg fills the middle of its cell, clear of the date plate.
-                const double w = actor->ui->contentWidth();
-                if (w > 0) actor->ui->scale(0.55 * cellW / w, 0.55 * cellW / w);
-                const auto b = actor->ui->contentBounds();
+                const platform::DisplayObjectPtr body = actor->body ? actor->body : actor->ui;
+                const double w = body->contentWidth();
+                if (w > 0) actor->ui->scale(0.5 * cellW / w, 0.5 * cellW / w);
+                const auto b = body->contentBounds();
                 const auto c = cell->contentToLocal((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
                 actor->ui->translate(-c.x, -c.y - 12 * k);
                 actors.push_back(actor);
