@@ -1,6 +1,7 @@
 #include "game/views/booksGallery.h"
 
 #include "game/Application.h"
+#include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonStickerTracker.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -83,9 +84,25 @@ void scrapbook() {
     app->gotoView("views.vScrapbook", tbl({{"noCollapse", true}}));
 }
 
+// Two badges done: stickemup's rewards handed out (it glows), bookworm's waiting for the wizard.
+void badgeBox() {
+    auto app = APP();
+    if (!app || !app->achievements) return;
+    tutorialDone();
+    auto& t = *app->achievements;
+    for (const char* id : {"stickemup", "bookworm"}) {
+        const Value def = addons::addonAchievementTracker::badges()[id];
+        if (t.getBadgeState(id).empty()) t.updateProgress(id, def["total"].toNumber(1));
+        if (t.getBadgeState(id).empty()) t.badgeCompleted(id);
+    }
+    if (t.getBadgeState("stickemup") == "completed") t.collectBadgeRewards("stickemup");
+    app->gotoView("views.vBadgeBox", tbl({{"noCollapse", true}}));
+}
+
 }  // namespace
 
 void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Badge box", badgeBox);
     vDevGallery::addRow(kPage, "Scrapbook", scrapbook);
     vDevGallery::addRow(kPage, "Sticker drop", stickerDrop);
     vDevGallery::addRow(kPage, "Sticker book", stickerBook);

@@ -9,6 +9,7 @@
 #include "game/views/vStickerbook.h"
 #include "game/views/vScrapbook.h"
 #include "game/views/vEggStats.h"
+#include "game/views/vBadgeBox.h"
 #include "game/views/nestaraHub.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
@@ -35,6 +36,7 @@ void vStandIn::registerAll() {
     vStickerbook::registerScene();
     vScrapbook::registerScene();
     vEggStats::registerScene();
+    vBadgeBox::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
