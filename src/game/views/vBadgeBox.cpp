@@ -330,7 +330,7 @@ void vBadgeBox::openBadgePopup(const std::string& id) {
     Value rewardArgs = tbl();
     for (size_t i = 1; rewards.isTable() && i <= rewards.length(); ++i) {
         const std::string name = "reward" + std::to_string(i);
-        Value child = tbl({{"from", "reward"}, {"background", true}, {"width", 128}, {"height", 128}});
+        Value child = tbl({{"type", "reward"}, {"width", 128}, {"height", 128}});
         if (i > 1)
             child.set("anchorX", tbl({{"objects", arr({Value("reward" + std::to_string(i - 1))})}, {"alignment", "right-external"}, {"offset", 5}}));
         if (i > 1) child.set("anchorY", tbl({{"objects", arr({Value("reward" + std::to_string(i - 1))})}, {"alignment", "center"}}));
