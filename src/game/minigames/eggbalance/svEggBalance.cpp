@@ -321,18 +321,17 @@ void svEggBalance::step(double dt) {
             if (!s.countSprite) return;
             s.countSprite->name = "countdown";
             s.countSprite->setPosition(as.w50, as.h30 - 20);
-            std::weak_ptr<svEggBalance> w = std::static_pointer_cast<svEggBalance>(s.shared_from_this());
-            s.countSprite->addEventListener("sprite", [w](const Value& e) -> Value {
-                auto v = w.lock();
-                if (!v || v->destroyed() || e["phase"].toString() != "ended") return Value();
-                v->destroyGetReady();
-                if (v->state != "readywait") return Value();
+            // The countdown ends by the clock, with the sprite's own time: a sprite advances only
+            // while the display draws.
+            s.countTimer = util::later(std::static_pointer_cast<svEggBalance>(s.shared_from_this()), 3745, [](svEggBalance& v) {
+                v.countTimer = nullptr;
+                v.destroyGetReady();
+                if (v.state != "readywait") return;
                 if (auto a = audio()) a->play("mg_eb_stopwatchtick", tbl({{"channel", kTick}, {"loops", -1}, {"fadein", 250}}));
-                v->showGameUI();
-                v->setState("playing");
-                v->windEnabled = true;
-                v->changeWind();
-                return Value();
+                v.showGameUI();
+                v.setState("playing");
+                v.windEnabled = true;
+                v.changeWind();
             });
             s.countSprite->setSequence("count");
             s.countSprite->play();
@@ -439,6 +438,7 @@ void svEggBalance::onSystem(const std::string& type) {
 
 void svEggBalance::destroyGetReady() {
     cancel(readyTimer);
+    cancel(countTimer);
     if (countSprite) countSprite->removeSelf();
     countSprite = nullptr;
     if (auto a = audio()) a->stop(Value(kCount));
@@ -455,7 +455,8 @@ void svEggBalance::setEggRotation(double lean) {
     auto a = actor();
     if (!a || !a->eui) return;
     const Difficulty& d = hasSettings ? settings : tables.difficulties.at("easy");
-    const Lean l = leanOf(lean, a->euiy, d);
+    const Lean l = leanOf(lean, restY, d);
+    a->euiy = restY;
     a->eui->setRotation(l.rotation);
     a->eui->setY(l.y);
 }
@@ -470,8 +471,13 @@ void svEggBalance::updateEgg() {
     auto a = actor();
     if (!a) return;
     const Difficulty& d = hasSettings ? settings : tables.difficulties.at("easy");
-    if (eggUpdatesEnabled) a->update();
-    else if (a->eyes) a->eyes->update();
+    if (eggUpdatesEnabled) {
+        a->update();
+        // The actor's update puts its body group back on its shadow; the lean keeps its rise.
+        if (hasSettings) setEggRotation(getEggRotation());
+    } else if (a->eyes) {
+        a->eyes->update();
+    }
     a->setMood(moodFor(state, getEggRotation(), d));
 }
 
@@ -482,6 +488,7 @@ void svEggBalance::startGame() {
     cancel(idleTimer);
     Log::debug("Disabling system idle timer");
     platform::native::device().setIdleTimer(false);
+    idleHeld_ = true;
     settings = tables.difficulties.count(difficulty) ? tables.difficulties.at(difficulty) : tables.difficulties.at("easy");
     hasSettings = true;
     if (pauseText) pauseText->removeSelf();
@@ -513,8 +520,9 @@ void svEggBalance::startGame() {
         a->z = 0;
         const int stage = std::max(1, a->showGrowthStage);
         // The body's bottom stands on the implement's top edge.
-        a->euiy = 0;
-        a->y = implTop + 3 * (stage - 1);
+        restY = 0;
+        a->euiy = restY;
+        a->y = implTop + 10 + 3 * (stage - 1);
         a->eui->setY(0);
         a->group()->setPosition(a->x, a->y - a->z);
     }
@@ -1046,9 +1054,13 @@ void svEggBalance::giveEggBack() {
 }
 
 void svEggBalance::teardown() {
-    for (auto* t : {&appearTimer, &readyTimer, &endTimer, &windTimer}) cancel(*t);
+    for (auto* t : {&appearTimer, &readyTimer, &countTimer, &endTimer, &windTimer}) cancel(*t);
+    // A run cut short by leaving still gives the device its idle sleep back.
+    if (idleHeld_ && !idleTimer)
+        idleTimer = platform::engine().timers.performWithDelay(10000, [](const Value&) { platform::native::device().setIdleTimer(true); });
     windEnabled = false;
-    if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
+    // Results still opening or open when the game goes close with it, so their buttons never act on it.
+    if (results && !results->destroyed && results->close) results->close(tbl({{"force", true}}));
     results = nullptr;
     if (dialog) addons::addonDialog::closeDialog(Value(std::static_pointer_cast<platform::Object>(dialog)));
     dialog = nullptr;

@@ -105,7 +105,7 @@ public:
     GameFrame frame;
     std::shared_ptr<ScrollingBackground> world;
     platform::GroupPtr scrollLayer, playGroup, petalGroup, debugGroup;
-    double playX = 0, playY = 0;
+    double playX = 0, playY = 0, restY = 0;  // restY: the body group's y at no lean
     platform::ImageSheetPtr sheet, countSheet;
     platform::Value sheetTable;
     platform::ImageObjectPtr implement, stopwatch, speedNeedle, cheerLeft, cheerRight;
@@ -129,7 +129,7 @@ public:
     Snapshot getEggSnapshot() const;
     void restoreToEggSnapshot(const Snapshot& s);
 
-    platform::TimerHandle appearTimer, readyTimer, endTimer, windTimer, idleTimer;
+    platform::TimerHandle appearTimer, readyTimer, countTimer, endTimer, windTimer, idleTimer;
 
 protected:
     void teardown() override;
@@ -142,7 +142,7 @@ private:
     void destroyGetReady();
     void giveEggBack();
     platform::ListenerId frameId_ = 0, accId_ = 0, sysId_ = 0;
-    bool eggTaken_ = false, listening_ = false;
+    bool eggTaken_ = false, listening_ = false, idleHeld_ = false;
     std::shared_ptr<std::vector<platform::ImageObjectPtr>> choices_;
 };
 
