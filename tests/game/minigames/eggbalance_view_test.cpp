@@ -78,6 +78,10 @@ struct EggBalance : testcare::CareFixture {
         }
         return false;
     }
+    static void tapOn(const platform::DisplayObjectPtr& d) {
+        auto b = d->contentBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
     static int stageDials() {
         int n = 0;
         auto st = platform::display::stage();
@@ -178,6 +182,10 @@ TEST_P(EggBalanceSuspended, EndsTheRunWithItsResults) {
     ASSERT_TRUE(rec.isTable());
     EXPECT_EQ(rec["mgebBestDistance_easy"].toNumber(), sv->distance);
     EXPECT_EQ(state == "playing", sv->distance > 0);
+    run(1500);
+    EXPECT_EQ(sv->state, "overwait") << "the results wait for the player";
+    s->gotoRoom("playroom", true);
+    run(1500);
 }
 
 INSTANTIATE_TEST_SUITE_P(CountdownAndPlay, EggBalanceSuspended, ::testing::Values("readywait", "playing"));
