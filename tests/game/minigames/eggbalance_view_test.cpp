@@ -226,6 +226,8 @@ TEST_F(EggBalance, TheBackKeyDuringTheCountdownScoresNothingAndPaysTheLeastEnerg
     EXPECT_FALSE(platform::native::device().idleTimer()) << "held off for 10 s after the stop";
     run(10500);
     EXPECT_TRUE(platform::native::device().idleTimer());
+    s->gotoRoom("playroom", true);
+    run(1500);
 }
 
 TEST_F(EggBalance, AShinyEggKeepsTheFasterAccelerometer) {
