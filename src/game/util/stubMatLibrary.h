@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/timer.h"
@@ -36,6 +37,11 @@ public:
     // Unlocks the platform's achievement named by a badge's platform record {id = {googleplay}};
     // the stub, with no platform service, ignores it.
     virtual void unlockAchievement(const platform::Value& record) { (void)record; }
+    // Signs a content network's access policy (Base64); nothing where no signing key ships.
+    virtual std::optional<std::string> cloudfrontEncryptPolicy(const std::string& policy) {
+        (void)policy;
+        return std::nullopt;
+    }
 
     // The online family.
     virtual void nestaraSetCallback(RecordFn fn) { nrCallback_ = std::move(fn); }
