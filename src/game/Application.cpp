@@ -370,8 +370,9 @@ void Application::onUserLoaded() {
             for (const auto& s : platform::native::device().appStores()) amazon = amazon || s == "amazon";
         }
         videoAds->adServiceInitialize(tbl({{"UID", m.getLSItem("deviceid")}, {"SID", amazon ? "amazon" : "google"}}),
-                                      [](int code) {
-                                          Log::debug("Ad services initialization completed with resultcode: {}", code);
+                                      [](const Value& r) {
+                                          Log::debug("Ad services initialization completed with resultcode: {}",
+                                                     r["resultcode"].toNumber());
                                       });
     }
     step("begin");
