@@ -140,9 +140,9 @@ bool addonVideoAds::rewardVideoCallback(const Value& result) {
         granted = n > 0;
     } else if (n > 0) {
         // The user model checks the id against the item tables; an unknown one grants nothing.
-        const double before = u->getItem(kind, true)["count"].toNumber(0);
-        u->giveItems(platform::arr({tbl({{"item", kind}, {"quantity", n}, {"src", "video"}})}));
-        granted = u->getItem(kind, true)["count"].toNumber(0) > before;
+        const double before = u->getItem(kind, true)[3].toNumber(0);
+        u->giveItems(platform::arr({tbl({{"item", kind}, {"quantity", n}})}));
+        granted = u->getItem(kind, true)[3].toNumber(0) > before;
         if (!granted) Log::warn("rewarded video: no item {}", kind);
     }
     if (granted)

@@ -152,6 +152,11 @@ TEST_F(VideoAdsTest, OnlyAWholeBoundedRewardOfAKnownKindIsGranted) {
         EXPECT_EQ(charms() - ch, c.charms);
         EXPECT_EQ(viewedEvents, c.event ? 1 : 0);
     }
+    // An item id adds that many of the item (the inventory entry {id, src, count, ...}).
+    const double held = user()->getItem("bkjavelin", true)[3].toNumber(0);
+    EXPECT_TRUE(addonVideoAds::rewardVideoCallback(
+        tbl({{"resultcode", 0}, {"resultdata", tbl({{"showVideoRewardName", "bkjavelin"}, {"showVideoRewardAmount", 2}})}})));
+    EXPECT_EQ(user()->getItem("bkjavelin", true)[3].toNumber(0), held + 2);
 }
 
 using LibraryServices = VideoAdsTest;
