@@ -324,6 +324,7 @@ void Application::init(const Value& options) {
                 return l ? l->cloudfrontEncryptPolicy(policy) : std::nullopt;
             };
             assets = util::NetAssetDownloader::create({kAssetPackageList}, o);
+            Log::info("content packages from {}", address);
         } else if (!address.empty()) {
             Log::warn("content host {} is not usable (https, or http to 127.0.0.1); no downloads", address);
         }
