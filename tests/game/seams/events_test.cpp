@@ -73,6 +73,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtReferralNoAccount", kNobody},
     {"evtRegisterFromReferralEgg", kTutorial},
     {"evtRequestSleepTouched", kTutorial},
+    {"evtRewardedVideoViewed", kProgress},
     {"evtShareUs", kProgress},
     {"evtSleepMinigameButtonPressed", kTutorial},
     {"evtSpellAnimDone", kNobody},
