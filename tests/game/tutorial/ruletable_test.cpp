@@ -14,6 +14,7 @@
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/views/vGame.h"
+#include "game/views/vNursery.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
@@ -157,6 +158,78 @@ TEST_F(RuleTable, EveryStepIsAVerbAMacroOrANativeStepEveryFieldIsKnownAndEveryTe
     // gesture let go, the deliveries and the button bubble.
     EXPECT_EQ(nativeRows, (std::vector<int>{1, 3, 62, 75, 107, 108, 109}));
     EXPECT_NE(L("ZARU_DELIVERY_MESSAGE"), "ZARU_DELIVERY_MESSAGE");
+}
+
+}  // namespace
+}  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+// The game's rules on the running game.
+struct GameRules : TutorialFixture {
+    void SetUp() override {
+        TutorialFixture::SetUp();
+        if (HasFatalFailure()) return;
+        tut->registerHandlers(tutorial::tutorialrules::rules());
+    }
+    void finishTutorial() {
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutBackyard", "tutHood"}) user()->sess(f, "done");
+    }
+    void open(const std::string& view) {
+        app->gotoView(view);
+        frame(45);
+    }
+    std::shared_ptr<game::views::vGame> care() const { return std::dynamic_pointer_cast<game::views::vGame>(app->currentView); }
+};
+
+// Every scene field a rule of the table names, on the scene it is named in. A field a scene
+// renames fails here; a new path in the table must be placed here too.
+TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
+    std::set<std::string> paths;
+    const Value rules = tutorial::tutorialrules::rules();
+    for (size_t i = 1; i <= rules.length(); ++i)
+        eachStep(rules[static_cast<int>(i)], [&](const Value& step) {
+            for (const char* k : {"object", "position", "target", "size"})
+                if (step[k].isString() && (step[k].str().rfind("view.", 0) == 0 || step[k].str().rfind("APP.", 0) == 0))
+                    paths.insert(step[k].str());
+        });
+    // Scenes still to be built check theirs when they land (the hub, the invitation); the truck
+    // exists only while it delivers, the sleep button only in the sleep microgame; the growth
+    // meter has no insta-hatch button yet (nothing makes one).
+    const std::set<std::string> later = {"view.careFunnel.careGrowth.instahatch", "view.tappables.btn_rainbowlake", "view.tappables.btn_projectorscreen_enabled",
+                                         "view.tappables.btn_nestaraonline", "view.referralButton", "view.mg.btnSleepMinigame"};
+    std::set<std::string> checked;
+    auto check = [&](const std::string& where, const std::vector<std::string>& list) {
+        for (const auto& p : list) {
+            EXPECT_TRUE(tutorial::displayOf(tutorial::resolveObjectPath(p))) << where << ": " << p;
+            checked.insert(p);
+        }
+    };
+    // The first care: the navigation button and the growth meter.
+    ASSERT_TRUE(care());
+    check("first care", {"view.navButton", "view.careFunnel.careGrowth.meterBack"});
+    finishTutorial();
+    user()->data.set("totaleggs", 2);  // the shared-egg button comes with the second egg
+    open("views.vNursery");
+    // The front basket, empty: the tutorial's basket.
+    if (auto n = std::dynamic_pointer_cast<game::views::vNursery>(app->currentView)) n->rotateToBasket(1);
+    frame(30);
+    check("nursery", {"view.baskets.2", "view.basket.multiplayer", "view.baskets.{tutBasketIndex}.singlePlayer", "view.btn_back",
+                      "view.BackDoor"});
+    open("views.vGame");
+    ASSERT_TRUE(care());
+    care()->gotoRoom("kitchen", true);
+    frame(45);
+    check("kitchen", {"view.growButton", "view.banner.personalityEmblem", "view.inv.tabs.1", "view.inv.tabs.2"});
+    care()->gotoRoom("playroom", true);
+    frame(45);
+    check("playroom", {"view.sv.lamp"});
+    open("views.vNhood");
+    check("neighbourhood", {"view.nestaraObj", "APP.shelf.button.hamburger"});
+    open("views.vBackyard");
+    check("backyard", {"view.fountain"});
+    for (const auto& p : paths) EXPECT_TRUE(checked.count(p) || later.count(p)) << p << " is named by the table and checked nowhere";
 }
 
 }  // namespace
