@@ -166,13 +166,57 @@ TEST_F(RuleTable, EveryStepIsAVerbAMacroOrANativeStepEveryFieldIsKnownAndEveryTe
 namespace testtutorial {
 namespace {
 
-// The game's rules on the running game.
+// The game's rules on the running game. The shop-keeper's macros are heard on their way to the
+// verbs (what they show is the macros' own concern): `said` lists the texts spoken, in order.
 struct GameRules : TutorialFixture {
+    std::vector<std::string> said;
+    std::map<std::string, Value> kept;
     void SetUp() override {
         TutorialFixture::SetUp();
         if (HasFatalFailure()) return;
+        Value verbs = tutorial::tutorialactions::verbs();
+        for (const char* m : {"showMrZaru", "hideMrZaru", "showRaVudezMailTruck"}) {
+            const Value orig = verbs[m];
+            kept[m] = orig;
+            const std::string name = m;
+            verbs.set(m, platform::fn([this, orig, name](const platform::Args& a) -> Value {
+                const Value o = a.empty() ? Value() : a[0];
+                said.push_back(name == "showMrZaru" ? o["text"].toString() : name);
+                if (orig.isFunction()) {
+                    orig.call({o});
+                } else if (name == "showMrZaru") {
+                    // As the macro does: the rule stays running `duration` s after the delay.
+                    tutorial::tutorialactions::call("wait", tbl({{"delay", o["delay"].toNumber(0) + o["duration"].toNumber(0)}}));
+                }
+                return {};
+            }));
+        }
         tut->registerHandlers(tutorial::tutorialrules::rules());
     }
+    void TearDown() override {
+        Value verbs = tutorial::tutorialactions::verbs();
+        for (const auto& [m, v] : kept) verbs.set(m.c_str(), v);
+        TutorialFixture::TearDown();
+    }
+    // The lines spoken since the last call, without the macros' other calls.
+    std::vector<std::string> spoken() {
+        std::vector<std::string> out;
+        for (const auto& l : heard())
+            if (!kMacros.count(l)) out.push_back(l);
+        return out;
+    }
+    // The texts spoken (and the other macros called) since the last call.
+    std::vector<std::string> heard() {
+        auto out = said;
+        said.clear();
+        return out;
+    }
+    static std::vector<std::string> lines(std::initializer_list<const char*> keys) {
+        std::vector<std::string> out;
+        for (const char* k : keys) out.push_back(L(k));
+        return out;
+    }
+    static void later(double seconds) { platform::engine().clock.setWallOffset(platform::engine().clock.wallOffset() + seconds); }
     void finishTutorial() {
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutBackyard", "tutHood"}) user()->sess(f, "done");
     }
@@ -230,6 +274,148 @@ TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
     open("views.vBackyard");
     check("backyard", {"view.fountain"});
     for (const auto& p : paths) EXPECT_TRUE(checked.count(p) || later.count(p)) << p << " is named by the table and checked nowhere";
+}
+
+// The first run, step by step, with the events the scenes raise: each step's line, in order; the
+// script's progress, the resume after a restart and the end of the tutorial.
+TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
+    ASSERT_TRUE(care());
+    struct Step {
+        const char* what;
+        const char* room;  // the session's room, when the step changes it
+        Value event;
+        double seconds;  // run afterwards
+        std::vector<std::string> lines;
+    };
+    auto ev = [](const char* name, Value fields = tbl()) {
+        fields.set("name", name);
+        return fields;
+    };
+    const Value careView = Value(std::static_pointer_cast<platform::Object>(app->currentView));
+    const std::vector<Step> steps = {
+        {"bathroom", "bathroom", ev("evtRoomOpened", tbl({{"room", "bathroom"}})), 1, lines({"TUT_ZARU_STICKER"})},
+        {"sticker", nullptr, ev("evtStickerCollected"), 2, lines({"TUT_ZARU_CLEAN"})},
+        {"shelf opens", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_01"})},
+        {"drag starts", nullptr, ev("evtInvPickSuccess"), 1, {}},
+        {"drag ends", nullptr, ev("evtInvItemDropped"), 2, lines({"TUT_ZARU_SPARKLE"})},
+        {"clean", nullptr, ev("evtEggCleaned"), 3, lines({"TUT_ZARU_SUPERNAV"})},
+        {"navigation", nullptr, ev("evtSupernavOpened"), 1, {}},
+        {"kitchen", "kitchen", ev("evtRoomOpened", tbl({{"room", "kitchen"}})), 2, lines({"TUT_ZARU_FEED"})},
+        {"food shelf", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_02"})},
+        {"food drag", nullptr, ev("evtInvPickSuccess"), 1, lines({"TUT_ZARU_AIRPLANE"})},
+        {"missed", nullptr, ev("evtInvItemDropped"), 1, lines({"TUT_ZARU_FEED_FAILED"})},
+        {"ready to grow", nullptr, ev("evtEggReadyGrow"), 1, lines({"TUT_ZARU_GROWTH"})},
+        {"grown", nullptr, ev("evtEggGrowthAnimCompleted"), 3, lines({"TUT_ZARU_NAV"})},
+        {"navigation again", nullptr, ev("evtSupernavOpened"), 1, {}},
+        {"playroom", "playroom", ev("evtRoomOpened", tbl({{"room", "playroom"}})), 2, lines({"TUT_ZARU_TICKLE"})},
+        {"tickled", nullptr, ev("TutHatchEgg"), 1, {}},
+        {"insta-hatch step", nullptr, ev("evtInstaHatchBegin", tbl({{"view", careView}})), 9, lines({"TUT_ZARU_METERS", "TUT_ZARU_OPEN_TOOLTIP"})},
+        {"meter tapped", nullptr, ev("evtGrowMeterInstaHatchShow", tbl({{"view", careView}})), 2, lines({"TUT_ZARU_INSTAHATCH"})},
+        {"hatch tapped", nullptr, ev("evtTappedIntaHatch"), 1, {"hideMrZaru"}},
+        {"backyard", nullptr, ev("evtUpdatesAvailable", tbl({{"flag", false}})), 3, lines({"TUT_ZARU_GET_STARTED"})},
+        {"nursery", nullptr, ev("evtViewOpened", tbl({{"view", tbl({{"name", "vNursery"}})}})), 2, lines({"TUT_ZARU_ADOPT"})},
+        {"loading", nullptr, ev("evtLoadingStarted"), 1, {"hideMrZaru"}},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.room) app->session.set("room", st.room);
+        platform::runtime().dispatchEvent(st.event);
+        run(st.seconds * 1000);
+        EXPECT_EQ(heard(), st.lines);
+    }
+    EXPECT_EQ(app->manager->getLSItem("script.IntroTutorial"), Value("TutAdoptNext"));
+    // A restart in the middle: the care scene opening repeats the recorded step's line.
+    fire("evtViewOpened", tbl({{"view", careView}}));
+    run(2000);
+    EXPECT_EQ(heard(), lines({"TUT_ZARU_ADOPT"}));
+    fire("evtEggAdopted");
+    run(500);
+    EXPECT_TRUE(app->manager->getLSItem("script.IntroTutorial").isNil()) << "progress cleared";
+    EXPECT_EQ(ls("FirstNonTutorialAdoptioncompleted"), 1);
+    EXPECT_EQ(ls("RegisterNotificationscompleted"), 0) << "only the nursery's machine asks";
+    // The care scene ends the tutorial; the bathroom's line comes once.
+    finishTutorial();
+    for (int i = 0; i < 2; ++i) {
+        fire("evtRoomOpened", tbl({{"room", "bathroom"}}));
+        app->session.set("room", "bathroom");
+        run(1000);
+    }
+    EXPECT_EQ(heard(), lines({"TUT_ZARU_OVER"}));
+}
+
+// Markers complete at once, before the later rows of the list see the same event: the hub's
+// fourth visit is counted before the rainbow-lake prompt asks for four.
+TEST_F(GameRules, MarkersCountBeforeTheRulesThatReadThem) {
+    finishTutorial();
+    user()->data.set("charms", 500);
+    struct Visit {
+        int n;
+        std::vector<std::string> lines;
+    } visits[] = {{1, lines({"TUTORIAL_NESTARA_WELCOME"})}, {2, {}}, {3, lines({"TUTORIAL_TRAIN_TICKETS"})},
+                  {4, lines({"TUTORIAL_RAINBOW_LAKE"})}, {5, lines({"TUTORIAL_RAINBOW_LAKE"})}};
+    for (const auto& v : visits) {
+        SCOPED_TRACE("visit " + std::to_string(v.n));
+        later(1801);
+        fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
+        run(20000);
+        EXPECT_EQ(ls("visitedNestaraCentralcompleted"), v.n);
+        EXPECT_EQ(spoken(), v.lines);
+    }
+    // A visit to the lake ends the prompt for good.
+    fire("evtViewOpened", tbl({{"view", tbl({{"name", "vRainbowLake"}})}}));
+    later(1801);
+    fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
+    run(20000);
+    EXPECT_EQ(spoken(), std::vector<std::string>{});
+}
+
+// A counted and spaced rule counts only the entries that met its spacing: the reading prompt
+// speaks at the 8th to the 20th playroom entries at least 1800 s apart, never after.
+TEST_F(GameRules, TheReadingPromptSpeaksAtTheEighthToTwentiethSpacedEntry) {
+    finishTutorial();
+    open("views.vGame");
+    ASSERT_TRUE(care());
+    care()->gotoRoom("playroom", true);
+    frame(45);
+    heard();
+    const std::string line = L("TUTORIAL_READING");
+    std::vector<int> spoke;
+    for (int entry = 1; entry <= 24; ++entry) {
+        later(1801);
+        fire("evtRoomOpened", tbl({{"room", "playroom"}}));
+        run(14000);
+        // Once it has spoken, an entry too soon after is not counted.
+        if (entry >= 8) {
+            fire("evtRoomOpened", tbl({{"room", "playroom"}}));
+            run(14000);
+        }
+        for (const auto& l : heard())
+            if (l == line) spoke.push_back(entry);
+    }
+    std::vector<int> expected;
+    for (int n = 8; n <= 20; ++n) expected.push_back(n);
+    EXPECT_EQ(spoke, expected);
+    // Counted: the 24 spaced entries and, once it no longer speaks (its last run ever was the
+    // 20th), the four hasty ones after it too.
+    EXPECT_EQ(ls("ReadBookPrompt"), 28);
+}
+
+// The charm tree's line comes with the first charm only, in the neighbourhood; the growth pointer
+// never acts outside the care scene.
+TEST_F(GameRules, OneTimeAndPlaceBoundHints) {
+    finishTutorial();
+    open("views.vNhood");
+    heard();
+    for (int i = 0; i < 2; ++i) {
+        fire("evtCharmCollectedFromHarvestTree");
+        run(12000);
+    }
+    EXPECT_EQ(spoken(), lines({"TUTORIAL_TREE_CHARM"}));
+    EXPECT_EQ(ls("CharmTreeHarvestcompleted"), 1);
+    open("views.vNursery");
+    fire("evtEggRotatedToFront");
+    frame(3);
+    EXPECT_EQ(ls("PulseGrowthAndHatch"), 0) << "not counted outside the care scene";
 }
 
 }  // namespace
