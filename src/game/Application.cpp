@@ -42,6 +42,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
+#include "game/popups/hauntingStarted.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -209,6 +210,7 @@ void Application::init(const Value& options) {
     step("addonHolidayEvents");
     tutorial = addons::addonTutorial::create();
     shelfGroup = tutorial->shelfGroup;
+    popups::hauntingStarted::install();
     step("addonTutorial");
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
