@@ -46,6 +46,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
 #include "platform/value/json.h"
+#include "game/popups/hauntingStarted.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -213,6 +214,7 @@ void Application::init(const Value& options) {
     step("addonHolidayEvents");
     tutorial = addons::addonTutorial::create();
     shelfGroup = tutorial->shelfGroup;
+    popups::hauntingStarted::install();
     step("addonTutorial");
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
