@@ -201,12 +201,14 @@ void svDozodaderidav::buildDisplay() {
     timerGroup->name = "timerGroup";
     timerGroup->setPosition(as.w25 + 6, top);
     double tw = 255, th = 114;
+    // The frame is the box's left half (its round end and clock on the left): it stands left of
+    // the centre and its mirror right of it.
     if (auto a = frameImage(timerGroup, "bx_timer")) {
         tw = a->contentWidth(), th = a->contentHeight();
-        a->setPosition(tw / 2, th / 2);
+        a->setPosition(-tw / 2, th / 2);
         if (auto b = frameImage(timerGroup, "bx_timer")) {
             b->setScale(-1, 1);
-            b->setPosition(-tw / 2, th / 2);
+            b->setPosition(tw / 2, th / 2);
         }
     }
     platform::TextOptions t;
@@ -307,6 +309,7 @@ void svDozodaderidav::buildDisplay() {
                                                    {"tooltip", true},
                                                    {"keepvisibleontouch", true},
                                                    {"noHide", true},
+                                                   {"hideWhenFaded", true},
                                                    {"onRelease", platform::fn([weak, i, step](const platform::Args&) -> Value {
                                                         auto s = weak.lock();
                                                         if (!s || s->destroyed() || !s->tutorialMode) return true;
@@ -318,8 +321,12 @@ void svDozodaderidav::buildDisplay() {
                                                         return true;
                                                     })}}));
         if (b) {
-            b->setText(tbl({{"text", L(defs[i].key)}, {"fontSize", 30}}));
-            if (auto u = b->ui()) u->name = std::string("tutorialBubble") + std::to_string(i + 1);
+            b->setText(tbl({{"text", L(defs[i].key)}, {"fontSize", 30}, {"width", 320}}));
+            // Hidden bubbles take no touches: the bubbles under them stay in reach.
+            if (auto u = b->ui()) {
+                u->name = std::string("tutorialBubble") + std::to_string(i + 1);
+                u->setVisible(false);
+            }
         }
         tutorialBubbles.push_back(b);
     }
@@ -383,6 +390,7 @@ void svDozodaderidav::initializeVariables() {
             b->cancelFadeIn();
             b->cancelFadeOut();
             b->ui()->setAlpha(0);
+            b->ui()->setVisible(false);
         }
     if (auto app = game::APP(); app && app->displayeffects && finger) app->displayeffects->CancelGroup("tutorial", "finger");
     finger.reset();
@@ -461,7 +469,10 @@ void svDozodaderidav::startGame() {
     } else {
         playState = Countdown;
         for (auto& b : tutorialBubbles)
-            if (b && b->ui()) b->ui()->setAlpha(0);
+            if (b && b->ui()) {
+                b->ui()->setAlpha(0);
+                b->ui()->setVisible(false);
+            }
     }
     if (!started) {
         started = true;
@@ -604,6 +615,12 @@ void svDozodaderidav::dressEgg() {
         return;
     }
     level.start(outfit);
+    // The outfit's ids in the tree (hidden), for scripts and tree dumps.
+    if (outfitNames) outfitNames->removeSelf();
+    outfitNames = disp::newGroup(modelGroup);
+    outfitNames->name = "outfit";
+    outfitNames->setVisible(false);
+    for (const auto& it : level.outfit) disp::newGroup(outfitNames)->name = it.id;
     auto db = comps::dbmanager::instance();
     for (const auto& it : level.outfit) {
         if (!actor || !db) break;
@@ -1198,8 +1215,12 @@ void svDozodaderidav::handleABK() {
 void svDozodaderidav::showTutorialBubble(int i, bool on) {
     if (i < 0 || i >= static_cast<int>(tutorialBubbles.size()) || !tutorialBubbles[static_cast<size_t>(i)]) return;
     auto& b = tutorialBubbles[static_cast<size_t>(i)];
-    if (on) b->fadeIn(true);
-    else b->fadeOut();
+    if (on) {
+        if (b->ui()) b->ui()->setVisible(true);
+        b->fadeIn(true);
+    } else {
+        b->fadeOut();
+    }
 }
 
 void svDozodaderidav::updateTutorial() {

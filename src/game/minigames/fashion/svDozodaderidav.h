@@ -100,7 +100,7 @@ public:
 
     // The display.
     platform::GroupPtr modelGroup, objectGroup, coverGroup, hudGroup, textGroup, flashGroup, singularityGroup, topGroup;
-    platform::GroupPtr curtainGroup;
+    platform::GroupPtr curtainGroup, outfitNames;
     double curtainShownY = 0, curtainHiddenY = 0;
     platform::TextObjectPtr timerLabel, levelsHeader, levelsLabel, textBurstLabel;
     platform::DisplayObjectPtr textBurst, flash, burstImage, singularity, invisibleRect, scrim, countdown;
