@@ -110,6 +110,13 @@ public:
         platform::resetFolders();
         return o;
     }
+    // The same start time, the same game.
+    static void expectRepeats(const Outcome& o, const Outcome& again) {
+        EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
+        EXPECT_EQ(again.coins, o.coins);
+        EXPECT_EQ(again.charms, o.charms);
+        EXPECT_EQ(again.energy, o.energy);
+    }
     static void expectPaidAsShown(const Outcome& o) {
         const double coins = std::stod(o.shownCoins);
         EXPECT_EQ(o.coins, 1000 + coins) << "the starting coins and the game's";
@@ -139,10 +146,7 @@ TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsSho
     expectPaidAsShown(o);
     // The same start time, the same game.
     Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json", "1");
-    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
-    EXPECT_EQ(again.coins, o.coins);
-    EXPECT_EQ(again.charms, o.charms);
-    EXPECT_EQ(again.energy, o.energy);
+    expectRepeats(o, again);
 }
 
 TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
@@ -154,10 +158,7 @@ TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
     EXPECT_GT(o.lit, 0) << "the swipes reach the first tier";
     expectPaidAsShown(o);
     Outcome again = play("dovovazadev", "mgDovovazadev", "DOVOVAZADEV", {}, "dv-results.json");
-    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
-    EXPECT_EQ(again.coins, o.coins);
-    EXPECT_EQ(again.charms, o.charms);
-    EXPECT_EQ(again.energy, o.energy);
+    expectRepeats(o, again);
 }
 
 // The first game runs the tutorial (the clock stands still, nothing is scored), then the real game
@@ -175,10 +176,7 @@ TEST_F(MinigameJourneys, TheFashionGameFromItsTutorialToTheClocksEndPaysWhatItsR
     EXPECT_EQ(o.lit, 0) << "20 points reach no tier";
     expectPaidAsShown(o);
     Outcome again = play("dozodaderidav", "mgDozodaderidav", "DOZODADERIDAV", {}, "fz-results.json", "1");
-    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
-    EXPECT_EQ(again.coins, o.coins);
-    EXPECT_EQ(again.charms, o.charms);
-    EXPECT_EQ(again.energy, o.energy);
+    expectRepeats(o, again);
 }
 
 }  // namespace
