@@ -18,6 +18,7 @@ constexpr const char* kTutorial = "the tutorial's rule table reacts to it; the r
 constexpr const char* kProgress = "badge progress, the sticker tracker or the pig-wizard visits hear it; they come with the progression";
 constexpr const char* kWatch = "the companion watch's sync hears it, on the native side";
 constexpr const char* kPush = "the push service schedules or drops an egg's notifications on it, on the native side";
+constexpr const char* kSleepGame = "the sleep minigame counts combos and pays rest on it; its bundle is built before the game";
 constexpr const char* kNobody = "a notice for outside listeners (analytics, the native side, scripted runs); nothing in the game hears it";
 
 const std::map<std::string, const char*> kSentForOthers = {
@@ -70,6 +71,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtMultiplayerEggAdopted", kWatch},
     {"evtMultiplayerEggSent", kPush},
     {"evtMultiplayerInviteExpired", kTutorial},
+    {"evtParticlesReleased", kSleepGame},
     {"evtPersonalityChartClosed", kNobody},
     {"evtPersonalityChartOpened", kTutorial},
     {"evtPhotoTaken", kNobody},
@@ -83,6 +85,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtReferralNoAccount", kNobody},
     {"evtRegisterFromReferralEgg", kTutorial},
     {"evtRequestSleepTouched", kTutorial},
+    {"evtRopeSevered", kSleepGame},
     {"evtShareUs", kProgress},
     {"evtSleepMinigameButtonPressed", kTutorial},
     {"evtSpellAnimDone", kNobody},
