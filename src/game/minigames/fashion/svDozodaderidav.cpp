@@ -110,6 +110,8 @@ void svDozodaderidav::init(const Value& options) {
     tutorialMode = persistent["tutorialCompleted"].toNumber() == 0;
 
     buildDisplay();
+    // The clothes table stays loaded while the game lives; what it loads it unloads on leaving.
+    if (auto db = comps::dbmanager::instance()) loadedClothes_ = !db->isLoaded("clothes");
     catalogue = fz::loadCatalogue();
     if (catalogue.tutorial.empty() && tutorialMode) {
         // Without a tutorial outfit that can be completed the tutorial would never end.
@@ -1337,6 +1339,7 @@ void svDozodaderidav::teardown() {
     }
     actor = nullptr;
     frame.leave();
+    if (auto db = comps::dbmanager::instance(); db && loadedClothes_) db->unload("clothes");
     if (auto h = host_.lock(); h && h->actor) {
         h->actor->group()->setVisible(true);
         h->actor->update();

@@ -142,6 +142,7 @@ private:
     std::vector<platform::TimerHandle> timers_;
     platform::TimerHandle keep(platform::TimerHandle h);
     std::shared_ptr<qvl1000::qvParticleEmitterBase> eyeLeft_, eyeRight_;
+    bool loadedClothes_ = false;
 
 protected:
     void teardown() override;
