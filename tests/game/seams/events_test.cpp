@@ -22,6 +22,7 @@ constexpr const char* kGalleryRule = "the developer gallery's sample tutorial ru
 constexpr const char* kProgress = "badge progress, the sticker tracker or the pig-wizard visits hear it; they come with the progression";
 constexpr const char* kWatch = "the companion watch's sync hears it, on the native side";
 constexpr const char* kPush = "the push service schedules or drops an egg's notifications on it, on the native side";
+constexpr const char* kSleepGame = "the sleep minigame counts combos and pays rest on it; its bundle is built before the game";
 constexpr const char* kNobody = "a notice for outside listeners (analytics, the native side, scripted runs); nothing in the game hears it";
 
 const std::map<std::string, const char*> kSentForOthers = {
@@ -72,6 +73,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtMultiplayerInviteExpired", kTutorial},
     {"evtMultiplayerEggAccepted", kPush},
     {"evtMultiplayerEggSent", kPush},
+    {"evtParticlesReleased", kSleepGame},
     {"evtPersonalityChartClosed", kNobody},
     {"evtPhotoTaken", kNobody},
     {"evtPinchFinished", kNobody},
@@ -82,6 +84,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtRegisterFromReferralEgg", kTutorial},
     {"evtRequestSleepTouched", kTutorial},
     {"evtRewardedVideoViewed", kProgress},
+    {"evtRopeSevered", kSleepGame},
     {"evtShareUs", kProgress},
     {"evtSpellAnimDone", kNobody},
     {"evtSpellBottleOpened", kNobody},
