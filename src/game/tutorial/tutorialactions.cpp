@@ -21,7 +21,10 @@
 #include "game/popups/base.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/objectpaths.h"
+#include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/tutorialrules.h"
+#include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
@@ -747,6 +750,7 @@ Value verbs() {
              return {};
          })},
     });
+    tutorialmacros::apply(table);
     return table;
 }
 
@@ -762,10 +766,29 @@ void playSteps(const Value& steps) {
     if (!steps.isTable()) return;
     for (size_t i = 1; i <= steps.length(); ++i) {
         const Value step = steps[static_cast<int>(i)];
+        if (step.isTable() && step["native"].isString()) {
+            const auto* native = tutorialrules::nativeStep(step["native"].str());
+            if (!native) stop("** TUTORIAL ** unknown native step \"" + step["native"].str() + "\"");
+            auto app = game::APP();
+            (*native)(app && app->currentView ? Value(std::static_pointer_cast<platform::Object>(app->currentView)) : Value(),
+                      step);
+            continue;
+        }
         if (!step.isTable() || !step["verb"].isString()) stop("** TUTORIAL ** a step without a verb");
         Value o(step.table()->shallowCopy());
         for (const char* k : {"object", "position", "target", "exclude", "size"})
             if (o[k].isString()) o.set(k, resolveObjectPath(o[k].str()));
+        // Points written as screen fractions ("AS.w50") or tuning keys.
+        for (const char* k : {"position", "target"}) {
+            if (!o[k].isTable() || o[k].isObject()) continue;
+            Value p(o[k].table()->shallowCopy());
+            for (const char* c : {"x", "y"})
+                if (p[c].isString()) p.set(c, resolveObjectPath(p[c].str()));
+            o.set(k, p);
+        }
+        if (o["width"].isString()) o.set("width", resolveObjectPath(o["width"].str()));
+        // Data rules name text keys.
+        if (o["text"].isString()) o.set("text", L(o["text"].str()));
         call(step["verb"].str(), o);
     }
 }

@@ -652,7 +652,7 @@ void vBackyard::update() {
     const double gtime = app ? app->gtime : 0;
     auto& as = AS();
     // Shared snapshot: the online side sends it when the user's share flag asks for it.
-    if (!visiting && user && user->isShareRequired() && app && app->nestara) app->nestara->sendSharedData(false, nullptr);
+    if (!visiting && user && user->isShareRequired() && app && app->nestara) app->nestara->sendSharedData(false);
     bool hopping = false;
     for (const auto& [yard, m] : slotCircles)
         for (int s = 1; s <= kSlots; ++s)

@@ -195,26 +195,40 @@ TEST_F(EnvironmentTest, SuspendPausesTheTimersAndResumeBringsBackOnlyARunningLay
     }
 }
 
-TEST_F(EnvironmentTest, TheNeighbourhoodTutorialStartsAtItsStepAndTheHouseTapFinishesTheWelcome) {
+TEST_F(EnvironmentTest, TheNeighbourhoodTutorialKeepsTheGatesShutAndTheHouseTapStoresItsStep) {
     auto user = app->manager->sessionUser();
-    struct Case {
-        Value stored;
-        const char* start;
-    };
-    for (const Case& c : {Case{Value(), "welcome"}, Case{Value("enterhouse"), "enterhouse"}}) {
+    // The welcome hands over to "enterhouse" at once; either way the house can be touched and the
+    // gates cannot, and the house touch leaves "enterhouse" stored.
+    for (const Value& stored : {Value(), Value("enterhouse")}) {
         user->data["sess"].set("tutAll", Value());
-        user->data["sess"].set("tutHood", c.stored);
+        user->data["sess"].set("tutHood", stored);
         app->gotoView("views.vNhood");
         run(1500);
         auto v = current();
         ASSERT_TRUE(v && v->tut);
-        EXPECT_EQ(v->tut->step(), c.start);
+        EXPECT_EQ(v->tut->step(), "enterhouse") << stored.toString();
+        EXPECT_TRUE(v->benabled);
+        EXPECT_TRUE(v->disablegates);
+        const std::string before = app->currentView->name;
+        v->onNestaraTouch();
+        v->onDockTouch();
+        run(60);
+        EXPECT_EQ(app->currentView->name, before) << "the gates are shut";
         v->onHouseTouch();
         EXPECT_EQ(user->sess("tutHood").toString(), "enterhouse");
         std::weak_ptr<tutorial::tNhood> tut = v->tut;
         run(3000);
-        EXPECT_TRUE(tut.expired() || tut.lock()->destroyed()) << "it goes with the scene";
+        EXPECT_TRUE(tut.expired() || tut.lock()->destroyed) << "it goes with the scene";
     }
+    // The whole tutorial's end closes this one too.
+    user->sess("tutAll", "done");
+    user->sess("tutHood", "enterhouse");
+    app->gotoView("views.vNhood");
+    run(1500);
+    ASSERT_TRUE(current());
+    EXPECT_FALSE(current()->tut);
+    EXPECT_EQ(user->sess("tutHood").toString(), "done");
+    user->data["sess"].set("tutAll", Value());
     user->sess("tutHood", "done");
     app->gotoView("views.vNhood");
     run(1500);
