@@ -434,6 +434,40 @@ TEST_F(Weather, TheNeighbourhoodShowsTheWholeSkyAndTheBackyardItsTwoStripsWithou
     EXPECT_EQ(skies[0]->sequence(), "default1");
 }
 
+TEST_F(Weather, OnlyTheEnchantedNurseryShowsTheHouseWeather) {
+    openAt("views.vNhood", dayWith("rainy", 10));
+    auto layer = vfx();
+    ASSERT_FALSE(layer->vfxParticles.empty());
+    app->gotoView("views.vNursery");
+    run(2000);
+    EXPECT_FALSE(layer->borrowed()) << "the standard nursery shows no weather";
+    EXPECT_TRUE(layer->vfxParticles.empty());
+    EXPECT_TRUE(layer->vfxSounds.empty()) << "nor plays its sounds";
+    EXPECT_FALSE(layer->running());
+    app->gotoView("views.vNhood");
+    run(1500);
+    user()->setHouseType("enchanted");
+    struct Case {
+        bool firstRunOver;
+        bool sounds;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        user()->sess("tutAll", c.firstRunOver ? "done" : "start");
+        app->gotoView("views.vNursery");
+        run(2000);
+        ASSERT_TRUE(layer->borrowed()) << "the enchanted room holds the sky behind its window";
+        EXPECT_EQ(layer->lastView(), "nursery");
+        EXPECT_TRUE(layer->curInside());
+        EXPECT_EQ(layer->bgPath, "art/neighborhood/weather/house_day.png");
+        EXPECT_TRUE(layer->vfxParticles.empty()) << "no particles inside";
+        EXPECT_EQ(!layer->vfxSounds.empty(), c.sounds) << "house sounds only after the first run";
+        EXPECT_EQ(layer->bg->parent()->indexOf(layer->bg.get()), 1) << "behind the room";
+        app->gotoView("views.vNhood");
+        run(1500);
+        EXPECT_FALSE(layer->curInside()) << "outside again";
+    }
+}
+
 TEST_F(Weather, TheSunbeamShowsByDayAndTheNightTakesItsOwnSky) {
     for (const auto& [hour, sunbeam] : std::vector<std::pair<int, bool>>{{10, true}, {22, false}}) {
         app->gotoView("views.vDock");  // a scene without weather clears it
