@@ -26,6 +26,7 @@
 #include "game/fx/partclasses.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/util/random.h"
+#include "game/views/vGame.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
@@ -466,6 +467,25 @@ TEST_F(Weather, OnlyTheEnchantedNurseryShowsTheHouseWeather) {
         run(1500);
         EXPECT_FALSE(layer->curInside()) << "outside again";
     }
+}
+
+TEST_F(Weather, TheCareRoomsPlayTheHouseWeatherAndAMinigamePausesIt) {
+    openAt("views.vNhood", dayWith("sunny", 10));
+    auto layer = vfx();
+    auto egg = watchedEgg();
+    app->session.set("egg", Value(std::static_pointer_cast<platform::Object>(egg)));
+    app->gotoView("views.vGame");
+    run(2500);
+    auto care = std::dynamic_pointer_cast<game::views::vGame>(app->getCurrentView());
+    ASSERT_TRUE(care);
+    EXPECT_EQ(layer->lastView(), "game");
+    EXPECT_TRUE(layer->curInside()) << "the house side";
+    EXPECT_TRUE(layer->running());
+    EXPECT_TRUE(layer->vfxParticles.empty());
+    EXPECT_FALSE(layer->vfxSounds.empty()) << "the house sounds";
+    care->gotoRoom("eggbalance", true);
+    run(500);
+    EXPECT_FALSE(layer->running()) << "a minigame pauses the weather";
 }
 
 TEST_F(Weather, TheSunbeamShowsByDayAndTheNightTakesItsOwnSky) {
