@@ -28,11 +28,6 @@
 #include "platform/display/display.h"
 #include "platform/value/value.h"
 
-namespace tutorial {
-class deliveryHandler;
-class storeWelcome;
-}
-
 namespace addons {
 
 class addonTutorial;
@@ -130,9 +125,6 @@ public:
     platform::GroupPtr ui;      // touch catcher and floating texts
     platform::RectObjectPtr catcher;
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
-    // The stores' welcome tips and the shop-keeper's deliveries, until the rule table takes them.
-    std::shared_ptr<tutorial::storeWelcome> welcome;
-    std::shared_ptr<tutorial::deliveryHandler> delivery;
 
 private:
     std::shared_ptr<addonTutorial> self() { return std::static_pointer_cast<addonTutorial>(shared_from_this()); }

@@ -49,6 +49,11 @@ void replays::showPreview() {
     Log::info("replays: no recording to preview without the recorder");
 }
 
+void push::RegisterForNotifications() {
+    ++registrations;
+    Log::info("push: registration asked (no push service)");
+}
+
 void push::PostNotification(const platform::Value& options) {
     if (posted.size() >= kMaxRecorded) posted.erase(posted.begin());
     posted.push_back(options.isTable() ? platform::Value(options.table()->deepCopy()) : options);

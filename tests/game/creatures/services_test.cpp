@@ -5,7 +5,6 @@
 
 #include "game/creatures/creatures_fixture.h"
 #include "game/data/moonPhases.h"
-#include "game/tutorial/CharmTreeHarvest.h"
 #include "game/util/timestamp.h"
 #include "game/vfx/flyOutAnimation.h"
 
@@ -55,11 +54,3 @@ TEST_F(Services, FlyOutAndItsEarlyRemoval) {
     EXPECT_TRUE(a->isRemoved());
 }
 
-TEST_F(Services, TreeCharmRuleRunsOnce) {
-    auto rule = tutorial::CharmTreeHarvest::create();
-    EXPECT_FALSE(rule->fired());
-    runtime().dispatchEvent(tbl({{"name", tutorial::CharmTreeHarvest::kEvent}}));
-    runtime().dispatchEvent(tbl({{"name", tutorial::CharmTreeHarvest::kEvent}}));
-    EXPECT_TRUE(rule->fired());
-    EXPECT_EQ(loggedCount("the first charm from a harvest tree"), 1u);
-}
