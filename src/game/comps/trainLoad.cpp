@@ -6,6 +6,9 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonNestara.h"
 #include "game/art/sheets.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/popups/storepurchase.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/image.h"
@@ -20,11 +23,14 @@ namespace disp = platform::display;
 
 namespace {
 
+constexpr double kTearMs = 1417;
+
 struct State {
     platform::RectObjectPtr backdrop;
     platform::GroupPtr group;
-    platform::DisplayObjectPtr sky, train;
-    platform::TimerHandle build, shownTimer, end;
+    platform::DisplayObjectPtr sky, train, ticket, sparkle;
+    platform::TimerHandle build, shownTimer, end, sparkleTimer, tearTimer;
+    std::function<void()> torn;
 };
 
 State& st() {
@@ -71,6 +77,22 @@ void makeGroup() {
         swallow(sky);
         s.sky = sky;
     }
+    if (auto sheet = art::newSheet("art/menus/social/sparkle_spritesheet")) {
+        if (auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "ticketsparkle"}, {"start", 1}, {"count", 13}, {"time", 542}, {"loopCount", 1}}))) {
+            sprite->setPosition(as.content.centerX, as.content.centerY);
+            sprite->setScale(2, 2);
+            sprite->setVisible(false);
+            s.sparkle = sprite;
+        }
+    }
+    if (auto sheet = art::newSheet("art/menus/social/ticketsolo_spritesheet")) {
+        if (auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "ticketrip"}, {"start", 1}, {"count", 34}, {"time", 1417}, {"loopCount", 1}}))) {
+            sprite->setPosition(as.content.centerX, as.content.centerY);
+            sprite->setScale(2, 2);
+            sprite->setVisible(false);
+            s.ticket = sprite;
+        }
+    }
     if (auto sheet = art::newSheet("art/menus/social/loading_train")) {
         auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "trainloading"}, {"start", 1}, {"count", 10}, {"time", 667}, {"loopCount", 0}}));
         if (sprite) {
@@ -89,6 +111,8 @@ void destroy() {
     s.group = nullptr;
     s.sky = nullptr;
     s.train = nullptr;
+    s.ticket = nullptr;
+    s.sparkle = nullptr;
 }
 
 void fade(const platform::DisplayObjectPtr& o, double alpha, double ms) {
@@ -166,7 +190,104 @@ void stop(std::function<void()> done) {
     });
 }
 
+bool tryToUseTicket() {
+    auto user = data::models::sessionUser();
+    if (user && user->useTicket()) return true;
+    popups::storepurchase::create(tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})}}));
+    return false;
+}
+
+bool startTicket(std::function<void()> torn) {
+    if (!tryToUseTicket()) return false;
+    auto& s = st();
+    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    if (s.backdrop && !s.backdrop->isRemoved()) s.backdrop->setVisible(true);
+    setActive(true);
+    cancel(s.end);
+    s.torn = std::move(torn);
+    s.build = platform::engine().timers.performWithDelay(1, [](const Value&) {
+        auto& s = st();
+        s.build = nullptr;
+        makeGroup();
+        s.group->setVisible(true);
+        s.group->setAlpha(1);
+        s.group->toFront();
+        if (s.train) s.train->setVisible(false);
+        if (s.sky) {
+            s.sky->setAlpha(0);
+            fade(s.sky, 1, 1417);
+        }
+        auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(s.ticket);
+        if (!sprite) {
+            skipTicket(true);
+            return;
+        }
+        sprite->setVisible(true);
+        sprite->play();
+        // The tear's sequence time: then the train.
+        s.tearTimer = platform::engine().timers.performWithDelay(kTearMs, [](const Value&) {
+            st().tearTimer = nullptr;
+            skipTicket();
+        });
+        s.sparkleTimer = platform::engine().timers.performWithDelay(875, [](const Value&) {
+            auto& s = st();
+            s.sparkleTimer = nullptr;
+            if (!s.ticket || !s.ticket->isVisible()) return;
+            if (auto sp = std::dynamic_pointer_cast<platform::SpriteObject>(s.sparkle)) {
+                sp->setVisible(true);
+                sp->play();
+            }
+            if (auto& audio = addons::addonAudio::service()) {
+                audio->loadSound("ticket");
+                audio->play("ticket", tbl({{"channel", audio->findFreeGlobalSfxChannel()}}));
+            }
+        });
+    });
+    return true;
+}
+
+void skipTicket(bool skipFade) {
+    auto& s = st();
+    // Suspended before the group was built: build it now, then skip.
+    if (s.build && skipFade) {
+        cancel(s.build);
+        makeGroup();
+        s.group->setVisible(true);
+        if (s.ticket) s.ticket->setVisible(true);
+    }
+    if (!s.group || s.group->isRemoved() || !s.ticket || !s.ticket->isVisible()) {
+        if (s.group && !s.ticket && s.torn) {
+            auto torn = std::move(s.torn);
+            s.torn = nullptr;
+            torn();
+        }
+        return;
+    }
+    cancel(s.sparkleTimer);
+    cancel(s.tearTimer);
+    s.ticket->setVisible(false);
+    if (s.sparkle) s.sparkle->setVisible(false);
+    if (s.sky) {
+        platform::engine().transitions.cancel(s.sky);
+        s.sky->setAlpha(1);
+    }
+    if (s.train) {
+        s.train->setVisible(true);
+        s.train->setAlpha(skipFade ? 1 : 0);
+        if (!skipFade) fade(s.train, 1, 300);
+        if (auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(s.train)) sprite->play();
+    }
+    if (auto& audio = addons::addonAudio::service()) {
+        audio->loadStream("train");
+        audio->play("train", tbl({{"channel", kChannel}, {"loops", -1}, {"fadein", 300}}));
+    }
+    auto torn = std::move(s.torn);
+    s.torn = nullptr;
+    if (torn) torn();
+}
+
 bool running() { return active(); }
+platform::DisplayObjectPtr ticket() { return st().ticket; }
 platform::GroupPtr group() { return st().group; }
 platform::DisplayObjectPtr train() { return st().train; }
 
