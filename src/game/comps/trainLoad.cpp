@@ -58,6 +58,23 @@ void swallow(const platform::DisplayObjectPtr& o) {
     o->addEventListener("tap", [](const Value&) { return Value(true); });
 }
 
+// A centred sprite of the overlay, hidden until its turn; null without its sheet (logged).
+platform::DisplayObjectPtr sprite(const platform::GroupPtr& g, const char* table, const char* name, int count, double ms,
+                                  int loops, double scale) {
+    auto sheet = art::newSheet(table);
+    auto sp = sheet ? disp::newSprite(g, sheet, tbl({{"name", name}, {"start", 1}, {"count", count}, {"time", ms}, {"loopCount", loops}}))
+                    : nullptr;
+    if (!sp) {
+        Log::error("trainLoad: no sprite {}", name);
+        return nullptr;
+    }
+    auto& as = AS();
+    sp->setPosition(as.content.centerX, as.content.centerY);
+    sp->setScale(scale, scale);
+    sp->setVisible(false);
+    return sp;
+}
+
 void makeGroup() {
     auto& s = st();
     auto& as = AS();
@@ -77,32 +94,11 @@ void makeGroup() {
         swallow(sky);
         s.sky = sky;
     }
-    if (auto sheet = art::newSheet("art/menus/social/sparkle_spritesheet")) {
-        if (auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "ticketsparkle"}, {"start", 1}, {"count", 13}, {"time", 542}, {"loopCount", 1}}))) {
-            sprite->setPosition(as.content.centerX, as.content.centerY);
-            sprite->setScale(2, 2);
-            sprite->setVisible(false);
-            s.sparkle = sprite;
-        }
-    }
-    if (auto sheet = art::newSheet("art/menus/social/ticketsolo_spritesheet")) {
-        if (auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "ticketrip"}, {"start", 1}, {"count", 34}, {"time", 1417}, {"loopCount", 1}}))) {
-            sprite->setPosition(as.content.centerX, as.content.centerY);
-            sprite->setScale(2, 2);
-            sprite->setVisible(false);
-            s.ticket = sprite;
-        }
-    }
-    if (auto sheet = art::newSheet("art/menus/social/loading_train")) {
-        auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "trainloading"}, {"start", 1}, {"count", 10}, {"time", 667}, {"loopCount", 0}}));
-        if (sprite) {
-            sprite->setPosition(as.content.centerX, as.content.centerY);
-            sprite->setScale(619.0 / 512.0, 619.0 / 512.0);
-            s.train = sprite;
-        }
-    } else {
-        Log::error("trainLoad: the train's sheet is missing");
-    }
+    // Back to front: sparkle, ticket, train.
+    s.sparkle = sprite(s.group, "art/menus/social/sparkle_spritesheet", "ticketsparkle", 13, 542, 1, 2);
+    s.ticket = sprite(s.group, "art/menus/social/ticketsolo_spritesheet", "ticketrip", 34, kTearMs, 1, 2);
+    s.train = sprite(s.group, "art/menus/social/loading_train", "trainloading", 10, 667, 0, 619.0 / 512.0);
+    if (s.train) s.train->setVisible(true);
 }
 
 void destroy() {
