@@ -76,10 +76,10 @@ public:
     std::vector<platform::Value> posted;
     // A device tag of the push service (the notification classes). No service: false, logged.
     bool SendTag(const std::string& key, const platform::Value& value);
-    std::map<std::string, platform::Value> tags;
     // Asks the device to register this install for pushes (no service: counted and logged).
     void RegisterForNotifications();
     int registrations = 0;
+    std::map<std::string, platform::Value> tags;
 
     // One push of an egg {egg, text, title, category, delay (s)}; text and title are a key or a
     // list {key, args...}. Skipped (0) for a delay of 0 or less or of kTooFar or more, and while the

@@ -6,6 +6,10 @@
 #include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
+#include "game/views/vStickerbook.h"
+#include "game/views/vScrapbook.h"
+#include "game/views/vEggStats.h"
+#include "game/views/vBadgeBox.h"
 #include "game/views/nestaraHub.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
@@ -32,6 +36,10 @@ void vStandIn::registerAll() {
     vDock::registerScene();
     vDeadEgg::registerScene();
     vGraveyard::registerScene();
+    vStickerbook::registerScene();
+    vScrapbook::registerScene();
+    vEggStats::registerScene();
+    vBadgeBox::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
