@@ -51,6 +51,7 @@
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/popups/downloadCommon.h"
+#include "game/tutorial/tGame.h"
 #include "game/views/onlineGallery.h"
 #include "game/views/sharedEggsGallery.h"
 
@@ -72,6 +73,7 @@ void registerGameClasses() {
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
     views::vGame::registerAll();
+    tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
     views::vCharmPackContents::registerView();
     views::vSecretShop::registerView();
