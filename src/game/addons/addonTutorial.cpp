@@ -61,6 +61,11 @@ int& addonTutorial::traceLevel() {
     return level;
 }
 
+bool& addonTutorial::registersGameRules() {
+    static bool on = true;
+    return on;
+}
+
 double addonTutorial::progressOf(const std::string& key) {
     auto app = game::APP();
     if (!app || !app->manager) return 0;
@@ -95,7 +100,7 @@ std::shared_ptr<addonTutorial> addonTutorial::create() {
     });
     t->frameListener_ = platform::runtime().addEventListener("enterFrame", std::shared_ptr<platform::EventListener>(t));
     // The game's own rules: first-run guidance and the later hints.
-    t->registerHandlers(tutorial::tutorialrules::rules());
+    if (registersGameRules()) t->registerHandlers(tutorial::tutorialrules::rules());
     return t;
 }
 

@@ -72,6 +72,9 @@ public:
 
     // 0 off (the game), 1 rule lines, 2 also every timer and tween.
     static int& traceLevel();
+    // Whether create registers the game's rule table (true in the game; the test programs of other
+    // parts of the game run their scenes without the shop-keeper's hints).
+    static bool& registersGameRules();
 
     // ---- Rules ----
     // A rule without name or event is logged and skipped; the others listen from now on.

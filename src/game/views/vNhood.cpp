@@ -172,7 +172,7 @@ void vNhood::init(const Value& options) {
                     auto n = nweak.lock();
                     if (!n) return;
                     data::models::appSession().set("firstShare", true);
-                    n->sendSharedData(true, nullptr);
+                    n->sendSharedData(true);
                     n->createMultiplayerUpdateTimers();
                 });
             });

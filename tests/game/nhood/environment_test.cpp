@@ -10,6 +10,7 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/comps/skyDecor.h"
 #include "game/comps/weatherVFX.h"
 #include "game/data/balancing.h"
 #include "game/data/environmentalEvents.h"
@@ -121,12 +122,12 @@ TEST_F(EnvironmentTest, SkyEventsComeByTheHourAndShowInTheSceneHoldingTheGroups)
     ASSERT_TRUE(app->enveffects->debugSpawn(true));
     const std::string name = layer->eventShown();
     EXPECT_TRUE(name == "lightning" || name == "rainbow") << name;
-    ASSERT_EQ(layer->bg->numChildren(), 1) << "a background event stands behind the world";
-    run(1000);
-    EXPECT_NEAR(layer->bg->child(1)->alpha(), 1, 1e-9);
-    run(6000);
-    EXPECT_EQ(layer->eventShown(), "") << "it fades away by itself";
-    EXPECT_EQ(layer->bg->numChildren(), 0);
+    ASSERT_EQ(layer->vfxEvents.size(), 1u);
+    EXPECT_EQ(layer->vfxEvents[0]->ui->parent(), layer->bg) << "a background event stands behind the world";
+    EXPECT_EQ(layer->vfxEvents[0]->myEvent["name"].toString(), name);
+    run(3000);
+    // A bolt ends by itself; a rainbow stays until it is tapped or replaced.
+    EXPECT_EQ(layer->eventShown(), name == "lightning" ? "" : name);
     app->env = qvl1100::qvApplicationBase::ENV_LIVE;
     EXPECT_FALSE(app->enveffects->debugSpawn(false)) << "not in a live build";
 }

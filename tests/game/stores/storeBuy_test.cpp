@@ -1,6 +1,7 @@
 // Buying in the stores: balances checked when confirmed, goods granted before the price is taken,
 // deliveries instead of the inventory, and everything in the saved game after a restart.
 
+#include "game/addons/addonTutorial.h"
 #include "game/comps/storeBuy.h"
 #include "game/data/db/DBTypes.h"
 #include "game/shelf/shelf_fixture.h"
@@ -173,6 +174,11 @@ TEST_F(StoreBuyTest, PacksAreRefusedShortOfThePriceAndGivenOrHeldOtherwise) {
 // at home after the first-run tutorial (not the nursery or the store), after a restart too, once,
 // even when the player walks on at once, and the handing over is saved.
 TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNeighbourhoodOpens) {
+    // The tutorial's delivery rule hands them over: the game's rules are on for each restart.
+    struct GameRules {
+        GameRules() { addons::addonTutorial::registersGameRules() = true; }
+        ~GameRules() { addons::addonTutorial::registersGameRules() = false; }
+    } rules;
     struct Case {
         const char* view;
         bool visiting, tutorialDone;

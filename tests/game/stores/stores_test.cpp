@@ -8,6 +8,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/popups/toolkit.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/widgets/infobubble.h"
@@ -682,6 +683,7 @@ TEST_F(StoresTest, TheSecretShopsPosterAsksForAnAdvertOnlyWhenTheFingerLiftsOnIt
 // ---- The stores' welcome tips ----
 
 TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSomethingElseHappens) {
+    app->tutorial->registerHandlers(tutorial::tutorialrules::rules());
     auto objects = tutorial::tutorialobjects::load();
     ASSERT_TRUE(objects && objects->infoBubble);
     auto tipText = [&]() -> std::string {
