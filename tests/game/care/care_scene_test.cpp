@@ -580,6 +580,7 @@ TEST_F(CareSceneInTutorial, TheFirstCareResumesAtTheStepItsFlagNames) {
         EXPECT_EQ(log.has("Unable to continue tGame with id \"noSuchStep\"!"), c.warned) << c.room;
         if (std::string(c.room) == "bathroom") {
             EXPECT_TRUE(s->inv && s->inv->isVisible()) << "the sponge's shelf";
+            EXPECT_TRUE(user()->hasItem("cltutorialsponge")) << "the lesson keeps a sponge in stock";
             EXPECT_EQ(user()->sess("tutIntro"), Value("done"));
         }
         if (!c.flag.isNil() && !c.warned) EXPECT_EQ(user()->sess("tutGame"), c.flag) << "written again as it is reached";
