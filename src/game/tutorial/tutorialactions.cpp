@@ -7,17 +7,21 @@
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonObjectTracking.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/rewardicon.h"
+#include "game/comps/weatherVFX.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/eggmanager.h"
+#include "game/data/environmentalEvents.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/base.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/objectpaths.h"
+#include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
@@ -720,8 +724,15 @@ Value verbs() {
         {"spawnWeatherEvent", platform::fn([](const platform::Args& a) -> Value {
              const Value o = opts(a.empty() ? Value() : a[0]);
              const std::string ev = o["event"].toString("");
-             // The weather layer's sky events are not built yet: the step only logs.
-             timed(o, "spawnWeatherEvent", [ev] { Log::info("** TUTORIAL ** spawnWeatherEvent {}: no weather layer yet", ev); });
+             if (ev.empty()) return {};
+             timed(o, "spawnWeatherEvent", [ev] {
+                 const int index = data::environmentalEvents::NameToIndex(ev);
+                 // A name no sky event has shows nothing.
+                 if (index == 0) return Log::warn("** TUTORIAL ** spawnWeatherEvent: no sky event {}", ev);
+                 auto app = game::APP();
+                 if (app && app->enveffects && app->enveffects->vfx)
+                     app->enveffects->vfx->showEvent(data::environmentalEvents::EventLookup()[index]);
+             });
              return {};
          })},
         {"unlockControls", platform::fn([](const platform::Args& a) -> Value {
@@ -739,6 +750,7 @@ Value verbs() {
              return {};
          })},
     });
+    tutorialmacros::apply(table);
     return table;
 }
 

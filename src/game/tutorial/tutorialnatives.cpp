@@ -73,8 +73,7 @@ void endSceneTutorial() {
     auto app = game::APP();
     if (!app || !app->currentView) return;
     if (auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->currentView); yard && yard->tut) {
-        yard->tut->farewellegg(true);
-        app->gotoView("views.vNursery");
+        yard->tut->thend(true);
     }
 }
 
