@@ -433,13 +433,17 @@ void tGame::build() {
         }
         if (h.t->waitTimer <= tuning("tutCollectStickerHintDelay", 3) || h.t->hinting) return;
         h.t->hinting = true;  // shown even when there is no sticker to point at
-        platform::DisplayObjectPtr sticker;
-        if (auto g = h.g->group())
-            for (const auto& c : g->children())
-                if (c->userData()["iamasticker"].truthy()) {
-                    sticker = c;
-                    break;
-                }
+        // The first object marked as a sticker, at any depth of the scene's group.
+        std::function<platform::DisplayObjectPtr(const platform::GroupPtr&)> find =
+            [&find](const platform::GroupPtr& g) -> platform::DisplayObjectPtr {
+            for (const auto& c : g->children()) {
+                if (c->userData()["iamasticker"].truthy()) return c;
+                if (c->isGroup())
+                    if (auto d = find(std::static_pointer_cast<platform::Group>(c))) return d;
+            }
+            return nullptr;
+        };
+        platform::DisplayObjectPtr sticker = h.g->group() ? find(h.g->group()) : nullptr;
         if (!sticker) {
             // No sticker lies in the scene to collect: the lesson goes on to the cleaning.
             h.t->nextstate = "continueCleaning";

@@ -580,10 +580,16 @@ TEST_F(CareSceneInTutorial, TheFirstCareResumesAtTheStepItsFlagNames) {
         EXPECT_EQ(log.has("Unable to continue tGame with id \"noSuchStep\"!"), c.warned) << c.room;
         if (std::string(c.room) == "bathroom") {
             EXPECT_TRUE(s->inv && s->inv->isVisible()) << "the sponge's shelf";
+            // The bathroom's sticker first (when one lies there), then the cleaning with a sponge
+            // kept in stock.
+            platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));
+            run(500);
             EXPECT_TRUE(user()->hasItem("cltutorialsponge")) << "the lesson keeps a sponge in stock";
             EXPECT_EQ(user()->sess("tutIntro"), Value("done"));
         }
-        if (!c.flag.isNil() && !c.warned) EXPECT_EQ(user()->sess("tutGame"), c.flag) << "written again as it is reached";
+        if (!c.flag.isNil() && !c.warned) {
+            EXPECT_EQ(user()->sess("tutGame"), c.flag) << "written again as it is reached";
+        }
         EXPECT_FALSE(s->careHud && s->careHud->mailIcon) << "no mailbox before the tutorial is done";
         app->gotoView("views.vNhood");
         run(1500);
