@@ -99,9 +99,22 @@ void badgeBox() {
     app->gotoView("views.vBadgeBox", tbl({{"noCollapse", true}}));
 }
 
+// A badge just completed: the ceremony waits in the neighbourhood.
+void badgeCeremony() {
+    auto app = APP();
+    if (!app || !app->achievements) return;
+    tutorialDone();
+    auto& t = *app->achievements;
+    const Value def = addons::addonAchievementTracker::badges()["stickemup"];
+    if (t.getBadgeState("stickemup").empty()) t.updateProgress("stickemup", def["total"].toNumber(7));
+    if (t.getBadgeState("stickemup").empty()) t.badgeCompleted("stickemup");
+    app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+}
+
 }  // namespace
 
 void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Badge ceremony", badgeCeremony);
     vDevGallery::addRow(kPage, "Badge box", badgeBox);
     vDevGallery::addRow(kPage, "Scrapbook", scrapbook);
     vDevGallery::addRow(kPage, "Sticker drop", stickerDrop);
