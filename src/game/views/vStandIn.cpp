@@ -16,6 +16,9 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/data/eggmanager.h"
+#include "game/online/registration.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "platform/display/display.h"
@@ -75,7 +78,16 @@ void vStandIn::init(const platform::Value& options) {
 }
 
 bool vStandIn::onStart() {
-    if (auto app = APP()) app->hideLoad();
+    auto app = APP();
+    if (app) app->hideLoad();
+    // The online world needs an online name: a player without one signs up first, then goes on to
+    // the house list.
+    auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
+    if (name == "vNestaraCentral" && user && !user->hasNestaraAccount() && !data::models::isVisiting()) {
+        online::RegistrationOptions o;
+        o.nextView = "views.vNestaraOnline";
+        online::startRegistration(o);
+    }
     return false;
 }
 
