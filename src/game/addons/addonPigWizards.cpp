@@ -15,6 +15,7 @@
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelHouse.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/shelfmenu.h"
@@ -51,11 +52,7 @@ void analytics(const std::string& event, const Value& data) {
     if (auto app = game::APP()) app->AT(event, data);
 }
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
-Value Bvalue(const char* key) {
-    const Value t = platform::modules().loaded("data.balancing");
-    Value d = t["data"].isTable() ? t["data"] : t;
-    return d[key];
-}
+Value Bvalue(const char* key) { return data::models::tuningValue(key); }
 void play(const char* name) {
     if (auto& audio = addonAudio::service()) audio->play(name);
 }
@@ -65,7 +62,8 @@ void saveUser() {
 // The giveaway's keys: the eligibility flag and the collected mark.
 std::string giveawayId() {
     const Value id = Bvalue("GIVEAWAY_ID");
-    return id.isNil() ? "" : id.toString();
+    if (id.isNumber()) return std::to_string(static_cast<long long>(id.toNumber()));
+    return id.isString() ? id.str() : "";
 }
 
 double localMidnight(int year, int month, int day) {
