@@ -8,7 +8,10 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/views/galleryStage.h"
 #include "game/views/vDevGallery.h"
+#include "game/comps/dynamicbadge.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 
 namespace game::views::booksGallery {
 
@@ -111,9 +114,29 @@ void badgeCeremony() {
     app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
 }
 
+// Four emblems side by side: no progress (greyed), a tenth, half, complete.
+void badgeEmblems() {
+    auto app = APP();
+    auto g = galleryStage::stage();
+    if (!app || !app->achievements || !g) return;
+    tutorialDone();
+    auto& t = *app->achievements;
+    struct Shown { const char* id; double fraction; };
+    const Shown shown[] = {{"egghead", 0}, {"bookworm", 0.1}, {"triplerainbow", 0.5}, {"stickemup", 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Value def = addons::addonAchievementTracker::badges()[shown[i].id];
+        if (shown[i].fraction > 0 && t.getBadgeState(shown[i].id).empty())
+            t.updateProgress(shown[i].id, def["total"].toNumber(1) * shown[i].fraction);
+        auto e = comps::dynamicbadge::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))}, {"badge", shown[i].id},
+                                                  {"width", 180}, {"allowDesaturation", true}}));
+        if (e && e->ui) e->ui->setPosition(AS().content.width * (0.125 + 0.25 * static_cast<double>(i)), AS().content.centerY);
+    }
+}
+
 }  // namespace
 
 void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Badge emblems", badgeEmblems);
     vDevGallery::addRow(kPage, "Badge ceremony", badgeCeremony);
     vDevGallery::addRow(kPage, "Badge box", badgeBox);
     vDevGallery::addRow(kPage, "Scrapbook", scrapbook);

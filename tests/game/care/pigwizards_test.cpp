@@ -10,6 +10,7 @@
 #include "game/addons/addonPigWizards.h"
 #include "game/comps/pigWizardActions.h"
 #include "game/comps/pigWizardObjects.h"
+#include "game/data/shelfmenu.h"
 #include "game/views/vNhood.h"
 #include "platform/display/sprite.h"
 
@@ -254,6 +255,36 @@ TEST_F(PigWizards, TheCeremonyPresentsAndCollectsEachCompletedBadgeOnce) {
     EXPECT_EQ(user()->getCharms(), after) << "nothing given twice";
     run(3000);
     platform::runtime().removeEventListener(id);
+}
+
+// The rating is paid once with its flag, however often its OK comes (a second visit page, the
+// shelf's own prompt after it); a house move sends the waiting wizard back to flying in.
+TEST_F(PigWizards, TheRatingPaysOnceAndAHouseMoveBringsTheWizardInAgain) {
+    std::vector<std::string> opened;
+    data::shelfmenu::services().openURL = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    platform::runtime().dispatchEvent(tbl({{"name", "evtRateUs"}}));
+    auto s = nhood();
+    ASSERT_TRUE(s && pw().pigwizard);
+    EXPECT_EQ(active()["state"], Value("seen"));
+    const double charms = user()->getCharms();
+    pw().nextPage("");
+    press("ok");
+    run(100);
+    EXPECT_EQ(opened.size(), 1u) << "the store page opened";
+    EXPECT_EQ(user()->getCharms(), charms + 25);
+    EXPECT_EQ(app->manager->getLSItem("reviewed"), Value(true));
+    EXPECT_EQ(pw().pagenumber, 2) << "the accept page";
+    pw().popup = nullptr;
+    pw().nextPage("");
+    press("ok");
+    run(100);
+    EXPECT_EQ(user()->getCharms(), charms + 25) << "paid once";
+    platform::runtime().dispatchEvent(tbl({{"name", "evtMovingAnimationCompleted"}}));
+    EXPECT_EQ(active()["state"], Value("triggered"));
+    data::shelfmenu::resetServices();
 }
 
 TEST_F(PigWizards, FiguresAndSpinsAsDesigned) {
