@@ -282,8 +282,13 @@ TEST_F(PigWizards, TheRatingPaysOnceAndAHouseMoveBringsTheWizardInAgain) {
     press("ok");
     run(100);
     EXPECT_EQ(user()->getCharms(), charms + 25) << "paid once";
+    pw().popup = nullptr;
+    const auto before = pw().pigwizard;
     platform::runtime().dispatchEvent(tbl({{"name", "evtMovingAnimationCompleted"}}));
-    EXPECT_EQ(active()["state"], Value("triggered"));
+    ASSERT_TRUE(pw().pigwizard);
+    EXPECT_NE(pw().pigwizard, before) << "a fresh wizard";
+    EXPECT_LT(pw().pigwizard->x(), 0) << "flying in again from beyond the corner";
+    EXPECT_EQ(active()["state"], Value("seen"));
     data::shelfmenu::resetServices();
 }
 
