@@ -265,10 +265,9 @@ void addonPigWizards::setUp() {
     }
 }
 
-addonPigWizards::~addonPigWizards() {
-    for (auto id : listeners_) platform::runtime().removeEventListener(id);
-    for (auto& [n, id] : dataListeners_) platform::runtime().removeEventListener(id);
-}
+// The listeners hold the controller weakly and do nothing once it is gone; they are not removed
+// here, since the controller may outlive the event runtime at the program's exit.
+addonPigWizards::~addonPigWizards() = default;
 
 // ---- The rule ----
 
