@@ -126,11 +126,11 @@ void badgeEmblems() {
     struct Shown { const char* id; double fraction; };
     const Shown shown[] = {{"egghead", 0}, {"bookworm", 0.1}, {"collectathon", 0.5}, {"stickemup", 1}};
     for (size_t i = 0; i < 4; ++i) {
-        const Value def = addons::addonAchievementTracker::badges()[shown[i].id];
+        const double total = app->achievements->status(shown[i].id).second;
         // The gallery's own records: each badge at its fraction of its total.
         if (shown[i].fraction > 0 && !user->data["achievements"][shown[i].id].isTable())
-            user->data["achievements"].set(shown[i].id, shown[i].fraction >= 1 ? tbl({{"progress", def["total"]}, {"state", "completed"}, {"completionDate", 1}})
-                                                                                  : tbl({{"progress", def["total"].toNumber(1) * shown[i].fraction}}));
+            user->data["achievements"].set(shown[i].id, shown[i].fraction >= 1 ? tbl({{"progress", total}, {"state", "completed"}, {"completionDate", 1}})
+                                                                                  : tbl({{"progress", total * shown[i].fraction}}));
         auto e = comps::dynamicbadge::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))}, {"badge", shown[i].id},
                                                   {"width", 180}, {"allowDesaturation", true}}));
         if (e && e->ui) e->ui->setPosition(AS().content.width * (0.125 + 0.25 * static_cast<double>(i)), AS().content.centerY);
