@@ -352,6 +352,7 @@ void Application::onUserLoaded() {
         stickers = addons::addonStickerTracker::create();
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();
+        pigwizards->setUp();
         enveffects = addons::addonEnvironmentalEffects::create();
         push = std::make_shared<util::push>();
         push->listen();
