@@ -59,9 +59,11 @@ public:
         if (!codeSeed.empty()) {
             setenv("HW_ENV", "dev", 1);
             setenv("HW_MG_CODE_SEED", codeSeed.c_str(), 1);
+            setenv("HW_MG_FASHION_SEED", codeSeed.c_str(), 1);
         }
         hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
         unsetenv("HW_MG_CODE_SEED");
+        unsetenv("HW_MG_FASHION_SEED");
         unsetenv("HW_ENV");
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& shot : shots) {
@@ -111,6 +113,13 @@ public:
         platform::resetFolders();
         return o;
     }
+    // The same start time, the same game.
+    static void expectRepeats(const Outcome& o, const Outcome& again) {
+        EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
+        EXPECT_EQ(again.coins, o.coins);
+        EXPECT_EQ(again.charms, o.charms);
+        EXPECT_EQ(again.energy, o.energy);
+    }
     static void expectPaidAsShown(const Outcome& o) {
         const double coins = std::stod(o.shownCoins);
         EXPECT_EQ(o.coins, 1000 + coins) << "the starting coins and the game's";
@@ -140,10 +149,7 @@ TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsSho
     expectPaidAsShown(o);
     // The same start time, the same game.
     Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json", "1");
-    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
-    EXPECT_EQ(again.coins, o.coins);
-    EXPECT_EQ(again.charms, o.charms);
-    EXPECT_EQ(again.energy, o.energy);
+    expectRepeats(o, again);
 }
 
 TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
@@ -155,10 +161,25 @@ TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
     EXPECT_GT(o.lit, 0) << "the swipes reach the first tier";
     expectPaidAsShown(o);
     Outcome again = play("dovovazadev", "mgDovovazadev", "DOVOVAZADEV", {}, "dv-results.json");
-    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
-    EXPECT_EQ(again.coins, o.coins);
-    EXPECT_EQ(again.charms, o.charms);
-    EXPECT_EQ(again.energy, o.energy);
+    expectRepeats(o, again);
+}
+
+// The first game runs the tutorial (the clock stands still, nothing is scored), then the real game
+// plays three outfits and runs out of time; the record keeps the best score and the finished
+// tutorial.
+TEST_F(MinigameJourneys, TheFashionGameFromItsTutorialToTheClocksEndPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"fz-hint.png",  "fz-curtain.png", "fz-found.png", "fz-sign.png",
+                                            "fz-level.png", "fz-results.png", "fz-back.png"};
+    Outcome o = play("dozodaderidav", "mgDozodaderidav", "DOZODADERIDAV", shots, "fz-results.json", "1");
+    ASSERT_TRUE(o.record.isTable());
+    EXPECT_EQ(o.record["tutorialCompleted"].toNumber(), 1);
+    EXPECT_EQ(platform::format("%d", {o.record["highScore"]}), o.shownScore);
+    // Three outfits of the first tiers: 5 + 5 + 10.
+    EXPECT_EQ(o.record["highScore"].toNumber(), 20) << "the journey's taps: see make_minigame_journeys.py";
+    EXPECT_EQ(o.lit, 0) << "20 points reach no tier";
+    expectPaidAsShown(o);
+    Outcome again = play("dozodaderidav", "mgDozodaderidav", "DOZODADERIDAV", {}, "fz-results.json", "1");
+    expectRepeats(o, again);
 }
 
 TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
