@@ -912,8 +912,11 @@ void svEggBalance::showGameIndicators() {
     savedForceX = savedForceY = savedAngleX = savedAngleY = savedControlAngle = savedSpeedRatio = 0;
     auto& as = AS();
     if (!timeText && stopwatch) {
-        timeText = disp::newText(group(), "0:00:0", stopwatch->x(), stopwatch->y() + 55, popups::kit::fontAndesExtraBold(), 40);
-        timeText->setFillColor(1, 1, 1);
+        // Above the stopwatch, dark on the sand: under it the time would leave the screen, and white
+        // on the watch's white face could not be read.
+        timeText = disp::newText(group(), "0:00:0", stopwatch->x(), stopwatch->y() - stopwatch->height() / 2 - 26,
+                                 popups::kit::fontAndesExtraBold(), 40);
+        timeText->setFillColor(0.192, 0.184, 0.459);
         timeText->name = "ebTime";
     }
     if (debug && dials.empty()) {
