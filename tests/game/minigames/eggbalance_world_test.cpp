@@ -8,6 +8,7 @@
 
 #include "game/care/care_fixture.h"
 #include "game/art/sheets.h"
+#include "game/minigames/eggbalance/ebIndicators.h"
 #include "game/minigames/eggbalance/ebRules.h"
 #include "game/minigames/eggbalance/scrollingBackground.h"
 #include "platform/display/display.h"
@@ -145,6 +146,51 @@ TEST_F(EggBalanceWorld, OptionsWithoutImagesAreRefused) {
     parents.push_back(parent);
     EXPECT_FALSE(eb::ScrollingBackground::create(parent, tbl({{"speed", 0}}), false));
     EXPECT_EQ(parent->numChildren(), 0);
+}
+
+TEST(EggBalanceGauge, TheMarkerTravelsTheBarLessItsMarginsAndAtLeastTen) {
+    struct Case {
+        double barH, top, bottom, value, rise;
+    } cases[] = {{325, 50, 0, 1, 275}, {325, 50, 0, 0.5, 137.5}, {325, 50, 0, 0, 0}, {40, 30, 20, 1, 10}, {325, 0, 25, 1, 300}};
+    for (const auto& c : cases) {
+        const double at0 = eb::SpeedIndicator::markerY(100, c.barH, 20, c.top, c.bottom, 0);
+        EXPECT_DOUBLE_EQ(at0 - eb::SpeedIndicator::markerY(100, c.barH, 20, c.top, c.bottom, c.value), c.rise) << c.barH << " " << c.value;
+        EXPECT_DOUBLE_EQ(at0, 100 + c.barH / 2 - c.bottom - 10) << "the marker rests on the bottom margin";
+    }
+}
+
+TEST_F(EggBalanceWorld, TheGaugeRefusesValuesOutsideItsRangeAndTheDialPointsByTheCompass) {
+    auto parent = platform::display::newGroup();
+    parents.push_back(parent);
+    auto sheet = art::newSheet("art/minigames/eggbalance/eggbalance");
+    const Value table = art::loadTable("art/minigames/eggbalance/eggbalance");
+    auto bar = art::getFrameIndex(table, "mg_eb_speedometer"), mark = art::getFrameIndex(table, "mg_eb_speedometer_needle");
+    ASSERT_TRUE(sheet && bar && mark);
+    eb::SpeedIndicator gauge(parent, 100, 300, sheet, *bar, *mark, 50, 0, 0);
+    EXPECT_TRUE(gauge.setValue(1));
+    EXPECT_FALSE(gauge.setValue(1.01));
+    EXPECT_FALSE(gauge.setValue(-0.1));
+    EXPECT_EQ(gauge.value, 1);
+    gauge.destroy();
+    gauge.destroy();
+    struct Case {
+        double angle, strength, dx, dy;
+    } cases[] = {{0, 1, 0, -25}, {90, 1, 25, 0}, {180, 0.5, 0, 12.5}, {270, 1, -25, 0}, {45, 0, 0, 0}};
+    for (const auto& c : cases) {
+        eb::DirIndicator dial(parent, 200, 200, 25, "Wind");
+        dial.setAngleAndForce(c.angle, c.strength);
+        ASSERT_TRUE(dial.tipGravity);
+        auto b = dial.tipGravity->contentBounds();
+        EXPECT_NEAR((b.xMin + b.xMax) / 2 - 200, c.dx, 1e-6) << c.angle;
+        EXPECT_NEAR((b.yMin + b.yMax) / 2 - 200, c.dy, 1e-6) << c.angle;
+        // Its graphics lie on the stage: hiding the dial's group leaves them shown.
+        dial.group->setVisible(false);
+        EXPECT_EQ(dial.tipGravity->parent(), std::static_pointer_cast<platform::Group>(platform::display::stage()));
+        EXPECT_TRUE(dial.tipGravity->isVisible());
+        auto tip = dial.tipGravity;
+        dial.destroy();
+        EXPECT_FALSE(tip->parent()) << "destroy removes them";
+    }
 }
 
 }  // namespace
