@@ -256,9 +256,13 @@ TEST_F(EggBalance, TheExitButtonWaitsForPlayAndOneDifficultyChoiceIsTaken) {
     run(300);
     tapOn(sv->frame.quitButton);
     ASSERT_TRUE(until(sv, "overwait", 500));
-    // A replay puts the stands back small and opens the dialog again.
-    sv->onReplayRelease();
-    EXPECT_EQ(sv->state, "select");
+    // The results' replay puts the stands back small and opens the dialog again.
+    run(1500);
+    ASSERT_TRUE(sv->results);
+    auto replay = sv->results->button("replay");
+    ASSERT_TRUE(replay);
+    tapOn(replay);
+    ASSERT_TRUE(until(sv, "select", 1500) || sv->state == "selectwait") << sv->state;
     ASSERT_TRUE(sv->cheerLeft);
     EXPECT_EQ(sv->cheerLeft->y(), 480);
     EXPECT_NEAR(std::abs(sv->cheerLeft->xScale()), 0.1, 1e-9);
