@@ -216,6 +216,7 @@ void svEggBalance::init(const Value& options) {
         pauseButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/menus/quickbtnbg.png"},
                                                            {"scale", 0.6},
                                                            {"label", "Pause"},
+                                                           {"fontSize", 28},
                                                            {"x", 700},
                                                            {"y", 50},
                                                            {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
