@@ -284,7 +284,6 @@ void svEggBalance::onFrame(double timeMs) {
 }
 
 void svEggBalance::step(double dt) {
-    std::weak_ptr<svEggBalance> weak = std::static_pointer_cast<svEggBalance>(shared_from_this());
     auto self = std::static_pointer_cast<svEggBalance>(shared_from_this());
     if (state == "init") {
         hideGameUI();
@@ -391,7 +390,6 @@ void svEggBalance::step(double dt) {
         auto h = host_.lock();
         if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
     }
-    (void)weak;
 }
 
 void svEggBalance::playStep(double dt) {
