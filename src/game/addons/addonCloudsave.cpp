@@ -162,6 +162,25 @@ bool addonCloudsave::pack(const std::string& savename, std::string* why) {
     return ok;
 }
 
+void addonCloudsave::transfer(bool upload, const Value& record, const Callback& callback, std::function<void()> done) {
+    auto l = lib();
+    auto started = std::make_shared<bool>(false);
+    poll(1000, [l, upload, record, started, callback, done]() {
+        if (!*started) {
+            *started = upload ? l->cloudsaveUploadData(record) : l->cloudsaveDownloadData(record);
+            return false;
+        }
+        const int s = l->cloudsaveGetStatus();
+        if (s < 0) {
+            if (callback) callback(fail(s));
+            return true;
+        }
+        if (s == (upload ? L::kStatusUploading : L::kStatusDownloading)) return false;
+        done();
+        return true;
+    });
+}
+
 void addonCloudsave::uploadSaves(const std::string& savename, const Callback& callback, const std::string& savedesc) {
     auto l = lib();
     auto app = game::APP();
@@ -185,23 +204,11 @@ void addonCloudsave::uploadSaves(const std::string& savename, const Callback& ca
     if (desc.empty() && app->manager->currentuser) desc = app->manager->currentuser->data["UN"].toString("");
     if (desc.empty()) desc = savename;
     const Value record = tbl({{"filename", docs(savename + ".zip")}, {"savedesc", desc}, {"savename", savename}});
-    auto started = std::make_shared<bool>(false);
-    poll(1000, [l, record, started, callback, savename]() {
-        if (!*started) {
-            *started = l->cloudsaveUploadData(record);
-            return false;
-        }
-        const int s = l->cloudsaveGetStatus();
-        if (s < 0) {
-            if (callback) callback(fail(s));
-            return true;
-        }
-        if (s == L::kStatusUploading) return false;
+    transfer(true, record, callback, [callback, savename] {
         platform::removeFile(docs(savename + ".zip"));
         if (auto a = game::APP(); a && a->manager)
             a->manager->setLSItem("lastcloudsave", platform::engine().clock.wallSeconds());
         if (callback) callback(tbl());
-        return true;
     });
 }
 
@@ -282,19 +289,8 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
     const std::string zip = platform::pathFor(savename + ".zip", platform::Folder::Temporary);
     platform::removeFile(zip);
     const Value record = tbl({{"filename", zip}, {"savename", savename}});
-    auto started = std::make_shared<bool>(false);
     std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
-    poll(1000, [l, record, started, callback, zip, savename, weak]() {
-        if (!*started) {
-            *started = l->cloudsaveDownloadData(record);
-            return false;
-        }
-        const int s = l->cloudsaveGetStatus();
-        if (s < 0) {
-            if (callback) callback(fail(s));
-            return true;
-        }
-        if (s == L::kStatusDownloading) return false;
+    transfer(false, record, callback, [callback, zip, savename, weak] {
         auto self = weak.lock();
         auto a = game::APP();
         std::string why;
@@ -302,7 +298,7 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
             Log::error("cloud save: the save {} was not restored: {}", savename, why);
             platform::removeFile(zip);
             if (callback) callback(fail(kErrorUnknown));
-            return true;
+            return;
         }
         platform::removeFile(zip);
         // The restored game is read again in place of the one in memory.
@@ -320,7 +316,6 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
             if (callback) callback(tbl());
         };
         a->manager->loadLocalSession(cbs);
-        return true;
     });
 }
 

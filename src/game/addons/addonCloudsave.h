@@ -57,6 +57,9 @@ public:
 private:
     std::shared_ptr<util::matLibrary> lib() const;
     void poll(double ms, std::function<bool()> step);
+    // Hands the record to the library (again each second until it starts), then waits while the
+    // transfer runs: an error status answers {errorCode}; else done.
+    void transfer(bool upload, const platform::Value& record, const Callback& callback, std::function<void()> done);
 };
 
 }  // namespace addons
