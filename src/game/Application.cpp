@@ -2,6 +2,7 @@
 
 #include "game/util/assetDownloader.h"
 #include "game/comps/cloudLoad.h"
+#include "game/comps/trainLoad.h"
 
 #include <algorithm>
 #include <random>
@@ -45,6 +46,8 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
+#include "platform/value/json.h"
+#include "game/popups/hauntingStarted.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -213,6 +216,7 @@ void Application::init(const Value& options) {
     step("addonHolidayEvents");
     tutorial = addons::addonTutorial::create();
     shelfGroup = tutorial->shelfGroup;
+    popups::hauntingStarted::install();
     step("addonTutorial");
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
@@ -413,6 +417,9 @@ void Application::hideLoad(std::function<void()> callback, double delayMs) {
     if (comps::cloudLoad::visible()) {
         comps::cloudLoad::hide(eggload ? std::function<void()>() : callback);
         if (!eggload) return;
+    } else if (comps::trainLoad::running()) {
+        comps::trainLoad::stop(eggload ? std::function<void()>() : callback);
+        if (!eggload) return;
     }
     if (!eggload) {
         if (callback) callback();
@@ -462,7 +469,15 @@ void Application::AT(const std::string& event, const Value& data) {
         Log::error("Tables not allowed in analytics data ({})", event);
         return;
     }
-    if (_anstarted && matLibrary) matLibrary->logEvent(sent, record);
+    if (_anstarted && matLibrary) {
+        matLibrary->logEvent(sent, record);
+        return;
+    }
+    // No analytics service here (the desktop): the event is only logged, without what names the
+    // player.
+    Value shown = Value(record.table()->shallowCopy());
+    for (const char* personal : {"emailAddress", "email", "birthday", "E", "BDM", "BDD"}) shown.set(personal, Value());
+    Log::info("Analytic event {} {}", sent, platform::jsonEncode(shown));
 }
 
 void Application::onFriendAdded(const Value& event) {

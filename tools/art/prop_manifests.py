@@ -127,7 +127,7 @@ CLOTHES = {
     "hats01": ("proplist", "htderbyhat htfuzzypeachhat htgothictophat hthalo htstrawhat httruckerblue htwendaquor"),
     "hats02": ("proplist", "htblackwoolhat htcowboyoutlaw htmotohelmetblack htmotohelmetred htpiratehat htpiratehatfeather"),
     "hats03": ("proplist", "htcowboysheriff htkrazykap htmaleficent htosterquil htwitchfancy htwitchsimple"),
-    "hats04": ("proplist", "htbasic htchulloblue htchullogreen htdesertadventure htpixelbeanie htvikinghat"),
+    "hats04": ("proplist", "htbasic htchulloblue htchullogreen htdesertadventure htpixelbeanie htvikinghat htnapoleon"),
     "hats05": ("proplist", "htcatbeanie htclocheblue htclochemaroon htclochepink htcrown htdevilhorns htnasacap htpartyparty htpartyprincess"),
     "hats06": ("atlas", "fairy_hat|gnome hat|htpartychecker|htpartydot|htpartystripe|htpillbox|httruckerbrown|httruckergreen|slouchy_beanie"),
     "hats07": ("atlas", "bunny_ears mushroom_hat"),
@@ -143,7 +143,7 @@ CLOTHES = {
     "onsie10": ("atlas", "blue_flannel green_flannel mrpeeg_robe ondresspink ondresspurple ondresswhite onesie_lux_dress"),
     "onsie11": ("atlas", "band_tee egg_acdc egg_nirvana fawn_onesie red_flannel skunk_onesie"),
     "onesie11": ("atlas", "band_shirt egg_acdc_shirt egg_nirvana_shirt fawn_onesie red_flannel skunk_onesie"),
-    "onsie12": ("atlas", "bunny_onesie"),
+    "onsie12": ("atlas", "bunny_onesie onnapoleon"),
 }
 FOLDER = {"acc": "acc", "hair": "hair", "hats": "hat", "onsie": "onsie", "onesie": "onsie"}
 # acc09 keeps its item order, not the alphabetical one.

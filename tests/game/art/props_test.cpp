@@ -220,7 +220,7 @@ const Named kClothes[] = {
     {"hats01", false, "htderbyhat htfuzzypeachhat htgothictophat hthalo htstrawhat httruckerblue htwendaquor"},
     {"hats02", false, "htblackwoolhat htcowboyoutlaw htmotohelmetblack htmotohelmetred htpiratehat htpiratehatfeather"},
     {"hats03", false, "htcowboysheriff htkrazykap htmaleficent htosterquil htwitchfancy htwitchsimple"},
-    {"hats04", false, "htbasic htchulloblue htchullogreen htdesertadventure htpixelbeanie htvikinghat"},
+    {"hats04", false, "htbasic htchulloblue htchullogreen htdesertadventure htpixelbeanie htvikinghat htnapoleon"},
     {"hats05", false, "htcatbeanie htclocheblue htclochemaroon htclochepink htcrown htdevilhorns htnasacap htpartyparty htpartyprincess"},
     {"hats06", true, "fairy_hat|gnome hat|htpartychecker|htpartydot|htpartystripe|htpillbox|httruckerbrown|httruckergreen|slouchy_beanie"},
     {"hats07", true, "bunny_ears mushroom_hat"},
@@ -236,7 +236,7 @@ const Named kClothes[] = {
     {"onsie10", true, "blue_flannel green_flannel mrpeeg_robe ondresspink ondresspurple ondresswhite onesie_lux_dress"},
     {"onsie11", true, "band_tee egg_acdc egg_nirvana fawn_onesie red_flannel skunk_onesie"},
     {"onesie11", true, "band_shirt egg_acdc_shirt egg_nirvana_shirt fawn_onesie red_flannel skunk_onesie"},
-    {"onsie12", true, "bunny_onesie"},
+    {"onsie12", true, "bunny_onesie onnapoleon"},
 };
 
 const Named kItems[] = {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "game/comps/zaririactor.h"
 #include "game/microgames/microBase.h"
 #include "game/minigames/rules.h"
+#include "game/minigames/fashion/svDozodaderidav.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/tileBoard.h"
 #include "game/minigames/svRorarizariz.h"
@@ -184,6 +187,12 @@ TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheSto
             EXPECT_EQ(spinning, 0);
         } else {
             EXPECT_GT(spinning, 0) << "a burst of spinning coins";
+            run(1500);
+            EXPECT_EQ(burst->numChildren(), 15) << "half the coins, each one a coin that stays";
+            for (int i = 1; i <= burst->numChildren(); ++i) {
+                const auto b = burst->child(i)->contentBounds();
+                EXPECT_TRUE(b.xMin >= -1 && b.xMax <= 961 && b.yMax <= 641) << "on the screen, at " << b.xMin << ", " << b.yMin;
+            }
         }
         p->close(tbl({{"force", true}}));
         run(600);
@@ -234,6 +243,71 @@ TEST_F(Minigames, TheShelfsTabOpensEachGameAndLeavingGivesTheSceneBack) {
         app->gotoView("views.vNursery");
         run(800);
     }
+}
+
+// ---- The fashion game ----
+
+// The first game's tutorial: the clock stands still and taps cost nothing; the outfit's level
+// transition and the win go on although their canned animations are refused (a downloaded file of
+// an unknown version shadows each), so neither stalls; leaving gives the scene back.
+TEST_F(Minigames, TheFashionTutorialCostsNothingAndRefusedAnimationsNeverStallTheGame) {
+    for (const char* name : {"expression1_fbf", "dozodaderidav_win"}) {
+        std::filesystem::create_directories(docs + "/data/animations");
+        std::ofstream(docs + "/data/animations/" + name + ".json") << R"({"version": 99, "data": {}})";
+    }
+    auto s = fromTheTab("dozodaderidav");
+    ASSERT_TRUE(s);
+    auto g = std::dynamic_pointer_cast<minigames::svDozodaderidav>(s->sv);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(comps::dbmanager::instance()->isLoaded("clothes"));
+    run(1500);
+    ASSERT_TRUE(g->tutorialMode);
+    EXPECT_GE(g->tutorialStep, 2) << "the first info bubble";
+    ASSERT_EQ(g->level.outfit.size(), 3u) << "the tutorial outfit";
+    // Taps while the tutorial plays: a wrong item, a repeat, every item.
+    g->playState = minigames::svDozodaderidav::Playing;
+    g->tutorialStep = 6;
+    auto tapItem = [&](const std::string& id) {
+        auto b = g->createBubble(1, 1, 300, id);
+        EXPECT_TRUE(g->tapBubble(b)) << id;
+        run(100);
+    };
+    tapItem("htbasic");
+    tapItem(g->level.outfit[0].id);
+    tapItem(g->level.outfit[0].id);
+    run(1000);
+    EXPECT_EQ(g->gameTime, 15000) << "the tutorial's clock stands still";
+    EXPECT_EQ(g->timerLabel->text(), "0:15");
+    for (size_t i = 1; i < g->level.outfit.size(); ++i) tapItem(g->level.outfit[i].id);
+    run(2000);
+    EXPECT_GE(g->tutorialStep, 8) << "the level transition ended without its animation";
+    EXPECT_EQ(g->score, 0) << "the tutorial scores nothing";
+    // The win: the last outfit of a game, its animation refused too.
+    g->tutorialMode = false;
+    g->currentLevel = minigames::fashion::kLevels;
+    g->level.tier = 6;
+    g->playState = minigames::svDozodaderidav::Paused;
+    g->level.found = g->level.keys;
+    g->doTransition();
+    run(200);
+    EXPECT_EQ(g->playState, minigames::svDozodaderidav::Singularity) << "the singularity follows at once";
+    EXPECT_EQ(g->score, 50);
+    run(5000);
+    EXPECT_EQ(g->playState, minigames::svDozodaderidav::Over);
+    EXPECT_EQ(record("mgDozodaderidav")["highScore"].toNumber(), 50);
+    // Leave from the results: the scene and the clothes table as they were.
+    backKey();
+    run(800);
+    for (int k = 0; k < 4 && s->curroom == "dozodaderidav"; ++k) {
+        if (g->results && g->results->close) g->results->close(tbl({{"force", true}}));
+        g->quitToRoom();
+        run(800);
+    }
+    ASSERT_EQ(s->curroom, "playroom");
+    run(1500);
+    EXPECT_TRUE(s->actor && s->actor->group()->isVisible());
+    EXPECT_FALSE(app->coind->mgeventsonly);
+    EXPECT_FALSE(comps::dbmanager::instance()->isLoaded("clothes")) << "the table it loaded is unloaded";
 }
 
 // Each delayed step of a game falls due after its room is left: nothing runs on the destroyed

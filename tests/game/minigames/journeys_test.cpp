@@ -11,7 +11,9 @@
 #include <functional>
 #include <sstream>
 
+#include "game/data/balancing.h"
 #include "game/data/models/modelOwner.h"
+#include "game/minigames/eggbalance/ebRules.h"
 #include "game/run/hatchwell_process.h"
 #include "game/util/require.h"
 #include "mg_save.h"
@@ -56,9 +58,11 @@ public:
         if (!codeSeed.empty()) {
             setenv("HW_ENV", "dev", 1);
             setenv("HW_MG_CODE_SEED", codeSeed.c_str(), 1);
+            setenv("HW_MG_FASHION_SEED", codeSeed.c_str(), 1);
         }
         hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
         unsetenv("HW_MG_CODE_SEED");
+        unsetenv("HW_MG_FASHION_SEED");
         unsetenv("HW_ENV");
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& shot : shots) {
@@ -108,6 +112,13 @@ public:
         platform::resetFolders();
         return o;
     }
+    // The same start time, the same game.
+    static void expectRepeats(const Outcome& o, const Outcome& again) {
+        EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
+        EXPECT_EQ(again.coins, o.coins);
+        EXPECT_EQ(again.charms, o.charms);
+        EXPECT_EQ(again.energy, o.energy);
+    }
     static void expectPaidAsShown(const Outcome& o) {
         const double coins = std::stod(o.shownCoins);
         EXPECT_EQ(o.coins, 1000 + coins) << "the starting coins and the game's";
@@ -137,10 +148,7 @@ TEST_F(MinigameJourneys, TheCodeBreakingGameWonFromTheShelfPaysWhatItsResultsSho
     expectPaidAsShown(o);
     // The same start time, the same game.
     Outcome again = play("rorarizariz", "mgRorarizariz", "RORARIZARIZ_EASY", {}, "rz-results.json", "1");
-    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
-    EXPECT_EQ(again.coins, o.coins);
-    EXPECT_EQ(again.charms, o.charms);
-    EXPECT_EQ(again.energy, o.energy);
+    expectRepeats(o, again);
 }
 
 TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
@@ -152,6 +160,58 @@ TEST_F(MinigameJourneys, TheTileGameSwipedThenQuitPaysWhatItsResultsShow) {
     EXPECT_GT(o.lit, 0) << "the swipes reach the first tier";
     expectPaidAsShown(o);
     Outcome again = play("dovovazadev", "mgDovovazadev", "DOVOVAZADEV", {}, "dv-results.json");
+    expectRepeats(o, again);
+}
+
+// The first game runs the tutorial (the clock stands still, nothing is scored), then the real game
+// plays three outfits and runs out of time; the record keeps the best score and the finished
+// tutorial.
+TEST_F(MinigameJourneys, TheFashionGameFromItsTutorialToTheClocksEndPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"fz-hint.png",  "fz-curtain.png", "fz-found.png", "fz-sign.png",
+                                            "fz-level.png", "fz-results.png", "fz-back.png"};
+    Outcome o = play("dozodaderidav", "mgDozodaderidav", "DOZODADERIDAV", shots, "fz-results.json", "1");
+    ASSERT_TRUE(o.record.isTable());
+    EXPECT_EQ(o.record["tutorialCompleted"].toNumber(), 1);
+    EXPECT_EQ(platform::format("%d", {o.record["highScore"]}), o.shownScore);
+    // Three outfits of the first tiers: 5 + 5 + 10.
+    EXPECT_EQ(o.record["highScore"].toNumber(), 20) << "the journey's taps: see make_minigame_journeys.py";
+    EXPECT_EQ(o.lit, 0) << "20 points reach no tier";
+    expectPaidAsShown(o);
+    Outcome again = play("dozodaderidav", "mgDozodaderidav", "DOZODADERIDAV", {}, "fz-results.json", "1");
+    expectRepeats(o, again);
+}
+
+TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"eb-difficulty.png", "eb-countdown.png", "eb-road.png", "eb-late.png", "eb-results.png",
+                                            "eb-back.png"};
+    auto fix = [](Outcome& o) {
+        // The charms of its tiers come with its difficulty tables, the energy cost from B.
+        const auto tables = minigames::eggbalance::loadTables();
+        const auto& easy = tables.difficulties.at("easy");
+        for (int i = 0; i < 3; ++i) o.tierCharms[static_cast<size_t>(i)] = easy.charms[static_cast<size_t>(i)];
+        o.costMin = data::models::tuning("EGG_BALANCE_ENERGY_COST_MIN", -1);
+        o.costMax = data::models::tuning("EGG_BALANCE_ENERGY_COST_MAX", -1);
+        o.costMultiplier = data::models::tuning("EGG_BALANCE_ENERGY_COST_MULTIPLIER", -1);
+        if (o.costMin < 0) {
+            const platform::Value b = data::balancing::load();
+            o.costMin = b["EGG_BALANCE_ENERGY_COST_MIN"].toNumber();
+            o.costMax = b["EGG_BALANCE_ENERGY_COST_MAX"].toNumber();
+            o.costMultiplier = b["EGG_BALANCE_ENERGY_COST_MULTIPLIER"].toNumber();
+        }
+    };
+    Outcome o = play("eggbalance", "mgEggBalance", "EGG_BALANCE", shots, "eb-results.json");
+    fix(o);
+    ASSERT_TRUE(o.record.isTable());
+    const double distance = o.record["mgebBestDistance_easy"].toNumber();
+    EXPECT_GT(distance, 0) << "the run walked";
+    EXPECT_GT(o.record["mgebBestTime_easy"].toNumber(), 0);
+    EXPECT_EQ(platform::format("%d", {o.record["mgebBestScore_easy"]}), o.shownScore);
+    EXPECT_EQ(o.record["mgebHighestRank_easy"].toNumber(), o.lit);
+    EXPECT_EQ(o.record["mgebBestScore_medium"].toNumber(), 0) << "only the difficulty played";
+    EXPECT_EQ(o.record["tutorialCompleted"].toNumber(), 0);
+    expectPaidAsShown(o);
+    // The same start time: the same wind, props and run.
+    Outcome again = play("eggbalance", "mgEggBalance", "EGG_BALANCE", {}, "eb-results.json");
     EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
     EXPECT_EQ(again.coins, o.coins);
     EXPECT_EQ(again.charms, o.charms);

@@ -181,15 +181,9 @@ TEST(TableSeams, ItemIdsNameItems) {
                       // Badge rewards the item catalogue does not hold yet: the badge table keeps them as
                       // designed, and collecting a badge leaves them out (logged) until the items exist.
                       "data/AchievementData.json.data.bookworm.rewards[2].item: \"bkvolta\" is no item of the item tables",
-                      "data/AchievementData.json.data.bundleup.rewards[2].item: \"htchulloblue\" is no item of the item tables",
-                      "data/AchievementData.json.data.bundleup.rewards[3].item: \"htchullogreen\" is no item of the item tables",
-                      "data/AchievementData.json.data.collectathon.rewards[2].item: \"htcrown\" is no item of the item tables",
                       "data/AchievementData.json.data.dreamweaver.rewards[1].item: \"bkgoodnightegg\" is no item of the item tables",
                       "data/AchievementData.json.data.eggbuddies.rewards[2].item: \"fdboba\" is no item of the item tables",
-                      "data/AchievementData.json.data.ooohshiny.rewards[1].item: \"onkigumoneycat\" is no item of the item tables",
-                      "data/AchievementData.json.data.ooohshiny.rewards[2].item: \"onkigusimplecat\" is no item of the item tables",
                       "data/AchievementData.json.data.wellbehaved.rewards[1].item: \"acangelwinglightblue\" is no item of the item tables",
-                      "data/AchievementData.json.data.wellbehaved.rewards[2].item: \"acangelwinglightpink\" is no item of the item tables",
                   });
     data::progressionUnlocks::reset();
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the minigame journeys (rorarizariz.json, dovovazadev.json) beside this file.
+"""Writes the minigame journeys (rorarizariz.json, dovovazadev.json, eggbalance.json,
+dozodaderidav.json) beside this file.
 
 Both start on a returning player's save with a rested egg (tests/game/minigames/mg_save.h): the
 title, the neighbourhood's house, the nursery's basket, the care scene; the shelf's minigame tab,
@@ -84,7 +85,81 @@ def dovovazadev():
     return s
 
 
-for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev())):
+def eggbalance():
+    # Easy; the runner's tilt is the accelerometer's gravity (x, y, z in g). x of 1 holds the phone
+    # upright in landscape; a z toward -1 tips it forward (the pace); y leans the egg (a positive y
+    # corrects a lean to the right).
+    s = to_care_scene() + open_game((130, 325))
+    s += [{"screenshot": "eb-difficulty.png"}]
+    s += tap(335, 395) + [{"wait": 1500}]
+    s += [{"tilt": [1, 0, -1]}, {"wait": 2500}, {"screenshot": "eb-countdown.png"}, {"wait": 2500}]
+    for k in range(30):
+        s += [{"tilt": [1, 0.25 if k % 2 else -0.25, -1.2]}, {"wait": 400}]
+        if k == 6:
+            s += [{"screenshot": "eb-road.png"}]
+    s += [{"tilt": [1, 0, -1.2]}, {"wait": 200}, {"screenshot": "eb-late.png"}]
+    s += [{"wait": 6000}, {"screenshot": "eb-results.png"}, {"dump-tree": "eb-results.json"}]
+    s += [{"wait": 1000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "eb-back.png"}, {"system": "exit"}]
+    return s
+
+
+# The fashion game, first played: its tutorial, then the real game until the clock runs out. The
+# test runs it in the development environment with HW_MG_FASHION_SEED=1, which fixes the game's
+# draws, so the bubbles stand where the taps below expect them. Times are from the tap on the
+# game's cell, in whole 100 ms (three frames), so no wait ends between frames and the game sees the
+# same frames as the run the taps were taken from. Taps: the first two info bubbles, the second
+# again under the hint finger, the tutorial outfit's three items, the third info bubble; then
+# found items, one wrong item, three outfits, one clock bubble, and no more taps until the end.
+FASHION = [
+    (1500, "tap", 712, 197),
+    (2600, "tap", 630, 320),
+    (8600, "shot", "fz-hint.png"),
+    (8700, "tap", 630, 320),
+    (9000, "tap", 90, 119),
+    (9300, "tap", 245, 517),
+    (10200, "tap", 90, 109),
+    (12900, "tap", 246, 192),
+    (18200, "shot", "fz-curtain.png"),
+    (19400, "tap", 245, 559),
+    (19600, "shot", "fz-found.png"),
+    (19700, "tap", 245, 153),
+    (20100, "shot", "fz-sign.png"),
+    (20300, "tap", 400, 537),
+    (20800, "tap", 90, 106),
+    (22000, "shot", "fz-level.png"),
+    (24800, "tap", 90, 96),
+    (25400, "tap", 90, 91),
+    (26600, "tap", 400, 540),
+    (30100, "tap", 245, 435),
+    (30400, "tap", 90, 202),
+    (30700, "tap", 245, 389),
+    (36400, "tap", 400, 530),
+    (60200, "shot", "fz-results.png"),
+    (60200, "dump", "fz-results.json"),
+    (61200, "tap", 395, 557),
+    (64200, "shot", "fz-back.png"),
+]
+
+
+def dozodaderidav():
+    s = to_care_scene() + tap(40, 190) + [{"wait": 1500}] + tap(112, 500)
+    t = 0
+    for step in FASHION:
+        if step[0] > t:
+            s.append({"wait": step[0] - t})
+            t = step[0]
+        if step[1] == "tap":
+            s += tap(step[2], step[3], 100)
+            t += 100
+        elif step[1] == "shot":
+            s.append({"screenshot": step[2]})
+        else:
+            s.append({"dump-tree": step[2]})
+    return s + [{"system": "exit"}]
+
+
+for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
+                    ("dozodaderidav", dozodaderidav())):
     with open(os.path.join(HERE, name + ".json"), "w") as f:
         json.dump(steps, f, indent=0)
         f.write("\n")

@@ -1,0 +1,111 @@
+// Twenty sleep-minigame bundles stepping with their per-frame work (the world's step with its
+// display read-back, each bundle's sheep, item and rope positions read as the game reads them)
+// against a plain Box2D world of the same bodies and joints stepped alone. Counter
+// "bundles_over_plain" (goal at most 2).
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/art/sheets.h"
+#include "game/minigames/sleep/bundle.h"
+#include "game/util/random.h"
+#include "platform/core/engine.h"
+#include "platform/display/display.h"
+#include "platform/physics/physics.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using minigames::sleep::dreambindle;
+namespace phys = platform::physics;
+constexpr int kBundles = 20;
+constexpr float kScale = 30;  // points per metre, the world's default
+
+void BM_SleepBundles(benchmark::State& state) {
+    platform::engine().reset();
+    platform::display::reset();
+    qvl1000::resetGlobals();
+    AS().refresh();
+    util::installRandom();
+    phys::world().reset();
+    phys::world().start();
+    dreambindle::Options o;
+    o.parent = platform::display::newGroup();
+    o.imagedata = art::loadTable("art/minigames/sleepmg/sleeping");
+    o.imagesheet = art::newSheet("art/minigames/sleepmg/sleeping");
+    auto seq = [](const char* name) { return platform::tbl({{"name", name}, {"start", 1}, {"count", 1}}); };
+    o.sequencedata = platform::arr({seq("default"), seq("surprised"), seq("released"), seq("intact"), seq("frayed"),
+                                    seq("severed"), seq("burning")});
+    std::vector<std::shared_ptr<dreambindle>> bundles;
+    for (int i = 0; i < kBundles; ++i) {
+        o.style = i % 4 + 1;
+        bundles.push_back(dreambindle::create(o));
+    }
+    // The same bodies and joints in a world of its own.
+    b2World plain(b2Vec2(0, 9.8f));
+    const int n = dreambindle::numSegments();
+    for (const auto& b : bundles) {
+        auto body = [&](double x, double y, bool circle, bool sensor, float gravity) {
+            b2BodyDef d;
+            d.type = b2_dynamicBody;
+            d.position.Set(static_cast<float>(x) / kScale, static_cast<float>(y) / kScale);
+            d.gravityScale = gravity;
+            d.fixedRotation = circle;
+            b2Body* bb = plain.CreateBody(&d);
+            b2CircleShape c;
+            c.m_radius = 40 / kScale;
+            b2PolygonShape p;
+            p.SetAsBox(10 / kScale, 20 / kScale);
+            b2FixtureDef f;
+            f.shape = circle ? static_cast<b2Shape*>(&c) : &p;
+            f.density = 1;
+            f.isSensor = sensor;
+            bb->CreateFixture(&f);
+            return bb;
+        };
+        b2Body* above = body(b->getSheepX(), b->getSheepY(), true, false, -0.2f);
+        for (int i = 1; i <= n + 1; ++i) {
+            const bool item = i == n + 1;
+            b2Body* next = item ? body(b->getItemX(), b->getItemY(), false, false, 1)
+                                : body(b->getRopeSegmentX(i).toNumber(), b->getRopeSegmentY(i).toNumber(), false, true, 1);
+            b2RevoluteJointDef j;
+            j.Initialize(above, next, next->GetPosition());
+            j.enableLimit = true;
+            j.lowerAngle = -0.5f;
+            j.upperAngle = 0.5f;
+            plain.CreateJoint(&j);
+            above = next;
+        }
+    }
+    double ours = 0, theirs = 0, sink = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        phys::world().step(1 / 30.0);
+        for (const auto& b : bundles) {
+            sink += b->getSheepX() + b->getItemY() + b->getRopeSegmentX(3).toNumber();
+            sink += b->isReleased() ? 1 : 0;
+        }
+        auto t1 = Clock::now();
+        plain.Step(1 / 30.0f, 8, 3);
+        auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    benchmark::DoNotOptimize(sink);
+    const double it = static_cast<double>(state.iterations());
+    state.counters["bundles_us"] = ours / it * 1e6;
+    state.counters["plain_us"] = theirs / it * 1e6;
+    state.counters["bundles_over_plain"] = theirs > 0 ? ours / theirs : 0;
+    for (auto& b : bundles) b->removeBindle();
+    phys::world().reset();
+    platform::display::reset();
+}
+BENCHMARK(BM_SleepBundles);
+
+}  // namespace
