@@ -68,7 +68,7 @@ void clearMailTruck(const Value&, const Value&) {
     if (auto d = displayOf(truck)) d->removeSelf();
 }
 
-// The shown scene's first-run machine ends: the backyard's farewell, then the nursery.
+// The shown scene's first-run machine ends (the backyard's leads to the nursery).
 void endSceneTutorial() {
     auto app = game::APP();
     if (!app || !app->currentView) return;

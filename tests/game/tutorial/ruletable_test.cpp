@@ -172,6 +172,7 @@ namespace {
 // verbs (what they show is the macros' own concern): `said` lists the texts spoken, in order.
 struct GameRules : TutorialFixture {
     std::vector<std::string> said;
+    int depth = 0;
     std::map<std::string, Value> kept;
     void SetUp() override {
         TutorialFixture::SetUp();
@@ -183,8 +184,14 @@ struct GameRules : TutorialFixture {
             const std::string name = m;
             verbs.set(m, platform::fn([this, orig, name](const platform::Args& a) -> Value {
                 const Value o = a.empty() ? Value() : a[0];
-                said.push_back(name == "showMrZaru" ? o["text"].toString() : name);
+                // The macros' own calls of each other are theirs, not the rule's.
+                if (depth == 0) said.push_back(name == "showMrZaru" ? o["text"].toString() : name);
                 if (orig.isFunction()) {
+                    struct Nest {
+                        int& d;
+                        explicit Nest(int& n) : d(++n) {}
+                        ~Nest() { --d; }
+                    } nest(depth);
                     orig.call({o});
                 } else if (name == "showMrZaru") {
                     // As the macro does: the rule stays running `duration` s after the delay.
