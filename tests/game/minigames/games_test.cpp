@@ -249,6 +249,7 @@ TEST_F(Minigames, TheFashionTutorialCostsNothingAndRefusedAnimationsNeverStallTh
         std::filesystem::create_directories(docs + "/data/animations");
         std::ofstream(docs + "/data/animations/" + name + ".json") << R"({"version": 99, "data": {}})";
     }
+    const bool clothesBefore = comps::dbmanager::instance()->isLoaded("clothes");
     auto s = fromTheTab("dozodaderidav");
     ASSERT_TRUE(s);
     auto g = std::dynamic_pointer_cast<minigames::svDozodaderidav>(s->sv);
@@ -301,7 +302,7 @@ TEST_F(Minigames, TheFashionTutorialCostsNothingAndRefusedAnimationsNeverStallTh
     run(1500);
     EXPECT_TRUE(s->actor && s->actor->group()->isVisible());
     EXPECT_FALSE(app->coind->mgeventsonly);
-    EXPECT_FALSE(comps::dbmanager::instance()->isLoaded("clothes")) << "the table it loaded is unloaded";
+    EXPECT_EQ(comps::dbmanager::instance()->isLoaded("clothes"), clothesBefore) << "the table as the game found it";
 }
 
 // Each delayed step of a game falls due after its room is left: nothing runs on the destroyed
