@@ -1,5 +1,6 @@
 #include "game/minigames/fashion/svDozodaderidav.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -121,6 +122,18 @@ void svDozodaderidav::init(const Value& options) {
     }
     chosen.clear();
     for (const auto& g : catalogue.groups) chosen.emplace_back(g.size(), false);
+    // The prop pictures of the sheet list stay loaded while the game lives: one 512 frame each,
+    // from the sheet's folder (its name without digits; hats in "hat", stickers in "sticker").
+    for (const auto& name : catalogue.sheets) {
+        std::string folder;
+        for (char c : name)
+            if (!std::isdigit(static_cast<unsigned char>(c))) folder += c;
+        if (folder == "hats") folder = "hat";
+        if (folder == "stickers") folder = "sticker";
+        Value frames = platform::arr({tbl({{"x", 0}, {"y", 0}, {"width", 512}, {"height", 512}})});
+        if (auto sh = disp::newImageSheet("art/props/" + folder + "/" + name + ".png", tbl({{"frames", frames}})))
+            sheetRefs.push_back(sh);
+    }
 
     std::weak_ptr<svDozodaderidav> weak = self();
     frame.enter(host, hudGroup, "dozodaderidav", "", "svfashionroom", [weak] {
@@ -262,9 +275,6 @@ void svDozodaderidav::buildDisplay() {
     }
     singularity = disp::newImage(singularityGroup, kSingularity);
     if (singularity) singularity->name = "singularity";
-
-    // Prop textures of the sheet list stay loaded while the game lives.
-    for (const auto& s : catalogue.sheets) (void)s;
 
     // The eye target: the egg watches the lanes.
     auto eye = disp::newRect(topGroup, 400, playCentreY(), 10, 10);
