@@ -368,6 +368,38 @@ TEST_F(Minigames, DelayedStepsOfALeftGameDoNothing) {
              run(1200);
              EXPECT_TRUE(sv->starburst);
          }},
+
+        {"a clock sign under way and the moods' return", "dozodaderidav",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDozodaderidav>(g.sv);
+             ASSERT_TRUE(sv);
+             run(1500);
+             sv->tutorialMode = false;
+             sv->playState = minigames::svDozodaderidav::Playing;
+             auto b = sv->createBubble(2, 1, 300, std::string("htbasic"));
+             EXPECT_TRUE(sv->tapBubble(b));
+             run(200);
+             EXPECT_TRUE(sv->moodTimer);
+         }},
+        {"the curtain, the flashes and the transition", "dozodaderidav",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDozodaderidav>(g.sv);
+             ASSERT_TRUE(sv);
+             run(1500);
+             sv->tutorialMode = false;
+             sv->level.found = sv->level.keys;
+             sv->doTransition();
+             run(300);
+         }},
+        {"the singularity", "dozodaderidav",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDozodaderidav>(g.sv);
+             ASSERT_TRUE(sv);
+             run(1500);
+             sv->startSingularitySequence();
+             run(1500);
+             EXPECT_EQ(sv->playState, minigames::svDozodaderidav::Singularity);
+         }},
     };
     for (const auto& st : steps) {
         SCOPED_TRACE(st.what);
