@@ -1,5 +1,8 @@
 #include "game/Application.h"
+
+#include "game/util/assetDownloader.h"
 #include "game/comps/cloudLoad.h"
+#include "game/comps/trainLoad.h"
 
 #include <algorithm>
 #include <random>
@@ -42,6 +45,8 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
+#include "platform/value/json.h"
+#include "game/popups/hauntingStarted.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -209,6 +214,7 @@ void Application::init(const Value& options) {
     step("addonHolidayEvents");
     tutorial = addons::addonTutorial::create();
     shelfGroup = tutorial->shelfGroup;
+    popups::hauntingStarted::install();
     step("addonTutorial");
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
@@ -307,7 +313,26 @@ void Application::init(const Value& options) {
     session.set("houseMonth", houseMonthFor(platform::localeCountry(), platform::engine().clock.wallSeconds()));
     step("houseMonth");
 
-    // 23. The asset downloader exists on the phones only.
+    // 23. The asset downloader, where the settings name a content host for this build.
+    {
+        const auto& cs = util::contentSettings();
+        const std::string address = env >= ENV_STAGING ? cs.stagingAddress : cs.liveAddress;
+        if (util::isUsableContentAddress(address)) {
+            util::NetAssetDownloader::Options o;
+            o.address = address;
+            o.keyPairId = cs.keyPairId;
+            o.development = env >= ENV_DEV;
+            std::weak_ptr<util::matLibrary> lib = matLibrary;
+            o.signPolicy = [lib](const std::string& policy) -> std::optional<std::string> {
+                auto l = lib.lock();
+                return l ? l->cloudfrontEncryptPolicy(policy) : std::nullopt;
+            };
+            assets = util::NetAssetDownloader::create({kAssetPackageList}, o);
+            Log::info("content packages from {}", address);
+        } else if (!address.empty()) {
+            Log::warn("content host {} is not usable (https, or http to 127.0.0.1); no downloads", address);
+        }
+    }
     step("assets");
 }
 
@@ -350,8 +375,9 @@ void Application::onUserLoaded() {
             for (const auto& s : platform::native::device().appStores()) amazon = amazon || s == "amazon";
         }
         videoAds->adServiceInitialize(tbl({{"UID", m.getLSItem("deviceid")}, {"SID", amazon ? "amazon" : "google"}}),
-                                      [](int code) {
-                                          Log::debug("Ad services initialization completed with resultcode: {}", code);
+                                      [](const Value& r) {
+                                          Log::debug("Ad services initialization completed with resultcode: {}",
+                                                     r["resultcode"].toNumber());
                                       });
     }
     step("begin");
@@ -384,6 +410,9 @@ void Application::hideLoad(std::function<void()> callback, double delayMs) {
     // The cloud wipe of the trip to the online world ends through here too.
     if (comps::cloudLoad::visible()) {
         comps::cloudLoad::hide(eggload ? std::function<void()>() : callback);
+        if (!eggload) return;
+    } else if (comps::trainLoad::running()) {
+        comps::trainLoad::stop(eggload ? std::function<void()>() : callback);
         if (!eggload) return;
     }
     if (!eggload) {
@@ -434,7 +463,15 @@ void Application::AT(const std::string& event, const Value& data) {
         Log::error("Tables not allowed in analytics data ({})", event);
         return;
     }
-    if (_anstarted && matLibrary) matLibrary->logEvent(sent, record);
+    if (_anstarted && matLibrary) {
+        matLibrary->logEvent(sent, record);
+        return;
+    }
+    // No analytics service here (the desktop): the event is only logged, without what names the
+    // player.
+    Value shown = Value(record.table()->shallowCopy());
+    for (const char* personal : {"emailAddress", "email", "birthday", "E", "BDM", "BDD"}) shown.set(personal, Value());
+    Log::info("Analytic event {} {}", sent, platform::jsonEncode(shown));
 }
 
 void Application::onFriendAdded(const Value& event) {

@@ -75,6 +75,8 @@ public:
 
     // The build's version and the start of its build line.
     static constexpr const char* kVersion = "12556";
+    // The package list the content downloader starts from (the desktop's own platform name).
+    static constexpr const char* kAssetPackageList = "asset_packages_linux.lst";
     static const char* buildLine(double env);
     // The generator's seed at start: the wall clock's second, or HW_RANDOM_SEED (a whole number
     // below 2^31) in the development environment.

@@ -1,4 +1,6 @@
 #include "game/main_app.h"
+
+#include "game/util/downloadedFiles.h"
 #include "game/widgets/personalityemblem.h"
 
 #include "game/Application.h"
@@ -143,6 +145,8 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     });
     // Every group the game makes from here on destroys the game objects drawn into it.
     util::displayHelpers::installWrappedGroups();
+    // Pictures, sheets, masks and sounds prefer the downloaded copy of a resource.
+    util::downloadedFiles::install();
     // The shell's message popups and the back key's modal rules come from the popup engine.
     util::frontPopups::installEngine();
     // A save that does not reach the disk is told on screen, not only in the log.

@@ -84,9 +84,59 @@ def excitement(n=24):
     return frames
 
 
+# The opening cinematic's four: the egg wakes, blinks and looks left, jumps off its perch, and zips
+# away to the house.
+def wake_up(n=30):
+    frames = []
+    for i in range(n):
+        t = i / (n - 1)
+        stretch = 0.08 * math.sin(math.pi * t)
+        state = EYE["blink_cute"] if t < 0.35 or 0.55 < t < 0.62 else EYE["surprised"] if t < 0.7 else EYE["happy"]
+        frames.append({"body": body(0, -6 * math.sin(math.pi * t), 1 - stretch / 2, 1 + stretch, 3 * math.sin(math.pi * 4 * t) * (1 - t)),
+                       "mouth": part(MOUTH["cute"] if t < 0.7 else MOUTH["happy"]),
+                       "lefteye": eye(state), "righteye": eye(state)})
+    return frames
+
+
+def blink_look_left(n=16):
+    frames = []
+    for i in range(n):
+        t = i / (n - 1)
+        state = EYE["blink_cute"] if 0.3 < t < 0.45 else EYE["happy"]
+        look = -6 * min(1.0, t * 2)
+        frames.append({"body": body(0, 0, 1, 1, -2 * math.sin(math.pi * t)), "mouth": part(MOUTH["happy"]),
+                       "lefteye": eye(state, look), "righteye": eye(state, look)})
+    return frames
+
+
+def jump_down(n=20):
+    frames = []
+    for i in range(n):
+        t = i / (n - 1)
+        up = math.sin(math.pi * min(1.0, t * 1.6)) if t < 0.625 else 0
+        squash = 0.12 * math.cos(math.pi * 2 * t) if t < 0.3 else 0.05
+        frames.append({"body": body(0, -60 * up + 40 * max(0.0, t - 0.625) / 0.375, 1 + squash, 1 - squash),
+                       "mouth": part(MOUTH["happier"]), "lefteye": eye(EYE["surprised"]), "righteye": eye(EYE["surprised"])})
+    return frames
+
+
+def zip_offscreen(n=24):
+    frames = []
+    for i in range(n):
+        t = i / (n - 1)
+        lean = -20 * math.sin(math.pi * min(1.0, t * 2) / 2)
+        frames.append({"body": body(0, -10 * abs(math.sin(math.pi * 4 * t)), 1 + 0.1 * t, 1 - 0.1 * t, lean),
+                       "mouth": part(MOUTH["happier"]), "lefteye": eye(EYE["happier"]), "righteye": eye(EYE["happier"])})
+    return frames
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write("happy_jump", jump())
     write("happy_bounce", bounce())
     write("egg_growth_fbf", growth())
     write("request_egg_excitement", excitement())
+    write("wake_up_fbf", wake_up())
+    write("blink_look_left_fbf", blink_look_left())
+    write("jump_down_fbf", jump_down())
+    write("zip_offscreen_fbf", zip_offscreen())

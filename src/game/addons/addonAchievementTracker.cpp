@@ -292,6 +292,8 @@ void addonAchievementTracker::collectBadgeRewards(const std::string& badge) {
     auto user = data::models::sessionUser();
     Value rec = badgeRecord(badge);
     if (!user || !rec.isTable()) return;
+    // Rewards are given once: a second ceremony page or a caller after a restart finds them given.
+    if (rec["state"] == Value("collected") || rec["state"] == Value("pinned")) return;
     const Value def = badgeTable()[badge.c_str()];
     unlockOnPlatform(def);
     rec.set("state", "collected");

@@ -1,6 +1,6 @@
 #include "game/addons/addonEnvEffects.h"
 
-#include <array>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include "game/comps/weatherVFX.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/weatherdata.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/system.h"
@@ -18,14 +19,20 @@ namespace addons::addonEnvEffects {
 
 using platform::tbl;
 using platform::Value;
+namespace wd = data::weatherdata;
 
 namespace {
 
-constexpr std::array<std::string_view, 67> kSouthern = {
-    "AO", "AR", "AS", "AU", "BW", "BI", "BO", "BR", "BV", "CC", "CD", "CG", "CK", "CL", "CO", "CX", "EC",
-    "FJ", "FK", "GA", "GQ", "GS", "HM", "KE", "KI", "KM", "LS", "MG", "MW", "MR", "MV", "MZ", "NA", "NC",
-    "NF", "NR", "NU", "NZ", "ID", "IO", "PE", "PF", "PG", "PN", "PY", "RE", "RW", "SB", "SC", "SH", "SO",
-    "ST", "SZ", "TF", "TK", "TO", "TV", "TZ", "UG", "UY", "VU", "WF", "WS", "YT", "ZA", "ZM", "ZW"};
+// The southern country codes as a set, built on first use.
+const std::set<std::string>& southernSet() {
+    static const std::set<std::string> set = [] {
+        std::set<std::string> out;
+        const Value list = wd::EnvironmentalEffectsWeights()["southern"]["countries"];
+        for (size_t i = 1; i <= list.length(); ++i) out.insert(list[static_cast<int>(i)].toString(""));
+        return out;
+    }();
+    return set;
+}
 
 std::string& pausedBy() {
     static std::string v;
@@ -54,18 +61,25 @@ std::string seasonOfMonth(int month) { return seasonOf("northern", month); }
 
 std::string seasonOf(const std::string& hemisphere, int month) {
     const int m = ((month - 1) % 12 + 12) % 12 + 1;
-    static const char* const north[] = {"winter", "spring", "summer", "autumn"};
-    static const char* const south[] = {"summer", "autumn", "winter", "spring"};
-    const int quarter = (m % 12) / 3;  // December, January, February: 0
-    return hemisphere == "southern" ? south[quarter] : north[quarter];
+    const Value hemi = wd::EnvironmentalEffectsWeights()[hemisphere == "southern" ? "southern" : "northern"];
+    return hemi["seasons"][wd::Index2Month(m)].toString("");
 }
 
 std::vector<std::pair<std::string, int>> weatherWeights(const std::string& season) {
-    if (season == "winter") return {{"sunny", 40}, {"windy", 40}, {"blizzard", 20}};
-    if (season == "spring") return {{"sunny", 40}, {"rainy", 40}, {"spring", 20}};
-    if (season == "summer") return {{"sunny", 40}, {"windy", 40}, {"thunderstorm", 20}};
-    return {{"rainy", 40}, {"windy", 40}, {"spooky", 20}};
+    std::vector<std::pair<std::string, int>> out;
+    // The same in both hemispheres; walked in the data's fixed order.
+    const Value weights = wd::EnvironmentalEffectsWeights()["northern"]["weather"][season];
+    const Value order = wd::weatherWalkOrder()[season];
+    for (size_t i = 1; i <= order.length(); ++i) {
+        const std::string name = order[static_cast<int>(i)].toString("");
+        out.emplace_back(name, static_cast<int>(weights[name].toNumber(0)));
+    }
+    return out;
 }
+
+bool isDaytime(const platform::DateRecord& date) { return date.hour >= 7 && date.hour <= 17; }
+bool isDawn(const platform::DateRecord& date) { return date.hour == 6; }
+bool isDusk(const platform::DateRecord& date) { return date.hour == 18; }
 
 platform::DateRecord getDate(bool utc, double offsetSeconds) {
     double now = platform::engine().clock.wallSeconds();
@@ -88,9 +102,7 @@ std::string hemisphereOf(const std::string& country) {
     if (country.empty())
         if (Value a = debugArgs(); a["hemisphere"].isString()) return a["hemisphere"].str();
     const std::string c = country.empty() ? getCountry() : country;
-    for (auto s : kSouthern)
-        if (s == c) return "southern";
-    return "northern";
+    return southernSet().count(c) ? "southern" : "northern";
 }
 
 std::pair<std::string, std::string> getWeatherOfDate(const platform::DateRecord& date, const std::string& hemisphere) {
@@ -123,7 +135,20 @@ WeatherData getWeatherData(const platform::DateRecord& date, const std::string& 
     WeatherData d;
     d.weather = weather;
     d.season = season;
-    d.record = tbl({{"name", weather}, {"season", season}});
+    auto nonEmpty = [](const Value& v) { return v.isTable() && !v.table()->empty(); };
+    const Value base = wd::EnvironmentalEffectsDefinitions()[weather];
+    d.record = base.isTable() ? Value(base.table()->deepCopy()) : Value(platform::Table::make());
+    if (Value over = wd::SeasonalEffectsDefinitions()[season][weather]; over.isTable()) wd::weatherMerge(d.record, over);
+    bool merged = false;
+    if (isDawn(date) && nonEmpty(d.record["sunrise"])) {
+        wd::weatherMerge(d.record, d.record["sunrise"]);
+        merged = true;
+    }
+    if (isDusk(date) && nonEmpty(d.record["sunset"])) {
+        wd::weatherMerge(d.record, d.record["sunset"]);
+        merged = true;
+    }
+    if (!merged && !isDaytime(date) && nonEmpty(d.record["night"])) wd::weatherMerge(d.record, d.record["night"]);
     return d;
 }
 
@@ -201,8 +226,8 @@ std::string addonEnvironmentalEffects::getSeason(int month) const { return env::
 
 std::string addonEnvironmentalEffects::getSeason() const { return getSeason(env::getDate().month); }
 
-void addonEnvironmentalEffects::pauseWeather(const std::string&) {
-    if (vfx) vfx->pause();
+void addonEnvironmentalEffects::pauseWeather(const std::string& view) {
+    if (vfx) vfx->pause(view);
 }
 
 void addonEnvironmentalEffects::resumeWeather(const std::string& view) {
@@ -214,13 +239,15 @@ void addonEnvironmentalEffects::resumeWeather(const std::string& view) {
 void addonEnvironmentalEffects::stopWeather() {
     if (!vfx) return;
     vfx->pause();
+    vfx->clearRandomEvents();
     vfx->clear();
 }
 
 void addonEnvironmentalEffects::updateVFX() {
     if (!vfx) return;
-    const auto d = env::getWeatherData(env::getDate());
-    if (!vfx->isSameData(d.record)) vfx->set(d.record, d.weather, d.season);
+    const auto date = env::getDate();
+    const auto d = env::getWeatherData(date);
+    if (!vfx->isSameData(d.record)) vfx->set(d.record, d.weather, d.season, &date);
 }
 
 void addonEnvironmentalEffects::deleteVFX() {
@@ -258,6 +285,36 @@ events::Drawn addonEnvironmentalEffects::spawnEvent(const std::string& type, dou
 
 void addonEnvironmentalEffects::triggerEvent(const Value& event) {
     if (vfx && event.isTable()) vfx->showEvent(event);
+}
+
+void addonEnvironmentalEffects::setEventTapped(const Value& event) {
+    ++tappedEventCount;
+    if (auto app = game::APP()) app->AT("environmenttapped", tbl({{"specialevent", event["name"].toString("")}}));
+}
+
+std::vector<Value> addonEnvironmentalEffects::getStaticEvents(const platform::DateRecord& date) const {
+    std::vector<Value> out;
+    double at = 0;
+    if (!platform::localToSeconds(date, -1, at)) return out;
+    auto secondsOf = [](const Value& t, double& s) {
+        platform::DateRecord d;
+        d.year = static_cast<int>(t["year"].toNumber(1970));
+        d.month = static_cast<int>(t["month"].toNumber(1));
+        d.day = static_cast<int>(t["day"].toNumber(1));
+        d.hour = t["hour"].isNumber() ? static_cast<int>(t["hour"].toNumber()) : 12;
+        d.min = static_cast<int>(t["min"].toNumber(0));
+        d.sec = static_cast<int>(t["sec"].toNumber(0));
+        return platform::localToSeconds(d, -1, s);
+    };
+    const Value& table = events::EventLookup();
+    const auto moment = momentOf(date);
+    for (size_t i = 1; i <= table.length(); ++i) {
+        const Value e = table[static_cast<int>(i)];
+        if (e["type"].toString("") != "static" || events::isEventFiltered(e, moment)) continue;
+        double from = 0, to = 0;
+        if (secondsOf(e["starttime"], from) && secondsOf(e["endtime"], to) && at >= from && at <= to) out.push_back(e);
+    }
+    return out;
 }
 
 void addonEnvironmentalEffects::startWaiting(platform::TimerHandle& slot, const events::Drawn& drawn) {

@@ -56,8 +56,14 @@ std::vector<std::pair<std::string, int>> weatherWeights(const std::string& seaso
 // {weather, season} of a date's calendar day (hemisphere: the device's when empty); a forced
 // weather answers in development builds.
 std::pair<std::string, std::string> getWeatherOfDate(const platform::DateRecord& date, const std::string& hemisphere = "");
+// Day is 07:00 to 17:59, dawn the hour 6, dusk the hour 18.
+bool isDaytime(const platform::DateRecord& date);
+bool isDawn(const platform::DateRecord& date);
+bool isDusk(const platform::DateRecord& date);
+// The merged record of a moment: the weather's record (a copy), its season's override, then the
+// sunrise part at 06:xx, the sunset part at 18:xx, else the night part outside 07-17.
 struct WeatherData {
-    platform::Value record;  // the weather's effect record ({name, season} until the layer has its tables)
+    platform::Value record;
     std::string weather, season;
 };
 WeatherData getWeatherData(const platform::DateRecord& date, const std::string& hemisphere = "");
@@ -106,6 +112,11 @@ public:
     data::environmentalEvents::Drawn spawnEvent(const std::string& type, double windowMinutes) const;
     // Shows an event in the layer at once.
     void triggerEvent(const platform::Value& event);
+    // Counts a tap on an event's decor and reports it ("environmenttapped" {specialevent}).
+    void setEventTapped(const platform::Value& event);
+    int tappedEventCount = 0;
+    // The static events whose span holds the date and whose filters let them through.
+    std::vector<platform::Value> getStaticEvents(const platform::DateRecord& date) const;
     // One tick of the check timer.
     void checkForEvent();
     int commonSkipCnt = 0, rareSkipCnt = 0;

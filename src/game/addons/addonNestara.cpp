@@ -1,4 +1,7 @@
 #include "game/addons/addonNestara.h"
+#include "game/online/invitations.h"
+#include "game/online/sharedEggSync.h"
+#include "game/online/startupChain.h"
 
 #include <cmath>
 
@@ -267,54 +270,30 @@ void addonNestara::cancelInternetConnectionCheck() {
     checkTimer_ = nullptr;
 }
 
-namespace {
-void noAccount(const addonNestara::AnswerFn& callback) {
-    if (callback) callback(tbl({{"errorCode", addonNestara::kNoAccount}}));
-}
-}  // namespace
-
-void addonNestara::updateAllMultiplayerLocks(AnswerFn callback) { noAccount(callback); }
-void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) { noAccount(callback); }
-void addonNestara::updateAllMultiplayerEggs(bool, AnswerFn callback) { noAccount(callback); }
-
-void addonNestara::sendSharedData(AnswerFn callback) {
-    // The check chain after sharing ends the start-up refresh in every case.
-    auto finish = [] {
-        if (auto app = game::APP()) {
-            auto done = std::move(app->finishedInitializingUpdate);
-            app->finishedInitializingUpdate = nullptr;
-            if (done) done();
-        }
-    };
-    auto user = data::models::sessionUser();
-    const Value n = user ? user->data["nestara"] : Value();
-    const std::string name = n["userName"].toString("");
-    if (name.empty()) {
-        noAccount(callback);
-        finish();
-        return;
-    }
-    Value friends = platform::arr({});
-    for (size_t i = 1; i <= n["friends"].length(); ++i) friends.table()->append(n["friends"][static_cast<int>(i)]["UN"]);
-    online::socialActionShare(tbl({{"UN", name}, {"AI", n["avatarIcon"]}, {"HT", 1}, {"FL", friends}}),
-                              [callback, finish](const Value& r) {
-                                  if (callback) callback(tbl({{"errorCode", r["resultcode"]}, {"result", r}}));
-                                  finish();
-                              });
-}
-
-void addonNestara::sendSharedData(bool skipReferralSync, AnswerFn callback) {
-    if (data::models::isVisiting() || sharing_) return;
-    sharing_ = true;
-    (void)skipReferralSync;  // no referral code to sync without an account
-    auto weak = std::weak_ptr<addonNestara>(std::static_pointer_cast<addonNestara>(shared_from_this()));
-    sendSharedData([weak, callback](const Value& answer) {
-        auto self = weak.lock();
-        if (self) self->sharing_ = false;
-        if (answer["errorCode"].toNumber(-1) == 0)
-            if (auto user = data::models::sessionUser()) user->setShareRequired(false);
-        if (callback) callback(answer);
+void addonNestara::updateAllMultiplayerLocks(AnswerFn callback) {
+    online::updateAllMultiplayerLocks([callback] {
+        if (callback) callback(tbl());
     });
 }
+void addonNestara::updateGetMultiplayerInvites(AnswerFn callback) {
+    online::updateGetMultiplayerInvites([callback] {
+        if (callback) callback(tbl());
+    });
+}
+void addonNestara::updateAllMultiplayerEggs(bool force, AnswerFn callback) {
+    online::updateAllMultiplayerEggs(
+        [callback] {
+            if (callback) callback(tbl());
+        },
+        force);
+}
+void addonNestara::createMultiplayerUpdateTimers() { online::createMultiplayerUpdateTimers(); }
+void addonNestara::cancelMultiplayerUpdateTimers() { online::cancelMultiplayerUpdateTimers(); }
+
+void addonNestara::sendSharedData(bool skipReferralSync) {
+    if (auto c = online::startupChain()) c->sendSharedData(skipReferralSync);
+}
+
+bool addonNestara::sharingInFlight() const { return chain && chain->sharing(); }
 
 }  // namespace addons

@@ -10,6 +10,10 @@
 #include "platform/core/timer.h"
 #include "platform/value/value.h"
 
+namespace online {
+class StartupChain;
+}
+
 namespace addons {
 
 class addonNestara : public platform::Object {
@@ -73,30 +77,26 @@ public:
     // nothing to check.
     void createInternetConnectionCheckTimer();
     void cancelInternetConnectionCheck();
-    void createMultiplayerUpdateTimers() {}
-    void cancelMultiplayerUpdateTimers() {}
+    void createMultiplayerUpdateTimers();
+    void cancelMultiplayerUpdateTimers();
     void createPandemicCheckTimer() {}
     void cancelPandemicCheckTimer() {}
     bool connected = false;  // the last probe's answer
-    // The multiplayer calls need an online account, which the desktop has none of: each answers
-    // {errorCode = kNoAccount} at once.
-    static constexpr int kNoAccount = -1;
+    // The shared-egg passes (online/sharedEggSync, online/invitations); each callback once, on
+    // every path, with an empty table.
     using AnswerFn = std::function<void(const platform::Value& answer)>;
     void updateAllMultiplayerLocks(AnswerFn callback);
     void updateGetMultiplayerInvites(AnswerFn callback);
     void updateAllMultiplayerEggs(bool force, AnswerFn callback);
-    // Sends the player's shared data; the check chain after it ends by calling (and clearing) the
-    // application's finishedInitializingUpdate, whether the send worked or not.
-    void sendSharedData(AnswerFn callback = nullptr);
-    // The snapshot of the player's house and eggs for the online world: nothing while visiting,
-    // at most one request under way; `skipReferralSync` leaves the referral code alone; a success
-    // clears the user's share-required flag.
-    void sendSharedData(bool skipReferralSync, AnswerFn callback);
-    bool sharingInFlight() const { return sharing_; }
+    // The start-up chain (online/startupChain) from its share step: referral code, share, giveaway,
+    // spells, filters, then the application's finishedInitializingUpdate. Nothing while visiting;
+    // `skipReferralSync` leaves the referral code alone.
+    void sendSharedData(bool skipReferralSync = false);
+    std::shared_ptr<online::StartupChain> chain;
+    bool sharingInFlight() const;
 
 private:
     std::shared_ptr<platform::TimerRecord> checkTimer_;
-    bool sharing_ = false;
 };
 
 }  // namespace addons

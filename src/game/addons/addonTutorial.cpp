@@ -9,11 +9,10 @@
 #include "game/Application.h"
 #include "game/comps/eggload.h"
 #include "game/data/eggmanager.h"
-#include "game/tutorial/deliveryHandler.h"
-#include "game/tutorial/storeWelcome.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialconditions.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/tutorialrules.h"
 #include "game/widgets/button.h"
 #include "game/widgets/glowingcircle.h"
 #include "platform/core/engine.h"
@@ -62,6 +61,11 @@ int& addonTutorial::traceLevel() {
     return level;
 }
 
+bool& addonTutorial::registersGameRules() {
+    static bool on = true;
+    return on;
+}
+
 double addonTutorial::progressOf(const std::string& key) {
     auto app = game::APP();
     if (!app || !app->manager) return 0;
@@ -95,8 +99,8 @@ std::shared_ptr<addonTutorial> addonTutorial::create() {
         return self ? Value(self->touch(e)) : Value(false);
     });
     t->frameListener_ = platform::runtime().addEventListener("enterFrame", std::shared_ptr<platform::EventListener>(t));
-    t->welcome = tutorial::storeWelcome::create();
-    t->delivery = tutorial::deliveryHandler::create();
+    // The game's own rules: first-run guidance and the later hints.
+    if (registersGameRules()) t->registerHandlers(tutorial::tutorialrules::rules());
     return t;
 }
 
@@ -537,8 +541,6 @@ void addonTutorial::releaseTextbox(const platform::TextObjectPtr& text) {
 }
 
 void addonTutorial::destroy() {
-    if (welcome) welcome->destroy();
-    if (delivery) delivery->destroy();
     if (frameListener_) platform::runtime().removeEventListener(frameListener_);
     frameListener_ = 0;
     for (const auto& e : handlers)

@@ -28,11 +28,6 @@
 #include "platform/display/display.h"
 #include "platform/value/value.h"
 
-namespace tutorial {
-class deliveryHandler;
-class storeWelcome;
-}
-
 namespace addons {
 
 class addonTutorial;
@@ -77,6 +72,9 @@ public:
 
     // 0 off (the game), 1 rule lines, 2 also every timer and tween.
     static int& traceLevel();
+    // Whether create registers the game's rule table (true in the game; the test programs of other
+    // parts of the game run their scenes without the shop-keeper's hints).
+    static bool& registersGameRules();
 
     // ---- Rules ----
     // A rule without name or event is logged and skipped; the others listen from now on.
@@ -130,9 +128,6 @@ public:
     platform::GroupPtr ui;      // touch catcher and floating texts
     platform::RectObjectPtr catcher;
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
-    // The stores' welcome tips and the shop-keeper's deliveries, until the rule table takes them.
-    std::shared_ptr<tutorial::storeWelcome> welcome;
-    std::shared_ptr<tutorial::deliveryHandler> delivery;
 
 private:
     std::shared_ptr<addonTutorial> self() { return std::static_pointer_cast<addonTutorial>(shared_from_this()); }

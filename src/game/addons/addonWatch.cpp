@@ -1,6 +1,7 @@
 #include "game/addons/addonWatch.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
@@ -10,6 +11,8 @@
 
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelUser.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "framework/qvl1000/addons/qvAddons.h"
@@ -99,6 +102,90 @@ bool addonWatch::sendImage(const platform::DisplayObject& picture, const std::st
     lastImageSent[eggId] = now;
     native.watchSendImage(eggId, platform::pathFor(file, platform::Folder::Caches));
     return true;
+}
+
+Value addonWatch::careCosts() {
+    Value costs = platform::tbl();
+    for (const auto& [meter, key] : {std::pair{"food", "APPLE_WATCH_QUICK_FIX_FOOD_COST"}, std::pair{"mood", "APPLE_WATCH_QUICK_FIX_MOOD_COST"},
+                                     std::pair{"energy", "APPLE_WATCH_QUICK_FIX_ENERGY_COST"}, std::pair{"clean", "APPLE_WATCH_QUICK_FIX_CLEAN_COST"}})
+        costs.set(meter, data::models::tuning(key, 10));
+    return costs;
+}
+
+void addonWatch::rebuildEggs() {
+    Value eggs = platform::arr({});
+    if (auto user = data::models::sessionUser())
+        for (const auto& e : user->getEggs()) {
+            if (!e || !e->data.isTable()) continue;
+            auto stat = [&](const char* k) { return e->data[k].toNumber(0); };
+            eggs.table()->append(platform::tbl({{"id", e->_id},
+                                                {"name", e->getName()},
+                                                {"status", e->getStatus()},
+                                                {"food", stat("food")},
+                                                {"mood", stat("mood")},
+                                                {"energy", stat("energy")},
+                                                {"clean", std::min({stat("clean1"), stat("clean2"), stat("clean3"), stat("clean4")})}}));
+        }
+    if (!synchronizedData.isTable()) synchronizedData = platform::tbl();
+    synchronizedData.set("eggs", eggs);
+}
+
+void addonWatch::rebuildCoins() {
+    if (!synchronizedData.isTable()) synchronizedData = platform::tbl();
+    auto user = data::models::sessionUser();
+    synchronizedData.set("coins", platform::tbl({{"coins", user ? user->getCoins() : 0}, {"charms", user ? user->getCharms() : 0}}));
+}
+
+bool addonWatch::onRequest(const Value& r) {
+    const std::string kind = r["request"].isString() ? r["request"].str() : r["name"].toString("");
+    bool changed = false;
+    if (kind == "basicCare") {
+        auto user = data::models::sessionUser();
+        auto house = data::models::sessionHouse();
+        const std::string attribute = r["attribute"].toString("");
+        const Value price = careCosts()[attribute.c_str()];
+        std::shared_ptr<data::models::modelEgg> egg;
+        if (user && r["id"].isString())
+            for (const auto& e : user->getEggs())
+                if (e && e->_id == r["id"].str()) egg = e;
+        if (!egg || !price.isNumber() || !house) {
+            Log::error("watch: a quick care of no known meter or egg; nothing done");
+        } else if (user->getCoins() < price.toNumber()) {
+            Log::info("watch: a quick care the coins do not cover; nothing done");
+        } else {
+            const Value body = egg->bodydata;
+            if (attribute == "clean") {
+                const Value fam = body["clean"];
+                const int base = static_cast<int>(fam["baseidx"].toNumber(1));
+                const Value step = fam["steps"][std::max(1, base - 1)]["val"];
+                for (const char* zone : {"clean1", "clean2", "clean3", "clean4"}) egg->data.set(zone, step.toNumber(0));
+                egg->data.set("cleanupdate", data::models::modelBase::now());
+            } else {
+                egg->data.set(attribute.c_str(), body[attribute.c_str()]["max"].toNumber(0));
+                egg->data.set((attribute + "update").c_str(), data::models::modelBase::now());
+            }
+            egg->dirty = true;
+            egg->save(true);
+            house->adjustCoins(platform::tbl({{"coins", -price.toNumber()}}));
+            changed = true;
+        }
+    } else if (kind == "fileTransferComplete") {
+        const std::string file = r["filename"].toString("");
+        const std::string id = file.substr(0, file.find('.'));
+        if (!id.empty()) {
+            if (!synchronizedData["fileTransfer"].isTable()) synchronizedData.set("fileTransfer", platform::tbl());
+            synchronizedData["fileTransfer"].set(id.c_str(), false);
+            changed = true;
+        }
+    } else if (kind != "needsSync") {
+        Log::error("watch: an unknown request; ignored");
+        return false;
+    }
+    rebuildEggs();
+    rebuildCoins();
+    delaySync = false;
+    sync();
+    return changed;
 }
 
 }  // namespace addons

@@ -70,6 +70,20 @@ public:
     bool sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force = false);
     // The same for any picture of an egg.
     bool sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force = false);
+    // The prices of the quick care the watch offers: {food, mood, energy, clean} from the tuning
+    // values APPLE_WATCH_QUICK_FIX_*_COST.
+    static platform::Value careCosts();
+    // Rebuilds "eggs" ({id, name, status, food, mood, energy, clean} of each egg of the player) and
+    // "coins" (the player's coins and charms) in the table.
+    void rebuildEggs();
+    void rebuildCoins();
+    // A request from the watch (outside input): "needsSync" sends everything; "basicCare" {id,
+    // attribute, cost} tops up one meter of one of the player's eggs ("clean": all four zones to the
+    // step before the base step) for the careCosts price, whatever cost it names, and only when the
+    // coins suffice; "fileTransferComplete" {filename} marks the egg's picture as delivered. Every
+    // request resends the table. False for a request that changed nothing.
+    bool onRequest(const platform::Value& request);
+
     // Wall-clock seconds of the last picture sent per egg id.
     std::map<std::string, double> lastImageSent;
 };

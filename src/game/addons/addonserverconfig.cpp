@@ -21,8 +21,9 @@ bool validHost(const std::string& h) {
 
 }  // namespace
 
-std::shared_ptr<addonserverconfig> addonserverconfig::create() {
+std::shared_ptr<addonserverconfig> addonserverconfig::create(const Value& options) {
     auto r = std::make_shared<addonserverconfig>();
+    r->DEBUG = options["debug"] == Value(true);
     std::string path = platform::pathFor(kSettingsFile, platform::Folder::Resources), text;
     Value doc;
     if (path.empty() || !platform::readFile(path, text) || !platform::jsonDecode(text, doc) || !doc.isTable()) {
@@ -39,6 +40,8 @@ std::shared_ptr<addonserverconfig> addonserverconfig::create() {
         return r;
     }
     if (base.back() != '/') base += '/';
+    const double version = doc["version"].toNumber(1);
+    if (version >= 1 && version <= 999 && version == static_cast<int>(version)) r->version = static_cast<int>(version);
     r->scheme = scheme;
     r->host = host;
     r->port = static_cast<int>(port);
@@ -46,7 +49,8 @@ std::shared_ptr<addonserverconfig> addonserverconfig::create() {
     return r;
 }
 
-std::string addonserverconfig::baseUrl() const {
+// "scheme://host[:port]", the port only when it is not the scheme's own.
+std::string addonserverconfig::origin() const {
     if (host.empty()) return "";
     bool standard = (scheme == "https" && port == 443) || (scheme == "http" && port == 80);
     std::string url = scheme + "://" + host;
@@ -54,8 +58,10 @@ std::string addonserverconfig::baseUrl() const {
         url += ':';
         url += std::to_string(port);
     }
-    return url + path;
+    return url;
 }
+
+std::string addonserverconfig::baseUrl() const { return host.empty() ? "" : origin() + path; }
 
 std::string addonserverconfig::url(const std::string& service) const {
     std::string b = baseUrl();
@@ -63,6 +69,11 @@ std::string addonserverconfig::url(const std::string& service) const {
     size_t i = 0;
     while (i < service.size() && service[i] == '/') ++i;
     return b + service.substr(i);
+}
+
+std::string addonserverconfig::address(const Value& name, const std::string& extension) const {
+    if (host.empty()) return "";
+    return origin() + "/ws" + std::to_string(version) + "/" + name.toString() + "." + (extension.empty() ? "json" : extension) + "/";
 }
 
 }  // namespace addons

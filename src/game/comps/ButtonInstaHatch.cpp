@@ -9,6 +9,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
+#include "game/online/sharedEggSync.h"
 #include "game/popups/storepurchase.h"
 #include "game/util/l10n.h"
 #include "platform/core/runtime.h"

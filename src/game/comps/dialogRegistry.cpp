@@ -14,6 +14,7 @@
 #include "game/comps/dialogMailbox.h"
 #include "game/comps/dialogParentEmail.h"
 #include "game/comps/dialogRedeemCode.h"
+#include "game/comps/dialogRedeemResult.h"
 #include "game/comps/dialogReportCard.h"
 #include "game/comps/dialogReward.h"
 #include "game/comps/dialogSelectGift.h"
@@ -29,6 +30,7 @@ void registerDialogClasses() {
     registerBuyDialog();
     registerDeviceSelectDialogs();
     registerRedeemCodeDialogs();
+    registerRedeemResultDialog();
     registerAssetDownloaderDialog();
     registerGiftDialogs();
     registerMailboxDialog();

@@ -1,7 +1,7 @@
 #pragma once
 // The shop-keeper's deliveries: what the store sold with holdPurchases waits in the user's queue
-// (`zaruStore.delivery`) and is handed over here, the next time the store or the nursery opens at
-// home after the first-run tutorial. Each package is given once, the queue is emptied and the user saved in the same call, so
+// (`zaruStore.delivery`) and is handed over here when the tutorial's delivery rule runs (the
+// neighbourhood opening at home after the first-run tutorial). Each package is given once, the queue is emptied and the user saved in the same call, so
 // a package is never lost and never given twice.
 
 #include <cstddef>

@@ -88,6 +88,8 @@ public:
     int showGrowthStage = 1;
     int bodyTextureId = 1;
     bool noClothes = false, blockFeralVisuals = false;
+    // A minigame that carries the egg mutes its "eggStatus" handler while it runs.
+    bool statusMuted = false;
     bool isEgg = true, busy = false, senabled = true, modified = false, shiny = false, isCutOut = false;
     double euix = 0, euiy = 0;
     platform::Value stats;  // the model's live record; nil without a model

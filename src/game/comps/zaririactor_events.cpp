@@ -54,7 +54,7 @@ bool zaririactor::destroyedIn(const char* handler) const {
 // ---- Handlers ----
 
 void zaririactor::eggStatus(const Value& event) {
-    if (destroyedIn("eggStatus")) return;
+    if (destroyedIn("eggStatus") || statusMuted) return;
     auto egg = model();
     if (!egg || event["egg"].as<data::models::modelEgg>() != egg) return;
     if (egg->isLocked()) {

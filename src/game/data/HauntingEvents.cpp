@@ -22,6 +22,7 @@ namespace data::HauntingEvents {
 using platform::Value;
 
 std::function<void()> showQueuedHauntingPopup;
+std::function<bool()> sceneTakesPopupNow;
 
 namespace {
 
@@ -183,7 +184,7 @@ void startHauntingEventCallback() {
     double at = nextTime(rec).toNumber(timeNow());
     startTimer("hauntEndTimer", at + duration() - timeNow(), &stopHauntingEventCallback);
     session().set("queuedHauntingPopup", true);
-    if (showQueuedHauntingPopup) showQueuedHauntingPopup();
+    if (showQueuedHauntingPopup && (!sceneTakesPopupNow || sceneTakesPopupNow())) showQueuedHauntingPopup();
     dispatch(kStartedEvent);
     session().set("hauntDispatched", true);
 }

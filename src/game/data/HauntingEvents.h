@@ -70,5 +70,8 @@ void scheduleNotifications();
 // Called when the haunting-started popup may be shown (the popup engine sets it); without it the
 // popup stays queued.
 extern std::function<void()> showQueuedHauntingPopup;
+// Whether the scene shown takes the popup at the haunting's start (the neighbourhood not moving
+// house, or the nursery); unset: any scene asks.
+extern std::function<bool()> sceneTakesPopupNow;
 
 }  // namespace data::HauntingEvents

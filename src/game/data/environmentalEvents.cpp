@@ -74,10 +74,23 @@ const Value& EventLookup() {
 }
 
 int NameToIndex(const std::string& name) {
-    const Value& t = EventLookup();
-    for (size_t i = 1; i <= t.length(); ++i)
-        if (t[static_cast<int>(i)]["name"].toString("") == name) return static_cast<int>(i);
+    // The fake row is left out: nothing shows it by name.
+    static const char* const names[] = {"lightning",    "rainbow",      "doublerainbow", "doorinsky", "flyingsaucer",
+                                        "shootingstar", "meteorshower", "auroraborealis", "birthday"};
+    for (int i = 0; i < 9; ++i)
+        if (name == names[i]) return i + 1;
     return 0;
+}
+
+const Value& EnvironmentalEventsLookup() {
+    static const Value table = tbl({
+        {"rainbow", tbl({{"source", "eventrainbow"}, {"options", tbl({{"filter", dayOnly()}})}})},
+        {"clouds", tbl({{"source", "eventclouds"}, {"options", tbl({})}})},
+        {"shootingstar", tbl({{"source", "eventshootingstar"}, {"options", tbl({{"filter", nightOnly()}})}})},
+        {"sunbeam", tbl({{"source", "sunbeam"}, {"options", tbl({{"filter", dayOnly()}})}})},
+        {"whiteflash", tbl({{"source", "whiteflash"}, {"options", tbl({})}})},
+    });
+    return table;
 }
 
 bool isEventFiltered(const Value& record, const Moment& at) {

@@ -24,6 +24,9 @@ struct Moment {
 const platform::Value& EventLookup();
 // 1-based position of a named event, 0 when it is not in the table.
 int NameToIndex(const std::string& name);
+// The ambient effects a weather record names: name to {source (a decor module), options (with an
+// optional filter)}.
+const platform::Value& EnvironmentalEventsLookup();
 
 // True when the record's filter keeps it away at that moment (no filter or an empty one: false).
 // Day is 07:00 to 17:59; "day" excludes those hours, "night" every other.

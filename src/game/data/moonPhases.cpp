@@ -1,5 +1,6 @@
 #include "game/data/moonPhases.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
@@ -28,13 +29,6 @@ Loaded& slot() {
     return l;
 }
 
-bool datePattern(const std::string& d) {
-    if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (d[i] < '0' || d[i] > '9') return false;
-    return true;
-}
-
 const std::vector<Row>& rows() {
     Loaded& l = slot();
     if (l.done) return l.rows;
@@ -44,13 +38,16 @@ const std::vector<Row>& rows() {
     size_t n = list.isTable() ? list.length() : 0;
     for (size_t i = 1; i <= n; ++i) {
         Value e = list[static_cast<int>(i)];
-        std::string date = e["date"].toString(), phase = e["phase"].toString();
-        bool known = phase == "new" || phase == "first" || phase == "full" || phase == "last";
-        if (!datePattern(date) || !known) {
+        const std::string phase = e["phase"].toString();
+        const bool known = phase == "new" || phase == "first" || phase == "full" || phase == "last";
+        const double y = e["year"].toNumber(0), m = e["month"].toNumber(0), d = e["day"].toNumber(0);
+        if (!known || y < 1970 || m < 1 || m > 12 || d < 1 || d > 31) {
             Log::warn("moonPhases: row {} left out: not a date and a phase", i);
             continue;
         }
-        double start = util::makeTimeStamp(Value(date + "T19:00:00"));
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02dT19:00:00", static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
+        double start = util::makeTimeStamp(Value(std::string(date)));
         if (!l.rows.empty() && start <= l.rows.back().start) {
             Log::warn("moonPhases: row {} left out: out of date order", i);
             continue;
@@ -80,7 +77,7 @@ std::string getCurrentMoonPhase(double time) {
 
 std::optional<std::pair<double, double>> getFullMoonStart(double time) {
     for (const Row& r : rows())
-        if (r.phase == "full" && r.start <= time && time < r.start + windowSeconds())
+        if (r.phase == "full" && r.start <= time && time <= r.start + windowSeconds())
             return std::make_pair(r.start, r.start + windowSeconds());
     return std::nullopt;
 }

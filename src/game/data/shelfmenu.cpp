@@ -10,7 +10,9 @@
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDialog.h"
 #include "game/art/sheets.h"
+#include "game/addons/addonVideoAds.h"
 #include "game/comps/dialogRedeemCode.h"
+#include "game/online/redeemCode.h"
 #include "game/comps/shelfmenu.h"
 #include "game/config.h"
 #include "game/data/eggmanager.h"
@@ -128,9 +130,17 @@ Services makeDefaults() {
         });
     };
     s.online = [] { return platform::net::networkStatus().reachable; };
-    s.videoAvailable = [] { return false; };  // no rewarded-video service on this build
-    s.showVideo = [] { Log::debug("shelf: no rewarded-video service"); };
-    s.redeemCode = [] { addons::addonDialog::openDialog(Value(comps::dialogRedeemCode::kModulePath), Value()); };
+    // The library's ad service answers whether videos can be shown (never on the desktop library).
+    s.videoAvailable = [] {
+        auto app = game::APP();
+        return app && app->videoAds && app->videoAds->videoAdsAvailable;
+    };
+    s.showVideo = [] {
+        auto app = game::APP();
+        if (!app || !app->videoAds) return;
+        app->videoAds->adServiceShowVideo(tbl(), [](const Value& r) { addons::addonVideoAds::rewardVideoCallback(r); });
+    };
+    s.redeemCode = [] { online::redeem::openRedeemCodeDialog(); };
     s.showAchievements = [] { Log::debug("shelf: no platform achievements service"); };
     s.shareFriendCode = [] {
         auto app = game::APP();

@@ -405,6 +405,7 @@ void Scene::toFront() {
 void Scene::destroy() {
     if (destroyed || !initd) return;
     destroyed = true;
+    destroyCharacters();
     auto app = game::APP();
     if (layer2D) {
         if (app) app->removeUpdater(layer2D);

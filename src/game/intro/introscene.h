@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "platform/value/value.h"
 
 namespace comps { class zaririactor; }
+namespace popups { class EggRenaming; }
 namespace data::models { class modelEgg; }
 namespace qvl1000 { class qv2DLayer; class qvParticleEmitterBase; }
 
@@ -140,6 +142,11 @@ struct SceneObject : Node {
     std::optional<std::array<double, 4>> eggColor, eggStrokeColor;
     double eggRadius = 0;
     std::shared_ptr<comps::zaririactor> eggActor;  // the egg object only; owned by the scene
+    struct EggMotion {
+        bool peeking = false, wavering = false;
+        double lastPeekTime = 0, waveringX = 0, waveringTime = 0;
+        std::string lastPeekType = "norm";
+    } motion;
     bool eggDone = false;                           // the explosion only
     bool explosionStarted = false, explosionChained = false;
     platform::TimerHandle explosionSwitch;
@@ -262,6 +269,53 @@ public:
     void OffsetCamera(const platform::Value& o = {});
     void SetCameraZSpeed(const platform::Value& o = {});
 
+    // ---- The characters and the stage around them (introscene_characters.cpp) ----
+    // Egg verbs: the egg object of that name (the house egg once it exists, for mood and peeking).
+    void setEggMood(const std::string& name, const platform::Value& o = {});
+    void setEggShadow(const std::string& name, const platform::Value& o = {});
+    void playEggAnimation(const std::string& name, const platform::Value& o = {});
+    bool isEggAnimationDone(const std::string& name) const;
+    void setEggEyeTracking(const std::string& name, const platform::Value& o = {});
+    void setEggPeeking(const std::string& name, bool on);
+    void setEggWavering(const std::string& name, bool on);
+    // One frame of an egg's actor: its own step, peeking (every 2 s of simulation time) and wavering.
+    void eggActorStep(comps::zaririactor& actor, SceneObject::EggMotion& m, SceneObject* object, double dt);
+    // Finger verbs: a small queue of actions on the finger picture, run one after the other.
+    void queueFingerAction(const platform::Value& action);
+    void clearFingerQueue();
+    void showFinger(std::optional<bool> show, const platform::Value& o = {});
+    bool fingerBusy() const { return fingerRunning_ || !fingerQueue_.empty(); }
+    // Shop-keeper verbs.
+    void showMrZaru(bool show, const platform::Value& o = {});
+    void setMrZaruSequence(const std::string& sequence);
+    void mrZaruEndo(const platform::Value& o = {});
+    void setMrZaruHovering(bool on, const platform::Value& o = {});
+    void showZaruText(bool show, const platform::Value& o = {});
+    std::optional<double> setPeegtext(int line);
+    std::optional<double> setNextZaruText();
+    // Naming, house and stage verbs.
+    void showBanner(bool show);
+    void acceptName(const std::string& typed);
+    void showHouse(const platform::Value& o = {});
+    void blowLeaves(const platform::Value& o = {});
+    void pulseHouseDoor(bool on);
+    void addDoorListener();
+    void removeDoorListener();
+    void addTouchListener(const std::string& name);
+    void removeTouchListener(const std::string& name);
+    void destroyCharacters();
+
+    // The touch handler of the listener (the script object): event with `target`.
+    std::function<void(const platform::Value& event)> touch;
+    platform::DisplayObjectPtr zaruBubbleTapper;
+    int zaruNextTextSeq = 0;
+    std::optional<int> hovermrpeeg;
+    std::shared_ptr<popups::EggRenaming> banner;
+    bool namingFinished = false;  // "finishediting" was raised
+    std::shared_ptr<comps::zaririactor> houseEgg;
+    SceneObject::EggMotion houseEggMotion;
+    platform::TimerHandle leafBlowerTimer;
+
     // ---- State ----
     platform::GroupPtr ui;
     bool skipnaming = false;
@@ -323,6 +377,13 @@ public:
 
 private:
     std::function<double()> clock_;
+    std::vector<platform::Value> fingerQueue_;
+    bool fingerRunning_ = false;
+    platform::Value fingerLoop_;  // the looping action now running
+    void runFingerAction(const platform::Value& action);
+    void nextFingerAction();
+    std::map<platform::DisplayObject*, std::function<bool(const platform::Value&)>> touchHooks_;
+    void listenTouches(const platform::DisplayObjectPtr& d, bool on);
     std::vector<SceneObject*> walk_;            // the frame's entries, kept to reuse its room
     std::vector<SceneObjectPtr> removedInWalk_;  // entries removed during the walk, kept alive
     bool walking_ = false;

@@ -108,6 +108,7 @@ void Scene::step(double dt) {
     }
     walking_ = false;
     removedInWalk_.clear();
+    if (houseEgg) eggActorStep(*houseEgg, houseEggMotion, nullptr, dt);
     UpdateSfx(simTimer);
     if (cloudUpdateEnabled) updateCloudTreadmill(dt);
     diffMS = 0;
@@ -221,6 +222,7 @@ void Scene::updateObject(SceneObject& o, double dt) {
     }
     if (o.eggRotationSpeed && *o.eggRotationSpeed != 0) d.rotate(dt * *o.eggRotationSpeed);
     updateUpdateList(o, dt);
+    if (o.typeCode == kEgg && o.eggActor) eggActorStep(*o.eggActor, o.motion, &o, dt);
     if (o.typeCode == kGroup)
         for (auto& c : o.children) updateObject(*c, dt);
 }

@@ -32,7 +32,7 @@ GameFrame::~GameFrame() {
 }
 
 void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const platform::GroupPtr& parent, const std::string& key,
-                      const std::string& howTo, const std::string& enterKey, std::function<void()> onQuit) {
+                      const std::string& /*howTo: the tutorial opens it*/, const std::string& enterKey, std::function<void()> onQuit) {
     host_ = host;
     room = key;
     entered = true;
@@ -70,20 +70,6 @@ void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const pla
         parent->insert(quitButton);
         const double w = quitButton->contentWidth() * quitButton->xScale(), h = quitButton->contentHeight() * quitButton->yScale();
         quitButton->setPosition(as.screen.right - w / 2 - edge, as.screen.top + h / 2 + edge);
-    }
-    // The first play of the game shows how it is played, once the room has opened.
-    if (!howTo.empty() && app && app->manager) {
-        const std::string flag = "firstPlay_" + key;
-        if (!app->manager->getLSItem(flag).truthy()) {
-            roomOpened = platform::runtime().addEventListener("evtRoomOpened", [flag, key, howTo](const Value& e) -> Value {
-                if (e["room"].toString() != key) return {};
-                auto a = game::APP();
-                if (!a || !a->manager || a->manager->getLSItem(flag).truthy()) return {};
-                a->manager->setLSItem(flag, true);
-                popups::openTemplate(howTo, tbl({{"closeOnOutsideTap", false}}));
-                return {};
-            });
-        }
     }
     if (app) {
         if (app->audio) {

@@ -3,8 +3,8 @@
 // wallet in minigame mode with its store buttons held, the tickle game off, the meters hidden, the
 // quit button, the analytics key and the loading overlay lifted; the start gate (a frame, then no
 // popup open); the music; the game's saved record; the end of a game (coins for the request, the
-// energy cost); and on leaving, everything given back, once. The first play of a game opens its
-// how-to-play page when the room opens.
+// energy cost); and on leaving, everything given back, once. Its how-to-play page is the
+// tutorial's: a rule opens it at every entry after the first-run tutorial.
 
 #include <functional>
 #include <memory>

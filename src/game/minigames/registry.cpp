@@ -2,6 +2,7 @@
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/Application.h"
+#include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/svRorarizariz.h"
@@ -15,6 +16,8 @@ void registerClasses() {
         if (!reg.has(path)) reg.add(path, maker);
     };
     add(svRorarizariz::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svRorarizariz::create(o); });
+    add(eggbalance::svEggBalance::kModule,
+        [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return eggbalance::svEggBalance::create(o); });
     add(svDozodaderidav::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDozodaderidav::create(o); });
     add(svDovovazadev::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDovovazadev::create(o); });
 }

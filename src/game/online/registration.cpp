@@ -1,14 +1,19 @@
 #include "game/online/registration.h"
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/comps/trainLoad.h"
 #include "game/comps/dialogSocialRegistration.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
+#include "game/util/replays.h"
 #include "game/util/stubMatLibrary.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 
 namespace online {
 
@@ -24,12 +29,99 @@ std::string trim(const std::string& s) {
 }
 }  // namespace
 
+void checkPendingActions(const std::string& scene, const Value& args) {
+    if (socialActionIsPending()) {
+        platform::engine().timers.performWithDelay(750, [scene, args](const Value&) { checkPendingActions(scene, args); });
+        return;
+    }
+    comps::trainLoad::start([scene, args] {
+        if (auto a = game::APP()) a->gotoView(scene, args);
+    });
+}
+
 void startRegistration(RegistrationFn done) {
-    auto fn = platform::fn([done](const platform::Args& a) -> Value {
+    RegistrationOptions o;
+    o.done = std::move(done);
+    startRegistration(std::move(o));
+}
+
+namespace {
+
+Value copyOf(const Value& v) { return v.isTable() ? Value(v.table()->shallowCopy()) : tbl(); }
+
+void cancelled(const RegistrationFn& done) {
+    Value s = data::models::appSession();
+    const std::string next = s["nextViewAfterRegistration"].toString("");
+    Value args = s["nextViewAfterRegArgs"];
+    if (!next.empty() && args.isTable()) {
+        std::string view = next;
+        Value nextArgs = copyOf(args);
+        if (view == "views.vAdoptionPen") {
+            view = "views.vNursery";
+            nextArgs = tbl();
+        } else if (view == "views.vNursery" && args["acceptReferralEgg"].truthy()) {
+            if (auto u = data::models::sessionUser()) {
+                u->data.set("referralEggInvitedCode", "");
+                for (const char* k : {"referralCodeHandled", "referralKey_UN", "referralKey_CEID", "referralMessageID"}) u->data.set(k, Value());
+                u->dirty = true;
+            }
+        }
+        s.set("nextViewAfterRegistration", Value());
+        s.set("nextViewAfterRegArgs", Value());
+        if (auto a = game::APP()) a->gotoView(view, nextArgs);
+    }
+    if (done) done(tbl({{"resultcode", kResultCancelled}}));
+}
+
+void succeeded(const Value& reg) {
+    Value s = data::models::appSession();
+    auto user = data::models::sessionUser();
+    if (user) {
+        if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl({}));
+        Value n = user->data["nestara"];
+        for (const char* k : {"userName", "email", "avatarIcon", "birthMonth", "birthDay"}) n.set(k, reg[k]);
+        user->setShareRequired(false);
+        user->dirty = true;
+        user->save(true);
+    }
+    auto app = game::APP();
+    if (app) {
+        app->AT("nestarareg", tbl({{"username", reg["userName"]},
+                                   {"emailAddress", reg["email"]},
+                                   {"birthday", reg["birthMonth"].toString("") + "/" + reg["birthDay"].toString("")},
+                                   {"marketingEmail", reg["marketingOk"].truthy() ? 1 : 0}}));
+        if (app->push) app->push->SendTag("NRUN", reg["userName"]);
+    }
+    s.set("profileReg", Value());
+    platform::runtime().dispatchEvent(tbl({{"name", "evtNestaraRegistration"}, {"profileInfo", tbl()}}));
+    const std::string next = s["nextViewAfterRegistration"].toString("");
+    if (next.empty()) return;
+    Value args = tbl();
+    if (s["postRegistrationEvent"].isString()) args.set("eventToDispatch", s["postRegistrationEvent"]);
+    if (s["nextViewAfterRegArgs"].isTable())
+        s["nextViewAfterRegArgs"].table()->forEach([&](const Value& k, const Value& v) { args.set(k, v); });
+    s.set("nextViewAfterRegistration", Value());
+    s.set("nextViewAfterRegArgs", Value());
+    s.set("postRegistrationEvent", Value());
+    platform::engine().timers.performWithDelay(200, [next, args](const Value&) { checkPendingActions(next, args); });
+}
+
+}  // namespace
+
+void startRegistration(RegistrationOptions options) {
+    Value s = data::models::appSession();
+    if (!options.nextView.empty()) {
+        s.set("nextViewAfterRegistration", options.nextView);
+        s.set("nextViewAfterRegArgs", options.nextViewArgs.isTable() ? options.nextViewArgs : tbl());
+    }
+    if (!options.event.empty()) s.set("postRegistrationEvent", options.event);
+    RegistrationFn done = options.done;
+    Value back = options.backBtnCallBack;
+    auto fn = platform::fn([done, back](const platform::Args& a) -> Value {
         const std::string key = a.size() > 1 ? a[1].toString("") : "";
         auto d = a.size() > 2 ? a[2].as<comps::dialogSocialRegistration>() : nullptr;
         if (key != "ok" || !d) {
-            if (done) done(tbl({{"resultcode", kResultCancelled}}));
+            cancelled(done);
             return {};
         }
         Value reg = tbl({{"userName", d->getUserName()},
@@ -49,37 +141,37 @@ void startRegistration(RegistrationFn done) {
                                 {"P", util::onlineSettings().password},
                                 {"BDM", reg["birthMonth"]},
                                 {"BDD", reg["birthDay"]}});
-        socialActionRegister(args, [done, reg](const Value& r) {
-            const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
-            if (code == data::nestara::kResultSuccess) {
-                data::models::appSession().set("profileReg", Value());
-                if (auto user = data::models::sessionUser()) {
-                    if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl({}));
-                    user->data["nestara"].set("userName", reg["userName"]);
-                    user->data["nestara"].set("avatarIcon", reg["avatarIcon"]);
-                    user->dirty = true;
-                    user->save(true);
+        comps::trainLoad::start([done, back, reg, args] {
+            socialActionRegister(args, [done, back, reg](const Value& r) {
+                comps::trainLoad::stop();
+                const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
+                if (code == data::nestara::kResultSuccess) {
+                    succeeded(reg);
+                    if (done) done(r);
+                    return;
                 }
-                if (done) done(r);
-                return;
-            }
-            std::string field = r["resultdata"]["field"].toString("");
-            if (code == data::nestara::kResultProfileAlreadyInUse) field = "userName";
-            if (code == data::nestara::kResultEmailAlreadyInUse) field = "email";
-            if (field == "userName" || field == "email") {
-                // The server refused that value: the form again, filled with the rest.
-                Value kept = data::models::appSession()["profileReg"];
-                if (kept.isTable()) kept.set(field, Value());
-                startRegistration(done);
-                return;
-            }
-            Log::warn("Nestara: sign-up refused ({})", code);
-            openNestaraResultDialog(code, nullptr);
-            if (done) done(r);
+                std::string field = r["resultdata"]["field"].toString("");
+                if (code == data::nestara::kResultProfileAlreadyInUse) field = "userName";
+                if (code == data::nestara::kResultEmailAlreadyInUse) field = "email";
+                RegistrationOptions again;
+                again.done = done;
+                again.backBtnCallBack = back;
+                if (field == "userName" || field == "email") {
+                    // The server refused that value: the form again, filled with the rest.
+                    Value kept = data::models::appSession()["profileReg"];
+                    if (kept.isTable()) kept.set(field, Value());
+                    startRegistration(again);
+                    return;
+                }
+                Log::warn("Nestara: sign-up refused ({})", code);
+                openNestaraResultDialog(static_cast<int>(code), [again](const Value&) { startRegistration(again); });
+            });
         });
         return {};
     });
-    addons::addonDialog::openDialog(Value(comps::dialogSocialRegistration::kModulePath), tbl({{"fn", fn}}));
+    Value opts = tbl({{"fn", fn}});
+    if (!back.isNil()) opts.set("avatarBackCallback", back);
+    addons::addonDialog::openDialog(Value(comps::dialogSocialRegistration::kModulePath), opts);
 }
 
 }  // namespace online

@@ -82,9 +82,6 @@ void socialActionRequestMultiplayerLock(const Value& args, ResultFn listener);
 void socialActionCheckMultiplayerLock(const Value& args, ResultFn listener);
 void socialActionReleaseMultiplayerLock(const Value& args, ResultFn listener);
 void socialActionUpdateLockTimeStamp(const Value& args, ResultFn listener);
-// The shared egg's server lock for taking it ("requestmultiplayerlock" {CEID, UN, localUser});
-// the answer's record carries resultcode, haveLock and lockData.
-void takeMultiplayerEggLock(const Value& request, ResultFn callback);
 
 // The parent's validation mail {email, username}: no slot, no checks, no answer.
 void socialActionRequestParentEmail(const std::string& email, const std::string& userName);

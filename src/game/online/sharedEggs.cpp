@@ -19,17 +19,13 @@
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 
 namespace online {
 
 using platform::Value;
 
 namespace {
-
-bool& timersOn() {
-    static bool on = false;
-    return on;
-}
 
 void popupsOk(const std::string& title, const std::string& body) {
     popups::openTemplate("Ok", platform::tbl({{"title", platform::tbl({{"text", title}})}, {"body", platform::tbl({{"text", body}})}}));
@@ -48,69 +44,76 @@ Value ownersWithPlayer(const Value& list, const Value& me) {
     return owners;
 }
 
-void takeMultiplayerEggLock(const Value& request, ResultFn callback) {
-    socialActionRequestMultiplayerLock(request, std::move(callback));
-}
-
 ContentUpdateFn& contentUpdateHook() {
     static ContentUpdateFn fn;
     return fn;
 }
 
 void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models::modelEgg>& egg) {
-    std::weak_ptr<data::models::modelEgg> we = egg;
-    auto failed = [we] {
-        auto e = we.lock();
+    auto u = data::models::sessionUser();
+    if (u && u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
+        // The caller's loading screen would stay up with the back key dead.
         if (auto a = game::APP()) a->hideLoad();
-        createMultiplayerUpdateTimers();
-        const std::string partner = e ? e->data["currentOwner"].toString() : std::string();
-        popupsOk(L("MP_FAILED_GRAB_TITLE"),
-                 util::format(L("MP_FAILED_GRAB_BODY"), {e ? e->data["name"] : Value(""), Value(partner)}));
-    };
-    takeMultiplayerEggLock(request, [request, we, failed](const Value& lock) {
+        popupsOk(L("nestaraIncompatibleVersionDialogTitle"), L("nestaraIncompatibleVersionDialogBody"));
+        return;
+    }
+    std::weak_ptr<data::models::modelEgg> we = egg;
+    takeMultiplayerEggLock(request, [request, we](const Value& lock) {
         if (!lock["haveLock"].truthy()) {
-            failed();
+            auto e = we.lock();
+            createMultiplayerUpdateTimers();
+            if (auto a = game::APP()) a->hideLoad();
+            // Without a lock record the lock step has said what went wrong already.
+            if (!lock["lockData"].isTable()) return;
+            const Value holder = lock["lockData"]["eggLock"].isString() ? lock["lockData"]["eggLock"] : Value("");
+            popupsOk(L("MP_FAILED_GRAB_TITLE"),
+                     util::formatv(L("MP_FAILED_GRAB_BODY"), e ? e->data["name"].toString(L("egg")) : L("egg"), holder.toString("")));
+            data::models::analytics("mp_egg_taken", platform::tbl({{"state", "failed"}, {"reason", "other user playing with egg"}}));
             return;
         }
         const std::string me = request["localUser"].toString();
         socialActionTransferMultiplayerControl(
-                    platform::tbl({{"UN", request["UN"]}, {"CEID", request["CEID"]}, {"giveToUser", me}}),
-                    [we, me, failed](const Value& r) {
-                        auto e = we.lock();
-                        const Value d = r["resultdata"];
-                        if (!e || r["resultcode"].toNumber(-1) != data::nestara::kResultSuccess || !d.isTable() || d["currentuser"].toString() != me) {
-                            failed();
-                            return;
-                        }
-                        const std::string previous = e->data["currentOwner"].toString();
-                        const double now = std::floor(platform::engine().clock.wallSeconds());
-                        e->data.set("currentOwner", me);
-                        e->data.set("firstTimeBack", true);
-                        e->data.set("playerNotSeenFeed", true);
-                        e->data.set("sendEggTime", now + data::models::tuning("MP_SEND_EGG_DELAY", 3600));
-                        e->data.set("takeEggTime", 0);
-                        if (d["lasttransfertime"].isNumber()) e->data.set("lastMultiplayerTransfer", d["lasttransfertime"]);
-                        e->dirty = true;
-                        e->save(true);
-                        data::models::analytics("mp_egg_taken", platform::tbl());
-                        auto a = game::APP();
-                        if (a && a->push && !previous.empty())
-                            a->push->PostNotification(platform::tbl(
-                                {{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", me})},
-                                 {"tags", platform::arr({platform::tbl({{"key", "NRUN"}, {"relation", "="}, {"value", previous}})})}}));
-                        if (a && a->manager) a->manager->saveAll();
-                        createMultiplayerUpdateTimers();
-                        if (a) {
-                            if (a->nestara) a->nestara->updateAllMultiplayerEggs(true, nullptr);
+            platform::tbl({{"UN", request["UN"]}, {"CEID", request["CEID"]}, {"giveToUser", me}}), [we, me](const Value& r) {
+                createMultiplayerUpdateTimers();
+                auto a = game::APP();
+                if (r["resultcode"].toNumber(-1) < 0) {
+                    popupsOk(L("nestaraIncompatibleVersionDialogTitle"), L("nestaraIncompatibleVersionDialogBody"));
+                    if (a) a->hideLoad();
+                    return;
+                }
+                const Value d = r["resultdata"];
+                auto e = we.lock();
+                if (e && d.isTable() && d["currentuser"].isString() &&
+                    sameEgg(d["CEID"], d["UN"], e->data["MultiplayerId"], e->data["MultiplayerCreator"])) {
+                    const std::string previous = e->data["currentOwner"].toString();
+                    const double now = std::floor(data::models::modelBase::now());
+                    e->data.set("currentOwner", d["currentuser"]);
+                    e->data.set("firstTimeBack", true);
+                    e->data.set("playerNotSeenFeed", true);
+                    e->data.set("sendEggTime", now + data::models::tuning("MP_SEND_EGG_DELAY", 3600));
+                    e->data.set("takeEggTime", 0);
+                    if (auto last = serverTime(d["lasttransfertime"])) e->data.set("lastMultiplayerTransfer", *last);
+                    e->dirty = true;
+                    e->save(true);
+                    data::models::analytics("mp_egg_taken", platform::tbl({{"state", "success"}}));
+                    platform::runtime().dispatchEvent(platform::tbl({{"name", "evtMultiplayerEggTaken"}, {"egg", Value(e)}}));
+                    if (a && a->push && !previous.empty())
+                        a->push->PostNotification(platform::tbl(
+                            {{"text", platform::arr({"NOTIF_MULTIPLAYER_TAKE", me, e->data["name"]})},
+                             {"tags", platform::arr({platform::tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}}),
+                                                     platform::tbl({{"key", "NRUN"}, {"relation", "="}, {"value", previous}})})}}));
+                    if (a && a->manager) a->manager->saveAll();
+                }
+                updateAllMultiplayerEggs(
+                    [] {
+                        if (auto a = game::APP()) {
                             a->hideLoad();
                             a->gotoView("views.vNursery");
                         }
-                    });
+                    },
+                    true);
+            });
     });
 }
-
-void createMultiplayerUpdateTimers() { timersOn() = true; }
-void cancelMultiplayerUpdateTimers() { timersOn() = false; }
-bool multiplayerUpdateTimersActive() { return timersOn(); }
 
 }  // namespace online

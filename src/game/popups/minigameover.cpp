@@ -47,7 +47,6 @@ struct Held {
     double wx = 0, wy = 0;
     std::shared_ptr<qvl1000::qv2DLayer> layer;
     platform::ListenerId frame = 0;
-    platform::TimerHandle burst;
     bool sparkling = false;  // the title's sparkles run in the display effects
 };
 
@@ -62,22 +61,31 @@ void burstCoins(const std::shared_ptr<Held>& held, const PopupPtr& p, double coi
         auto b = box->contentBounds();
         at = {b.xMin + 26, b.yMin + 12};
     }
-    auto local = held->layer->group()->contentToLocal(at.x, at.y);
-    std::weak_ptr<Held> weak = held;
-    held->burst = platform::engine().timers.performWithDelay(80, [weak, local](const Value&) {
-        auto h = weak.lock();
-        if (!h || h->closed || !h->layer) return;
-        auto& rng = qvl1000::rng();
-        auto coin = fx::partspincoin::create(tbl({{"x", local.x},
-                                                  {"y", local.y},
-                                                  {"vx", rng.random(-400, 400)},
-                                                  {"vy", -700},
-                                                  {"gravity", 550},
-                                                  {"pargs", tbl({{"notouch", true}, {"nofly", true}})}}));
-        coin->cancelFly();
-        h->layer->add(coin);
-        addons::playSound("coinpickup");
-    }, count);
+    // The layer's origin on the content's, so the coins' screen edges (their walls, floor and
+    // the line past which they die) are the screen's. Placed once the popup stands at rest.
+    auto layerGroup = held->layer->group();
+    if (auto parent = layerGroup->parent()) {
+        const auto origin = parent->contentToLocal(0, 0);
+        layerGroup->setPosition(origin.x, origin.y);
+    }
+    const auto local = layerGroup->contentToLocal(at.x, at.y);
+    // Thrown up and sideways, falling back: the upward throw and the fall on the flat layer are
+    // the screen's -y and +y.
+    held->layer->emit(tbl({{"name", "minigameovercoins"},
+                           {"classes", "parts.partspincoin"},
+                           {"count", count},
+                           {"rate", 80},
+                           {"x", local.x},
+                           {"y", local.y},
+                           {"forMin", platform::arr({-400, -700, 0})},
+                           {"forMax", platform::arr({400, -700, 0})},
+                           {"gMin", platform::arr({0, 550, 0})},
+                           {"gMax", platform::arr({0, 550, 0})},
+                           {"pargs", tbl({{"notouch", true}, {"nofly", true}})},
+                           {"efn", platform::fn([](const platform::Args&) -> Value {
+                                addons::playSound("coinpickup");
+                                return {};
+                            })}}));
 }
 
 // A new best: sparkles over an unseen box the size of the title, 10 points above it. Started once
@@ -107,7 +115,6 @@ void sparkleTitle(Held& held, const PopupPtr& p) {
 void release(Held& h) {
     if (h.closed) return;
     h.closed = true;
-    if (h.burst) platform::engine().timers.cancel(h.burst);
     if (h.frame) platform::runtime().removeEventListener(h.frame);
     h.frame = 0;
     if (h.layer) h.layer->destroy();

@@ -1,22 +1,10 @@
 #include "game/shaders/outline.h"
 
-#include "framework/qvl1000/qvGlobals.h"
-#include "platform/render/effects.h"
+#include "game/shaders/shared.h"
 
 namespace shaders::outline {
 
 namespace {
-
-// D is the object's size in texels; every corner moves away from the centre so the quad grows by
-// width in each dimension.
-constexpr const char* kVertex = R"(
-vec2 hw_vertex(vec2 position) {
-    vec2 D = hw_texelSize.zw;
-    vec2 topLeft = position - hw_texCoord * D;
-    vec2 centre = topLeft + 0.5 * D;
-    return centre + (position - centre) * (D + width) / D;
-}
-)";
 
 // The image at its own size in the middle of the enlarged quad (transparent outside it), over the
 // silhouette: the image's opacity stretched over the whole quad, in the fill colour.
@@ -33,24 +21,14 @@ vec4 hw_fragment(vec2 uv) {
 }  // namespace
 
 void define() {
-    platform::Value registry = qvl1000::global("shaders");
-    if (!registry.isTable()) {
-        registry = platform::tbl({});
-        qvl1000::setGlobal("shaders", registry);
-    }
+    platform::Value registry = shaders::registry();
     if (!registry.get("outline").isNil()) return;
     platform::render::EffectDefinition def;
     def.category = "filter";
     def.name = "outline";
-    def.vertex = kVertex;
+    def.vertex = kGrowingQuadVertex;
     def.fragment = kFragment;
-    platform::render::EffectParam width;
-    width.name = "width";
-    width.defaults = {1};
-    width.min = {0};
-    width.max = {4096};
-    width.perVertex = true;
-    def.params = {width};
+    def.params = {numberParam("width", 1, 0, 4096)};
     if (platform::render::defineEffect(def)) registry.set("outline", kEffectName);
 }
 

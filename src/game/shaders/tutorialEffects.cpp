@@ -1,21 +1,10 @@
 #include "game/shaders/tutorialEffects.h"
 
-#include "framework/qvl1000/qvGlobals.h"
-#include "platform/render/effects.h"
+#include "game/shaders/shared.h"
 
 namespace shaders::tutorialEffects {
 
 namespace {
-
-// The quad grows by width in each dimension about its centre.
-constexpr const char* kVertex = R"(
-vec2 hw_vertex(vec2 position) {
-    vec2 D = hw_texelSize.zw;
-    vec2 topLeft = position - hw_texCoord * D;
-    vec2 centre = topLeft + 0.5 * D;
-    return centre + (position - centre) * (D + width) / D;
-}
-)";
 
 constexpr const char* kGlowFragment = R"(
 vec4 hw_fragment(vec2 uv) {
@@ -53,38 +42,24 @@ vec4 hw_fragment(vec2 uv) {
 }
 )";
 
-platform::render::EffectParam param(const char* name, float def, float lo, float hi) {
-    platform::render::EffectParam p;
-    p.name = name;
-    p.defaults = {def};
-    p.min = {lo};
-    p.max = {hi};
-    p.perVertex = true;
-    return p;
-}
-
 }  // namespace
 
 void define() {
-    platform::Value registry = qvl1000::global("shaders");
-    if (!registry.isTable()) {
-        registry = platform::tbl({});
-        qvl1000::setGlobal("shaders", registry);
-    }
+    platform::Value registry = shaders::registry();
     if (registry.get("applyEffectGlow").isNil()) {
         platform::render::EffectDefinition def;
         def.name = "applyEffectGlow";
-        def.vertex = kVertex;
+        def.vertex = kGrowingQuadVertex;
         def.fragment = kGlowFragment;
-        def.params = {param("exposure", 0.5f, -10, 10), param("width", 1, 0, 4096)};
+        def.params = {numberParam("exposure", 0.5f, -10, 10), numberParam("width", 1, 0, 4096)};
         if (platform::render::defineEffect(def)) registry.set("applyEffectGlow", kGlow);
     }
     if (registry.get("applyEffectOutline").isNil()) {
         platform::render::EffectDefinition def;
         def.name = "applyEffectOutline";
-        def.vertex = kVertex;
+        def.vertex = kGrowingQuadVertex;
         def.fragment = kOutlineFragment;
-        def.params = {param("width", 1, 0, 4096)};
+        def.params = {numberParam("width", 1, 0, 4096)};
         if (platform::render::defineEffect(def)) registry.set("applyEffectOutline", kOutline);
     }
 }

@@ -4,9 +4,14 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonTutorial.h"
+#include "game/data/balancing.h"
+#include "game/comps/shelfmenu.h"
+#include "game/data/models/modelOwner.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/viewfields.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
 
@@ -33,6 +38,7 @@ Value appField(const std::string& name) {
     if (name == "tutorial" && app->tutorial) return Value(std::static_pointer_cast<platform::Object>(app->tutorial));
     if (name == "currentView" && app->currentView) return Value(std::static_pointer_cast<platform::Object>(app->currentView));
     if (name == "session") return app->session;
+    if (name == "shelf") return valueOf(app->shelf);
     return {};
 }
 
@@ -61,13 +67,22 @@ Value displayField(const platform::DisplayObjectPtr& d, const std::string& name)
     return valueOf(namedBelow(d, name));
 }
 
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 Value fieldOf(const Value& from, const std::string& name) {
-    if (from.isTable()) return from[name.c_str()];
+    // "baskets.2": a list's entry by its number.
+    if (from.isTable()) return allDigits(name) && from[name.c_str()].isNil() ? from[std::stoi(name)] : from[name.c_str()];
     if (!from.isObject()) return {};
     if (auto* f = dynamic_cast<const NamedFields*>(from.object().get())) {
         const Value v = f->tutorialField(name);
         if (!v.isNil()) return v;
     }
+    if (Value v = gameField(from, name); !v.isNil()) return v;
     if (auto d = from.as<platform::DisplayObject>()) return displayField(d, name);
     // A scene or sprite of the framework: what its display group holds.
     if (auto s = from.as<qvl1000::qvSpriteCommon>()) return displayField(s->ui, name);
@@ -85,7 +100,9 @@ Value resolveObjectPath(const std::string& path) {
     std::vector<std::string> words;
     std::string w;
     for (char c : path.substr(dot + 1)) {
-        if (c == '.') {
+        if (c == '{' || c == '}') {
+            w += c;
+        } else if (c == '.') {
             if (!w.empty()) words.push_back(w);
             w.clear();
         } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
@@ -94,6 +111,19 @@ Value resolveObjectPath(const std::string& path) {
     }
     if (!w.empty()) words.push_back(w);
     if (words.empty()) return nothing(path, "no field");
+    // A word in braces is a tuning key whose value is the field ("baskets.{tutBasketIndex}").
+    for (auto& word : words)
+        if (word.size() > 2 && word.front() == '{' && word.back() == '}')
+            word = std::to_string(static_cast<long long>(data::models::tuning(word.substr(1, word.size() - 2).c_str(), 0)));
+    // Numbers: a screen fraction ("AS.w50") or a tuning value ("B.TUTORIAL_INFO_BUBBLE_STANDARD_WIDTH").
+    if (root == "AS") {
+        const Value v = AS().field(words[0]);
+        return v.isNil() ? nothing(path, "no such size") : v;
+    }
+    if (root == "B") {
+        const Value v = data::balancing::B()[words[0].c_str()];
+        return v.isNil() ? nothing(path, "no such tuning") : v;
+    }
     Value at;
     size_t i = 0;
     if (root == "view") {

@@ -4,7 +4,9 @@
 //
 // A path is a root word, a dot and field words. "view" is the current view, "APP" the application
 // object, "Tutorial" the tutorial objects; the fields are followed through tables and through
-// objects that offer named fields (NamedFields). Anything else (another root, a path without a
+// objects that offer named fields (NamedFields); a number word picks a list's entry and a word in
+// braces is the number a tuning key holds ("view.baskets.{tutBasketIndex}"). "AS.w50" and
+// "B.KEY" are numbers: a screen-metrics field and a tuning value. Anything else (another root, a path without a
 // dot, a missing field) resolves to nothing, logged once per path.
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/tutorial/scriptplayer.h"
 
-#include <exception>
+#include <algorithm>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -9,16 +9,12 @@ namespace tutorial {
 
 using platform::Value;
 
-void Script::promise_type::unhandled_exception() {
-    // A script that throws ends there; the rest of the game goes on.
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& e) {
-        platform::log(platform::LOG_ERROR, std::string("script ended by an error: ") + e.what());
-    } catch (...) {
-        platform::log(platform::LOG_ERROR, "script ended by an error");
-    }
-}
+namespace {
+ScriptId gRunning = nullptr;
+double nowMs() { return platform::engine().clock.platformMs(); }
+}  // namespace
+
+ScriptId runningScript() { return gRunning; }
 
 Script& Script::operator=(Script&& o) noexcept {
     if (this != &o) {
@@ -33,109 +29,170 @@ Script::~Script() {
     if (h_) h_.destroy();
 }
 
-std::shared_ptr<scriptplayer> scriptplayer::create(std::vector<ScriptFn> scripts, const Value& options) {
-    auto p = std::make_shared<scriptplayer>();
-    p->fns_ = std::move(scripts);
-    p->scriptargs = options["scriptargs"].isTable() ? options["scriptargs"] : Value(platform::Table::make());
-    p->eventHandler = options["eventHandler"];
-    p->touchHandler = options["touchHandler"];
-    double rate = options["pollrate"].toNumber(kDefaultPollRate);
-    p->pollrate = rate > 0 ? rate : kDefaultPollRate;
-    p->scriptargs.set("cancel", false);
-    p->scriptargs.set("pollrate", p->pollrate);
-    p->scriptargs.set("eventHandler", p->eventHandler);
-    p->scriptargs.set("touchHandler", p->touchHandler);
-    p->scriptargs.set("player", Value(std::static_pointer_cast<platform::Object>(p)));
-    std::weak_ptr<scriptplayer> weak = p;
-    p->timer_ = platform::engine().timers.performWithDelay(
-        p->pollrate,
-        [weak](const Value&) {
-            if (auto s = weak.lock()) s->tick();
-        },
-        0);
-    return p;
+// ---- one running script ----
+
+platform::TimerHandle ScriptRun::start(double delayMs, ScriptFn fn, int64_t iterations, Value args, std::string name,
+                                       std::function<void()> onEnd) {
+    auto run = std::shared_ptr<ScriptRun>(new ScriptRun());
+    run->fn_ = std::move(fn);
+    run->args_ = std::move(args);
+    run->name_ = name.empty() ? "script" : std::move(name);
+    run->onEnd_ = std::move(onEnd);
+    // The timer owns the run; the timers keep a cancelled record alive until their step ends.
+    run->timer_ = platform::engine().timers.performWithDelay(
+        delayMs, [run](const Value&) { run->fire(); }, iterations);
+    return run->timer_;
 }
 
-scriptplayer::~scriptplayer() {
-    if (timer_) platform::engine().timers.cancel(timer_);
-}
-
-void scriptplayer::stop() {
-    if (timer_) platform::engine().timers.cancel(timer_);
-    timer_ = nullptr;
-    scripts_.clear();  // ends every script where it stands
-    fns_.clear();
-    finished_ = true;
-    // The record held the player (a cycle); nothing waits on it any more.
-    scriptargs.set("player", Value());
-}
-
-void scriptplayer::tick() {
-    if (finished_) return;
-    if (scriptargs["cancel"].truthy()) {
-        stop();
-        return;
-    }
+void ScriptRun::fire() {
+    if (ended_) return;
+    if (args_.isTable() && args_["cancel"] == Value(true)) return end();
     if (!started_) {
         started_ = true;
-        // The functions stay: a lambda's captures live in it, and its coroutine reads them there.
-        for (auto& fn : fns_) scripts_.push_back(fn ? fn(scriptargs) : Script());
+        // The function stays: a lambda's captures live in it, and its coroutine reads them there.
+        script_ = fn_ ? fn_(args_) : Script();
     }
-    bool any = false;
-    // The vector does not grow after the start, so indexes stay valid while scripts run.
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        auto h = scripts_[i].handle();
-        if (!h || h.done()) continue;
-        auto& promise = h.promise();
-        if (!promise.poll || promise.poll()) {
-            promise.poll = nullptr;
-            running_ = static_cast<int>(i);
-            h.resume();
-            running_ = -1;
-            if (finished_) return;  // the script destroyed its own player
-        }
-        if (scriptargs["cancel"].truthy()) {
-            stop();
-            return;
-        }
-        if (!h.done()) any = true;
+    auto h = script_.handle();
+    if (!h || h.done()) return end();
+    auto& promise = h.promise();
+    ScriptId outer = gRunning;
+    gRunning = h.address();
+    if (!promise.poll || promise.poll()) {
+        promise.poll = nullptr;
+        h.resume();
     }
-    if (!any) stop();
+    gRunning = outer;
+    if (promise.error) {
+        std::string why = "unknown error";
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            why = e.what();
+        } catch (...) {
+        }
+        platform::log(platform::LOG_ERROR, "script " + name_ + " ended by an error: " + why);
+        return end();
+    }
+    if (h.done()) end();
 }
 
-void scriptplayer::registerEvent(const std::string& name, Value listener) {
-    auto& e = events_[name];
-    if (!listener.isNil()) e.listeners.push_back(std::move(listener));
+void ScriptRun::end() {
+    if (ended_) return;
+    ended_ = true;
+    if (timer_) platform::engine().timers.cancel(timer_);
+    timer_ = nullptr;
+    script_ = Script();  // ends the coroutine where it stands
+    auto onEnd = std::move(onEnd_);
+    onEnd_ = nullptr;
+    if (onEnd) onEnd();
 }
 
-void scriptplayer::raiseEvent(const std::string& name) {
-    auto it = events_.find(name);
-    if (it == events_.end()) {
-        platform::log(platform::LOG_INFO, "Tried to raise an event that was not registered " + name);
-        events_[name].activated = true;
+// ---- the event host ----
+
+EventHost::Texts EventHost::texts() const {
+    return {"waiting for non-existant event (or doesn't exist yet)",
+            "coroutine waiting for an event it did not register a listener for",
+            "Tried to raise an event that was not registered"};
+}
+
+void EventHost::registerEvent(const std::string& name, ScriptId listener) {
+    auto& e = waitEvent_[name];
+    if (listener) e.listeners.push_back(listener);
+}
+
+void EventHost::registerEvent(const std::string& name, Value observer) {
+    auto& e = waitEvent_[name];
+    if (observer.isFunction()) e.observers.push_back(std::move(observer));
+}
+
+void EventHost::listenToEvent(const std::string& name) {
+    if (!runningScript()) {
+        platform::log(platform::LOG_ERROR, "main thread doesn't yield");
+        return;
+    }
+    registerEvent(name, runningScript());
+}
+
+bool EventHost::isEventRaised(const std::string& name, bool strict) const {
+    auto it = waitEvent_.find(name);
+    if (it == waitEvent_.end()) {
+        platform::log(platform::LOG_INFO, texts().noEvent);
+        return !strict;
+    }
+    return it->second.activated;
+}
+
+bool EventHost::removeEventListener(const std::string& name, ScriptId listener) {
+    auto it = waitEvent_.find(name);
+    if (it == waitEvent_.end()) return false;
+    auto& l = it->second.listeners;
+    auto found = std::find(l.rbegin(), l.rend(), listener);
+    if (found == l.rend()) return false;
+    l.erase(std::next(found).base());
+    if (l.empty()) waitEvent_.erase(it);
+    return true;
+}
+
+bool EventHost::processEvent(const std::string& name, bool strict) {
+    if (!isEventRaised(name, strict)) return false;
+    if (!removeEventListener(name, runningScript())) platform::log(platform::LOG_INFO, texts().notListening);
+    return true;
+}
+
+void EventHost::raiseEvent(const std::string& name) {
+    auto it = waitEvent_.find(name);
+    if (it == waitEvent_.end()) {
+        platform::log(platform::LOG_INFO, std::string(texts().raiseUnknown) + name);
+        waitEvent_[name].activated = true;
         return;
     }
     it->second.activated = true;
-    auto listeners = it->second.listeners;
-    for (auto& l : listeners)
-        if (l.isFunction()) l.call({Value(name)});
+    auto observers = it->second.observers;
+    for (auto& o : observers) o.call({Value(name)});
 }
 
-bool scriptplayer::isRaised(const std::string& name) const {
-    auto it = events_.find(name);
-    return it != events_.end() && it->second.activated;
-}
-
-bool scriptplayer::waitingFor(const std::string& name) const {
-    auto it = events_.find(name);
-    return it != events_.end() && !it->second.waiting.empty();
-}
-
-void scriptplayer::resetEvent(const std::string& name) {
-    auto it = events_.find(name);
-    if (it == events_.end()) return;
+void EventHost::resetEvent(const std::string& name, bool clear) {
+    auto it = waitEvent_.find(name);
+    if (it == waitEvent_.end()) return;
     it->second.activated = false;
-    it->second.waiting.clear();
+    if (clear) it->second.listeners.clear();
+}
+
+size_t EventHost::listenerCount(const std::string& name) const {
+    auto it = waitEvent_.find(name);
+    return it == waitEvent_.end() ? 0 : it->second.listeners.size();
+}
+
+// ---- the player ----
+
+std::shared_ptr<scriptplayer> scriptplayer::create(std::vector<ScriptFn> scripts, const Value& options) {
+    auto p = std::make_shared<scriptplayer>();
+    p->scriptargs = options["scriptargs"].isTable() ? options["scriptargs"] : Value(platform::Table::make());
+    p->eventHandler = options["eventHandler"];
+    p->touchHandler = options["touchHandler"];
+    if (options["name"].isString()) p->name = options["name"].toString();
+    if (options["pollrate"].isNumber() && p->scriptargs["pollrate"].isNil())
+        p->scriptargs.set("pollrate", options["pollrate"]);
+    p->scriptargs.set("cancel", false);
+    p->scriptargs.set("eventHandler", p->eventHandler);
+    p->scriptargs.set("touchHandler", p->touchHandler);
+    // The record holds the player while a script runs (addScript puts it there).
+    for (auto& s : scripts) p->addScript(std::move(s));
+    return p;
+}
+
+void scriptplayer::addScript(ScriptFn script) {
+    double rate = scriptargs["pollrate"].toNumber(kDefaultPollRate);
+    if (!(rate > 0)) rate = kDefaultPollRate;
+    ++running_;
+    std::weak_ptr<scriptplayer> weak = std::static_pointer_cast<scriptplayer>(shared_from_this());
+    if (!destroyed_) scriptargs.set("player", Value(shared_from_this()));
+    ScriptRun::start(rate, std::move(script), 0, scriptargs, name, [weak] {
+        auto p = weak.lock();
+        if (!p) return;
+        // The record held the player (a cycle); with no script left nothing reaches it there.
+        if (--p->running_ == 0) p->scriptargs.set("player", Value());
+    });
 }
 
 void scriptplayer::destroy() {
@@ -146,73 +203,104 @@ void scriptplayer::destroy() {
     scriptargs.set("touchHandler", Value());
     scriptargs.set("player", Value());
     eventHandler = touchHandler = Value();
+    platform::log(platform::LOG_INFO, "script player was destroyed");
 }
 
 namespace wait {
 
-namespace {
-double nowMs() { return platform::engine().clock.platformMs(); }
-}  // namespace
-
 WaitMS::WaitMS(const Value&, double ms, Options options) : start_(nowMs()), ms_(ms), options_(std::move(options)) {}
 
 bool WaitMS::check() {
+    if (nowMs() - start_ >= ms_) return true;
+    // The update is asked only while time remains.
     if (options_.update && options_.update()) {
         result_.updated = true;
-        return true;
-    }
-    return nowMs() - start_ >= ms_;
-}
-
-bool WaitMS::await_ready() { return check(); }
-
-void WaitMS::await_suspend(std::coroutine_handle<Script::promise_type> h) {
-    h.promise().poll = [this] { return check(); };
-}
-
-WaitForEvent::WaitForEvent(const Value& args, std::string name, double timeoutMs, Options options)
-    : player_(args["player"].as<scriptplayer>()),
-      name_(std::move(name)),
-      start_(nowMs()),
-      timeout_(timeoutMs),
-      options_(std::move(options)) {
-    if (auto p = player_.lock()) {
-        p->registerEvent(name_);
-        script_ = p->runningScript();
-    }
-}
-
-bool WaitForEvent::check() {
-    auto p = player_.lock();
-    if (!p) return true;
-    auto& e = p->event(name_);
-    if (e.activated) {
-        e.activated = false;
-        e.waiting.erase(script_);
-        return true;
-    }
-    if (timeout_ > 0 && nowMs() - start_ >= timeout_) {
-        result_.timedOut = true;
-        p->resetEvent(name_);
-        return true;
-    }
-    if (options_.update && options_.update()) {
-        result_.updated = true;
-        e.waiting.erase(script_);
         return true;
     }
     return false;
 }
 
-bool WaitForEvent::await_ready() { return check(); }
-
-void WaitForEvent::await_suspend(std::coroutine_handle<Script::promise_type> h) {
-    if (auto p = player_.lock()) p->event(name_).waiting.insert(script_);
+void WaitMS::await_suspend(std::coroutine_handle<Script::promise_type> h) {
     h.promise().poll = [this] { return check(); };
 }
 
+WaitUntilTrue::WaitUntilTrue(const Value&, std::function<bool()> fn, Options options)
+    : fn_(std::move(fn)), options_(std::move(options)) {}
+
+bool WaitUntilTrue::check() {
+    if (fn_ && fn_()) return true;
+    if (options_.update && options_.update()) {
+        result_.updated = true;
+        return true;
+    }
+    return false;
+}
+
+void WaitUntilTrue::await_suspend(std::coroutine_handle<Script::promise_type> h) {
+    h.promise().poll = [this] { return check(); };
+}
+
+WaitForEvent::WaitForEvent(const Value& args, std::string name, double timeoutMs, Options options)
+    : WaitForEvent(args, std::move(name), std::weak_ptr<EventHost>(args["player"].as<EventHost>()), timeoutMs,
+                   std::move(options)) {}
+
+WaitForEvent::WaitForEvent(const Value&, std::string name, std::weak_ptr<EventHost> host, double timeoutMs,
+                           Options options)
+    : host_(std::move(host)), name_(std::move(name)), options_(std::move(options)) {
+    if (timeoutMs >= 0) {
+        hasTimeout_ = true;
+        deadline_ = nowMs() + timeoutMs;
+    }
+    if (auto h = host_.lock()) h->listenToEvent(name_);
+}
+
+bool WaitForEvent::check() {
+    auto h = host_.lock();
+    if (!h) return true;  // the host is gone: nothing will ever raise it
+    if (h->processEvent(name_, false)) return true;
+    if (result_.timedOut) return true;
+    if (options_.update && options_.update()) {
+        result_.updated = true;
+        return true;
+    }
+    return false;
+}
+
+bool WaitForEvent::afterResume() {
+    // The time-out is tested before the event, so a raise in the interval of the deadline is
+    // cleared with it.
+    if (hasTimeout_ && !result_.timedOut && nowMs() >= deadline_) {
+        result_.timedOut = true;
+        if (auto h = host_.lock()) h->eventTimedOut(name_);
+    }
+    return check();
+}
+
+bool WaitForEvent::await_ready() { return check(); }
+
+void WaitForEvent::await_suspend(std::coroutine_handle<Script::promise_type> h) {
+    h.promise().poll = [this] { return afterResume(); };
+}
+
 void RaiseEvent(const Value& args, const std::string& name) {
-    if (auto p = args["player"].as<scriptplayer>()) p->raiseEvent(name);
+    if (auto p = args["player"].as<EventHost>()) p->raiseEvent(name);
+}
+
+void RaiseEvent(const std::string& name, const std::shared_ptr<EventHost>& host) {
+    if (host) host->raiseEvent(name);
+}
+
+void ResetEvent(const std::string& name, bool clear, const std::shared_ptr<EventHost>& host) {
+    if (host) host->resetEvent(name, clear);
+}
+
+bool IsEventRaised(const std::string& name, const std::shared_ptr<EventHost>& host) {
+    return host ? host->isEventRaised(name, false) : true;
+}
+
+platform::TimerHandle CoroPerformWithDelay(double delayMs, ScriptFn script, int64_t iterations, Value args,
+                                           std::string name) {
+    return ScriptRun::start(delayMs, std::move(script), iterations, std::move(args), std::move(name));
 }
 
 }  // namespace wait

@@ -1,34 +1,59 @@
 #include "game/tutorial/tBackyard.h"
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vBackyard.h"
+#include "platform/core/runtime.h"
 
 namespace tutorial {
 
+using platform::tbl;
+using platform::Value;
+
 std::shared_ptr<tBackyard> tBackyard::create(const std::shared_ptr<game::views::vBackyard>& host) {
     auto t = std::make_shared<tBackyard>();
-    t->host_ = host;
+    t->name = "tBackyard";
+    t->init(host);
+    t->build();
     return t;
 }
 
-void tBackyard::start() {
-    if (destroyed) return;
-    state = "goodbye";
-    Log::debug("tBackyard: {}", state);
+void tBackyard::build() {
+    std::weak_ptr<tBackyard> weak = std::static_pointer_cast<tBackyard>(shared_from_this());
+    // Each step acts only when entered.
+    addStep("goodbye", [weak](bool entering) {
+        auto t = weak.lock();
+        if (!t || !entering) return;
+        t->takeOver("goodbye");
+        platform::runtime().dispatchEvent(tbl({{"name", "evtUpdatesAvailable"}, {"flag", false}}));
+    });
+    addStep("farewellegg", [weak](bool entering) {
+        auto t = weak.lock();
+        if (!t || !entering) return;
+        t->takeOver("farewellegg");
+        auto u = data::models::sessionUser();
+        if (!u) return;
+        u->sess("tutGame", "done");
+        u->sess("tutBackyard", "done");
+        u->save(true);
+    });
+    addStep("thend", [weak](bool entering) {
+        auto t = weak.lock();
+        auto app = game::APP();
+        if (!t || !entering || !app) return;
+        t->takeOver("thend");
+        if (app->getViewIndexByName("views.vNhood") == -1) {
+            int at = app->getViewIndexByName("views.vTitle");
+            if (at == -1) at = app->getViewIndexByName("views.vSplash");
+            if (at != -1)
+                app->insertViewAtIndex("views.vNhood", at + 1, tbl({{"fromView", "vTitle"}}));
+        }
+        app->showLoad([] {
+            if (auto a = game::APP()) a->gotoView("views.vNursery");
+        });
+    });
 }
-
-void tBackyard::farewellegg(bool save) {
-    if (destroyed) return;
-    state = "farewellegg";
-    auto host = host_.lock();
-    auto user = host ? host->user : nullptr;
-    if (!user) return;
-    user->sess("tutGame", "done");
-    user->sess("tutBackyard", "done");
-    if (save) user->save(true);
-}
-
-void tBackyard::destroy() { destroyed = true; }
 
 }  // namespace tutorial

@@ -1,10 +1,15 @@
 #pragma once
-// The backyard's tutorial machine in its first form: inert steps, only the end that the rest of
-// the game relies on. `farewellegg` (true) marks the user's "tutGame" and "tutBackyard" done and
-// saves the user at once; the lessons themselves come with the tutorial.
+// The backyard's tutorial machine: made while "tutAll" is not "done" and started without an id.
+// `goodbye` asks the shop-keeper for his farewell ("evtUpdatesAvailable" with flag false; his
+// bubble's button calls thend); `farewellegg`, when the hatched creature has its place, marks
+// "tutGame" and "tutBackyard" done and saves the user at once; `thend` sends the player to the
+// nursery, with the neighbourhood put into the history (after the title, else the splash) so that
+// going back from the nursery leads there.
 
 #include <memory>
 #include <string>
+
+#include "game/tutorial/tBase.h"
 
 namespace game::views {
 class vBackyard;
@@ -12,19 +17,21 @@ class vBackyard;
 
 namespace tutorial {
 
-class tBackyard {
+class tBackyard : public tBase {
 public:
     static std::shared_ptr<tBackyard> create(const std::shared_ptr<game::views::vBackyard>& host);
-    // Its first state is "goodbye".
-    void start();
-    void farewellegg(bool save);
-    void destroy();
+    void farewellegg(bool entering) { enter("farewellegg", entering); }
+    void thend(bool entering) { enter("thend", entering); }
+    // The shop-keeper's bubble button when no rule shows it: calls thend on the current view's
+    // tutorial (the backyard's).
+    static void showFarewellButton();
 
-    std::string state;
-    bool destroyed = false;
+protected:
+    std::string unknownIdWarning() const override { return "Unable to continue tBackyard with id \"{}\"!"; }
+    std::string defaultStep() const override { return "goodbye"; }
 
 private:
-    std::weak_ptr<game::views::vBackyard> host_;
+    void build();
 };
 
 }  // namespace tutorial

@@ -1,36 +1,41 @@
 #pragma once
-// The neighbourhood's tutorial machine in its first form: made with its host scene when the
-// user's "tutHood" progress is not "done", started at the stored step ("welcome" when none) and
-// destroyed with the scene. Its one lesson so far is the welcome: the first tap on the house
-// finishes it, which stores "enterhouse" as the user's progress. It shows no figures yet; the
-// reward step, which switches the host's house taps off (`disablehouse`), comes with the
-// tutorial's rule engine.
+// The neighbourhood's tutorial machine: made by the neighbourhood once its loading overlay is gone
+// while "tutHood" is not "done", started with the flag's value ("welcome" when absent). It keeps
+// the neighbourhood to the house: the gates stay shut (`disablegates`) while the house can be
+// touched. The house touch reports "welcome", which stores "enterhouse"; later visits start
+// there. `getreward` (no flag leads to it) shuts the house (`disablehouse`), opens the gates and
+// shows the reward popup. The question mark replays the current step.
 
 #include <memory>
 #include <string>
 
+#include "game/tutorial/tBase.h"
+
+namespace game::views {
+class vNhood;
+}
+
 namespace tutorial {
 
-class tNhood {
+class tNhood : public tBase {
 public:
     static constexpr const char* kProgressKey = "tutHood";
     static constexpr const char* kWelcome = "welcome";
     static constexpr const char* kEnterHouse = "enterhouse";
 
-    explicit tNhood(std::weak_ptr<void> host) : host_(std::move(host)) {}
-    // Starts at the step given ("welcome" when empty).
-    void start(const std::string& step = "");
-    // A step was done: "welcome" stores "enterhouse" as the user's progress (saved with the
-    // user's next save) and moves on to it; other steps are kept as they are.
-    void finished(const std::string& step);
-    void destroy() { destroyed_ = true; }
-    const std::string& step() const { return step_; }
-    bool destroyed() const { return destroyed_; }
+    static std::shared_ptr<tNhood> create(const std::shared_ptr<game::views::vNhood>& host);
+    const std::string& step() const { return state; }
+    void onFinished(const std::string& id) override;
+    void onQMark() override;
+
+protected:
+    std::string unknownIdWarning() const override { return "Unable to continue tNhood with id \"{}\"!"; }
+    std::string defaultStep() const override { return kWelcome; }
 
 private:
-    std::weak_ptr<void> host_;
-    std::string step_;
-    bool destroyed_ = false;
+    std::weak_ptr<game::views::vNhood> hood_;
+    platform::TimerHandle timer_;
+    void build();
 };
 
 }  // namespace tutorial

@@ -1,32 +1,36 @@
 #pragma once
-// The nursery's tutorial machine in its first form: made with its host scene, started in a state
-// ("intro" when none is given) and destroyed with the scene. It drives nothing yet: the
-// game-start tutorial's steps come with the tutorial; until then the scene enables its own input.
-// While it has no lessons it never holds the scene: the nursery starts as it does once its start
-// step is passed, with the tutorial basket and its adopt button, and the flags stay as they are
-// (the title still sends a new player here until an egg is adopted).
+// The nursery's tutorial machine: the first egg waits in the tutorial basket, asleep in spirit (its
+// mood and a spinner that stays), the scene's own touches off; after a while a finger points at
+// it. The first touch on the egg turns the scene's touches back on and opens the care scene under
+// the loading overlay, storing "tutNursery" "doneStage1". Every start then asks for push
+// notifications ("evtRegisterNotifications").
 
 #include <memory>
 #include <string>
 
+#include "game/tutorial/tBase.h"
+
+namespace game::views {
+class vNursery;
+}
 
 namespace tutorial {
 
-class tNursery {
+class tNursery : public tBase {
 public:
-    explicit tNursery(std::weak_ptr<void> host) : host_(std::move(host)) {}
-    void start(const std::string& state = "");
-    // Whether the machine teaches the nursery's start step (false until its lessons exist); while
-    // it does not, the scene does not wait for it.
-    static bool& hasLessons();
-    void destroy() { destroyed_ = true; }
-    const std::string& state() const { return state_; }
-    bool destroyed() const { return destroyed_; }
+    static std::shared_ptr<tNursery> create(const std::shared_ptr<game::views::vNursery>& host);
+    double timer = 0;
+    bool pointed = false;
+    bool touched = false;  // the touch that launches is taken once
+    void destroy() override;
+    void onStart(const std::string& id) override;
+    // The actor's touch (public for the scene's tests).
+    bool onEggTouch(const platform::Value& event);
 
 private:
-    std::weak_ptr<void> host_;
-    std::string state_;
-    bool destroyed_ = false;
+    std::weak_ptr<game::views::vNursery> nursery_;
+    bool savedSenabled_ = false, savedBenabled_ = false;
+    void build();
 };
 
 }  // namespace tutorial

@@ -7,18 +7,24 @@
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonObjectTracking.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/rewardicon.h"
+#include "game/comps/weatherVFX.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/eggmanager.h"
+#include "game/data/environmentalEvents.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/base.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/objectpaths.h"
+#include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/tutorialrules.h"
+#include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
@@ -718,8 +724,15 @@ Value verbs() {
         {"spawnWeatherEvent", platform::fn([](const platform::Args& a) -> Value {
              const Value o = opts(a.empty() ? Value() : a[0]);
              const std::string ev = o["event"].toString("");
-             // The weather layer's sky events are not built yet: the step only logs.
-             timed(o, "spawnWeatherEvent", [ev] { Log::info("** TUTORIAL ** spawnWeatherEvent {}: no weather layer yet", ev); });
+             if (ev.empty()) return {};
+             timed(o, "spawnWeatherEvent", [ev] {
+                 const int index = data::environmentalEvents::NameToIndex(ev);
+                 // A name no sky event has shows nothing.
+                 if (index == 0) return Log::warn("** TUTORIAL ** spawnWeatherEvent: no sky event {}", ev);
+                 auto app = game::APP();
+                 if (app && app->enveffects && app->enveffects->vfx)
+                     app->enveffects->vfx->showEvent(data::environmentalEvents::EventLookup()[index]);
+             });
              return {};
          })},
         {"unlockControls", platform::fn([](const platform::Args& a) -> Value {
@@ -737,6 +750,7 @@ Value verbs() {
              return {};
          })},
     });
+    tutorialmacros::apply(table);
     return table;
 }
 
@@ -752,10 +766,29 @@ void playSteps(const Value& steps) {
     if (!steps.isTable()) return;
     for (size_t i = 1; i <= steps.length(); ++i) {
         const Value step = steps[static_cast<int>(i)];
+        if (step.isTable() && step["native"].isString()) {
+            const auto* native = tutorialrules::nativeStep(step["native"].str());
+            if (!native) stop("** TUTORIAL ** unknown native step \"" + step["native"].str() + "\"");
+            auto app = game::APP();
+            (*native)(app && app->currentView ? Value(std::static_pointer_cast<platform::Object>(app->currentView)) : Value(),
+                      step);
+            continue;
+        }
         if (!step.isTable() || !step["verb"].isString()) stop("** TUTORIAL ** a step without a verb");
         Value o(step.table()->shallowCopy());
         for (const char* k : {"object", "position", "target", "exclude", "size"})
             if (o[k].isString()) o.set(k, resolveObjectPath(o[k].str()));
+        // Points written as screen fractions ("AS.w50") or tuning keys.
+        for (const char* k : {"position", "target"}) {
+            if (!o[k].isTable() || o[k].isObject()) continue;
+            Value p(o[k].table()->shallowCopy());
+            for (const char* c : {"x", "y"})
+                if (p[c].isString()) p.set(c, resolveObjectPath(p[c].str()));
+            o.set(k, p);
+        }
+        if (o["width"].isString()) o.set("width", resolveObjectPath(o["width"].str()));
+        // Data rules name text keys.
+        if (o["text"].isString()) o.set("text", L(o["text"].str()));
         call(step["verb"].str(), o);
     }
 }

@@ -175,9 +175,10 @@ size_t sizeOf(const Value& v) { return v.isTable() ? v.table()->size() : 0; }
 
 bool cView(const Value& rule, const Value& event) {
     if (!has(rule, "view")) return true;
-    auto view = viewOf(event);
-    // An event may carry its view as a record with a name.
-    const std::string name = view ? view->name : event["view"]["name"].toString("");
+    // An event may carry its view as a record with a name; else its view or the current one.
+    const Value record = event["view"];
+    auto view = record.isTable() ? nullptr : viewOf(event);
+    const std::string name = view ? view->name : record["name"].toString("");
     if (name.empty()) return false;
     if (!anyEq(listed(rule, "view"), Value(name))) return false;
     if (name != "vGame") return true;

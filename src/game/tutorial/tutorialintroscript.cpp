@@ -1,130 +1,260 @@
 #include "game/tutorial/tutorialintroscript.h"
 
-#include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
-#include "game/addons/addonAudio.h"
+#include "framework/Lumarind/lmLog.h"
+#include "game/intro/introdata.h"
+#include "game/intro/introscene.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 
 namespace tutorial {
 
+using platform::arr;
 using platform::tbl;
 using platform::Value;
 
 namespace {
 
-using addons::playSound;
+using Weak = std::weak_ptr<tutorialintroscript>;
 
-std::shared_ptr<tutorialintroscript> hostOf(const Value& args) { return args["host"].as<tutorialintroscript>(); }
+Value sfx(const char* sound, double delay, Value channel = {}) {
+    Value e = tbl({{"sound", sound}, {"delay", delay}});
+    if (!channel.isNil()) e.set("channel", channel);
+    return e;
+}
+
+// The one script of the cinematic. It holds its host only between two waits: the view may drop
+// the host meanwhile, and then the script ends at its next resume.
+Script introScript(Value args, Weak weak) {
+    std::shared_ptr<tutorialintroscript> h;
+    intro::Scene* s = nullptr;
+#define HOST                                                  \
+    h = weak.lock();                                          \
+    if (!h || h->destroyed || !h->introscene) co_return;      \
+    s = h->introscene.get()
+#define AWAIT(w)   \
+    h = nullptr;   \
+    s = nullptr;   \
+    co_await (w);  \
+    HOST
+    auto wait = [&args](double ms) { return wait::WaitMS(args, ms); };
+    auto event = [&args, &weak](const char* name, double timeout = -1) {
+        return wait::WaitForEvent(args, name, std::weak_ptr<EventHost>(weak.lock()), timeout);
+    };
+    if (args["cancel"].truthy()) co_return;
+    HOST;
+    s->setEggMood("egg", tbl({{"mood", "sleep"}}));
+    const bool skip = h->skipnaming;
+    if (!skip) {
+        AWAIT(event("camerapathdone"));
+        s->setEggMood("egg", tbl({{"mood", "happy"}}));
+        AWAIT(wait(500));
+        s->playEggAnimation("egg", tbl({{"animation", "wake_up_fbf"}}));
+        s->AddSfx(sfx("intro_bounce", 3000));
+        s->addTouchListener("egg");
+        AWAIT(event("eggtouched", 5500));
+        if (!wait::IsEventRaised("eggtouched", h)) {
+            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", 550}, {"sy", 300},
+                                      {"dx", 40}, {"dy", 40}, {"time", 850}, {"loop", -1}}));
+            s->AddSfx(sfx("intro_hand_appears", 0));
+            wait::ResetEvent("eggtouched", true, h);
+            AWAIT(event("eggtouched"));
+        }
+        s->removeTouchListener("egg");
+        s->muteSfx("intro_hand_appears");
+        s->playEggAnimation("egg", tbl({{"animation", "blink_look_left_fbf"}, {"doNotRestore", false}}));
+        AWAIT(wait(100));
+        s->clearFingerQueue();
+        s->showFinger(false, tbl({{"time", 700}}));
+        s->OffsetCamera(tbl({{"to", arr({0, 215, 0})}, {"time", 1000}}));
+        s->showBanner(true);
+        AWAIT(event("finishediting"));
+        s->showBanner(false);
+        s->OffsetCamera(tbl({{"to", arr({0, -215, 0})}, {"time", 1000}}));
+        AWAIT(wait::WaitUntilTrue(args, [weak] {
+            auto hh = weak.lock();
+            return !hh || !hh->introscene || hh->introscene->isEggAnimationDone("egg");
+        }));
+        s->setEggMood("egg", tbl({{"mood", "default"}}));
+    } else {
+        s->setEggMood("egg", tbl({{"mood", "default"}}));
+    }
+    // The descent.
+    s->setEggEyeTracking("egg", tbl({{"x", 0}, {"y", 1000}}));
+    AWAIT(wait(1000));
+    s->playEggAnimation("egg", tbl({{"animation", "jump_down_fbf"}, {"doNotRestore", true}}));
+    s->AddSfx(sfx("intro_egg_descend_whoosh", 500));
+    s->AddSfx(sfx("intro_bounce", 950));
+    AWAIT(wait(1000));
+    if (skip) s->fadeOutObject(std::string("explosion"), tbl({{"time", 100}}));
+    s->insertLayerInFront("egg", "foreGrass_27", tbl({{"spacing", 1}}));
+    AWAIT(wait(100));
+    s->trackObjectSpringY(std::string("cam"),
+                          tbl({{"offset", -150}, {"target", "egg"}, {"springK", 5}, {"offsetfromtarget", true}}));
+    s->SetObjectVelocity(std::string("egg"), tbl({{"initialvelocity", arr({0, -1500})},
+                                                  {"velocity", arr({0, -1500})},
+                                                  {"blendtime", 1}}));
+    s->setCloudTreadmill(true);
+    AWAIT(wait(1000));
+    wait::ResetEvent("camerapathdone", true, h);
+    s->setEggShadow("egg", tbl({{"visible", false}}));
+    AWAIT(wait(1550));
+    s->setEggEyeTracking("egg", tbl({{"x", -100}, {"y", -100}}));
+    s->moveObjectOffsetX(std::string("egg"), tbl({{"to", -550}, {"time", 1108}, {"transition", "inOutQuad"}}));
+    AWAIT(wait(1000));
+    // The shop-keeper.
+    s->setMrZaruSequence("happy");
+    s->showMrZaru(true, tbl({{"time", 767}, {"transition", "linear"}}));
+    s->mrZaruEndo(tbl({{"delay", 767}}));
+    s->setMrZaruHovering(true, tbl({{"amplitude", 6}, {"frequency", 3.5}}));
+    s->AddSfx(sfx("intro_pig_appears", 500));
+    AWAIT(wait(573));
+    s->setEggWavering("egg", true);
+    AWAIT(wait(219));
+    s->setMrZaruSequence("stop");
+    AWAIT(wait(400));
+    s->setMrZaruSequence("arm");
+    s->showZaruText(true, tbl({{"time", 300}}));
+    for (auto delay = s->setNextZaruText(); delay; delay = s->setNextZaruText()) {
+        const double ms = *delay;
+        s->AddSfx(sfx("swoosh2", 100));
+        // A tap made for the line before never skips this one.
+        wait::ResetEvent("skiptext", true, h);
+        AWAIT(event("skiptext", ms));
+    }
+    s->showZaruText(false, tbl({{"time", 300}}));
+    s->setMrZaruSequence("happy");
+    AWAIT(wait(500));
+    s->setMrZaruSequence("looksdown");
+    s->setEggWavering("egg", false);
+    s->setMrZaruHovering(false);
+    s->showMrZaru(false, tbl({{"time", 658}}));
+    AWAIT(wait(250));
+    // To the house.
+    s->moveObjectOffsetX(std::string("egg"), tbl({{"to", 550}, {"time", 708}, {"transition", "inOutSine"}}));
+    AWAIT(wait(733));
+    s->playEggAnimation("egg", tbl({{"animation", "zip_offscreen_fbf"}, {"doNotRestore", false}}));
+    s->AddSfx(sfx("intro_bounce", 1200));
+    s->blowLeaves(tbl({{"delay", 1220}, {"blowTime", 1000}}));
+    AWAIT(wait(1220));
+    s->trackToVelocityY(std::string("cam"));
+    s->moveObjectY(std::string("egg"), tbl({{"to", -50000}, {"time", 1000}}));
+    AWAIT(wait(650));
+    s->stopSfx("weather_windy_amb_layer_01", tbl({{"fadeout", true}, {"time", 1000}}));
+    s->moveObjectOffsetX(std::string("egg"), tbl({{"to", 450}, {"time", 0}}));
+    s->setEggShadow("egg", tbl({{"visible", true}}));
+    wait::ResetEvent("houseshown", true, h);
+    s->showHouse(tbl({{"time", 2950}, {"transition", "outSine"}, {"delay", 0}}));
+    s->setCloudTreadmill(false);
+    AWAIT(event("houseshown"));
+    s->endTrackObject(std::string("cam"), tbl({{"axis", "all"}}));
+    AWAIT(wait(250));
+    s->setEggPeeking("egg", true);
+    s->addDoorListener();
+    wait::ResetEvent("doortouched", true, h);
+    AWAIT(event("doortouched", 2000));
+    if (!wait::IsEventRaised("doortouched", h)) {
+        s->pulseHouseDoor(true);
+        s->AddSfx(sfx("growth_button_ready", 0));
+        wait::ResetEvent("doortouched", true, h);
+        AWAIT(event("doortouched", 2000));
+        if (!wait::IsEventRaised("doortouched", h)) {
+            s->clearFingerQueue();
+            s->showFinger(true, tbl({{"time", 300}, {"sx", 375}, {"sy", -200}}));
+            s->queueFingerAction(tbl({{"action", "rotate"}, {"sx", 375}, {"sy", -200}, {"time", 0}, {"delay", 400},
+                                      {"sangle", -180}, {"dangle", -180}, {"hold", 0}}));
+            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", 430}, {"sy", 190}, {"dx", 0},
+                                      {"dy", 40}, {"time", 850}, {"loop", -1}}));
+            s->AddSfx(sfx("intro_hand_appears", 0));
+            wait::ResetEvent("doortouched", true, h);
+            AWAIT(event("doortouched"));
+        }
+    }
+    s->AddSfx(sfx("enter_new_house", 0, Value(12)));
+    s->pulseHouseDoor(false);
+    s->setEggPeeking("egg", false);
+    s->clearFingerQueue();
+    s->showFinger(false, tbl({{"time", 700}}));
+    s->removeDoorListener();
+    s->setEggMood("egg", tbl({{"mood", "happy"}}));
+    AWAIT(wait(1000));
+    h->raiseEvent("tutorialintrofinished");
+#undef AWAIT
+#undef HOST
+}
 
 }  // namespace
 
-Script introScript(Value args) {
-    if (args["cancel"].truthy()) co_return;
-    auto h = hostOf(args);
-    if (!h || h->destroyed) co_return;
-    auto& tr = platform::engine().transitions;
-    playSound("intro_start_amb");
-    if (!h->skipnaming) {
-        // The camera's flight: the island comes up from far below while the clouds part.
-        platform::TransitionOptions fly;
-        fly.time = tutorialintroscript::kFlightMs;
-        fly.easing = "inOutQuad";
-        fly.onComplete = [weak = std::weak_ptr<tutorialintroscript>(h)](const platform::TweenablePtr&) {
-            if (auto s = weak.lock(); s && !s->destroyed) s->raiseEvent("camerapathdone");
-        };
-        tr.to(h->island, {{"xScale", 1}, {"yScale", 1}}, fly);
-        platform::TransitionOptions part = fly;
-        part.onComplete = nullptr;
-        tr.to(h->clouds, {{"xScale", 2.2}, {"yScale", 2.2}, {"alpha", 0}}, part);
-        playSound("intro_flyby_whoosh_01");
-    } else {
-        h->skip2naming();
-    }
-    // No hold on the host across a wait: the view may drop it meanwhile.
-    h = nullptr;
-    co_await wait::WaitForEvent(args, "camerapathdone");
-    h = hostOf(args);
-    if (!h || h->destroyed) co_return;
-    playSound("enter_new_house");
-    h->raiseEvent("houseshown");
-    h = nullptr;
-    co_await wait::WaitMS(args, tutorialintroscript::kHouseHoldMs);
-    h = hostOf(args);
-    if (!h || h->destroyed) co_return;
-    h->finished_ = true;
-    h->raiseEvent("tutorialintrofinished");
+EventHost::Texts tutorialintroscript::texts() const {
+    return {"waiting for non-existant event", "coroutine waiting for an event it did not register for",
+            "event does not exist "};
 }
 
 std::shared_ptr<tutorialintroscript> tutorialintroscript::create(const platform::GroupPtr& parent, bool skipnaming) {
-    auto s = std::make_shared<tutorialintroscript>();
-    s->skipnaming = skipnaming;
-    auto& as = AS();
-    s->scene = platform::display::newGroup(parent);
-    auto sky = platform::display::newRect(s->scene, as.content.centerX, as.content.centerY, as.width, as.height);
-    sky->setFillColor(0.55, 0.78, 0.95);
-    s->island = platform::display::newImage(s->scene, "art/tut/island_tree2.png");
-    if (s->island) {
-        s->island->setPosition(as.content.centerX, as.content.centerY + 40);
-        s->island->setScale(0.3, 0.3);
-    }
-    s->clouds = platform::display::newGroup(s->scene);
-    s->clouds->setPosition(as.content.centerX, as.content.centerY);
-    const struct {
-        const char* file;
-        double x, y;
-    } kClouds[] = {{"art/tut/Clouds1.png", -260, -170}, {"art/tut/Clouds2.png", 250, -120},
-                   {"art/tut/Clouds2.png", -230, 160},  {"art/tut/Clouds1.png", 270, 190}};
-    for (const auto& c : kClouds)
-        if (auto img = platform::display::newImage(s->clouds, c.file)) img->setPosition(c.x, c.y);
-    Value args = tbl({{"host", Value(std::static_pointer_cast<platform::Object>(s))}});
-    s->player = scriptplayer::create({introScript}, tbl({{"scriptargs", args}}));
-    for (const char* e : {"camerapathdone", "houseshown", "tutorialintrofinished"}) s->registerEvent(e);
-    return s;
+    auto o = std::make_shared<tutorialintroscript>();
+    o->initd = true;
+    Weak weak = o;
+    intro::SceneOptions so;
+    so.parent = parent;
+    so.skipnaming = skipnaming;
+    so.raise = [weak](const std::string& e) {
+        if (auto h = weak.lock(); h && !h->destroyed) h->raiseEvent(e);
+    };
+    o->introscene = intro::Scene::create(so);
+    o->introscene->touch = [weak](const Value& e) {
+        if (auto h = weak.lock(); h && !h->destroyed) h->touch(e);
+    };
+    Log::info("intro script process init");
+    o->introscene->loadScene(intro::introdata::sceneRecords());
+    o->args = tbl({{"cancel", false}});
+    o->skipnaming = skipnaming;
+    o->addScript([weak](Value a) { return introScript(std::move(a), weak); });
+    o->registerEvent("tutorialintrofinished");
+    if (skipnaming) o->skip2naming();
+    return o;
 }
 
 tutorialintroscript::~tutorialintroscript() { destroy(); }
 
-void tutorialintroscript::update() {
-    if (destroyed || !clouds) return;
-    // A slow drift, so the sky never stands still while the script waits.
-    clouds->translate(platform::engine().frames.frameMs() * 0.004, 0);
+void tutorialintroscript::addScript(ScriptFn script) {
+    wait::CoroPerformWithDelay(kPollMs, std::move(script), 0, args, "tutorialintroscript");
 }
 
-bool tutorialintroscript::isdone() const { return finished_; }
+void tutorialintroscript::update() {
+    if (!destroyed && introscene) introscene->update();
+}
 
 void tutorialintroscript::skip2naming() {
-    if (destroyed || !player || player->isRaised("camerapathdone")) return;
-    platform::engine().transitions.cancel(island);
-    platform::engine().transitions.cancel(clouds);
-    if (island) island->setScale(1, 1);
-    if (clouds) clouds->setAlpha(0);
+    if (destroyed || !introscene) return;
+    if (isRegistered("camerapathdone") && isEventRaised("camerapathdone", true)) return;
+    introscene->skip2naming();
     raiseEvent("camerapathdone");
 }
 
 void tutorialintroscript::toFront() {
-    if (scene) scene->toFront();
+    if (introscene) introscene->toFront();
+}
+
+platform::GroupPtr tutorialintroscript::getGroup() const { return introscene ? introscene->getGroup() : nullptr; }
+
+void tutorialintroscript::touch(const Value& event) {
+    if (destroyed || !introscene) return;
+    auto target = event["target"].as<platform::DisplayObject>();
+    if (!target) return;
+    // Both tests are made.
+    for (auto& o : introscene->displayList)
+        if (o && o->ui == target && (o->typeCode == intro::kEgg || o->eggObjectType == "egg")) {
+            raiseEvent("eggtouched");
+            break;
+        }
+    if (target->name == "doorfg") raiseEvent("doortouched");
 }
 
 void tutorialintroscript::destroy() {
     if (destroyed) return;
     destroyed = true;
-    if (player) player->destroy();
-    player = nullptr;
-    if (island) platform::engine().transitions.cancel(island);
-    if (clouds) platform::engine().transitions.cancel(clouds);
-    if (scene) scene->removeSelf();
-    scene = nullptr;
-    island = nullptr;
-    clouds = nullptr;
-}
-
-void tutorialintroscript::registerEvent(const std::string& name) {
-    if (player) player->registerEvent(name);
-}
-
-void tutorialintroscript::raiseEvent(const std::string& name) {
-    if (player) player->raiseEvent(name);
+    if (args.isTable()) args.set("cancel", true);
+    if (introscene) introscene->destroy();
+    introscene = nullptr;
+    Log::info("intro script prcess destroyed");
 }
 
 }  // namespace tutorial

@@ -1,10 +1,12 @@
 #pragma once
-// The opening cinematic's script object in its first form: a short flight through the clouds down
-// to the island of the player's first house, played as one coroutine by the tutorial's script
-// player inside the view's group. The object has the interface the intro view drives (update,
-// isdone, skip2naming, toFront, destroy) and is the event host of its script ("camerapathdone",
-// "houseshown", "tutorialintrofinished"), so the cinematic's 2.5D scene and its full script (the
-// egg touch, the naming, the shop-keeper) replace what happens inside, not the callers.
+// The opening cinematic's script object: it builds the 2.5D intro scene in the view's group, loads
+// the scene description into it and plays the one script against it (the flight to the sleeping
+// egg, the touch that wakes it, the naming, the descent, the shop-keeper's speech, the trip to the
+// house and the tap on its door). It is the event host of that script, with the script player's
+// event operations, and the scene's listener: the scene raises "camerapathdone", "skiptext",
+// "finishediting" and "houseshown" on it and hands it the touches of the egg and the door.
+//
+// Each object has its own script arguments, so destroying one never stops another's script.
 
 #include <memory>
 #include <string>
@@ -12,43 +14,42 @@
 #include "game/tutorial/scriptplayer.h"
 #include "platform/display/display.h"
 
+namespace intro {
+class Scene;
+}
+
 namespace tutorial {
 
-class tutorialintroscript : public platform::Object {
+class tutorialintroscript : public EventHost {
 public:
     const char* typeName() const override { return "tutorialintroscript"; }
-    // Timings of the flight, in ms of the engine clock.
-    static constexpr double kFlightMs = 2400, kHouseHoldMs = 1200;
+    static constexpr double kPollMs = 20;
 
-    // parent: the view's group; skipnaming: the flight starts at its end (the egg was named in an
-    // earlier run). The script starts at the player's first tick, 20 ms later.
+    // parent: the view's group; skipnaming: the camera path starts at its end and the egg is
+    // neither touched nor named. The script's first run comes 20 ms later.
     static std::shared_ptr<tutorialintroscript> create(const platform::GroupPtr& parent, bool skipnaming);
     ~tutorialintroscript() override;
 
-    // One frame of the scene (the clouds drift).
+    // One frame of the scene.
     void update();
-    // True once the script's last step has run.
-    bool isdone() const;
-    // The flight jumps to its end; the script goes on from there.
+    // True once "tutorialintrofinished" is raised.
+    bool isdone() const { return isRegistered("tutorialintrofinished") && isEventRaised("tutorialintrofinished", true); }
+    // The camera path jumps to its end and "camerapathdone" is raised, unless it is raised already.
     void skip2naming();
-    // Brings the scene's group to the front of its parent.
     void toFront();
-    // Stops the script at its next poll and removes the scene; a second call does nothing.
+    platform::GroupPtr getGroup() const;
+    // "eggtouched" for a target whose object type is "egg", "doortouched" for the door.
+    void touch(const platform::Value& event);
+    void addScript(ScriptFn script);
+    // Stops the script at its next poll and destroys the scene; a second call does nothing.
     void destroy();
 
-    void registerEvent(const std::string& name);
-    void raiseEvent(const std::string& name);
+    std::shared_ptr<intro::Scene> introscene;
+    platform::Value args;  // this object's script arguments: cancel
+    bool skipnaming = false, initd = false, destroyed = false;
 
-    bool skipnaming = false;
-    bool destroyed = false;
-    platform::GroupPtr scene;
-    platform::ImageObjectPtr island;
-    platform::GroupPtr clouds;
-    std::shared_ptr<scriptplayer> player;
-
-private:
-    bool finished_ = false;
-    friend Script introScript(platform::Value args);
+protected:
+    Texts texts() const override;
 };
 
 }  // namespace tutorial

@@ -10,6 +10,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/util/random.h"
 #include "game/util/replays.h"
 #include "platform/app/services.h"
 #include "platform/core/engine.h"
@@ -44,7 +45,97 @@ struct Meter {
 };
 constexpr Meter kMeters[] = {{"food", "NOTIF_TITLE_FOOD"}, {"mood", "NOTIF_TITLE_MOOD"}, {"energy", "NOTIF_TITLE_ENERGY"}, {"clean", "NOTIF_TITLE_CLEAN"}};
 
+// The lowest clean zone's time to the step after the base step, scaled by the modifier.
+double cleanRedTime(const modelEgg& egg) {
+    const Value fam = egg.bodydata.isTable() ? egg.bodydata["clean"] : Value();
+    if (!fam.isTable()) return egg.timeToRed("clean");
+    const int base = static_cast<int>(fam["baseidx"].toNumber(0));
+    const double target = fam["steps"][base + 1]["val"].toNumber(0) * data::models::tuning("CLEAN_NOTIFICATION_RED_MODIFIER", 1);
+    return egg.timeToValue("clean", target);
+}
+
+double tune(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+
 }  // namespace
+
+// Feral, sickness, grow and hatch of an awake egg: the moments the egg manager acts on (feralNotif,
+// sicknessNotif) are set whatever the player's push choices; the pushes follow those choices.
+int push::scheduleFateOf(const std::shared_ptr<modelEgg>& egg, double careDelay) {
+    const double now = platform::engine().clock.wallSeconds();
+    // The draws follow the time, as the phones' builds do: the last six digits, reversed.
+    {
+        const std::string digits = std::to_string(static_cast<int64_t>(now));
+        std::string tail = digits.substr(digits.size() > 6 ? digits.size() - 6 : 0);
+        std::reverse(tail.begin(), tail.end());
+        util::randomseed(std::stod(tail));
+    }
+    const std::string name = egg->getName();
+    const std::string status = egg->getStatus();
+    int posted = 0;
+    double horizon = kTooFar;
+    if (status != "preFeral" && status != "feral") {
+        const double rate = tune("FERAL_CHECK_RATE", 4) * 3600;
+        const double last = egg->data["feralupdate"].isNumber() ? egg->data["feralupdate"].toNumber() : now;
+        double at = careDelay + (last - now) + rate;
+        const int checks = rate > 0 ? static_cast<int>(std::floor(tune("FERAL_CERTAIN_TIME", 72) * 3600 / rate)) : 0;
+        const double chance = egg->getFeralChance();
+        for (int i = 0; i < checks; ++i) {
+            if (util::random() <= chance) break;
+            at += rate;
+        }
+        at = std::max(at, 1.0);
+        horizon = at;
+        egg->data.set("feralNotif", now + at);
+        if (PostEggNotification(tbl({{"egg", Value(egg)},
+                                     {"text", platform::arr({"NOTIF_EGG_FERAL", name})},
+                                     {"title", platform::arr({"NOTIF_TITLE_FERAL"})},
+                                     {"category", "notifEggFeral"},
+                                     {"delay", at}})))
+            ++posted;
+    }
+    if (!egg->data["vaccinated"].truthy() && egg->data["sickness"].toString("none") == "none") {
+        double chance = tune("SICKNESS_BASE_CHANCE", 5);
+        if (auto user = data::models::sessionUser())
+            for (const auto& other : user->getEggs())
+                if (other && other->data["sickness"].toString("none") != "none")
+                    chance += egg->bodydata["sickContagionChance"].toNumber(0);
+        const double step = tune("SICKNESS_TIME_BETWEEN_CHECKS", 14400);
+        double at = tune("SICKNESS_FIRST_CHECK_DELAY", 3600);
+        const int checks = step > 0 ? static_cast<int>(std::floor(tune("SICKNESS_CERTAIN_TIME", 259200) / step)) : 0;
+        const double dirtyAt = cleanRedTime(*egg);
+        std::optional<double> found;
+        for (int i = 0; i < checks; ++i) {
+            const double c = chance + (dirtyAt < at ? egg->bodydata["sicknessDirtyMod"].toNumber(0) : 0);
+            if (std::floor(util::random(1, 100)) < c) {
+                found = at;
+                break;
+            }
+            at += step;
+        }
+        if (found && *found < horizon) {
+            egg->data.set("sicknessNotif", now + *found);
+            if (PostEggNotification(tbl({{"egg", Value(egg)},
+                                         {"text", platform::arr({"NOTIF_EGG_SICK", name})},
+                                         {"title", platform::arr({"NOTIF_TITLE_SICK"})},
+                                         {"category", "notifEggSick"},
+                                         {"delay", *found}})))
+                ++posted;
+        }
+    }
+    const double grow = egg->timeToNextGrowthStage();
+    if (grow > 0 && grow < horizon) {
+        const Value stages = egg->bodydata.isTable() ? egg->bodydata["stages"] : Value();
+        const bool last = stages.isTable() && egg->data["growthStage"].toNumber(1) >= static_cast<double>(stages.length());
+        if (PostEggNotification(tbl({{"egg", Value(egg)},
+                                     {"text", platform::arr({last ? "NOTIF_EGG_HATCH" : "NOTIF_EGG_GROW", name})},
+                                     {"title", platform::arr({last ? "NOTIF_TITLE_HATCH" : "NOTIF_TITLE_GROW"})},
+                                     {"category", "notifEggGrowHatch"},
+                                     {"delay", grow}})))
+            ++posted;
+    }
+    egg->dirty = true;
+    return posted;
+}
 
 push::~push() {
     for (auto id : listeners_) platform::runtime().removeEventListener(id);
@@ -95,7 +186,7 @@ int push::ScheduleEggNotifications(const std::shared_ptr<modelEgg>& egg, const V
     const Meter* meter = &kMeters[0];
     double delay = modelEgg::kNever;
     for (const auto& m : kMeters) {
-        const double t = egg->timeToRed(m.stat);
+        const double t = std::string(m.stat) == "clean" ? cleanRedTime(*egg) : egg->timeToRed(m.stat);
         if (t < delay) {
             delay = t;
             meter = &m;
@@ -123,7 +214,10 @@ int push::ScheduleEggNotifications(const std::shared_ptr<modelEgg>& egg, const V
                                      {"category", "notifEggCare"},
                                      {"delay", wake}})))
             ++posted;
+        egg->data.set("lastpushtime", platform::engine().clock.wallSeconds());
+        return posted;
     }
+    posted += scheduleFateOf(egg, delay);
     egg->data.set("lastpushtime", platform::engine().clock.wallSeconds());
     return posted;
 }
@@ -134,6 +228,8 @@ void push::CancelEggNotifications(const std::shared_ptr<modelEgg>& egg) {
     if (auto* notes = platform::notifications())
         for (size_t i = ids.length(); i >= 1; --i) notes->cancel(static_cast<int64_t>(ids[static_cast<int>(i)].toNumber(0)));
     egg->data.set("notifications", platform::arr({}));
+    egg->data.set("feralNotif", Value());
+    egg->data.set("feralupdate", platform::engine().clock.wallSeconds());
     egg->dirty = true;
 }
 
@@ -144,22 +240,34 @@ void push::UpdateEggNotifications(const std::shared_ptr<modelEgg>& egg) {
 
 void push::listen() {
     std::weak_ptr<push> weak = std::static_pointer_cast<push>(shared_from_this());
-    auto on = [&](const char* name, bool renew) {
-        listeners_.push_back(platform::runtime().addEventListener(name, [weak, renew](const Value& e) -> Value {
+    enum class Act { Update, UpdateNow, Cancel };
+    auto on = [&](const char* name, Act act) {
+        listeners_.push_back(platform::runtime().addEventListener(name, [weak, act](const Value& e) -> Value {
             auto p = weak.lock();
             auto egg = e["egg"].as<modelEgg>();
             if (!p || !egg) return {};
             auto app = game::APP();
             if (app && app->session["intutorial"].truthy()) return {};
-            if (renew) p->UpdateEggNotifications(egg);
-            else p->CancelEggNotifications(egg);
+            if (act == Act::Cancel) {
+                p->CancelEggNotifications(egg);
+                return {};
+            }
+            // One cooldown for all eggs: a burst of care updates the first egg only.
+            const double now = platform::engine().clock.wallSeconds();
+            if (act == Act::Update && p->lastUpdate_ && now - *p->lastUpdate_ < kCooldown) return {};
+            p->lastUpdate_ = now;
+            p->UpdateEggNotifications(egg);
             return {};
         }));
     };
-    on("evtEggDied", false);
-    on("evtDeclineResurrect", false);
-    on("evtEggTickleFinished", true);
-    on("evtEggReadingSuccess", true);
+    for (const char* n : {"evtEggTickleFinished", "evtEggReadingSuccess", "evtEggFeedingSuccess", "evtMinigameLeft", "evtEggAsleep",
+                          "evtEggAwakened", "evtEggSick", "evtEggCured", "evtEggPrefFulfilled", "evtEggVaccinated",
+                          "evtEggFinishedGrowing", "evtCleaningFinished", "evtEggPrefDismissed", "evtEggAdopted", "evtEggUnferal",
+                          "evtTutorialFinished", "evtMedicineUsed"})
+        on(n, Act::Update);
+    for (const char* n : {"evtEggRenamed", "evtMultiplayerEggTaken", "evtMultiplayerEggAccepted"}) on(n, Act::UpdateNow);
+    for (const char* n : {"evtEggFeral", "evtEggHatched", "evtEggDied", "evtMultiplayerEggSent", "evtDeclineResurrect"})
+        on(n, Act::Cancel);
 }
 
 }  // namespace util

@@ -1,4 +1,5 @@
 #include "game/util/replays.h"
+#include "game/addons/addonNotifications.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
@@ -48,15 +49,20 @@ void replays::showPreview() {
     Log::info("replays: no recording to preview without the recorder");
 }
 
+void push::RegisterForNotifications() {
+    ++registrations;
+    Log::info("push: registration asked (no push service)");
+}
+
 void push::PostNotification(const platform::Value& options) {
-    Log::debug("push: no push service yet; not sent: {}", options["text"].describe());
     if (posted.size() >= kMaxRecorded) posted.erase(posted.begin());
     posted.push_back(options.isTable() ? platform::Value(options.table()->deepCopy()) : options);
+    addons::notifications::post(addons::notifications::bodyOf(options), nullptr, nullptr);
 }
-
 bool push::SendTag(const std::string& key, const platform::Value& value) {
-    Log::debug("push: no push service yet; tag {} = {} not sent", key, value.describe());
+    // No device SDK here: the tag is kept for what asks, not sent.
+    tags[key] = value;
     return false;
 }
-
+void push::CancelNetworkRequests() { addons::notifications::cancelNetworkRequests(); }
 }  // namespace util

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,10 @@ public:
     int recordingsAsked = 0, previewsShown = 0;
 };
 
-// The push-notification service (APP.push) in its first form: no push server is reachable and
-// no sending key is held, so nothing is in flight and nothing is sent; each post {text, tags} is
-// recorded (a copy, newest last) and logged.
+// The push-notification service (APP.push). The desktop has no device SDK, so no push id arrives
+// and tags stay here (recorded); each post {text, title, delay, tags, ids, segments, data} is
+// recorded (a copy, newest last) and, with the push service's settings, sent through its REST
+// interface (addons/addonNotifications); without them nothing is sent.
 //
 // Egg pushes stand in as local notifications of this device (platform::notifications()): each is
 // scheduled for its delay with the egg's text, kept under the egg's `notifications` ids and tagged
@@ -68,11 +71,15 @@ public:
     static constexpr double kTooFar = 2147483647;
     const char* typeName() const override { return "push"; }
     ~push() override;
-    void CancelNetworkRequests() {}
+    void CancelNetworkRequests();
     void PostNotification(const platform::Value& options);
     std::vector<platform::Value> posted;
     // A device tag of the push service (the notification classes). No service: false, logged.
     bool SendTag(const std::string& key, const platform::Value& value);
+    // Asks the device to register this install for pushes (no service: counted and logged).
+    void RegisterForNotifications();
+    int registrations = 0;
+    std::map<std::string, platform::Value> tags;
 
     // One push of an egg {egg, text, title, category, delay (s)}; text and title are a key or a
     // list {key, args...}. Skipped (0) for a delay of 0 or less or of kTooFar or more, and while the
@@ -90,8 +97,13 @@ public:
     // ("evtEggTickleFinished", "evtEggReadingSuccess") an egg's pushes.
     void listen();
 
+    static constexpr double kCooldown = 3;  // seconds between two care updates of any eggs
+    // Feral, sickness, grow and hatch of an awake egg after its care push; the pushes posted.
+    int scheduleFateOf(const std::shared_ptr<data::models::modelEgg>& egg, double careDelay);
+
 private:
     std::vector<platform::ListenerId> listeners_;
+    std::optional<double> lastUpdate_;
 };
 
 }  // namespace util

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/timer.h"
@@ -31,11 +32,46 @@ public:
     virtual void init(AlertFn alert) { alert_ = std::move(alert); }
     virtual void initializeAnalytics(const std::string&) {}
     virtual void logEvent(const std::string&, const platform::Value&) {}
-    virtual double checkRemainingDiskSpace() { return 0; }
+    // Megabytes free where the game keeps its files (0 when it cannot be read).
+    virtual double checkRemainingDiskSpace();
     virtual bool analyticsStarted() const { return false; }
     // Unlocks the platform's achievement named by a badge's platform record {id = {googleplay}};
     // the stub, with no platform service, ignores it.
     virtual void unlockAchievement(const platform::Value& record) { (void)record; }
+    // Signs a content network's access policy (Base64); nothing where no signing key ships.
+    virtual std::optional<std::string> cloudfrontEncryptPolicy(const std::string& policy) {
+        (void)policy;
+        return std::nullopt;
+    }
+
+    // Rewarded video: requests answer through the held record of adsGetResult (in progress until
+    // final; the final one once). This library carries no advertising service: every request is
+    // refused with the ad service's "init failed".
+    virtual int adsInitialize(const platform::Value& record);
+    virtual int adsShowVideo(const platform::Value& record);
+    virtual platform::Value adsGetResult();
+
+    // Screen-recording replays: {phase, result, replayAvailable} to the record's callback. This
+    // library has no recorder: unsupported.
+    using ReplayFn = std::function<void(const platform::Value& event)>;
+    virtual bool replayIsSupported() const { return false; }
+    virtual bool replayIsAvailable() const { return false; }
+    virtual bool replayIsActive() const { return false; }
+    virtual void replayStartRecording(ReplayFn callback);
+    virtual void replayStopRecording() {}
+    virtual void replayShowPreview(ReplayFn callback);
+
+    // Cloud save: status codes (busy above kStatusBusyBase). This library has no cloud service:
+    // always signed out, every request refused.
+    static constexpr int kStatusSignedOut = 1, kStatusSignedIn = 2, kStatusBusyBase = 100, kStatusWaiting = 101,
+                         kStatusSigningIn = 102, kStatusSigningOut = 103, kStatusDownloading = 104,
+                         kStatusUploading = 105;
+    virtual int cloudsaveGetStatus() const { return kStatusSignedOut; }
+    virtual void cloudsaveSignIn() {}
+    virtual void cloudsaveSignOut() {}
+    virtual platform::Value cloudsaveGetSaveList(const platform::Value&) { return {}; }
+    virtual bool cloudsaveDownloadData(const platform::Value&) { return false; }
+    virtual bool cloudsaveUploadData(const platform::Value&) { return false; }
 
     // The online family.
     virtual void nestaraSetCallback(RecordFn fn) { nrCallback_ = std::move(fn); }
@@ -55,6 +91,7 @@ public:
 protected:
     AlertFn alert_;
     RecordFn nrCallback_;
+    platform::Value adResult_;
 };
 
 // Where the online world is and how to sign in to it: from the environment (HW_ONLINE_ADDRESS,
@@ -72,7 +109,21 @@ public:
     static constexpr const char* kModulePath = "util.stubMatLibrary";
     const char* typeName() const override { return "stubMatLibrary"; }
     bool isStub() const override { return true; }
+    ~stubMatLibrary() override;
     double checkRemainingDiskSpace() override { return 42; }
+    int adsInitialize(const platform::Value& record) override;
+    int adsShowVideo(const platform::Value& record) override;
+    bool replayIsSupported() const override { return true; }
+    bool replayIsAvailable() const override { return true; }
+    bool replayIsActive() const override { return static_cast<bool>(replay_); }
+    void replayStartRecording(ReplayFn callback) override;
+    void replayStopRecording() override;
+    int cloudsaveGetStatus() const override { return cloudStatus_; }
+    void cloudsaveSignIn() override;
+    void cloudsaveSignOut() override;
+    platform::Value cloudsaveGetSaveList(const platform::Value& record) override;
+    bool cloudsaveDownloadData(const platform::Value& record) override;
+    bool cloudsaveUploadData(const platform::Value& record) override;
     void init(AlertFn alert) override;
     int nestaraSetUsingEmbeddedCredentials(bool) override;
     int nestaraSetUsingStagingServer(bool) override;
@@ -88,6 +139,14 @@ public:
 
 private:
     platform::Value snapshot_;
+    ReplayFn replay_;
+    int cloudStatus_ = kStatusSignedOut;
+    platform::Value saveList_;
+    // After 1000 ms the status becomes `then` (and `done` runs first).
+    void cloudLater(int busy, int then, std::function<void()> done = nullptr);
+    // Signed in and idle; else false, starting a sign-in unless the record says disableSignIn.
+    bool cloudReady(const platform::Value& record);
+    platform::TimerHandle cloudTimer_, adTimer_;
 };
 
 using NativeLibraryFactory = std::function<std::shared_ptr<matLibrary>()>;

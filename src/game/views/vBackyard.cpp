@@ -15,6 +15,8 @@
 #include "platform/native/device.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonEnvEffects.h"
+#include "game/comps/weatherVFX.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
@@ -337,10 +339,11 @@ void vBackyard::loadInitialBackyards() {
     if (!bgui) bgui = display::newGroup(g);
     if (!bbg) {
         bbg = display::newGroup(g);
-        // The sky stands in for the weather effects' background.
+        // The plain sky lies under the weather layer's, for a game without the weather service.
         auto sky = display::newImageRect(bbg, winter ? "art/backyard/sky_winter.png" : "art/backyard/sky.png",
                                          as.screen.width, as.screen.height);
         sky->setPosition(as.content.centerX, as.content.centerY);
+        if (auto app = APP(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->addBGEffects(bbg, "byard");
     }
     if (!mgui) mgui = display::newGroup(bgui);
     if (!cui) cui = display::newGroup(mgui);
@@ -420,6 +423,10 @@ void vBackyard::loadInitialBackyards() {
     bbg->toBack();
     cui->toFront();
     fgGroup = display::newGroup(group());
+    if (auto app = APP(); app && app->enveffects && app->enveffects->vfx) {
+        app->enveffects->vfx->addFGEffects(display::newGroup(group()), "byard");
+        app->enveffects->resumeWeather("byard");
+    }
     auto weak = std::weak_ptr<vBackyard>(std::static_pointer_cast<vBackyard>(shared_from_this()));
     util::pinchZoom::Options o;
     o.scrollObject = mgui;
@@ -645,7 +652,7 @@ void vBackyard::update() {
     const double gtime = app ? app->gtime : 0;
     auto& as = AS();
     // Shared snapshot: the online side sends it when the user's share flag asks for it.
-    if (!visiting && user && user->isShareRequired() && app && app->nestara) app->nestara->sendSharedData(false, nullptr);
+    if (!visiting && user && user->isShareRequired() && app && app->nestara) app->nestara->sendSharedData(false);
     bool hopping = false;
     for (const auto& [yard, m] : slotCircles)
         for (int s = 1; s <= kSlots; ++s)
@@ -748,6 +755,7 @@ void vBackyard::teardown() {
         }
         if (tut) tut->destroy();
         tut = nullptr;
+        if (auto app = APP(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
         cancelNextAmbient();
         for (auto& t : timers_) platform::engine().timers.cancel(t);
         platform::native::accelerometer().setInterval(10);

@@ -41,6 +41,7 @@
 #include "game/views/tutorialGallery.h"
 #include "game/views/actorGallery.h"
 #include "game/views/shareGallery.h"
+#include "game/views/booksGallery.h"
 #include "game/views/shelfMenuGallery.h"
 #include "game/views/creatureGallery.h"
 #include "game/views/shelfGallery.h"
@@ -416,6 +417,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     tutorialGallery::addGalleryRows();
     actorGallery::addGalleryRows();
     shareGallery::addGalleryRows();
+    booksGallery::addGalleryRows();
     minigameArtGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;

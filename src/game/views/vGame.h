@@ -192,6 +192,9 @@ public:
     platform::DisplayObjectPtr heartButton, gift, visitorCard;
     // The found-sticker toy the sticker tracker places in the scene (none until it does).
     platform::DisplayObjectPtr sticker;
+    // The same sticker and its invisible floor, as the sticker tracker left them (cleared when it
+    // is collected): a minigame room switches their bodies off and hides the sticker.
+    platform::DisplayObjectPtr stickerFromAddonStickerTracker, groundFromAddonStickerTracker;
     std::shared_ptr<CareHud> careHud;  // the HUD buttons (vGame_hud)
     std::string houseType;
     int eggSlot = 0;

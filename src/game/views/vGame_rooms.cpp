@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/addons/addonStickerTracker.h"
 #include "game/Application.h"
 #include "game/addons/addonWatch.h"
 #include "game/addons/addonEggPrefs.h"
@@ -161,6 +162,14 @@ void vGame::leaveMinigame() {
     if (care && req.isTable() && req["kind"].toString() == "minigame" && req["name"].toString() == curroom)
         care->startFulfilledTransition();
     if (navButton) navButton->setAlpha(1);
+    // The lying sticker takes part again; it shows once the room has settled.
+    if (stickerFromAddonStickerTracker) {
+        if (auto t = addons::addonStickerTracker::instance()) t->setDroppedActive(true);
+        std::weak_ptr<platform::DisplayObject> ws = stickerFromAddonStickerTracker;
+        platform::engine().timers.performWithDelay(500, [ws](const Value&) {
+            if (auto st = ws.lock(); st && !st->isRemoved()) st->setVisible(true);
+        });
+    }
     platform::runtime().dispatchEvent(tbl({{"name", "evtMinigameLeft"}, {"egg", Value(egg)}}));
 }
 
@@ -180,6 +189,10 @@ void vGame::enterMinigame() {
     if (navButton) navButton->setAlpha(0);
     if (dbui) dbui->setVisible(false);
     if (dbToggle) dbToggle->setVisible(false);
+    if (stickerFromAddonStickerTracker) {
+        if (auto t = addons::addonStickerTracker::instance()) t->setDroppedActive(false);
+        stickerFromAddonStickerTracker->setVisible(false);
+    }
     platform::runtime().dispatchEvent(tbl({{"name", "evtMinigameStarted"}}));
 }
 

@@ -172,7 +172,7 @@ void vNhood::init(const Value& options) {
                     auto n = nweak.lock();
                     if (!n) return;
                     data::models::appSession().set("firstShare", true);
-                    n->sendSharedData(true, nullptr);
+                    n->sendSharedData(true);
                     n->createMultiplayerUpdateTimers();
                 });
             });
@@ -294,9 +294,12 @@ void vNhood::finishOnStart() {
                 auto self = weak.lock();
                 if (!self || self->destroyed_) return;
                 self->benabled = true;
+                // The whole tutorial's end closes the neighbourhood's lesson too.
+                if (self->user && self->user->sess("tutAll") == Value("done"))
+                    self->user->sess(tutorial::tNhood::kProgressKey, "done");
                 const Value progress = self->user ? self->user->sess(tutorial::tNhood::kProgressKey) : Value("done");
                 if (progress != Value("done")) {
-                    self->tut = std::make_shared<tutorial::tNhood>(self->weakSelf());
+                    self->tut = tutorial::tNhood::create(self);
                     self->tut->start(progress.isString() ? progress.str() : "");
                 }
             },

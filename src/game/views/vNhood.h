@@ -95,7 +95,7 @@ public:
     void performHouseSwitch();
 
     // ---- state (public for the scene's tests) ----
-    bool m_bDebug = false, benabled = false, disablehouse = false, changedWalletState = false;
+    bool m_bDebug = false, benabled = false, disablehouse = false, disablegates = false, changedWalletState = false;
     std::string oldhousetype;  // moving mode while not empty
     std::string fromView;
     platform::Value skydata;

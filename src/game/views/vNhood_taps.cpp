@@ -98,7 +98,7 @@ void vNhood::onBackyardTouch() {
 
 void vNhood::onDockTouch() {
     auto app = APP();
-    if (!app) return;
+    if (!app || !benabled || disablegates) return;
     Value hdata = platform::arr();
     for (const auto& h : houseList) hdata.set(static_cast<int64_t>(hdata.length() + 1), Value(h));
     const std::string type = user ? user->getHouseType() : std::string("standard");
@@ -126,7 +126,7 @@ void vNhood::onStoreTouch() {
 
 void vNhood::onNestaraTouch() {
     auto app = APP();
-    if (!app) return;
+    if (!app || !benabled || disablegates) return;
     if (data::models::isVisiting()) {
         app->showLoad([] {
             auto a = APP();

@@ -141,7 +141,7 @@ void vNursery::init(const Value& options) {
 
     tutAllDone = user && user->sess("tutAll") == Value("done");
     isGameStartTutorialDone =
-        tutAllDone || (user && user->sess("tutNursery").truthy()) || !tutorial::tNursery::hasLessons();
+        tutAllDone || (user && user->sess("tutNursery").truthy());
     if (!tutAllDone && user) user->clearInv();
 
     if (isGameStartTutorialDone && !visiting && a && a->coind) {
@@ -408,12 +408,13 @@ bool vNursery::onStart() {
     if (!visiting && isGameStartTutorialDone && endHaunting && house && user &&
         user->getHouseType() == "haunted" && data::HauntingEvents::isHauntingEventActive(house))
         data::HauntingEvents::endHauntingEvent(house, false);
-    if (!isGameStartTutorialDone) {
-        tut = std::make_shared<tutorial::tNursery>(weakSelf());
-        tut->start(user ? user->sess("tutNursery").toString() : std::string());
-    }
     if (!visiting) subscribe("system", &vNursery::onSystem);
     enterHouse();
+    // The tutorial works on the baskets, so it starts once they are there.
+    if (!isGameStartTutorialDone) {
+        tut = tutorial::tNursery::create(std::static_pointer_cast<vNursery>(shared_from_this()));
+        tut->start(user ? user->sess("tutNursery").toString() : std::string());
+    }
     after(10, [](vNursery& s) { s.startupJobs(); });
     if (a && a->audio && user) {
         const std::string music = "bgm_" + user->getHouseType();

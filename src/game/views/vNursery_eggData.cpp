@@ -15,6 +15,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/requests.h"
+#include "game/online/sharedEggSync.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"

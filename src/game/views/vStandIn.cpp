@@ -6,12 +6,19 @@
 #include "game/views/vCreatureHatchedDetails.h"
 #include "game/views/vDock.h"
 #include "game/views/vNhood.h"
+#include "game/views/vStickerbook.h"
+#include "game/views/vScrapbook.h"
+#include "game/views/vEggStats.h"
+#include "game/views/vBadgeBox.h"
 #include "game/views/nestaraHub.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/data/eggmanager.h"
+#include "game/online/registration.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "platform/display/display.h"
@@ -29,6 +36,10 @@ void vStandIn::registerAll() {
     vDock::registerScene();
     vDeadEgg::registerScene();
     vGraveyard::registerScene();
+    vStickerbook::registerScene();
+    vScrapbook::registerScene();
+    vEggStats::registerScene();
+    vBadgeBox::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
@@ -67,7 +78,16 @@ void vStandIn::init(const platform::Value& options) {
 }
 
 bool vStandIn::onStart() {
-    if (auto app = APP()) app->hideLoad();
+    auto app = APP();
+    if (app) app->hideLoad();
+    // The online world needs an online name: a player without one signs up first, then goes on to
+    // the house list.
+    auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
+    if (name == "vNestaraCentral" && user && !user->hasNestaraAccount() && !data::models::isVisiting()) {
+        online::RegistrationOptions o;
+        o.nextView = "views.vNestaraOnline";
+        online::startRegistration(o);
+    }
     return false;
 }
 

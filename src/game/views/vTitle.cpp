@@ -1,4 +1,5 @@
 #include "game/views/vTitle.h"
+#include "game/online/startupChain.h"
 
 #include <cmath>
 
@@ -525,24 +526,28 @@ void vTitle::onlineRefresh() {
     auto u = user();
     const bool account = u && u->data["nestara"]["userName"].isString() && !u->data["nestara"]["userName"].str().empty();
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
-    app->finishedInitializingUpdate = [weak] {
-        Log::info("FINISHED YO: finishedInitializingUpdate");
-        if (auto s = weak.lock(); s && !s->destroyed()) s->nextView = s->getNextView("touch");
-    };
     if (!account) {
+        // Nothing to wait for: the chain still syncs the referral code with the device id.
+        app->finishedInitializingUpdate = nullptr;
         if (!app->waitForMPEggUpdate) nextView = getNextView("touch");
+        if (app->nestara) app->nestara->sendSharedData();
         return;
     }
-    // No online client reaches a server from here: the refresh ends at once, as without a connection.
+    app->finishedInitializingUpdate = [weak] {
+        Log::info("FINISHED YO: finishedInitializingUpdate");
+        if (auto a = APP()) {
+            a->waitForMPEggUpdate = false;
+            a->hideLoad();
+        }
+        if (auto s = weak.lock(); s && !s->destroyed()) s->nextView = s->getNextView("touch");
+    };
     app->waitForMPEggUpdate = true;
     nextView.reset();
     app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
-    Log::info("not connected");
-    app->waitForMPEggUpdate = false;
-    app->hideLoad();
-    auto done = std::move(app->finishedInitializingUpdate);
-    app->finishedInitializingUpdate = nullptr;
-    if (done) done();
+    if (app->nestara)
+        app->nestara->sendSharedData();
+    else
+        online::StartupChain::finish();
 }
 
 std::string vTitle::getNextView(const std::string&) {

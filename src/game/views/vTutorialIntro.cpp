@@ -1,11 +1,20 @@
 #include "game/views/vTutorialIntro.h"
 
+#include <cmath>
+
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/eggmanager.h"
+#include "game/comps/hudCommon.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/l10n.h"
+#include "game/util/random.h"
+#include "game/views/vNursery.h"
 #include "game/tutorial/tutorialintroscript.h"
 
 namespace game::views {
@@ -37,10 +46,18 @@ void vTutorialIntro::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto app = APP();
     auto u = user();
-    const bool skipnaming = u && u->sess("tutIntro") == Value("named");
-    // No request is made while the intro and the nursery's first steps run.
-    if (app && app->manager && app->manager->eggPrefs) app->manager->eggPrefs->pauseRequests();
-    process = tutorial::tutorialintroscript::create(group(), skipnaming);
+    bool skipnaming = u && u->sess("tutIntro") == Value("named");
+    const EggResult made = createIntroEgg();
+    // An egg made just now has never been named, whatever the flag says.
+    if (made == EggResult::Created) skipnaming = false;
+    auto egg = app ? app->session["egg"].as<data::models::modelEgg>() : nullptr;
+    if (app && app->manager && app->manager->eggPrefs) {
+        if (egg) app->manager->eggPrefs->expirePreference(egg, 0, false);
+        // No request is made while the intro and the nursery's first steps run.
+        app->manager->eggPrefs->pauseRequests();
+    }
+    // Without an egg there is nothing to draw: the error popup leads back to the title.
+    if (made != EggResult::Failed) process = tutorial::tutorialintroscript::create(group(), skipnaming);
     if (app && app->audio)
         for (const char* const* s = kSounds; *s; ++s) app->audio->loadSound(*s);
     introSkipped = false;
@@ -48,6 +65,65 @@ void vTutorialIntro::init(const Value& options) {
         app->AT("tutorialstart");
         app->hideLoad();
     }
+}
+
+vTutorialIntro::EggResult vTutorialIntro::createIntroEgg() {
+    auto app = APP();
+    auto house = data::models::sessionHouse();
+    auto u = user();
+    if (!app || !app->manager || !house || !u) return EggResult::Failed;
+    auto eggs = house->getEggs();
+    if (!eggs.empty()) {
+        app->session.set("egg", Value(eggs.front()));
+        return EggResult::Existing;
+    }
+    Value perst = platform::tbl();
+    for (const char* p : {"normal", "cute", "pretty", "nerdy", "dark", "athletic"})
+        perst.set(p, std::floor(util::random(100.0, 200.0)));
+    const double basket = nursery::tuned("tutBasketIndex", 1);
+    u->unlockBasket(basket);
+    bool unlocked = false;
+    const Value chosen = app->session["basketid"];
+    const Value baskets = u->getBaskets();
+    for (int i = 1; chosen.isNumber() && i <= static_cast<int>(baskets.length()); ++i)
+        if (baskets[i].toNumber(-1) == chosen.toNumber()) unlocked = true;
+    if (!unlocked) app->session.set("basketid", basket);
+    Value options = platform::tbl({{"houseid", house->data["_id"]},
+                                   {"userid", house->data["user_id"]},
+                                   {"basketid", app->session["basketid"]},
+                                   {"eggtype", "normal"},
+                                   {"perst", perst},
+                                   {"name", "Not Applicable"},
+                                   {"perfect", false},
+                                   {"basePref", addons::addonEggPrefs::generateRandomPreferences()}});
+    std::shared_ptr<data::models::modelEgg> egg;
+    Value error;
+    app->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value& err) {
+        egg = std::dynamic_pointer_cast<data::models::modelEgg>(m);
+        error = err;
+    });
+    if (!egg || !error.isNil()) {
+        std::weak_ptr<vTutorialIntro> weak = std::static_pointer_cast<vTutorialIntro>(shared_from_this());
+        comps::hud::okPopup(::L("adoptionErrorTitle"), ::L("adoptionErrorBody"), [weak] {
+            auto s = weak.lock();
+            auto a = APP();
+            if (!s || !a || s->introSkipped) return;
+            s->introSkipped = true;
+            a->gotoView("views.vTitle");
+        });
+        return EggResult::Failed;
+    }
+    app->session.set("egg", Value(egg));
+    const double clean = nursery::tuned("tutEggInitialCleanValue", 40);
+    egg->set("clean", clean, true);
+    u->data.set("totaleggs", u->data["totaleggs"].toNumber(0) + 1);
+    app->AT("adoptegg", platform::tbl({{"eggtype", "normal"},
+                                       {"multiplayer", false},
+                                       {"numEggsInHouse", static_cast<double>(u->numEggs())},
+                                       {"numFriendsRequested", 0}}));
+    house->save();
+    u->save();
+    return EggResult::Created;
 }
 
 bool vTutorialIntro::onStart() {
@@ -67,15 +143,7 @@ void vTutorialIntro::update() {
     auto app = APP();
     if (!app) return;
     app->showLoad([] {
-        auto a = APP();
-        if (!a) return;
-        // Without the first-care lessons nothing else marks the intro seen; the title would
-        // otherwise send the player through it on every start.
-        if (auto u = user()) {
-            u->sess("tutIntro", "done");
-            u->save(true);
-        }
-        a->gotoView("views.vNursery");
+        if (auto a = APP()) a->gotoView("views.vNursery");
     });
 }
 

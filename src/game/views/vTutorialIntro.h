@@ -1,8 +1,9 @@
 #pragma once
-// The scene a new player sees first, after the story: the opening cinematic, played by the intro
-// script object in the view's group. When the script reports it is finished the view covers the
-// screen with the loading overlay, marks the intro seen (the user's "tutIntro" becomes "done", as
-// the first care would mark it) and hands over to the nursery, once. Egg requests stay paused.
+// The scene a new player sees first, after the story: it makes sure the first egg exists (making it
+// in an empty house), then plays the opening cinematic through the intro script object in the
+// view's group. When the script reports it is finished the view covers the screen with the loading
+// overlay and hands over to the nursery, once. Egg requests stay paused. When the egg cannot be
+// made no cinematic is built (it has no egg to draw): the error popup's OK returns to the title.
 
 #include <memory>
 
@@ -24,6 +25,11 @@ public:
     vTutorialIntro() { name = "vTutorialIntro"; }
     void init(const platform::Value& options) override;
     void update() override;
+
+    // The first egg: the house's first egg becomes the session egg; in a house without eggs one is
+    // made (basket, personality, preferences, cleanliness, the user's egg count) and saved.
+    enum class EggResult { Existing, Created, Failed };
+    EggResult createIntroEgg();
 
     std::shared_ptr<tutorial::tutorialintroscript> process;
     // Set when the hand-over to the nursery starts, so it starts only once.

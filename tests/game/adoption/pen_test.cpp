@@ -209,6 +209,7 @@ TEST_F(PenFixture, ANameTooShortKeepsThePopupAndAFullNurseryIsRefusedBeforeAnyth
 TEST_F(PenFixture, SharedEggIsPaidOnlyWhenTheOnlineWorldConfirmsAndPushesItsInvitation) {
     owns({1, 2});
     user()->data["nestara"].set("userName", "me");
+    user()->sess("tutAll", "done");  // the shared-egg timers wait for the tutorial
     app->session.set("basketid", 2);
     struct Case {
         const char* what;
@@ -404,6 +405,7 @@ namespace {
 TEST_F(PenFixture, SharedEggChecksThatFailChargeNothing) {
     owns({1, 2});
     user()->data["nestara"].set("userName", "me");
+    user()->sess("tutAll", "done");  // the shared-egg timers wait for the tutorial
     app->session.set("basketid", 2);
     struct Case {
         const char* what;

@@ -131,9 +131,8 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
             EXPECT_FALSE(s->nav->enabled) << key;
             backKey();
             run(100);
-            // A built game's first play shows how it is played (and the code-breaking game its
-            // difficulty dialog, the tile game its results): the back key closes each before it
-            // leaves.
+            // The code-breaking game shows its difficulty dialog and the tile game its results:
+            // the back key closes each before it leaves.
             for (int k = 0; builtGame && k < 4 && s->curroom == key; ++k) {
                 run(700);
                 backKey();

@@ -57,6 +57,7 @@ struct InviteTest : AppFixture {
 }  // namespace
 
 TEST_F(InviteTest, ATapTakesTheEggIntoTheLastFreeOwnedBasketAndEndsInTheNursery) {
+    user()->sess("tutAll", "done");  // the shared-egg timers wait for the tutorial
     for (int code : {0, data::nestara::kResultFloodProtection}) {
         SCOPED_TRACE(code);
         answer = code;

@@ -210,9 +210,10 @@ TEST_F(TakeProbeTest, EveryAnswerOfTheProbeHidesTheOverlay) {
             ASSERT_TRUE(p);
             EXPECT_EQ(p->args["title"]["text"].toString(""), L("MP_EGG_CONNECTION_ERROR"));
         } else {
-            // Connected: the take went to the online world, which refuses without the library.
+            // Connected: the take went to the online world, which refuses without the library; the
+            // lock's check explains that, and the take adds no second message.
             ASSERT_TRUE(p);
-            EXPECT_EQ(p->args["title"]["text"].toString(""), L("MP_FAILED_GRAB_TITLE"));
+            EXPECT_EQ(p->args["title"]["text"].toString(""), L("MP_EGG_CONNECTION_ERROR"));
         }
         if (p) p->close(tbl({{"force", true}}));
         run(600);

@@ -141,6 +141,7 @@ TEST_F(HatchDialogTest, ASharedEggHatchedOfflineKeepsItsRequestsForLater) {
         size_t updates, deletes;
     } cases[] = {{"held by the player", true, 1, 1}, {"held by the partner", false, 0, 1}};
     user()->data["nestara"].set("userName", "me");
+    user()->sess("tutAll", "done");  // the shared-egg timers wait for the tutorial
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         user()->data.set("MultiEggUpdateList", platform::arr({}));

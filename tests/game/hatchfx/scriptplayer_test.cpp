@@ -1,6 +1,7 @@
 // The script player on the virtual clock: ticks every 20 ms, latched raises, time-outs, cancel.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,121 @@ TEST_F(ScriptPlayerTest, ScriptsRunSideBySideAndAnUpdateFunctionEndsAWaitEarly) 
     frames(1);
     EXPECT_EQ(done.back(), "a@80");
     EXPECT_TRUE(p->finished());
+}
+
+TEST_F(ScriptPlayerTest, EventRecordsAreLatchesWithAListOfTheirWaitingScripts) {
+    // Two scripts on one event: one raise ends both, the second taker deletes the record.
+    auto p = scriptplayer::create({[this](Value a) -> Script {
+                                       co_await tw::WaitForEvent(a, "go");
+                                       mark("a");
+                                   },
+                                   [this](Value a) -> Script {
+                                       co_await tw::WaitForEvent(a, "go");
+                                       mark("b");
+                                   }});
+    frames(1);
+    EXPECT_EQ(p->listenerCount("go"), 2u);
+    p->raiseEvent("go");
+    frames(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"a@40", "b@40"}));
+    EXPECT_FALSE(p->isRegistered("go"));
+    EXPECT_TRUE(tw::IsEventRaised("go", p)) << "an unregistered event counts as raised";
+    EXPECT_FALSE(p->isEventRaised("go", true)) << "unless asked strictly";
+
+    // A script that listens before it waits stands twice: one raise ends the wait, the record
+    // stays raised with the other registration, so the next wait ends at once.
+    done.clear();
+    auto q = scriptplayer::create({[this](Value a) -> Script {
+        a["player"].as<tutorial::scriptplayer>()->listenToEvent("twice");
+        co_await tw::WaitForEvent(a, "twice");
+        mark("first");
+        co_await tw::WaitForEvent(a, "twice");
+        mark("second");
+    }});
+    frames(1);
+    EXPECT_EQ(q->listenerCount("twice"), 2u);
+    q->raiseEvent("twice");
+    frames(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"first@80", "second@80"}));
+
+    // ResetEvent without clear keeps the listeners; on a name nobody knows it does nothing.
+    auto r = scriptplayer::create({[](Value a) -> Script { co_await tw::WaitForEvent(a, "kept"); }});
+    frames(1);
+    r->raiseEvent("kept");
+    tw::ResetEvent("kept", false, r);
+    EXPECT_EQ(r->listenerCount("kept"), 1u);
+    EXPECT_FALSE(r->isEventRaised("kept"));
+    tw::ResetEvent("nobody", false, r);
+    EXPECT_FALSE(r->isRegistered("nobody"));
+    r->destroy();
+}
+
+TEST_F(ScriptPlayerTest, ATimeOutIsToldFromATakenEventAndWinsInItsOwnInterval) {
+    struct Case {
+        const char* what;
+        double raiseAt;  // the clock's ms at the raise (between two firings); negative: never
+        bool timedOut;
+        int endsAt;  // ms of the clock
+    };
+    // The wait starts at 20, so its deadline is 5520.
+    const Case cases[] = {
+        {"nobody raises", -1, true, 5520},
+        {"raised in time", 1000, false, 1020},
+        {"raised in the interval the deadline passes", 5500, true, 5520},
+    };
+    for (const auto& c : cases) {
+        platform::engine().reset();
+        platform::engine().frames.setFps(50);
+        done.clear();
+        bool timedOut = false;
+        std::shared_ptr<scriptplayer> p;
+        p = scriptplayer::create({[&](Value a) -> Script {
+            auto r = co_await tw::WaitForEvent(a, "tap", 5500);
+            timedOut = r.timedOut;
+            mark("end");
+        }});
+        frames(1);  // the wait starts at 20
+        for (int i = 1; i <= 300 && done.empty(); ++i) {
+            if (static_cast<int>(now()) == static_cast<int>(c.raiseAt)) p->raiseEvent("tap");
+            frames(1);
+        }
+        ASSERT_EQ(done.size(), 1u) << c.what;
+        EXPECT_EQ(done[0], "end@" + std::to_string(c.endsAt)) << c.what;
+        EXPECT_EQ(timedOut, c.timedOut) << c.what;
+        EXPECT_EQ(tw::IsEventRaised("tap", p), !c.timedOut) << c.what;
+        if (c.timedOut) EXPECT_TRUE(p->isRegistered("tap") && p->listenerCount("tap") == 0) << c.what;
+    }
+}
+
+TEST_F(ScriptPlayerTest, AScriptThatThrowsIsLoggedByNameAndItsTimerStops) {
+    LogCapture log;
+    auto p = scriptplayer::create({[this](Value a) -> Script {
+                                      mark("start");
+                                      co_await tw::WaitMS(a, 20);
+                                      throw std::runtime_error("no egg");
+                                  }},
+                                  platform::tbl({{"name", "hatchscenedata"}}));
+    frames(3);
+    EXPECT_TRUE(log.has("script hatchscenedata ended by an error: no egg"));
+    EXPECT_TRUE(p->finished());
+    EXPECT_EQ(platform::engine().timers.activeCount(), 0u);
+    EXPECT_EQ(done.size(), 1u);
+}
+
+TEST_F(ScriptPlayerTest, APlayerWithoutArgumentsMakesItsOwnRecordAndPollsEvery20ms) {
+    auto p = scriptplayer::create({[this](Value a) -> Script {
+        mark("start");
+        EXPECT_TRUE(a["player"].as<scriptplayer>() != nullptr);
+        EXPECT_EQ(a["cancel"], Value(false));
+        co_return;
+    }});
+    EXPECT_TRUE(p->getArgs().isTable());
+    frames(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"start@20"}));
+    EXPECT_TRUE(p->finished());
+    p->destroy();
+    p->destroy();  // once
+    EXPECT_TRUE(p->destroyed());
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(SparkleTest, AFullScreenTitleRevealsBetweenItsEdgesAndRaisesItsEventAsThe
     EXPECT_DOUBLE_EQ(t->emittargetX, sc.right - 480 + 50);
     EXPECT_FALSE(t->text->fillEffect()) << "the whole text is drawn";
     EXPECT_TRUE(t->transitionDone);
-    player->resetEvent("congrats_done");
+    player->resetEvent("congrats_done", true);
     frames(40, t);  // the colour change: red, green and blue only, fully opaque
     EXPECT_FALSE(player->isRaised("congrats_done")) << "raised once";
     const platform::Color c = fillColor(t->text);

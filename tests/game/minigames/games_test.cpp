@@ -187,6 +187,12 @@ TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheSto
             EXPECT_EQ(spinning, 0);
         } else {
             EXPECT_GT(spinning, 0) << "a burst of spinning coins";
+            run(1500);
+            EXPECT_EQ(burst->numChildren(), 15) << "half the coins, each one a coin that stays";
+            for (int i = 1; i <= burst->numChildren(); ++i) {
+                const auto b = burst->child(i)->contentBounds();
+                EXPECT_TRUE(b.xMin >= -1 && b.xMax <= 961 && b.yMax <= 641) << "on the screen, at " << b.xMin << ", " << b.yMin;
+            }
         }
         p->close(tbl({{"force", true}}));
         run(600);

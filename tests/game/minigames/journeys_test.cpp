@@ -11,7 +11,9 @@
 #include <functional>
 #include <sstream>
 
+#include "game/data/balancing.h"
 #include "game/data/models/modelOwner.h"
+#include "game/minigames/eggbalance/ebRules.h"
 #include "game/run/hatchwell_process.h"
 #include "game/util/require.h"
 #include "mg_save.h"
@@ -177,6 +179,43 @@ TEST_F(MinigameJourneys, TheFashionGameFromItsTutorialToTheClocksEndPaysWhatItsR
     expectPaidAsShown(o);
     Outcome again = play("dozodaderidav", "mgDozodaderidav", "DOZODADERIDAV", {}, "fz-results.json", "1");
     expectRepeats(o, again);
+}
+
+TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"eb-difficulty.png", "eb-countdown.png", "eb-road.png", "eb-late.png", "eb-results.png",
+                                            "eb-back.png"};
+    auto fix = [](Outcome& o) {
+        // The charms of its tiers come with its difficulty tables, the energy cost from B.
+        const auto tables = minigames::eggbalance::loadTables();
+        const auto& easy = tables.difficulties.at("easy");
+        for (int i = 0; i < 3; ++i) o.tierCharms[static_cast<size_t>(i)] = easy.charms[static_cast<size_t>(i)];
+        o.costMin = data::models::tuning("EGG_BALANCE_ENERGY_COST_MIN", -1);
+        o.costMax = data::models::tuning("EGG_BALANCE_ENERGY_COST_MAX", -1);
+        o.costMultiplier = data::models::tuning("EGG_BALANCE_ENERGY_COST_MULTIPLIER", -1);
+        if (o.costMin < 0) {
+            const platform::Value b = data::balancing::load();
+            o.costMin = b["EGG_BALANCE_ENERGY_COST_MIN"].toNumber();
+            o.costMax = b["EGG_BALANCE_ENERGY_COST_MAX"].toNumber();
+            o.costMultiplier = b["EGG_BALANCE_ENERGY_COST_MULTIPLIER"].toNumber();
+        }
+    };
+    Outcome o = play("eggbalance", "mgEggBalance", "EGG_BALANCE", shots, "eb-results.json");
+    fix(o);
+    ASSERT_TRUE(o.record.isTable());
+    const double distance = o.record["mgebBestDistance_easy"].toNumber();
+    EXPECT_GT(distance, 0) << "the run walked";
+    EXPECT_GT(o.record["mgebBestTime_easy"].toNumber(), 0);
+    EXPECT_EQ(platform::format("%d", {o.record["mgebBestScore_easy"]}), o.shownScore);
+    EXPECT_EQ(o.record["mgebHighestRank_easy"].toNumber(), o.lit);
+    EXPECT_EQ(o.record["mgebBestScore_medium"].toNumber(), 0) << "only the difficulty played";
+    EXPECT_EQ(o.record["tutorialCompleted"].toNumber(), 0);
+    expectPaidAsShown(o);
+    // The same start time: the same wind, props and run.
+    Outcome again = play("eggbalance", "mgEggBalance", "EGG_BALANCE", {}, "eb-results.json");
+    EXPECT_EQ(platform::jsonEncode(again.record), platform::jsonEncode(o.record));
+    EXPECT_EQ(again.coins, o.coins);
+    EXPECT_EQ(again.charms, o.charms);
+    EXPECT_EQ(again.energy, o.energy);
 }
 
 }  // namespace

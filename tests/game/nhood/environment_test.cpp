@@ -10,6 +10,7 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/comps/skyDecor.h"
 #include "game/comps/weatherVFX.h"
 #include "game/data/balancing.h"
 #include "game/data/environmentalEvents.h"
@@ -121,12 +122,12 @@ TEST_F(EnvironmentTest, SkyEventsComeByTheHourAndShowInTheSceneHoldingTheGroups)
     ASSERT_TRUE(app->enveffects->debugSpawn(true));
     const std::string name = layer->eventShown();
     EXPECT_TRUE(name == "lightning" || name == "rainbow") << name;
-    ASSERT_EQ(layer->bg->numChildren(), 1) << "a background event stands behind the world";
-    run(1000);
-    EXPECT_NEAR(layer->bg->child(1)->alpha(), 1, 1e-9);
-    run(6000);
-    EXPECT_EQ(layer->eventShown(), "") << "it fades away by itself";
-    EXPECT_EQ(layer->bg->numChildren(), 0);
+    ASSERT_EQ(layer->vfxEvents.size(), 1u);
+    EXPECT_EQ(layer->vfxEvents[0]->ui->parent(), layer->bg) << "a background event stands behind the world";
+    EXPECT_EQ(layer->vfxEvents[0]->myEvent["name"].toString(), name);
+    run(3000);
+    // A bolt ends by itself; a rainbow stays until it is tapped or replaced.
+    EXPECT_EQ(layer->eventShown(), name == "lightning" ? "" : name);
     app->env = qvl1100::qvApplicationBase::ENV_LIVE;
     EXPECT_FALSE(app->enveffects->debugSpawn(false)) << "not in a live build";
 }
@@ -194,26 +195,40 @@ TEST_F(EnvironmentTest, SuspendPausesTheTimersAndResumeBringsBackOnlyARunningLay
     }
 }
 
-TEST_F(EnvironmentTest, TheNeighbourhoodTutorialStartsAtItsStepAndTheHouseTapFinishesTheWelcome) {
+TEST_F(EnvironmentTest, TheNeighbourhoodTutorialKeepsTheGatesShutAndTheHouseTapStoresItsStep) {
     auto user = app->manager->sessionUser();
-    struct Case {
-        Value stored;
-        const char* start;
-    };
-    for (const Case& c : {Case{Value(), "welcome"}, Case{Value("enterhouse"), "enterhouse"}}) {
+    // The welcome hands over to "enterhouse" at once; either way the house can be touched and the
+    // gates cannot, and the house touch leaves "enterhouse" stored.
+    for (const Value& stored : {Value(), Value("enterhouse")}) {
         user->data["sess"].set("tutAll", Value());
-        user->data["sess"].set("tutHood", c.stored);
+        user->data["sess"].set("tutHood", stored);
         app->gotoView("views.vNhood");
         run(1500);
         auto v = current();
         ASSERT_TRUE(v && v->tut);
-        EXPECT_EQ(v->tut->step(), c.start);
+        EXPECT_EQ(v->tut->step(), "enterhouse") << stored.toString();
+        EXPECT_TRUE(v->benabled);
+        EXPECT_TRUE(v->disablegates);
+        const std::string before = app->currentView->name;
+        v->onNestaraTouch();
+        v->onDockTouch();
+        run(60);
+        EXPECT_EQ(app->currentView->name, before) << "the gates are shut";
         v->onHouseTouch();
         EXPECT_EQ(user->sess("tutHood").toString(), "enterhouse");
         std::weak_ptr<tutorial::tNhood> tut = v->tut;
         run(3000);
-        EXPECT_TRUE(tut.expired() || tut.lock()->destroyed()) << "it goes with the scene";
+        EXPECT_TRUE(tut.expired() || tut.lock()->destroyed) << "it goes with the scene";
     }
+    // The whole tutorial's end closes this one too.
+    user->sess("tutAll", "done");
+    user->sess("tutHood", "enterhouse");
+    app->gotoView("views.vNhood");
+    run(1500);
+    ASSERT_TRUE(current());
+    EXPECT_FALSE(current()->tut);
+    EXPECT_EQ(user->sess("tutHood").toString(), "done");
+    user->data["sess"].set("tutAll", Value());
     user->sess("tutHood", "done");
     app->gotoView("views.vNhood");
     run(1500);

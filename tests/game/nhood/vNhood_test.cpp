@@ -512,6 +512,8 @@ namespace {
 // The neighbourhood with the gate tapped: the clouds are coming in.
 struct GateTest : NhoodTest {
     void tapGate() {
+        // A player past the neighbourhood's lesson: its gates are open.
+        app->manager->sessionUser()->sess("tutHood", "done");
         app->gotoView("views.vNhood");
         run(1500);
         auto v = current();

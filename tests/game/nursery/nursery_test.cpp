@@ -665,51 +665,62 @@ TEST_F(NurseryTest, ASleepingEggShowsSleepAndItsZs) {
     EXPECT_FALSE(b->wasAsleep);
 }
 
-TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheTutorial) {
-    // A nursery tutorial that teaches its start step holds the scene until it is done.
-    tutorial::tNursery::hasLessons() = true;
-    struct Back {
-        ~Back() { tutorial::tNursery::hasLessons() = false; }
-    } back;
+TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheEggsTouch) {
+    // A new player's nursery holds everything but the first egg until it is touched.
     auto u = user();
+    noEggs();
+    const int tb = static_cast<int>(N::tuned("tutBasketIndex", 1));
+    auto egg = eggIn(tb);
     for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
+    int registrations = 0;
+    auto l = platform::runtime().addEventListener("evtRegisterNotifications", [&](const Value&) -> Value {
+        ++registrations;
+        return {};
+    });
     auto v = enter();
     ASSERT_TRUE(v);
     EXPECT_FALSE(v->isGameStartTutorialDone);
-    EXPECT_TRUE(v->tut);
-    EXPECT_EQ(v->tut->state(), "intro");
+    ASSERT_TRUE(v->tut);
+    EXPECT_EQ(v->tut->state, "waitfortouch");
+    EXPECT_EQ(registrations, 1);
     EXPECT_FALSE(v->btnBack);
     EXPECT_FALSE(v->senabled);
+    EXPECT_FALSE(v->benabled);
     EXPECT_FALSE(app->session["nurseryWallet"].truthy());
-    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), 1);
-    // No basket for sale shows before the tutorial is done.
+    EXPECT_EQ(data::models::sessionHouse()->lastbasket.toNumber(), tb);
     for (int i = 1; i <= 6; ++i) {
         auto* b = v->basketAt(i);
         if (!b->owns) {
-            EXPECT_FALSE(b->g->isVisible()) << i;
+            EXPECT_FALSE(b->g->isVisible()) << i << ": no basket for sale before the tutorial is done";
         }
     }
+    // Touching the egg before the pointer shows still leads to the care scene, once.
+    auto* b = v->basketAt(tb);
+    ASSERT_TRUE(b && b->actor && b->actor->ui);
+    for (int i = 0; i < 2; ++i) b->actor->ui->dispatchEvent(tbl({{"name", "touch"}, {"phase", "began"}, {"x", 0}, {"y", 0}}));
+    run(20);
+    EXPECT_TRUE(v->senabled && v->benabled) << "whatever they were before";
+    run(3000);
+    EXPECT_EQ(u->sess("tutNursery"), Value("doneStage1"));
+    EXPECT_EQ(app->currentView ? app->currentView->name : std::string(), "vGame");
+    platform::runtime().removeEventListener(l);
 }
 
-TEST_F(NurseryTest, WhileTheTutorialHasNoLessonsANewPlayersNurseryDoesNotWait) {
-    // The nursery's tutorial teaches nothing yet, so it must not hold the scene: a new player's
-    // nursery starts as after its start step, with the free tutorial basket and its adopt button,
-    // and leaves the tutorial's flags alone (the title sends the player here until an egg comes).
+TEST_F(NurseryTest, TheTutorialsPointerComesAfterItsDelayAndOnlyOnce) {
     auto u = user();
     noEggs();
+    eggIn(static_cast<int>(N::tuned("tutBasketIndex", 1)));
     for (const char* f : {"tutNursery", "tutAll"}) u->data["sess"].set(f, Value());
-    u->data.set("baskets", platform::arr({}));
     auto v = enter();
-    ASSERT_TRUE(v);
-    EXPECT_TRUE(v->isGameStartTutorialDone);
-    EXPECT_FALSE(v->tut);
-    EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
-    auto* b = v->basketAt(static_cast<int>(N::tuned("tutBasketIndex", 1)));
-    ASSERT_TRUE(b);
-    EXPECT_TRUE(b->owns) << "the free tutorial basket";
-    EXPECT_TRUE(b->g->isVisible());
-    EXPECT_TRUE(u->sess("tutNursery").isNil());
-    EXPECT_TRUE(u->sess("tutAll").isNil());
+    ASSERT_TRUE(v && v->tut);
+    const double delay = data::models::tuningValue("tutNurseryHintDelay").toNumber();
+    EXPECT_GT(delay, 0);
+    EXPECT_EQ(v->tut->pointed, v->tut->timer > delay);
+    run((delay + 0.5) * 1000);
+    EXPECT_TRUE(v->tut->pointed);
+    EXPECT_EQ(v->tut->state, "waitfortouch");
+    v->tut->destroy();
+    v->tut->destroy();
 }
 
 TEST_F(NurseryTest, TheSiblingsReactToANewEggOnce) {

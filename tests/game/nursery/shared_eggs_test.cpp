@@ -457,6 +457,8 @@ TEST_F(SharedEggsTest, AnExpiredReferralEggGoesWithItsBasketAndAFailedDeleteIsKe
     int deletes = 0;
     testonline::answer([&](const char* kind, const Value&) -> Value {
         if (std::string(kind) == "requestmultiplayerlock") return tbl({{"resultcode", 0}, {"haveLock", true}});
+        // The check decides: the lock is the player's own.
+        if (std::string(kind) == "checkmultiplayerlock") return tbl({{"resultcode", 0}, {"resultdata", tbl({{"eggLock", "bob"}})}});
         if (std::string(kind) == "deletemultiplayeregg") {
             ++deletes;
             return tbl({{"resultcode", -2}});
@@ -559,6 +561,10 @@ TEST_F(SharedEggsTest, CancellingAnInvitationRefundsOnceWhenTheServerLetsItGo) {
         int deletes = 0;
         testonline::answer([&](const char* kind, const Value&) -> Value {
             if (std::string(kind) == "requestmultiplayerlock") return c.lock;
+            // The check decides: the player's own lock, or the request's failure again.
+            if (std::string(kind) == "checkmultiplayerlock")
+                return c.lock["haveLock"].truthy() ? tbl({{"resultcode", 0}, {"resultdata", tbl({{"eggLock", "me"}})}})
+                                                   : tbl({{"resultcode", c.lock["resultcode"]}});
             if (std::string(kind) == "deletemultiplayeregg") {
                 ++deletes;
                 return c.del;

@@ -3,16 +3,7 @@
 // own: the server answers each request name with the body the test sets ("<held>" keeps the
 // answer back until released or the test ends) and keeps what was posted.
 
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
+#include "platform/net/loopback_http.h"
 
 #include <atomic>
 #include <chrono>

@@ -215,20 +215,24 @@ TEST_F(RequestsTest, SwitchingOffTheStagingServerOrTheCredentialsForgetsTheKnown
 }
 
 TEST_F(RequestsTest, SharingTheHouseAtStartGoesToTheWorldForANamedPlayerOnly) {
-    std::vector<Value> answers;
-    app->nestara->sendSharedData([&](const Value& a) { answers.push_back(a); });
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0]["errorCode"].toNumber(), nr::kResultSuccess);
-    ASSERT_EQ(lib->operations.size(), 1u);
-    EXPECT_EQ(lib->operations[0], "nestaraShare");
-    EXPECT_EQ(lib->sentRecords[0]["UN"].str(), "me");
-    EXPECT_TRUE(lib->sentRecords[0]["sharedData"]["user"]["houses"].isTable());
+    auto shares = [&] {
+        size_t n = 0;
+        for (const auto& op : lib->operations) n += op == "nestaraShare";
+        return n;
+    };
+    app->nestara->sendSharedData();
+    run(200);
+    ASSERT_EQ(shares(), 1u);
+    for (size_t i = 0; i < lib->operations.size(); ++i)
+        if (lib->operations[i] == "nestaraShare") {
+            EXPECT_EQ(lib->sentRecords[i]["UN"].str(), "me");
+            EXPECT_TRUE(lib->sentRecords[i]["sharedData"]["user"]["houses"].isTable());
+        }
     // Without an online name there is no account to share with.
     user()->data["nestara"].set("userName", "");
-    app->nestara->sendSharedData([&](const Value& a) { answers.push_back(a); });
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(answers[1]["errorCode"].toNumber(), addons::addonNestara::kNoAccount);
-    EXPECT_EQ(lib->operations.size(), 1u);
+    app->nestara->sendSharedData();
+    run(200);
+    EXPECT_EQ(shares(), 1u);
 }
 
 }  // namespace

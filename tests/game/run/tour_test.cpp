@@ -390,6 +390,7 @@ const char* const kPages[] = {"",
                               "Strips",
                               "Egg actor",
                               "Share button",
+                              "Books",
                               "Minigame art",
                               "Online",
                               "Online 2"};

@@ -4,10 +4,13 @@
 // faults being mended on other branches are listed apart and only noted once mended.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/seams/source_events.h"
 
@@ -15,6 +18,7 @@ namespace {
 
 // Why nothing in the game hears an event it sends.
 constexpr const char* kTutorial = "the tutorial's rule table reacts to it; the rules come with the tutorial engine";
+constexpr const char* kGalleryRule = "the developer gallery's sample tutorial rule listens to it through the tutorial engine";
 constexpr const char* kProgress = "badge progress, the sticker tracker or the pig-wizard visits hear it; they come with the progression";
 constexpr const char* kWatch = "the companion watch's sync hears it, on the native side";
 constexpr const char* kPush = "the push service schedules or drops an egg's notifications on it, on the native side";
@@ -27,67 +31,61 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtAchBadgeCollected", kNobody},
     {"evtAchUpdateEgg", kProgress},
     {"evtButtonPressed", kTutorial},
+    {"evtGalleryZaruEntrance", kGalleryRule},
     {"evtCharmPurchaseComplete", kProgress},
     {"evtCharmsUpdated", kWatch},
-    {"evtCleaningFinished", kPush},
     {"evtCoinPurchaseComplete", kTutorial},
+    {"evtCleaningFinished", kPush},
     {"evtCoinsUpdated", kWatch},
     {"evtContentReloaded", kNobody},
     {"evtCritterAdded", kProgress},
-    {"evtCritterRepositioned", kTutorial},
-    {"evtCritterSentForGift", kTutorial},
     {"evtEatingGestureSuccess", kTutorial},
-    {"evtEggAdopted", kTutorial},
     {"evtEggCleaned", kTutorial},
     {"evtEggEatingFailed", kTutorial},
     {"evtEggFeedingFailed", kTutorial},
     {"evtEggFeedingUnhappy", kTutorial},
+    {"evtEggEatingFailed", kTutorial},
     {"evtEggFeral", kWatch},
     {"evtEggHearted", kProgress},
     {"evtEggIrritated", kNobody},
     {"evtEggJealousyL3", kNobody},
     {"evtEggOverclean", kNobody},
-    {"evtEggPrefDismissed", kPush},
     {"evtEggRashAdded", kTutorial},
     {"evtEggReadingPageFailed", kTutorial},
-    {"evtEggRenamed", kPush},
     {"evtEggResurrected", kNobody},
     {"evtEggRotatedAway", kTutorial},
     {"evtEggRotatedToFront", kTutorial},
+    {"evtEggSpellCast", kNobody},
+    {"evtEmptyBedRotatedAway", kTutorial},
+    {"evtEmptyBedRotatedToFront", kTutorial},
+    {"evtEggPrefDismissed", kPush},
+    {"evtEggRenamed", kPush},
+    {"evtEggResurrected", kNobody},
     {"evtEggSick", kWatch},
     {"evtEggSpellCast", kNobody},
     {"evtEggUnferal", kWatch},
     {"evtEggVaccinated", kPush},
-    {"evtEmptyBedRotatedAway", kTutorial},
-    {"evtEmptyBedRotatedToFront", kTutorial},
     {"evtFeralEgg", kNobody},
-    {"evtFeralGameWon", kTutorial},
-    {"evtGrowMeterInstaHatchShow", kTutorial},
     {"evtLikeUs", kProgress},
-    {"evtMedicineUsed", kPush},
     {"evtMinigameOver", kTutorial},
     {"evtMovingAnimationCompleted", kTutorial},
-    {"evtMultiplayerEggAccepted", kPush},
     {"evtMultiplayerEggAdopted", kWatch},
-    {"evtMultiplayerEggSent", kPush},
     {"evtMultiplayerInviteExpired", kTutorial},
+    {"evtMultiplayerEggAccepted", kPush},
+    {"evtMultiplayerEggSent", kPush},
     {"evtParticlesReleased", kSleepGame},
     {"evtPersonalityChartClosed", kNobody},
-    {"evtPersonalityChartOpened", kTutorial},
     {"evtPhotoTaken", kNobody},
     {"evtPinchFinished", kNobody},
     {"evtPinchStarted", kNobody},
-    {"evtPlayroomLightsOn", kTutorial},
-    {"evtPlayroomLightsOut", kTutorial},
-    {"evtPopupClosed", kTutorial},
-    {"evtPreInviteReferralEggRotatedToFront", kTutorial},
     {"evtRateUs", kProgress},
+    {"evtReferralFriendCodeUsed", kNobody},
     {"evtReferralNoAccount", kNobody},
     {"evtRegisterFromReferralEgg", kTutorial},
     {"evtRequestSleepTouched", kTutorial},
+    {"evtRewardedVideoViewed", kProgress},
     {"evtRopeSevered", kSleepGame},
     {"evtShareUs", kProgress},
-    {"evtSleepMinigameButtonPressed", kTutorial},
     {"evtSpellAnimDone", kNobody},
     {"evtSpellBottleOpened", kNobody},
     {"evtStickerState", kProgress},
@@ -98,14 +96,22 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtUnblockMultiplayerReminder", kProgress},
     {"evtUnpurchasedBedRotatedAway", kTutorial},
     {"evtUnpurchasedBedRotatedToFront", kTutorial},
-    {"evtWardrobeEditModeClosed", kTutorial},
-    {"evtWardrobeEditModeOpened", kTutorial},
     {"evtZaririTransfer", kProgress},
     {"newrewardtouched", kProgress},
 };
 
 // Why nothing in the game sends an event it hears.
+constexpr const char* kFirstRun = "sent by the per-scene first-run machines of the care scene, the nursery and the backyard, which the first-run work builds";
 const std::map<std::string, const char*> kHeardAhead = {
+    {"evtEggGrowthAnimCompleted", kFirstRun},
+    {"evtInstaHatchBegin", kFirstRun},
+    {"evtInvItemDropped", kFirstRun},
+    {"evtInvPickSuccess", kFirstRun},
+    {"evtRegisterNotifications", kFirstRun},
+    {"evtUpdatesAvailable", kFirstRun},
+    {"evtRewardedVideoViewed", "sent by the rewarded-video service when a video was watched to its end; no video plays yet"},
+    {"evtNestaraEmailSearchFailed", "sent by the online-world browser and the invitation when a search by mail finds nobody; that search is not built"},
+    {"evtSleepMinigameStarted", "sent by the sleep minigame once its start is done; the minigame does not send it yet"},
     {"evtBookIconEnded", "sent by the sticker book's flying icon, which comes with the progression"},
     {"evtBookIconStarted", "sent by the sticker book's flying icon, which comes with the progression"},
     {"evtPigWizardBadgeCollected", "sent by the pig-wizard visits, which come with the progression"},
@@ -118,8 +124,35 @@ const std::map<std::string, const char*> kHeardAhead = {
 const std::set<std::string> kPendingUnheard = {};
 const std::set<std::string> kPendingUnsent = {};
 
+// The tutorial's rule table listens (through the tutorial engine) to its rows' triggers and cancels,
+// and each rule raises its own name when a run ends.
+void addRuleTable(seams::EventUse& use) {
+    const std::string file = "assets/data/tutorial/tutorialrules.json";
+    std::ifstream in(std::string(HW_SOURCE_DIR) + "/" + file);
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return;
+    std::set<std::string> names;
+    for (const auto& rule : doc["data"]["rules"])
+        if (rule.contains("name")) names.insert(rule["name"].get<std::string>());
+    for (const auto& rule : doc["data"]["rules"]) {
+        for (const char* field : {"event", "cancelEvent"}) {
+            if (!rule.contains(field)) continue;
+            const auto& v = rule[field];
+            if (v.is_string()) use.heard[v.get<std::string>()].push_back({file, 0});
+            for (const auto& e : v.is_array() ? v : nlohmann::json::array()) use.heard[e.get<std::string>()].push_back({file, 0});
+        }
+    }
+    // A run that ends raises the event named after its rule; the table hears some of them.
+    for (const auto& [name, at] : use.heard)
+        if (names.count(name)) use.sent[name].push_back({file, 0});
+}
+
 const seams::EventUse& gameEvents() {
-    static const seams::EventUse use = seams::scan(seams::readTree(std::string(HW_SOURCE_DIR) + "/src"));
+    static const seams::EventUse use = [] {
+        auto u = seams::scan(seams::readTree(std::string(HW_SOURCE_DIR) + "/src"));
+        addRuleTable(u);
+        return u;
+    }();
     return use;
 }
 

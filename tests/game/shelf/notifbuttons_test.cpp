@@ -4,6 +4,8 @@
 // and the egg's death cancels them.
 #include "game/dialogs/app_fixture.h"
 
+#include <cmath>
+
 #include "game/comps/shelfmenu_dev.h"
 #include "game/util/replays.h"
 #include "platform/app/services.h"
@@ -59,16 +61,23 @@ TEST_F(NotifButtons, EachKindSchedulesItsPushInThirtySecondsForTheNurserysEgg) {
         EXPECT_EQ(comps::shelfdev::notifButton(c.kind, "vNursery", nullptr), 0);
         EXPECT_TRUE(eggPushes().empty());
         const double now = platform::engine().clock.wallSeconds();
-        EXPECT_EQ(comps::shelfdev::notifButton(c.kind, "vNursery", egg), 1);
+        // The care kinds schedule the egg's whole set (feral, sickness, growth after the care push).
+        const int made = comps::shelfdev::notifButton(c.kind, "vNursery", egg);
+        EXPECT_GE(made, 1);
         auto pushes = eggPushes();
-        ASSERT_EQ(pushes.size(), 1u);
-        EXPECT_NEAR(pushes[0].fireAt, now + 30, 1);
-        EXPECT_EQ(pushes[0].options.custom["category"].str(), c.category);
-        EXPECT_EQ(pushes[0].options.custom["title"].str(), L(c.title));
-        EXPECT_EQ(pushes[0].options.alert, platform::format(L(c.text), {Value(egg->getName())}));
-        EXPECT_EQ(pushes[0].options.custom["egg"], egg->data["_id"]);
-        ASSERT_EQ(egg->data["notifications"].length(), 1u);
-        EXPECT_EQ(egg->data["notifications"][1].toNumber(), static_cast<double>(pushes[0].id));
+        ASSERT_EQ(pushes.size(), static_cast<size_t>(made));
+        const platform::native::Notification* at30 = nullptr;
+        for (const auto& p : pushes)
+            if (std::fabs(p.fireAt - (now + 30)) <= 1 && p.options.custom["category"].str() == c.category) at30 = &p;
+        ASSERT_TRUE(at30);
+        EXPECT_EQ(at30->options.custom["title"].str(), L(c.title));
+        EXPECT_EQ(at30->options.alert, platform::format(L(c.text), {Value(egg->getName())}));
+        EXPECT_EQ(at30->options.custom["egg"], egg->data["_id"]);
+        ASSERT_EQ(egg->data["notifications"].length(), static_cast<size_t>(made));
+        bool listed = false;
+        for (size_t i = 1; i <= egg->data["notifications"].length(); ++i)
+            listed = listed || egg->data["notifications"][static_cast<int>(i)].toNumber() == static_cast<double>(at30->id);
+        EXPECT_TRUE(listed);
     }
 }
 
@@ -95,9 +104,10 @@ TEST_F(NotifButtons, NothingIsScheduledForACategoryOffAnUnfinishedTutorialOrAnEg
 }
 
 TEST_F(NotifButtons, TheSuspendKeepsTheEggPushesAndTheEggsDeathCancelsThem) {
-    ASSERT_EQ(comps::shelfdev::notifButton("FOOD", "vNursery", egg), 1);
+    const int made = comps::shelfdev::notifButton("FOOD", "vNursery", egg);
+    ASSERT_GE(made, 1);
     app->manager->scheduleNotifications();
-    EXPECT_EQ(eggPushes().size(), 1u);
+    EXPECT_EQ(eggPushes().size(), static_cast<size_t>(made));
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggDied"}, {"egg", Value(egg)}}));
     EXPECT_TRUE(eggPushes().empty());
     EXPECT_EQ(egg->data["notifications"].length(), 0u);

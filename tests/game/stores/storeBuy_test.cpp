@@ -1,6 +1,7 @@
 // Buying in the stores: balances checked when confirmed, goods granted before the price is taken,
 // deliveries instead of the inventory, and everything in the saved game after a restart.
 
+#include "game/addons/addonTutorial.h"
 #include "game/comps/storeBuy.h"
 #include "game/data/db/DBTypes.h"
 #include "game/shelf/shelf_fixture.h"
@@ -169,18 +170,26 @@ TEST_F(StoreBuyTest, PacksAreRefusedShortOfThePriceAndGivenOrHeldOtherwise) {
     EXPECT_TRUE(log.has("Only store pack is supported from the iteminfo popup"));
 }
 
-// What the shop-keeper's store sold for delivery is handed over when the nursery or the store next
-// opens at home after the first-run tutorial, after a restart too, once, and the handing over is
-// saved.
-TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNurseryOrTheStoreOpens) {
+// What the shop-keeper's store sold for delivery is handed over when the neighbourhood next opens
+// at home after the first-run tutorial (not the nursery or the store), after a restart too, once,
+// even when the player walks on at once, and the handing over is saved.
+TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNeighbourhoodOpens) {
+    // The tutorial's delivery rule hands them over: the game's rules are on for each restart.
+    struct GameRules {
+        GameRules() { addons::addonTutorial::registersGameRules() = true; }
+        ~GameRules() { addons::addonTutorial::registersGameRules() = false; }
+    } rules;
     struct Case {
         const char* view;
         bool visiting, tutorialDone;
         bool delivered;
-    } cases[] = {{"views.vNursery", false, true, true},
-                 {"views.vMrZaruStore", false, true, true},
-                 {"views.vNursery", true, true, false},
-                 {"views.vMrZaruStore", false, false, false}};
+        bool leaveAtOnce = false;  // the player walks on while the truck is still coming
+    } cases[] = {{"views.vNhood", false, true, true},
+                 {"views.vNhood", false, true, true, true},
+                 {"views.vNursery", false, true, false},
+                 {"views.vMrZaruStore", false, true, false},
+                 {"views.vNhood", true, true, false},
+                 {"views.vNhood", false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.view) + (c.visiting ? " while visiting" : "") + (c.tutorialDone ? "" : " in the tutorial"));
         user()->sess("tutAll", c.tutorialDone ? "done" : "");
@@ -203,6 +212,11 @@ TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNurseryOrTheStoreOpens)
         ASSERT_EQ(user()->numPackagesForDelivery(), 3u) << "the packages survive the restart";
         if (c.visiting) app->session.set("visiting", true);
         app->gotoView(c.view);
+        if (c.leaveAtOnce) {
+            for (int i = 0; i < 60 && !(app->currentView && app->currentView->name == "vNhood"); ++i) platform::engine().stepFrames(1);
+            platform::engine().stepFrames(1);
+            app->gotoView("views.vNursery");
+        }
         platform::engine().stepFrames(30);
         app->session.set("visiting", Value());
         EXPECT_EQ(owned("fdtangelo"), c.delivered ? 3 : 0);
@@ -212,7 +226,7 @@ TEST_F(StoreBuyTest, HeldPurchasesAreDeliveredOnceWhenTheNurseryOrTheStoreOpens)
         EXPECT_EQ(user()->getPackageForDelivery(1)["itemID"], Value("fdgonenow")) << "the one not given waits";
         EXPECT_FALSE(user()->dirty) << "saved at once";
         // Opening again gives nothing more, nor does the saved game.
-        app->gotoView("views.vNursery");
+        app->gotoView("views.vNhood");
         platform::engine().stepFrames(30);
         restart();
         EXPECT_EQ(owned("fdtangelo"), 3);

@@ -7,7 +7,8 @@
 #include "game/comps/eggload.h"
 #include "game/addons/addonTutorial.h"
 #include "game/popups/toolkit.h"
-#include "game/tutorial/storeWelcome.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/widgets/infobubble.h"
@@ -682,17 +683,19 @@ TEST_F(StoresTest, TheSecretShopsPosterAsksForAnAdvertOnlyWhenTheFingerLiftsOnIt
 // ---- The stores' welcome tips ----
 
 TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSomethingElseHappens) {
-    ASSERT_TRUE(app->tutorial && app->tutorial->welcome);
-    auto& welcome = *app->tutorial->welcome;
+    app->tutorial->registerHandlers(tutorial::tutorialrules::rules());
+    auto objects = tutorial::tutorialobjects::load();
+    ASSERT_TRUE(objects && objects->infoBubble);
     auto tipText = [&]() -> std::string {
-        if (!welcome.bubble || !welcome.bubble->ui() || !welcome.bubble->ui()->isVisible()) return "";
+        auto ui = objects->infoBubble->ui();
+        if (!ui || !ui->isVisible() || ui->alpha() <= 0) return "";
         std::string out;
         std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& o) {
             if (o->type() == platform::DisplayType::Text) out += popups::kit::textOf(*o);
             if (o->isGroup())
                 for (const auto& c : static_cast<platform::Group&>(*o).children()) walk(c);
         };
-        walk(welcome.bubble->ui());
+        walk(ui);
         return out;
     };
     auto seconds = [](double s) { platform::engine().stepFrames(static_cast<int>(s * 30)); };
@@ -733,6 +736,7 @@ TEST_F(StoresTest, EachStoreWelcomesAfterTheTutorialForFifteenSecondsUntilSometh
     seconds(1.5);
     EXPECT_EQ(tipText(), L("TOOLTIP_ZARU_STORE"));
     platform::runtime().dispatchEvent(tbl({{"name", "evtPopupOpened"}}));
+    seconds(0.5);
     EXPECT_EQ(tipText(), "") << "a popup opening ends it";
 }
 

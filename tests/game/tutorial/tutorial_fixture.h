@@ -27,8 +27,16 @@ struct TutorialFixture : testdialogs::AppFixture {
         AppFixture::SetUp();
         tut = app->tutorial;
         ASSERT_TRUE(tut);
+        if (auto u = app->manager->sessionUser()) u->data["sess"].set("tutAll", Value());
         tutorial::forgetLoggedPaths();
         Log::debugLevel = Log::LEVEL_DEBUG;
+    }
+    // The care scene opens for a player past the first run, so the game's own first-run rules stay
+    // quiet and each test starts on a still stage (the flag is cleared again once it is open).
+    bool startsInCare() const override {
+        if (auto u = game::APP() && game::APP()->manager ? game::APP()->manager->sessionUser() : nullptr)
+            u->sess("tutAll", "done");
+        return true;
     }
     void TearDown() override {
         tut = nullptr;

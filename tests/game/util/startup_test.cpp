@@ -201,6 +201,30 @@ TEST_F(WebServiceAddress, OnlyAUsableAddressIsTaken) {
     EXPECT_EQ(addons::addonserverconfig::create()->url("/users/42"), "https://api.hatchwell.example/v1/users/42");
 }
 
+// One call's address: the extension "json" unless named, a number named by its text, the port
+// only when it is not the scheme's own, and nothing without a host.
+TEST_F(WebServiceAddress, ACallsAddressNamesItsServiceAndExtension) {
+    struct Case {
+        const char* file;
+        Value name;
+        const char* ext;
+        const char* want;
+    };
+    const Case cases[] = {
+        {R"({"host": "api.hatchwell.example"})", Value("users"), "", "https://api.hatchwell.example/ws1/users.json/"},
+        {R"({"host": "api.hatchwell.example", "version": 3})", Value("users"), "xml", "https://api.hatchwell.example/ws3/users.xml/"},
+        {R"({"scheme": "http", "host": "localhost", "port": 5000})", Value(42), "", "http://localhost:5000/ws1/42.json/"},
+        {R"({"host": "api.hatchwell.example", "version": 1.5})", Value("a"), "", "https://api.hatchwell.example/ws1/a.json/"},
+        {R"({"scheme": "file"})", Value("users"), "", ""},
+    };
+    for (const Case& c : cases) {
+        putFile(res, "config/server.json", c.file);
+        EXPECT_EQ(addons::addonserverconfig::create()->address(c.name, c.ext), c.want) << c.file;
+    }
+    EXPECT_TRUE(addons::addonserverconfig::create(platform::tbl({{"debug", true}}))->DEBUG);
+    EXPECT_FALSE(addons::addonserverconfig::create(platform::tbl({{"debug", 1}}))->DEBUG);
+}
+
 }  // namespace
 
 // Both readings of B, the models' and the scenes', take the fallback for anything but a finite number.

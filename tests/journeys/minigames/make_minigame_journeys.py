@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the minigame journeys (rorarizariz.json, dovovazadev.json, dozodaderidav.json) beside this file.
+"""Writes the minigame journeys (rorarizariz.json, dovovazadev.json, eggbalance.json,
+dozodaderidav.json) beside this file.
 
 Both start on a returning player's save with a rested egg (tests/game/minigames/mg_save.h): the
 title, the neighbourhood's house, the nursery's basket, the care scene; the shelf's minigame tab,
@@ -84,6 +85,24 @@ def dovovazadev():
     return s
 
 
+def eggbalance():
+    # Easy; the runner's tilt is the accelerometer's gravity (x, y, z in g). x of 1 holds the phone
+    # upright in landscape; a z toward -1 tips it forward (the pace); y leans the egg (a positive y
+    # corrects a lean to the right).
+    s = to_care_scene() + open_game((130, 325))
+    s += [{"screenshot": "eb-difficulty.png"}]
+    s += tap(335, 395) + [{"wait": 1500}]
+    s += [{"tilt": [1, 0, -1]}, {"wait": 2500}, {"screenshot": "eb-countdown.png"}, {"wait": 2500}]
+    for k in range(30):
+        s += [{"tilt": [1, 0.25 if k % 2 else -0.25, -1.2]}, {"wait": 400}]
+        if k == 6:
+            s += [{"screenshot": "eb-road.png"}]
+    s += [{"tilt": [1, 0, -1.2]}, {"wait": 200}, {"screenshot": "eb-late.png"}]
+    s += [{"wait": 6000}, {"screenshot": "eb-results.png"}, {"dump-tree": "eb-results.json"}]
+    s += [{"wait": 1000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "eb-back.png"}, {"system": "exit"}]
+    return s
+
+
 # The fashion game, first played: its tutorial, then the real game until the clock runs out. The
 # test runs it in the development environment with HW_MG_FASHION_SEED=1, which fixes the game's
 # draws, so the bubbles stand where the taps below expect them. Times are from the tap on the
@@ -139,7 +158,8 @@ def dozodaderidav():
     return s + [{"system": "exit"}]
 
 
-for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("dozodaderidav", dozodaderidav())):
+for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
+                    ("dozodaderidav", dozodaderidav())):
     with open(os.path.join(HERE, name + ".json"), "w") as f:
         json.dump(steps, f, indent=0)
         f.write("\n")

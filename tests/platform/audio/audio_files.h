@@ -1,6 +1,8 @@
 #pragma once
 // Sound files written by the tests themselves.
 
+#include "support/temp_dir.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,19 +77,6 @@ inline bool writeFile(const std::string& path, const std::string& bytes) {
 }
 
 // A fresh folder under the system's temporary folder, removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& tag) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / ("hw-" + tag + "-XXXXXX")).string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) path = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-};
+using TempDir = hwtest::TempDir;
 
 }  // namespace audio_files

@@ -2,16 +2,7 @@
 // record while the answer is on its way, the final record handed once, and the answers it refuses
 // or cuts before anyone reads them.
 
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
+#include "platform/net/loopback_http.h"
 #include <gtest/gtest.h>
 
 #include <atomic>

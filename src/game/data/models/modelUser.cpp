@@ -1,3 +1,4 @@
+#include "game/data/stats/stattables.h"
 #include "game/data/models/modelUser.h"
 
 #include <cmath>
@@ -1401,9 +1402,14 @@ size_t modelUser::numEggs() const { return data.isTable() && data["eggs"].isTabl
 size_t modelUser::numUnstuckStickers() const {
     size_t n = 0;
     if (!data.isTable()) return n;
-    for (const Value& personalities : elements(data["stickers"]))
+    // Only stickers of the book's egg types wait to be placed (the tutorial's has no page).
+    const Value stickers = data["stickers"];
+    if (!stickers.isTable()) return n;
+    stickers.table()->forEach([&](const Value& type, const Value& personalities) {
+        if (!type.isString() || data::stats::stattables::getEggIndex(type.str()) <= 0) return;
         for (const Value& state : elements(personalities))
             if (state == Value(2)) ++n;
+    });
     return n;
 }
 

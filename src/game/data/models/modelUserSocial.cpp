@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/data/stats/stattables.h"
 #include "game/addons/addonStickerTracker.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/critters/critterData.h"
@@ -730,17 +731,20 @@ void modelUser::setStickerState(const Value& which, const Value& state) {
     auto o = owner();
     auto tracker = addons::addonStickerTracker::instance();
     double s = state.toNumber();
+    // Only the book's egg types have a page: the tutorial's sticker is stored but never waits to
+    // be placed, so it raises no mark and no count.
+    const bool paged = data::stats::stattables::getEggIndex(eggtype) > 0;
     if (s == 2) {
         dispatch(tbl({{"name", "evtStickerCollected"}}));
-        if (o) {
+        if (o && paged) {
             o->setLSItem("scrapbookAttIcon", Value(3));
             o->setLSItem("attIconEggtype", Value(eggtype));
         }
         // Counted once: collecting a sticker already collected adds nothing.
-        if (tracker && previous != Value(2)) tracker->unstuck += 1;
+        if (tracker && paged && previous != Value(2)) tracker->unstuck += 1;
     } else if (s == 3) {
         analytics("placesticker", tbl({{"sticker", eggtype + personality}}));
-        if (tracker && previous == Value(2)) {
+        if (tracker && paged && previous == Value(2)) {
             tracker->unstuck = std::max(0.0, tracker->unstuck - 1);
             if (tracker->unstuck == 0 && o) o->setLSItem("scrapbookAttIcon", Value(1));
         }

@@ -1,0 +1,207 @@
+#include "game/online/redeemCode.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogRedeemCode.h"
+#include "game/comps/dialogRedeemResult.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
+#include "game/online/client.h"
+#include "game/online/requests.h"
+#include "game/util/frontPopups.h"
+#include "platform/core/engine.h"
+
+namespace online::redeem {
+
+using platform::tbl;
+using platform::Value;
+namespace nr = data::nestara;
+
+namespace {
+
+constexpr const char* kItemLists[] = {"books", "clothes", "food", "hygene", "medicine"};
+
+bool plainId(const std::string& s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (unsigned char c : s)
+        if (!std::isalnum(c) && c != '_') return false;
+    return true;
+}
+
+// A whole number from 1 to max, given as a number or as its digits; 0 when it is not one.
+double whole(const Value& v, double max) {
+    double n = -1;
+    if (v.isNumber()) {
+        n = v.toNumber();
+    } else if (v.isString()) {
+        const std::string& s = v.str();
+        if (s.empty() || s.size() > 9) return 0;
+        for (char c : s)
+            if (c < '0' || c > '9') return 0;
+        n = std::atof(s.c_str());
+    }
+    return std::isfinite(n) && n == std::floor(n) && n >= 1 && n <= max ? n : 0;
+}
+
+// "id=count,id=count": the good pairs into out, every other piece counted.
+int readPairs(const std::string& text, Value& out) {
+    int errors = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t stop = text.find(',', at);
+        if (stop == std::string::npos) stop = text.size();
+        const std::string pair = text.substr(at, stop - at);
+        at = stop + 1;
+        if (pair.empty()) {
+            if (stop == text.size()) break;
+            continue;
+        }
+        const size_t eq = pair.find('=');
+        const std::string id = eq == std::string::npos ? "" : pair.substr(0, eq);
+        const double n = eq == std::string::npos ? 0 : whole(Value(pair.substr(eq + 1)), kMaxItemCount);
+        if (!plainId(id) || n == 0) {
+            ++errors;
+            continue;
+        }
+        out.set(id, out[id.c_str()].toNumber(0) + n);
+    }
+    return errors;
+}
+
+void reopenLater() {
+    platform::engine().timers.performWithDelay(10, [](const Value&) { openRedeemCodeDialog(); });
+}
+
+void popup(const char* title, const char* body) {
+    util::frontPopups::Message m;
+    m.title = title;
+    m.body = body;
+    m.onOk = reopenLater;
+    util::frontPopups::open(m);
+}
+
+}  // namespace
+
+std::string& lastCode() {
+    static std::string code;
+    return code;
+}
+
+Grant readAnswer(const Value& data) {
+    Grant g;
+    g.items = tbl();
+    for (const char* key : {"coins", "charms"}) {
+        const Value v = data[key];
+        if (v.isNil()) continue;
+        const double n = whole(v, kMaxWalletGrant);
+        if (n == 0 && !(v.isNumber() && v.toNumber() == 0)) ++g.errors;
+        (std::string(key) == "coins" ? g.coins : g.charms) = n;
+    }
+    for (const char* list : kItemLists) {
+        const Value v = data[list];
+        if (v.isNil()) continue;
+        if (!v.isString()) {
+            ++g.errors;
+            continue;
+        }
+        Value items = tbl();
+        g.errors += readPairs(v.str(), items);
+        if (items.table()->keyedSize() > 0) g.items.set(list, items);
+    }
+    if (data["iap"].isString()) {
+        Value products = tbl();
+        g.errors += readPairs(data["iap"].str(), products);
+        g.errors += static_cast<int>(products.table()->keyedSize());
+        if (products.table()->keyedSize() > 0) Log::warn("redeem: store products are not granted by codes on this build");
+    }
+    return g;
+}
+
+void openRedeemCodeDialog() {
+    const std::string prefill = lastCode();
+    lastCode().clear();
+    addons::addonDialog::openDialog(
+        Value(comps::dialogRedeemCode::kModulePath),
+        tbl({{"useCode", prefill},
+             {"callback", platform::fn([](const platform::Args& a) -> Value {
+                  if (a.empty() || a[0].toString() != "ok") return {};
+                  const std::string code = a.size() > 1 ? a[1].toString() : "";
+                  lastCode() = code;
+                  if (code.empty()) {
+                      popup("nestaraCICEmptyCodeDialogTitle", "nestaraCICEmptyCodeDialogBody");
+                      return {};
+                  }
+                  auto user = data::models::sessionUser();
+                  if (user && user->isRedeemedCustomerItemCode(code)) {
+                      popup("nestaraCICSelfRedeemedDialogTitle", "nestaraCICSelfRedeemedDialogBody");
+                      return {};
+                  }
+                  if (auto app = game::APP()) app->showLoad("CIC_REDEEM_CONNECTING", false);
+                  socialActionRedeemCode(tbl({{"CIC", code}}), [](const Value& result) {
+                      platform::engine().timers.performWithDelay(10, [result](const Value&) { redeemCodeCallback(result); });
+                  });
+                  return {};
+              })}}));
+}
+
+void redeemCodeCallback(const Value& result) {
+    auto app = game::APP();
+    if (app) app->hideLoad();
+    int code = static_cast<int>(result["resultcode"].toNumber(nr::kResultUnavailableUnreachable));
+    if (code != nr::kResultSuccess) {
+        if (code == nr::kResultUnavailableUnreachable || code == nr::kResultUnavailableMaintenance)
+            code = nr::kResultCICUnreachable;
+        openNestaraResultDialog(code, [](const Value&) { reopenLater(); });
+        return;
+    }
+    Grant g = readAnswer(result["resultdata"]);
+    auto user = data::models::sessionUser();
+    auto house = data::models::sessionHouse();
+    if (!user) return;
+    Value rewards = platform::arr();
+    if (g.coins > 0) {
+        user->adjustCoins(tbl({{"coins", g.coins}}));
+        rewards.table()->append(tbl({{"item", "coins"}, {"quantity", g.coins}}));
+    }
+    if (g.charms > 0) {
+        user->adjustCharms(tbl({{"charms", g.charms}}));
+        rewards.table()->append(tbl({{"item", "charms"}, {"quantity", g.charms}}));
+    }
+    if (house && g.items.table()->keyedSize() > 0) {
+        Value out = house->addCustomerRewardItems(g.items);
+        Value invalid = out["invaliditems"];
+        g.items.table()->forEach([&](const Value& table, const Value& items) {
+            Value bad = invalid[table];
+            items.table()->forEach([&](const Value& id, const Value& n) {
+                bool refused = false;
+                for (size_t i = 1; i <= bad.length(); ++i) refused = refused || bad[static_cast<int>(i)] == id;
+                if (refused) ++g.errors;
+                else rewards.table()->append(tbl({{"item", id}, {"quantity", n}}));
+            });
+        });
+    } else if (g.items.table()->keyedSize() > 0) {
+        g.items.table()->forEach([&](const Value&, const Value& items) {
+            g.errors += static_cast<int>(items.table()->keyedSize());
+        });
+    }
+    if (rewards.length() == 0) {
+        openNestaraResultDialog(nr::kResultCICInvalid, [](const Value&) { reopenLater(); });
+        return;
+    }
+    const std::string cic = result["resultdata"]["CIC"].isString() ? result["resultdata"]["CIC"].str() : lastCode();
+    if (!cic.empty()) user->redeemCustomerItemCode(cic);
+    lastCode().clear();
+    if (app && app->manager) app->manager->saveAll();
+    addons::addonDialog::openDialog(Value(comps::dialogRedeemResult::kModulePath),
+                                    tbl({{"rewards", rewards}, {"errors", g.errors}}));
+}
+
+}  // namespace online::redeem

@@ -1,0 +1,232 @@
+#include "game/tutorial/tutorialmacros.h"
+
+#include <algorithm>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonTutorial.h"
+#include "game/art/sheets.h"
+#include "game/data/models/modelOwner.h"
+#include "game/tutorial/tutorialactions.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "platform/core/engine.h"
+#include "game/util/l10n.h"
+#include "game/widgets/infobubble.h"
+#include "platform/display/display.h"
+#include "platform/display/sprite.h"
+
+namespace tutorial::tutorialmacros {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+double tuning(const char* key, double fallback) {
+    const Value v = data::models::tuningValue(key);
+    return v.isNumber() ? v.toNumber() : fallback;
+}
+
+Value obj(const std::shared_ptr<platform::Object>& o) { return o ? Value(o) : Value(); }
+
+Value point(double x, double y) { return tbl({{"x", x}, {"y", y}}); }
+
+void verb(const char* name, Value o) { tutorialactions::call(name, o); }
+
+std::shared_ptr<addons::addonDisplayEffects> effects() {
+    auto app = game::APP();
+    return app ? app->displayeffects : nullptr;
+}
+
+void showMrZaru(const Value& oIn) {
+    const Value o = oIn.isTable() ? oIn : tbl();
+    auto objects = tutorialobjects::load();
+    if (!objects || !objects->zaru || !objects->zaru->group) return;
+    auto& zaru = *objects->zaru;
+    auto g = zaru.group;
+    const double d = o["delay"].toNumber(0);
+    double e = 0;
+    const Placement at = placement(o);
+    Value bubble = o["object"];
+    if (bubble.isNil()) bubble = obj(objects->zaruBubble);
+    g->setXScale(at.left ? -1 : 1);
+    const bool hidden = g->alpha() == 0 || !g->isVisible();
+    const bool busy = zaru.animateCount > 0;
+    bool enter = false;
+    if (hidden && !busy) {
+        enter = true;
+    } else if (g->x() != at.zaruX || g->y() != at.zaruY) {
+        enter = true;
+        if (busy) e = std::max(0.0, zaru.animationDoneTime - platform::engine().clock.wallSeconds() - d);
+        verb("hideMrZaru", tbl({{"delay", d + e}}));
+        e += 0.25;
+    }
+    const Value text = o["text"];
+    if (text.isString()) verb("setText", tbl({{"object", bubble}, {"text", text}, {"width", at.width}, {"delay", d + e}}));
+    const Value sequence = o["sequence"].isString() ? o["sequence"] : Value("idle");
+    if (enter) {
+        verb("setSequence", tbl({{"object", obj(objects->zaru)}, {"sequence", sequence}, {"delay", d + e}}));
+        verb("show", tbl({{"object", obj(objects->zaru)}, {"position", point(at.zaruX, at.zaruY)}, {"time", 0.1},
+                          {"delay", d + e + 0.15}}));
+        verb("playSound", tbl({{"sound", "pig_enters"}, {"delay", d + e + 0.12}}));
+        e += zaru.playIntroSequence(d + e + 0.12);
+    }
+    verb("setSequence", tbl({{"object", obj(objects->zaru)}, {"sequence", sequence}, {"delay", d + e}}));
+    if (text.isString()) {
+        verb("show", tbl({{"object", bubble}, {"position", point(at.bubbleX, at.bubbleY)}, {"time", 0}, {"delay", d + e}}));
+        if (!busy) verb("applyEffect", tbl({{"object", bubble}, {"effect", "bounce"}, {"delay", d + e}}));
+    } else {
+        verb("move", tbl({{"object", bubble}, {"target", point(at.bubbleX, at.bubbleY)}, {"time", 0}, {"delay", d + e}}));
+    }
+    // Rules pass long durations to hold themselves open.
+    verb("wait", tbl({{"delay", d + o["duration"].toNumber(0)}}));
+}
+
+void hideMrZaru(const Value& oIn) {
+    const Value o = oIn.isTable() ? oIn : tbl();
+    auto objects = tutorialobjects::load();
+    if (!objects) return;
+    const double d = o["delay"].toNumber(0);
+    for (const Value& thing : {obj(objects->zaruBubble), obj(objects->zaruBubbleButton), obj(objects->zaru)})
+        if (!thing.isNil()) verb("hide", tbl({{"object", thing}, {"time", 0.25}, {"delay", d}}));
+}
+
+// The delivery visit: the truck drives in beside the house, hovers while the bubble speaks, and
+// leaves; the controls stay locked meanwhile.
+void showRaVudezMailTruck(const Value& oIn) {
+    const Value o = oIn.isTable() ? oIn : tbl();
+    auto engine = game::APP() ? game::APP()->tutorial : nullptr;
+    auto view = o["view"];
+    auto gui = view["gui"].as<platform::Group>();
+    auto house = view["houseObj"].as<platform::DisplayObject>();
+    if (!engine || !gui || !house) {
+        Log::warn("** TUTORIAL ** showRaVudezMailTruck needs the neighbourhood's gui and house");
+        return;
+    }
+    const Value frames = art::loadTable("data/mailtruck");
+    auto sheet = frames.isTable() ? platform::display::newImageSheet("art/npc/mrpeeg/mailtruck.png", tbl({{"frames", frames}}))
+                                  : nullptr;
+    if (!sheet) return;
+    const Value seqs = platform::arr({tbl({{"name", "drive"}, {"start", 2}, {"count", 1}, {"time", 1}, {"loopCount", 1}}),
+                                      tbl({{"name", "talk"}, {"start", 1}, {"count", 1}, {"time", 1}, {"loopCount", 1}})});
+    auto truck = platform::display::newSprite(gui, sheet, seqs);
+    if (!truck) return;
+    truck->name = "mailtruck";
+    truck->setVisible(false);
+    truck->setAlpha(0);
+    const double sx = house->x() + 240, sy = house->y() - 70;
+    const Value t = obj(truck);
+    std::weak_ptr<platform::SpriteObject> wt = truck;
+    auto trail = [wt](double distance) {
+        auto tr = wt.lock();
+        auto fx = effects();
+        if (!tr || !fx) return;
+        auto id = fx->sparkle(tbl({{"target", obj(tr)}, {"rotatevel", 12}, {"group", "showRaVudezMailTruck"},
+                                   {"subgroup", "sparkle"}, {"usetrailmode", true}, {"minlife", 500}, {"maxlife", 1500},
+                                   {"emitregionwidth", 150}, {"emitregionheight", 150}, {"emittype", "distance"},
+                                   {"distance", distance}, {"cancelwhenfinished", true}}));
+        tr->userData().set("sparkleId", id ? Value(*id) : Value());
+    };
+    auto stopTrail = [wt] {
+        auto tr = wt.lock();
+        auto fx = effects();
+        if (!tr || !fx) return;
+        if (tr->userData()["sparkleId"].isNumber())
+            fx->SetEmitType(static_cast<int>(tr->userData()["sparkleId"].toNumber()), addons::addonDisplayEffects::NullType);
+        tr->userData().set("sparkleId", Value());
+    };
+    auto at = [](double s, std::function<void()> fn) {
+        verb("wait", tbl({{"delay", s}, {"fn", platform::fn([fn](const platform::Args&) -> Value {
+                              fn();
+                              return {};
+                          })}}));
+    };
+    verb("lockControls", tbl({{"delay", 1.0}}));
+    verb("setSequence", tbl({{"object", t}, {"sequence", "drive"}, {"delay", 1.0}}));
+    verb("show", tbl({{"object", t}, {"position", point(500, -500)}, {"delay", 1.0}}));
+    verb("move", tbl({{"object", t}, {"target", point(sx, sy)}, {"time", 1.2}, {"delay", 1.1}}));
+    at(1.1, [trail] {
+        if (auto fx = effects()) fx->CancelGroup("showRaVudezMailTruck", "hover");
+        trail(75);
+    });
+    verb("setSequence", tbl({{"object", t}, {"sequence", "talk"}, {"delay", 2.7}}));
+    at(2.7, [wt, stopTrail] {
+        stopTrail();
+        auto tr = wt.lock();
+        if (auto fx = effects(); fx && tr)
+            fx->hover(tbl({{"object", obj(tr)}, {"amplitude", 10}, {"frequency", 4}, {"group", "showRaVudezMailTruck"},
+                           {"subgroup", "hover"}, {"norestore", true}}));
+    });
+    auto objects = tutorialobjects::load();
+    const Value bubble = objects ? obj(objects->zaruBubble) : Value();
+    auto& as = AS();
+    verb("setText", tbl({{"object", bubble}, {"text", L("ZARU_DELIVERY_MESSAGE")},
+                         {"width", tuning("TUTORIAL_INFO_BUBBLE_STANDARD_WIDTH", 320)}, {"delay", 3.2}}));
+    verb("show", tbl({{"object", bubble}, {"position", point(as.width * 0.7, as.height * 0.35)}, {"delay", 3.2}}));
+    verb("hide", tbl({{"object", bubble}, {"delay", 6.2}}));
+    verb("setSequence", tbl({{"object", t}, {"sequence", "drive"}, {"delay", 6.3}}));
+    verb("move", tbl({{"object", t}, {"target", point(-500, -500)}, {"time", 1.0}, {"delay", 7.3}}));
+    at(7.3, [trail] {
+        if (auto fx = effects()) fx->CancelGroup("showRaVudezMailTruck", "hover");
+        trail(73);
+    });
+    at(8.3, [wt, stopTrail] {
+        // The rule's own clean-up may have taken the truck already.
+        auto tr = wt.lock();
+        if (!tr || tr->isRemoved()) return;
+        stopTrail();
+        tr->removeSelf();
+    });
+    verb("wait", tbl({{"delay", 8.9}}));
+    verb("unlockControls", tbl({{"delay", 8.9}}));
+}
+
+}  // namespace
+
+Placement placement(const Value& o) {
+    auto& as = AS();
+    Placement p;
+    p.left = o["zaru"] == Value("left");
+    const Value pos = o["position"];
+    if (p.left) {
+        p.zaruX = pos["x"].toNumber(as.width * 0.10 + 20);
+        p.zaruY = pos["y"].toNumber(as.height * 0.85);
+    } else {
+        p.zaruX = pos["x"].toNumber(as.width * 0.90 - 20);
+        p.zaruY = pos["y"].toNumber(as.height * 0.85);
+    }
+    const bool low = o["bubble"].isNil() || o["bubble"] == Value("low");
+    if (low) {
+        p.bubbleX = p.left ? as.width * 0.60 + 5 : as.width * 0.40 - 5;
+        p.bubbleY = as.height * 0.90;
+        p.width = tuning("TUTORIAL_INFO_BUBBLE_LARGE_WIDTH", 420);
+    } else {
+        p.bubbleX = p.left ? as.width * 0.30 : as.width * 0.75 + 2;
+        p.bubbleY = as.height * 0.25;
+        p.width = tuning("TUTORIAL_INFO_BUBBLE_STANDARD_WIDTH", 320);
+    }
+    auto objects = tutorialobjects::load();
+    const Value object = o["object"];
+    if (objects && objects->zaruBubbleButton && object.isObject() &&
+        object.object() == std::static_pointer_cast<platform::Object>(objects->zaruBubbleButton)) {
+        p.width = tuning("TUTORIAL_INFO_BUBBLEBUTTON_WIDTH", 360);
+        p.bubbleY = as.height * 0.80 + 10;
+    }
+    return p;
+}
+
+void apply(Value verbs) {
+    auto add = [&verbs](const char* name, void (*f)(const Value&)) {
+        verbs.set(name, platform::fn([f](const platform::Args& a) -> Value {
+            f(a.empty() ? Value() : a[0]);
+            return {};
+        }));
+    };
+    add("showMrZaru", showMrZaru);
+    add("hideMrZaru", hideMrZaru);
+    add("showRaVudezMailTruck", showRaVudezMailTruck);
+}
+
+}  // namespace tutorial::tutorialmacros

@@ -1,0 +1,195 @@
+// The weather in the running game: headless runs from the title on a returning player's save, on
+// days whose weather the test finds (a blizzard, a rainy and a sunny day) at 10:00 and 23:00; the
+// neighbourhood shows the weather layer's whole sky with its particles, the backyard the sky's two
+// strips, the way back rebuilds nothing; a tuning override in the data folder brings a sky event.
+// Screenshots and tree dumps land in build/<dir>/weather_shots/.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/qvServices.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonEnvEffects.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/main_app.h"
+#include "game/util/random.h"
+#include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+namespace env = addons::addonEnvEffects;
+
+void resetAll() {
+    qvl1000::resetGlobals();
+    platform::engine().reset();
+    platform::display::reset();
+    platform::modules().reset();
+    qvl1000::qvAppSize::configLoader() = nullptr;
+    qvl1000::AppSize().forget();
+    data::models::resetAppSession();
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeSave(const fs::path& dir, const std::string& startTime) {
+    resetAll();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    cl.startTime = startTime;
+    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
+    cl.startSeconds -= 60;
+    ASSERT_EQ(platform::app::runHeadless(cl, [&] {
+                  ASSERT_TRUE(game::startApplication(cl));
+                  auto app = game::APP();
+                  auto user = app->manager->sessionUser();
+                  for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutHood", "tutAll"}) user->sess(f, "done");
+                  user->unlockBasket(1);
+                  app->manager->saveAll();
+              }),
+              0);
+    resetAll();
+    qvl1000::resetServices();
+}
+
+int run(const fs::path& out, const char* script, const std::string& startTime) {
+    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script, out / script, fs::copy_options::overwrite_existing);
+    platform::installRenderer();
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = (out / "data").string();
+    cl.script = (out / script).string();
+    cl.startTime = startTime;
+    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
+    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
+    resetAll();
+    qvl1000::resetServices();
+    return code;
+}
+
+// Nodes of a dumped tree with a name.
+void findNamed(const Value& node, const std::string& name, std::vector<Value>& out) {
+    if (!node.isTable()) return;
+    if (node["name"].toString() == name) out.push_back(node);
+    Value kids = node["children"];
+    for (size_t i = 1; i <= kids.length(); ++i) findNamed(kids[static_cast<int>(i)], name, out);
+}
+std::vector<Value> named(const Value& tree, const std::string& name) {
+    std::vector<Value> out;
+    findNamed(tree, name, out);
+    return out;
+}
+size_t childrenOf(const Value& node) { return node["children"].length(); }
+// The ISO local time of the first day from 1 March 2026 with the weather, at the hour.
+std::string dayWith(const std::string& weather, int hour) {
+    util::installRandom();
+    for (int i = 0; i < 800; ++i) {
+        std::tm tm{};
+        tm.tm_year = 126;
+        tm.tm_mon = 2;
+        tm.tm_mday = 1 + i;
+        tm.tm_hour = hour;
+        tm.tm_isdst = -1;
+        const double t = static_cast<double>(std::mktime(&tm));
+        const auto d = platform::localDate(t);
+        if (env::getWeatherOfDate(d).first != weather) continue;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:00:00", d.year, d.month, d.day, hour);
+        return buf;
+    }
+    ADD_FAILURE() << "no day of " << weather;
+    return "";
+}
+
+TEST(WeatherRun, BlizzardRainAndSunByDayAndByNight) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "weather_shots";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    struct Case {
+        const char* weather;
+        int hour;
+        const char* sky;
+        size_t emitters;  // behind and in front, in the neighbourhood
+    };
+    for (const Case c : {Case{"blizzard", 10, "sky_snow_day", 2}, Case{"blizzard", 23, "sky_snow_night", 2},
+                         Case{"rainy", 10, "sky_grey_day", 2}, Case{"rainy", 23, "sky_grey_night", 2},
+                         Case{"sunny", 10, "sky_clear_day", 0}, Case{"sunny", 23, "sky_clear_night", 0}}) {
+        const std::string when = dayWith(c.weather, c.hour);
+        SCOPED_TRACE(std::string(c.weather) + " " + when);
+        fs::remove_all(out / "data");
+        fs::create_directories(out / "data");
+        writeSave(out / "data", when);
+        ASSERT_EQ(run(out, "weather_day.json", when), 0);
+        const std::string tag = std::string(c.weather) + "_" + std::to_string(c.hour);
+        for (const char* f : {"weather_nhood", "weather_byard"})
+            fs::copy_file(out / (std::string(f) + ".png"), out / (std::string(f) + "_" + tag + ".png"), fs::copy_options::overwrite_existing);
+        const Value nhood = platform::jsonDecode(slurp(out / "weather_nhood_tree.json"));
+        ASSERT_TRUE(nhood.isTable());
+        const auto bg = named(nhood, "weatherBG"), fg = named(nhood, "weatherFG");
+        ASSERT_EQ(bg.size(), 1u);
+        ASSERT_EQ(fg.size(), 1u);
+        const std::string dump = slurp(out / "weather_nhood_tree.json");
+        EXPECT_NE(dump.find(std::string(c.sky) + ".png"), std::string::npos) << "the record's sky";
+        const auto skies = named(nhood, "weatherSky");
+        ASSERT_EQ(skies.size(), 2u);
+        if (c.emitters) {
+            EXPECT_GT(childrenOf(fg[0]), 0u) << "particles fall in front";
+        }
+        const bool sunbeam = !named(nhood, "decor.sunbeam").empty();
+        EXPECT_EQ(sunbeam, std::string(c.weather) == "sunny" && c.hour == 10) << "the sunbeam by day only";
+        const Value byard = platform::jsonDecode(slurp(out / "weather_byard_tree.json"));
+        ASSERT_EQ(named(byard, "weatherBG").size(), 1u) << "the backyard holds the background";
+        const std::string bdump = slurp(out / "weather_byard_tree.json");
+        EXPECT_NE(bdump.find("byard2"), std::string::npos) << "the sky's bottom strip";
+        const Value back = platform::jsonDecode(slurp(out / "weather_back_tree.json"));
+        EXPECT_EQ(named(back, "weatherBG").size(), 1u);
+    }
+    platform::resetFolders();
+}
+
+TEST(WeatherRun, ATuningOverrideBringsASkyEvent) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "weather_shots";
+    fs::create_directories(out);
+    const std::string when = dayWith("sunny", 12);
+    fs::remove_all(out / "data");
+    fs::create_directories(out / "data");
+    writeSave(out / "data", when);
+    fs::create_directories(out / "data/data");
+    std::ofstream(out / "data/data/balancing.json")
+        << R"({"version": 99, "data": {"enableRandomEnvironmentalEffects": true, "timeBetweenChecks": 1, "commonEventCheckSkip": 0,)"
+        << R"( "rareEventCheckSkip": 0, "commonEventChance": 100, "rareEventChance": 100}})";
+    ASSERT_EQ(run(out, "weather_skyevent.json", when), 0);
+    const std::string dump = slurp(out / "weather_skyevent_tree.json");
+    // The first tick's common roll succeeds, so the rare roll comes a tick later; its events
+    // (a double rainbow, the door, the saucer) stay until tapped or replaced.
+    bool decor = false;
+    for (const char* d : {"decor.rainbow", "decor.doorinsky", "decor.flyingsaucer"}) decor = decor || dump.find(d) != std::string::npos;
+    EXPECT_TRUE(decor) << "a rare sky event shows within three minutes";
+    platform::resetFolders();
+}
+
+}  // namespace

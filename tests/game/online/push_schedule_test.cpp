@@ -1,0 +1,99 @@
+// What the push service schedules for an egg beyond its care push, on the local notifications of
+// this device: the feral and sickness moments the egg manager acts on, whatever the player's push
+// choices, and the one cooldown that a burst of care events shares.
+#include <gtest/gtest.h>
+
+#include "game/dialogs/app_fixture.h"
+#include "game/util/replays.h"
+#include "platform/app/services.h"
+#include "platform/native/notifications.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+
+struct PushScheduleTest : testdialogs::AppFixture {
+    std::shared_ptr<data::models::modelEgg> egg;
+    void SetUp() override {
+        AppFixture::SetUp();
+        platform::ServicesOptions services;
+        services.silentAudio = true;
+        services.notificationsFile = docs + "/notifications.json";
+        platform::installServices(services);
+        user()->sess("tutAll", "done");
+        egg = app->session["egg"].as<data::models::modelEgg>();
+        ASSERT_TRUE(egg && app->push);
+        platform::notifications()->cancelAll();
+        egg->data.set("notifications", platform::arr({}));
+    }
+    std::vector<std::string> categories() {
+        std::vector<std::string> out;
+        for (auto& n : platform::notifications()->pending())
+            if (n.options.custom["category"].isString()) out.push_back(n.options.custom["category"].str());
+        return out;
+    }
+    bool has(const char* category) {
+        for (const auto& c : categories())
+            if (c == category) return true;
+        return false;
+    }
+};
+
+TEST_F(PushScheduleTest, FeralAndSicknessMomentsAreSetEvenWithTheirPushesOff) {
+    struct Case {
+        const char* what;
+        const char* status;
+        double feralSetting;
+        bool feralTime, feralPush;
+    } cases[] = {
+        {"awake, pushes on", "idle", 1, true, true},
+        {"awake, feral pushes off", "idle", 0, true, false},
+        {"asleep: no feral or sickness time", "sleeping", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::notifications()->cancelAll();
+        egg->data.set("notifications", platform::arr({}));
+        egg->data.set("feralNotif", Value());
+        egg->data.set("sicknessNotif", Value());
+        egg->data.set("status", c.status);
+        app->manager->setLSItem("notifEggFeral", c.feralSetting);
+        app->push->ScheduleEggNotifications(egg);
+        const double now = platform::engine().clock.wallSeconds();
+        EXPECT_EQ(egg->data["feralNotif"].isNumber(), c.feralTime);
+        if (c.feralTime) {
+            EXPECT_GT(egg->data["feralNotif"].toNumber(), now);
+        }
+        EXPECT_EQ(has("notifEggFeral"), c.feralPush);
+        if (egg->data["sicknessNotif"].isNumber()) {
+            EXPECT_LT(egg->data["sicknessNotif"].toNumber(), egg->data["feralNotif"].toNumber()) << "sickness only before going feral";
+        }
+        if (std::string(c.status) == "sleeping") {
+            EXPECT_TRUE(egg->data["sicknessNotif"].isNil());
+        }
+    }
+    app->manager->setLSItem("notifEggFeral", 1);
+}
+
+TEST_F(PushScheduleTest, ABurstOfCareUpdatesTheFirstEggOnlyUnlessTheEventBypassesTheCooldown) {
+    auto house = data::models::sessionHouse();
+    std::shared_ptr<data::models::modelEgg> other;
+    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Two"}, {"eggtype", "normal"}}),
+                            [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                other = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                            });
+    ASSERT_TRUE(other);
+    other->data.set("notifications", platform::arr({}));
+    run(4000);  // past any earlier update's cooldown
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"egg", Value(egg)}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"egg", Value(other)}}));
+    EXPECT_GT(egg->data["notifications"].length(), 0u);
+    EXPECT_EQ(other->data["notifications"].length(), 0u) << "within the cooldown";
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggRenamed"}, {"egg", Value(other)}}));
+    EXPECT_GT(other->data["notifications"].length(), 0u) << "a rename bypasses it";
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggHatched"}, {"egg", Value(other)}}));
+    EXPECT_EQ(other->data["notifications"].length(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The redeem code's answer is outside input: what it may grant, what reaches the wallet and the
+// inventory through the real item tables, and the result dialog's rows.
+#include <gtest/gtest.h>
+
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogRedeemResult.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/nestara.h"
+#include "game/dialogs/app_fixture.h"
+#include "game/online/redeemCode.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+namespace rd = online::redeem;
+
+TEST(RedeemAnswer, OnlyWholeBoundedAmountsAndWellFormedPairsCount) {
+    struct Case {
+        const char* what;
+        Value data;
+        double coins, charms;
+        int errors;
+        const char* books;  // "id=count" of what stays, in any order
+    };
+    const Case cases[] = {
+        {"coins and charms", tbl({{"coins", 1000}, {"charms", "100"}}), 1000, 100, 0, ""},
+        {"a part of a coin", tbl({{"coins", 2.5}}), 0, 0, 1, ""},
+        {"a negative amount", tbl({{"charms", -3}}), 0, 0, 1, ""},
+        {"past the bound", tbl({{"coins", 1e12}}), 0, 0, 1, ""},
+        {"text that is no number", tbl({{"coins", "12abc"}}), 0, 0, 1, ""},
+        {"counts above the stub's largest", tbl({{"books", "bkrezidida=9001,bkjavelin=1"}}), 0, 0, 0, "bkjavelin=1,bkrezidida=9001"},
+        {"bad pairs", tbl({{"books", "bkjavelin=0,bk cosmic=2,=3,bkborelog=x,bkeasyrider=100000,bkcosmic=2"}}), 0, 0, 5, "bkcosmic=2"},
+        {"a list that is no text", tbl({{"books", 5}}), 0, 0, 1, ""},
+        {"store products are not granted here", tbl({{"iap", "PZ_PID_Coins1=1"}}), 0, 0, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rd::Grant g = rd::readAnswer(c.data);
+        EXPECT_EQ(g.coins, c.coins);
+        EXPECT_EQ(g.charms, c.charms);
+        EXPECT_EQ(g.errors, c.errors);
+        std::vector<std::string> got;
+        if (g.items["books"].isTable())
+            g.items["books"].table()->forEach([&got](const Value& k, const Value& v) {
+                got.push_back(k.toString() + "=" + v.toString());
+            });
+        std::sort(got.begin(), got.end());
+        std::string joined;
+        for (const auto& s : got) joined += (joined.empty() ? "" : ",") + s;
+        EXPECT_EQ(joined, c.books);
+    }
+}
+
+struct RedeemFlow : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    std::shared_ptr<comps::dialogRedeemResult> shown() {
+        return std::dynamic_pointer_cast<comps::dialogRedeemResult>(addons::addonDialog::topDialog());
+    }
+    static Value success(Value data) {
+        return tbl({{"name", "nestaraEvent"}, {"request", "redeemcode"}, {"resultcode", 0}, {"resultdata", data}});
+    }
+    // The inventory entry {id, src, count, ...}.
+    double books(const char* id) { return user()->getItem(id, true)[3].toNumber(0); }
+};
+
+TEST_F(RedeemFlow, AGrantReachesTheWalletAndInventoryAndRecordsTheCode) {
+    const double coins = user()->getCoins();
+    const double before = books("bkeasyrider");
+    rd::redeemCodeCallback(success(tbl({{"CIC", "dogeared"}, {"coins", 25}, {"books", "bkeasyrider=2,bkwinni=3"}})));
+    run(200);
+    EXPECT_EQ(user()->getCoins(), coins + 25);
+    EXPECT_EQ(books("bkeasyrider"), before + 2);
+    EXPECT_TRUE(user()->isRedeemedCustomerItemCode("dogeared"));
+    auto d = shown();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->rows.size(), 1u);
+    EXPECT_TRUE(d->error1 && d->error2) << "the unknown book shows the two error lines";
+}
+
+TEST_F(RedeemFlow, NothingGrantedKeepsTheCodeUnrecorded) {
+    const double coins = user()->getCoins();
+    rd::redeemCodeCallback(success(tbl({{"CIC", "nothing"}, {"coins", -5}, {"books", "bknotabook=1"}})));
+    run(200);
+    EXPECT_EQ(user()->getCoins(), coins);
+    EXPECT_FALSE(user()->isRedeemedCustomerItemCode("nothing"));
+    EXPECT_FALSE(shown());
+    rd::redeemCodeCallback(tbl({{"resultcode", data::nestara::kResultCICRedeemed}, {"resultdata", tbl({{"CIC", "usedcode"}})}}));
+    run(200);
+    EXPECT_FALSE(user()->isRedeemedCustomerItemCode("usedcode"));
+}
+
+TEST_F(RedeemFlow, MoreThanOneRowStandsBehindAContinueButton) {
+    rd::redeemCodeCallback(success(tbl({{"CIC", "library"},
+                                        {"books", "bkpeegsandeggs=2,bkborelog=3,bkrezidida=9001,bkjavelin=1,bkcosmic=4,bkeasyrider=5"}})));
+    run(200);
+    auto d = shown();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->rows.size(), 2u);
+    ASSERT_TRUE(d->bcontinue);
+    EXPECT_TRUE(d->rows[0]->isVisible());
+    EXPECT_FALSE(d->rows[1]->isVisible());
+    EXPECT_FALSE(d->buttons[0]->isVisible());
+    d->nextRow();
+    EXPECT_FALSE(d->rows[0]->isVisible());
+    EXPECT_TRUE(d->rows[1]->isVisible());
+    EXPECT_TRUE(d->buttons[0]->isVisible()) << "OK on the last row";
+    EXPECT_FALSE(d->bcontinue->isVisible());
+    EXPECT_EQ(books("bkrezidida"), 9001);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The sign-up from the online world's hub, with the loopback server as the online world: the form
+// filled, the train showing while the request is under way, the house list afterwards and the
+// profile in the saved record; a cancel from the adoption pen ends in the nursery.
+#include <gtest/gtest.h>
+
+#include "game/comps/dialogSocialRegistration.h"
+#include "game/comps/trainLoad.h"
+#include "game/online/registration.h"
+#include "online_fixture.h"
+
+namespace {
+
+using comps::dialogSocialRegistration;
+using testonline::OnlineFixture;
+using platform::tbl;
+using platform::Value;
+
+struct SignupTest : OnlineFixture {
+    bool startsInCare() const override { return false; }
+    static std::shared_ptr<dialogSocialRegistration> form() {
+        return std::dynamic_pointer_cast<dialogSocialRegistration>(addons::addonDialog::topDialog());
+    }
+    void fill(const std::shared_ptr<dialogSocialRegistration>& d, const std::string& name, const std::string& email) {
+        for (auto [f, t] : {std::pair{d->txtUsername, name}, std::pair{d->txtEmail, email}}) {
+            f->setText(t);
+            f->userData().set("hasDefaultText", false);
+        }
+        tapOn(*d->isOfAgeCheckBox);
+        run(300);
+    }
+    void press(const std::shared_ptr<dialogSocialRegistration>& d, const char* key) {
+        for (auto& b : d->buttons)
+            if (b->key == key) tapOn(*b);
+    }
+    // Saves, ends the game and starts it again on the same documents.
+    void restart() {
+        app->manager->saveAll(true);
+        app->manager->waitForSaves();
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+    }
+    // Game frames with the transfer's real time between them.
+    void ride(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            platform::net::http().poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            platform::engine().stepFrames(1);
+        }
+    }
+};
+
+TEST_F(SignupTest, TheHubSignsUpAPlayerWithoutANameAndGoesOnToTheHouseListBehindTheTrain) {
+    data::models::modelUser::B.set("REGISTRATION_COPPA_CHECK", 1);
+    world.answer("register", "<held>");
+    ASSERT_FALSE(user()->hasNestaraAccount());
+    app->gotoView("views.vNestaraCentral");
+    run(600);
+    auto d = form();
+    ASSERT_TRUE(d) << "the hub asks for an online name first";
+    fill(d, "Pipfan", "mum@home.org");
+    press(d, "ok");
+    ride(30);
+    // Mid-ride: the train covers the screen and swallows touches; the back key does nothing.
+    EXPECT_TRUE(comps::trainLoad::running());
+    ASSERT_TRUE(comps::trainLoad::group());
+    EXPECT_TRUE(comps::trainLoad::group()->isVisible());
+    EXPECT_TRUE(app->nestara->isTrainAnimActive);
+    world.released = true;
+    for (int i = 0; i < 300 && app->getCurrentViewName().value_or("") != "vNestaraOnline"; ++i) ride(10);
+    EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNestaraOnline");
+    ride(60);
+    EXPECT_FALSE(comps::trainLoad::running()) << "the house list ends the ride";
+    Value n = user()->data["nestara"];
+    EXPECT_EQ(n["userName"].str(), "Pipfan");
+    EXPECT_EQ(n["email"].str(), "mum@home.org");
+    EXPECT_TRUE(n["birthMonth"].isNumber() && n["birthDay"].isNumber());
+    EXPECT_FALSE(user()->isShareRequired());
+    ASSERT_GE(world.postedCount(), 1u);
+    bool registered = false;
+    for (const auto& p : world.posted) registered = registered || p["request"] == Value("register");
+    EXPECT_TRUE(registered);
+
+    // The saved game holds the profile after a restart.
+    world.stop();
+    app->matLibrary = nullptr;
+    restart();
+    ASSERT_TRUE(user());
+    EXPECT_EQ(user()->data["nestara"]["userName"].toString(""), "Pipfan");
+    EXPECT_EQ(user()->data["nestara"]["email"].toString(""), "mum@home.org");
+}
+
+TEST_F(SignupTest, ACancelledSignUpFromTheAdoptionPenOpensTheNursery) {
+    online::RegistrationOptions o;
+    o.nextView = "views.vAdoptionPen";
+    o.nextViewArgs = tbl({{"eggType", "normal"}});
+    online::startRegistration(o);
+    run(400);
+    auto d = form();
+    ASSERT_TRUE(d);
+    press(d, "cancel");
+    run(800);
+    EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNursery");
+    EXPECT_TRUE(world.posted.empty());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The shop-keeper's macros inside running rules, on the virtual clock: his entrance only when he
+// must, the bubble shown or only moved, the side switch after a running entrance, the hide, and
+// the delivery truck's visit and its early end.
+#include "tutorial_fixture.h"
+
+#include "game/tutorial/tutorialmacros.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/widgets/infobubble.h"
+
+namespace testtutorial {
+namespace {
+
+using Macros = TutorialFixture;
+
+void runRule(TutorialFixture& f, const std::string& name, std::function<void()> fn) {
+    Value rule = tbl({{"name", name}, {"event", "evt" + name}});
+    rule.set("action", platform::fn([fn](const platform::Args&) -> Value {
+                 fn();
+                 return {};
+             }));
+    f.add(rule);
+    TutorialFixture::fire("evt" + name);
+}
+
+void macro(const char* verb, Value o) { tutorial::tutorialactions::call(verb, o); }
+
+platform::DisplayObjectPtr named(const platform::GroupPtr& g, const std::string& name) {
+    for (const auto& c : g->children())
+        if (c->name == name) return c;
+    return nullptr;
+}
+
+TEST_F(Macros, TheShopKeeperEntersOnlyWhenHeMustAndTheBubbleShowsOnlyWithAText) {
+    auto objects = tutorial::tutorialobjects::load();
+    auto z = objects->zaru;
+    auto bubble = objects->zaruBubble->ui();
+    // Hidden: he enters at his place on the right, with the clouds, and the bubble bounces in.
+    runRule(*this, "first", [] { macro("showMrZaru", tbl({{"text", "Hello"}})); });
+    EXPECT_EQ(z->animateCount, 50) << "the entrance runs";
+    run(4000);
+    const auto at = tutorial::tutorialmacros::placement(tbl());
+    EXPECT_NEAR(z->group->x(), at.zaruX, 1e-6);
+    EXPECT_NEAR(z->group->y(), at.zaruY, 1e-6);
+    EXPECT_EQ(z->group->xScale(), 1);
+    EXPECT_EQ(bubble->alpha(), 1);
+    EXPECT_EQ(ls("firstcompleted"), 1);
+    // Standing there and idle: no entrance and no hide, only the new text.
+    runRule(*this, "again", [] { macro("showMrZaru", tbl({{"text", "Again"}, {"sequence", "celebrate"}})); });
+    EXPECT_EQ(z->animateCount, 0) << "no second entrance";
+    run(500);
+    EXPECT_EQ(z->group->alpha(), 1);
+    EXPECT_EQ(z->getSequence(), "celebrate");
+    // No text: the bubble moves to its high place but is not shown again.
+    bubble->setAlpha(0);
+    runRule(*this, "quiet", [] { macro("showMrZaru", tbl({{"bubble", "high"}})); });
+    run(500);
+    const auto high = tutorial::tutorialmacros::placement(tbl({{"bubble", "high"}}));
+    EXPECT_NEAR(bubble->x(), high.bubbleX, 1e-6);
+    EXPECT_EQ(bubble->alpha(), 0);
+    // The hide fades all three out.
+    runRule(*this, "bye", [] { macro("hideMrZaru", tbl({{"delay", 0.1}})); });
+    run(600);
+    EXPECT_EQ(z->group->alpha(), 0);
+    EXPECT_EQ(ls("byecompleted"), 1);
+}
+
+TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
+    auto z = tutorial::tutorialobjects::load()->zaru;
+    runRule(*this, "enter", [] { macro("showMrZaru", tbl({{"text", "Right"}})); });
+    run(300);
+    ASSERT_GT(z->animateCount, 0);
+    const double ends = z->animationDoneTime;
+    runRule(*this, "other", [] { macro("showMrZaru", tbl({{"text", "Left"}, {"zaru", "left"}})); });
+    EXPECT_EQ(z->group->xScale(), -1) << "mirrored at once";
+    const double now = platform::engine().clock.wallSeconds();
+    // Hidden at the end of the running entrance, entering again 0.25 s later.
+    run((ends - now) * 1000 + 200);
+    EXPECT_LT(z->group->alpha(), 1);
+    run(5000);
+    const auto left = tutorial::tutorialmacros::placement(tbl({{"zaru", "left"}}));
+    EXPECT_NEAR(z->group->x(), left.zaruX, 1e-6);
+    EXPECT_EQ(z->group->alpha(), 1);
+}
+
+TEST_F(Macros, PlacesFollowTheSideTheBubbleAndTheButtonBubble) {
+    auto& as = AS();
+    auto objects = tutorial::tutorialobjects::load();
+    const struct {
+        Value options;
+        double zx, bx, by;
+    } cases[] = {
+        {tbl(), as.width * 0.9 - 20, as.width * 0.4 - 5, as.height * 0.9},
+        {tbl({{"zaru", "left"}}), as.width * 0.1 + 20, as.width * 0.6 + 5, as.height * 0.9},
+        {tbl({{"bubble", "high"}}), as.width * 0.9 - 20, as.width * 0.75 + 2, as.height * 0.25},
+        {tbl({{"zaru", "left"}, {"bubble", "high"}}), as.width * 0.1 + 20, as.width * 0.3, as.height * 0.25},
+        {tbl({{"object", Value(std::static_pointer_cast<platform::Object>(objects->zaruBubbleButton))}}),
+         as.width * 0.9 - 20, as.width * 0.4 - 5, as.height * 0.8 + 10},
+    };
+    for (const auto& c : cases) {
+        const auto p = tutorial::tutorialmacros::placement(c.options);
+        EXPECT_NEAR(p.zaruX, c.zx, 1e-9);
+        EXPECT_NEAR(p.bubbleX, c.bx, 1e-9);
+        EXPECT_NEAR(p.bubbleY, c.by, 1e-9);
+    }
+    EXPECT_EQ(tutorial::tutorialmacros::placement(cases[4].options).width,
+              data::models::tuningValue("TUTORIAL_INFO_BUBBLEBUTTON_WIDTH").toNumber());
+}
+
+TEST_F(Macros, TheMailTruckVisitsLocksTheControlsAndLeavesNothingBehind) {
+    auto gui = platform::display::newGroup();
+    auto house = platform::display::newRect(gui, 400, 300, 100, 100);
+    Value view = tbl({{"gui", Value(std::static_pointer_cast<platform::Object>(gui))},
+                      {"houseObj", Value(std::static_pointer_cast<platform::Object>(house))}});
+    runRule(*this, "truck", [view] { macro("showRaVudezMailTruck", tbl({{"view", view}})); });
+    auto truck = named(gui, "mailtruck");
+    ASSERT_TRUE(truck);
+    run(1100);
+    EXPECT_TRUE(tut->_lockControls);
+    run(1700);
+    EXPECT_NEAR(truck->x(), 640, 1e-6);
+    run(6500);
+    EXPECT_TRUE(truck->isRemoved());
+    EXPECT_FALSE(tut->_lockControls);
+    EXPECT_EQ(ls("truckcompleted"), 1);
+    // Taken early by the rule's clean-up: the last step finds nothing to remove.
+    runRule(*this, "truck2", [view] { macro("showRaVudezMailTruck", tbl({{"view", view}})); });
+    auto second = named(gui, "mailtruck");
+    ASSERT_TRUE(second);
+    run(3000);
+    second->removeSelf();
+    run(7000);
+    EXPECT_EQ(ls("truck2completed"), 1);
+    gui->removeSelf();
+}
+
+}  // namespace
+}  // namespace testtutorial

@@ -1,0 +1,422 @@
+// The game's tutorial rule table as shipped: its rows, what they name, and the hints it gives on
+// the running game (the rules driven by the events the scenes raise).
+#include "tutorial_fixture.h"
+
+#include <map>
+#include <set>
+
+#include "game/comps/CareGrowth.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/tutorial/tutorialconditions.h"
+#include "game/tutorial/tutorialrules.h"
+#include "game/util/l10n.h"
+#include "game/views/vGame.h"
+#include "game/views/vNursery.h"
+#include "game/widgets/infobubble.h"
+#include "platform/core/engine.h"
+
+namespace testtutorial {
+namespace {
+
+// Every game event the table reacts to, as the scenes raise them.
+const std::set<std::string> kEvents = {
+    "evtRegisterNotifications", "evtRequestSleepTouched", "evtTouch", "evtViewOpened", "evtViewClosed", "evtRoomOpened",
+    "evtStickerCollected", "evtInventoryOpened", "evtInventoryClosed", "evtInvPickSuccess", "evtInvItemDropped",
+    "evtEggCleaned", "evtSupernavOpened", "evtEggFeedingSuccess", "evtEggFeedingFailed", "evtEggFeedingUnhappy",
+    "evtEggReadyGrow", "evtEggReadyHatch", "evtEggGrowthAnimCompleted", "evtInstaHatchBegin", "evtGrowMeterInstaHatchShow",
+    "evtTappedIntaHatch", "evtLoadingStarted", "evtEggAdopted", "evtMultiplayerEggAdopted", "evtPopupOpened",
+    "evtPopupClosed", "evtShelfOpened", "evtPersonalityChartOpened", "evtPlayroomLightsOn", "evtPlayroomLightsOut",
+    "evtSleepMinigameButtonPressed", "evtSleepMinigameStarted", "evtEggAsleep", "evtStartedReading",
+    "evtEggReadingPageSuccess", "evtEggReadingPageFailed", "evtItemUsed", "evtEggPrefActivated", "evtEggPrefFulfilled",
+    "evtEggRashAdded", "evtEggTimeoutActivated", "evtEggRotatedToFront", "evtEggRotatedAway", "evtEmptyBedRotatedToFront",
+    "evtEmptyBedRotatedAway", "evtPreInviteReferralEggRotatedToFront", "evtReferralEggStarted", "evtReferralEggEnded",
+    "evtRegisterFromReferralEgg", "evtFeralGameWon", "evtCritterRepositioned", "evtCritterSentForGift",
+    "evtCharmCollectedFromHarvestTree", "evtCoinPurchaseComplete", "evtEggHatched", "evtMovingAnimationCompleted",
+    "evtMultiplayerInviteExpired", "evtRewardedVideoViewed", "evtWardrobeEditModeOpened", "evtWardrobeEditModeClosed",
+    "evtUpdatesAvailable", "evtNestaraEmailSearchFailed"};
+
+// The shop-keeper's three macros are verbs the first-run machinery adds to the table of verbs.
+const std::set<std::string> kMacros = {"showMrZaru", "hideMrZaru", "showRaVudezMailTruck"};
+
+std::vector<std::string> strings(const Value& v) {
+    std::vector<std::string> out;
+    if (v.isString()) out.push_back(v.str());
+    if (v.isTable())
+        for (size_t i = 1; i <= v.length(); ++i) out.push_back(v[static_cast<int>(i)].toString());
+    return out;
+}
+
+std::vector<int> numbersOf(const Value& rules, const std::function<bool(const Value&)>& pick) {
+    std::vector<int> out;
+    for (size_t i = 1; i <= rules.length(); ++i)
+        if (pick(rules[static_cast<int>(i)])) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+// Every step of a rule's action and finish.
+void eachStep(const Value& rule, const std::function<void(const Value& step)>& fn) {
+    for (const char* part : {"action", "finished", "resumeScript"}) {
+        const Value steps = rule[part];
+        if (!steps.isTable()) continue;
+        for (size_t i = 1; i <= steps.length(); ++i) fn(steps[static_cast<int>(i)]);
+    }
+}
+
+using RuleTable = TutorialFixture;
+
+TEST_F(RuleTable, RowsInOrderWithUniqueNamesKnownEventsPhasesAndPriorities) {
+    const Value rules = tutorial::tutorialrules::rules();
+    ASSERT_EQ(rules.length(), 115u);
+    std::set<std::string> names;
+    for (size_t i = 1; i <= rules.length(); ++i) {
+        const std::string n = rules[static_cast<int>(i)]["name"].toString();
+        EXPECT_FALSE(n.empty()) << "row " << i;
+        EXPECT_TRUE(names.insert(n).second) << "row " << i << " repeats " << n;
+    }
+    // Rows by their numbers: the list order is the order rules sharing an event are offered it.
+    const std::map<int, std::string> at = {{1, "RegisterNotifications"}, {19, "ClosePickFoodBubble"}, {20, "AirplaneGesture"},
+                                           {33, "FirstNonTutorialAdoption"}, {41, "visitedNestaraCentral"},
+                                           {49, "VisitRainbowLakePrompt"}, {73, "SleepLightOff"}, {74, "CancelSleepLightOff"},
+                                           {92, "CharmTreeHarvest"}, {105, "PulseSinglePlayerButton"},
+                                           {107, "MrZaruDeliveryHandler"}, {108, "TutTestButtonBubble"},
+                                           {111, "StoreWelcome"}, {115, "HideToolTipBubble"}};
+    for (const auto& [n, name] : at) EXPECT_EQ(rules[n]["name"].toString(), name) << "row " << n;
+    for (size_t i = 1; i <= rules.length(); ++i) {
+        const Value r = rules[static_cast<int>(i)];
+        SCOPED_TRACE(r["name"].toString());
+        const auto triggers = strings(r["event"]);
+        EXPECT_FALSE(triggers.empty());
+        for (const auto& e : triggers) EXPECT_TRUE(kEvents.count(e) || names.count(e)) << "trigger " << e;
+        for (const auto& e : strings(r["cancelEvent"])) EXPECT_TRUE(kEvents.count(e) || names.count(e)) << "cancel " << e;
+        for (const char* f : {"completedEvent", "completedAllEvents"}) {
+            const Value recs = r[f];
+            for (size_t k = 1; recs.isTable() && k <= recs.length(); ++k)
+                EXPECT_TRUE(names.count(recs[static_cast<int>(k)]["event"].toString())) << f;
+        }
+    }
+    auto phase = [&](const Value& want) { return numbersOf(rules, [&](const Value& r) { return r["tutorial"] == want; }); };
+    std::vector<int> during = phase(Value(true)), after = phase(Value(false)), both = phase(Value());
+    EXPECT_EQ(during.size(), 32u);
+    EXPECT_EQ(after.size(), 77u);
+    EXPECT_EQ(both, (std::vector<int>{1, 2, 33, 59, 104, 106}));
+    std::vector<int> expectDuring = {3, 105, 108, 109};
+    for (int n = 5; n <= 32; ++n) expectDuring.push_back(n);
+    std::sort(expectDuring.begin(), expectDuring.end());
+    EXPECT_EQ(during, expectDuring);
+    const std::map<int, std::vector<int>> prios = {
+        {1, {2, 13, 21, 34, 35, 37, 40, 43, 46, 57, 58, 61, 76, 90, 98, 99, 105}},
+        {2, {39, 45, 53, 60, 63, 66, 73, 78, 81, 85, 89, 96}},
+        {3, {62, 64, 79, 83, 87, 101, 103}},
+        {4, {55}},
+        {5, {47, 52, 94, 102}},
+        {6, {82, 93}},
+        {7, {42, 91}},
+        {8, {80}},
+        {10, {49, 51, 95}},
+        {11, {97}}};
+    size_t prioritized = 0;
+    for (const auto& [p, list] : prios) {
+        EXPECT_EQ(numbersOf(rules, [p = p](const Value& r) { return r["priority"] == Value(p); }), list) << "priority " << p;
+        prioritized += list.size();
+    }
+    EXPECT_EQ(numbersOf(rules, [](const Value& r) { return !r["priority"].isNil(); }).size(), prioritized) << "no other priority";
+    // The rows without a priority: 65 (the table's own count of them says 66).
+    EXPECT_EQ(rules.length() - prioritized, 65u);
+}
+
+TEST_F(RuleTable, EveryStepIsAVerbAMacroOrANativeStepEveryFieldIsKnownAndEveryTextIsEnglish) {
+    const Value rules = tutorial::tutorialrules::rules();
+    std::set<std::string> fields = {"name", "event", "action", "finished", "resumeScript", "script", "priority", "cancelEvent"};
+    for (const auto& c : tutorial::conditions()) fields.insert(c.field);
+    const Value verbs = tutorial::tutorialactions::verbs();
+    std::set<std::string> natives;
+    for (const auto& n : tutorial::tutorialrules::nativeStepNames()) natives.insert(n);
+    std::vector<int> nativeRows;
+    for (size_t i = 1; i <= rules.length(); ++i) {
+        const Value r = rules[static_cast<int>(i)];
+        SCOPED_TRACE(r["name"].toString());
+        r.table()->forEach([&](const Value& k, const Value&) { EXPECT_TRUE(fields.count(k.toString())) << "field " << k.toString(); });
+        bool native = false;
+        eachStep(r, [&](const Value& step) {
+            if (step["native"].isString()) {
+                native = true;
+                EXPECT_TRUE(natives.count(step["native"].str())) << "native step " << step["native"].str();
+                return;
+            }
+            const std::string verb = step["verb"].toString();
+            EXPECT_TRUE(verbs[verb.c_str()].isFunction() || kMacros.count(verb)) << "verb " << verb;
+            if (step["text"].isString()) {
+                EXPECT_NE(L(step["text"].str()), step["text"].str()) << "no English for " << step["text"].str();
+            }
+        });
+        if (native) nativeRows.push_back(static_cast<int>(i));
+    }
+    // Code steps: the push registration, the bubble re-shown, the ring's own image, the rocking
+    // gesture let go, the deliveries and the button bubble.
+    EXPECT_EQ(nativeRows, (std::vector<int>{1, 3, 62, 75, 107, 108, 109}));
+    EXPECT_NE(L("ZARU_DELIVERY_MESSAGE"), "ZARU_DELIVERY_MESSAGE");
+}
+
+}  // namespace
+}  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+// The game's rules on the running game. The shop-keeper's macros are heard on their way to the
+// verbs (what they show is the macros' own concern): `said` lists the texts spoken, in order.
+struct GameRules : TutorialFixture {
+    std::vector<std::string> said;
+    std::map<std::string, Value> kept;
+    void SetUp() override {
+        TutorialFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Value verbs = tutorial::tutorialactions::verbs();
+        for (const char* m : {"showMrZaru", "hideMrZaru", "showRaVudezMailTruck"}) {
+            const Value orig = verbs[m];
+            kept[m] = orig;
+            const std::string name = m;
+            verbs.set(m, platform::fn([this, orig, name](const platform::Args& a) -> Value {
+                const Value o = a.empty() ? Value() : a[0];
+                said.push_back(name == "showMrZaru" ? o["text"].toString() : name);
+                if (orig.isFunction()) {
+                    orig.call({o});
+                } else if (name == "showMrZaru") {
+                    // As the macro does: the rule stays running `duration` s after the delay.
+                    tutorial::tutorialactions::call("wait", tbl({{"delay", o["delay"].toNumber(0) + o["duration"].toNumber(0)}}));
+                }
+                return {};
+            }));
+        }
+        tut->registerHandlers(tutorial::tutorialrules::rules());
+    }
+    void TearDown() override {
+        Value verbs = tutorial::tutorialactions::verbs();
+        for (const auto& [m, v] : kept) verbs.set(m.c_str(), v);
+        TutorialFixture::TearDown();
+    }
+    // The lines spoken since the last call, without the macros' other calls.
+    std::vector<std::string> spoken() {
+        std::vector<std::string> out;
+        for (const auto& l : heard())
+            if (!kMacros.count(l)) out.push_back(l);
+        return out;
+    }
+    // The texts spoken (and the other macros called) since the last call.
+    std::vector<std::string> heard() {
+        auto out = said;
+        said.clear();
+        return out;
+    }
+    static std::vector<std::string> lines(std::initializer_list<const char*> keys) {
+        std::vector<std::string> out;
+        for (const char* k : keys) out.push_back(L(k));
+        return out;
+    }
+    static void later(double seconds) { platform::engine().clock.setWallOffset(platform::engine().clock.wallOffset() + seconds); }
+    void finishTutorial() {
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutBackyard", "tutHood"}) user()->sess(f, "done");
+    }
+    void open(const std::string& view) {
+        app->gotoView(view);
+        frame(45);
+    }
+    std::shared_ptr<game::views::vGame> care() const { return std::dynamic_pointer_cast<game::views::vGame>(app->currentView); }
+};
+
+// Every scene field a rule of the table names, on the scene it is named in. A field a scene
+// renames fails here; a new path in the table must be placed here too.
+TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
+    std::set<std::string> paths;
+    const Value rules = tutorial::tutorialrules::rules();
+    for (size_t i = 1; i <= rules.length(); ++i)
+        eachStep(rules[static_cast<int>(i)], [&](const Value& step) {
+            for (const char* k : {"object", "position", "target", "size"})
+                if (step[k].isString() && (step[k].str().rfind("view.", 0) == 0 || step[k].str().rfind("APP.", 0) == 0))
+                    paths.insert(step[k].str());
+        });
+    // Scenes still to be built check theirs when they land (the hub, the invitation); the truck
+    // exists only while it delivers, the sleep button only in the sleep microgame; the growth
+    // meter has no insta-hatch button yet (nothing makes one).
+    const std::set<std::string> later = {"view.careFunnel.careGrowth.instahatch", "view.tappables.btn_rainbowlake", "view.tappables.btn_projectorscreen_enabled",
+                                         "view.tappables.btn_nestaraonline", "view.referralButton", "view.mg.btnSleepMinigame"};
+    std::set<std::string> checked;
+    auto check = [&](const std::string& where, const std::vector<std::string>& list) {
+        for (const auto& p : list) {
+            EXPECT_TRUE(tutorial::displayOf(tutorial::resolveObjectPath(p))) << where << ": " << p;
+            checked.insert(p);
+        }
+    };
+    // The first care: the navigation button and the growth meter.
+    ASSERT_TRUE(care());
+    check("first care", {"view.navButton", "view.careFunnel.careGrowth.meterBack"});
+    finishTutorial();
+    user()->data.set("totaleggs", 2);  // the shared-egg button comes with the second egg
+    open("views.vNursery");
+    // The front basket, empty: the tutorial's basket.
+    if (auto n = std::dynamic_pointer_cast<game::views::vNursery>(app->currentView)) n->rotateToBasket(1);
+    frame(30);
+    check("nursery", {"view.baskets.2", "view.basket.multiplayer", "view.baskets.{tutBasketIndex}.singlePlayer", "view.btn_back",
+                      "view.BackDoor"});
+    open("views.vGame");
+    ASSERT_TRUE(care());
+    care()->gotoRoom("kitchen", true);
+    frame(45);
+    check("kitchen", {"view.growButton", "view.banner.personalityEmblem", "view.inv.tabs.1", "view.inv.tabs.2"});
+    care()->gotoRoom("playroom", true);
+    frame(45);
+    check("playroom", {"view.sv.lamp"});
+    open("views.vNhood");
+    check("neighbourhood", {"view.nestaraObj", "APP.shelf.button.hamburger"});
+    open("views.vBackyard");
+    check("backyard", {"view.fountain"});
+    for (const auto& p : paths) EXPECT_TRUE(checked.count(p) || later.count(p)) << p << " is named by the table and checked nowhere";
+}
+
+// The first run, step by step, with the events the scenes raise: each step's line, in order; the
+// script's progress, the resume after a restart and the end of the tutorial.
+TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
+    ASSERT_TRUE(care());
+    struct Step {
+        const char* what;
+        const char* room;  // the session's room, when the step changes it
+        Value event;
+        double seconds;  // run afterwards
+        std::vector<std::string> lines;
+    };
+    auto ev = [](const char* name, Value fields = tbl()) {
+        fields.set("name", name);
+        return fields;
+    };
+    const Value careView = Value(std::static_pointer_cast<platform::Object>(app->currentView));
+    const std::vector<Step> steps = {
+        {"bathroom", "bathroom", ev("evtRoomOpened", tbl({{"room", "bathroom"}})), 1, lines({"TUT_ZARU_STICKER"})},
+        {"sticker", nullptr, ev("evtStickerCollected"), 2, lines({"TUT_ZARU_CLEAN"})},
+        {"shelf opens", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_01"})},
+        {"drag starts", nullptr, ev("evtInvPickSuccess"), 1, {}},
+        {"drag ends", nullptr, ev("evtInvItemDropped"), 2, lines({"TUT_ZARU_SPARKLE"})},
+        {"clean", nullptr, ev("evtEggCleaned"), 3, lines({"TUT_ZARU_SUPERNAV"})},
+        {"navigation", nullptr, ev("evtSupernavOpened"), 1, {}},
+        {"kitchen", "kitchen", ev("evtRoomOpened", tbl({{"room", "kitchen"}})), 2, lines({"TUT_ZARU_FEED"})},
+        {"food shelf", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_02"})},
+        {"food drag", nullptr, ev("evtInvPickSuccess"), 1, lines({"TUT_ZARU_AIRPLANE"})},
+        {"missed", nullptr, ev("evtInvItemDropped"), 1, lines({"TUT_ZARU_FEED_FAILED"})},
+        {"ready to grow", nullptr, ev("evtEggReadyGrow"), 1, lines({"TUT_ZARU_GROWTH"})},
+        {"grown", nullptr, ev("evtEggGrowthAnimCompleted"), 3, lines({"TUT_ZARU_NAV"})},
+        {"navigation again", nullptr, ev("evtSupernavOpened"), 1, {}},
+        {"playroom", "playroom", ev("evtRoomOpened", tbl({{"room", "playroom"}})), 2, lines({"TUT_ZARU_TICKLE"})},
+        {"tickled", nullptr, ev("TutHatchEgg"), 1, {}},
+        {"insta-hatch step", nullptr, ev("evtInstaHatchBegin", tbl({{"view", careView}})), 9, lines({"TUT_ZARU_METERS", "TUT_ZARU_OPEN_TOOLTIP"})},
+        {"meter tapped", nullptr, ev("evtGrowMeterInstaHatchShow", tbl({{"view", careView}})), 2, lines({"TUT_ZARU_INSTAHATCH"})},
+        {"hatch tapped", nullptr, ev("evtTappedIntaHatch"), 1, {"hideMrZaru"}},
+        {"backyard", nullptr, ev("evtUpdatesAvailable", tbl({{"flag", false}})), 3, lines({"TUT_ZARU_GET_STARTED"})},
+        {"nursery", nullptr, ev("evtViewOpened", tbl({{"view", tbl({{"name", "vNursery"}})}})), 2, lines({"TUT_ZARU_ADOPT"})},
+        {"loading", nullptr, ev("evtLoadingStarted"), 1, {"hideMrZaru"}},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.room) app->session.set("room", st.room);
+        platform::runtime().dispatchEvent(st.event);
+        run(st.seconds * 1000);
+        EXPECT_EQ(heard(), st.lines);
+    }
+    EXPECT_EQ(app->manager->getLSItem("script.IntroTutorial"), Value("TutAdoptNext"));
+    // A restart in the middle: the care scene opening repeats the recorded step's line.
+    fire("evtViewOpened", tbl({{"view", careView}}));
+    run(2000);
+    EXPECT_EQ(heard(), lines({"TUT_ZARU_ADOPT"}));
+    fire("evtEggAdopted");
+    run(500);
+    EXPECT_TRUE(app->manager->getLSItem("script.IntroTutorial").isNil()) << "progress cleared";
+    EXPECT_EQ(ls("FirstNonTutorialAdoptioncompleted"), 1);
+    EXPECT_EQ(ls("RegisterNotificationscompleted"), 0) << "only the nursery's machine asks";
+    // The care scene ends the tutorial; the bathroom's line comes once.
+    finishTutorial();
+    for (int i = 0; i < 2; ++i) {
+        fire("evtRoomOpened", tbl({{"room", "bathroom"}}));
+        app->session.set("room", "bathroom");
+        run(1000);
+    }
+    EXPECT_EQ(heard(), lines({"TUT_ZARU_OVER"}));
+}
+
+// Markers complete at once, before the later rows of the list see the same event: the hub's
+// fourth visit is counted before the rainbow-lake prompt asks for four.
+TEST_F(GameRules, MarkersCountBeforeTheRulesThatReadThem) {
+    finishTutorial();
+    user()->data.set("charms", 500);
+    struct Visit {
+        int n;
+        std::vector<std::string> lines;
+    } visits[] = {{1, lines({"TUTORIAL_NESTARA_WELCOME"})}, {2, {}}, {3, lines({"TUTORIAL_TRAIN_TICKETS"})},
+                  {4, lines({"TUTORIAL_RAINBOW_LAKE"})}, {5, lines({"TUTORIAL_RAINBOW_LAKE"})}};
+    for (const auto& v : visits) {
+        SCOPED_TRACE("visit " + std::to_string(v.n));
+        later(1801);
+        fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
+        run(20000);
+        EXPECT_EQ(ls("visitedNestaraCentralcompleted"), v.n);
+        EXPECT_EQ(spoken(), v.lines);
+    }
+    // A visit to the lake ends the prompt for good.
+    fire("evtViewOpened", tbl({{"view", tbl({{"name", "vRainbowLake"}})}}));
+    later(1801);
+    fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
+    run(20000);
+    EXPECT_EQ(spoken(), std::vector<std::string>{});
+}
+
+// A counted and spaced rule counts only the entries that met its spacing: the reading prompt
+// speaks at the 8th to the 20th playroom entries at least 1800 s apart, never after.
+TEST_F(GameRules, TheReadingPromptSpeaksAtTheEighthToTwentiethSpacedEntry) {
+    finishTutorial();
+    open("views.vGame");
+    ASSERT_TRUE(care());
+    care()->gotoRoom("playroom", true);
+    frame(45);
+    heard();
+    const std::string line = L("TUTORIAL_READING");
+    std::vector<int> spoke;
+    for (int entry = 1; entry <= 24; ++entry) {
+        later(1801);
+        fire("evtRoomOpened", tbl({{"room", "playroom"}}));
+        run(14000);
+        // Once it has spoken, an entry too soon after is not counted.
+        if (entry >= 8) {
+            fire("evtRoomOpened", tbl({{"room", "playroom"}}));
+            run(14000);
+        }
+        for (const auto& l : heard())
+            if (l == line) spoke.push_back(entry);
+    }
+    std::vector<int> expected;
+    for (int n = 8; n <= 20; ++n) expected.push_back(n);
+    EXPECT_EQ(spoke, expected);
+    // Counted: the 24 spaced entries and, once it no longer speaks (its last run ever was the
+    // 20th), the four hasty ones after it too.
+    EXPECT_EQ(ls("ReadBookPrompt"), 28);
+}
+
+// The charm tree's line comes with the first charm only, in the neighbourhood; the growth pointer
+// never acts outside the care scene.
+TEST_F(GameRules, OneTimeAndPlaceBoundHints) {
+    finishTutorial();
+    open("views.vNhood");
+    heard();
+    for (int i = 0; i < 2; ++i) {
+        fire("evtCharmCollectedFromHarvestTree");
+        run(12000);
+    }
+    EXPECT_EQ(spoken(), lines({"TUTORIAL_TREE_CHARM"}));
+    EXPECT_EQ(ls("CharmTreeHarvestcompleted"), 1);
+    open("views.vNursery");
+    fire("evtEggRotatedToFront");
+    frame(3);
+    EXPECT_EQ(ls("PulseGrowthAndHatch"), 0) << "not counted outside the care scene";
+}
+
+}  // namespace
+}  // namespace testtutorial
