@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,7 @@ void BM_SleepBundles(benchmark::State& state) {
     b2World plain(b2Vec2(0, 9.8f));
     const int n = dreambindle::numSegments();
     for (const auto& b : bundles) {
-        auto body = [&](double x, double y, bool circle, bool sensor, float gravity) {
+        auto body = [&](double x, double y, bool circle, bool sensor, float gravity, uint16_t category, uint16_t mask) {
             b2BodyDef d;
             d.type = b2_dynamicBody;
             d.position.Set(static_cast<float>(x) / kScale, static_cast<float>(y) / kScale);
@@ -66,14 +67,16 @@ void BM_SleepBundles(benchmark::State& state) {
             f.shape = circle ? static_cast<b2Shape*>(&c) : &p;
             f.density = 1;
             f.isSensor = sensor;
+            f.filter.categoryBits = category;
+            f.filter.maskBits = mask;
             bb->CreateFixture(&f);
             return bb;
         };
-        b2Body* above = body(b->getSheepX(), b->getSheepY(), true, false, -0.2f);
+        b2Body* above = body(b->getSheepX(), b->getSheepY(), true, false, -0.2f, 2, 19);
         for (int i = 1; i <= n + 1; ++i) {
             const bool item = i == n + 1;
-            b2Body* next = item ? body(b->getItemX(), b->getItemY(), false, false, 1)
-                                : body(b->getRopeSegmentX(i).toNumber(), b->getRopeSegmentY(i).toNumber(), false, true, 1);
+            b2Body* next = item ? body(b->getItemX(), b->getItemY(), false, false, 1, 8, 0)
+                                : body(b->getRopeSegmentX(i).toNumber(), b->getRopeSegmentY(i).toNumber(), false, true, 1, 4, 1);
             b2RevoluteJointDef j;
             j.Initialize(above, next, next->GetPosition());
             j.enableLimit = true;

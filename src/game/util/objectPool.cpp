@@ -1,5 +1,7 @@
 #include "game/util/objectPool.h"
 
+#include <cstdint>
+
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
 #include "game/popups/toolkit.h"
@@ -62,7 +64,7 @@ Object SimplePool::makeOne() {
         obj = disp::newGroup(o.parent);
     }
     obj->setVisible(false);
-    index_[obj.get()] = static_cast<int>(objects_.size());
+    indexAdd(obj.get(), static_cast<int>(objects_.size()));
     objects_.push_back(obj);
     next_.push_back(-1);
     free_.push_back(0);
@@ -86,13 +88,44 @@ Object SimplePool::getObject() {
     return obj;
 }
 
+namespace {
+size_t slotOf(const platform::DisplayObject* p, size_t mask) {
+    auto v = reinterpret_cast<uintptr_t>(p);
+    return static_cast<size_t>((v >> 4) ^ (v >> 12)) & mask;
+}
+}  // namespace
+
+int SimplePool::indexOf(const platform::DisplayObject* p) const {
+    if (!p || slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t k = slotOf(p, mask);; k = (k + 1) & mask) {
+        if (slots_[k].first == p) return slots_[k].second;
+        if (!slots_[k].first) return -1;
+    }
+}
+
+void SimplePool::indexAdd(const platform::DisplayObject* p, int i) {
+    // At most half full, so a probe always meets an empty slot.
+    if ((static_cast<size_t>(i) + 1) * 2 > slots_.size()) {
+        size_t n = 16;
+        while (n < (static_cast<size_t>(i) + 1) * 4) n *= 2;
+        std::vector<std::pair<const platform::DisplayObject*, int>> old(n, {nullptr, -1});
+        old.swap(slots_);
+        for (const auto& [q, j] : old)
+            if (q) indexAdd(q, j);
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t k = slotOf(p, mask);
+    while (slots_[k].first) k = (k + 1) & mask;
+    slots_[k] = {p, i};
+}
+
 bool SimplePool::returnObject(const Object& object) {
-    auto it = object ? index_.find(object.get()) : index_.end();
-    if (it == index_.end()) {
+    const int i = indexOf(object.get());
+    if (i < 0) {
         Log::warn("Object pool: an object of another pool was returned; ignored");
         return false;
     }
-    const int i = it->second;
     if (free_[static_cast<size_t>(i)]) {
         Log::warn("Object pool: an object that is already free was returned; ignored");
         return false;
@@ -117,8 +150,8 @@ void SimplePool::returnAll() {
 }
 
 bool SimplePool::isFree(const Object& object) const {
-    auto it = object ? index_.find(object.get()) : index_.end();
-    return it != index_.end() && free_[static_cast<size_t>(it->second)];
+    const int i = indexOf(object.get());
+    return i >= 0 && free_[static_cast<size_t>(i)];
 }
 
 // ---- Multi-pool ----

@@ -79,15 +79,19 @@ public:
     const std::vector<Object>& objects() const override { return objects_; }
     bool isFree(const Object& object) const override;
     bool hasFree() const { return first_ >= 0; }
-    bool owns(const Object& object) const { return index_.count(object.get()) != 0; }
+    bool owns(const Object& object) const { return indexOf(object.get()) >= 0; }
 
 private:
     Object makeOne();
+    // The object's place in the list (-1 when not the pool's): an open-addressed table on the
+    // object's address, so a return costs a probe or two and allocates nothing.
+    int indexOf(const platform::DisplayObject* p) const;
+    void indexAdd(const platform::DisplayObject* p, int i);
+    std::vector<std::pair<const platform::DisplayObject*, int>> slots_;
     Options opts_;
     std::vector<Object> objects_;
     std::vector<int> next_;      // the free list through object indices; -1 ends it
     std::vector<char> free_;
-    std::unordered_map<const platform::DisplayObject*, int> index_;
     int first_ = -1;
 };
 

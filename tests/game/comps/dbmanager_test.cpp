@@ -142,8 +142,12 @@ TEST_F(DbManagerTest, TypeQueries) {
     lines.clear();
     EXPECT_FALSE(db->tables["food"]->getByType(data::db::DBTypes::HAT, out)) << "no hat in the food table";
     EXPECT_TRUE(out.empty());
+    // The clothes table's hats in its order: the two of the shop first, then the fashion game's.
     auto hats = db->getByType(data::db::DBTypes::HAT);
-    EXPECT_EQ(ids(hats), (std::vector<std::string>{"htpartyhat", "htpumpkinhat"}));
+    const auto hatIds = ids(hats);
+    ASSERT_GE(hatIds.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(hatIds.begin(), hatIds.begin() + 2), (std::vector<std::string>{"htpartyhat", "htpumpkinhat"}));
+    for (const auto& h : hats) EXPECT_TRUE(data::db::DBTypes::of(h->def["type"]) & data::db::DBTypes::HAT) << h->id;
     auto eyes = db->getRecordsByType(data::db::DBTypes::EYES);
     EXPECT_EQ(eyes.size(), 14u);  // the eyes of the thirteen egg types and of the tutorial egg
     auto bare = data::db::dbTable::create(tbl({{"name", "x"}, {"data", tbl({{"a", tbl({{"id", "a"}, {"type", 1}})}})}}));
@@ -160,7 +164,10 @@ TEST_F(DbManagerTest, GetByNamesJoinsInventoryAndStock) {
     auto foods = db->getByNames(Value("FOOD"));
     EXPECT_EQ(foods.size(), 19u) << "twelve foods, the six creature gift foods and the tutorial apple";
     auto hats = db->getByNames(arr({"hat", "EYEWEAR"}));
-    EXPECT_EQ(ids(hats), (std::vector<std::string>{"htpartyhat", "eystarshades", "htpumpkinhat"}));
+    const auto hatIds = ids(hats);
+    ASSERT_GE(hatIds.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(hatIds.begin(), hatIds.begin() + 3), (std::vector<std::string>{"htpartyhat", "eystarshades", "htpumpkinhat"}));
+    for (const auto& id : hatIds) EXPECT_TRUE(id.rfind("ht", 0) == 0 || id.rfind("ey", 0) == 0) << id;
     EXPECT_TRUE(db->getByNames(Value("nothing")).empty());
 
     Value inv = arr({arr({"fdwatermelon", "food", 1, 8}), arr({"htpartyhat", "clothes", 0, 1}),

@@ -255,6 +255,7 @@ TEST_F(Minigames, TheFashionTutorialCostsNothingAndRefusedAnimationsNeverStallTh
         std::filesystem::create_directories(docs + "/data/animations");
         std::ofstream(docs + "/data/animations/" + name + ".json") << R"({"version": 99, "data": {}})";
     }
+    const bool clothesBefore = comps::dbmanager::instance()->isLoaded("clothes");
     auto s = fromTheTab("dozodaderidav");
     ASSERT_TRUE(s);
     auto g = std::dynamic_pointer_cast<minigames::svDozodaderidav>(s->sv);
@@ -307,7 +308,7 @@ TEST_F(Minigames, TheFashionTutorialCostsNothingAndRefusedAnimationsNeverStallTh
     run(1500);
     EXPECT_TRUE(s->actor && s->actor->group()->isVisible());
     EXPECT_FALSE(app->coind->mgeventsonly);
-    EXPECT_FALSE(comps::dbmanager::instance()->isLoaded("clothes")) << "the table it loaded is unloaded";
+    EXPECT_EQ(comps::dbmanager::instance()->isLoaded("clothes"), clothesBefore) << "the table as the game found it";
 }
 
 // Each delayed step of a game falls due after its room is left: nothing runs on the destroyed
@@ -372,6 +373,38 @@ TEST_F(Minigames, DelayedStepsOfALeftGameDoNothing) {
              sv->onWin();
              run(1200);
              EXPECT_TRUE(sv->starburst);
+         }},
+
+        {"a clock sign under way and the moods' return", "dozodaderidav",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDozodaderidav>(g.sv);
+             ASSERT_TRUE(sv);
+             run(1500);
+             sv->tutorialMode = false;
+             sv->playState = minigames::svDozodaderidav::Playing;
+             auto b = sv->createBubble(2, 1, 300, std::string("htbasic"));
+             EXPECT_TRUE(sv->tapBubble(b));
+             run(200);
+             EXPECT_TRUE(sv->moodTimer);
+         }},
+        {"the curtain, the flashes and the transition", "dozodaderidav",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDozodaderidav>(g.sv);
+             ASSERT_TRUE(sv);
+             run(1500);
+             sv->tutorialMode = false;
+             sv->level.found = sv->level.keys;
+             sv->doTransition();
+             run(300);
+         }},
+        {"the singularity", "dozodaderidav",
+         [](game::views::vGame& g) {
+             auto sv = std::dynamic_pointer_cast<minigames::svDozodaderidav>(g.sv);
+             ASSERT_TRUE(sv);
+             run(1500);
+             sv->startSingularitySequence();
+             run(1500);
+             EXPECT_EQ(sv->playState, minigames::svDozodaderidav::Singularity);
          }},
     };
     for (const auto& st : steps) {

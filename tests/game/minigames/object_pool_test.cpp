@@ -52,6 +52,12 @@ TEST_F(Pool, HandsOutInListOrderThenLastReturnedFirstAndGrowsWhenEmpty) {
     EXPECT_EQ(returned, std::vector<int>({2, 1}));
     EXPECT_EQ(num(pool->getObject()), 1);
     EXPECT_EQ(num(pool->getObject()), 2);
+    // Grown well past its first size, every object is still its own and comes back once.
+    std::vector<ObjectPool::Object> out{a, b, c, d};
+    for (int i = 0; i < 40; ++i) out.push_back(pool->getObject());
+    EXPECT_EQ(pool->size(), 44u);
+    for (const auto& o : out) EXPECT_TRUE(pool->returnObject(o)) << num(o);
+    for (const auto& o : out) EXPECT_TRUE(pool->isFree(o)) << num(o);
 }
 
 TEST_F(Pool, ReturnAllFreesEveryObjectOnceLastMadeFirst) {

@@ -113,10 +113,11 @@ def eggbalance():
     return s
 
 
-# The fashion game, first played: its tutorial, then the real game until the clock runs out. The
+# The fashion game, first played: its how-to page closed, its tutorial, then the real game until
+# the clock runs out. The
 # test runs it in the development environment with HW_MG_FASHION_SEED=1, which fixes the game's
 # draws, so the bubbles stand where the taps below expect them. Times are from the tap on the
-# game's cell, in whole 100 ms (three frames), so no wait ends between frames and the game sees the
+# how-to page's tick, in whole 100 ms (three frames), so no wait ends between frames and the game sees the
 # same frames as the run the taps were taken from. Taps: the first two info bubbles, the second
 # again under the hint finger, the tutorial outfit's three items, the third info bubble; then
 # found items, one wrong item, three outfits, one clock bubble, and no more taps until the end.
@@ -125,34 +126,35 @@ FASHION = [
     (2600, "tap", 630, 320),
     (8600, "shot", "fz-hint.png"),
     (8700, "tap", 630, 320),
-    (9000, "tap", 90, 119),
-    (9300, "tap", 245, 517),
-    (10200, "tap", 90, 109),
-    (12900, "tap", 246, 192),
-    (18200, "shot", "fz-curtain.png"),
-    (19400, "tap", 245, 559),
-    (19600, "shot", "fz-found.png"),
-    (19700, "tap", 245, 153),
-    (20100, "shot", "fz-sign.png"),
-    (20300, "tap", 400, 537),
-    (20800, "tap", 90, 106),
-    (22000, "shot", "fz-level.png"),
-    (24800, "tap", 90, 96),
-    (25400, "tap", 90, 91),
-    (26600, "tap", 400, 540),
-    (30100, "tap", 245, 435),
-    (30400, "tap", 90, 202),
-    (30700, "tap", 245, 389),
-    (36400, "tap", 400, 530),
-    (60200, "shot", "fz-results.png"),
-    (60200, "dump", "fz-results.json"),
-    (61200, "tap", 395, 557),
-    (64200, "shot", "fz-back.png"),
+    (9000, "tap", 90, 286),
+    (9300, "tap", 90, 363),
+    (9800, "tap", 90, 544),
+    (12500, "tap", 246, 192),
+    (17800, "shot", "fz-curtain.png"),
+    (18900, "tap", 245, 551),
+    (19100, "shot", "fz-found.png"),
+    (19200, "tap", 400, 488),
+    (19600, "shot", "fz-sign.png"),
+    (19700, "tap", 400, 142),
+    (20900, "shot", "fz-level.png"),
+    (24200, "tap", 400, 101),
+    (24500, "tap", 90, 475),
+    (24800, "tap", 400, 96),
+    (28600, "tap", 245, 557),
+    (29200, "tap", 90, 547),
+    (30000, "tap", 245, 555),
+    (31900, "tap", 245, 541),
+    (44900, "tap", 245, 549),
+    (59800, "shot", "fz-results.png"),
+    (59800, "dump", "fz-results.json"),
+    (60800, "tap", 395, 557),
+    (63800, "shot", "fz-back.png"),
 ]
 
 
 def dozodaderidav():
-    s = to_care_scene() + tap(40, 190) + [{"wait": 1500}] + tap(112, 500)
+    # As open_game, with the times below counted from the how-to page's tick.
+    s = to_care_scene() + tap(40, 190) + [{"wait": 1500}] + tap(112, 500) + [{"wait": 2500}] + tap(828, 562)
     t = 0
     for step in FASHION:
         if step[0] > t:

@@ -1,5 +1,6 @@
 #include "game/minigames/fashion/svDozodaderidav.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -72,12 +73,13 @@ void ink(const platform::TextObjectPtr& t, const double (&c)[3]) {
     if (t) t->setFillColor(c[0], c[1], c[2]);
 }
 
-fz::Draw gameDraw() {
-    return [](int a, int b) { return static_cast<int>(qvl1000::rng().random(a, b)); };
-}
 
 double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
 }  // namespace
+
+fz::Draw svDozodaderidav::draw() {
+    return [this](int a, int b) { return static_cast<int>(rng.random(a, b)); };
+}
 
 platform::TimerHandle svDozodaderidav::keep(platform::TimerHandle h) {
     if (h) timers_.push_back(h);
@@ -100,8 +102,10 @@ void svDozodaderidav::init(const Value& options) {
             const char* v = std::getenv(name.c_str());
             return v ? std::optional<std::string>(v) : std::nullopt;
         });
-    if (seed) qvl1000::rng().randomseed(std::atof(seed->c_str()));
-    else qvl1000::rng().randomseed(std::floor(util::clock::wallSeconds()) + std::floor(qvl1000::services().cpuMilliseconds()));
+    // The game draws from a generator of its own: the weather and the care scene's effects draw from
+    // the shared one during play, and would otherwise move the bubbles a seeded run expects.
+    if (seed) rng.randomseed(std::atof(seed->c_str()));
+    else rng.randomseed(std::floor(util::clock::wallSeconds()) + std::floor(qvl1000::services().cpuMilliseconds()));
 
     persistent = frame.readRecord(kRecord);
     if (!persistent.isTable()) persistent = tbl({{"highScore", 0}, {"tutorialCompleted", 0}});
@@ -121,6 +125,18 @@ void svDozodaderidav::init(const Value& options) {
     }
     chosen.clear();
     for (const auto& g : catalogue.groups) chosen.emplace_back(g.size(), false);
+    // The prop pictures of the sheet list stay loaded while the game lives: one 512 frame each,
+    // from the sheet's folder (its name without digits; hats in "hat", stickers in "sticker").
+    for (const auto& name : catalogue.sheets) {
+        std::string folder;
+        for (char c : name)
+            if (!std::isdigit(static_cast<unsigned char>(c))) folder += c;
+        if (folder == "hats") folder = "hat";
+        if (folder == "stickers") folder = "sticker";
+        Value frames = platform::arr({tbl({{"x", 0}, {"y", 0}, {"width", 512}, {"height", 512}})});
+        if (auto sh = disp::newImageSheet("art/props/" + folder + "/" + name + ".png", tbl({{"frames", frames}})))
+            sheetRefs.push_back(sh);
+    }
 
     std::weak_ptr<svDozodaderidav> weak = self();
     frame.enter(host, hudGroup, "dozodaderidav", "", "svfashionroom", [weak] {
@@ -262,9 +278,6 @@ void svDozodaderidav::buildDisplay() {
     }
     singularity = disp::newImage(singularityGroup, kSingularity);
     if (singularity) singularity->name = "singularity";
-
-    // Prop textures of the sheet list stay loaded while the game lives.
-    for (const auto& s : catalogue.sheets) (void)s;
 
     // The eye target: the egg watches the lanes.
     auto eye = disp::newRect(topGroup, 400, playCentreY(), 10, 10);
@@ -413,7 +426,6 @@ void svDozodaderidav::initializeVariables() {
     for (auto& c : chosen) std::fill(c.begin(), c.end(), false);
     endOutfitGhostEffect();
 
-    auto draw = gameDraw();
     for (int i = 0; i < fz::kLanes; ++i) {
         laneX[static_cast<size_t>(i)] = fz::kLaneX[static_cast<size_t>(i)];
         laneDirections[static_cast<size_t>(i)] = draw(1, 2) == 1 ? -1 : 1;
@@ -604,7 +616,7 @@ void svDozodaderidav::dressEgg() {
     fz::Outfit outfit;
     const size_t g = static_cast<size_t>(level.tier - 1);
     if (g < catalogue.groups.size() && !catalogue.groups[g].empty()) {
-        const int pick = fz::pickOutfit(chosen[g], gameDraw());
+        const int pick = fz::pickOutfit(chosen[g], draw());
         if (pick >= 0) outfit = catalogue.groups[g][static_cast<size_t>(pick)];
         if (tutorialMode && pick >= 0) chosen[g][static_cast<size_t>(pick)] = false;
     }
@@ -757,7 +769,7 @@ svDozodaderidav::BubblePtr svDozodaderidav::createBubble(int lane, int color, do
     auto b = std::make_shared<Bubble>();
     b->lane = lane;
     b->color = color;
-    auto content = fz::makeBubble(level, catalogue, itemId, gameDraw());
+    auto content = fz::makeBubble(level, catalogue, itemId, draw());
     b->isTime = content.isTime;
     b->itemId = content.itemId;
     b->group = disp::newGroup(objectGroup);
@@ -790,7 +802,6 @@ svDozodaderidav::BubblePtr svDozodaderidav::createBubble(int lane, int color, do
 void svDozodaderidav::createInitialBubbles() {
     auto& as = AS();
     const double spacing = 158 - 0.2 * as.screen.top;
-    auto draw = gameDraw();
     for (int lane = 1; lane <= fz::kLanes; ++lane) {
         const int dir = laneDirections[static_cast<size_t>(lane - 1)];
         const double start = dir < 0 ? bottomBound : topBound;
@@ -857,7 +868,7 @@ bool svDozodaderidav::tapBubble(const BubblePtr& b) {
         }
         burstBubble(b, tap == fz::Tap::Found, false, tap == fz::Tap::Repeat);
     }
-    if (fz::reverses(level, gameDraw())) laneDirections[static_cast<size_t>(lane - 1)] *= -1;
+    if (fz::reverses(level, draw())) laneDirections[static_cast<size_t>(lane - 1)] *= -1;
     return true;
 }
 
@@ -931,7 +942,6 @@ void svDozodaderidav::updateTimer() {
 
 void svDozodaderidav::showEggExpression(bool positive, bool resting) {
     if (!actor) return;
-    auto draw = gameDraw();
     const std::string rest = draw(1, 2) == 1 ? "happy" : "extracute";
     if (resting) {
         actor->setMood(rest);
@@ -980,7 +990,7 @@ void svDozodaderidav::showCameraFlash(double x, double y, double delay, std::fun
     burstImage->setAlpha(0);
     flash->setAlpha(0);
     static const char* const kFlashes[3] = {"mg_fashion_flash_01", "mg_fashion_flash_02", "mg_fashion_flash_03"};
-    addons::playSound(kFlashes[gameDraw()(1, 3) - 1]);
+    addons::playSound(kFlashes[draw()(1, 3) - 1]);
     std::weak_ptr<svDozodaderidav> weak = self();
     tween(burstImage, {{"xScale", 1.5}, {"yScale", 1.5}, {"alpha", 1}}, 150, "linear", [weak, then] {
         auto s = weak.lock();
@@ -996,12 +1006,11 @@ void svDozodaderidav::showCameraFlash(double x, double y, double delay, std::fun
 }
 
 void svDozodaderidav::showTransitionCameraFlashes() {
-    auto draw = gameDraw();
     const int s = draw(1, 2) == 1 ? 1 : -1;
     const double cx = AS().content.centerX, cy = playCentreY();
     const int a = draw(100, 150), b = draw(50, 100);
     showCameraFlash(cx + 230 + a * s, cy - b, 0, [s, cx, cy](svDozodaderidav& v) {
-        auto d = gameDraw();
+        auto d = v.draw();
         const int a2 = d(100, 150), b2 = d(50, 100);
         v.showCameraFlash(cx + 230 - a2 * s, cy - b2, 0, nullptr);
     });
@@ -1010,7 +1019,6 @@ void svDozodaderidav::showTransitionCameraFlashes() {
 void svDozodaderidav::showWinCameraFlashes(int i) {
     static const double kDelays[4] = {250, 250, 100, 250};
     if (i >= 4) return;
-    auto draw = gameDraw();
     const int s = draw(1, 2) == 1 ? 1 : -1;
     const double cx = AS().content.centerX, cy = playCentreY();
     const int a = draw(100, 150), b = draw(50, 100);

@@ -16,6 +16,7 @@
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "game/minigames/fashion/fashionRules.h"
 #include "game/minigames/frame.h"
+#include "game/util/random.h"
 #include "game/popups/base.h"
 #include "game/views/vGame.h"
 
@@ -74,6 +75,11 @@ public:
     void updateTutorial();
     void replay();
     void quitToRoom();
+
+    // The game's own generator: a whole number from a to b, and the same as a rules draw.
+    util::Random rng;
+    int draw(int a, int b) { return static_cast<int>(rng.random(a, b)); }
+    fashion::Draw draw();
 
     // The canned animation, or the callback at once when it cannot be played.
     void playCanned(const std::string& module, std::function<void(svDozodaderidav&)> then);
