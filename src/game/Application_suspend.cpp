@@ -3,6 +3,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/comps/trainLoad.h"
 
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonAudio.h"
@@ -51,6 +52,8 @@ void Application::onSuspendApp() {
     platform::runtime().dispatchEvent(tbl({{"name", SUSPEND_EVENT}}));
     if (replays && replays->isActive()) replays->stopRecording();
     if (push) push->CancelNetworkRequests();
+    // A ticket being torn ends now: the train shows at once and the visit goes on.
+    comps::trainLoad::skipTicket(true);
     auto user = manager ? manager->sessionUser() : nullptr;
     if (!manager || !session.isTable() || !user) {
         Log::info("{}", !manager                ? "Manager not yet initialized when suspending"

@@ -224,6 +224,9 @@ void addonNestara::executeNestaraListener(const Value& given, const Value& liste
 #include "game/data/models/modelOwner.h"
 #include "platform/core/engine.h"
 #include "platform/net/http.h"
+#include "game/data/models/modelEgg.h"
+#include "game/util/l10n.h"
+#include "game/popups/base.h"
 
 namespace addons {
 
@@ -248,7 +251,10 @@ void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn 
     platform::net::http().request(std::move(req), [weak, callback](platform::net::HttpEvent& e) {
             if (e.phase != platform::net::HttpPhase::Ended) return;
         const bool ok = !e.isError && e.status > 0;
-        if (auto self = weak.lock()) self->connected = ok;
+        if (auto self = weak.lock()) {
+            self->connected = ok;
+            if (ok) self->timeoutCounter = 0;
+        }
         if (callback) callback(ok);
     });
 }
@@ -260,9 +266,42 @@ void addonNestara::createInternetConnectionCheckTimer() {
     checkTimer_ = platform::engine().timers.performWithDelay(
         seconds * 1000,
         [weak](const Value&) {
-            if (auto self = weak.lock()) self->checkInternetConnection(nullptr);
+            if (auto self = weak.lock()) self->connectionTick();
         },
         0);
+}
+
+void addonNestara::connectionTick() {
+    auto app = game::APP();
+    if (!app) return;
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    if (!egg || !egg->data.isTable() || !egg->data["isMultiplayer"].truthy() || app->getCurrentViewName().value_or("") != "vGame") return;
+    std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
+    checkInternetConnection([weak](bool ok) {
+        auto self = weak.lock();
+        auto app = game::APP();
+        if (!self || !app) return;
+        if (!ok) {
+            const bool inRoom = !app->session["room"].isNil();
+            if (self->timeoutCounter < 1 || inRoom) {
+                const bool leave = self->timeoutCounter >= 1;
+                ++self->timeoutCounter;
+                Value buttons = tbl();
+                if (leave)
+                    buttons.set("ok", tbl({{"onRelease", platform::fn([](const platform::Args&) -> Value {
+                                              if (auto a = game::APP()) a->gotoView("views.vNursery");
+                                              return {};
+                                          })}}));
+                Value args = tbl({{"title", tbl({{"text", L("MULTIPLAYER_NO_INTERNET")}})},
+                                  {"body", tbl({{"text", L("MULTIPLAYER_NO_INTERNET_BODY")}})}});
+                if (leave) args.set("buttons", buttons);
+                popups::openTemplate("Ok", args);
+            }
+        } else if (self->internetConnection == Value(false)) {
+            online::updateAllMultiplayerLocks(nullptr);
+        }
+        self->internetConnection = ok;
+    });
 }
 
 void addonNestara::cancelInternetConnectionCheck() {

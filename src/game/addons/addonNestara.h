@@ -82,6 +82,13 @@ public:
     void createPandemicCheckTimer() {}
     void cancelPandemicCheckTimer() {}
     bool connected = false;  // the last probe's answer
+    // The repeating check's state: warnings shown since the last good probe, and the last tick's
+    // result (nil until the first). A tick probes only while a shared egg's care scene is open: the
+    // first failure warns; later ones warn again (its OK leads to the nursery) while a care room is
+    // open; the connection back refreshes every lock of the player's shared eggs.
+    int timeoutCounter = 0;
+    platform::Value internetConnection;
+    void connectionTick();
     // The shared-egg passes (online/sharedEggSync, online/invitations); each callback once, on
     // every path, with an empty table.
     using AnswerFn = std::function<void(const platform::Value& answer)>;

@@ -6,6 +6,9 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonNestara.h"
 #include "game/art/sheets.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/popups/storepurchase.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/image.h"
@@ -20,11 +23,14 @@ namespace disp = platform::display;
 
 namespace {
 
+constexpr double kTearMs = 1417;
+
 struct State {
     platform::RectObjectPtr backdrop;
     platform::GroupPtr group;
-    platform::DisplayObjectPtr sky, train;
-    platform::TimerHandle build, shownTimer, end;
+    platform::DisplayObjectPtr sky, train, ticket, sparkle;
+    platform::TimerHandle build, shownTimer, end, sparkleTimer, tearTimer;
+    std::function<void()> torn;
 };
 
 State& st() {
@@ -52,6 +58,23 @@ void swallow(const platform::DisplayObjectPtr& o) {
     o->addEventListener("tap", [](const Value&) { return Value(true); });
 }
 
+// A centred sprite of the overlay, hidden until its turn; null without its sheet (logged).
+platform::DisplayObjectPtr sprite(const platform::GroupPtr& g, const char* table, const char* name, int count, double ms,
+                                  int loops, double scale) {
+    auto sheet = art::newSheet(table);
+    auto sp = sheet ? disp::newSprite(g, sheet, tbl({{"name", name}, {"start", 1}, {"count", count}, {"time", ms}, {"loopCount", loops}}))
+                    : nullptr;
+    if (!sp) {
+        Log::error("trainLoad: no sprite {}", name);
+        return nullptr;
+    }
+    auto& as = AS();
+    sp->setPosition(as.content.centerX, as.content.centerY);
+    sp->setScale(scale, scale);
+    sp->setVisible(false);
+    return sp;
+}
+
 void makeGroup() {
     auto& s = st();
     auto& as = AS();
@@ -71,16 +94,11 @@ void makeGroup() {
         swallow(sky);
         s.sky = sky;
     }
-    if (auto sheet = art::newSheet("art/menus/social/loading_train")) {
-        auto sprite = disp::newSprite(s.group, sheet, tbl({{"name", "trainloading"}, {"start", 1}, {"count", 10}, {"time", 667}, {"loopCount", 0}}));
-        if (sprite) {
-            sprite->setPosition(as.content.centerX, as.content.centerY);
-            sprite->setScale(619.0 / 512.0, 619.0 / 512.0);
-            s.train = sprite;
-        }
-    } else {
-        Log::error("trainLoad: the train's sheet is missing");
-    }
+    // Back to front: sparkle, ticket, train.
+    s.sparkle = sprite(s.group, "art/menus/social/sparkle_spritesheet", "ticketsparkle", 13, 542, 1, 2);
+    s.ticket = sprite(s.group, "art/menus/social/ticketsolo_spritesheet", "ticketrip", 34, kTearMs, 1, 2);
+    s.train = sprite(s.group, "art/menus/social/loading_train", "trainloading", 10, 667, 0, 619.0 / 512.0);
+    if (s.train) s.train->setVisible(true);
 }
 
 void destroy() {
@@ -89,6 +107,8 @@ void destroy() {
     s.group = nullptr;
     s.sky = nullptr;
     s.train = nullptr;
+    s.ticket = nullptr;
+    s.sparkle = nullptr;
 }
 
 void fade(const platform::DisplayObjectPtr& o, double alpha, double ms) {
@@ -166,7 +186,104 @@ void stop(std::function<void()> done) {
     });
 }
 
+bool tryToUseTicket() {
+    auto user = data::models::sessionUser();
+    if (user && user->useTicket()) return true;
+    popups::storepurchase::create(tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})}}));
+    return false;
+}
+
+bool startTicket(std::function<void()> torn) {
+    if (!tryToUseTicket()) return false;
+    auto& s = st();
+    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    if (s.backdrop && !s.backdrop->isRemoved()) s.backdrop->setVisible(true);
+    setActive(true);
+    cancel(s.end);
+    s.torn = std::move(torn);
+    s.build = platform::engine().timers.performWithDelay(1, [](const Value&) {
+        auto& s = st();
+        s.build = nullptr;
+        makeGroup();
+        s.group->setVisible(true);
+        s.group->setAlpha(1);
+        s.group->toFront();
+        if (s.train) s.train->setVisible(false);
+        if (s.sky) {
+            s.sky->setAlpha(0);
+            fade(s.sky, 1, 1417);
+        }
+        auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(s.ticket);
+        if (!sprite) {
+            skipTicket(true);
+            return;
+        }
+        sprite->setVisible(true);
+        sprite->play();
+        // The tear's sequence time: then the train.
+        s.tearTimer = platform::engine().timers.performWithDelay(kTearMs, [](const Value&) {
+            st().tearTimer = nullptr;
+            skipTicket();
+        });
+        s.sparkleTimer = platform::engine().timers.performWithDelay(875, [](const Value&) {
+            auto& s = st();
+            s.sparkleTimer = nullptr;
+            if (!s.ticket || !s.ticket->isVisible()) return;
+            if (auto sp = std::dynamic_pointer_cast<platform::SpriteObject>(s.sparkle)) {
+                sp->setVisible(true);
+                sp->play();
+            }
+            if (auto& audio = addons::addonAudio::service()) {
+                audio->loadSound("ticket");
+                audio->play("ticket", tbl({{"channel", audio->findFreeGlobalSfxChannel()}}));
+            }
+        });
+    });
+    return true;
+}
+
+void skipTicket(bool skipFade) {
+    auto& s = st();
+    // Suspended before the group was built: build it now, then skip.
+    if (s.build && skipFade) {
+        cancel(s.build);
+        makeGroup();
+        s.group->setVisible(true);
+        if (s.ticket) s.ticket->setVisible(true);
+    }
+    if (!s.group || s.group->isRemoved() || !s.ticket || !s.ticket->isVisible()) {
+        if (s.group && !s.ticket && s.torn) {
+            auto torn = std::move(s.torn);
+            s.torn = nullptr;
+            torn();
+        }
+        return;
+    }
+    cancel(s.sparkleTimer);
+    cancel(s.tearTimer);
+    s.ticket->setVisible(false);
+    if (s.sparkle) s.sparkle->setVisible(false);
+    if (s.sky) {
+        platform::engine().transitions.cancel(s.sky);
+        s.sky->setAlpha(1);
+    }
+    if (s.train) {
+        s.train->setVisible(true);
+        s.train->setAlpha(skipFade ? 1 : 0);
+        if (!skipFade) fade(s.train, 1, 300);
+        if (auto sprite = std::dynamic_pointer_cast<platform::SpriteObject>(s.train)) sprite->play();
+    }
+    if (auto& audio = addons::addonAudio::service()) {
+        audio->loadStream("train");
+        audio->play("train", tbl({{"channel", kChannel}, {"loops", -1}, {"fadein", 300}}));
+    }
+    auto torn = std::move(s.torn);
+    s.torn = nullptr;
+    if (torn) torn();
+}
+
 bool running() { return active(); }
+platform::DisplayObjectPtr ticket() { return st().ticket; }
 platform::GroupPtr group() { return st().group; }
 platform::DisplayObjectPtr train() { return st().train; }
 

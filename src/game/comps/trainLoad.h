@@ -21,8 +21,20 @@ constexpr int kChannel = 9;
 void start(std::function<void()> shown);
 void stop(std::function<void()> done = nullptr);
 bool running();
+
+// Visit tickets. Spends one (the user's useTicket); without one the store's ticket pack opens and
+// false comes back.
+bool tryToUseTicket();
+// The ticket torn over the sky ("ticketrip", 1417 ms, once; its sparkle and the sound "ticket" 875 ms
+// in, unless skipped before), then the train; `torn` runs once the ticket is gone (the visit starts
+// there). False, with nothing shown, when no ticket could be spent.
+bool startTicket(std::function<void()> torn);
+// Ends the tear now: the train shows (at once with skipFade, else over 300 ms) and `torn` runs.
+// Nothing when no ticket shows. The application calls it with skipFade on suspend.
+void skipTicket(bool skipFade = false);
 // The overlay group (null when none is built) and its train.
 platform::GroupPtr group();
 platform::DisplayObjectPtr train();
+platform::DisplayObjectPtr ticket();
 
 }  // namespace comps::trainLoad

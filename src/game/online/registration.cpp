@@ -70,6 +70,9 @@ void cancelled(const RegistrationFn& done) {
         s.set("nextViewAfterRegArgs", Value());
         if (auto a = game::APP()) a->gotoView(view, nextArgs);
     }
+    s.set("nextViewAfterRegistration", Value());
+    s.set("nextViewAfterRegArgs", Value());
+    s.set("postRegistrationEvent", Value());
     if (done) done(tbl({{"resultcode", kResultCancelled}}));
 }
 
@@ -112,7 +115,8 @@ void startRegistration(RegistrationOptions options) {
     Value s = data::models::appSession();
     if (!options.nextView.empty()) {
         s.set("nextViewAfterRegistration", options.nextView);
-        s.set("nextViewAfterRegArgs", options.nextViewArgs.isTable() ? options.nextViewArgs : tbl());
+        // Without arguments a cancel only closes the form (the hub stays where it is).
+        s.set("nextViewAfterRegArgs", options.nextViewArgs.isTable() ? options.nextViewArgs : Value());
     }
     if (!options.event.empty()) s.set("postRegistrationEvent", options.event);
     RegistrationFn done = options.done;

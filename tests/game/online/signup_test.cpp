@@ -113,3 +113,61 @@ TEST_F(SignupTest, ACancelledSignUpFromTheAdoptionPenOpensTheNursery) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SignupTest, ATicketIsSpentBehindItsTearAndWithoutOneTheStoreOpensAndNothingPlays) {
+    Value n = user()->data["nestara"];
+    auto noMoreComing = [&](double tickets) {
+        n.set("tickets", tickets);
+        n.set("nextTicketTime", data::models::modelBase::now() + 86400);
+    };
+    noMoreComing(1);
+    int torn = 0;
+    ASSERT_TRUE(comps::trainLoad::startTicket([&] { ++torn; }));
+    EXPECT_EQ(n["tickets"].toNumber(), 0) << "spent at once";
+    run(600);
+    ASSERT_TRUE(comps::trainLoad::ticket());
+    EXPECT_TRUE(comps::trainLoad::ticket()->isVisible());
+    EXPECT_EQ(torn, 0) << "the visit waits for the tear";
+    run(1400);
+    EXPECT_EQ(torn, 1);
+    EXPECT_FALSE(comps::trainLoad::ticket()->isVisible());
+    ASSERT_TRUE(comps::trainLoad::train());
+    EXPECT_TRUE(comps::trainLoad::train()->isVisible());
+    EXPECT_TRUE(app->nestara->isTrainAnimActive);
+    app->hideLoad();
+    run(300);
+    EXPECT_FALSE(comps::trainLoad::running());
+    EXPECT_FALSE(comps::trainLoad::group()) << "the next trip builds the group anew";
+
+    // Suspended during the tear: the train at once, the visit starts.
+    noMoreComing(1);
+    ASSERT_TRUE(comps::trainLoad::startTicket([&] { ++torn; }));
+    run(300);
+    comps::trainLoad::skipTicket(true);
+    EXPECT_EQ(torn, 2);
+    EXPECT_EQ(comps::trainLoad::train()->alpha(), 1);
+    comps::trainLoad::stop();
+    run(300);
+
+    // No ticket left: nothing plays, the caller hears false.
+    noMoreComing(0);
+    EXPECT_FALSE(comps::trainLoad::startTicket([&] { ++torn; }));
+    run(300);
+    EXPECT_FALSE(comps::trainLoad::running());
+    EXPECT_EQ(torn, 2);
+}
+
+TEST_F(SignupTest, AStopInTheFirstMillisecondStillCompletesAndLeavesNoTrain) {
+    bool shown = false, stopped = false;
+    comps::trainLoad::start([&] { shown = true; });
+    comps::trainLoad::stop([&] { stopped = true; });
+    EXPECT_TRUE(stopped);
+    run(800);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(comps::trainLoad::group()) << "no train left to swallow touches";
+    EXPECT_FALSE(app->nestara->isTrainAnimActive);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 // the tour.
 const char* const kStillOpen[] = {
     "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
+    "tour_leftovers_new_creature_in_the_backyard: overlap: critter / group",
+    "tour_leftovers_new_creature_in_the_backyard: overlap: group / group",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
 };

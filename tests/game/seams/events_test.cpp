@@ -52,6 +52,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtLikeUs", kProgress},
     {"evtMinigameOver", kTutorial},
     {"evtParticlesReleased", kSleepGame},
+    {"evtNestaraRegistration", kTutorial},
     {"evtPersonalityChartClosed", kNobody},
     {"evtPhotoTaken", kNobody},
     {"evtPinchFinished", kNobody},

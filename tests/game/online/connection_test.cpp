@@ -1,0 +1,68 @@
+// The repeating connection check while a shared egg's care scene is open, with the loopback server
+// as the probe's host and the online world: one warning when the network goes, more only while a
+// care room is open, and the locks refreshed once it comes back.
+#include <gtest/gtest.h>
+
+#include "game/data/models/modelEgg.h"
+#include "game/popups/base.h"
+#include "online_fixture.h"
+
+namespace {
+
+using testonline::OnlineFixture;
+using platform::tbl;
+using platform::Value;
+
+struct ConnectionTest : OnlineFixture {
+    std::shared_ptr<data::models::modelEgg> egg;
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        user()->data["nestara"].set("userName", "me");
+        user()->sess("tutAll", "done");
+        egg = app->session["egg"].as<data::models::modelEgg>();
+        ASSERT_TRUE(egg);
+        for (auto [k, v] : {std::pair{"MultiplayerCreator", Value("me")}, std::pair{"MultiplayerId", Value(7)}, std::pair{"currentOwner", Value("me")}})
+            egg->data.set(k, v);
+        egg->data.set("isMultiplayer", true);
+        app->nestara->probeUrl = "http://127.0.0.1:" + std::to_string(world.port) + "/probe";
+    }
+    void TearDown() override {
+        platform::net::setNetworkStatusOverride(std::nullopt);
+        OnlineFixture::TearDown();
+    }
+    int popupsOpen() { return popups::activeLayer()->numChildren() + popups::queueLayer()->numChildren(); }
+    void tick(bool online) {
+        platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{online, false, "test"});
+        app->nestara->connectionTick();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (platform::net::http().pending() > 0 && std::chrono::steady_clock::now() < end) {
+            platform::net::http().poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        run(100);
+    }
+};
+
+TEST_F(ConnectionTest, OneWarningWhenTheNetworkGoesMoreOnlyInACareRoomAndTheLocksRefreshedWhenItComesBack) {
+    ASSERT_EQ(app->getCurrentViewName().value_or(""), "vGame");
+    app->session.set("room", Value());
+    const int before = popupsOpen();
+    tick(false);
+    EXPECT_EQ(popupsOpen(), before + 1) << "the first failure warns";
+    tick(false);
+    EXPECT_EQ(popupsOpen(), before + 1) << "no second warning outside a care room";
+    app->session.set("room", "kitchen");
+    tick(false);
+    EXPECT_EQ(popupsOpen(), before + 2) << "in a care room it warns again";
+    EXPECT_EQ(world.postedCount(), 0u);
+    tick(true);
+    waitForPosts(1);
+    ASSERT_GE(world.posted.size(), 1u);
+    EXPECT_EQ(world.posted.back()["request"].str(), "updatelocktimestamp");
+    EXPECT_EQ(app->nestara->timeoutCounter, 0);
+    const size_t sent = world.postedCount();
+    tick(true);
+    EXPECT_EQ(world.postedCount(), sent) << "the locks are refreshed once, when the network came back";
+}
+
+}  // namespace
