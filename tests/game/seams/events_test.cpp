@@ -76,17 +76,8 @@ const std::map<std::string, const char*> kSentForOthers = {
 // Why nothing in the game sends an event it hears.
 constexpr const char* kFirstRun = "sent by the per-scene first-run machines of the care scene, the nursery and the backyard, which the first-run work builds";
 const std::map<std::string, const char*> kHeardAhead = {
-    {"evtEggGrowthAnimCompleted", kFirstRun},
-    {"evtInstaHatchBegin", kFirstRun},
-    {"evtInvItemDropped", kFirstRun},
-    {"evtInvPickSuccess", kFirstRun},
-    {"evtRegisterNotifications", kFirstRun},
-    {"evtUpdatesAvailable", kFirstRun},
-    {"evtRewardedVideoViewed", "sent by the rewarded-video service when a video was watched to its end; no video plays yet"},
     {"evtNestaraEmailSearchFailed", "sent by the online-world browser and the invitation when a search by mail finds nobody; that search is not built"},
     {"evtSleepMinigameStarted", "sent by the sleep minigame once its start is done; the minigame does not send it yet"},
-    {"evtBookIconEnded", "sent by the sticker book's flying icon, which comes with the progression"},
-    {"evtBookIconStarted", "sent by the sticker book's flying icon, which comes with the progression"},
     {"evtPigWizardBadgeCollected", "sent by the pig-wizard visits, which come with the progression"},
     {"evtPigWizardFinished", "sent by the pig-wizard visits, which come with the progression"},
     {"evtItemInfoPopupChanged", "the stores listen for it on the shelf as they were made; nothing sends it"},
