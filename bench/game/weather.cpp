@@ -1,9 +1,9 @@
 // The weather emitter with the shipped "light_snow" definition and a pool of 2,000 snowflakes,
-// spawned fast enough to keep the pool full, frame by frame at 30 frames a second, removal window
+// spawned fast enough (700 a second) to keep the pool full, frame by frame at 30 frames a second, removal window
 // included. Against it, in the same run, a plain loop over a flat array: the same motion (a force
 // added whole, damping, position), spin, life (alpha and size over the life), the same display
 // writes on one picture per flake, the same on-screen test over a thirtieth of the flakes a frame,
-// and a dead flake started again in place.
+// and a dead flake started again in front of the others (as the emitter's recycled particle is).
 // Counters: emitter_over_plain (the emitter's frame / the plain frame; goal 2 or less),
 // emitter_us, plain_us, live.
 #include <benchmark/benchmark.h>
@@ -104,7 +104,10 @@ struct Plain {
         for (size_t i = first; i < std::min(n, first + per + 1); ++i) {
             auto& f = flakes[i];
             const auto b = f.img->contentBounds();
-            if (f.life >= f.lifetime || b.xMax < s.left || b.yMin > s.bottom) start(f);
+            if (f.life >= f.lifetime || b.xMax < s.left || b.yMin > s.bottom) {
+                start(f);
+                f.img->toFront();  // as a recycled particle goes on top of its group
+            }
         }
         ++frame;
     }
@@ -125,11 +128,11 @@ void BM_WeatherEmitter(benchmark::State& state) {
         Value options = data::weatherdata::EnvironmentalParticlesLookup()["light_snow"]["emitter"];
         options = Value(options.table()->deepCopy());
         options.set("maxparticles", kPool);
-        options.set("emitrate", 160);
+        options.set("emitrate", 700);
         auto root = platform::display::newGroup();
         auto emitter = comps::weatherEmitter::create(options, root);
         emitter->resume();
-        comps::MaterialInfo m{fx::weatherLook("partsnowflakes"), 0};
+        comps::MaterialInfo m{fx::weatherLook("partsnowflakes"), 0, nullptr};
         Plain plain(m);
         auto both = [&] {
             platform::engine().stepFrames(1);

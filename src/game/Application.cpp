@@ -22,6 +22,7 @@
 #include "game/addons/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonDisplayEffects.h"
+#include "game/addons/addonGameCenter.h"
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonObjectTracking.h"
@@ -64,6 +65,7 @@
 #include "platform/display/textobject.h"
 #include "platform/native/alert.h"
 #include "platform/native/device.h"
+#include "platform/native/gamenetwork.h"
 #include "platform/native/notifications.h"
 #include "platform/native/textfield.h"
 
@@ -313,6 +315,8 @@ void Application::init(const Value& options) {
     session.set("houseMonth", houseMonthFor(platform::localeCountry(), platform::engine().clock.wallSeconds()));
     step("houseMonth");
 
+    gamecenter = addons::addonGameCenter::create(platform::native::gameNetwork());
+
     // 23. The asset downloader, where the settings name a content host for this build.
     {
         const auto& cs = util::contentSettings();
@@ -352,6 +356,7 @@ void Application::onUserLoaded() {
         stickers = addons::addonStickerTracker::create();
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();
+        pigwizards->setUp();
         enveffects = addons::addonEnvironmentalEffects::create();
         push = std::make_shared<util::push>();
         push->listen();
@@ -368,6 +373,8 @@ void Application::onUserLoaded() {
         profiler = std::make_shared<addons::addonProfiler>();
         step("userServices");
     }
+    // The game network's sign-in, once a run, for a player past the tutorial.
+    if (gamecenter && m.currentuser && m.currentuser->sess("tutAll") == Value("done")) gamecenter->signIn();
     if (videoAds) {
         auto consts = flags();
         bool amazon = false;

@@ -28,6 +28,7 @@ namespace addons {
 class addonAudio;
 class addonNestara;
 class addonVideoAds;
+class addonGameCenter;
 class addonHolidayEvents;
 class addonTutorial;
 class addonDisplayEffects;
@@ -88,6 +89,8 @@ public:
     std::vector<std::string> sndPreload;  // interface sounds that did not load
     std::shared_ptr<addons::addonNestara> nestara;
     std::shared_ptr<addons::addonVideoAds> videoAds;
+    // Platform achievements: only where the device has a game network (none on the desktop).
+    std::shared_ptr<addons::addonGameCenter> gamecenter;
     std::shared_ptr<addons::addonHolidayEvents> holidays;
     std::shared_ptr<addons::addonTutorial> tutorial;
     platform::GroupPtr shelfGroup;

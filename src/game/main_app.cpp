@@ -53,6 +53,7 @@
 #include "game/views/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/popups/downloadCommon.h"
+#include "game/tutorial/tGame.h"
 #include "game/views/onlineGallery.h"
 #include "game/views/sharedEggsGallery.h"
 
@@ -74,6 +75,7 @@ void registerGameClasses() {
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
     views::vGame::registerAll();
+    tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
     views::vCharmPackContents::registerView();
     views::vSecretShop::registerView();

@@ -19,7 +19,7 @@ GROW = (800, 495)    # the growth funnel's grow (later hatch) button
 CONTINUE = (844, 592)
 HATCH_CONTINUE = (845, 590)
 # The test copies the saved game at the screenshots that end so ("-away.png" ...).
-STOPS = ("away", "grown")
+STOPS = ("away", "grown", "care-again")
 
 shot_no = {"first-day": 0, "returning": 0}
 
@@ -130,31 +130,18 @@ def away(seconds):
 def first_day():
     j = "first-day"
     s = [{"wait": 1200}] + shot(j, "story")
-    # The story screen's enter button, then the opening cinematic down to the island, the nursery.
-    s += [{"tap-text": "Enter"}, {"wait": 1000}] + shot(j, "cinematic") + [{"wait": 4500}] + shot(j, "nursery")
-    # The empty basket's adopt button, the shop (its first visit scrolls to the normal egg), the
-    # coin button to the pen, a candidate, adopt, the name typed into the naming popup.
-    s += tap(480, 463, 5000) + shot(j, "shop")
-    s += tap(170, 580, 2500) + shot(j, "pen")
-    s += tap(480, 315, 800) + tap(880, 615, 800) + shot(j, "naming")
-    s += tap(430, 198) + [{"text": "Pip"}, {"wait": 300}] + tap(480, 385, 3000) + shot(j, "care")
-    # The care scene opens in the bathroom: a wash, then the kitchen and a meal, then a poke.
-    s += clean() + shot(j, "cleaned")
-    s += room("kitchen") + feed() + shot(j, "fed")
-    s += poke() + shot(j, "poked")
-    # Away for a day: the save holds the first day (a stop); back, the needs have fallen.
-    s += [{"system": "suspend"}, {"wait": 300}] + shot(j, "away")
-    s += [{"advance-clock": 86400}, {"system": "resume"}, {"wait": 2000}] + shot(j, "a-day-later")
-    # Care again: meals, a tickle and a nap, then away (a day and a night) until the first stage has
-    # filled; grow.
-    s += care_day() + away(10 * 3600) + shot(j, "ready-to-grow")
-    s += tap(*GROW, 7000) + shot(j, "grow-dialog") + tap(*CONTINUE, 2500) + shot(j, "grown")
-    # Two such days and a night away until the last stage has filled; the hatch and its sequence, then the backyard.
-    s += care_day() + care_day() + away(10 * 3600) + shot(j, "ready-to-hatch")
-    # Pip is the first egg hatched after the tutorial: the sprout egg's unlock follows the rewards,
-    # with a continue of its own.
-    s += tap(*GROW, 16000) + shot(j, "hatch") + [{"wait": 7000}] + tap(*HATCH_CONTINUE, 9000) + shot(j, "unlock")
-    s += tap(*HATCH_CONTINUE, 5000) + shot(j, "hatched")
+    # The story's enter button, then the opening cinematic: the camera flies to the sleeping egg,
+    # which is left alone until the finger points at it, then touched.
+    s += [{"tap-text": "Enter"}, {"wait": 3000}] + shot(j, "cinematic") + [{"wait": 19000}]
+    s += shot(j, "egg-hint") + tap(480, 190, 1500) + shot(j, "naming")
+    # The name typed into the naming popup, accepted; the shop-keeper's three lines tapped through.
+    s += tap(430, 198) + [{"text": "Pip"}, {"wait": 300}] + tap(480, 368, 8500) + shot(j, "speech")
+    for _ in range(3):
+        s += tap(480, 320, 600)
+    # The house slides in; its door is left until it pulses, then tapped.
+    s += [{"wait": 8500}] + shot(j, "door-pulse") + tap(436, 411, 5000) + shot(j, "nursery")
+    # The nursery's first egg touched: the first care.
+    s += tap(480, 460, 5000) + shot(j, "first-care")
     return s
 
 
@@ -168,12 +155,10 @@ def care_day(meals=7, hours=12):
 
 def returning():
     j = "returning"
-    # A returning player: the splash leads to the title; a tap goes on to the neighbourhood.
+    # A returning player still in the first care: the splash leads to the title, whose tap goes
+    # back to the care scene, where the lesson goes on.
     s = [{"wait": 1500}] + shot(j, "title")
-    s += tap(480, 320, 4000) + shot(j, "neighbourhood")
-    # The house, the nursery with its empty basket (a stop), the back door to the backyard (a stop).
-    s += tap(480, 330, 2500) + shot(j, "nursery")
-    s += tap(187, 294, 3500) + shot(j, "backyard")
+    s += tap(480, 320, 5000) + shot(j, "care-again")
     return s
 
 

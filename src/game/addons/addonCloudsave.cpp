@@ -1,21 +1,332 @@
 #include "game/addons/addonCloudsave.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
+#include "game/addons/addonAchievementTracker.h"
+#include "game/data/eggmanager.h"
+#include "game/data/pzfilewriter.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/models/modelUser.h"
+#include "game/util/require.h"
+#include "game/util/stubMatLibrary.h"
+#include "platform/archive/archive.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
 
 namespace addons {
 
-void addonCloudsave::signIn(const Callback& callback) {
-    Log::debug("cloud save: no cloud service on this build");
-    if (callback) callback(platform::tbl({{"errorCode", kNoService}}));
+using platform::tbl;
+using platform::Value;
+using L = util::matLibrary;
+namespace fs = std::filesystem;
+
+namespace {
+
+Value fail(int code) { return tbl({{"errorCode", code}}); }
+
+// "egg12ab.pzd" -> ("egg", "12ab"); false for any other name.
+bool modelFile(const std::string& name, std::string& kind, std::string& id) {
+    for (const char* k : {"egg", "house", "user"}) {
+        const std::string p = k;
+        if (name.size() <= p.size() + 4 || name.compare(0, p.size(), p) != 0) continue;
+        if (name.compare(name.size() - 4, 4, ".pzd") != 0) continue;
+        id = name.substr(p.size(), name.size() - p.size() - 4);
+        if (id.empty() || id.size() > 40) return false;
+        for (unsigned char c : id)
+            if (!std::isalnum(c)) return false;
+        kind = p;
+        return true;
+    }
+    return false;
 }
 
-void addonCloudsave::uploadSaves(const std::string&, const Callback& callback) {
-    if (callback) callback(platform::tbl());
+// A writer of one file of the documents folder: the game's own keys for its name and kind.
+std::shared_ptr<pzfilewriter> writerFor(const std::string& name, const std::string& kind, bool plain) {
+    Value o = tbl({{"filename", name}, {"noload", true}});
+    if (plain) {
+        o.set("nocrypt", true);
+    } else {
+        auto keys = util::overeasy(fs::path(name).filename().string(), tbl({{"modelname", kind}}));
+        if (!keys) return nullptr;
+        o.set("enckey", keys->toValue());
+        o.set("key", keys->key);
+    }
+    return pzfilewriter::create(o);
+}
+
+std::string docs(const std::string& rel = "") { return platform::pathFor(rel, platform::Folder::Documents); }
+
+}  // namespace
+
+bool addonCloudsave::isSaveEntry(const std::string& name) {
+    if (name == "session.dattmp") return true;
+    std::string kind, id;
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "tmp") == 0 &&
+           modelFile(name.substr(0, name.size() - 3), kind, id);
+}
+
+std::shared_ptr<util::matLibrary> addonCloudsave::lib() const {
+    if (library) return library;
+    auto app = game::APP();
+    return app ? app->matLibrary : nullptr;
+}
+
+bool addonCloudsave::isConnected() const {
+    auto l = lib();
+    if (!l) return false;
+    const int s = l->cloudsaveGetStatus();
+    return s >= 0 && s != L::kStatusSignedOut;
+}
+
+void addonCloudsave::poll(double ms, std::function<bool()> step) {
+    std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
+    platform::engine().timers.performWithDelay(ms, [weak, ms, step](const Value&) {
+        auto self = weak.lock();
+        if (self && !step()) self->poll(ms, step);
+    });
+}
+
+void addonCloudsave::signIn(const Callback& callback) {
+    auto l = lib();
+    if (!l) {
+        Log::debug("cloud save: no cloud service on this build");
+        platform::engine().timers.performWithDelay(1, [callback](const Value&) {
+            if (callback) callback(fail(kErrorSigninFailed));
+        });
+        return;
+    }
+    auto polls = std::make_shared<int>(0);
+    poll(200, [l, callback, polls]() {
+        l->cloudsaveSignIn();
+        const int s = l->cloudsaveGetStatus();
+        // Still signed out right after asking: the library starts no sign-in (no cloud service).
+        if (s < 0 || s == L::kStatusSignedOut || ++*polls > kSignInPolls) {
+            if (callback) callback(fail(s < 0 ? s : kErrorSigninFailed));
+            return true;
+        }
+        if (s == L::kStatusSignedIn) {
+            if (callback) callback(tbl());
+            return true;
+        }
+        return false;
+    });
+}
+
+bool addonCloudsave::pack(const std::string& savename, std::string* why) {
+    auto app = game::APP();
+    if (!app || !app->manager || !platform::isSafeRelativeName(savename) || savename.find('/') != std::string::npos) {
+        if (why) *why = "no game to pack";
+        return false;
+    }
+    app->manager->saveAll(true);
+    const std::string folder = docs(savename);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    app->manager->saveLocalSession(tbl({{"filename", savename + "/session.dat"}, {"nocrypt", true}}));
+    qvl1100::qvSessionManager::waitForWrites();
+    std::vector<std::string> files{folder + "/session.dattmp"};
+    bool ok = platform::fileExists(files[0]);
+    std::vector<platform::DirEntry> entries;
+    platform::listDir(docs(), entries);
+    for (const auto& e : entries) {
+        const size_t at = e.name.find(".pzd");
+        std::string kind, id;
+        if (at == std::string::npos || !modelFile(e.name.substr(0, at + 4), kind, id)) continue;
+        const std::string model = e.name.substr(0, at + 4), out = savename + "/" + model;
+        if (platform::fileExists(docs(out + "tmp"))) continue;  // the file and its shadow: once
+        auto reader = writerFor(model, kind, false);
+        Value record = reader ? reader->load() : Value();
+        auto writer = writerFor(out, kind, true);
+        if (!record.isTable() || !writer || !writer->save(record)) {
+            if (why) *why = "the model file " + model + " cannot be read";
+            ok = false;
+            break;
+        }
+        files.push_back(docs(out + "tmp"));
+    }
+    qvl1100::qvSessionManager::waitForWrites();
+    if (ok) {
+        auto r = platform::archive::compress(docs(savename + ".zip"), files);
+        if (r.isError) {
+            Log::error("ZIP ERROR: {}", r.error);
+            if (why) *why = r.error;
+            ok = false;
+        }
+    }
+    fs::remove_all(folder, ec);
+    return ok;
+}
+
+void addonCloudsave::transfer(bool upload, const Value& record, const Callback& callback, std::function<void()> done) {
+    auto l = lib();
+    auto started = std::make_shared<bool>(false);
+    poll(1000, [l, upload, record, started, callback, done]() {
+        if (!*started) {
+            *started = upload ? l->cloudsaveUploadData(record) : l->cloudsaveDownloadData(record);
+            return false;
+        }
+        const int s = l->cloudsaveGetStatus();
+        if (s < 0) {
+            if (callback) callback(fail(s));
+            return true;
+        }
+        if (s == (upload ? L::kStatusUploading : L::kStatusDownloading)) return false;
+        done();
+        return true;
+    });
+}
+
+void addonCloudsave::uploadSaves(const std::string& savename, const Callback& callback, const std::string& savedesc) {
+    auto l = lib();
+    auto app = game::APP();
+    if (!l || !app || !app->manager) {
+        if (callback) callback(fail(kErrorUnknown));
+        return;
+    }
+    const double now = platform::engine().clock.wallSeconds();
+    const double every = data::models::tuning("CLOUDSAVE_UPLOAD_FREQUENCY", 3600);
+    if (app->manager->getLSItem("lastcloudsave", 0).toNumber(0) >= now - every) {
+        if (callback) callback(tbl());
+        return;
+    }
+    std::string why;
+    if (!pack(savename, &why)) {
+        Log::error("cloud save: nothing uploaded: {}", why);
+        if (callback) callback(fail(kErrorUnknown));
+        return;
+    }
+    std::string desc = savedesc;
+    if (desc.empty() && app->manager->currentuser) desc = app->manager->currentuser->data["UN"].toString("");
+    if (desc.empty()) desc = savename;
+    const Value record = tbl({{"filename", docs(savename + ".zip")}, {"savedesc", desc}, {"savename", savename}});
+    transfer(true, record, callback, [callback, savename] {
+        platform::removeFile(docs(savename + ".zip"));
+        if (auto a = game::APP(); a && a->manager)
+            a->manager->setLSItem("lastcloudsave", platform::engine().clock.wallSeconds());
+        if (callback) callback(tbl());
+    });
+}
+
+bool addonCloudsave::install(const std::string& zipPath, const std::string& savename, std::string* why) {
+    auto say = [why](const std::string& w) {
+        if (why) *why = w;
+        return false;
+    };
+    auto listing = platform::archive::list(zipPath);
+    if (listing.isError) return say("UNZIP ERROR: " + listing.error);
+    bool session = false;
+    for (const auto& e : listing.entries) {
+        if (!isSaveEntry(e.name)) return say("the archive holds \"" + e.name + "\", which is no saved file");
+        session = session || e.name == "session.dattmp";
+    }
+    if (!session) return say("the archive holds no session");
+    const std::string staging = savename + ".restore";
+    std::error_code ec;
+    fs::remove_all(docs(staging), ec);
+    auto out = platform::archive::extract(zipPath, docs(staging));
+    if (out.isError) {
+        fs::remove_all(docs(staging), ec);
+        return say("UNZIP ERROR: " + out.error);
+    }
+    // Each entry read as plain JSON and written again, encrypted, beside it.
+    std::vector<std::string> finals;
+    for (const auto& e : listing.entries) {
+        const std::string final = e.name.substr(0, e.name.size() - 3);
+        std::string kind = "session", id;
+        if (final != "session.dat") modelFile(final, kind, id);
+        std::string text;
+        Value record;
+        // A record is a map (a list decodes to a table too).
+        if (!platform::readFile(docs(staging + "/" + e.name), text) || !platform::jsonDecode(text, record) ||
+            !record.isTable() || record.length() > 0) {
+            fs::remove_all(docs(staging), ec);
+            return say("the archive's " + e.name + " is no record");
+        }
+        platform::removeFile(docs(staging + "/" + e.name));
+        auto writer = writerFor(staging + "/" + final, kind, false);
+        if (!writer || !writer->save(record)) {
+            fs::remove_all(docs(staging), ec);
+            return say("the restored " + final + " cannot be written");
+        }
+        finals.push_back(final);
+    }
+    qvl1100::qvSessionManager::waitForWrites();
+    // The swap: the game's session and model files go, the restored ones take their place.
+    std::vector<platform::DirEntry> entries;
+    platform::listDir(docs(), entries);
+    for (const auto& e : entries) {
+        std::string kind, id;
+        const bool sessionFile = e.name == "session.dat" || e.name == "session.dattmp";
+        const size_t at = e.name.find(".pzd");
+        const bool model = at != std::string::npos && modelFile(e.name.substr(0, at + 4), kind, id) &&
+                           (e.name.size() == at + 4 || e.name.compare(at + 4, std::string::npos, "tmp") == 0);
+        if (e.kind == platform::EntryKind::File && (sessionFile || model)) platform::removeFile(docs(e.name));
+    }
+    for (const auto& f : finals) {
+        if (!platform::renameFile(docs(staging + "/" + f + "tmp"), docs(f + "tmp"))) {
+            fs::remove_all(docs(staging), ec);
+            return say("the restored " + f + " cannot be put in place");
+        }
+    }
+    fs::remove_all(docs(staging), ec);
+    return true;
+}
+
+void addonCloudsave::downloadSaves(const std::string& savename, const Callback& callback) {
+    auto l = lib();
+    auto app = game::APP();
+    if (!l || !app || !app->manager || !platform::isSafeRelativeName(savename) ||
+        savename.find('/') != std::string::npos) {
+        if (callback) callback(fail(kErrorUnknown));
+        return;
+    }
+    app->manager->saveAll(true);
+    const std::string zip = platform::pathFor(savename + ".zip", platform::Folder::Temporary);
+    platform::removeFile(zip);
+    const Value record = tbl({{"filename", zip}, {"savename", savename}});
+    std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
+    transfer(false, record, callback, [callback, zip, savename, weak] {
+        auto self = weak.lock();
+        auto a = game::APP();
+        std::string why;
+        if (!self || !a || !a->manager || !self->install(zip, savename, &why)) {
+            Log::error("cloud save: the save {} was not restored: {}", savename, why);
+            platform::removeFile(zip);
+            if (callback) callback(fail(kErrorUnknown));
+            return;
+        }
+        platform::removeFile(zip);
+        // The restored game is read again in place of the one in memory.
+        const Value content = a->manager->getLSItem("egg_contentupdate.md5");
+        if (a->achievements) a->achievements->removeBadgeListeners();
+        a->manager->d = nullptr;
+        data::eggmanager::SessionCallbacks cbs;
+        cbs.usercallback = [content, callback] {
+            auto b = game::APP();
+            if (!b || !b->manager) return;
+            b->session.set("user", Value(b->manager->currentuser));
+            if (!content.isNil()) b->manager->setLSItem("egg_contentupdate.md5", content);
+            b->manager->checkForHauntingWindow();
+            if (b->achievements && b->manager->currentuser) b->achievements->addBadgeListeners();
+            if (callback) callback(tbl());
+        };
+        a->manager->loadLocalSession(cbs);
+    });
 }
 
 void addonCloudsave::toggleSettings(bool on, const std::function<void(bool)>& callback, bool) {
-    if (on) Log::debug("cloud save: cannot be switched on without a cloud service");
-    if (callback) callback(false);
+    if (!on) {
+        if (callback) callback(false);
+        return;
+    }
+    signIn([callback](const Value& r) {
+        if (callback) callback(r["errorCode"].isNil());
+    });
 }
 
 }  // namespace addons

@@ -159,6 +159,8 @@ public:
     const char* module() const override { return "rainbow"; }
     platform::ImageObjectPtr rainbow1, rainbow2;
     bool isDone = false, tapped = false;
+    // The weather's own rainbow is scenery: no event to report, so no tap.
+    bool ambient = false;
     void build(const Value& options) override {
         poof::load();
         const auto& as = AS();
@@ -188,6 +190,11 @@ public:
         o.time = 5000;
         o.easing = "inOutQuad";
         tweens.push_back(platform::engine().transitions.to(wipe->params, {{"progress", 0}}, o));
+        if (ambient) {
+            rainbow1->setHitTestable(false);
+            rainbow1->setAlpha(0.55);
+            return;
+        }
         std::weak_ptr<SkyDecor> weak = weak_from_this();
         rainbow1->addEventListener("touch", [weak](const Value& e) -> Value {
             auto s = std::static_pointer_cast<rainbow>(weak.lock());
@@ -322,7 +329,12 @@ const std::vector<std::string>& skyDecorModules() {
 std::shared_ptr<SkyDecor> makeSkyDecor(const std::string& module, const Value& options, const platform::GroupPtr& parent) {
     std::shared_ptr<SkyDecor> d;
     if (module == "flyingsaucer") d = std::make_shared<flyingsaucer>();
-    else if (module == "rainbow" || module == "eventrainbow") d = std::make_shared<rainbow>();
+    else if (module == "rainbow") d = std::make_shared<rainbow>();
+    else if (module == "eventrainbow") {
+        auto r = std::make_shared<rainbow>();
+        r->ambient = true;
+        d = r;
+    }
     else if (module == "doorinsky") d = std::make_shared<doorinsky>();
     else if (module == "auroraborealis") d = std::make_shared<auroraborealis>();
     else if (module == "sunbeam") d = std::make_shared<sunbeam>();

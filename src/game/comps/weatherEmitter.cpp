@@ -145,7 +145,7 @@ void weatherEmitter::init(const Value& options, const platform::GroupPtr& parent
     if (opts_["colorLifeEndVariance"].isTable()) channels(opts_["colorLifeEndVariance"], endColorVar_, 0);
 
     auto addMaterial = [this](const std::string& module) {
-        if (const auto* look = fx::weatherLook(module)) materials_.push_back({look, 0});
+        if (const auto* look = fx::weatherLook(module)) materials_.push_back({look, 0, nullptr});
         else Log::warn("weatherEmitter: no material {}", module);
     };
     if (Value list = opts_["sources"]; list.isTable() && list.length() > 0) {
@@ -356,9 +356,10 @@ void weatherEmitter::checkSpawnUpdate(double dt) {
 
 bool weatherEmitter::updateEmitter(double dt) {
     checkSpawnUpdate(dt);
-    for (auto* p : active) p->stepMotion(dt);
-    for (auto* p : active) p->stepSpin(dt);
-    for (auto* p : active) p->stepLife(dt);
+    for (auto* p : active) p->stepMotion(dt, false);
+    for (auto* p : active) p->stepSpin(dt, false);
+    for (auto* p : active) p->stepLife(dt, false);
+    for (auto* p : active) p->syncDisplay();
     removeDeadParticles();
     ++frameCount;
     return true;

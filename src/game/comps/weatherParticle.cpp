@@ -1,7 +1,6 @@
 #include "game/comps/weatherParticle.h"
 
 #include <cmath>
-#include <map>
 
 #include "game/fx/partclasses.h"
 #include "game/util/random.h"
@@ -15,14 +14,9 @@ namespace comps {
 namespace display = platform::display;
 
 platform::ImageSheetPtr MaterialInfo::sheet() const {
-    static std::map<const fx::WeatherLook*, platform::ImageSheetPtr> sheets;
     if (!look) return nullptr;
-    auto& s = sheets[look];
-    if (!s) {
-        platform::Value rec = look->record();
-        s = display::newImageSheet(look->file, platform::tbl({{"frames", rec["framedata"]}}));
-    }
-    return s;
+    if (!sheet_) sheet_ = display::newImageSheet(look->file, platform::tbl({{"frames", look->record()["framedata"]}}));
+    return sheet_;
 }
 
 void weatherParticle::activate(const SpawnArgs& a) {
@@ -87,6 +81,8 @@ void weatherParticle::activate(const SpawnArgs& a) {
         startColor = std::array<double, 3>{color[0], color[1], color[2]};
     if (!material) invMaterialSize = 1;
 
+    displayAlpha = alpha;
+    alphaChanged = scaleChanged = colorChanged = false;
     if (material) {
         material->setAlpha(alpha);
         material->setFillColor(color[0], color[1], color[2]);
@@ -165,7 +161,7 @@ void weatherParticle::loadGeometry(const GeoInfo* g) {
     material->setHitTestable(false);
 }
 
-void weatherParticle::stepMotion(double dt) {
+void weatherParticle::stepMotion(double dt, bool draw) {
     double fx = forces.x, fy = forces.y;
     const double vx = vel.x, vy = vel.y;
     const double v2 = vx * vx + vy * vy;
@@ -200,40 +196,61 @@ void weatherParticle::stepMotion(double dt) {
     vel.y = (vy + fy * invmass) * dampen;
     pos.x += vel.x * dt;
     pos.y += vel.y * dt;
-    if (material) material->setPosition(pos.x, pos.y);
+    if (draw && material) material->setPosition(pos.x, pos.y);
     forces = constantForce;
 }
 
-void weatherParticle::stepSpin(double dt) {
+void weatherParticle::stepSpin(double dt, bool draw) {
     rotation += dt * rotateVel;
-    if (material) material->setRotation(rotation);
+    if (draw && material) material->setRotation(rotation);
 }
 
-void weatherParticle::stepLife(double dt) {
+void weatherParticle::stepLife(double dt, bool draw) {
     if (lifetime <= 0) return;
     life += dt;
     const double t = std::min(1.0, life * invLifetime);
     const bool over = life >= lifetime;
     if (over && endFadeoutTime > 0) {
         endFadeoutTime = std::max(0.0, endFadeoutTime - dt);
-        if (material) material->setAlpha(alpha * endFadeoutTime * invFadeoutTime);
+        displayAlpha = alpha * endFadeoutTime * invFadeoutTime;
+        alphaChanged = true;
     } else if (startAlpha) {
         alpha = *startAlpha + t * (endAlpha - *startAlpha);
-        if (material) material->setAlpha(alpha);
+        displayAlpha = alpha;
+        alphaChanged = true;
     }
-    if (startRotation) {
-        rotation = *startRotation + t * (endRotation - *startRotation);
-        if (material) material->setRotation(rotation);
-    }
+    if (startRotation) rotation = *startRotation + t * (endRotation - *startRotation);
     if (startSize) {
         size = *startSize + t * (endSize - *startSize);
         scale = size * invMaterialSize;
-        if (material) applyScale();
+        scaleChanged = true;
     }
     if (startColor) {
         for (int i = 0; i < 3; ++i) color[i] = (*startColor)[i] + t * (endColor[i] - (*startColor)[i]);
-        if (material && material->fillSet()) material->setFillColor(color[0], color[1], color[2]);
+        colorChanged = true;
     }
+    if (draw) {
+        if (material && startRotation) material->setRotation(rotation);
+        writeLife();
+    }
+}
+
+void weatherParticle::writeLife() {
+    if (!material) {
+        alphaChanged = scaleChanged = colorChanged = false;
+        return;
+    }
+    if (alphaChanged) material->setAlpha(displayAlpha);
+    if (scaleChanged) applyScale();
+    if (colorChanged && material->fillSet()) material->setFillColor(color[0], color[1], color[2]);
+    alphaChanged = scaleChanged = colorChanged = false;
+}
+
+void weatherParticle::syncDisplay() {
+    if (!material) return;
+    material->setPosition(pos.x, pos.y);
+    material->setRotation(rotation);
+    writeLife();
 }
 
 bool weatherParticle::update(double dt) {

@@ -30,8 +30,9 @@ struct WVec {
 struct MaterialInfo {
     const fx::WeatherLook* look = nullptr;
     int frame = 0;
-    // The look's shared sheet (made on first use).
+    // The look's sheet, made on first use and shared by the particles of its owner.
     platform::ImageSheetPtr sheet() const;
+    mutable platform::ImageSheetPtr sheet_;
 };
 
 // A simple shape: "circle", "polygon", anything else a rectangle.
@@ -61,10 +62,13 @@ public:
     void activate(const SpawnArgs& a);
     void show(bool visible);
     bool isAlive() const;
-    // The three parts of a step.
-    void stepMotion(double dt);
-    void stepSpin(double dt);
-    void stepLife(double dt);
+    // The three parts of a step. The emitter runs them without display writes (draw false) and
+    // then writes each display object once (syncDisplay), which keeps every particle's object in
+    // the cache for one visit a frame instead of three.
+    void stepMotion(double dt, bool draw = true);
+    void stepSpin(double dt, bool draw = true);
+    void stepLife(double dt, bool draw = true);
+    void syncDisplay();
     // A whole step for a particle no emitter drives; false once it is no longer alive.
     bool update(double dt);
     const platform::DisplayObjectPtr& getMaterial() const { return material; }
@@ -87,10 +91,14 @@ public:
     platform::DisplayObjectPtr material;
     std::string materialName;
     double materialBaseScale = 1, invMaterialSize = 1;
+    // The alpha shown (the fade-out scales the particle's alpha) and what changed this step.
+    double displayAlpha = 1;
+    bool alphaChanged = false, scaleChanged = false, colorChanged = false;
     bool destroyed = false;
 
 private:
     void applyScale();
+    void writeLife();
 };
 
 }  // namespace comps

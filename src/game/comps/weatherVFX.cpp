@@ -85,14 +85,19 @@ weatherVFX::~weatherVFX() { destroy(); }
 
 void weatherVFX::setUpdating(bool on) {
     if (on == updating_) return;
-    auto app = qvl1100::APP();
-    if (!app) {
-        updating_ = false;
+    if (on) {
+        auto app = qvl1100::APP();
+        if (!app) return;
+        app->addUpdater(shared_from_this());
+        app_ = app;
+        updating_ = true;
         return;
     }
-    if (on) app->addUpdater(shared_from_this());
-    else app->removeUpdater(shared_from_this());
-    updating_ = on;
+    // Held weakly: the layer also goes while the application itself is being destroyed, when
+    // the global no longer owns it.
+    if (auto app = app_.lock()) app->removeUpdater(shared_from_this());
+    app_.reset();
+    updating_ = false;
 }
 
 platform::GroupPtr weatherVFX::addBGEffects(const platform::GroupPtr& parent, const std::string& view, int index) {

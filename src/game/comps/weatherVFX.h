@@ -22,6 +22,10 @@
 #include "platform/display/sprite.h"
 #include "platform/value/value.h"
 
+namespace qvl1100 {
+class qvApplicationBase;
+}
+
 namespace comps {
 
 class SkyDecor;
@@ -89,6 +93,7 @@ private:
     void setUpdating(bool on);
 
     bool running_ = false, updating_ = false, curInside_ = false;
+    std::weak_ptr<qvl1100::qvApplicationBase> app_;
     std::string lastView_, weather_, season_;
     platform::Value curWeather_;
 };

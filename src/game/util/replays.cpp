@@ -5,6 +5,8 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
+#include "game/Application.h"
+#include "game/util/stubMatLibrary.h"
 
 namespace util {
 
@@ -16,10 +18,35 @@ std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer
     return r;
 }
 
+namespace {
+std::shared_ptr<matLibrary> recorder() {
+    auto app = game::APP();
+    return app && app->matLibrary && app->matLibrary->replayIsSupported() ? app->matLibrary : nullptr;
+}
+}  // namespace
+
 void replays::startRecording(EventFn callback) {
     ++recordingsAsked;
-    Log::info("replays: no screen recorder in this build");
-    if (callback) callback(platform::tbl({{"phase", "began"}, {"result", kReplayResultUnsupported}}));
+    auto lib = recorder();
+    if (!lib) {
+        Log::info("replays: no screen recorder in this build");
+        if (callback) callback(platform::tbl({{"phase", "began"}, {"result", kReplayResultUnsupported}}));
+        return;
+    }
+    std::weak_ptr<replays> weak = std::static_pointer_cast<replays>(shared_from_this());
+    lib->replayStartRecording([weak, callback](const platform::Value& e) {
+        if (auto r = weak.lock()) {
+            const bool ok = e["result"].toNumber(-1) == kReplayResultSuccess;
+            if (e["phase"] == platform::Value("began") && ok) r->recording = true;
+            if (e["phase"] == platform::Value("ended")) r->recording = false;
+            r->showIndicator(r->recording);
+        }
+        if (callback) callback(e);
+    });
+}
+
+void replays::stopRecording() {
+    if (auto lib = recorder(); lib && recording) lib->replayStopRecording();
 }
 
 void replays::showIndicator(bool on) {
@@ -46,7 +73,8 @@ void replays::showErrorPopup(const platform::Value& event) {
 
 void replays::showPreview() {
     ++previewsShown;
-    Log::info("replays: no recording to preview without the recorder");
+    if (auto lib = recorder()) lib->replayShowPreview(nullptr);
+    else Log::info("replays: no recording to preview without the recorder");
 }
 
 void push::RegisterForNotifications() {

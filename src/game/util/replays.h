@@ -1,7 +1,6 @@
 #pragma once
-// The screen-recording service (APP.replays) in its first form. Recording needs the native
-// library's recorder, which no build has yet, so nothing starts one: isActive stays false and
-// stopRecording does nothing.
+// The screen-recording service (APP.replays) on the native library's recorder: a library without
+// one (the desktop's) answers "began" with kReplayResultUnsupported, so isActive stays false.
 // Loading it publishes the tutorial objects layer as the global `Tutorial`; its recording
 // indicator is a hidden group there.
 
@@ -37,19 +36,19 @@ public:
     static constexpr int kReplayResultUnavailable = -2;
 
     platform::GroupPtr indicator;
-    // True from a recording's successful "began" to its "ended" (no recorder reports one yet).
+    // True from a recording's successful "began" to its "ended".
     bool recording = false;
     bool isActive() const { return recording; }
-    void stopRecording() {}
+    void stopRecording();
     // Asks for a screen recording; the callback gets {phase "began" | "ended", result,
-    // replayAvailable}. Without the recorder: "began" with kReplayResultUnsupported at once.
+    // replayAvailable}. Without a recorder: "began" with kReplayResultUnsupported at once.
     using EventFn = std::function<void(const platform::Value& event)>;
     void startRecording(EventFn callback);
     void showIndicator(bool on);
     // The "ended" event's error: "video_record_error_title" with the result's text, as OkCancel
     // whose ok shows the preview when a replay is available, else as Ok.
     void showErrorPopup(const platform::Value& event);
-    // The recording's preview: none without the recorder (logged).
+    // The recording's preview, through the recorder (none without one, logged).
     void showPreview();
     // Recordings and previews asked for (tests).
     int recordingsAsked = 0, previewsShown = 0;

@@ -8,7 +8,10 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/views/galleryStage.h"
 #include "game/views/vDevGallery.h"
+#include "game/comps/dynamicbadge.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 
 namespace game::views::booksGallery {
 
@@ -99,9 +102,46 @@ void badgeBox() {
     app->gotoView("views.vBadgeBox", tbl({{"noCollapse", true}}));
 }
 
+// A badge just completed: the ceremony waits in the neighbourhood.
+void badgeCeremony() {
+    auto app = APP();
+    if (!app || !app->achievements) return;
+    tutorialDone();
+    auto& t = *app->achievements;
+    const Value def = addons::addonAchievementTracker::badges()["stickemup"];
+    if (t.getBadgeState("stickemup").empty()) t.updateProgress("stickemup", def["total"].toNumber(7));
+    if (t.getBadgeState("stickemup").empty()) t.badgeCompleted("stickemup");
+    app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+}
+
+// Four emblems side by side: no progress (greyed), a tenth, half, complete.
+void badgeEmblems() {
+    auto app = APP();
+    auto g = galleryStage::stage();
+    if (!app || !app->achievements || !g) return;
+    tutorialDone();
+    auto user = data::models::sessionUser();
+    if (!user) return;
+    if (!user->data["achievements"].isTable()) user->data.set("achievements", tbl());
+    struct Shown { const char* id; double fraction; };
+    const Shown shown[] = {{"egghead", 0}, {"bookworm", 0.1}, {"collectathon", 0.5}, {"stickemup", 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        const double total = app->achievements->status(shown[i].id).second;
+        // The gallery's own records: each badge at its fraction of its total.
+        if (shown[i].fraction > 0 && !user->data["achievements"][shown[i].id].isTable())
+            user->data["achievements"].set(shown[i].id, shown[i].fraction >= 1 ? tbl({{"progress", total}, {"state", "completed"}, {"completionDate", 1}})
+                                                                                  : tbl({{"progress", total * shown[i].fraction}}));
+        auto e = comps::dynamicbadge::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))}, {"badge", shown[i].id},
+                                                  {"width", 180}, {"allowDesaturation", true}}));
+        if (e && e->ui) e->ui->setPosition(AS().content.width * (0.125 + 0.25 * static_cast<double>(i)), AS().content.centerY);
+    }
+}
+
 }  // namespace
 
 void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Badge emblems", badgeEmblems);
+    vDevGallery::addRow(kPage, "Badge ceremony", badgeCeremony);
     vDevGallery::addRow(kPage, "Badge box", badgeBox);
     vDevGallery::addRow(kPage, "Scrapbook", scrapbook);
     vDevGallery::addRow(kPage, "Sticker drop", stickerDrop);

@@ -22,6 +22,7 @@
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "game/views/svPlayroom.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/minigames/registry.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
@@ -95,6 +96,11 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
     if (inMinigame()) leaveMinigame();
     if (isMinigame(name)) enterMinigame();
     else enterRoom(name);
+    // The house weather plays in the rooms (its sounds only) and pauses for a minigame.
+    if (app && app->enveffects) {
+        if (isMinigame(name)) app->enveffects->pauseWeather("game");
+        else app->enveffects->resumeWeather("game");
+    }
     if (!expiredRequestDelayed.empty()) {
         Value req = egg->getActiveRequest();
         if (!req.isTable()) expiredRequestDelayed.clear();

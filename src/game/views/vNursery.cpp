@@ -15,6 +15,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/comps/weatherVFX.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/zaririactor.h"
@@ -324,6 +325,15 @@ void vNursery::init(const Value& options) {
 
     if (a && a->items) a->items->load(std::vector<std::string>{"books", "clothes", "food", "hygene", "medicine"});
     addons::addonEnvEffects::pauseWeather("nursery");
+    // The nursery shows no outside weather; the enchanted house's room has an open window pane
+    // with the layer's (house) sky behind it.
+    if (a && a->enveffects && a->enveffects->vfx) {
+        a->enveffects->vfx->clear();
+        if (housetype == "enchanted" && !visiting) {
+            a->enveffects->vfx->addBGEffects(g, "nursery", 1);
+            a->enveffects->resumeWeather("nursery");
+        }
+    }
 
     tutorialBurstImage = image(g, kBurst);
     tutorialBurstImage->setPosition(as.w50, as.h30);
@@ -629,6 +639,7 @@ void vNursery::teardown() {
     for (auto& [name, id] : listeners_) platform::runtime().removeEventListener(id);
     listeners_.clear();
     if (hasfocus) utils::InputFocusManager::clearFocus(Value(), "vNursery");
+    if (auto app = game::APP(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
     // Only its own pause: the next scene may have paused the weather already.
     if (addons::addonEnvEffects::weatherPausedBy() == "nursery") addons::addonEnvEffects::resumeWeather();
     for (int i = 1; i <= N::kSlots; ++i) {

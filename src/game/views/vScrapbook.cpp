@@ -88,27 +88,36 @@ void vScrapbook::init(const Value& options) {
     auto& as = AS();
     auto pageImage = display::newImageRect(g, kPage, as.screen.width, as.screen.height);
     if (pageImage) pageImage->setPosition(as.content.centerX, as.screen.top + as.screen.height / 2);
-    ScrollView = display::newGroup(g);
-    auto sides = display::newGroup(g);
-    eggTypeScroll = display::newGroup(g);
     auto bgTop = frame(g, "bg_top");
     top = as.screen.top;
     if (bgTop) {
         bgTop->setPosition(as.content.centerX, as.screen.top + bgTop->height() / 2);
         top = as.screen.top + bgTop->height();
     }
+    // The rows show below the top bar only: a window clips what scrolls out of it.
+    const double windowH = as.screen.bottom - top;
+    auto rowsWindow = display::newContainer(g, as.screen.width, windowH);
+    rowsWindow->setPosition(as.content.centerX, top + windowH / 2);
+    ScrollView = display::newGroup(rowsWindow);
+    auto sides = display::newGroup(g);
+    auto typeWindow = display::newContainer(g, as.screen.width, windowH);
+    typeWindow->setPosition(as.content.centerX, top + windowH / 2);
+    eggTypeScroll = display::newGroup(typeWindow);
+    if (bgTop) bgTop->toFront();
     auto titleFrame = frame(g, "frame_title");
     const double titleY = bgTop ? bgTop->y() : as.screen.top + 40;
     if (titleFrame) titleFrame->setPosition(as.content.centerX, titleY);
     label(g, L("SCRAPBOOK_CONTENTS_TITLE"), as.content.centerX, titleY, popups::kit::fontBangoPro(), 35, 0.38, 0.37, 0.46);
-    ScrollView->setY(top);
-    eggTypeScroll->setY(top);
+    // In the windows' frame (origin at their centre) the rows start at the window's top.
+    const double start = -windowH / 2;
+    ScrollView->setPosition(-as.content.centerX, start);
+    eggTypeScroll->setPosition(-as.content.centerX, start);
 
     const auto& types = data::stats::stattables::eggCosts();
     for (int r = 1; r <= static_cast<int>(types.length()); ++r) insertRow(r, types[r]["eggtype"].toString());
 
     const double rh = rowHeight();
-    const double bottom = top, topLimit = std::min(top, top - rows.size() * rh + (as.screen.bottom - top));
+    const double bottom = start, topLimit = std::min(start, start - rows.size() * rh + windowH);
     rowScroller = comps::momentumScroll::create(tbl({{"view", Value(ScrollView)}, {"vertical", true}, {"topLimit", topLimit}, {"bottomLimit", bottom}}));
     typeScroller = comps::momentumScroll::create(tbl({{"view", Value(eggTypeScroll)}, {"vertical", true}, {"topLimit", topLimit}, {"bottomLimit", bottom}}));
 
@@ -170,7 +179,8 @@ void vScrapbook::insertRow(int r, const std::string& eggtype) {
     Row row;
     row.eggtype = eggtype;
     auto base = frame(ScrollView, "hatched_list_base");
-    auto border = frame(eggTypeScroll, "hatched_list_border");
+    // The border lies on the base, under the strip: the dates and texts stay in front of it.
+    auto border = frame(ScrollView, "hatched_list_border");
     if (base) {
         base->setScale(k, k);
         base->setPosition(as.content.centerX, rh * (r - 0.5));
@@ -208,7 +218,8 @@ void vScrapbook::insertRow(int r, const std::string& eggtype) {
         row.mark->setAlpha(0);
     }
     row.button->setScale(k, k);
-    row.button->setPosition(rh / 2 + edge, rh * (r - 0.5));
+    // Inside the row's left end, clear of the side frame (landscape rows are wider than high).
+    row.button->setPosition(std::max(rh / 2 + edge, baseLeft + bw * k / 2 + 2 * edge), rh * (r - 0.5));
     auto user = data::models::sessionUser();
     bool waiting = false;
     if (user && user->data["stickers"][Value(eggtype)].isTable())

@@ -67,11 +67,25 @@ void vTutorialIntro::init(const Value& options) {
     }
 }
 
+vTutorialIntro::EggResult vTutorialIntro::failed() {
+    // Nothing is saved; the popup's OK goes back to the title.
+    std::weak_ptr<vTutorialIntro> weak = std::static_pointer_cast<vTutorialIntro>(shared_from_this());
+    comps::hud::okPopup(::L("adoptionErrorTitle"), ::L("adoptionErrorBody"), [weak] {
+        auto s = weak.lock();
+        auto a = APP();
+        if (!s || !a || s->introSkipped) return;
+        s->introSkipped = true;
+        a->gotoView("views.vTitle");
+    });
+    return EggResult::Failed;
+}
+
 vTutorialIntro::EggResult vTutorialIntro::createIntroEgg() {
     auto app = APP();
     auto house = data::models::sessionHouse();
     auto u = user();
-    if (!app || !app->manager || !house || !u) return EggResult::Failed;
+    if (!app || !app->manager) return EggResult::Failed;
+    if (!house || !u) return failed();
     auto eggs = house->getEggs();
     if (!eggs.empty()) {
         app->session.set("egg", Value(eggs.front()));
@@ -102,17 +116,7 @@ vTutorialIntro::EggResult vTutorialIntro::createIntroEgg() {
         egg = std::dynamic_pointer_cast<data::models::modelEgg>(m);
         error = err;
     });
-    if (!egg || !error.isNil()) {
-        std::weak_ptr<vTutorialIntro> weak = std::static_pointer_cast<vTutorialIntro>(shared_from_this());
-        comps::hud::okPopup(::L("adoptionErrorTitle"), ::L("adoptionErrorBody"), [weak] {
-            auto s = weak.lock();
-            auto a = APP();
-            if (!s || !a || s->introSkipped) return;
-            s->introSkipped = true;
-            a->gotoView("views.vTitle");
-        });
-        return EggResult::Failed;
-    }
+    if (!egg || !error.isNil()) return failed();
     app->session.set("egg", Value(egg));
     const double clean = nursery::tuned("tutEggInitialCleanValue", 40);
     egg->set("clean", clean, true);

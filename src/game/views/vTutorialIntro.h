@@ -30,6 +30,7 @@ public:
     // made (basket, personality, preferences, cleanliness, the user's egg count) and saved.
     enum class EggResult { Existing, Created, Failed };
     EggResult createIntroEgg();
+    EggResult failed();
 
     std::shared_ptr<tutorial::tutorialintroscript> process;
     // Set when the hand-over to the nursery starts, so it starts only once.

@@ -6,6 +6,7 @@
 #include "game/data/adService.h"
 #include "game/data/balancing.h"
 #include "game/dialogs/app_fixture.h"
+#include "game/util/replays.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/core/files.h"
 
@@ -208,6 +209,30 @@ TEST_F(LibraryServices, TheStubsCloudSaveWalksItsStatesOneSecondAtATime) {
     EXPECT_EQ(one[1]["phase"], Value("ended"));
     EXPECT_FALSE(stub->replayIsActive());
     EXPECT_EQ(stub->checkRemainingDiskSpace(), 42);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's recording service on the library's recorder: the stub records, the desktop has none.
+TEST_F(LibraryServices, RecordingsRunOnTheLibrarysRecorder) {
+    ASSERT_TRUE(app->replays);
+    std::vector<Value> events;
+    auto keep = [&events](const Value& e) { events.push_back(e); };
+    app->matLibrary = std::make_shared<util::matLibrary>();
+    app->replays->startRecording(keep);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["result"].toNumber(), util::replays::kReplayResultUnsupported);
+    EXPECT_FALSE(app->replays->isActive());
+    events.clear();
+    app->matLibrary = std::make_shared<util::stubMatLibrary>();
+    app->replays->startRecording(keep);
+    EXPECT_TRUE(app->replays->isActive());
+    app->replays->stopRecording();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]["phase"], Value("ended"));
+    EXPECT_FALSE(app->replays->isActive());
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(Books, TheScrapbookListsEveryTypeWithItsEggsNewestFirst) {
     EXPECT_FALSE(empty.scroller);
     // The list scrolls until its last row reaches the screen's bottom.
     ASSERT_TRUE(s->rowScroller);
-    EXPECT_NEAR(s->rowScroller->topLimit, s->top - 13 * vScrapbook::rowHeight() + (AS().screen.bottom - s->top), 0.01);
+    const double window = AS().screen.bottom - s->top;
+    EXPECT_NEAR(s->rowScroller->bottomLimit - s->rowScroller->topLimit, 13 * vScrapbook::rowHeight() - window, 0.01);
 }
 
 // The type the last collection named bounces its mark in once its row is in view, and the setting

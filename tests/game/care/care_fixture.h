@@ -2,6 +2,8 @@
 // The game started for real over a documents folder of the test's own, with a returning player
 // (every tutorial done) and one egg in the house: the care scene opens on it as in play.
 
+#include "game/addons/addonTutorial.h"
+#include "game/tutorial/tutorialrules.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +58,17 @@ struct CareFixture : ::testing::Test {
         return {{"tutIntro", "done"}, {"tutNursery", "done"}, {"tutGame", "done"}, {"tutAll", "done"}, {"tutBackyard", "done"}};
     }
 
+    // The shop-keeper's hints that come once (on a counted visit) have all been seen, so they do not
+    // lock the controls while a test walks the rooms; tests of the hints turn this off.
+    virtual bool quietHints() const { return true; }
+    static void silenceHints() {
+        const platform::Value rules = tutorial::tutorialrules::rules();
+        for (size_t i = 1; i <= rules.length(); ++i) {
+            const platform::Value r = rules[static_cast<int>(i)];
+            if (r["count"].isTable() && r["name"].isString()) addons::addonTutorial::setProgress(r["name"].str(), 1000);
+        }
+    }
+
     void SetUp() override {
         reset();
         char templ[] = "/tmp/hw-care-XXXXXX";
@@ -69,6 +82,7 @@ struct CareFixture : ::testing::Test {
         auto u = app->manager ? app->manager->sessionUser() : nullptr;
         ASSERT_TRUE(u);
         for (const auto& [k, v] : flags()) u->sess(k, v);
+        if (quietHints()) silenceHints();
         platform::engine().start();
         platform::engine().stepFrames(30);
         egg = makeEgg();

@@ -552,19 +552,51 @@ struct CareSceneInTutorial : CareFixture {
     }
 };
 
-// Without the care tutorial built, a save still in the tutorial enters with the HUD hidden.
-TEST_F(CareSceneInTutorial, EntersWithTheShelfHiddenAndTheHouseEgg) {
-    auto s = open({}, false);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(app->getCurrentViewName(), "vGame");
-    EXPECT_TRUE(s->tutorialActive);
-    EXPECT_EQ(s->egg, egg);  // the house's first egg
-    EXPECT_FALSE(s->navButton->isVisible());
-    EXPECT_EQ(s->mui->alpha(), 0);
-    EXPECT_FALSE(s->inv && s->inv->isVisible());
-    EXPECT_FALSE(s->careHud && s->careHud->mailIcon) << "no mailbox before the tutorial is done";
-    s->gotoRoom("kitchen", true);
-    EXPECT_EQ(s->curroom, "kitchen");
+// A save still in the first care: the care tutorial leads the scene from the step its flag names,
+// with the room bar shut; a step the flag names that does not exist starts the lessons again.
+TEST_F(CareSceneInTutorial, TheFirstCareResumesAtTheStepItsFlagNames) {
+    const struct {
+        Value flag;
+        const char* room;
+        const char* state;  // the step the machine stands in once the room is open
+        bool warned;
+    } cases[] = {
+        {Value(), "bathroom", "continueCleaning", false},
+        {Value("startEating"), "kitchen", "continueEating", false},
+        {Value("startTickle"), "playroom", "continueTickle", false},
+        {Value("noSuchStep"), "bathroom", "continueCleaning", true},
+    };
+    Log::debugLevel = Log::LEVEL_DEBUG;
+    for (const auto& c : cases) {
+        log.lines.clear();
+        user()->data["sess"].set("tutGame", c.flag);
+        user()->data["sess"].set("tutIntro", "named");
+        egg->set("clean", 10, true);  // dirty, so the cleaning lesson holds
+        auto s = open({}, false);
+        ASSERT_TRUE(s) << c.room;
+        run(3000);
+        EXPECT_TRUE(s->tutorialActive);
+        EXPECT_EQ(s->egg, egg);  // the house's first egg
+        EXPECT_EQ(s->curroom, c.room) << c.flag.toString();
+        ASSERT_TRUE(s->nav);
+        EXPECT_FALSE(s->nav->enabled) << c.room << ": the room bar is shut";
+        EXPECT_EQ(log.has("Unable to continue tGame with id \"noSuchStep\"!"), c.warned) << c.room;
+        if (std::string(c.room) == "bathroom") {
+            EXPECT_TRUE(s->inv && s->inv->isVisible()) << "the sponge's shelf";
+            // The bathroom's sticker first (when one lies there), then the cleaning with a sponge
+            // kept in stock.
+            platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));
+            run(500);
+            EXPECT_TRUE(user()->hasItem("cltutorialsponge")) << "the lesson keeps a sponge in stock";
+            EXPECT_EQ(user()->sess("tutIntro"), Value("done"));
+        }
+        if (!c.flag.isNil() && !c.warned) {
+            EXPECT_EQ(user()->sess("tutGame"), c.flag) << "written again as it is reached";
+        }
+        EXPECT_FALSE(s->careHud && s->careHud->mailIcon) << "no mailbox before the tutorial is done";
+        app->gotoView("views.vNhood");
+        run(1500);
+    }
 }
 
 // The first egg adopted while the tutorial runs: the pen marks its step and sends the scene to the

@@ -2,6 +2,8 @@
 // The game started for real over a documents folder of the test's own: the dialogs run on the
 // application object, the saved game, the stat engine and the request engine as in play.
 
+#include "game/addons/addonTutorial.h"
+#include "game/tutorial/tutorialrules.h"
 #include "game/views/vGame.h"
 #include "game/popups/castSpell.h"
 #include <gtest/gtest.h>
@@ -57,7 +59,20 @@ struct AppFixture : ::testing::Test {
         app = game::APP();
         ASSERT_TRUE(app);
         // A returning player: the splash leads to the title, with no story popup over the dialogs.
-        if (auto user = app->manager ? app->manager->sessionUser() : nullptr) user->sess("tutIntro", "done");
+        if (auto user = app->manager ? app->manager->sessionUser() : nullptr) {
+            user->sess("tutIntro", "done");
+            // Past the first care too: the care scene opens without its tutorial machine.
+            user->sess("tutGame", "done");
+        }
+        // The shop-keeper's hints that come once (on a counted visit) have been seen, so they do not
+        // lock the controls while a test walks the scenes; the tutorial's own tests keep them.
+        if (quietHints()) {
+            const Value rules = tutorial::tutorialrules::rules();
+            for (size_t i = 1; i <= rules.length(); ++i) {
+                const Value r = rules[static_cast<int>(i)];
+                if (r["count"].isTable() && r["name"].isString()) addons::addonTutorial::setProgress(r["name"].str(), 1000);
+            }
+        }
         platform::engine().start();
         platform::engine().stepFrames(30);
         ASSERT_TRUE(app->manager && app->manager->currentuser);
@@ -78,6 +93,7 @@ struct AppFixture : ::testing::Test {
     }
     // Fixtures of scenes that must start without an egg wait on the neighbourhood instead.
     virtual bool startsInCare() const { return true; }
+    virtual bool quietHints() const { return true; }
     void TearDown() override {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();

@@ -371,3 +371,40 @@ TEST(ContentAddress, OnlyHttpsOrLoopbackHostsAreUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// APP.assets exists only where the settings name a usable content host.
+struct ContentHostSetting : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    static inline util::ContentSettings setting;
+    void SetUp() override {
+        util::setContentSettings(setting);
+        AppFixture::SetUp();
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        util::setContentSettings({});
+    }
+};
+
+TEST_F(ContentHostSetting, TheDownloaderStandsOnlyWithAUsableHost) {
+    struct Case {
+        const char* address;
+        bool present;
+    };
+    const Case cases[] = {{"", false}, {"http://cdn.example/", false}, {"http://127.0.0.1:9/", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        TearDown();
+        setting = {c.address, c.address, ""};
+        SetUp();
+        ASSERT_EQ(static_cast<bool>(app->assets), c.present);
+        if (c.present) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<util::NetAssetDownloader>(app->assets));
+            EXPECT_EQ(app->assets->packages[1], Value("asset_packages_linux.lst"));
+        }
+    }
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ TEST_F(WeatherParticles, AParticleLivesItsLifetimeThenFadesAndIsDrawnAtItsSize) 
 TEST_F(WeatherParticles, DisplayObjectsAreReusedByNameOnly) {
     const auto* snow = fx::weatherLook("partsnowflakes");
     ASSERT_TRUE(snow);
-    comps::MaterialInfo m{snow, 0};
+    comps::MaterialInfo m{snow, 0, nullptr};
     rng->script = {0.9};  // the first display object takes frame 4 of 4
     weatherParticle p;
     auto a = args();

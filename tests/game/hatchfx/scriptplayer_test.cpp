@@ -199,7 +199,9 @@ TEST_F(ScriptPlayerTest, ATimeOutIsToldFromATakenEventAndWinsInItsOwnInterval) {
         EXPECT_EQ(done[0], "end@" + std::to_string(c.endsAt)) << c.what;
         EXPECT_EQ(timedOut, c.timedOut) << c.what;
         EXPECT_EQ(tw::IsEventRaised("tap", p), !c.timedOut) << c.what;
-        if (c.timedOut) EXPECT_TRUE(p->isRegistered("tap") && p->listenerCount("tap") == 0) << c.what;
+        if (c.timedOut) {
+            EXPECT_TRUE(p->isRegistered("tap") && p->listenerCount("tap") == 0) << c.what;
+        }
     }
 }
 

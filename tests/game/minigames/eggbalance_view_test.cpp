@@ -230,6 +230,48 @@ TEST_F(EggBalance, TheBackKeyDuringTheCountdownScoresNothingAndPaysTheLeastEnerg
     run(1500);
 }
 
+TEST_F(EggBalance, TheExitButtonWaitsForPlayAndOneDifficultyChoiceIsTaken) {
+    auto sv = enter();
+    ASSERT_TRUE(until(sv, "selectwait"));
+    ASSERT_TRUE(sv->dialog);
+    // The three images are the dialog's last children: easy, medium, hard.
+    auto gui = sv->dialog->gui;
+    const int n = gui->numChildren();
+    auto easy = gui->child(n - 2), hard = gui->child(n);
+    ASSERT_EQ(easy->name, "easy");
+    ASSERT_EQ(hard->name, "hard");
+    tapOn(easy);
+    run(50);
+    tapOn(hard);
+    ASSERT_TRUE(until(sv, "readywait", 3000));
+    EXPECT_EQ(sv->difficulty, "easy") << "the second image no longer answers";
+    ASSERT_TRUE(sv->frame.quitButton);
+    tapOn(sv->frame.quitButton);
+    run(100);
+    EXPECT_EQ(sv->state, "readywait") << "no exit during the countdown";
+    ASSERT_TRUE(until(sv, "playing"));
+    tapOn(sv->frame.quitButton);
+    run(100);
+    EXPECT_EQ(sv->state, "playing") << "touchable only once its fade has ended";
+    run(300);
+    tapOn(sv->frame.quitButton);
+    ASSERT_TRUE(until(sv, "overwait", 500));
+    // The results' replay puts the stands back small and opens the dialog again.
+    run(1500);
+    ASSERT_TRUE(sv->results);
+    auto replay = sv->results->button("replay");
+    ASSERT_TRUE(replay);
+    tapOn(replay);
+    ASSERT_TRUE(until(sv, "select", 1500) || sv->state == "selectwait") << sv->state;
+    ASSERT_TRUE(sv->cheerLeft);
+    EXPECT_EQ(sv->cheerLeft->y(), 480);
+    EXPECT_NEAR(std::abs(sv->cheerLeft->xScale()), 0.1, 1e-9);
+    EXPECT_FALSE(sv->finishLineShowing);
+    EXPECT_TRUE(until(sv, "selectwait", 500));
+    s->gotoRoom("playroom", true);
+    run(1500);
+}
+
 TEST_F(EggBalance, AShinyEggKeepsTheFasterAccelerometer) {
     auto sv = enter();
     ASSERT_TRUE(sv);

@@ -5,6 +5,7 @@
 // game's cost; a second run at the same start time ends the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,7 +183,7 @@ TEST_F(MinigameJourneys, TheFashionGameFromItsTutorialToTheClocksEndPaysWhatItsR
 }
 
 TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
-    const std::vector<std::string> shots = {"eb-difficulty.png", "eb-countdown.png", "eb-road.png", "eb-late.png", "eb-results.png",
+    const std::vector<std::string> shots = {"eb-difficulty.png", "eb-countdown.png", "eb-road.png", "eb-stands.png", "eb-results.png",
                                             "eb-back.png"};
     auto fix = [](Outcome& o) {
         // The charms of its tiers come with its difficulty tables, the energy cost from B.
@@ -205,7 +206,9 @@ TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
     const double distance = o.record["mgebBestDistance_easy"].toNumber();
     EXPECT_GT(distance, 0) << "the run walked";
     EXPECT_GT(o.record["mgebBestTime_easy"].toNumber(), 0);
-    EXPECT_EQ(platform::format("%d", {o.record["mgebBestScore_easy"]}), o.shownScore);
+    std::string shown = o.shownScore;
+    shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+    EXPECT_EQ(platform::format("%d", {o.record["mgebBestScore_easy"]}), shown);
     EXPECT_EQ(o.record["mgebHighestRank_easy"].toNumber(), o.lit);
     EXPECT_EQ(o.record["mgebBestScore_medium"].toNumber(), 0) << "only the difficulty played";
     EXPECT_EQ(o.record["tutorialCompleted"].toNumber(), 0);

@@ -232,7 +232,7 @@ TEST(DockRules, SaleWindowDiscountAndCountdown) {
     ASSERT_TRUE(cd);
     EXPECT_EQ(*cd, (std::pair<int, int>{2, 5}));
     double late = 0;
-    ASSERT_TRUE(platform::app::parseLocalIsoTime("2035-01-01T12:00:00", late));
+    ASSERT_TRUE(platform::app::parseLocalIsoTime("2046-01-01T12:00:00", late));
     EXPECT_FALSE(vDock::countdown(late)) << "no later full moon: the countdown stays hidden";
 }
 

@@ -26,6 +26,7 @@
 #include "game/fx/partclasses.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/util/random.h"
+#include "game/views/vGame.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
@@ -432,6 +433,59 @@ TEST_F(Weather, TheNeighbourhoodShowsTheWholeSkyAndTheBackyardItsTwoStripsWithou
     skies = shownSkies();
     ASSERT_EQ(skies.size(), 1u) << "the backyard's second piece is hidden again";
     EXPECT_EQ(skies[0]->sequence(), "default1");
+}
+
+TEST_F(Weather, OnlyTheEnchantedNurseryShowsTheHouseWeather) {
+    openAt("views.vNhood", dayWith("rainy", 10));
+    auto layer = vfx();
+    ASSERT_FALSE(layer->vfxParticles.empty());
+    app->gotoView("views.vNursery");
+    run(2000);
+    EXPECT_FALSE(layer->borrowed()) << "the standard nursery shows no weather";
+    EXPECT_TRUE(layer->vfxParticles.empty());
+    EXPECT_TRUE(layer->vfxSounds.empty()) << "nor plays its sounds";
+    EXPECT_FALSE(layer->running());
+    app->gotoView("views.vNhood");
+    run(1500);
+    user()->setHouseType("enchanted");
+    struct Case {
+        bool firstRunOver;
+        bool sounds;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        user()->sess("tutAll", c.firstRunOver ? "done" : "start");
+        app->gotoView("views.vNursery");
+        run(2000);
+        ASSERT_TRUE(layer->borrowed()) << "the enchanted room holds the sky behind its window";
+        EXPECT_EQ(layer->lastView(), "nursery");
+        EXPECT_TRUE(layer->curInside());
+        EXPECT_EQ(layer->bgPath, "art/neighborhood/weather/house_day.png");
+        EXPECT_TRUE(layer->vfxParticles.empty()) << "no particles inside";
+        EXPECT_EQ(!layer->vfxSounds.empty(), c.sounds) << "house sounds only after the first run";
+        EXPECT_EQ(layer->bg->parent()->indexOf(layer->bg.get()), 1) << "behind the room";
+        app->gotoView("views.vNhood");
+        run(1500);
+        EXPECT_FALSE(layer->curInside()) << "outside again";
+    }
+}
+
+TEST_F(Weather, TheCareRoomsPlayTheHouseWeatherAndAMinigamePausesIt) {
+    openAt("views.vNhood", dayWith("sunny", 10));
+    auto layer = vfx();
+    auto egg = watchedEgg();
+    app->session.set("egg", Value(std::static_pointer_cast<platform::Object>(egg)));
+    app->gotoView("views.vGame");
+    run(2500);
+    auto care = std::dynamic_pointer_cast<game::views::vGame>(app->getCurrentView());
+    ASSERT_TRUE(care);
+    EXPECT_EQ(layer->lastView(), "game");
+    EXPECT_TRUE(layer->curInside()) << "the house side";
+    EXPECT_TRUE(layer->running());
+    EXPECT_TRUE(layer->vfxParticles.empty());
+    EXPECT_FALSE(layer->vfxSounds.empty()) << "the house sounds";
+    care->gotoRoom("eggbalance", true);
+    run(500);
+    EXPECT_FALSE(layer->running()) << "a minigame pauses the weather";
 }
 
 TEST_F(Weather, TheSunbeamShowsByDayAndTheNightTakesItsOwnSky) {

@@ -51,6 +51,20 @@ const Accepted kAccepted[] = {
     // The spell bottles stand at random along the egg's floor line, in front of it; a touch on a
     // bottle is not kept by it and goes on to what lies behind.
     {"tour_rooms_playroom_with_spells", "overlap", "spellBottle", "bottles that pass touches on"},
+    // The pig wizard of a blocking visit lands in front of the house, which takes no taps while
+    // he is there.
+    {"tour_books_badge_ceremony", "overlap", "house / art/npc/rezidida/rezidida_wizard_flyby", "the wizard blocks the house"},
+    // The sticker thrown into the care scene lands on the floor at the egg's feet; the first touch
+    // on it is the sticker's.
+    {"tour_books_sticker_drop", "overlap", "zaririactor / group", "the sticker lying at the egg"},
+    // A collected sticker's glow lies over it and takes the touch that places it.
+    {"tour_books_sticker_book", "overlap", "group / art/books/stickerbook/stickerbook", "the glow over its sticker"},
+    // The scrapbook's rows scroll in a window under its top bar; the row half in view at the
+    // bottom is clipped by the window, its text too.
+    {"tour_books_scrapbook", "text-cut", "No eggs hatched yet", "a row half scrolled into the window"},
+    // The sticker book's page layouts set the cards close; the corners of neighbouring cards' boxes
+    // meet, the round cards do not.
+    {"tour_books_sticker_book", "overlap", "group / group", "round cards in square boxes"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };

@@ -15,6 +15,8 @@
 #include "game/util/l10n.h"
 #include "game/views/vGame.h"
 #include "game/views/vNursery.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
@@ -416,6 +418,38 @@ TEST_F(GameRules, OneTimeAndPlaceBoundHints) {
     fire("evtEggRotatedToFront");
     frame(3);
     EXPECT_EQ(ls("PulseGrowthAndHatch"), 0) << "not counted outside the care scene";
+}
+
+// The growth pointer in the care scene: an egg ready to grow gets the ring on the grow button for
+// its time; a first-run player (no adoption after the tutorial) does not.
+TEST_F(GameRules, TheGrowthPointerRingsTheGrowButtonOfAReadyEgg) {
+    finishTutorial();
+    open("views.vGame");
+    ASSERT_TRUE(care());
+    auto egg = care()->egg;
+    ASSERT_TRUE(egg);
+    const Value stage = egg->bodydata["stages"][static_cast<int>(egg->data["growthStage"].toNumber(1))];
+    ASSERT_TRUE(stage.isTable());
+    egg->data.set("growthLevel", stage["growth"]);
+    auto objects = tutorial::tutorialobjects::load();
+    ASSERT_TRUE(objects && objects->glowingCircle);
+    platform::DisplayObjectPtr ring = objects->glowingCircle->group;
+    ASSERT_TRUE(ring);
+    auto ringShown = [&] { return ring->isVisible() && ring->alpha() > 0.5; };
+    struct Case {
+        double adoptions;
+        bool rings;
+    } cases[] = {{0, false}, {1, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adoptions);
+        app->manager->setLSItem("FirstNonTutorialAdoptioncompleted", c.adoptions);
+        app->session.set("room", "kitchen");
+        fire("evtEggReadyGrow", tbl({{"egg", Value(std::static_pointer_cast<platform::Object>(egg))}}));
+        run(3600);
+        EXPECT_EQ(ringShown(), c.rings);
+        run(10000);
+        EXPECT_FALSE(ringShown()) << "gone after 12 s";
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct TutorialFixture : testdialogs::AppFixture {
     }
     // The care scene opens for a player past the first run, so the game's own first-run rules stay
     // quiet and each test starts on a still stage (the flag is cleared again once it is open).
+    bool quietHints() const override { return false; }
     bool startsInCare() const override {
         if (auto u = game::APP() && game::APP()->manager ? game::APP()->manager->sessionUser() : nullptr)
             u->sess("tutAll", "done");

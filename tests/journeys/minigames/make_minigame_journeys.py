@@ -85,20 +85,30 @@ def dovovazadev():
     return s
 
 
+# The side tilt of each second of the egg-balance run (y of the runner's tilt, in g). The run
+# repeats for a fixed start time (the world reseeds the game's generator from the wall clock), so
+# these were found once by trying each value a second at a time and keeping the one that left the
+# egg most upright; a change to the game's draws can end the run earlier (a fall), which the test
+# allows. Below 0.053 (3 degrees) the egg gets no correction.
+EB_SIDE = [0, 0.06, 0, 0, 0, 0.06, 0, 0, 0.06, 0, 0, -0.06, 0, -0.06, 0, -0.06, 0, 0, -0.06, 0, -0.06, -0.06,
+           -0.06, -0.06, 0, 0.07, 0.06, -0.09, -0.09, -0.09]
+
+
 def eggbalance():
-    # Easy; the runner's tilt is the accelerometer's gravity (x, y, z in g). x of 1 holds the phone
-    # upright in landscape; a z toward -1 tips it forward (the pace); y leans the egg (a positive y
-    # corrects a lean to the right).
+    # Easy. The runner's tilt is the accelerometer's gravity (x, y, z in g): x of 1 holds the phone
+    # upright in landscape, z of -3 tips it forward to the greatest pace, a positive y leans the egg
+    # to the right (a negative y corrects a lean to the right).
     s = to_care_scene() + open_game((130, 325))
     s += [{"screenshot": "eb-difficulty.png"}]
     s += tap(335, 395) + [{"wait": 1500}]
     s += [{"tilt": [1, 0, -1]}, {"wait": 2500}, {"screenshot": "eb-countdown.png"}, {"wait": 2500}]
-    for k in range(30):
-        s += [{"tilt": [1, 0.25 if k % 2 else -0.25, -1.2]}, {"wait": 400}]
-        if k == 6:
+    for k, y in enumerate(EB_SIDE):
+        s += [{"tilt": [1, y, -3]}, {"wait": 1000}]
+        if k == 8:
             s += [{"screenshot": "eb-road.png"}]
-    s += [{"tilt": [1, 0, -1.2]}, {"wait": 200}, {"screenshot": "eb-late.png"}]
-    s += [{"wait": 6000}, {"screenshot": "eb-results.png"}, {"dump-tree": "eb-results.json"}]
+        if k == 24:
+            s += [{"screenshot": "eb-stands.png"}]
+    s += [{"tilt": [1, 0, -1]}, {"wait": 5000}, {"screenshot": "eb-results.png"}, {"dump-tree": "eb-results.json"}]
     s += [{"wait": 1000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "eb-back.png"}, {"system": "exit"}]
     return s
 

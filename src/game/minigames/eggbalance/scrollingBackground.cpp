@@ -80,6 +80,7 @@ void ScrollingBackground::destroy() {
     for (auto& c : chunks)
         if (c) c->removeSelf();
     chunks.clear();
+    chunkHeights.clear();
     for (auto& p : props)
         if (p.sprite) p.sprite->removeSelf();
     props.clear();
@@ -91,6 +92,8 @@ void ScrollingBackground::destroy() {
 }
 
 double ScrollingBackground::chunkHeight(const platform::ImageObjectPtr& c) const { return c->height() * std::abs(c->yScale()); }
+
+double ScrollingBackground::chunkHeightAt(size_t i) const { return i < chunkHeights.size() ? chunkHeights[i] : chunkHeight(chunks[i]); }
 
 void ScrollingBackground::initScroll(const Value& options) {
     if (!chunks.empty()) {
@@ -131,6 +134,7 @@ void ScrollingBackground::initScroll(const Value& options) {
             y = i == 0 ? H + h * yDistortScale : y - h * (1 - yDistortScale) + 1;
             c->setY(y);
             chunks.push_back(c);
+            chunkHeights.push_back(h);
         }
     }
     topImage = bgImage("mg_eb_background_top");
@@ -292,14 +296,15 @@ void ScrollingBackground::updateScroll(double frameMs) {
     scrollAmount = frameMs * scrollSpeed / 1000;
     distanceTravelled += scrollAmount;
     checkGroundList();
-    for (auto& c : chunks) scrollGroundImage(c);
+    for (size_t i = 0; i < chunks.size(); ++i) scrollGroundImage(i);
     createProp();
     updateProps();
 }
 
 void ScrollingBackground::checkGroundList() {
-    for (auto& c : chunks) {
-        const double h = chunkHeight(c);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        auto& c = chunks[i];
+        const double h = chunkHeightAt(i);
         if (c->y() - h * yDistortScale / 2 - kRecycleMargin <= H) continue;
         double top = c->y();
         for (auto& o : chunks) top = std::min(top, o->y());
@@ -307,11 +312,13 @@ void ScrollingBackground::checkGroundList() {
     }
 }
 
-void ScrollingBackground::scrollGroundImage(const platform::ImageObjectPtr& c) {
-    c->setY(c->y() + scrollAmount / 8);
-    const double h = chunkHeight(c);
-    const double top = c->y() - h / 2, bottom = c->y() + h / 2 - h * yDistortScale;
-    auto& path = c->path();
+void ScrollingBackground::scrollGroundImage(size_t i) {
+    auto& c = chunks[i];
+    const double y = c->y() + scrollAmount / 8;
+    c->setY(y);
+    const double h = chunkHeightAt(i);
+    const double top = y - h / 2, bottom = y + h / 2 - h * yDistortScale;
+    auto* path = c->path().get();
     path->x1 = (top - G) / kSlope;
     path->x2 = (bottom - G) / kSlope;
     path->x3 = (bottom - G) / -kSlope;
@@ -321,10 +328,7 @@ void ScrollingBackground::scrollGroundImage(const platform::ImageObjectPtr& c) {
 
 void ScrollingBackground::updateProps() {
     for (size_t i = 0; i < props.size();) {
-        Prop& p = props[i];
-        moveProp(p);
-        scaleProp(p);
-        if (p.sprite->y() > H + p.baseH * std::abs(p.sprite->yScale())) {
+        if (stepProp(props[i])) {
             removeProp(i);
             continue;
         }
@@ -332,56 +336,60 @@ void ScrollingBackground::updateProps() {
     }
 }
 
-void ScrollingBackground::moveProp(Prop& p) {
-    if (p.hold) return;
-    auto& s = p.sprite;
-    s->setY(s->y() + scrollAmount / 8);
-    if (p.center) return;
-    const double h = p.baseH * std::abs(s->yScale());
-    const double run = (s->y() + kPropLift + h / 2 - I) / kPropSlope;
-    s->setX(W / 2 + p.offsetX + (p.side == 1 ? run : -run));
-}
-
-void ScrollingBackground::scaleProp(Prop& p) {
-    auto& s = p.sprite;
-    const double h = p.baseH * std::abs(s->yScale());
-    if (!p.begin && !(s->y() + h / 2 > S)) return;
-    if (!p.begin) {
-        priority.push_front(s.get());
-        // In each layer the prop that started longest ago is drawn on top.
-        for (auto* o : priority) o->toFront();
-        p.begin = true;
+// A prop's move, then its start, growth or pass, worked out on its numbers and written to its
+// picture once: the picture's place and scale are set once a frame.
+bool ScrollingBackground::stepProp(Prop& p) {
+    auto* s = p.sprite.get();
+    double x = s->x(), y = s->y(), k = std::abs(s->yScale());
+    // Move (nothing while held).
+    if (!p.hold) {
+        y += scrollAmount / 8;
+        if (!p.center) {
+            const double run = (y + kPropLift + p.baseH * k / 2 - I) / kPropSlope;
+            x = W / 2 + p.offsetX + (p.side == 1 ? run : -run);
+        }
     }
-    if (s->alpha() < 1) {
-        if (p.under) s->setAlpha(std::min(0.75, s->alpha() + scrollAmount * 0.0005));
-        else s->setAlpha(std::min(1.0, s->alpha() + scrollAmount * 0.001));
+    // Start, growth and pass, once its bottom edge has passed the start line.
+    if (p.begin || y + p.baseH * k / 2 > S) {
+        if (!p.begin) {
+            priority.push_front(s);
+            // In each layer the prop that started longest ago is drawn on top.
+            for (auto* o : priority) o->toFront();
+            p.begin = true;
+        }
+        if (s->alpha() < 1) {
+            if (p.under) s->setAlpha(std::min(0.75, s->alpha() + scrollAmount * 0.0005));
+            else s->setAlpha(std::min(1.0, s->alpha() + scrollAmount * 0.001));
+        }
+        if (k < 1) {
+            p.hold = true;
+            k = std::min(1.0, k + scrollAmount / 8 * 0.005);
+            y = T - p.baseH * k / 2 - kPropLift * k;
+            const double run = (T - I) / kPropSlope;
+            x = W / 2 + p.offsetX + (p.side == 1 ? run : -run);
+        } else {
+            p.hold = false;
+            if (p.under) {
+                p.under = false;
+                overPropGroup->insert(1, p.sprite);
+                s->setAlpha(0.25);  // out of the haze
+            }
+            const double k1 = std::min(2.5, k + scrollAmount / 8 * 0.001);
+            if (k1 != k) {
+                y -= p.baseH * (k1 - k) / 2;
+                if (p.baseH * k1 < 300 && !p.center) {
+                    const double dw = p.baseW * (k1 - k);
+                    if (p.side == 1) p.offsetX -= 4.25 * dw;
+                    else p.offsetX += 4.25 * dw;
+                }
+                k = k1;
+            }
+        }
     }
-    if (std::abs(s->yScale()) < 1) {
-        p.hold = true;
-        const double k = std::min(1.0, std::abs(s->yScale()) + scrollAmount / 8 * 0.005);
-        s->setScale(k, k);
-        const double sh = p.baseH * k;
-        s->setY(T - sh / 2 - kPropLift * k);
-        const double run = (T - I) / kPropSlope;
-        s->setX(W / 2 + p.offsetX + (p.side == 1 ? run : -run));
-        return;
-    }
-    p.hold = false;
-    if (p.under) {
-        p.under = false;
-        overPropGroup->insert(1, s);
-        s->setAlpha(0.25);  // out of the haze
-    }
-    const double k0 = std::abs(s->yScale());
-    const double k = std::min(2.5, k0 + scrollAmount / 8 * 0.001);
-    if (k == k0) return;
-    s->setScale(k, k);
-    s->setY(s->y() - p.baseH * (k - k0) / 2);
-    if (p.baseH * k < 300 && !p.center) {
-        const double dw = p.baseW * (k - k0);
-        if (p.side == 1) p.offsetX -= 4.25 * dw;
-        else p.offsetX += 4.25 * dw;
-    }
+    s->setPosition(x, y);
+    s->setScale(s->xScale() < 0 ? -k : k, k);
+    // Below the bottom edge it is done.
+    return y > H + p.baseH * k;
 }
 
 void ScrollingBackground::removeProp(size_t index) {

@@ -94,13 +94,15 @@ private:
     void initPropSystem(const platform::Value& options);
     void populateInitialProps();
     void checkGroundList();
-    void scrollGroundImage(const platform::ImageObjectPtr& chunk);
+    void scrollGroundImage(size_t index);
     void createProp();
     void updateProps();
-    void moveProp(Prop& p);
-    void scaleProp(Prop& p);
+    // One frame of a prop; true once it has left the bottom edge.
+    bool stepProp(Prop& p);
     bool makeProp(Prop& p, const PropSet& set, const PropDef& def);
     double chunkHeight(const platform::ImageObjectPtr& c) const;
+    double chunkHeightAt(size_t index) const;
+    std::vector<double> chunkHeights;  // each chunk's strip height, fixed once made
     void removeWhere(bool showing);
     void removeProp(size_t index);
     platform::ListenerId frameListener_ = 0;

@@ -216,6 +216,7 @@ void svEggBalance::init(const Value& options) {
         pauseButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/menus/quickbtnbg.png"},
                                                            {"scale", 0.6},
                                                            {"label", "Pause"},
+                                                           {"fontSize", 28},
                                                            {"x", 700},
                                                            {"y", 50},
                                                            {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
@@ -283,7 +284,6 @@ void svEggBalance::onFrame(double timeMs) {
 }
 
 void svEggBalance::step(double dt) {
-    std::weak_ptr<svEggBalance> weak = std::static_pointer_cast<svEggBalance>(shared_from_this());
     auto self = std::static_pointer_cast<svEggBalance>(shared_from_this());
     if (state == "init") {
         hideGameUI();
@@ -390,7 +390,6 @@ void svEggBalance::step(double dt) {
         auto h = host_.lock();
         if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
     }
-    (void)weak;
 }
 
 void svEggBalance::playStep(double dt) {
@@ -912,8 +911,11 @@ void svEggBalance::showGameIndicators() {
     savedForceX = savedForceY = savedAngleX = savedAngleY = savedControlAngle = savedSpeedRatio = 0;
     auto& as = AS();
     if (!timeText && stopwatch) {
-        timeText = disp::newText(group(), "0:00:0", stopwatch->x(), stopwatch->y() + 55, popups::kit::fontAndesExtraBold(), 40);
-        timeText->setFillColor(1, 1, 1);
+        // Above the stopwatch, dark on the sand: under it the time would leave the screen, and white
+        // on the watch's white face could not be read.
+        timeText = disp::newText(group(), "0:00:0", stopwatch->x(), stopwatch->y() - stopwatch->height() / 2 - 26,
+                                 popups::kit::fontAndesExtraBold(), 40);
+        timeText->setFillColor(0.192, 0.184, 0.459);
         timeText->name = "ebTime";
     }
     if (debug && dials.empty()) {

@@ -1,0 +1,219 @@
+#include "game/comps/pigWizardActions.h"
+
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/Application.h"
+#include "game/addons/addonAudio.h"
+#include "game/addons/addonPigWizards.h"
+#include "game/addons/addonTutorial.h"
+#include "game/comps/KoreanSparkleWipe.h"
+#include "game/comps/rewardicon.h"
+#include "game/comps/spinner.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/native/device.h"
+
+namespace comps::pigWizardActions {
+
+using platform::tbl;
+using platform::Value;
+namespace display = platform::display;
+
+namespace {
+
+// Where the reward display stands and how large it grows, in the landscape frame.
+constexpr double kDisplayTop = 130, kDisplayScale = 0.6;
+
+// The blink of each shown display, alive until it is sent away.
+std::vector<std::shared_ptr<std::function<void(size_t)>>>& presenters() {
+    static std::vector<std::shared_ptr<std::function<void(size_t)>>> p;
+    return p;
+}
+
+Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
+
+platform::GroupPtr sceneGroup() {
+    auto app = game::APP();
+    return app && app->currentView ? app->currentView->group() : nullptr;
+}
+
+void turnPage(bool wait) {
+    if (!wait) return;
+    if (auto app = game::APP(); app && app->pigwizards) app->pigwizards->nextPage("next");
+}
+
+void wipe(const char* type, bool reveal, const Value& options) {
+    auto& s = state();
+    const bool wait = options["waitForCallback"].truthy();
+    // Without a picture there is nothing to wipe: the page waiting for it turns at once.
+    if (!s.wizardui || !s.pigWizardBg) {
+        if (!reveal && s.wizardui) s.wizardui->removeSelf();
+        if (!reveal) s.wizardui = nullptr;
+        turnPage(wait);
+        return;
+    }
+    std::weak_ptr<platform::Group> wg = s.wizardui;
+    Value done = platform::fn([reveal, wait, wg](const platform::Args&) -> Value {
+        auto& st = state();
+        if (reveal) {
+            platform::runtime().dispatchEvent(tbl({{"name", "evtAchSparkleIn"}}));
+        } else if (auto g = wg.lock(); g && g == st.wizardui) {
+            g->removeSelf();
+            st.wizardui = nullptr;
+            st.pigWizardBg = nullptr;
+        }
+        turnPage(wait);
+        return {};
+    });
+    s.wipe = KoreanSparkleWipe::create(tbl({{"parent", obj(s.wizardui)}, {"target", Value(std::static_pointer_cast<platform::Object>(s.pigWizardBg))},
+                                   {"type", type}, {"time", 1000}, {"rate", 15}, {"scaleMin", 0.6}, {"scaleMax", 1},
+                                   {"minoffset", -2}, {"maxoffset", 2}, {"oncomplete", done}}));
+}
+
+}  // namespace
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void openURL(const Value& options) {
+    if (options["url"].isString()) platform::native::device().openURL(options["url"].str());
+}
+
+void giveItem(const Value& options) {
+    auto user = data::models::sessionUser();
+    if (!user || !options.isTable()) return;
+    const Value list = options["item"].isNil() ? options : platform::arr({options});
+    user->giveItems(list);
+    user->save(true);
+}
+
+void playSound(const Value& options) {
+    if (auto& audio = addons::addonAudio::service(); audio && options["sound"].isString()) audio->play(options["sound"].str());
+}
+
+void lockControls(const Value& options) {
+    if (auto app = game::APP(); app && app->tutorial) app->tutorial->lockControls(options["exclude"]);
+}
+
+void showBackground(const Value& options) {
+    auto g = sceneGroup();
+    if (!g) return;
+    auto& s = state();
+    if (s.wizardui) s.wizardui->removeSelf();
+    s.wizardui = display::newGroup(g);
+    s.wizardui->toFront();
+    auto& as = AS();
+    s.pigWizardBg = display::newImageRect(s.wizardui, kBackground, as.screen.width, as.screen.height);
+    if (s.pigWizardBg) s.pigWizardBg->setPosition(as.content.centerX, as.content.centerY + as.screen.top / 2);
+    if (auto& audio = addons::addonAudio::service()) audio->play("achievement_sparkle_wipe");
+    wipe("filltoright", true, options);
+}
+
+void hideBackground(const Value& options) {
+    if (auto& audio = addons::addonAudio::service()) audio->play("achievement_sparkle_wipe_out");
+    platform::runtime().dispatchEvent(tbl({{"name", "evtAchSparkleOut"}}));
+    if (!state().wizardui) {
+        turnPage(options["waitForCallback"].truthy());
+        return;
+    }
+    wipe("cleartoleft", false, options);
+}
+
+void showBirthdayBackground(const Value& options) { showBackground(options); }
+void showGiveawayBackground(const Value& options) { showBackground(options); }
+
+void showRewards(const Value& options) {
+    auto g = sceneGroup();
+    if (!g) return;
+    auto& s = state();
+    auto& as = AS();
+    auto d = std::make_shared<RewardDisplay>();
+    if (options["spinner"].truthy()) {
+        s.pigWizardRewardSpinner = spinner::create(tbl({{"parent", obj(g)}}));
+        if (s.pigWizardRewardSpinner && s.pigWizardRewardSpinner->ui) {
+            s.pigWizardRewardSpinner->ui->setPosition(as.content.centerX, as.screen.top + kDisplayTop);
+            s.pigWizardRewardSpinner->play();
+        }
+    }
+    d->group = display::newGroup(g);
+    // Landscape: above the speech page, which stands on the screen's bottom edge.
+    d->group->setPosition(as.content.centerX, as.screen.top + kDisplayTop);
+    if (options["icon"].isString())
+        if (auto img = display::newImage(d->group, options["icon"].str())) d->icons.push_back(img);
+    const Value rewards = options["rewards"];
+    for (size_t i = 1; rewards.isTable() && i <= rewards.length(); ++i) {
+        const Value r = rewards[static_cast<int>(i)];
+        auto icon = rewardicon::create(tbl({{"parent", obj(d->group)}, {"item", r["item"]}, {"quantity", r["quantity"]}}));
+        if (icon && icon->ui) d->icons.push_back(icon->ui);
+    }
+    for (auto& i : d->icons) i->setAlpha(0);
+    if (!d->icons.empty()) d->icons.front()->setAlpha(1);
+    d->group->setAlpha(0);
+    auto& tr = platform::engine().transitions;
+    platform::TransitionOptions a;
+    a.time = 200;
+    std::weak_ptr<RewardDisplay> wd = d;
+    // Each icon in turn blinks for 3 s, with the granted sound.
+    auto present = std::make_shared<std::function<void(size_t)>>();
+    std::weak_ptr<std::function<void(size_t)>> self = present;
+    *present = [wd, self](size_t n) {
+        auto disp = wd.lock();
+        if (!disp || disp->icons.empty() || !disp->group || disp->group->isRemoved()) return;
+        auto& t = platform::engine().transitions;
+        if (disp->blink) t.cancel(disp->blink);
+        disp->current = n % disp->icons.size();
+        if (auto& audio = addons::addonAudio::service()) audio->play("achievement_granted");
+        for (auto& i : disp->icons) i->setAlpha(0);
+        auto icon = disp->icons[disp->current];
+        icon->setAlpha(1);
+        platform::TransitionOptions o;
+        o.time = 3000;
+        o.easingFn = [](double t0, double dur, double, double) { return t0 < dur / 2 ? 1 - t0 / (dur / 2) * 0.6 : 0.4 + (t0 - dur / 2) / (dur / 2) * 0.6; };
+        std::weak_ptr<std::function<void(size_t)>> wp = self;
+        const size_t next = disp->current + 1;
+        o.onComplete = [wp, next](const platform::TweenablePtr&) {
+            if (auto p = wp.lock()) (*p)(next);
+        };
+        disp->blink = t.to(icon, {{"alpha", 1}}, o);
+    };
+    a.onComplete = [present](const platform::TweenablePtr&) { (*present)(0); };
+    tr.to(d->group, {{"xScale", 2.25 * kDisplayScale}, {"yScale", 2.25 * kDisplayScale}, {"alpha", 1}}, a);
+    platform::TransitionOptions b;
+    b.time = 200;
+    b.delay = 200;
+    tr.to(d->group, {{"xScale", 1.75 * kDisplayScale}, {"yScale", 1.75 * kDisplayScale}}, b);
+    b.delay = 400;
+    tr.to(d->group, {{"xScale", 2 * kDisplayScale}, {"yScale", 2 * kDisplayScale}}, b);
+    presenters().push_back(present);
+    s.pigWizardRewardQueue.push_back(d);
+}
+
+void hideRewards(const Value& options) {
+    auto& s = state();
+    if (options["hideSpinner"].truthy() && s.pigWizardRewardSpinner) {
+        s.pigWizardRewardSpinner->destroy();
+        s.pigWizardRewardSpinner = nullptr;
+    }
+    if (s.pigWizardRewardQueue.empty()) return;
+    auto d = s.pigWizardRewardQueue.front();
+    s.pigWizardRewardQueue.erase(s.pigWizardRewardQueue.begin());
+    if (!presenters().empty()) presenters().erase(presenters().begin());
+    if (!d->group) return;
+    platform::TransitionOptions o;
+    o.onComplete = [d](const platform::TweenablePtr&) {
+        if (d->blink) platform::engine().transitions.cancel(d->blink);
+        if (d->group) d->group->removeSelf();
+        d->icons.clear();
+    };
+    platform::engine().transitions.to(d->group, {{"y", 800}, {"alpha", 0}}, o);
+}
+
+double spinFor(double r, double minTurns, double maxTurns) {
+    const double turns = r < 0.5 ? -(minTurns + 2 * r * (maxTurns - minTurns)) : minTurns + 2 * (r - 0.5) * (maxTurns - minTurns);
+    return 360 * turns;
+}
+
+}  // namespace comps::pigWizardActions

@@ -1,0 +1,308 @@
+// The pig-wizard visits on the started game: the stored visit's table, the queue, the clean-up at
+// set-up, birthday windows in local time, the presents' cycle and eligibility, the transfer's
+// defaults, and the badge ceremony in the real neighbourhood, each gift given once.
+#include <cstdlib>
+#include <ctime>
+
+#include "game/care/care_fixture.h"
+
+#include "game/addons/addonAchievementTracker.h"
+#include "game/addons/addonPigWizards.h"
+#include "game/comps/pigWizardActions.h"
+#include "game/comps/pigWizardObjects.h"
+#include "game/data/shelfmenu.h"
+#include "game/views/vNhood.h"
+#include "platform/display/sprite.h"
+
+namespace testcare {
+namespace {
+
+using addons::addonPigWizards;
+using Change = addonPigWizards::Change;
+
+// Local time is the zone the test names, and back afterwards.
+struct Zone {
+    std::string before;
+    bool had = false;
+    explicit Zone(const char* tz) {
+        if (const char* b = std::getenv("TZ")) {
+            before = b;
+            had = true;
+        }
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~Zone() {
+        if (had) setenv("TZ", before.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+};
+
+struct PigWizards : CareFixture {
+    addonPigWizards& pw() { return *app->pigwizards; }
+    Value active() { return addonPigWizards::record()["activeEvent"]; }
+    void complete(const std::string& id) {
+        auto& t = *app->achievements;
+        const Value def = addons::addonAchievementTracker::badges()[Value(id)];
+        t.updateProgress(id, def["total"].toNumber(1));
+        if (t.getBadgeState(id).empty()) t.badgeCompleted(id);
+    }
+    std::shared_ptr<game::views::vNhood> nhood() {
+        app->gotoView("views.vNhood");
+        run(4000);
+        return std::dynamic_pointer_cast<game::views::vNhood>(app->currentView);
+    }
+    // Presses the named button of the open page.
+    void press(const char* name) {
+        ASSERT_TRUE(pw().popup) << name;
+        std::function<platform::DisplayObjectPtr(const platform::GroupPtr&)> find = [&](const platform::GroupPtr& g) -> platform::DisplayObjectPtr {
+            for (const auto& c : g->children()) {
+                if (c->name == name) return c;
+                if (auto cg = std::dynamic_pointer_cast<platform::Group>(c))
+                    if (auto f = find(cg)) return f;
+            }
+            return nullptr;
+        };
+        auto b = find(pw().popup);
+        ASSERT_TRUE(b) << name;
+        run(600);  // the page has opened
+        const auto bb = b->contentBounds();
+        tap((bb.xMin + bb.xMax) / 2, (bb.yMin + bb.yMax) / 2);
+    }
+};
+
+TEST_F(PigWizards, TheStoredVisitMovesByOneTable) {
+    struct Case { const char* from; Change change; const char* to; };
+    for (const Case c : {Case{"", Change::Triggered, "triggered"}, Case{"triggered", Change::FlewIn, "seen"},
+                         Case{"seen", Change::HouseMoved, "triggered"}, Case{"seen", Change::OtherVisitEnded, "triggered"},
+                         Case{"triggered", Change::HouseMoved, "triggered"}, Case{"seen", Change::OwnVisitEnded, ""},
+                         Case{"triggered", Change::OwnVisitEnded, ""}, Case{"seen", Change::Invalid, ""}})
+        EXPECT_EQ(addonPigWizards::next(c.from, c.change), c.to) << c.from << " " << static_cast<int>(c.change);
+}
+
+// The rating event while the like visit is active queues it; it comes once the like visit ends.
+// A data-defined visit triggers once per installation.
+TEST_F(PigWizards, AVisitTriggeredWhileAnotherIsActiveWaitsInTheQueue) {
+    platform::runtime().dispatchEvent(tbl({{"name", "evtLikeUs"}}));
+    EXPECT_EQ(active()["name"], Value("PigWizardLikeUs"));
+    EXPECT_EQ(active()["state"], Value("triggered"));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtRateUs"}}));
+    run(50);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtRateUs"}}));
+    Value q = addonPigWizards::record()["queue"];
+    ASSERT_EQ(q.length(), 1u) << "queued once";
+    EXPECT_EQ(q[1], Value("PigWizardRateUs"));
+    EXPECT_EQ(app->manager->getLSItem("PigWizardRateUs"), Value(1));
+    pw().eventDef.name = "PigWizardLikeUs";
+    pw().onPopupClose();
+    EXPECT_EQ(active()["name"], Value("PigWizardRateUs"));
+    EXPECT_EQ(active()["state"], Value("triggered"));
+    EXPECT_EQ(addonPigWizards::record()["queue"].length(), 0u);
+}
+
+// At set-up a ceremony with nothing completed, or a name no visit has, is cleared and the queue
+// goes on; a stored ceremony with a completed badge stays.
+TEST_F(PigWizards, SetUpClearsAStaleVisitAndTheQueueGoesOn) {
+    struct Case { const char* stored; bool completedBadge; const char* after; };
+    for (const Case c : {Case{"PigWizardAchievement", false, "PigWizardTransfer"}, Case{"NoSuchVisit", false, "PigWizardTransfer"},
+                         Case{"PigWizardAchievement", true, "PigWizardAchievement"}}) {
+        Value r = addonPigWizards::record();
+        r.set("activeEvent", tbl({{"name", c.stored}, {"state", "seen"}}));
+        r.set("queue", platform::arr({"PigWizardTransfer"}));
+        user()->data.set("achievements", tbl());
+        if (c.completedBadge) user()->data["achievements"].set("bookworm", tbl({{"state", "completed"}, {"completionDate", 5}}));
+        auto fresh = std::make_shared<addonPigWizards>();
+        fresh->setUp();
+        EXPECT_EQ(active()["name"], Value(c.after)) << c.stored;
+    }
+}
+
+TEST_F(PigWizards, BirthdayWindowsStartAtLocalMidnightAndEndWithTheYear) {
+    Zone zone("America/New_York");
+    auto local = [](int y, int m, int d, int h = 0) {
+        std::tm t{};
+        t.tm_year = y - 1900;
+        t.tm_mon = m - 1;
+        t.tm_mday = d;
+        t.tm_hour = h;
+        t.tm_isdst = -1;
+        return static_cast<double>(std::mktime(&t));
+    };
+    struct Case { int year, month, day; double duration, start, end; };
+    const Case cases[] = {
+        {2027, 6, 15, 172800, local(2027, 6, 15), local(2027, 6, 17)},
+        {2027, 2, 29, 3600, local(2027, 3, 1), local(2027, 3, 1, 1)},   // no 29 February: 1 March
+        {2028, 2, 29, 3600, local(2028, 2, 29), local(2028, 2, 29, 1)},
+        {2027, 12, 31, 172800, local(2027, 12, 31), local(2028, 1, 1)},  // ends with the year
+    };
+    for (const Case& c : cases) {
+        const auto [start, end] = addonPigWizards::birthdayWindow(c.year, c.month, c.day, c.duration);
+        EXPECT_EQ(start, c.start) << c.year << "/" << c.month << "/" << c.day;
+        EXPECT_EQ(end, c.end) << c.year << "/" << c.month << "/" << c.day;
+    }
+    struct Date { Value month, day; bool usable; };
+    for (const Date& d : {Date{Value(2), Value(29), true}, Date{Value(13), Value(1), false}, Date{Value(0), Value(5), false},
+                         Date{Value(5), Value(32), false}, Date{Value(5), Value(0), false}, Date{Value(), Value(), false},
+                         Date{Value("5"), Value(3), false}})
+        EXPECT_EQ(addonPigWizards::usableBirthDate(d.month, d.day), d.usable) << d.month.toString() << "/" << d.day.toString();
+}
+
+TEST_F(PigWizards, BirthdayPresentsCycleAndTheGiveawayNeedsItsFlagExactly) {
+    const Value gifts = platform::arr({tbl({{"n", 1}}), tbl({{"n", 2}}), tbl({{"n", 3}})});
+    struct Case { size_t years; double n; };
+    for (const Case c : {Case{0, 1}, Case{2, 3}, Case{3, 1}, Case{4, 2}})
+        EXPECT_EQ(addonPigWizards::birthdayGift(c.years, gifts)["n"].toNumber(), c.n) << c.years;
+    EXPECT_TRUE(addonPigWizards::birthdayGift(2, platform::arr()).isNil());
+    user()->data.set("nestara", tbl());
+    struct Give { Value flag, given; bool presented; };
+    for (const Give& g : {Give{Value(1), Value(0), true}, Give{Value(1), Value(), true}, Give{Value(2), Value(0), false},
+                         Give{Value(), Value(0), false}, Give{Value(1), Value(1), false}}) {
+        app->manager->setLSItem("flag1", g.flag);
+        app->manager->setLSItem("giveaway1", g.given);
+        EXPECT_EQ(pw().chooseVisit().first == addonPigWizards::kGiveaway, g.presented) << g.flag.toString() << " " << g.given.toString();
+    }
+}
+
+// On the birthday the wizard comes at every entry and the seen count rises; after the window the
+// count goes out once with "birthdaygift" collectedGift false.
+TEST_F(PigWizards, TheBirthdayWizardComesInItsWindowAndTheMissedOneIsReportedOnce) {
+    const auto today = platform::localDate(platform::engine().clock.wallSeconds());
+    user()->data.set("nestara", tbl({{"birthMonth", today.month}, {"birthDay", today.day}}));
+    EXPECT_EQ(pw().chooseVisit().first, addonPigWizards::kBirthday);
+    EXPECT_EQ(pw().chooseVisit().first, addonPigWizards::kBirthday);
+    EXPECT_EQ(user()->data["birthdayWizardSeenCount"], Value(2));
+    user()->data.set("collectedGiftYears", platform::arr({today.year}));
+    EXPECT_NE(pw().chooseVisit().first, addonPigWizards::kBirthday) << "collected this year";
+    user()->data.set("collectedGiftYears", platform::arr());
+    // Yesterday's birthday with a window of an hour: passed.
+    const auto yesterday = platform::localDate(platform::engine().clock.wallSeconds() - 2 * 86400);
+    user()->data.set("nestara", tbl({{"birthMonth", yesterday.month}, {"birthDay", yesterday.day}}));
+    if (yesterday.year == today.year) {
+        pw().chooseVisit();
+        EXPECT_TRUE(user()->data["birthdayWizardSeenCount"].isNil()) << "reported and cleared";
+    }
+}
+
+// The transfer with no stored amounts gives 10 coins and 1 charm, once.
+TEST_F(PigWizards, TheTransferGivesItsDefaultsOnce) {
+    platform::runtime().dispatchEvent(tbl({{"name", "evtZaririTransfer"}}));
+    EXPECT_EQ(active()["name"], Value("PigWizardTransfer"));
+    const double coins = user()->getCoins(), charms = user()->getCharms();
+    addonPigWizards::Visit v;
+    for (size_t i = 1; i <= addonPigWizards::dataVisits().length(); ++i) {
+        const Value d = addonPigWizards::dataVisits()[static_cast<int>(i)];
+        if (d["name"] == Value("PigWizardTransfer")) {
+            EXPECT_EQ(d["pageinfo"][1]["ok"], Value("transfer"));
+        }
+    }
+    auto s = nhood();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(pw().pigwizard) << "the wizard flew in";
+    pw().nextPage("");
+    press("ok");
+    run(100);
+    EXPECT_EQ(user()->getCoins(), coins + 10);
+    EXPECT_EQ(user()->getCharms(), charms + 1);
+    pw().popup = nullptr;
+    pw().nextPage("");
+    press("ok");  // the same first page again, as after a restart mid-visit
+    run(100);
+    EXPECT_EQ(user()->getCoins(), coins + 10);
+    EXPECT_EQ(user()->getCharms(), charms + 1);
+}
+
+// Two badges completed in a row: one ceremony; in the neighbourhood the wizard flies in, his pages
+// present each badge in completion order and collect it; the badge mark is set; he flies off and
+// the visit is over.
+TEST_F(PigWizards, TheCeremonyPresentsAndCollectsEachCompletedBadgeOnce) {
+    complete("stickemup");
+    run(1100);  // a later completion second
+    complete("bookworm");
+    EXPECT_EQ(active()["name"], Value(addonPigWizards::kCeremony));
+    EXPECT_EQ(addonPigWizards::record()["queue"].length(), 0u) << "one ceremony for both";
+    EXPECT_EQ(addonPigWizards::getBadgesForEvent(), (std::vector<std::string>{"stickemup", "bookworm"}));
+    const double charms = user()->getCharms();
+    int finished = 0;
+    const auto id = platform::runtime().addEventListener("evtPigWizardFinished", [&](const Value& e) -> Value {
+        if (e["eventName"] == Value(addonPigWizards::kCeremony)) ++finished;
+        return {};
+    });
+    auto s = nhood();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(pw().pigwizard);
+    EXPECT_EQ(active()["state"], Value("seen"));
+    ASSERT_EQ(pw().eventDef.pageinfo.size(), 4u) << "intro, two badges, outro";
+    pw().nextPage("");
+    press("next");  // the background's wipe turns the page
+    run(1600);
+    EXPECT_EQ(pw().pagenumber, 2);
+    EXPECT_EQ(app->achievements->getBadgeState("stickemup"), "collected");
+    EXPECT_EQ(app->achievements->getBadgeState("bookworm"), "completed") << "collected on its own page";
+    EXPECT_EQ(app->manager->getLSItem("badgesAttIcon"), Value(3));
+    press("next");
+    run(600);
+    EXPECT_EQ(app->achievements->getBadgeState("bookworm"), "collected");
+    const double after = user()->getCharms();
+    EXPECT_GT(after, charms);
+    press("next");  // the last badge: the wipe out turns to the outro
+    run(1600);
+    EXPECT_EQ(pw().pagenumber, 4);
+    press("ok");
+    run(100);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(active()["name"].isNil());
+    EXPECT_EQ(user()->getCharms(), after) << "nothing given twice";
+    run(3000);
+    platform::runtime().removeEventListener(id);
+}
+
+// The rating is paid once with its flag, however often its OK comes (a second visit page, the
+// shelf's own prompt after it); a house move sends the waiting wizard back to flying in.
+TEST_F(PigWizards, TheRatingPaysOnceAndAHouseMoveBringsTheWizardInAgain) {
+    std::vector<std::string> opened;
+    data::shelfmenu::services().openURL = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    platform::runtime().dispatchEvent(tbl({{"name", "evtRateUs"}}));
+    auto s = nhood();
+    ASSERT_TRUE(s && pw().pigwizard);
+    EXPECT_EQ(active()["state"], Value("seen"));
+    const double charms = user()->getCharms();
+    pw().nextPage("");
+    press("ok");
+    run(100);
+    EXPECT_EQ(opened.size(), 1u) << "the store page opened";
+    EXPECT_EQ(user()->getCharms(), charms + 25);
+    EXPECT_EQ(app->manager->getLSItem("reviewed"), Value(true));
+    EXPECT_EQ(pw().pagenumber, 2) << "the accept page";
+    pw().popup = nullptr;
+    pw().nextPage("");
+    press("ok");
+    run(100);
+    EXPECT_EQ(user()->getCharms(), charms + 25) << "paid once";
+    pw().popup = nullptr;
+    const auto before = pw().pigwizard;
+    platform::runtime().dispatchEvent(tbl({{"name", "evtMovingAnimationCompleted"}}));
+    ASSERT_TRUE(pw().pigwizard);
+    EXPECT_NE(pw().pigwizard, before) << "a fresh wizard";
+    EXPECT_LT(pw().pigwizard->x(), 0) << "flying in again from beyond the corner";
+    EXPECT_EQ(active()["state"], Value("seen"));
+    data::shelfmenu::resetServices();
+}
+
+TEST_F(PigWizards, FiguresAndSpinsAsDesigned) {
+    EXPECT_EQ(comps::pigWizardObjects::still("rezidida", "default"), "art/npc/rezidida/still1.png");
+    EXPECT_EQ(comps::pigWizardObjects::still("rezidida", "celebrate"), "") << "he has only the default still";
+    const Value seq = comps::pigWizardObjects::sequences();
+    ASSERT_EQ(seq.length(), 3u);
+    EXPECT_EQ(seq[1]["name"], Value("fly"));
+    EXPECT_EQ(seq[2]["frames"][1], Value(9));
+    EXPECT_NEAR(seq[3]["time"].toNumber(), 800.0 / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(comps::pigWizardActions::spinFor(0.25, 0.5, 1.5), -360);
+    EXPECT_DOUBLE_EQ(comps::pigWizardActions::spinFor(0.75, 0.5, 1.5), 360);
+}
+
+}  // namespace
+}  // namespace testcare
