@@ -24,9 +24,10 @@ def swipe(x0, y0, x1, y1):
     return steps + [{"wait": 16}, {"touch": [x1, y1], "phase": "ended"}]
 
 
-def to_care_scene():
-    # The title, the house, the basket (as the care rooms' script goes).
-    return ([{"wait": 1000}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(480, 330, 0) + [{"wait": 2000}]
+def to_care_scene(settle=1000):
+    # The title, the house, the basket (as the care rooms' script goes). A development run (the
+    # seeded games) takes longer before its title takes a tap.
+    return ([{"wait": settle}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(480, 330, 0) + [{"wait": 2000}]
             + tap(480, 450, 0) + [{"wait": 2500}])
 
 
@@ -50,7 +51,7 @@ def wheel_object(slot, obj):
 
 
 def rorarizariz():
-    s = to_care_scene() + open_game((347, 325))
+    s = to_care_scene(3000) + open_game((347, 325))
     s += [{"screenshot": "rz-difficulty.png"}]
     s += tap(335, 310) + [{"wait": 6500}]
     # Eight guesses, so the game ends whatever code it draws. The test runs this journey in the
@@ -154,7 +155,7 @@ FASHION = [
 
 def dozodaderidav():
     # As open_game, with the times below counted from the how-to page's tick.
-    s = to_care_scene() + tap(40, 190) + [{"wait": 1500}] + tap(112, 500) + [{"wait": 2500}] + tap(828, 562)
+    s = to_care_scene(3000) + tap(40, 190) + [{"wait": 1500}] + tap(112, 500) + [{"wait": 2500}] + tap(828, 562)
     t = 0
     for step in FASHION:
         if step[0] > t:
