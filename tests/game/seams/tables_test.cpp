@@ -148,6 +148,9 @@ TEST(TableSeams, ItemIdsNameItems) {
             if (path.find(".ChainedRequests.") != std::string::npos) return;
             // The badges' rewards are giveItems records, where the currencies are items too.
             if (rel == "data/AchievementData.json" && (v == "charms" || v == "coins")) return;
+            // So are the pig wizard's presents in the tuning table.
+            const bool present = path.find(".BIRTHDAY_GIFTS") != std::string::npos || path.find(".GIVEAWAY_GIFTS") != std::string::npos;
+            if (rel == "data/balancing.json" && present && (v == "charms" || v == "coins")) return;
             item(path, v.get<std::string>());
         });
     }
