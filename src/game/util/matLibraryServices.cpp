@@ -60,16 +60,16 @@ void matLibrary::replayShowPreview(ReplayFn callback) {
 
 // ---- the stub ----
 
-stubMatLibrary::~stubMatLibrary() {
-    platform::engine().timers.cancel(adTimer_);
-    platform::engine().timers.cancel(cloudTimer_);
-}
+// The stub may go while the engine's timers are being torn down (a timer's closure held the last
+// reference): its own timers are left to fire into nothing instead of being cancelled there.
+stubMatLibrary::~stubMatLibrary() = default;
 
 int stubMatLibrary::adsInitialize(const Value&) {
     Log::debug("plugin.library adsInitialize() called on stub library");
     adResult_ = adRecord(ad::kAdServiceRequestInitialize, ad::kResultInProgress);
     platform::engine().timers.cancel(adTimer_);
-    adTimer_ = platform::engine().timers.performWithDelay(1500, [this](const Value&) {
+    adTimer_ = platform::engine().timers.performWithDelay(1500, [this, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (alive.expired()) return;
         adResult_ = adRecord(ad::kAdServiceRequestInitialize, ad::kResultSuccess);
     });
     return ad::kResultSuccess;
@@ -79,7 +79,8 @@ int stubMatLibrary::adsShowVideo(const Value&) {
     Log::debug("plugin.library adsShowVideo() called on stub library");
     adResult_ = adRecord(ad::kAdServiceRequestShowVideo, ad::kResultInProgress);
     platform::engine().timers.cancel(adTimer_);
-    adTimer_ = platform::engine().timers.performWithDelay(3000, [this](const Value&) {
+    adTimer_ = platform::engine().timers.performWithDelay(3000, [this, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (alive.expired()) return;
         adResult_ = adRecord(ad::kAdServiceRequestShowVideo, ad::kResultSuccess,
                              tbl({{"showVideoResult", ad::kResultVideoAdViewed},
                                   {"showVideoRewardName", "charms"},
@@ -107,7 +108,8 @@ void stubMatLibrary::replayStopRecording() {
 void stubMatLibrary::cloudLater(int busy, int then, std::function<void()> done) {
     cloudStatus_ = busy;
     platform::engine().timers.cancel(cloudTimer_);
-    cloudTimer_ = platform::engine().timers.performWithDelay(1000, [this, then, done](const Value&) {
+    cloudTimer_ = platform::engine().timers.performWithDelay(1000, [this, then, done, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (alive.expired()) return;
         if (done) done();
         cloudStatus_ = then;
     });

@@ -147,6 +147,7 @@ private:
     // Signed in and idle; else false, starting a sign-in unless the record says disableSignIn.
     bool cloudReady(const platform::Value& record);
     platform::TimerHandle cloudTimer_, adTimer_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the timers' closures check it
 };
 
 using NativeLibraryFactory = std::function<std::shared_ptr<matLibrary>()>;

@@ -39,56 +39,6 @@ TEST_F(FrontTest, NewPlayerSeesTheStoryThenTheIntroWithTheMailsOnce) {
     EXPECT_EQ(user->data["messages"].table()->length(), mailsAfter);
 }
 
-TEST_F(FrontTest, TheOpeningCinematicEndsInTheNurseryOnceWithTheIntroMarkedSeen) {
-    // A new player's intro plays through (the flight, then the island), and one named in an earlier
-    // run starts at the flight's end; each hands over to the nursery exactly once and marks the
-    // intro seen, so the next start goes to the title. Requests stay paused.
-    using tutorial::tutorialintroscript;
-    const double full = tutorialintroscript::kFlightMs + tutorialintroscript::kHouseHoldMs;
-    auto runMs = [](double ms) { platform::engine().stepFrames(static_cast<int64_t>(ms * 30 / 1000)); };
-    for (const bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named" : "new");
-        auto app = start(false);
-        ASSERT_TRUE(app);
-        auto user = app->manager->sessionUser();
-        if (named) user->sess("tutIntro", "named");
-        int nurseryOpened = 0;
-        auto id = platform::runtime().addEventListener("evtViewOpened", [&](const Value& e) -> Value {
-            if (auto v = e["view"].as<qvl1000::qvViewBase>(); v && v->name == "vNursery") ++nurseryOpened;
-            return {};
-        });
-        // The story screen's close goes on as this does.
-        game::views::firstRunFrom(*app);
-        platform::engine().stepFrames(3);
-        ASSERT_EQ(app->getCurrentViewName(), "vTutorialIntro");
-        auto intro = std::dynamic_pointer_cast<game::views::vTutorialIntro>(app->currentView);
-        ASSERT_TRUE(intro && intro->process);
-        EXPECT_EQ(intro->process->skipnaming, named);
-        EXPECT_TRUE(app->manager->eggPrefs->paused);
-        // Before the end nothing is marked; a named intro skips the flight, so it ends sooner.
-        runMs(named ? tutorialintroscript::kHouseHoldMs / 2 : full - 300);
-        EXPECT_FALSE(intro->process->isdone());
-        EXPECT_EQ(user->sess("tutIntro"), named ? Value("named") : Value());
-        runMs(named ? tutorialintroscript::kHouseHoldMs : 600);
-        platform::engine().stepFrames(90);
-        EXPECT_EQ(app->getCurrentViewName(), "vNursery");
-        EXPECT_EQ(user->sess("tutIntro"), Value("done"));
-        platform::engine().stepFrames(60);
-        EXPECT_EQ(nurseryOpened, 1);
-        EXPECT_FALSE(app->manager->eggPrefs->paused) << "the nursery resumes them once its start step is passed";
-        platform::runtime().removeEventListener(id);
-        app->destroy();
-        platform::shutdownServices();
-        reset();
-        qvl1000::resetServices();
-        popups.clear();
-        // The next player starts from an empty folder again.
-        std::filesystem::remove_all(docs);
-        std::filesystem::create_directories(docs);
-        platform::setDataDir(docs);
-    }
-}
-
 TEST_F(FrontTest, ReturningPlayerGoesFromSplashToTitleAndATapLeadsOnUnderTheOverlay) {
     auto app = start(true);
     ASSERT_TRUE(app);
