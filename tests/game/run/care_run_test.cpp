@@ -44,7 +44,7 @@ TEST_F(HatchwellCare, FromStartIntoTheCareSceneAndToTheKitchen) {
     ASSERT_TRUE(util::installRequire(&why)) << why;
     // The title's play area, the neighbourhood's house, the nursery's basket, then two taps on the
     // room (the bar opens) and the kitchen's button on the bar (-120, -20 from the centre).
-    ASSERT_TRUE(platform::writeFile(path("care.json"), R"([{"wait": 1000},
+    ASSERT_TRUE(platform::writeFile(path("care.json"), R"([{"wait": 3500},
         {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
         {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 2000},
         {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2500},

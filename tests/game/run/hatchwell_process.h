@@ -58,7 +58,8 @@ protected:
     }
     void TearDown() override {
         util::uninstallRequire();
-        if (!root.empty()) {
+        // HW_KEEP_RUNS keeps the run's folder (screenshots, dumps, the save) for a look afterwards.
+        if (!root.empty() && !std::getenv("HW_KEEP_RUNS")) {
             std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
             std::filesystem::remove_all(root);
         }
