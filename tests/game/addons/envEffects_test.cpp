@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/addons/addonEnvEffects.h"
+#include "game/data/weatherdata.h"
 #include "game/util/random.h"
 
 namespace env = addons::addonEnvEffects;
@@ -67,7 +68,11 @@ TEST(EnvEffects, DaysOfASeasonDrawItsWeathersByTheirWeights) {
     EXPECT_GT(seen["windy"], seen["thunderstorm"]);
     EXPECT_EQ(seen["sunny"] + seen["windy"] + seen["thunderstorm"], days);
     const auto data = env::getWeatherData(day(2025, 12, 24), "northern");
-    EXPECT_EQ(data.record["name"].toString(), data.weather);
+    // The record is a copy of the weather's definition, never the shared table itself.
+    const platform::Value def = data::weatherdata::EnvironmentalEffectsDefinitions()[data.weather];
+    ASSERT_TRUE(def.isTable()) << data.weather;
+    EXPECT_NE(data.record.table(), def.table());
+    EXPECT_FALSE(data.record["nhoodbkg"].toString("").empty());
     EXPECT_EQ(data.season, "winter");
 }
 

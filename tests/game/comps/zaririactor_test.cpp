@@ -27,14 +27,15 @@ using eggtest::EggActorTest;
 
 TEST_F(EggActorTest, MoodTableRows) {
     const auto& list = data::eggmoods::moodlist();
-    EXPECT_EQ(list.size(), 109u);
+    // 109 rows plus the egg balance game's eight faces.
+    EXPECT_EQ(list.size(), 117u);
     EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), list.size());
     struct Row {
         const char *name, *left, *right, *mouth;
     };
     for (const Row& r : {Row{"jealous", "angry", "angry", "sad"}, Row{"pokeLeft", "blink_neutral", "opened", "undefined"},
                          Row{"eatHappy", "neutral", "neutral", "chewing"}, Row{"expRequestFood", "happy", "happy", "cute"},
-                         Row{"sad", "sadder", "sad", "sad"}}) {
+                         Row{"sad", "sadder", "sad", "sad"}, Row{"ebFallen", "angry", "angry", "chew3"}}) {
         Value m = data::eggmoods::mood(r.name);
         ASSERT_TRUE(m.isTable()) << r.name;
         EXPECT_EQ(m["left"].str(), r.left) << r.name;

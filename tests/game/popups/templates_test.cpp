@@ -15,8 +15,9 @@ TEST_F(PopupTest, EveryMessageTemplateBuildsAndStaysUnchanged) {
     // the 19 messages and the chart, then the naming, code, charm-purchase, house, revive, store
     // purchase, item information, report card, risky request and spell templates, then the rest of
     // the purchase, code, camera and release templates, the eight minigame pages, the doctor and the
-    // newspaper
-    ASSERT_EQ(names.size(), 51u);
+    // newspaper, and the badge box's badge page
+    ASSERT_EQ(names.size(), 52u);
+    EXPECT_NE(std::find(names.begin(), names.end(), "BadgeBox"), names.end());
     EXPECT_EQ(names.front(), "Ok");
     for (const auto& name : names) {
         Value before = popups::templates::get(name);

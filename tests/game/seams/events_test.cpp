@@ -41,22 +41,15 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtCritterAdded", kProgress},
     {"evtEatingGestureSuccess", kTutorial},
     {"evtEggEatingFailed", kTutorial},
-    {"evtEggEatingFailed", kTutorial},
     {"evtEggHearted", kProgress},
     {"evtEggIrritated", kNobody},
     {"evtEggJealousyL3", kNobody},
     {"evtEggOverclean", kNobody},
     {"evtEggResurrected", kNobody},
     {"evtEggSpellCast", kNobody},
-    {"evtEmptyBedRotatedAway", kTutorial},
-    {"evtEmptyBedRotatedToFront", kTutorial},
-    {"evtEggResurrected", kNobody},
-    {"evtEggSpellCast", kNobody},
     {"evtFeralEgg", kNobody},
     {"evtLikeUs", kProgress},
     {"evtMinigameOver", kTutorial},
-    {"evtMultiplayerEggAdopted", kWatch},
-    {"evtMultiplayerInviteExpired", kTutorial},
     {"evtParticlesReleased", kSleepGame},
     {"evtNestaraRegistration", kTutorial},
     {"evtPersonalityChartClosed", kNobody},
@@ -80,12 +73,7 @@ const std::map<std::string, const char*> kSentForOthers = {
 };
 
 // Why nothing in the game sends an event it hears.
-constexpr const char* kFirstRun = "sent by the per-scene first-run machines of the care scene, the nursery and the backyard, which the first-run work builds";
 const std::map<std::string, const char*> kHeardAhead = {
-    {"evtEggGrowthAnimCompleted", kFirstRun},
-    {"evtInstaHatchBegin", kFirstRun},
-    {"evtInvItemDropped", kFirstRun},
-    {"evtInvPickSuccess", kFirstRun},
     {"evtNestaraEmailSearchFailed", "sent by the online-world browser and the invitation when a search by mail finds nobody; that search is not built"},
     {"evtSleepMinigameStarted", "sent by the sleep minigame once its start is done; the minigame does not send it yet"},
     {"evtItemInfoPopupChanged", "the stores listen for it on the shelf as they were made; nothing sends it"},

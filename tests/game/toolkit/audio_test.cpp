@@ -1,4 +1,5 @@
 // The audio service's channel plan on the recording backend.
+#include <algorithm>
 #include <map>
 
 #include "game/addons/addonAudio.h"
@@ -139,7 +140,8 @@ TEST_F(AudioTest, LoadsOnceAndStreamsRewindUnlessAsked) {
 
 TEST(SoundLists, AreDataAndTheCheckNamesWhatIsMissing) {
     auto list = util::sounds::soundList();
-    EXPECT_EQ(list.size(), 171u);
+    EXPECT_EQ(list.size(), 172u);
+    EXPECT_NE(std::find(list.begin(), list.end(), "achievement_sparkle_wipe_out"), list.end()) << "the wipe-out sound";
     EXPECT_EQ(util::sounds::preloadList().size(), 12u);
     EXPECT_EQ(util::sounds::buttonSound("btn_coin"), Value("purchase_confirmation_coins"));
     auto missing = util::sounds::missingSounds({"a", "b", "c"}, {"a.wav", "b.mp3", "c.ogg", "x.wav"});

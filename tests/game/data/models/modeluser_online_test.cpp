@@ -311,23 +311,29 @@ TEST_F(OnlineUserTest, StickerStates) {
     EXPECT_EQ(settingsOwner->settings["attIconEggtype"], Value("normal"));
     EXPECT_EQ(user->numUnstuckStickers(), 1u);
 
-    user->setStickerState(tbl({{"eggtype", "cute"}, {"personality", "dark"}}), Value(2));
-    user->setStickerState(tbl({{"eggtype", "cute"}, {"personality", "dark"}}), Value(2));  // counted once
+    user->setStickerState(tbl({{"eggtype", "sprout"}, {"personality", "dark"}}), Value(2));
+    user->setStickerState(tbl({{"eggtype", "sprout"}, {"personality", "dark"}}), Value(2));  // counted once
     EXPECT_EQ(tracker->unstuck, 2);
     EXPECT_EQ(user->numUnstuckStickers(), 2u);
 
     user->setStickerState(tbl({{"eggtype", "normal"}}), Value(3));
     EXPECT_EQ(tracker->unstuck, 1);
     EXPECT_EQ(settingsOwner->settings["scrapbookAttIcon"], Value(3));
-    user->setStickerState(tbl({{"eggtype", "cute"}, {"personality", "dark"}}), Value(3));
+    user->setStickerState(tbl({{"eggtype", "sprout"}, {"personality", "dark"}}), Value(3));
     EXPECT_EQ(tracker->unstuck, 0);
     EXPECT_EQ(settingsOwner->settings["scrapbookAttIcon"], Value(1));
-    user->setStickerState(tbl({{"eggtype", "cute"}, {"personality", "dark"}}), Value(3));  // never below 0
+    user->setStickerState(tbl({{"eggtype", "sprout"}, {"personality", "dark"}}), Value(3));  // never below 0
     EXPECT_EQ(tracker->unstuck, 0);
     ASSERT_GE(owner->analytics.size(), 2u);
     EXPECT_EQ(owner->analytics[0]["name"].str(), "placesticker");
     EXPECT_EQ(owner->analytics[0]["fields"]["sticker"].str(), "normalegg");
-    EXPECT_EQ(owner->analytics[1]["fields"]["sticker"].str(), "cutedark");
+    EXPECT_EQ(owner->analytics[1]["fields"]["sticker"].str(), "sproutdark");
+
+    // An egg type without a book page is stored but never waits to be placed.
+    user->setStickerState(tbl({{"eggtype", "cute"}, {"personality", "dark"}}), Value(2));
+    EXPECT_EQ(user->data["stickers"]["cute"]["dark"], Value(2));
+    EXPECT_EQ(tracker->unstuck, 0);
+    EXPECT_EQ(settingsOwner->settings["scrapbookAttIcon"], Value(1));
 
     // Unusable stickers and states are refused.
     size_t before = rec.events.size();
