@@ -2,7 +2,8 @@
 // days whose weather the test finds (a blizzard, a rainy and a sunny day) at 10:00 and 23:00; the
 // neighbourhood shows the weather layer's whole sky with its particles, the backyard the sky's two
 // strips, the way back rebuilds nothing; a tuning override in the data folder brings a sky event.
-// Screenshots and tree dumps land in build/<dir>/weather_shots/.
+// Screenshots and tree dumps land in build/<dir>/weather_shots/ (the sky event's run in
+// weather_sky_shots/: ctest runs the two tests at once, and the first clears its folder).
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -174,7 +175,7 @@ TEST(WeatherRun, BlizzardRainAndSunByDayAndByNight) {
 }
 
 TEST(WeatherRun, ATuningOverrideBringsASkyEvent) {
-    const fs::path out = fs::path(HW_BUILD_DIR) / "weather_shots";
+    const fs::path out = fs::path(HW_BUILD_DIR) / "weather_sky_shots";
     fs::create_directories(out);
     const std::string when = dayWith("sunny", 12);
     fs::remove_all(out / "data");
