@@ -137,7 +137,7 @@ void ButtonInstaHatch::sharedEggFlow(const std::shared_ptr<data::models::modelEg
                 return;
             }
             if (auto s = weak.lock()) s->openPurchase(false);
-        });
+        }, true);  // quiet: the button says what went wrong itself
     };
     if (auto& check = connectionCheck()) check(afterConnection);
     else if (app->nestara) app->nestara->checkInternetConnection(afterConnection);

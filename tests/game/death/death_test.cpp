@@ -661,7 +661,8 @@ TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsF
     ASSERT_TRUE(v && v->resurrectButton);
     buy(v->resurrectButton);
     run(1500);
-    EXPECT_EQ(sent, std::vector<std::string>{"deletemultiplayeregg"});
+    // One delete, not repeated; the nursery it lands in then refreshes the invitations and shared eggs.
+    EXPECT_EQ(sent, (std::vector<std::string>{"deletemultiplayeregg", "getmultiplayerinvites", "getmultiplayeregglist"}));
     EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);
     const Value rec = app->manager->session()["eggs"][egg->_id];
     EXPECT_FALSE(rec["isMultiplayer"].truthy());

@@ -12,6 +12,8 @@
 #include "game/util/screencapture.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
+#include "game/views/vBadgeBox.h"
+#include "game/views/vScrapbook.h"
 #include "game/widgets/button.h"
 
 namespace {
@@ -72,7 +74,11 @@ protected:
 };
 
 TEST_F(EnterFailed, TheShelfsBadgesAndScrapbookLeaveThePlayerInTheScene) {
-    for (const char* id : {"badges", "scrapbook"}) {
+    // Both scenes exist: their registrations are taken away for the tap, so neither can be built.
+    const std::pair<const char*, void (*)()> scenes[] = {{"badges", &game::views::vBadgeBox::registerScene},
+                                                         {"scrapbook", &game::views::vScrapbook::registerScene}};
+    for (const auto& [id, registerScene] : scenes) {
+        const std::string module = std::string(util::kGameNamespace) + (id == std::string("badges") ? ".views.vBadgeBox" : ".views.vScrapbook");
         go("views.vNursery");
         ASSERT_TRUE(app->shelf) << id;
         app->shelf->open();
@@ -81,8 +87,10 @@ TEST_F(EnterFailed, TheShelfsBadgesAndScrapbookLeaveThePlayerInTheScene) {
         ASSERT_TRUE(entry) << id;
         const auto was = history(*app);
         log.lines.clear();
+        qvl1000::classes().remove(module);
         tap(entry);
         platform::engine().stepFrames(60);
+        registerScene();
         // The shelf is as the player left it: the back key closes it first.
         EXPECT_EQ(app->shelf->state, "opened") << id;
         platform::display::input().key("back", "down");

@@ -111,7 +111,7 @@ TEST(FrontScript, ANewPlayerSeesTheStoryThenTheIntro) {
     // The opening cinematic flies down to the island of the first house.
     const std::string intro = slurp(out / "front_intro_tree.json");
     EXPECT_NE(intro.find("vTutorialIntro"), std::string::npos);
-    EXPECT_NE(intro.find("island_tree2"), std::string::npos);
+    EXPECT_NE(intro.find("art/neighborhood/houses/mushroom/island.png"), std::string::npos);
     resetAll();
     qvl1000::resetServices();
     platform::resetFolders();

@@ -20,6 +20,11 @@ struct TitleExtras : FrontTest {
     std::shared_ptr<game::views::vTitle> title(std::shared_ptr<game::Application>& app) {
         return std::dynamic_pointer_cast<game::views::vTitle>(app->currentView);
     }
+    // A development run's splash takes a few frames more to hand over to the title.
+    std::shared_ptr<game::views::vTitle> devTitle(std::shared_ptr<game::Application>& app) {
+        for (int i = 0; i < 120 && !title(app); ++i) platform::engine().stepFrames(1);
+        return title(app);
+    }
 };
 
 TEST_F(TitleExtras, TenGoldSparklesRiseAndComeBackInAtTheBottom) {
@@ -62,7 +67,7 @@ TEST(RisingBlob, FramesOneAndThreeTakeTheLargeScale) {
 TEST_F(TitleExtras, SkipTutorialMarksEveryTutorialDone) {
     setenv("HW_ENV", "dev", 1);
     auto app = start(true);
-    auto t = title(app);
+    auto t = devTitle(app);
     ASSERT_TRUE(t);
     ASSERT_TRUE(t->skipButton);
     t->skipButton->trigger();
@@ -78,7 +83,7 @@ TEST_F(TitleExtras, SkipTutorialMarksEveryTutorialDone) {
 TEST_F(TitleExtras, ALanguageOfTheGridIsKeptAndTheGameStartsAgainInIt) {
     setenv("HW_ENV", "dev", 1);
     auto app = start(true);
-    auto t = title(app);
+    auto t = devTitle(app);
     ASSERT_TRUE(t && t->langButton && t->langGrid);
     EXPECT_FALSE(t->langGrid->isVisible());
     t->langButton->trigger();

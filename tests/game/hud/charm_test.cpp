@@ -408,7 +408,9 @@ TEST_F(InstaHatchTest, ASharedEggNeedsTheConnectionAndTheLock) {
         SCOPED_TRACE(c.code);
         comps::ButtonInstaHatch::connectionCheck() = [c](std::function<void(bool)> answer) { answer(c.connected); };
         testonline::answer([c](const char* kind, const Value&) -> Value {
-            return std::string(kind) == "requestmultiplayerlock" ? tbl({{"resultcode", c.code}, {"haveLock", c.code >= 0}}) : Value();
+            // The check after the request decides.
+            const std::string k = kind;
+            return k == "requestmultiplayerlock" || k == "checkmultiplayerlock" ? tbl({{"resultcode", c.code}, {"haveLock", c.code >= 0}}) : Value();
         });
         press(button->button);
         run(700);
