@@ -202,16 +202,26 @@ void tGame::inventoryHints(bool scrubbing, bool firstStep) {
     if (st == "closed" && !dragging) {
         pulseWaitTimer += dt;
         if (pulseWaitTimer > tuning("tutGameInventoryOpenDelay", 12)) {
-            g->inv->selectIdx(1);
-            pulseWaitTimer = 0;
+            // Cancelled before the opening: a cancelled effect stops every tween of what it moved.
             cancel(firstStep ? "tabpulse" : "");
+            pulseWaitTimer = 0;
             hinting = false;
+            g->inv->selectIdx(1);
         } else if (pulseWaitTimer > tuning("tutGameInventoryHintDelay", 4) && !hinting) {
             hinting = true;
-            auto shelf = g->inv->group();
-            if (auto fx = effects(); fx && shelf) {
+            // The tab pulses, not the shelf: cancelling a pulse on the shelf would stop its slide.
+            platform::DisplayObjectPtr tab;
+            if (auto shelf = g->inv->group())
+                for (const auto& side : shelf->children())
+                    if (side->isGroup() && !tab)
+                        for (const auto& c : std::static_pointer_cast<platform::Group>(side)->children())
+                            if (c->name.rfind("tab:", 0) == 0) {
+                                tab = c;
+                                break;
+                            }
+            if (auto fx = effects(); fx && tab) {
                 const double s = tuning("tutPulseScale", 1.15);
-                fx->pulse(tbl({{"object", obj(shelf)}, {"xScale", s}, {"yScale", s}, {"group", "tutorial"}, {"subgroup", "tabpulse"}}));
+                fx->pulse(tbl({{"object", obj(tab)}, {"xScale", s}, {"yScale", s}, {"group", "tutorial"}, {"subgroup", "tabpulse"}}));
             }
         }
     } else {

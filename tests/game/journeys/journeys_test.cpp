@@ -304,6 +304,55 @@ TEST_F(Journeys, FromAnEmptyFolderToTheFirstEggThenTheReturn) {
     EXPECT_EQ(second.spentUntil(""), 0);
 }
 
+// The first care's shelf: after the sticker the hygiene tab pulses and the shelf opens by itself,
+// and a tap on the tab while it pulses opens it too (the pulse's end once stopped the shelf's slide).
+TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
+    std::string text, why;
+    ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
+    Value base;
+    ASSERT_TRUE(platform::jsonDecode(text, base));
+    // The x of the shelf's group in a dumped tree (0 when open), or nil without one.
+    std::function<Value(const Value&)> shelfX = [&](const Value& n) -> Value {
+        if (n["name"].toString("") == "inventory") return n["x"];
+        const Value kids = n["children"];
+        for (size_t i = 1; i <= kids.length(); ++i)
+            if (Value x = shelfX(kids[static_cast<int>(i)]); !x.isNil()) return x;
+        return {};
+    };
+    auto touch = [](double x, double y, const char* phase) {
+        return platform::tbl({{"touch", platform::arr({x, y})}, {"phase", phase}});
+    };
+    auto wait = [](double ms) { return platform::tbl({{"wait", ms}}); };
+    for (const bool tapTab : {false, true}) {
+        SCOPED_TRACE(tapTab ? "tapped tab" : "opened by itself");
+        const fs::path data = out / (tapTab ? "shelf-tap" : "shelf-self");
+        fs::create_directories(data);
+        Value steps = Value(platform::Table::make());
+        for (size_t i = 1; i <= base.length(); ++i) steps.table()->append(base[static_cast<int>(i)]);
+        // The sticker (where it landed, or where it was thrown from when it has not fallen), then a
+        // wait past the pulse's start (and, untapped, past the shelf's opening).
+        for (Value v : {touch(385, 560, "began"), touch(385, 560, "ended"), wait(300), touch(480, 320, "began"),
+                        touch(480, 320, "ended"), wait(tapTab ? 6000 : 16000)})
+            steps.table()->append(v);
+        if (tapTab)
+            for (Value v : {touch(30, 80, "began"), touch(30, 80, "ended"), wait(1500)}) steps.table()->append(v);
+        steps.table()->append(platform::tbl({{"screenshot", tapTab ? "first-day-shelf-tap.png" : "first-day-shelf-self.png"}}));
+        const fs::path tree = out / (tapTab ? "shelf-tap.json" : "shelf-self.json");
+        steps.table()->append(platform::tbl({{"dump-tree", tree.string()}}));
+        const fs::path file = out / (tapTab ? "first-day-shelf-tap.json" : "first-day-shelf-self.json");
+        ASSERT_TRUE(platform::writeFile(file.string(), platform::jsonEncode(steps)));
+        RunResult run = runJourney(data, file, "2027-03-01T09:00:00");
+        ASSERT_EQ(run.code, 0);
+        std::string dumped;
+        ASSERT_TRUE(platform::readFile(tree.string(), dumped, &why)) << why;
+        Value root;
+        ASSERT_TRUE(platform::jsonDecode(dumped, root));
+        const Value x = shelfX(root);
+        ASSERT_TRUE(x.isNumber()) << "the care scene has its shelf";
+        EXPECT_EQ(x.toNumber(), 0) << "the shelf is open";
+    }
+}
+
 TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     // The first care, the hatch and the backyard are not yet played by the journey (it ends where
     // the first care starts); this whole-day walk comes back with them.
