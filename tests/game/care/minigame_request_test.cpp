@@ -53,12 +53,13 @@ TEST_F(MinigameRequest, EveryGameOfTheTabIsAMinigameRoom) {
 // The request in the save; a tap on the game's cell of the playroom's minigame tab opens its room;
 // its quit button leads back to the playroom and the request is fulfilled and gone from the save.
 TEST_F(MinigameRequest, TheTabOpensTheRequestedGameAndLeavingItFulfilsTheRequest) {
+    // A game still standing in (its room's quit ends it); the built games fulfil through their results.
     hear("evtEggPrefFulfilled");
     hear("evtEggRequestFulfilled");
     auto s = open(tbl({{"firstRoom", "playroom"}}));
     ASSERT_TRUE(s);
-    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "eggbalance"}, {"category", "minigame"}, {"trigger", "test"}}));
-    ASSERT_EQ(savedEgg()["request"]["name"].toString(), "eggbalance") << "the request is in the save";
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "rirevide"}, {"category", "minigame"}, {"trigger", "test"}}));
+    ASSERT_EQ(savedEgg()["request"]["name"].toString(), "rirevide") << "the request is in the save";
 
     auto shelf = std::dynamic_pointer_cast<game::views::careInventory>(s->inv);
     ASSERT_TRUE(shelf && shelf->panel);
@@ -68,15 +69,15 @@ TEST_F(MinigameRequest, TheTabOpensTheRequestedGameAndLeavingItFulfilsTheRequest
     ASSERT_GT(tab, 0);
     shelf->panel->selectIdx(tab);
     run(600);
-    auto cell = named(shelf->panel->group(), "minigame:eggbalance");
+    auto cell = named(shelf->panel->group(), "minigame:rirevide");
     ASSERT_TRUE(cell) << "the tab lists the game by its room key";
     auto button = named(cell, "button");
     ASSERT_TRUE(button);
     const auto at = button->localToContent(0, 0);
     tap(at.x, at.y);
     run(400);
-    ASSERT_EQ(s->curroom, "eggbalance");
-    EXPECT_EQ(app->session["room"].toString(), "eggbalance");
+    ASSERT_EQ(s->curroom, "rirevide");
+    EXPECT_EQ(app->session["room"].toString(), "rirevide");
     EXPECT_TRUE(heard.empty());
 
     auto quit = named(s->ui, "svQuit");
