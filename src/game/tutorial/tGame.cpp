@@ -171,7 +171,10 @@ void tGame::listenToShelfDrags() {
         auto t = weak.lock();
         if (!t || t->destroyed) return {};
         t->waitTimer = 0;
-        const std::string phase = e["phase"].toString("");
+        // The shelf marks a drag's start and end with flags; its touch carries the phase.
+        std::string phase = e["phase"].toString(e["ev"]["phase"].toString(""));
+        if (e["started"].truthy()) phase = "began";
+        else if (e["ended"].truthy()) phase = "ended";
         Value item = e["item"];
         if (phase == "began" || phase == "start") {
             t->dragging = true;

@@ -667,5 +667,29 @@ TEST_F(CareSceneVisit, AVisitHasNoBarButAnExitHeartAndCardAndKeepsTheGift) {
     app->session.set("visiting", Value());
 }
 
+// The shelf marks a drag's start and end with flags (its touch carries the phase): the first
+// care's lesson hears both, so the pick-up and the drop reach the tutorial's rules.
+TEST_F(CareSceneInTutorial, TheLessonHearsTheShelfsDragStartAndEnd) {
+    user()->data["sess"].set("tutIntro", "named");
+    egg->set("clean", 10, true);
+    auto s = open({}, false);
+    ASSERT_TRUE(s);
+    run(3000);
+    ASSERT_TRUE(s->tutorialActive);
+    ASSERT_TRUE(s->inv && s->inv->group());
+    std::vector<std::string> heard;
+    std::vector<platform::ListenerId> ids;
+    for (const char* name : {"evtInvPickSuccess", "evtInvItemDropped"})
+        ids.push_back(platform::runtime().addEventListener(name, [&heard, name](const Value&) -> Value {
+            heard.push_back(name);
+            return {};
+        }));
+    const Value item = tbl({{"owns", true}});
+    s->inv->group()->dispatchEvent(tbl({{"name", "drag"}, {"item", item}, {"started", true}}));
+    s->inv->group()->dispatchEvent(tbl({{"name", "drag"}, {"item", item}, {"ended", true}}));
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+    EXPECT_EQ(heard, (std::vector<std::string>{"evtInvPickSuccess", "evtInvItemDropped"}));
+}
+
 }  // namespace
 }  // namespace testcare
