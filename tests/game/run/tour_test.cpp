@@ -57,6 +57,12 @@ const Accepted kAccepted[] = {
     // The sticker thrown into the care scene lands on the floor at the egg's feet; the first touch
     // on it is the sticker's.
     {"tour_books_sticker_drop", "overlap", "zaririactor / group", "the sticker lying at the egg"},
+    // An egg whose sticker is not collected yet drops it on every visit to its care scene, so the
+    // returning player's egg has it lying at its feet, under its grow or hatch button too.
+    {"", "overlap", "zaririactor / group", "the egg's uncollected sticker at its feet"},
+    {"", "overlap", "group / art/menus/growingiconspritesheet.png", "the uncollected sticker under the grow button"},
+    {"", "overlap", "group / art/menus/hatchingiconspritesheet.png", "the uncollected sticker under the hatch button"},
+    {"", "overlap", "group / art/menus/wardrobe/tab_stickers.png", "the uncollected sticker under the wardrobe's tab"},
     // A collected sticker's glow lies over it and takes the touch that places it.
     {"tour_books_sticker_book", "overlap", "group / art/books/stickerbook/stickerbook", "the glow over its sticker"},
     // The scrapbook's rows scroll in a window under its top bar; the row half in view at the
