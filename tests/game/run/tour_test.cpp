@@ -71,6 +71,13 @@ const Accepted kAccepted[] = {
     // The sticker book's page layouts set the cards close; the corners of neighbouring cards' boxes
     // meet, the round cards do not.
     {"tour_books_sticker_book", "overlap", "group / group", "round cards in square boxes"},
+    // Mr Zaru's tips (the tutorial's rules) speak once over a scene a returning player opens, for
+    // some seconds, from his cloud at the bottom right; a tap or the time closes them.
+    {"", "", "zaruBubble", "a tip of Mr Zaru's, gone in seconds"},
+    {"", "text-covered", "/ art/global_assets/tutorial/tutorial.png", "Mr Zaru's cloud while he speaks"},
+    {"", "text-covered", "/ art/global_assets/misc_panels/speechbubb", "Mr Zaru's speech bubble while he speaks"},
+    {"", "contrast", "DBG", "the development-only toggle under Mr Zaru's cloud"},
+    {"tour_hud_pieces_meter_fans", "contrast", "Close", "the developer view's close under Mr Zaru's cloud"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
