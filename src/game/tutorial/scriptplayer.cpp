@@ -39,9 +39,10 @@ platform::TimerHandle ScriptRun::start(double delayMs, ScriptFn fn, int64_t iter
     run->name_ = name.empty() ? "script" : std::move(name);
     run->onEnd_ = std::move(onEnd);
     // The timer owns the run; the timers keep a cancelled record alive until their step ends.
-    run->timer_ = platform::engine().timers.performWithDelay(
+    auto timer = platform::engine().timers.performWithDelay(
         delayMs, [run](const Value&) { run->fire(); }, iterations);
-    return run->timer_;
+    run->timer_ = timer;
+    return timer;
 }
 
 void ScriptRun::fire() {
@@ -79,8 +80,8 @@ void ScriptRun::fire() {
 void ScriptRun::end() {
     if (ended_) return;
     ended_ = true;
-    if (timer_) platform::engine().timers.cancel(timer_);
-    timer_ = nullptr;
+    if (auto t = timer_.lock()) platform::engine().timers.cancel(t);
+    timer_.reset();
     script_ = Script();  // ends the coroutine where it stands
     auto onEnd = std::move(onEnd_);
     onEnd_ = nullptr;

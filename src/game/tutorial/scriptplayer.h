@@ -77,7 +77,8 @@ private:
     std::string name_;
     std::function<void()> onEnd_;
     Script script_;
-    platform::TimerHandle timer_;
+    // Weak: the timer owns the run, so a run that never fires again goes with the timers.
+    std::weak_ptr<platform::TimerRecord> timer_;
     bool started_ = false, ended_ = false;
     void fire();
     void end();

@@ -5,11 +5,6 @@
 // the tour.
 const char* const kStillOpen[] = {
     "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
-    "tour_leftovers_new_creature_in_the_backyard: overlap: critter / group",
-    "tour_leftovers_new_creature_in_the_backyard: overlap: group / group",
     "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
     "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
-    // Leaving the game after the neighbourhood: the weather layer's destruction releases the
-    // application from inside the application's own destructor (comps/weatherVFX setUpdating).
-    "tour_books: the run failed: exit code 1",
 };

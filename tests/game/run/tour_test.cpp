@@ -57,6 +57,12 @@ const Accepted kAccepted[] = {
     // The sticker thrown into the care scene lands on the floor at the egg's feet; the first touch
     // on it is the sticker's.
     {"tour_books_sticker_drop", "overlap", "zaririactor / group", "the sticker lying at the egg"},
+    // An egg whose sticker is not collected yet drops it on every visit to its care scene, so the
+    // returning player's egg has it lying at its feet, under its grow or hatch button too.
+    {"", "overlap", "zaririactor / group", "the egg's uncollected sticker at its feet"},
+    {"", "overlap", "group / art/menus/growingiconspritesheet.png", "the uncollected sticker under the grow button"},
+    {"", "overlap", "group / art/menus/hatchingiconspritesheet.png", "the uncollected sticker under the hatch button"},
+    {"", "overlap", "group / art/menus/wardrobe/tab_stickers.png", "the uncollected sticker under the wardrobe's tab"},
     // A collected sticker's glow lies over it and takes the touch that places it.
     {"tour_books_sticker_book", "overlap", "group / art/books/stickerbook/stickerbook", "the glow over its sticker"},
     // The scrapbook's rows scroll in a window under its top bar; the row half in view at the
@@ -65,6 +71,13 @@ const Accepted kAccepted[] = {
     // The sticker book's page layouts set the cards close; the corners of neighbouring cards' boxes
     // meet, the round cards do not.
     {"tour_books_sticker_book", "overlap", "group / group", "round cards in square boxes"},
+    // Mr Zaru's tips (the tutorial's rules) speak once over a scene a returning player opens, for
+    // some seconds, from his cloud at the bottom right; a tap or the time closes them.
+    {"", "", "zaruBubble", "a tip of Mr Zaru's, gone in seconds"},
+    {"", "text-covered", "/ art/global_assets/tutorial/tutorial.png", "Mr Zaru's cloud while he speaks"},
+    {"", "text-covered", "/ art/global_assets/misc_panels/speechbubb", "Mr Zaru's speech bubble while he speaks"},
+    {"", "contrast", "DBG", "the development-only toggle under Mr Zaru's cloud"},
+    {"tour_hud_pieces_meter_fans", "contrast", "Close", "the developer view's close under Mr Zaru's cloud"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };

@@ -258,7 +258,8 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
         platform::engine().stepFrames(30);
     };
     platform::engine().start();
-    platform::engine().stepFrames(30);
+    // The splash hands over to the title some 40 frames in.
+    platform::engine().stepFrames(60);
     ASSERT_EQ(app->getCurrentViewName(), "vTitle");
     input.key("f9", "down");
     platform::engine().stepFrames(30);
