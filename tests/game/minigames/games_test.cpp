@@ -191,7 +191,9 @@ TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheSto
             EXPECT_EQ(burst->numChildren(), 15) << "half the coins, each one a coin that stays";
             for (int i = 1; i <= burst->numChildren(); ++i) {
                 const auto b = burst->child(i)->contentBounds();
-                EXPECT_TRUE(b.xMin >= -1 && b.xMax <= 961 && b.yMax <= 641) << "on the screen, at " << b.xMin << ", " << b.yMin;
+                // The walls and the floor stand at the screen's edges widened by the flat
+                // particle's 10-point pads: a coin in the layer's own coordinates would be far off.
+                EXPECT_TRUE(b.xMin >= -11 && b.xMax <= 971 && b.yMax <= 651) << "on the screen, at " << b.xMin << ", " << b.yMin;
             }
         }
         p->close(tbl({{"force", true}}));
