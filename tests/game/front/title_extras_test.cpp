@@ -39,6 +39,8 @@ TEST_F(TitleExtras, TenGoldSparklesRiseAndComeBackInAtTheBottom) {
         EXPECT_EQ(p->vel, std::floor(p->vel));
     }
     auto& p = *t->risingSparkles[0];
+    // From the middle, so the step cannot carry it past the top (where it comes back in).
+    p.image->setY(as.content.centerY);
     const double y0 = p.image->y();
     p.update(0.1);
     EXPECT_NEAR(p.image->y(), y0 + p.vel * 0.1, 1e-9);
