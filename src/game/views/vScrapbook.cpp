@@ -6,6 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/util/replays.h"
 #include "game/art/sheets.h"
 #include "game/comps/momentumScroll.h"
 #include "game/comps/zaririactor.h"
@@ -346,9 +347,16 @@ void vScrapbook::update() {
 bool vScrapbook::onStart() {
     if (auto app = APP()) {
         app->AT("viewscrapbook");
+        // A screen recording leaves the books out of its picture.
+        if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
         app->hideLoad(nullptr, B("appMinLoadSpinTime", 300));
     }
     return false;
+}
+
+void vScrapbook::teardown() {
+    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
+    qvl1000::qvViewBase::teardown();
 }
 
 }  // namespace game::views
