@@ -19,6 +19,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/util/displayHelpers.h"
 #include "game/util/require.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
@@ -41,24 +42,11 @@ constexpr double kArtRowHeight = 250;
 
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 
-platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::string& name) {
-    const auto f = art::getFrameIndex(art::loadTable(vScrapbook::kSheet), name);
-    auto sheet = art::newSheet(vScrapbook::kSheet);
-    if (!f || !sheet) return nullptr;
-    return display::newImage(parent, sheet, *f);
-}
+platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::string& name) { return art::newFrame(parent, vScrapbook::kSheet, name); }
 
 platform::TextObjectPtr label(const platform::GroupPtr& g, const std::string& s, double x, double y, const std::string& font, double size,
                               double r, double gg, double b) {
-    platform::TextOptions o;
-    o.text = s;
-    o.x = x;
-    o.y = y;
-    o.font = font;
-    o.fontSize = size;
-    auto t = display::newText(g, o);
-    if (t) t->setFillColor(r, gg, b);
-    return t;
+    return util::displayHelpers::newColouredText(g, s, x, y, font, size, r, gg, b);
 }
 
 void goTo(const std::string& view, const Value& options) {
