@@ -75,7 +75,7 @@ const Accepted kAccepted[] = {
     {"tour_books_sticker_book", "overlap", "group / group", "round cards in square boxes"},
     // Mr Zaru's tips (the tutorial's rules) speak once over a scene a returning player opens, for
     // some seconds, from his cloud at the bottom right; a tap or the time closes them.
-    {"", "", "zaruBubble", "a tip of Mr Zaru's, gone in seconds"},
+    {"", "overlap", "zaruBubble", "a tip of Mr Zaru's, gone in seconds"},
     {"", "text-covered", "/ art/global_assets/tutorial/tutorial.png", "Mr Zaru's cloud while he speaks"},
     {"", "text-covered", "/ art/global_assets/misc_panels/speechbubb", "Mr Zaru's speech bubble while he speaks"},
     {"", "contrast", "DBG", "the development-only toggle under Mr Zaru's cloud"},
