@@ -24,6 +24,7 @@
 #include "game/util/clock.h"
 #include "game/util/l10n.h"
 #include "game/views/vGame.h"
+#include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
@@ -186,7 +187,7 @@ void tGame::listenToShelfDrags() {
             auto b = objects ? objects->zaruBubble : nullptr;
             bool showing = false;
             if (b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() != 0 && b->text) {
-                const std::string text = b->args["text"].toString("");
+                const std::string text = b->text->text;  // the bubble's options hold no text
                 showing = text == L("TUT_ZARU_SPARKLE") || text == L("TUT_ZARU_FEED_FAILED");
             }
             const bool owns = item.isTable() ? item["owns"].truthy() || item["count"].toNumber(1) > 0 : true;
