@@ -19,7 +19,7 @@ GROW = (800, 495)    # the growth funnel's grow (later hatch) button
 CONTINUE = (844, 592)
 HATCH_CONTINUE = (845, 590)
 # The test copies the saved game at the screenshots that end so ("-away.png" ...).
-STOPS = ("away", "grown", "care-again")
+STOPS = ("first-care", "backyard", "nursery-again", "after-title")
 
 shot_no = {"first-day": 0, "returning": 0}
 
@@ -161,6 +161,7 @@ def scrub_clean(passes=60):
 
 NAV = (905, 45)      # the room bar's button, top right
 GET = (570, 508)     # the purchase popup's buy button
+GET_STARTED = (562, 513)  # the backyard's shop-keeper bubble button
 INSTA = (890, 495)   # the growth meter's insta-hatch button, beside it once its bubble is open
 
 
@@ -189,6 +190,10 @@ def first_care(j):
     s += tap(*INSTA, 2000) + shot(j, "insta-hatch-price")
     # The charms the lesson gave buy it: the hatch.
     s += tap(*GET, 1000) + shot(j, "insta-hatch-sure") + tap(*GET, 3000) + shot(j, "hatching") + [{"wait": 8000}] + shot(j, "hatch-2") + [{"wait": 8000}] + shot(j, "hatch-3")
+    # The creature lands in the backyard; the shop-keeper's button sends the player back indoors,
+    # where he asks for the next egg.
+    s += tap(*HATCH_CONTINUE, 7000) + shot(j, "backyard")
+    s += tap(*GET_STARTED, 5000) + shot(j, "nursery-again")
     return s
 
 
@@ -202,10 +207,10 @@ def care_day(meals=7, hours=12):
 
 def returning():
     j = "returning"
-    # A returning player still in the first care: the splash leads to the title, whose tap goes
-    # back to the care scene, where the lesson goes on.
+    # A returning player: the splash leads to the title, whose tap goes on where the first run
+    # stands (the care scene in the middle of the first care, the backyard after the hatch).
     s = [{"wait": 1500}] + shot(j, "title")
-    s += tap(480, 320, 5000) + shot(j, "care-again")
+    s += tap(480, 320, 5000) + shot(j, "after-title")
     return s
 
 
