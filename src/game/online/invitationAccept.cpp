@@ -142,7 +142,11 @@ bool acceptInvitation(const Options& o) {
     // The peer's record, with the ids of the invitation, checked before anything is made.
     Value record = o.egg.isTable() ? platform::Value(qvl1100::qvUTable::deepcopy(o.egg)) : Value();
     if (record.isTable()) {
-        record.set("MultiplayerId", o.multiplayerId);
+        // The online world's egg numbers are kept as text on the egg (the intake files them as numbers).
+        Value ceid = o.multiplayerId;
+        if (ceid.isNumber() && std::floor(ceid.toNumber()) == ceid.toNumber() && std::fabs(ceid.toNumber()) < 1e15)
+            ceid = Value(std::to_string(static_cast<long long>(ceid.toNumber())));
+        record.set("MultiplayerId", ceid);
         record.set("MultiplayerCreator", o.username);
         record.set("currentOwner", o.currentUser);
         record.set("MultiEggFeed", o.activityFeed);

@@ -325,6 +325,7 @@ void vMailbox::openMessage(const Value& message) {
     if (auto user = data::models::sessionUser()) {
         const Value index = user->findMessage(tbl({{"message", message}}));
         if (!index.isNil()) user->markMessageViewed(tbl({{"index", index}}));
+        user->save(true);
     }
 }
 

@@ -55,6 +55,7 @@ public:
     std::shared_ptr<comps::zaririactor> eggActor;
     platform::DisplayObjectPtr expiryText, priceText, currencyIcon;
     std::string bodyKind;  // "generic", "transfer", "referral", "golden", "invitation"
+    std::string acceptControl;  // the invitation's: "ok", "charm_red", "coin_red", "" for none
 
     void init(const platform::Value& options) override;
     void update() override;

@@ -51,7 +51,10 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     if (message["inviteCanceled"].truthy()) {
         // The stored content becomes the cancelled text, with the inviter's name as typed.
         message.set("content", util::formatv(L("MESSAGE_INVITATION_CANCELED"), util::textBox::escapeMarkup(sender)));
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        if (auto u = data::models::sessionUser()) {
+            u->dirty = true;
+            u->save(true);
+        }
         body = addText(message["content"].toString(""), area.left + 32, 45, textW);
         return;
     }
@@ -95,10 +98,12 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     const mail::Wallet wallet{user ? user->getCoins() : 0, user ? user->getCharms() : 0};
     const Value m = message;
     if (mail::affordable(price, wallet, paid)) {
+        acceptControl = "ok";
         baccept = addButton("art/global_assets/buttons/btn_ok.png", cx, contentBottom_ + 14, [m] { online::invitationAccept::startAcceptRoad(m); });
         return;
     }
     const bool charms = price.charms;
+    acceptControl = charms ? "charm_red" : "coin_red";
     baccept = addButton(charms ? "art/global_assets/buttons/btn_charm_red.png" : "art/global_assets/buttons/btn_coin_red.png", cx,
                         contentBottom_ + 14, [charms] {
                             auto app = APP();
