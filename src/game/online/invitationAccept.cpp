@@ -127,6 +127,16 @@ ConnectionProbe& connectionProbe() {
     return p;
 }
 
+void probeConnection(std::function<void(bool)> done) {
+    if (auto& probe = connectionProbe()) {
+        probe(std::move(done));
+        return;
+    }
+    auto app = game::APP();
+    if (app && app->nestara) app->nestara->checkInternetConnection(std::move(done));
+    else done(false);
+}
+
 Value checkedEgg(const Value& egg) {
     if (!modelEgg::isMakeablePeerEgg(egg, "invitation")) return {};
     Value checked = modelEgg::validatePeerRecord(egg);
@@ -221,14 +231,7 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
     auto a = game::APP();
     if (!a) return;
     a->showLoad(true, nullptr);
-    auto probe = connectionProbe();
-    if (!probe)
-        probe = [](std::function<void(bool)> done) {
-            auto app = game::APP();
-            if (app && app->nestara) app->nestara->checkInternetConnection(std::move(done));
-            else done(false);
-        };
-    probe([message, basket, rental](bool connected) {
+    probeConnection([message, basket, rental](bool connected) {
         if (!connected) {
             hideLoad();
             okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");

@@ -40,5 +40,7 @@ platform::Value checkedEgg(const platform::Value& egg);
 // Tests and the gallery: the connection probe (the application's by default).
 using ConnectionProbe = std::function<void(std::function<void(bool)>)>;
 ConnectionProbe& connectionProbe();
+// The connection test through the probe (the application's connection check when none is set).
+void probeConnection(std::function<void(bool)> done);
 
 }  // namespace online::invitationAccept

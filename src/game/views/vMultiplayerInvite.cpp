@@ -17,6 +17,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/client.h"
+#include "game/online/invitationAccept.h"
 #include "game/online/mailRules.h"
 #include "game/online/registration.h"
 #include "game/online/requests.h"
@@ -575,9 +576,7 @@ void vMultiplayerInvite::proceed() {
             for (const auto& n : s->InviteeList) owners.table()->append(Value(n));
             a->gotoView("views.vAdoption", tbl({{"isMultiplayer", true}, {"ownerList", owners}, {"friendToAdd", s->friendToAdd}}));
         };
-        auto a = APP();
-        if (a && a->nestara) a->nestara->checkInternetConnection(probe);
-        else probe(false);
+        online::invitationAccept::probeConnection(probe);
     });
 }
 
