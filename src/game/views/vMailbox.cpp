@@ -234,8 +234,8 @@ void vMailbox::createMessage(const Value& message) {
     // Subjects and senders come from outside (other players, the online world): shown as typed.
     auto subject = util::textBox::createFormattedText(tbl({{"parent", obj(row.ui)},
                                                           {"text", util::textBox::escapeMarkup(message["subject"].toString(""))},
-                                                          {"x", textX},
-                                                          {"y", 14},
+                                                          {"x", textX + textW / 2},
+                                                          {"y", 34},
                                                           {"width", textW},
                                                           {"font", popups::kit::fontAndesExtraBold()},
                                                           {"fontSize", 32},
@@ -245,8 +245,8 @@ void vMailbox::createMessage(const Value& message) {
     auto sender = util::textBox::createFormattedText(
         tbl({{"parent", obj(row.ui)},
              {"text", L("MAILBOX_MESSAGE_FROM") + "*" + util::textBox::escapeMarkup(message["sender"].toString("")) + "*"},
-             {"x", textX},
-             {"y", 56},
+             {"x", textX + textW / 2},
+             {"y", 72},
              {"width", textW},
              {"fonts", tbl({{"regular", popups::kit::fontAndes()}, {"bold", popups::kit::fontAndesExtraBold()}})},
              {"fontSize", 26},

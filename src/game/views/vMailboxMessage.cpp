@@ -61,7 +61,12 @@ platform::DisplayObjectPtr vMailboxMessage::addText(const std::string& text, dou
                                                     {"align", align}}));
     scrollview->insert(holder);
     auto g = t ? t->group() : nullptr;
-    if (g) contentBottom_ = std::max(contentBottom_, y + g->contentHeight());
+    // The layout centres the text on x, y: x and y here are its box's left and top.
+    if (g) {
+        const double h = g->contentHeight();
+        g->setPosition(x + width / 2, y + h / 2);
+        contentBottom_ = std::max(contentBottom_, y + h);
+    }
     return g ? platform::DisplayObjectPtr(g) : platform::DisplayObjectPtr(holder);
 }
 
@@ -122,7 +127,7 @@ void vMailboxMessage::init(const Value& options) {
     auto title = util::textBox::createFormattedText(tbl({{"parent", obj(g)},
                                                         {"text", util::textBox::escapeMarkup(message["subject"].toString(""))},
                                                         {"x", as.content.centerX},
-                                                        {"y", as.screen.top + 24},
+                                                        {"y", as.screen.top + headerH / 2},
                                                         {"width", as.screen.width - 260},
                                                         {"font", popups::kit::fontAndesExtraBold()},
                                                         {"fontSize", 35},
@@ -164,7 +169,16 @@ void vMailboxMessage::init(const Value& options) {
     else if (type == "referral intro") createReferralEntryBody(area);
     else if (type == "golden egg referral") createGoldenEggRefBody(area);
     else createGenericMessageBody(area);
-    if (scrollview) scrollview->setScrollHeight(contentBottom_ + 20);
+    if (scrollview) {
+        // A sheet of paper under the message keeps its texts readable over the wood.
+        auto paper = display::newRoundedRect(nullptr, as.screen.width / 2, 20 + (contentBottom_ + 10) / 2, as.screen.width - 24,
+                                             contentBottom_ + 10, 18);
+        paper->setFillColor(1, 0.98, 0.93);
+        paper->setStrokeColor(0.45, 0.28, 0.14);
+        paper->setStrokeWidth(3);
+        scrollview->insert(0, paper);
+        scrollview->setScrollHeight(contentBottom_ + 40);
+    }
 
     auto arrow = [&](const char* file, double y, double bob) -> platform::DisplayObjectPtr {
         auto a = display::newImage(g, file);

@@ -1,5 +1,6 @@
 // The invitation's body: the egg, its price or the inviter's payment, the time left and the
 // accept control (the road itself is online/invitationAccept).
+#include <algorithm>
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -38,13 +39,14 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
         auto g = eggActor->group();
         const double w = g->contentWidth();
         // The picture is kept to the visible list's height.
-        const double s = w > 0 ? std::min(pictureW * 0.6 / w, 1.2) : 1;
+        const double s = w > 0 ? std::min(pictureW * 0.36 / w, 1.0) : 1;
         g->setScale(s, s);
         eggActor->x = area.left + 32 + area.width - pictureW / 2;
-        eggActor->y = 45 + g->contentHeight() / 2 + 10;
+        eggActor->y = 45 + g->contentHeight() / 2 + 30;
         eggActor->update();
         scrollview->insert(g);
         icon = g;
+        contentBottom_ = std::max(contentBottom_, eggActor->y + g->contentHeight() / 2);
     }
     const double textW = area.width - pictureW;
     const std::string sender = message["sender"].toString("");
@@ -66,11 +68,12 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     }
     const bool paid = mail::paidForBody(egg);
     const mail::Price price = mail::eggPrice(type);
-    const double cx = area.left + 32 + area.width / 2;
+    // The price, the time left and the control stand in the text's column, left of the egg.
+    const double cx = area.left + 32 + textW / 2;
     if (paid) {
         addText(util::formatv(L("MESSAGE_INVITATION_PAID"), util::textBox::escapeMarkup(sender)), area.left + 32, contentBottom_ + 16, textW);
     } else {
-        addText(L("MESSAGE_INVITATION_COST"), area.left + 32, contentBottom_ + 16, area.width, true, "center");
+        addText(L("MESSAGE_INVITATION_COST"), area.left + 32, contentBottom_ + 16, textW, true, "center");
         auto box = display::newImage(nullptr, "art/global_assets/misc_panels/bx_text_small.png");
         const double top = contentBottom_ + 10;
         if (box && scrollview) {
@@ -93,7 +96,7 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
         }
     }
     expiryText = addText(util::formatv(L("MESSAGE_INVITATION_EXPIRY"), left.hours, left.minutes), area.left + 32, contentBottom_ + 14,
-                         area.width, true, "center");
+                         textW, true, "center");
     auto user = data::models::sessionUser();
     const mail::Wallet wallet{user ? user->getCoins() : 0, user ? user->getCharms() : 0};
     const Value m = message;
