@@ -250,7 +250,7 @@ void vMailbox::createMessage(const Value& message) {
              {"width", textW},
              {"fonts", tbl({{"regular", popups::kit::fontAndes()}, {"bold", popups::kit::fontAndesExtraBold()}})},
              {"fontSize", 26},
-             {"fontColor", platform::arr({0.35, 0.22, 0.12})},
+             {"fontColor", platform::arr({0.25, 0.14, 0.07})},
              {"align", "left"}}));
     (void)sender;
     auto divider = display::newImageRect(row.ui, "art/menus/mailbox/divider.png", width - 90, 6);

@@ -169,6 +169,7 @@ void vMailboxMessage::init(const Value& options) {
     else if (type == "referral intro") createReferralEntryBody(area);
     else if (type == "golden egg referral") createGoldenEggRefBody(area);
     else createGenericMessageBody(area);
+    contentBottom_ = std::max(contentBottom_, pictureBottom_);
     if (scrollview) {
         // A sheet of paper under the message keeps its texts readable over the wood.
         auto paper = display::newRoundedRect(nullptr, as.screen.width / 2, 20 + (contentBottom_ + 10) / 2, as.screen.width - 24,

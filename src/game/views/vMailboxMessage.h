@@ -76,7 +76,7 @@ protected:
 
 private:
     bool built_ = false, reported_ = false;
-    double contentBottom_ = 0;
+    double contentBottom_ = 0, pictureBottom_ = 0;
     std::vector<platform::TransitionHandle> bobs_;
     platform::DisplayObjectPtr addText(const std::string& text, double x, double y, double width, bool formatting = true,
                                        const char* align = "left", double size = 30);

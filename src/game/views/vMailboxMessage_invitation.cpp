@@ -33,20 +33,20 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     const std::string type = egg["eggtype"].toString("normal");
     const Value tex = egg["bodyTextureId"].isNumber() ? egg["bodyTextureId"] : Value(1);
     eggActor = comps::zaririactor::create(tbl({{"eggtype", type}, {"bodyTextureId", tex}, {"showGrowthStage", 2}, {"nospinner", true}, {"noShadow", true}}));
-    const double pictureW = area.width / 2;
+    const double pictureW = area.width * 0.35;
     if (eggActor && eggActor->group() && scrollview) {
         eggActor->update();
         auto g = eggActor->group();
         const double w = g->contentWidth();
         // The picture is kept to the visible list's height.
-        const double s = w > 0 ? std::min(pictureW * 0.36 / w, 1.0) : 1;
+        const double s = w > 0 ? std::min(pictureW * 0.5 / w, 1.0) : 1;
         g->setScale(s, s);
         eggActor->x = area.left + 32 + area.width - pictureW / 2;
         eggActor->y = 45 + g->contentHeight() / 2 + 30;
         eggActor->update();
         scrollview->insert(g);
         icon = g;
-        contentBottom_ = std::max(contentBottom_, eggActor->y + g->contentHeight() / 2);
+        pictureBottom_ = eggActor->y + g->contentHeight() / 2;
     }
     const double textW = area.width - pictureW;
     const std::string sender = message["sender"].toString("");

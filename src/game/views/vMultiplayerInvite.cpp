@@ -167,7 +167,7 @@ void vMultiplayerInvite::init(const Value& o) {
                                                     {"label", L("mp_btn_create_account")},
                                                     {"font", popups::kit::fontBangoPro()},
                                                     {"fontSize", 28},
-                                                    {"labelColor", tbl({{"default", platform::arr({1, 1, 1})}, {"over", platform::arr({1, 1, 1})}})},
+                                                    {"labelColor", tbl({{"default", platform::arr({0.13, 0.22, 0.1})}, {"over", platform::arr({0.13, 0.22, 0.1})}})},
                                                     {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                                                          if (auto s = weak.lock()) s->startSignUp(false);
                                                          return {};
