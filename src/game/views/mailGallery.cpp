@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Application.h"
+#include "game/addons/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -88,6 +89,21 @@ void fullMailbox() {
 }  // namespace
 
 void addGalleryRows() {
+    // The online world's own invitations: fetched as the neighbourhood fetches them, then the mailbox.
+    vDevGallery::addRow(kPage, "Online mail", [] {
+        auto u = ready();
+        auto app = APP();
+        if (!u || !app || !app->nestara) return;
+        if (u->getCharms() < 100) u->adjustCharms(tbl({{"charms", 100 - u->getCharms()}}));
+        u->save(true);
+        app->showLoad([] {
+            auto a = APP();
+            if (!a || !a->nestara) return;
+            a->nestara->updateGetMultiplayerInvites([](const Value&) {
+                if (auto b = APP()) b->gotoView("views.vMailbox", tbl({{"noCollapse", true}}));
+            });
+        });
+    });
     vDevGallery::addRow(kPage, "Mailbox", [] { fullMailbox(); });
     vDevGallery::addRow(kPage, "Empty mailbox", [] {
         auto u = ready();

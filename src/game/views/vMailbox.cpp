@@ -321,7 +321,11 @@ void vMailbox::openMessage(const Value& message) {
     auto app = APP();
     if (!app) return;
     play("uibeep");
-    app->gotoView("views.vMailboxMessage", tbl({{"message", message}}));
+    // Out of the row's touch: the row goes with this scene.
+    std::weak_ptr<Application> weakApp = app;
+    platform::engine().timers.performWithDelay(1, [weakApp, message](const Value&) {
+        if (auto a = weakApp.lock()) a->gotoView("views.vMailboxMessage", tbl({{"message", message}}));
+    });
     if (auto user = data::models::sessionUser()) {
         const Value index = user->findMessage(tbl({{"message", message}}));
         if (!index.isNil()) user->markMessageViewed(tbl({{"index", index}}));
