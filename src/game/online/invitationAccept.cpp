@@ -25,6 +25,7 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
+#include "game/util/stubMatLibrary.h"
 #include "game/util/textBox.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -57,6 +58,13 @@ void incompatible(std::function<void()> then = nullptr) {
 std::string me() { return comps::hud::ownUserName(); }
 
 double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+
+// The online world's egg numbers are kept as text on the egg (the intake files them as numbers).
+Value idText(const Value& id) {
+    if (id.isNumber() && std::floor(id.toNumber()) == id.toNumber() && std::fabs(id.toNumber()) < 1e15)
+        return Value(std::to_string(static_cast<long long>(id.toNumber())));
+    return id;
+}
 
 // The acceptance's step after the online world's yes: every change, then one save.
 void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
@@ -133,8 +141,14 @@ void probeConnection(std::function<void(bool)> done) {
         return;
     }
     auto app = game::APP();
-    if (app && app->nestara) app->nestara->checkInternetConnection(std::move(done));
-    else done(false);
+    if (!app || !app->nestara) {
+        done(false);
+        return;
+    }
+    // The online world itself when the settings name it, else the application's probe.
+    const std::string& address = util::onlineSettings().address;
+    if (!address.empty()) app->nestara->checkInternetConnection(address, std::move(done));
+    else app->nestara->checkInternetConnection(std::move(done));
 }
 
 Value checkedEgg(const Value& egg) {
@@ -152,11 +166,7 @@ bool acceptInvitation(const Options& o) {
     // The peer's record, with the ids of the invitation, checked before anything is made.
     Value record = o.egg.isTable() ? platform::Value(qvl1100::qvUTable::deepcopy(o.egg)) : Value();
     if (record.isTable()) {
-        // The online world's egg numbers are kept as text on the egg (the intake files them as numbers).
-        Value ceid = o.multiplayerId;
-        if (ceid.isNumber() && std::floor(ceid.toNumber()) == ceid.toNumber() && std::fabs(ceid.toNumber()) < 1e15)
-            ceid = Value(std::to_string(static_cast<long long>(ceid.toNumber())));
-        record.set("MultiplayerId", ceid);
+        record.set("MultiplayerId", idText(o.multiplayerId));
         record.set("MultiplayerCreator", o.username);
         record.set("currentOwner", o.currentUser);
         record.set("MultiEggFeed", o.activityFeed);
@@ -301,7 +311,7 @@ void startAcceptRoad(const Value& message) {
         case mail::BasketRoad::BuyInNursery: {
             // The nursery checks the egg with its invitation's ids.
             Value eggToMake = egg.isTable() ? Value(qvl1100::qvUTable::deepcopy(egg)) : Value(tbl());
-            eggToMake.set("MultiplayerId", message["multiplayerId"]);
+            eggToMake.set("MultiplayerId", idText(message["multiplayerId"]));
             eggToMake.set("MultiplayerCreator", message["sender"]);
             eggToMake.set("isMultiplayer", true);
             Value post = tbl({{"eggToMake", eggToMake},
