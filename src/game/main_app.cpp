@@ -43,6 +43,8 @@
 #include "game/views/vNursery.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
+#include "game/views/vMailbox.h"
+#include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
@@ -75,6 +77,8 @@ void registerGameClasses() {
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
+    views::vMailbox::registerScene();
+    views::vMailboxMessage::registerScene();
     views::vGame::registerAll();
     tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
