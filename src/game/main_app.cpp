@@ -43,6 +43,8 @@
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
 #include "game/views/vMultiplayerInvite.h"
+#include "game/views/vAvatarList.h"
+#include "game/views/vRainbowLake.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
 #include "game/views/vCharmPackContents.h"
@@ -81,6 +83,8 @@ void registerGameClasses() {
     views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
     views::vTutorialIntro::registerView();
+    views::vAvatarList::registerScene();
+    views::vRainbowLake::registerScene();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

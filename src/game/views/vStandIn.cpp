@@ -26,7 +26,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", "vAvatarList", nullptr};
+const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
