@@ -45,6 +45,7 @@
 #include "game/views/vMultiplayerInvite.h"
 #include "game/views/vAvatarList.h"
 #include "game/views/vRainbowLake.h"
+#include "game/views/lakeGallery.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
 #include "game/views/vCharmPackContents.h"
@@ -85,6 +86,7 @@ void registerGameClasses() {
     views::vTutorialIntro::registerView();
     views::vAvatarList::registerScene();
     views::vRainbowLake::registerScene();
+    views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

@@ -220,7 +220,7 @@ void vRainbowLake::init(const Value& options) {
             {"label", label},
             {"font", font("AndesExtraBold")},
             {"fontSize", 24},
-            {"labelXOffset", 18},
+            {"labelXOffset", 4},
             {"onRelease", platform::fn([weak, act](const platform::Args&) -> Value {
                  if (auto self = weak.lock(); self && self->enabled) act(*self);
                  return {};

@@ -1,0 +1,11 @@
+#pragma once
+// Developer gallery page "Lake and profile": the rainbow lake with a gift waiting, taken today
+// with and without the charm for another, the avatar chooser and the profile plaque of a named
+// player, and the plaque of a player without an online name.
+
+namespace game::views::lakeGallery {
+
+constexpr const char* kPage = "Lake and profile";
+void addGalleryRows();
+
+}  // namespace game::views::lakeGallery
