@@ -45,6 +45,7 @@
 #include "game/views/vMultiplayerInvite.h"
 #include "game/views/vAvatarList.h"
 #include "game/views/vRainbowLake.h"
+#include "game/views/vNestaraProfile.h"
 #include "game/views/lakeGallery.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
@@ -86,6 +87,7 @@ void registerGameClasses() {
     views::vTutorialIntro::registerView();
     views::vAvatarList::registerScene();
     views::vRainbowLake::registerScene();
+    views::vNestaraProfile::registerScene();
     views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
