@@ -7,6 +7,7 @@
 #include "game/online/registration.h"
 #include "game/popups/base.h"
 #include "game/views/vAvatarList.h"
+#include "game/views/vNestaraProfile.h"
 #include "platform/display/touch.h"
 
 namespace testlake {
@@ -148,7 +149,7 @@ TEST_F(Avatars, ADragFromACellScrollsAndChoosesNothing) {
     }
     run(200);
     in.touch(platform::display::TouchPhase::Ended, x, y - 60, 1);
-    run(100);
+    run(1500);
     EXPECT_LT(s->scrollView->getContentPosition().y, before - 30) << "the list followed the finger";
     EXPECT_DOUBLE_EQ(icon().toNumber(0), 0);
     EXPECT_FALSE(popups::getActivePopup());
@@ -179,6 +180,42 @@ TEST_F(Avatars, TheSignUpFormComesBackWithTheAvatarChosen) {
     form = std::dynamic_pointer_cast<comps::dialogSocialRegistration>(addons::addonDialog::topDialog());
     ASSERT_TRUE(form) << "the back button brings the form back";
     EXPECT_DOUBLE_EQ(form->getAvatarIcon(), normalCute);
+}
+
+}  // namespace
+}  // namespace testlake
+
+namespace testlake {
+namespace {
+
+// The profile's road: the plaque's avatar opens the chooser, whose list scrolls under the finger.
+struct AvatarsAfterTheHub : Avatars {
+    bool quietHints() const override { return false; }
+};
+
+TEST_F(AvatarsAfterTheHub, TheChooserOpenedFromTheProfileScrolls) {
+    app->gotoView("views.vNestaraCentral");
+    run(4000);
+    app->gotoView("views.vNestaraProfile");
+    run(1500);
+    auto profile = std::dynamic_pointer_cast<game::views::vNestaraProfile>(app->getCurrentView());
+    ASSERT_TRUE(profile && profile->avatarFrame);
+    tapOn(*profile->avatarFrame);
+    profile.reset();
+    run(2500);
+    auto s = std::dynamic_pointer_cast<vAvatarList>(app->getCurrentView());
+    ASSERT_TRUE(s);
+    const double before = s->scrollView->getContentPosition().y;
+    auto& in = platform::display::input();
+    in.touch(platform::display::TouchPhase::Began, 480, 560, 1);
+    for (int k = 1; k <= 8; ++k) {
+        run(16);
+        in.touch(platform::display::TouchPhase::Moved, 480, 560 - 50 * k, 1);
+    }
+    run(300);
+    in.touch(platform::display::TouchPhase::Ended, 480, 160, 1);
+    run(1000);
+    EXPECT_LT(s->scrollView->getContentPosition().y, before - 300);
 }
 
 }  // namespace
