@@ -255,3 +255,24 @@ TEST_F(Lake, TheCountdownPastZeroReadsZeroSecondsUntilTheNextEntry) {
 
 }  // namespace
 }  // namespace testlake
+
+namespace testlake {
+namespace {
+
+// Every entry of the shipped pools names an item of its table and can be drawn.
+using ShippedLake = LakeWorld;
+TEST_F(ShippedLake, EveryPoolEntryNamesAnItemOfItsTable) {
+    for (bool paid : {false, true}) {
+        const Value pool = game::views::lake::pool(paid);
+        ASSERT_GT(pool.length(), 0u) << (paid ? "paid" : "free");
+        for (size_t i = 1; i <= pool.length(); ++i) {
+            const Value e = pool[static_cast<int>(i)];
+            EXPECT_GT(e["weight"].toNumber(0), 0) << e["itemid"].toString("");
+            EXPECT_TRUE(game::views::lake::itemDefinition(e).isTable()) << e["db"].toString("") << " " << e["itemid"].toString("");
+        }
+    }
+    EXPECT_DOUBLE_EQ(game::views::lake::price(), 1);
+}
+
+}  // namespace
+}  // namespace testlake
