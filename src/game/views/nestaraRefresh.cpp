@@ -11,6 +11,7 @@
 #include "game/data/nestara.h"
 #include "game/online/client.h"
 #include "game/online/requests.h"
+#include "game/views/nestaraBrowser.h"
 #include "game/views/nestaraHub.h"
 
 namespace game::views::nestaraHub {
@@ -40,20 +41,11 @@ Value passOn(const Value& v) {
     return Value();
 }
 
-// A player entry of the top lists, or nil when its name or numbers are not the online world's.
+// A player entry of the top lists, or nil when its name is not the online world's.
 Value playerEntry(const Value& a, const std::string& k) {
-    const Value un = a[(k + "UN").c_str()];
-    if (!boundedText(un, kMaxNameBytes)) return Value();
-    Value ai = a[(k + "AI").c_str()], h = a[(k + "H").c_str()], ht = a[(k + "HT").c_str()];
-    if (!wholeNumber(ai, 0, 100000)) ai = Value(1);
-    if (!wholeNumber(h, 0, 1e12)) h = Value(0);
-    if (!ht.isNil() && !wholeNumber(ht, 1, 3)) {
-        Log::warn("Nestara: top list {} house type refused; the standard house shown", k);
-        ht = Value();
-    }
-    Value e = tbl({{"UN", un}, {"AI", ai}, {"H", h}, {"HT", ht.isNil() ? Value(1) : ht}});
-    if (Value n = passOn(a[(k + "N").c_str()]); !n.isNil()) e.set("N", n);
-    return e;
+    Value r = tbl({});
+    for (const char* f : {"UN", "AI", "H", "HT", "N"}) r.set(f, a[(k + f).c_str()]);
+    return nestaraBrowser::checkedPlayer(r);
 }
 
 // The worn clothes of a top egg: pairs whose first element names a clothes record, which takes

@@ -12,6 +12,7 @@
 #include "game/views/vBadgeBox.h"
 #include "game/views/nestaraHub.h"
 #include "game/views/vNestaraCentral.h"
+#include "game/views/vNestaraOnline.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -27,7 +28,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vNestaraOnline", "vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {"vMailbox", nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
@@ -42,6 +43,7 @@ void vStandIn::registerAll() {
     vEggStats::registerScene();
     vBadgeBox::registerScene();
     vNestaraCentral::registerScene();
+    vNestaraOnline::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
