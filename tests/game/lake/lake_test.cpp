@@ -197,6 +197,22 @@ TEST_F(Lake, APaidGiftTakesItsCharmOnceAndOnlyWhenItCanBePaid) {
     }
 }
 
+// The back key leaves the lake whatever its state, even while the gift is being revealed; the gift
+// drawn stays stored for the next visit.
+TEST_F(Lake, TheBackKeyLeavesEvenWhileTheGiftIsRevealed) {
+    onePool(arr({entry("food", "fdgrapes", 1)}));
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto s = enter();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->enabled) << "revealing";
+    s.reset();
+    backKey();
+    run(2500);
+    EXPECT_NE(app->getCurrentViewName().value_or(""), "vRainbowLake");
+    EXPECT_EQ(lakeRecord()["unclaimedGift"]["itemid"].toString(""), "fdgrapes");
+}
+
 // Faults mended: a pool without positive weight, or a drawn item missing from its table, offers no
 // gift (logged); the day stays open and no charm is taken for a paid draw that cannot be made.
 TEST_F(Lake, ABrokenPoolOffersNoGiftAndTakesNothing) {

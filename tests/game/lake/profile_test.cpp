@@ -157,6 +157,22 @@ TEST_F(Profile, PlaquesShowTheSessionsFameAndEachEnabledGamesStars) {
     EXPECT_EQ(s->plaques.size(), 9u);
 }
 
+// The most hearted egg names the plaque with its hearts and type; its personality counts once hatched.
+TEST_F(Profile, TheMostHeartedEggNamesItsPlaque) {
+    auto a = watchedEgg("galaxy");
+    auto b = watchedEgg("sprout");
+    ASSERT_TRUE(a && b);
+    a->data.set("hearts", 4);
+    a->data.set("name", "Comet");
+    b->data.set("hearts", 9);
+    b->data.set("name", "Fern");
+    auto s = enter();
+    ASSERT_TRUE(s && s->plaques.size() >= 4u);
+    EXPECT_EQ(s->plaques[0].plaqueText->text(), "Fern");
+    EXPECT_EQ(s->plaques[0].frameText->text(), "9");
+    EXPECT_EQ(s->stats["hearted"]["eggtype"].toString(""), "sprout");
+}
+
 // The header's avatar opens the avatar chooser, except while visiting another player's house.
 TEST_F(Profile, TheAvatarOpensTheChooserExceptWhileVisiting) {
     for (bool visiting : {true, false}) {
