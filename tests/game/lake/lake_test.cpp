@@ -112,6 +112,7 @@ TEST_F(Lake, TheFreeGiftIsTakenOnceAndSavedAtOnce) {
     EXPECT_TRUE(s->enabled);
     EXPECT_EQ(lakeRecord()["unclaimedGift"]["itemid"].toString(""), "fdgrapes");
     tapOn(*s->giftItem);
+    EXPECT_DOUBLE_EQ(itemCount("fdgrapes"), before + 1) << "the tap takes it";
     s->takeGift();  // a second tap in the same frame
     platform::engine().stepFrames(1);
     EXPECT_DOUBLE_EQ(itemCount("fdgrapes"), before + 1);
@@ -175,6 +176,7 @@ TEST_F(Lake, APaidGiftTakesItsCharmOnceAndOnlyWhenItCanBePaid) {
             EXPECT_TRUE(s->confirmButton->isVisible());
             EXPECT_DOUBLE_EQ(user()->getCharms(), charms) << "arming takes nothing";
             tapOn(*s->confirmButton);
+            EXPECT_DOUBLE_EQ(user()->getCharms(), charms - price) << "the confirm's release pays";
             s->pay();  // a second release before the fade
             platform::engine().stepFrames(1);
             EXPECT_DOUBLE_EQ(user()->getCharms(), charms - price);
