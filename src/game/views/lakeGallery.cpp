@@ -67,6 +67,8 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Avatar chooser", [] { open("views.vAvatarList", true); });
     vDevGallery::addRow(kPage, "Profile plaque", [] { open("views.vNestaraProfile", true); });
     vDevGallery::addRow(kPage, "Profile without a name", [] { open("views.vNestaraProfile", false); });
+    // Where the world script starts.
+    vDevGallery::addRow(kPage, "Hub of a named player", [] { open("views.vNestaraCentral", true); });
 }
 
 }  // namespace game::views::lakeGallery

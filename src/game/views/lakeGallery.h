@@ -1,7 +1,8 @@
 #pragma once
 // Developer gallery page "Lake and profile": the rainbow lake with a gift waiting, taken today
 // with and without the charm for another, the avatar chooser and the profile plaque of a named
-// player, and the plaque of a player without an online name.
+// player, the plaque of a player without an online name, and the hub of a named player (where
+// tools/scripts/world_lake.json starts).
 
 namespace game::views::lakeGallery {
 
