@@ -306,12 +306,13 @@ void vRainbowLake::showClaimed() {
     lastDisplayedTime = 86401;
 }
 
-void vRainbowLake::startSparkle(size_t i, bool first) {
-    if (i >= sparkles.size()) return;
+void vRainbowLake::startSparkle(size_t i, bool) {
+    if (i >= sparkles.size() || torn_) return;
     auto s = std::static_pointer_cast<platform::SpriteObject>(sparkles[i]);
     s->setVisible(false);
     std::weak_ptr<vRainbowLake> weak = std::static_pointer_cast<vRainbowLake>(shared_from_this());
-    const double delay = 100 * util::random(1, 13) + 700 + (first ? 0 : 800);
+    // 800 to 2000 ms hidden, then a twinkle forwards and back (800 ms), then hidden again.
+    const double delay = 100 * util::random(1, 13) + 700;
     timers_.push_back(platform::engine().timers.performWithDelay(delay, [weak, i](const Value&) {
         auto self = weak.lock();
         if (!self || self->torn_ || i >= self->sparkles.size()) return;
@@ -322,7 +323,9 @@ void vRainbowLake::startSparkle(size_t i, bool first) {
         sp->setPosition(areaX + util::random(-119, 119), areaY + util::random(-37, 37));
         sp->setVisible(true);
         sp->play();
-        self->startSparkle(i, false);
+        self->timers_.push_back(platform::engine().timers.performWithDelay(800, [weak, i](const Value&) {
+            if (auto s2 = weak.lock(); s2 && !s2->torn_) s2->startSparkle(i, false);
+        }));
     }));
 }
 
