@@ -109,6 +109,12 @@ TEST_F(Avatars, TheChosenMarkStandsOnThePlayersAvatarElseOnTheFirstCell) {
 TEST_F(Avatars, ATapChoosesAnUnlockedAvatarAndExplainsALockedOne) {
     auto s = enter();
     ASSERT_TRUE(s);
+    // Cells fill rows of four from the left: the thirteenth starts the fourth row in column 1.
+    ASSERT_GT(s->cells.size(), 13u);
+    EXPECT_DOUBLE_EQ(s->cells[12].group->x(), s->cells[0].group->x());
+    EXPECT_DOUBLE_EQ(s->cells[12].group->y() - s->cells[8].group->y(), s->cells[8].group->y() - s->cells[4].group->y());
+    EXPECT_DOUBLE_EQ(s->cells[3].group->y(), s->cells[0].group->y());
+    EXPECT_GT(s->cells[3].group->x(), s->cells[2].group->x());
     const int locked = cellOf(*s, normalCute) + 1;
     ASSERT_TRUE(s->cells[locked].locked);
     EXPECT_FALSE(s->cells[cellOf(*s, normalCute)].locked);
