@@ -30,6 +30,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
+#include "platform/core/system.h"
 
 namespace game::views {
 
@@ -109,6 +110,26 @@ Value itemDefinition(const Value& entry, std::string* loaded) {
         return {};
     }
     return item->def;
+}
+
+int verifyGiftPools() {
+    auto db = comps::dbmanager::instance();
+    if (!db) return 0;
+    int missing = 0;
+    for (const Value& pool : {lake::pool(false), lake::pool(true)})
+        for (size_t i = 1; pool.isTable() && i <= pool.length(); ++i) {
+            const Value e = pool[static_cast<int>(i)];
+            const std::string table = e["db"].toString(""), id = e["itemid"].toString("");
+            const bool wasLoaded = db->isLoaded(table);
+            if (!wasLoaded) db->load(Value(table));
+            if (!db->getById(id, table)) {
+                Log::error("Rainbow Lake gift pool error: Item {} was not found in db {}", id, table);
+                ++missing;
+            }
+            if (!wasLoaded && db->isLoaded(table)) db->unload(table);
+        }
+    if (missing > 0) Log::fatal("One or more items were not found in the databases, please fix.");
+    return missing;
 }
 
 }  // namespace lake
@@ -262,6 +283,7 @@ void vRainbowLake::init(const Value& options) {
     blackout->setVisible(false);
     blackout->setAlpha(0);
 
+    if (platform::isSimulator()) lake::verifyGiftPools();
     // The day.
     const double now = data::models::modelBase::now();
     nextGiftTime = lake::midnight(now) + 86400;

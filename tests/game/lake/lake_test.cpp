@@ -290,6 +290,14 @@ TEST_F(ShippedLake, EveryPoolEntryNamesAnItemOfItsTable) {
         }
     }
     EXPECT_DOUBLE_EQ(game::views::lake::price(), 1);
+    EXPECT_EQ(game::views::lake::verifyGiftPools(), 0);
+    // The simulator's check names each missing item with its table.
+    data::models::modelUser::B.set("RAINBOW_LAKE_PAID_POOL",
+                                   arr({tbl({{"db", "food"}, {"itemid", "fdnosuch"}, {"weight", 1}}),
+                                        tbl({{"db", "food"}, {"itemid", "fdgrapes"}, {"weight", 1}})}));
+    EXPECT_EQ(game::views::lake::verifyGiftPools(), 1);
+    EXPECT_TRUE(log.has("Rainbow Lake gift pool error: Item fdnosuch was not found in db food"));
+    EXPECT_TRUE(log.has("One or more items were not found in the databases, please fix."));
 }
 
 }  // namespace
