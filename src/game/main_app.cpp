@@ -46,6 +46,10 @@
 #include "game/views/vMailbox.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"
+#include "game/views/vAvatarList.h"
+#include "game/views/vRainbowLake.h"
+#include "game/views/vNestaraProfile.h"
+#include "game/views/lakeGallery.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
 #include "game/views/vCharmPackContents.h"
@@ -86,6 +90,10 @@ void registerGameClasses() {
     views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
     views::vTutorialIntro::registerView();
+    views::vAvatarList::registerScene();
+    views::vRainbowLake::registerScene();
+    views::vNestaraProfile::registerScene();
+    views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

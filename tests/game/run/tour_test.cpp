@@ -423,7 +423,8 @@ const char* const kPages[] = {"",
                               "Minigame art",
                               "Online",
                               "Online 2",
-                              "Mail"};
+                              "Mail",
+                              "Lake and profile"};
 
 // Rows whose scene stands where the back key closes the game: the animation viewer is one of the
 // views at the root of the game's back history, as the title is.

@@ -56,6 +56,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtPhotoTaken", kNobody},
     {"evtPinchFinished", kNobody},
     {"evtPinchStarted", kNobody},
+    {"evtRainbowLakeGift", kProgress},
     {"evtRateUs", kProgress},
     {"evtReferralFriendCodeUsed", kNobody},
     {"evtReferralNoAccount", kNobody},
