@@ -64,7 +64,7 @@ struct Tuning {
         double scale = 1.2, time = 300;
         int iterations = 1;
     } levelPulse, newLevelPulse, roundPulse;
-    std::array<double, 3> tiers{200, 600, 1200};
+    std::array<double, 3> tiers{100, 400, 1000};
     std::array<int, 3> charms{1, 2, 3};
     double coinsPerScore = 0.1, energyMultiplier = 30, energyMin = 1200, energyMax = 7200;
 };

@@ -472,8 +472,8 @@ void svRirevIde::teardown() {
         cancelTimedEvents(false);
         destroyGetReady();
         cancelSlide();
-        // Results still open when the game goes (the scene or the application ends) go with it.
-        if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
+        // Results still open (or still opening) when the game goes go with it.
+        if (results && !results->destroyed && results->close) results->close(tbl({{"force", true}}));
         results = nullptr;
         auto h = host();
         if (h && !h->destroyed()) {
