@@ -611,6 +611,7 @@ void partrisingblob::init(const Value& options) {
     rotRate = pargs["rotRate"].toNumber(rotRate);
     // A burst (wrap false) rises out of the screen and dies there, as any particle does.
     wrap = !pargs["wrap"].isBool() || pargs["wrap"].truthy();
+    if (!wrap) ignoreTop = false;
 }
 
 void partrisingblob::update() {

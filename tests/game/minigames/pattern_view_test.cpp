@@ -11,7 +11,9 @@
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/minigames/pattern/svRirevIde.h"
+#include "game/addons/addonTutorial.h"
 #include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "platform/display/display.h"
 
 namespace {
@@ -260,6 +262,79 @@ TEST_F(PatternGame, ReplayStartsANewGameInTheSameViewAndWithoutEnergyGoesBackToT
     sv = nullptr;
     run(100);
     EXPECT_TRUE(weak.expired() || weak.lock()->destroyed());
+}
+
+TEST_F(PatternGame, ALevelsLastRoundPlaysTheShowAndOpensTheNextLevelAndTheTenthWinsAfterTheCelebration) {
+    auto sv = enter();
+    ASSERT_TRUE(sv);
+    ASSERT_TRUE(until(sv, pt::Input));
+    // Level 1's last round, its pattern cut to one step.
+    sv->currentRound = 5;
+    sv->currentPattern.resize(1);
+    tapZone(sv, sv->currentPattern[0]);
+    ASSERT_TRUE(until(sv, pt::Busy, 1000));
+    for (int i = 0; i < 50 && !sv->winSequencePlaying; ++i) run(10);
+    ASSERT_TRUE(sv->winSequencePlaying);
+    EXPECT_EQ(sv->persistentLevelLabel->text(), L("RIREVIDE_NEW_LEVEL"));
+    EXPECT_EQ(sv->persistentRoundLabel->text(), L("MG_EGGJAM_ROUND") + " 1");
+    // The chase lights one zone's spotlight at a time, left first.
+    run(200);
+    int lit = 0;
+    for (const auto& spot : sv->spotlights) lit += spot && spot->isVisible() ? 1 : 0;
+    EXPECT_EQ(lit, 1);
+    EXPECT_TRUE(sv->spotlights[pt::ZoneLeft - 1]->isVisible());
+    // The show ends after its time; level 2 starts with its card and a new pattern.
+    run(sv->tune.levelWinSequenceTime);
+    EXPECT_FALSE(sv->winSequencePlaying);
+    EXPECT_EQ(sv->currentLevel, 2);
+    EXPECT_EQ(sv->currentRound, 1);
+    ASSERT_TRUE(until(sv, pt::Input));
+    EXPECT_EQ(sv->currentPattern.size(), 1u);
+    EXPECT_DOUBLE_EQ(sv->roundRate(), 0.6);
+    for (const auto& spot : sv->spotlights) EXPECT_FALSE(spot && spot->isVisible());
+    // The tenth level's last round wins: the controls held for the celebration, the back key and the
+    // quit button do nothing, the results 3000 ms after.
+    sv->currentLevel = 10;
+    sv->levelData = pt::level(10);
+    sv->currentRound = 20;
+    sv->currentPattern.resize(1);
+    sv->cumulativeScore = 0;
+    tapZone(sv, sv->currentPattern[0]);
+    run(2 * sv->roundDurations().feedback + 100);
+    ASSERT_TRUE(app->tutorial && app->tutorial->controlsLocked());
+    backKey();
+    tapOn(sv->frame.quitButton);
+    EXPECT_EQ(sv->outros, 0);
+    run(3100);
+    EXPECT_EQ(sv->outros, 1);
+    EXPECT_FALSE(app->tutorial->controlsLocked());
+    EXPECT_TRUE(sv->winSequencePlaying) << "the chase goes on behind the results";
+    Value rec = record();
+    EXPECT_EQ(rec["roundsCompleted"].toNumber(), 19);
+    EXPECT_EQ(rec["highScore"].toNumber(), 10 * 3 + 19 * 25);
+}
+
+TEST_F(PatternGame, TheQuitButtonEndsAtOnceAndCostsTheLeastEnergyBeforeAnyPoint) {
+    auto sv = enter();
+    ASSERT_TRUE(sv);
+    run(300);
+    const double energy = egg->stat("energy").toNumber();
+    tapOn(sv->frame.quitButton);
+    run(50);
+    EXPECT_EQ(sv->outros, 1);
+    EXPECT_EQ(sv->playState, pt::Busy);
+    EXPECT_EQ(sv->pendingTimedEvents(), 0u) << "the level card's hold goes";
+    EXPECT_FALSE(sv->frame.quitButton->isVisible());
+    EXPECT_NEAR(egg->stat("energy").toNumber(), energy - sv->tune.energyMin, 60);
+    EXPECT_EQ(record()["highScore"].toNumber(), 0);
+    // The popup's quit goes back to the room the game came from.
+    run(3000);
+    ASSERT_TRUE(sv->results);
+    tapOn(sv->results->button("quit"));
+    run(1500);
+    EXPECT_EQ(s->curroom, "playroom");
+    EXPECT_TRUE(sv->destroyed());
+    EXPECT_FALSE(sv->dancePlatform) << "the dance floor left the scene";
 }
 
 // Leaving the room inside each of the game's delays runs nothing of the game afterwards (ASan
