@@ -227,7 +227,7 @@ TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
 // (its point taken back) resumed through the countdown, the third played again and tapped back,
 // then a wrong tap. Three rounds completed: 6 taps of 10 points and 3 round bonuses of 25.
 TEST_F(MinigameJourneys, ThePatternGameSuspendedMidRoundPaysWhatItsResultsShow) {
-    const std::vector<std::string> shots = {"pe-lit-floor.png", "pe-countdown.png", "pe-results.png", "pe-back.png"};
+    const std::vector<std::string> shots = {"pe-tap.png", "pe-lit-floor.png", "pe-countdown.png", "pe-results.png", "pe-back.png"};
     auto fix = [](Outcome& o) {
         // The game's prefix is two words.
         o.costMin = data::models::tuning("PATTY_EGG_ENERGY_COST_MIN", -1);

@@ -152,6 +152,26 @@ TEST_F(PatternGame, AStepNotTappedInTimeEndsTheGameAfterTheAlarmAndABeganInPlayb
     EXPECT_EQ(record()["roundsCompleted"].toNumber(), 0);
 }
 
+TEST_F(PatternGame, ASuspendDuringTheTimeUpAlarmCancelsTheEndingAndTheRoundIsPlayedAgain) {
+    auto sv = enter();
+    ASSERT_TRUE(sv);
+    ASSERT_TRUE(until(sv, pt::Input));
+    tapBack(sv);
+    ASSERT_TRUE(until(sv, pt::Input));
+    const auto pattern = sv->currentPattern;
+    tapZone(sv, pattern[0]);
+    ASSERT_TRUE(until(sv, pt::TimeUp, 5000));
+    platform::engine().suspend();
+    platform::engine().resume();
+    EXPECT_EQ(sv->cumulativeScore, 10) << "the round's point back";
+    run(1100 + 3745 + 100);
+    EXPECT_EQ(sv->outros, 0) << "the alarm's ending was cancelled";
+    ASSERT_TRUE(until(sv, pt::Input));
+    EXPECT_EQ(sv->currentRound, 2);
+    EXPECT_EQ(sv->currentPattern, pattern);
+    EXPECT_EQ(sv->currentUserStep, 1);
+}
+
 // A suspend before a game has started (the how-to page open, the first frame, replay chosen) keeps
 // its state: the game then starts as it would have, with its music and play count, and no step
 // timer of a game never begun ends anything.

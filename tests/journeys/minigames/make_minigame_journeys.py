@@ -223,8 +223,9 @@ def rirevide():
     rng.draw(1, 3)
     grow(2)
     s += [{"wait": round(2 * PE_F + playback(2)) + 600}]
-    for z in pattern[:2]:
-        s += tap_zone(z)
+    # The first tap's pop and blobs, a tenth of a second in.
+    s += tap(*PE_ZONES[pattern[0]]) + [{"wait": 100}, {"screenshot": "pe-tap.png"}, {"wait": 250}]
+    s += tap_zone(pattern[1])
     rng.draw(1, 3)
     grow(3)
     s += [{"wait": round(PE_START + 2 * PE_F + 200)}, {"wait": 500}, {"screenshot": "pe-lit-floor.png"}]
