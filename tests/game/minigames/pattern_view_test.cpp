@@ -5,6 +5,7 @@
 // each of the game's delays.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/care/care_fixture.h"
@@ -332,6 +333,25 @@ TEST_F(PatternGame, ALevelsLastRoundPlaysTheShowAndOpensTheNextLevelAndTheTenthW
     Value rec = record();
     EXPECT_EQ(rec["roundsCompleted"].toNumber(), 19);
     EXPECT_EQ(rec["highScore"].toNumber(), 10 * 3 + 19 * 25);
+}
+
+TEST_F(PatternGame, TheEggJumpsAtAnUpTapFromWhereItStoodAndLandsThere) {
+    auto sv = enter();
+    ASSERT_TRUE(sv && sv->actor);
+    const double base = sv->jumpBasePosition;
+    EXPECT_EQ(base, sv->actor->y);
+    sv->reactToTap(pt::ZoneUp);
+    run(100);
+    const double high = sv->actor->y;
+    EXPECT_LT(high, base - 10) << "in the air";
+    EXPECT_NEAR(sv->actor->group()->y(), sv->actor->y, std::fabs(sv->jumpVelocity) + 1) << "drawn where it is";
+    // Again while in the air: from the floor with the full impulse.
+    sv->reactToTap(pt::ZoneUp);
+    EXPECT_EQ(sv->actor->y, base);
+    EXPECT_EQ(sv->jumpVelocity, sv->jumpBaseImpulse);
+    run(3000);
+    EXPECT_FALSE(sv->jumping);
+    EXPECT_EQ(sv->actor->y, base) << "landed where it stood";
 }
 
 TEST_F(PatternGame, TheQuitButtonEndsAtOnceAndCostsTheLeastEnergyBeforeAnyPoint) {

@@ -271,7 +271,7 @@ void svRirevIde::updateStage() {
             actor->y = jumpBasePosition;
             jumping = false;
         }
-        actor->update();
+        // The scene's game layer draws the actor at its y on its next step.
     }
 }
 
