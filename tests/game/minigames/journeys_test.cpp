@@ -60,10 +60,12 @@ public:
             setenv("HW_ENV", "dev", 1);
             setenv("HW_MG_CODE_SEED", codeSeed.c_str(), 1);
             setenv("HW_MG_FASHION_SEED", codeSeed.c_str(), 1);
+            setenv("HW_MG_PATTERN_SEED", codeSeed.c_str(), 1);
         }
         hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
         unsetenv("HW_MG_CODE_SEED");
         unsetenv("HW_MG_FASHION_SEED");
+        unsetenv("HW_MG_PATTERN_SEED");
         unsetenv("HW_ENV");
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& shot : shots) {
@@ -219,6 +221,31 @@ TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
     EXPECT_EQ(again.coins, o.coins);
     EXPECT_EQ(again.charms, o.charms);
     EXPECT_EQ(again.energy, o.energy);
+}
+
+// Level 1 of the pattern game with its draws seeded: two rounds tapped back, a suspend in the third
+// (its point taken back) resumed through the countdown, the third played again and tapped back,
+// then a wrong tap. Three rounds completed: 6 taps of 10 points and 3 round bonuses of 25.
+TEST_F(MinigameJourneys, ThePatternGameSuspendedMidRoundPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"pe-tap.png", "pe-lit-floor.png", "pe-countdown.png", "pe-results.png", "pe-back.png"};
+    auto fix = [](Outcome& o) {
+        // The game's prefix is two words.
+        o.costMin = data::models::tuning("PATTY_EGG_ENERGY_COST_MIN", -1);
+        o.costMax = data::models::tuning("PATTY_EGG_ENERGY_COST_MAX", -1);
+        o.costMultiplier = data::models::tuning("PATTY_EGG_ENERGY_COST_MULTIPLIER", -1);
+        EXPECT_GT(o.costMin, 0);
+    };
+    Outcome o = play("rirevide", "mgRirevIde", "PATTY_EGG", shots, "pe-results.json", "1");
+    fix(o);
+    ASSERT_TRUE(o.record.isTable());
+    EXPECT_EQ(o.record["roundsCompleted"].toNumber(), 3) << "the journey's taps: see make_minigame_journeys.py";
+    EXPECT_EQ(o.record["highScore"].toNumber(), 6 * 10 + 3 * 25) << "the suspended round's point counted once";
+    EXPECT_EQ(platform::format("%d", {o.record["highScore"]}), o.shownScore);
+    EXPECT_EQ(o.record["highestRank"].toNumber(), o.lit);
+    EXPECT_EQ(o.lit, 1) << "135 points reach the first tier";
+    expectPaidAsShown(o);
+    Outcome again = play("rirevide", "mgRirevIde", "PATTY_EGG", {}, "pe-results.json", "1");
+    expectRepeats(o, again);
 }
 
 }  // namespace
