@@ -894,13 +894,18 @@ void svSleepMinigame::showCombo() {
     const std::string text = minigames::sleep::comboText(combo, [](const std::string& k) { return L(k); });
     if (!text.empty() && touchEvent.isTable()) {
         lastComboText = text;
+        // At the finger, kept inside the screen.
+        auto& as = AS();
+        const double w = B("SLEEPMG_COMBO_FONT_WIDTH", 400), hh = B("SLEEPMG_COMBO_FONT_HEIGHT", 80);
+        const double x = std::clamp(touchEvent["x"].toNumber(), as.screen.left + w / 2, std::max(as.screen.left + w / 2, as.screen.right - w / 2));
+        const double y = std::clamp(touchEvent["y"].toNumber(), as.screen.top + hh, std::max(as.screen.top + hh, as.screen.bottom - hh / 2));
         auto ft = util::textBox::createFormattedText(
             tbl({{"text", text},
                  {"parent", obj(group())},
-                 {"x", touchEvent["x"].toNumber()},
-                 {"y", touchEvent["y"].toNumber()},
-                 {"width", B("SLEEPMG_COMBO_FONT_WIDTH", 400)},
-                 {"height", B("SLEEPMG_COMBO_FONT_HEIGHT", 80)},
+                 {"x", x},
+                 {"y", y},
+                 {"width", w},
+                 {"height", hh},
                  {"fonts", tbl({{"regular", popups::kit::fontBangoPro()}, {"bold", popups::kit::fontBangoPro()}})},
                  {"fontSize", B("SLEEPMG_COMBO_FONT_SIZE", 40)},
                  {"fontColor", arr({B("SLEEPMG_COMBO_FONT_COLOR_R", 1), B("SLEEPMG_COMBO_FONT_COLOR_G", 1), B("SLEEPMG_COMBO_FONT_COLOR_B", 1)})},
