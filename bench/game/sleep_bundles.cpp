@@ -25,6 +25,7 @@
 #include "game/util/random.h"
 #include "game/views/svSleepMinigame.h"
 #include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
 #include "game/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/core/files.h"
@@ -141,7 +142,8 @@ void BM_SleepFrame(benchmark::State& state) {
     platform::engine().start();
     platform::engine().stepFrames(10);
     auto& world = phys::world();
-    // Still air: the bundles stay on the screen for the whole run, in both worlds.
+    // Still air: the bundles stay on the screen for the whole run, in both worlds, with the slicer
+    // and the walls in ours alone (plain Box2D has no finger).
     world.setGravity(0, 0);
     auto view = game::views::svSleepMinigame::create(
         platform::tbl({{"parent", platform::Value(std::static_pointer_cast<platform::Object>(platform::display::newGroup()))}}));
@@ -159,20 +161,28 @@ void BM_SleepFrame(benchmark::State& state) {
         for (auto& p : parts) p->setPosition(p->x() + dx, p->y() + dy);
         for (auto* body : {&r.sheepBody, &r.itemBody}) (*body)->setLinearVelocity(0, 0);
     }
+    // Awake, as bundles on their way up are: a resting world would let Box2D skip them.
+    for (const auto& body : world.bodies()) body->setSleepingAllowed(false);
     world.step(1 / 60.0);
     b2World plain(b2Vec2(0, 0));
+    plain.SetAllowSleeping(false);
     mirror(plain, view->bindle);
     // A swipe held across the ropes, below every cut line's box, so it tests every line and cuts none.
     const double y = as.h100 - 10;
     view->touch(platform::tbl({{"phase", "began"}, {"x", 0}, {"y", y}, {"xStart", 0}, {"yStart", y}}));
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, tTouch = 0, tUpdate = 0, tStep = 0;
     bool right = true;
     for (auto _ : state) {
         auto t0 = Clock::now();
         view->touch(platform::tbl({{"phase", "moved"}, {"x", right ? as.w100 : 0}, {"y", y}}));
+        auto ta = Clock::now();
         view->update();
+        auto tb = Clock::now();
         world.step(1 / 60.0);
         auto t1 = Clock::now();
+        tTouch += std::chrono::duration<double>(ta - t0).count();
+        tUpdate += std::chrono::duration<double>(tb - ta).count();
+        tStep += std::chrono::duration<double>(t1 - tb).count();
         plain.Step(1 / 60.0f, world.velocityIterations(), world.positionIterations());
         auto t2 = Clock::now();
         right = !right;
@@ -185,6 +195,9 @@ void BM_SleepFrame(benchmark::State& state) {
     state.counters["bundles"] = static_cast<double>(view->bindle.size());
     state.counters["cut"] = static_cast<double>(cut);
     state.counters["frame_us"] = ours / it * 1e6;
+    state.counters["touch_us"] = tTouch / it * 1e6;
+    state.counters["update_us"] = tUpdate / it * 1e6;
+    state.counters["step_us"] = tStep / it * 1e6;
     state.counters["plain_us"] = theirs / it * 1e6;
     state.counters["frame_over_plain"] = theirs > 0 ? ours / theirs : 0;
     view->destroy();
