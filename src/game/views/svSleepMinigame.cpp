@@ -273,7 +273,7 @@ void svSleepMinigame::init(const Value& options) {
         if (auto s = weak.lock(); s && !s->destroyed()) s->touch(e);
         return Value(false);
     });
-    quitButton->toFront();
+    if (quitButton) quitButton->toFront();
 
     lastFrameTime = 0;
     listeners_.push_back(platform::runtime().addEventListener("evtRopeSevered", [weak](const Value& e) {

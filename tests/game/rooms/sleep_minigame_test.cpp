@@ -298,5 +298,49 @@ TEST_F(SleepGame, AFullEggEndsTheGameRested) {
     EXPECT_EQ(egg->data["status"].toString(), "idle");
 }
 
+// Nobody touching ends the game as inactive; an end condition met after it (the egg full) starts
+// no second ending: the egg stays asleep, as an inactive ending leaves it.
+TEST_F(SleepGame, InactivityEndsTheGameAndTheFirstEndingIsTheOneThatRuns) {
+    start(20000);
+    play();
+    holdStill();
+    run(B("SLEEPMG_INACTIVE_TIMEOUT", 20000) + 200);
+    EXPECT_EQ(game->playState, svSleepMinigame::PLAY_STATE_INACTIVE);
+    egg->data.set("energy", egg->bodydata["energy"]["max"].toNumber(50400));
+    game->playState = svSleepMinigame::PLAY_STATE_RESTED;
+    game->endGame();
+    run(B("SLEEPMG_DISSOLVE_TIME", 1000) + 200);
+    EXPECT_EQ(s->curroom, "playroom");
+    EXPECT_EQ(egg->data["status"].toString(), "sleeping") << "the rested ending would have woken it";
+}
+
+// A bundle that floats away uncut makes one bundle of the next wave a small rest bundle or a bomb;
+// the wave's others are drawn by the tier's chances.
+TEST_F(SleepGame, AnEscapedBundleMakesOneOfTheNextWaveSmallOrABomb) {
+    start(20000);
+    play();
+    holdStill();
+    auto escaped = game->spawnBindle(dreambindle::PERSONALITY);
+    place(*escaped, 300);
+    escaped->bindle->sheep->setY(-1000);
+    game->removeBindles(false);
+    EXPECT_TRUE(game->missedOne);
+    EXPECT_TRUE(game->bindle.empty());
+    auto& tier = game->tiers.tier[0];
+    tier.small = 0, tier.big = 100, tier.personality = 0, tier.bomb = 0;
+    tier.sheepMin = tier.sheepMax = 4;
+    tier.waveMin = tier.waveMax = 500;
+    game->nextWaveTime = 0;
+    run(700);
+    EXPECT_FALSE(game->missedOne);
+    int big = 0, other = 0;
+    for (const auto& b : game->bindle) {
+        if (b->getStyle() == dreambindle::BIG) ++big;
+        else if (b->getStyle() == dreambindle::SMALL || b->getStyle() == dreambindle::BOMB) ++other;
+    }
+    EXPECT_EQ(other, 1);
+    EXPECT_GE(big, 3);
+}
+
 }  // namespace
 }  // namespace testmg
