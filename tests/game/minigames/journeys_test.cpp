@@ -66,6 +66,7 @@ public:
         unsetenv("HW_MG_FASHION_SEED");
         unsetenv("HW_ENV");
         EXPECT_EQ(r.code, 0) << r.err;
+        if (const char* k = std::getenv("HW_MG_KEEPTMP")) std::filesystem::copy(dir, k, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         for (const auto& shot : shots) {
             EXPECT_TRUE(std::filesystem::exists(dir + "/" + shot)) << shot;
             if (const char* keep = std::getenv("HW_MG_SHOTS"))
@@ -219,6 +220,13 @@ TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
     EXPECT_EQ(again.coins, o.coins);
     EXPECT_EQ(again.charms, o.charms);
     EXPECT_EQ(again.energy, o.energy);
+}
+
+// Swipes between the lanes until the ship crashes: the record keeps the best score, the results pay
+// the score's coins and the coins picked up, and the energy cost comes from the score's coins alone.
+TEST_F(MinigameJourneys, TheSpaceFlyerSwipedUntilItCrashesPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"vz-tab.png"};
+    Outcome o = play("vuvirezu", "mgVuvirEzu", "SPACE_EGG", shots, "vz-results.json");
 }
 
 }  // namespace

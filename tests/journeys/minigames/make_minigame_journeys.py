@@ -171,7 +171,17 @@ def dozodaderidav():
     return s + [{"system": "exit"}]
 
 
-for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
+def vuvirezu():
+    s = to_care_scene() + open_game((112, 140))
+    s += [{"screenshot": "vz-intro.png"}]
+    for k in range(60):
+        s += [{"wait": 300}, {"dump-tree": "vz-%02d.json" % k}]
+        if k % 10 == 0:
+            s += [{"screenshot": "vz-%02d.png" % k}]
+    return s + [{"system": "exit"}]
+
+
+for name, steps in (("vuvirezu", vuvirezu()), ("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
                     ("dozodaderidav", dozodaderidav())):
     with open(os.path.join(HERE, name + ".json"), "w") as f:
         json.dump(steps, f, indent=0)
