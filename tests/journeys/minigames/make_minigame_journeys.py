@@ -174,10 +174,10 @@ def dozodaderidav():
 def vuvirezu():
     s = to_care_scene() + open_game((112, 140))
     s += [{"screenshot": "vz-intro.png"}]
-    for k in range(60):
-        s += [{"wait": 300}, {"dump-tree": "vz-%02d.json" % k}]
-        if k % 10 == 0:
-            s += [{"screenshot": "vz-%02d.png" % k}]
+    for k in range(900):
+        s += [{"wait": 100}, {"dump-tree": "vz-%03d.json" % k}]
+        if k % 50 == 0:
+            s += [{"screenshot": "vz-%03d.png" % k}]
     return s + [{"system": "exit"}]
 
 

@@ -44,6 +44,8 @@ constexpr const char* kCommon = "vuvirezu.common";
 constexpr const char* kGlowBlink = "vuvirezu.glowblink";
 constexpr const char* kPlayerMove = "vuvirezu.playermove";
 constexpr const char* kOutlineTrans = "vuvirezu.outlineTrans";
+// The ship's picture is drawn nose up; the window lies this far ahead of its centre once turned.
+constexpr double kShipTurn = 90, kWindowX = 17;
 constexpr double kInvincibleMs = 5500, kSparkleMs = 500, kBlinkAfterMs = 3000;
 
 double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
@@ -220,10 +222,12 @@ void svVuvirEzu::buildDisplay() {
                                      actor->fleaui, actor->particleui})
                 if (part) part->setY(y);
         }
-        playerGroup->insert(actor->group());
         actor->group()->name = "flyerEgg";
     }
     shipImg = frameImage(playerGroup, "egg_spaceship");
+    // The ship's picture stands upright: turned, its nose points the way it flies.
+    if (shipImg) shipImg->setRotation(kShipTurn);
+    if (actor) playerGroup->insert(actor->group());
     auto box = disp::newRect(playerGroup, shipImg ? shipImg->x() : 0, shipImg ? shipImg->y() : 0, 150, 80);
     box->setVisible(false);
     box->name = "collisionBox";
@@ -539,9 +543,9 @@ void svVuvirEzu::initializeVariables() {
     extracoins = 0;
     if (scoreLabel) scoreLabel->setText("0");
     if (scoreGroup) scoreGroup->setAlpha(1);
-    if (actor && playerGroup) {
+    if (actor && playerGroup && shipImg) {
         actor->group()->removeSelf();
-        playerGroup->insert(std::min(3, playerGroup->numChildren() + 1), actor->group());
+        playerGroup->insert(playerGroup->indexOf(shipImg.get()) + 1, actor->group());
     }
     if (shipImg) shipImg->setAlpha(1);
     if (superGlow) superGlow->setAlpha(0);
@@ -560,15 +564,17 @@ void svVuvirEzu::initializeVariables() {
         explosion->setPosition(collisionBox ? collisionBox->x() : 0, 0);
         explosion->setScale(0.25, 0.25);
     }
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        pieces[i].img->setPosition(kPieces[i].x, kPieces[i].y);
-        pieces[i].img->setRotation(0);
+    // The pieces are cut from the ship's own picture: at rest they make up the ship.
+    for (auto& p : pieces) {
+        p.img->setPosition(0, 0);
+        p.img->setRotation(kShipTurn);
     }
     if (pieceGroup) pieceGroup->setAlpha(0);
     if (actor) {
-        if (actor->group()->parent() != playerGroup) playerGroup->insert(3, actor->group());
-        actor->x = (shipImg ? shipImg->x() : 0) + 1;
-        actor->y = (shipImg ? shipImg->y() : 0) - 15;
+        // In the ship's window, in front of the ship.
+        const double eggH = actor->eui && playerGroup ? actor->eui->contentBounds().height() / playerGroup->yScale() : 0;
+        actor->x = (shipImg ? shipImg->x() : 0) + kWindowX;
+        actor->y = (shipImg ? shipImg->y() : 0) + eggH / 2;
         if (actor->eui) actor->eui->setRotation(5);
         actor->setMood("default");
         actor->busy = false;
@@ -767,8 +773,8 @@ void svVuvirEzu::collectStar(Thing& t) {
         [](svVuvirEzu& s) {
             if (!s.shipImg) return;
             const double hw = s.shipImg->contentWidth() / 2, hh = s.shipImg->contentHeight() / 2;
-            s.sparkle(s.shipImg->x() + s.draw(static_cast<int>(-hw), static_cast<int>(hw)),
-                      s.shipImg->y() + s.draw(static_cast<int>(-hh), static_cast<int>(hh)));
+            // The shared generator places the sparkles, so star power never moves the run's draws.
+            s.sparkle(s.shipImg->x() + util::random(-hw, hw), s.shipImg->y() + util::random(-hh, hh));
         },
         -1);
     cancelTimedEvent(invincibleTimer);
