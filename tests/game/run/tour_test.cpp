@@ -54,6 +54,8 @@ const Accepted kAccepted[] = {
     // The pig wizard of a blocking visit lands in front of the house, which takes no taps while
     // he is there.
     {"tour_books_badge_ceremony", "overlap", "house / art/npc/rezidida/rezidida_wizard_flyby", "the wizard blocks the house"},
+    {"tour_books_birthday_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
+    {"tour_books_giveaway_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
     // The sticker thrown into the care scene lands on the floor at the egg's feet; the first touch
     // on it is the sticker's.
     {"tour_books_sticker_drop", "overlap", "zaririactor / group", "the sticker lying at the egg"},
