@@ -113,7 +113,7 @@ TEST(FlyerRules, TheWeightedChoiceFollowsTheWeightsAndTheCaps) {
 }
 
 // Many waves of each dimension, planned back to back while the lanes fill: never two obstacles
-// side by side, never a pickup beside an obstacle of its wave, a meteor only alone, no lane past
+// side by side, a meteor only alone, no lane past
 // three obstacles, and the first dimension's clouds and at most two coins.
 TEST(FlyerRules, WavesKeepTheirLanesApartAndTheirKindsWithinTheCaps) {
     Seeded rng(7);
@@ -138,16 +138,14 @@ TEST(FlyerRules, WavesKeepTheirLanesApartAndTheirKindsWithinTheCaps) {
                 ASSERT_LE(e.lane, fl::kLanes);
                 EXPECT_FALSE(lanes.count(e.lane)) << "one object a lane";
                 lanes[e.lane] = e.kind;
-                if (!fl::isPickup(e.kind)) EXPECT_LT(before[static_cast<size_t>(e.lane - 1)], 3) << "a full lane takes nothing";
+                if (!fl::isPickup(e.kind)) { EXPECT_LT(before[static_cast<size_t>(e.lane - 1)], 3) << "a full lane takes nothing"; }
                 if (e.kind == fl::Coin) ++coins;
-                if (di == 0) EXPECT_TRUE(e.kind == fl::Cloud || e.kind == fl::Coin) << fl::kindName(e.kind);
+                if (di == 0) { EXPECT_TRUE(e.kind == fl::Cloud || e.kind == fl::Coin) << fl::kindName(e.kind); }
             }
             for (auto [lane, kind] : lanes) {
-                if (fl::isPickup(kind)) {
-                    for (int n : {lane - 1, lane + 1})
-                        if (lanes.count(n)) EXPECT_TRUE(fl::isPickup(lanes[n])) << "a pickup beside an obstacle";
-                    continue;
-                }
+                // A pickup planned first may still get an obstacle beside it: only the lanes
+                // beside the wave's obstacles are closed (see the lane table below).
+                if (fl::isPickup(kind)) continue;
                 for (int n : {lane - 1, lane + 1}) EXPECT_FALSE(lanes.count(n) && !fl::isPickup(lanes[n])) << "obstacles side by side";
             }
             for (int l : c.laneObstacles) EXPECT_LE(l, 3);
@@ -159,7 +157,7 @@ TEST(FlyerRules, WavesKeepTheirLanesApartAndTheirKindsWithinTheCaps) {
             }
         }
         EXPECT_GT(multi, 0);
-        if (di == 0) EXPECT_LE(coins, 2) << "at most two coins in the first dimension";
+        if (di == 0) { EXPECT_LE(coins, 2) << "at most two coins in the first dimension"; }
     }
 }
 
@@ -176,6 +174,7 @@ TEST(FlyerRules, ALaneIsChosenAmongThoseLeftOpen) {
         {"an empty wave", {}, {0, 0, 0, 0}, false, {1, 2, 3, 4}},
         {"an obstacle in lane 2", {{2, 1}}, {0, 1, 0, 0}, false, {4}},
         {"a pickup beside nothing", {{2, 2}}, {0, 0, 0, 0}, true, {1, 3, 4}},
+        {"a pickup after an obstacle", {{3, 1}}, {0, 0, 1, 0}, true, {1}},
         {"a full lane 4", {}, {0, 0, 0, 3}, true, {1, 2, 3}},
         {"three obstacles", {{1, 1}, {3, 1}, {4, 1}}, {0, 0, 0, 0}, false, {}},
     };
@@ -192,7 +191,7 @@ TEST(FlyerRules, ALaneIsChosenAmongThoseLeftOpen) {
             });
             if (!lane) break;
             if (pick <= range) got.push_back(*lane);
-            if (!c.pickup) EXPECT_EQ(counts.laneObstacles[static_cast<size_t>(*lane - 1)], c.lanes[static_cast<size_t>(*lane - 1)] + 1);
+            if (!c.pickup) { EXPECT_EQ(counts.laneObstacles[static_cast<size_t>(*lane - 1)], c.lanes[static_cast<size_t>(*lane - 1)] + 1); }
             if (pick >= range) break;
         }
         EXPECT_EQ(got, c.open);

@@ -783,15 +783,14 @@ void svVuvirEzu::collectStar(Thing& t) {
     // The glow blinks for the last part of the power.
     if (superGlow) {
         std::weak_ptr<svVuvirEzu> weak = self();
-        std::function<void(bool)> blink;
+        // Each blink's tween holds the next step; the step holds itself only weakly.
         auto blinkOnce = std::make_shared<std::function<void(bool)>>();
-        *blinkOnce = [weak, blinkOnce](bool down) {
+        std::weak_ptr<std::function<void(bool)>> again = blinkOnce;
+        *blinkOnce = [weak, again](bool down) {
             auto s = weak.lock();
-            if (!s || s->destroyed() || !s->starPowerUp || !s->superGlow) return;
-            std::weak_ptr<std::function<void(bool)>> again = blinkOnce;
-            tween(s->superGlow, {{"alpha", down ? 0.2 : 1}}, 250, [again, down] {
-                if (auto f = again.lock()) (*f)(!down);
-            }, kGlowBlink);
+            auto f = again.lock();
+            if (!s || s->destroyed() || !s->starPowerUp || !s->superGlow || !f) return;
+            tween(s->superGlow, {{"alpha", down ? 0.2 : 1}}, 250, [f, down] { (*f)(!down); }, kGlowBlink);
         };
         tween(superGlow, {{"alpha", 1}}, 1, [blinkOnce] { (*blinkOnce)(true); }, kGlowBlink, kBlinkAfterMs);
     }
