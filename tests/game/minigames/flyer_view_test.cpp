@@ -57,6 +57,14 @@ struct SpaceFlyer : testcare::CareFixture {
         return n;
     }
     static Value record() { return data::models::sessionUser()->getDataTable("mgVuvirEzu"); }
+    // Back to the room: the view and its results go.
+    void TearDown() override {
+        if (s && !s->destroyed()) {
+            s->gotoRoom("playroom", true);
+            run(1500);
+        }
+        CareFixture::TearDown();
+    }
 };
 
 // The intro, then the first dimension: objects come in from the right from the pools made with
@@ -188,7 +196,11 @@ TEST_F(SpaceFlyer, AReplayAfterACrashStartsAfresh) {
     ASSERT_EQ(v->playState, svVuvirEzu::CRASHED);
     run(1200);
     ASSERT_GT(visible(*v), 0);
+    // The results' replay button: its callback, then the popup closes itself.
+    auto results = v->results;
+    ASSERT_TRUE(results && results->close);
     v->replay();
+    results->close(tbl({{"force", true}}));
     run(50);
     EXPECT_EQ(visible(*v), 0);
     EXPECT_EQ(v->counts.spawn, (std::array<int, fl::kKinds>{}));
