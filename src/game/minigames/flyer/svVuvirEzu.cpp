@@ -314,13 +314,22 @@ void svVuvirEzu::setupObject(Thing& t) {
     t.vy = k.vy;
     t.pickup = fl::isPickup(t.kind);
     t.onCollide = t.kind == fl::Star ? Collide::Star : t.kind == fl::Coin ? Collide::Coin : Collide::Crash;
-    t.hitW = t.obj->contentWidth();
-    t.hitH = t.obj->contentHeight();
+    t.w = t.obj->contentWidth();
+    t.h = t.obj->contentHeight();
+    t.hitW = t.w;
+    t.hitH = t.h;
     if (t.kind == fl::Asteroid) t.hitW = t.hitH = 0.85 * t.obj->contentWidth();
     if (t.kind == fl::Cloud || t.kind == fl::Meteor) t.hitW *= 0.95, t.hitH *= 0.9;
 }
 
 void svVuvirEzu::releaseObject(Thing& t) {
+    if (t.active >= 0 && t.active < static_cast<int>(active.size()) && active[static_cast<size_t>(t.active)] == &t) {
+        Thing* last = active.back();
+        active[static_cast<size_t>(t.active)] = last;
+        last->active = t.active;
+        active.pop_back();
+    }
+    t.active = -1;
     if (t.kind == fl::Meteor) {
         if (t.outroTween) platform::engine().transitions.cancel(t.outroTween);
         t.outroTween = nullptr;
@@ -376,6 +385,10 @@ void svVuvirEzu::makePools() {
             if (weak.expired()) return;
             Thing* t = thingOf(ob);
             if (!t) return;
+            if (t->active < 0) {
+                t->active = static_cast<int>(active.size());
+                active.push_back(t);
+            }
             ob->setVisible(true);
             if (kind == fl::Coin) {
                 ob->setAlpha(1);
@@ -683,13 +696,15 @@ svVuvirEzu::Thing* svVuvirEzu::spawnObject() {
 }
 
 void svVuvirEzu::handleObjectPool(double step) {
-    for (size_t i = 0; i < things.size(); ++i) {
-        Thing* t = things[i];
+    // Backwards: a return moves the last object into the place left.
+    for (size_t i = active.size(); i-- > 0;) {
+        if (i >= active.size()) continue;
+        Thing* t = active[i];
         auto& o = *t->obj;
         if (!o.isVisible()) continue;
         o.setPosition(o.x() + (scrollSpeed + t->vx) * step, o.y() + t->vy * step);
         if (t->rot != 0) o.setRotation(o.rotation() + t->rot * step);
-        const double hw = o.contentWidth() * std::fabs(o.xScale()) / 2, hh = o.contentHeight() * std::fabs(o.yScale()) / 2;
+        const double hw = t->w * std::fabs(o.xScale()) / 2, hh = t->h * std::fabs(o.yScale()) / 2;
         if (o.x() + hw <= screenL || (t->vy > 0 && o.y() - hh >= screenB) || (t->vy < 0 && o.y() + hh <= screenT)) pools[t->kind]->returnObject(t->obj);
     }
 }
@@ -702,8 +717,9 @@ fl::Box svVuvirEzu::playerBox() const {
 
 void svVuvirEzu::checkPlayerCollision() {
     const fl::Box box = playerBox();
-    for (size_t i = 0; i < things.size(); ++i) {
-        Thing* t = things[i];
+    for (size_t i = active.size(); i-- > 0;) {
+        if (i >= active.size()) continue;
+        Thing* t = active[i];
         if (!t->obj->isVisible() || t->hit) continue;
         if (!fl::overlaps(box, t->obj->x(), t->obj->y(), t->hitW, t->hitH)) continue;
         switch (t->onCollide) {
@@ -717,7 +733,7 @@ void svVuvirEzu::checkPlayerCollision() {
 }
 
 bool svVuvirEzu::objectsOnScreen() const {
-    for (const Thing* t : things)
+    for (const Thing* t : active)
         if (t->obj->isVisible()) return true;
     return false;
 }

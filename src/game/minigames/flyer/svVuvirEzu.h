@@ -53,7 +53,9 @@ public:
         flyer::Kind kind = flyer::Asteroid;
         bool hit = false, pickup = false, counted = false;
         double vx = 0, vy = 0, rot = 0, hitW = 0, hitH = 0;
+        double w = 0, h = 0;  // the picture's size at scale 1
         int lane = 0;
+        int active = -1;      // its place in the list of objects out of their pools
         Collide onCollide = Collide::Crash;
         platform::TransitionHandle outroTween;
     };
@@ -155,6 +157,7 @@ public:
     std::array<std::shared_ptr<util::ObjectPool>, flyer::kKinds> pools;
     std::shared_ptr<util::ObjectPool> glowPool, textPool, sparklePool;
     std::vector<Thing*> things;  // every pooled object of the five pools, in order of making
+    std::vector<Thing*> active;  // those out of their pools, so a frame walks only these
     popups::PopupPtr results;
 
     Thing* thingOf(const platform::DisplayObjectPtr& o);
