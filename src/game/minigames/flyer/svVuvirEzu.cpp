@@ -46,6 +46,7 @@ constexpr const char* kPlayerMove = "vuvirezu.playermove";
 constexpr const char* kOutlineTrans = "vuvirezu.outlineTrans";
 // The ship's picture is drawn nose up; the window lies this far ahead of its centre once turned.
 constexpr double kShipTurn = 90, kWindowX = 17;
+const char* const kDimensionTitles[3] = {"SE_DIMENSION_1", "SE_DIMENSION_2", "SE_DIMENSION_3"};
 constexpr double kInvincibleMs = 5500, kSparkleMs = 500, kBlinkAfterMs = 3000;
 
 double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
@@ -595,7 +596,7 @@ void svVuvirEzu::initializeVariables() {
     }
     if (flash) flash->setAlpha(0);
     if (dimensionText) {
-        dimensionText->setText(L("SE_DIMENSION_1"));
+        dimensionText->setText(L(kDimensionTitles[0]));
         if (wipe) platform::setRevealWipeProgress(*wipe, 1);
         wipeFrom_ = -1;
         dimensionText->setAlpha(0);
@@ -1099,7 +1100,7 @@ void svVuvirEzu::startBreak(int n) {
                     tween(v->flash, {{"alpha", 0}}, 200, nullptr, kCommon);
                     if (v->dimensionText) {
                         v->dimensionText->setAlpha(1);
-                        v->dimensionText->setText(L("SE_DIMENSION_" + std::to_string(n)));
+                        v->dimensionText->setText(L(kDimensionTitles[std::clamp(n, 1, 3) - 1]));
                         if (v->wipe) platform::setRevealWipeProgress(*v->wipe, 0);
                     }
                     Thing* star = v->breakStar;
