@@ -74,6 +74,9 @@ TEST_F(SpaceFlyer, TheFirstDimensionBringsPooledCloudsAndCoinsAndScoresTheDistan
     ASSERT_TRUE(v);
     EXPECT_FALSE(record().isTable()) << "nothing saved before a run ends";
     const size_t made = v->things.size();
+    ASSERT_TRUE(v->frame.quitButton);
+    EXPECT_EQ(v->frame.quitButton->parent(), v->group());
+    EXPECT_EQ(v->frame.quitButton->index() + 1, v->scoreGroup->index()) << "between the particles and the score";
     EXPECT_EQ(made, 15u + 15 + 20 + 10 + 10);
     for (int i = 0; i < 200 && v->playState != svVuvirEzu::PLAYING; ++i) run(30);
     ASSERT_EQ(v->playState, svVuvirEzu::PLAYING);
@@ -226,6 +229,8 @@ TEST_F(SpaceFlyer, TheBreakStarCollectedInLaneTwoGivesFullStarPower) {
     ASSERT_TRUE(v->breakStar);
     auto star = v->breakStar->obj;
     EXPECT_TRUE(star->isVisible());
+    EXPECT_FALSE(star->isRemoved());
+    EXPECT_EQ(star->parent(), v->group()) << "above everything";
     EXPECT_EQ(star->y(), v->laneY[3]);
     v->playerGroup->setY(v->laneY[1]);
     v->player.lane = 2;
@@ -234,6 +239,8 @@ TEST_F(SpaceFlyer, TheBreakStarCollectedInLaneTwoGivesFullStarPower) {
     EXPECT_EQ(v->currentDimension, 2);
     for (int i = 0; i < 300 && v->playState != svVuvirEzu::PLAYING; ++i) run(33);
     EXPECT_TRUE(v->starPowerUp) << "into the next dimension";
+    EXPECT_EQ(star->parent(), v->objectGroup) << "back among the objects";
+    EXPECT_FALSE(star->isRemoved());
 }
 
 // A recording audio service whose only files are the named sounds with their lengths (an

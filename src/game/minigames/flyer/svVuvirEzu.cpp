@@ -45,7 +45,7 @@ constexpr const char* kGlowBlink = "vuvirezu.glowblink";
 constexpr const char* kPlayerMove = "vuvirezu.playermove";
 constexpr const char* kOutlineTrans = "vuvirezu.outlineTrans";
 // The ship's picture is drawn nose up; the window lies this far ahead of its centre once turned.
-constexpr double kShipTurn = 90, kWindowX = 17;
+constexpr double kShipTurn = 90, kWindowX = 17, kWindowY = -40;
 const char* const kDimensionTitles[3] = {"SE_DIMENSION_1", "SE_DIMENSION_2", "SE_DIMENSION_3"};
 constexpr double kInvincibleMs = 5500, kSparkleMs = 500, kBlinkAfterMs = 3000;
 
@@ -161,7 +161,6 @@ void svVuvirEzu::init(const Value& options) {
     });
     // The quit button lies between the particles and the score.
     if (frame.quitButton && scoreGroup) {
-        frame.quitButton->removeSelf();
         group()->insert(group()->indexOf(scoreGroup.get()), frame.quitButton);
     }
     gameStartTime = util::clock::wallSeconds();
@@ -358,11 +357,9 @@ void svVuvirEzu::releaseObject(Thing& t) {
             t.sprite->pause();
             t.sprite->setFrame(1);
         }
-        if (t.obj->parent() != objectGroup) {
-            t.obj->removeSelf();
-            objectGroup->insert(t.obj);
-        }
     }
+    // The break's star and the outro's meteors come back among the objects.
+    if (objectGroup && t.obj->parent() != objectGroup) objectGroup->insert(t.obj);
     if (lastSpawned == &t) lastSpawned = nullptr;
 }
 
@@ -558,7 +555,6 @@ void svVuvirEzu::initializeVariables() {
     if (scoreLabel) scoreLabel->setText("0");
     if (scoreGroup) scoreGroup->setAlpha(1);
     if (actor && playerGroup && shipImg) {
-        actor->group()->removeSelf();
         playerGroup->insert(playerGroup->indexOf(shipImg.get()) + 1, actor->group());
     }
     if (shipImg) shipImg->setAlpha(1);
@@ -585,13 +581,17 @@ void svVuvirEzu::initializeVariables() {
     }
     if (pieceGroup) pieceGroup->setAlpha(0);
     if (actor) {
-        // In the ship's window, in front of the ship.
-        const double eggH = actor->eui && playerGroup ? actor->eui->contentBounds().height() / playerGroup->yScale() : 0;
+        // In the ship's window, in front of the ship: the body's centre on the window.
         actor->x = (shipImg ? shipImg->x() : 0) + kWindowX;
-        actor->y = (shipImg ? shipImg->y() : 0) + eggH / 2;
+        actor->y = shipImg ? shipImg->y() : 0;
         if (actor->eui) actor->eui->setRotation(5);
         actor->setMood("default");
         actor->busy = false;
+        actor->update();
+        if (actor->eui && playerGroup && playerGroup->yScale() != 0) {
+            const auto b = actor->eui->contentBounds();
+            actor->y += (playerGroup->y() - (b.yMin + b.yMax) / 2) / playerGroup->yScale() + kWindowY;
+        }
         actor->update();
     }
     if (flash) flash->setAlpha(0);
@@ -1060,7 +1060,6 @@ void svVuvirEzu::startBreak(int n) {
     ob->setScale(1.5, 1.5);
     const double hw = ob->contentWidth() * 1.5 / 2, hh = ob->contentHeight() * 1.5 / 2;
     ob->setPosition(screenL - hw, laneY[3]);
-    ob->removeSelf();
     group()->insert(ob);
     auto emitTrail = [this, hh](double ox0, double ox1, double vx0, double vx1, double ax0, double ax1, double s0, double s1, int spin) {
         if (!gamelayer || !breakStar) return std::shared_ptr<qvl1000::qvParticleEmitterBase>();
@@ -1120,7 +1119,6 @@ void svVuvirEzu::startBreak(int n) {
                             auto z = weak.lock();
                             if (!z || z->destroyed()) return;
                             if (o->parent() != z->objectGroup) {
-                                o->removeSelf();
                                 z->objectGroup->insert(o);
                             }
                             if (o->isVisible() && z->pools[fl::Star] && !z->pools[fl::Star]->isFree(o)) z->pools[fl::Star]->returnObject(o);
@@ -1194,7 +1192,6 @@ void svVuvirEzu::startOutro() {
         s->returnAllObjects();
         s->showOutro(OUTRO_COMPLETED);
         if (s->actor) {
-            s->actor->group()->removeSelf();
             s->group()->insert(s->actor->group());
             s->actor->group()->setScale(s->playerGroup->xScale() * s->actor->group()->xScale(),
                                         s->playerGroup->yScale() * s->actor->group()->yScale());
@@ -1231,7 +1228,6 @@ void svVuvirEzu::spawnOutroMeteor() {
         const double tx = ob->x() - D * std::sin(rad);
         auto parent = s <= 0.3 ? meteorBg : s <= playerGroup->xScale() ? objectGroup : meteorFg;
         if (ob->parent() != parent) {
-            ob->removeSelf();
             parent->insert(ob);
         }
         std::weak_ptr<util::ObjectPool> mp = pools[fl::Meteor];
