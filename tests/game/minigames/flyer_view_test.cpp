@@ -8,6 +8,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/care/care_fixture.h"
 #include "game/comps/zaririactor.h"
+#include "game/fx/partclasses.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
 #include "game/popups/base.h"
 #include "platform/audio/silent_backend.h"
@@ -232,6 +233,21 @@ TEST_F(SpaceFlyer, TheBreakStarCollectedInLaneTwoGivesFullStarPower) {
     EXPECT_FALSE(star->isRemoved());
     EXPECT_EQ(star->parent(), v->group()) << "above everything";
     EXPECT_EQ(star->y(), v->laneY[3]);
+    // Its trail: star-transition particles of one spin a frame from -5 to -1, shrinking.
+    run(300);
+    std::vector<std::shared_ptr<fx::partstartransition>> trail;
+    for (const auto& c : v->gamelayer->children())
+        if (auto p = std::dynamic_pointer_cast<fx::partstartransition>(c)) trail.push_back(p);
+    ASSERT_GT(trail.size(), 5u) << v->gamelayer->children().size() << " " << (v->trail ? 1 : 0);
+    for (const auto& p : trail) {
+        EXPECT_EQ(p->spinPerFrame, trail[0]->spinPerFrame) << "one spin for the emitter";
+        EXPECT_LT(p->groupScale, 1.0);
+    }
+    EXPECT_GE(trail[0]->spinPerFrame, -5);
+    EXPECT_LE(trail[0]->spinPerFrame, -1);
+    const double turned = trail[0]->ui->rotation();
+    platform::engine().stepFrames(1);
+    EXPECT_NEAR(trail[0]->ui->rotation() - turned, trail[0]->spinPerFrame, 1e-9);
     v->playerGroup->setY(v->laneY[1]);
     v->player.lane = 2;
     for (int i = 0; i < 100 && !v->starPowerUp; ++i) run(33);
