@@ -281,4 +281,32 @@ TEST_F(MinigameJourneys, TheSleepGameFromTheDreamButtonGivesRestAndPersonality) 
     EXPECT_EQ(platform::jsonEncode(again.person), platform::jsonEncode(o.person));
 }
 
+// Swipes between the lanes until the ship crashes: the record keeps the best score, the results pay
+// the score's coins and the coins picked up, and the energy cost comes from the score's coins alone.
+TEST_F(MinigameJourneys, TheSpaceFlyerSwipedUntilItCrashesPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"vz-intro.png", "vz-star.png", "vz-results.png", "vz-back.png"};
+    Outcome o = play("vuvirezu", "mgVuvirEzu", "SPACE_EGG", shots, "vz-results.json");
+    ASSERT_TRUE(o.record.isTable());
+    std::string shown = o.shownScore;
+    shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+    ASSERT_FALSE(shown.empty()) << "the results were shown";
+    const double score = std::stod(shown);
+    EXPECT_GE(score, 10000) << "the journey's run reaches the first tier before its crash";
+    EXPECT_EQ(o.record["highScore"].toNumber(), score);
+    EXPECT_EQ(o.record["roundsCompleted"].toNumber(), 0);
+    EXPECT_EQ(o.lit, 1);
+    const platform::Value b = data::balancing::load();
+    const double coins = std::stod(o.shownCoins);
+    const double scoreCoins = std::floor(score * b["SPACE_EGG_COIN_MULTIPLIER"].toNumber() + 0.5);
+    EXPECT_EQ(coins, scoreCoins) << "the journey picks up no coin";
+    EXPECT_EQ(o.coins, 1000 + coins);
+    EXPECT_EQ(o.charms, o.tierCharms[0]);
+    const double cost = std::clamp(scoreCoins * b["SPACE_EGG_ENERGY_COST_MULTIPLIER"].toNumber(), b["SPACE_EGG_ENERGY_COST_MIN"].toNumber(),
+                                   b["SPACE_EGG_ENERGY_COST_MAX"].toNumber());
+    EXPECT_LE(o.energy, o.energyMax - cost + 1) << "the energy cost of the score's coins";
+    EXPECT_GE(o.energy, o.energyMax - cost - 600);
+    Outcome again = play("vuvirezu", "mgVuvirEzu", "SPACE_EGG", {}, "vz-results.json");
+    expectRepeats(o, again);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the minigame journeys (rorarizariz.json, dovovazadev.json, eggbalance.json,
-dozodaderidav.json, rirevide.json, sleepmg.json) beside this file.
+dozodaderidav.json, rirevide.json, sleepmg.json, vuvirezu.json) beside this file.
 
 Both start on a returning player's save with a rested egg (tests/game/minigames/mg_save.h): the
 title, the neighbourhood's house, the nursery's basket, the care scene; the shelf's minigame tab,
@@ -289,7 +289,35 @@ SLEEP_PLAY_STROKES = 110
 SLEEP_COMBO_AT = 100
 SLEEP_ALL_SHOTS = os.environ.get("SLEEP_ALL_SHOTS") == "1"
 
-for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
+# The space flyer. The run's draws come from the game's own generator seeded from the clock, so
+# with the fixed start time its waves repeat; swipes and the ship's sparkles draw from the shared
+# one. Steps of 100 ms from the intro; a swipe (80 ms) at each step below moves a lane down (+1)
+# or up (-1). Taken from a run's display trees: the lanes dodge every cloud, asteroid and coin of
+# the first dimension and the second's first seconds (a pickup would change the later waves),
+# the ship waits in lane 2 where the break's star comes back (full star power into the second
+# dimension), then swipes into an asteroid's lane once the power is over.
+VZ_SWIPES = {51: 1, 82: 1, 106: -1, 129: -1, 189: 1, 198: -1, 264: 1}
+VZ_STAR_SHOT, VZ_RESULTS, VZ_END = 236, 320, 330
+
+
+def vuvirezu():
+    s = to_care_scene() + open_game((112, 140))
+    s += [{"screenshot": "vz-intro.png"}]
+    for step in range(VZ_END):
+        if step in VZ_SWIPES:
+            y1 = 320 + 120 * VZ_SWIPES[step]
+            s += swipe(600, 320, 600, y1) + [{"wait": 20}]
+        else:
+            s += [{"wait": 100}]
+        if step == VZ_STAR_SHOT:
+            s += [{"screenshot": "vz-star.png"}]
+        if step == VZ_RESULTS:
+            s += [{"screenshot": "vz-results.png"}, {"dump-tree": "vz-results.json"}]
+    s += tap(*QUIT) + [{"wait": 3000}, {"screenshot": "vz-back.png"}, {"system": "exit"}]
+    return s
+
+
+for name, steps in (("vuvirezu", vuvirezu()), ("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
                     ("dozodaderidav", dozodaderidav()), ("rirevide", rirevide()), ("sleepmg", sleepmg())):
     with open(os.path.join(HERE, name + ".json"), "w") as f:
         json.dump(steps, f, indent=0)
