@@ -373,8 +373,6 @@ void Application::onUserLoaded() {
         profiler = std::make_shared<addons::addonProfiler>();
         step("userServices");
     }
-    // The game network's sign-in, once a run, for a player past the tutorial.
-    if (gamecenter && m.currentuser && m.currentuser->sess("tutAll") == Value("done")) gamecenter->signIn();
     if (videoAds) {
         auto consts = flags();
         bool amazon = false;
