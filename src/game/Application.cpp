@@ -369,6 +369,7 @@ void Application::onUserLoaded() {
             coind->sharebutton = sharesheet->button;
         }
         watch = addons::addonWatch::instance();
+        if (watch) watch->load();
         tracking = addons::addonObjectTracking::instance();
         profiler = std::make_shared<addons::addonProfiler>();
         step("userServices");
