@@ -309,6 +309,12 @@ void Application::init(const Value& options) {
     step("debug");
 
     cloudsave = std::make_shared<addons::addonCloudsave>();
+    // The cloud service of the device's app store (none on the desktop).
+    {
+        const auto stores = platform::native::device().appStores();
+        auto has = [&stores](const char* s) { return std::find(stores.begin(), stores.end(), s) != stores.end(); };
+        cloudsave->platform = has("amazon") ? "amazon" : has("apple") ? "apple" : has("google") ? "googleplay" : "";
+    }
     step("addonCloudsave");
 
     // 22. The month whose art the houses show.
