@@ -427,7 +427,8 @@ void addonCloudsave::choose(const Value& saves, Choice answer) {
         Value(comps::dialogDeviceSelect::kModulePath),
         tbl({{"saves", saves},
              {"callback", platform::fn([answer](const platform::Args& a) -> Value {
-                  auto d = a.empty() ? nullptr : a[0].as<comps::dialogDeviceSelect>();
+                  // (id, key, dialog, target)
+                  auto d = a.size() > 2 ? a[2].as<comps::dialogDeviceSelect>() : nullptr;
                   const std::string button = a.size() > 1 ? a[1].toString("") : "";
                   if (answer) answer(button, d ? d->saveIndex : 0);
                   return {};

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "game/addons/addonCloudsave.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogDeviceSelect.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/data/eggmanager.h"
 #include "game/dialogs/app_fixture.h"
@@ -318,6 +320,35 @@ TEST_F(CloudSwitch, TheServicesListIsOutsideInputAndTheUploadDescribesTheGame) {
     user()->data["nestara"].set("userName", "");
     EXPECT_EQ(addonCloudsave::describe(""), platform::deviceName().empty() ? platform::deviceModel() : platform::deviceName());
     EXPECT_EQ(addonCloudsave::saveName(3), "savegame_003");
+}
+
+// The real save chooser: the choice the player steps to is the save restored.
+TEST_F(CloudSwitch, TheChoosersStepIsTheSaveRestored) {
+    const double coins = user()->getCoins();
+    keep("savegame_001", "Old laptop", 1000);
+    keep("savegame_002", "Pip", 2000);
+    user()->adjustCoins(tbl({{"coins", 55}}));
+    app->manager->saveAll(true);
+    cloud->chooser = nullptr;
+    std::optional<bool> got;
+    cloud->toggleSettings(true, [&](bool r) { got = r; }, false);
+    std::shared_ptr<comps::dialogDeviceSelect> d;
+    for (int i = 0; i < 40 && !d; ++i) {
+        run(250);
+        d = std::dynamic_pointer_cast<comps::dialogDeviceSelect>(addons::addonDialog::topDialog());
+    }
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->numSaves(), 2);
+    d->selectSave(2);  // the older one
+    d->close(std::string("ok"));
+    for (int i = 0; i < 60 && !got; ++i) run(250);
+    EXPECT_EQ(got, std::optional<bool>(true));
+    EXPECT_EQ(ls("cloudsave"), Value("savegame_001"));
+    EXPECT_TRUE(lib->uploads.empty()) << "a restore, not a new save";
+    ASSERT_TRUE(user());
+    EXPECT_EQ(user()->getCoins(), coins);
+    run(1500);
+    EXPECT_EQ(app->getCurrentViewName().value_or(""), "vTitle") << "the switch's restore goes to the title";
 }
 
 }  // namespace
