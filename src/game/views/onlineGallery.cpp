@@ -39,22 +39,23 @@ void showResult(const Value& r) {
 // A cloud service for the gallery's cloud rows: signed in at once, an account holding two saves
 // (or refusing the sign-in); uploads start and end at once, downloads bring nothing.
 struct GalleryCloud final : util::matLibrary {
-    int status = kStatusSignedOut;
-    int signInAnswer = kStatusSignedIn;
+    int status = kStatusSignedOut, signInAnswer = kStatusSignedIn;
     int cloudsaveGetStatus() const override { return status; }
     void cloudsaveSignIn() override { status = signInAnswer; }
     void cloudsaveSignOut() override { status = kStatusSignedOut; }
+    // The list asks for a sign-in first, as the phones' services do.
     Value cloudsaveGetSaveList(const Value&) override {
-        if (status != kStatusSignedIn) {
-            cloudsaveSignIn();
-            return {};
-        }
+        if (status == kStatusSignedIn) return samples();
+        status = signInAnswer;
+        return {};
+    }
+    bool cloudsaveUploadData(const Value&) override { return status == kStatusSignedIn; }
+    bool cloudsaveDownloadData(const Value&) override { return status == kStatusSignedIn; }
+    static Value samples() {
         const double now = platform::engine().clock.wallSeconds();
         return arr({tbl({{"name", "savegame_001"}, {"description", "Pip's tablet"}, {"modified", std::floor(now - 3 * 86400)}}),
                     tbl({{"name", "savegame_002"}, {"description", "Marigold"}, {"modified", std::floor(now - 3600)}})});
     }
-    bool cloudsaveUploadData(const Value&) override { return status == kStatusSignedIn; }
-    bool cloudsaveDownloadData(const Value&) override { return status == kStatusSignedIn; }
 };
 
 // Runs a cloud row on the gallery's service; the game's own comes back when the row ends.
