@@ -14,6 +14,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/client.h"
+#include "game/online/redeemCode.h"
 #include "game/online/requests.h"
 #include "game/util/stubMatLibrary.h"
 #include "game/views/vDevGallery.h"
@@ -181,6 +182,12 @@ void addGalleryRows() {
          }},
     };
     for (const RequestRow& r : shared) vDevGallery::addRow(kPage2, r.name, r.send);
+
+    // The stub's product word through the code entry's own answer: an egg type and the tickets
+    // (owned already on a second run: -505 for the egg, the tickets again).
+    vDevGallery::addRow(kPage2, "redeem: eggcrate", [] {
+        online::socialActionRedeemCode(tbl({{"CIC", "eggcrate"}}), [](const Value& r) { online::redeem::redeemCodeCallback(r); });
+    });
 
     // The settings switch and the existing-save prompt on an account that holds saves: the save
     // chooser; a sign-in the service refuses: the platform's error popup.
