@@ -321,6 +321,7 @@ const Walk kWalks[] = {
     {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
+    {"cloud_save.json", true, true},  // the save chooser on a save, and a restore that brings nothing
 };
 
 class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
