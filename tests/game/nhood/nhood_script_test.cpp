@@ -256,7 +256,7 @@ TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
     EXPECT_TRUE(has("taps_nursery_tree.json", "\"vNursery\""));
     EXPECT_TRUE(has("taps_nursery_exit_tree.json", "\"vNhood\"")) << "the nursery's exit returns";
     EXPECT_TRUE(has("taps_backyard_tree.json", "\"vBackyard\""));
-    EXPECT_TRUE(has("taps_mailbox_tree.json", "vMailbox (stand-in)"));
+    EXPECT_TRUE(has("taps_mailbox_tree.json", "\"vMailbox\""));
     EXPECT_TRUE(has("taps_store_tree.json", "\"vMrZaruStore\""));
     // Back from the shop the world opens moved towards the second island.
     EXPECT_NEAR(one(platform::jsonDecode(slurp(out / "taps_from_store_tree.json")), "world").x, -380, 0.5);
