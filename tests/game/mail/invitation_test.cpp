@@ -156,6 +156,7 @@ TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
         user()->data.set("eggs", platform::arr({}));
         user()->data.set("baskets", platform::arr({1}));
         user()->data.set("rentedBaskets", platform::arr({}));
+        user()->data.set("goldenBaskets", platform::arr({}));
         wallet(c.coins, c.charms);
         acceptAnswer = c.answer;
         Value m = invite(c.type, c.payFor);
@@ -179,6 +180,8 @@ TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
             EXPECT_EQ(user()->data["messages"].length(), 0u) << c.what;
             EXPECT_EQ(file["user"]["rentedBaskets"].length(), 0u) << c.what;
             EXPECT_EQ(app->getCurrentView()->name, "vNursery") << c.what;
+            // A golden egg gilds the basket it went to.
+            EXPECT_EQ(user()->isBasketGilded(1), std::string(c.type) == "golden") << c.what;
         } else {
             EXPECT_FALSE(egg) << c.what;
             EXPECT_EQ(user()->data["messages"].length(), 1u) << c.what;
@@ -220,6 +223,20 @@ TEST_F(Invitation, ARentedBasketIsRecordedOnlyWhenTheAcceptanceSucceeds) {
             EXPECT_EQ(user()->data["messages"].length(), 1u);
         }
     }
+}
+
+TEST_F(Invitation, TheRedCharmButtonLeavesForTheCharmsAndTheStoreReturnsToTheNeighbourhood) {
+    wallet(0, 999);
+    auto v = openMessage(invite("golden", false));
+    ASSERT_TRUE(v && v->baccept);
+    ASSERT_EQ(v->acceptControl, "charm_red");
+    tapOn(*v->baccept);
+    run(1500);
+    ASSERT_EQ(app->getCurrentView()->name, "vMrZaruStore");
+    ASSERT_GE(app->history.size(), 2u);
+    EXPECT_NE(app->history[app->history.size() - 2].path.find("vNhood"), std::string::npos);
+    EXPECT_EQ(count("requestmultiplayerlock"), 0u);
+    EXPECT_EQ(user()->getCharms(), 999);
 }
 
 TEST_F(Invitation, AnEggHeldByAnotherPlayerIsNotTaken) {

@@ -112,6 +112,9 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
     EXPECT_EQ(file["user"]["messages"].length(), 0u);
     EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerCreator"].toString(""), "Hollyhock");
     EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerId"].toString(""), "7");
+    bool mine = false;
+    for (size_t i = 1; i <= file["user"]["eggs"].length(); ++i) mine = mine || file["user"]["eggs"][static_cast<int>(i)].toString("") == egg->_id;
+    EXPECT_TRUE(mine) << "the egg is among the player's eggs";
 }
 
 }  // namespace
