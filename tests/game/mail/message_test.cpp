@@ -72,6 +72,32 @@ TEST_F(Message, APinnedMessageHasNoDeleteButtonAndOthersDoAndGo) {
     EXPECT_EQ(app->getCurrentView()->name, "vNhood");
 }
 
+TEST_F(Message, TheScrollArrowsFollowTheListButNeverShowForAGoldenEggReferral) {
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "A line of a long letter about eggs and baskets.\n";
+    struct Case {
+        const char* type;
+        bool arrows;
+    } cases[] = {{"news", true}, {"golden egg referral", false}};
+    for (const auto& c : cases) {
+        user()->data.set("messages", platform::arr({}));
+        if (std::string(c.type) == "news") {
+            message("news", "long", tbl({{"content", longText}}));
+        } else {
+            user()->generateGoldenEggReferralMail();
+            user()->data["messages"][1].set("content", longText);
+        }
+        auto v = openMessage(user()->data["messages"][1]);
+        ASSERT_TRUE(v && v->scrolldown && v->scrollup) << c.type;
+        run(200);
+        EXPECT_EQ(v->scrolldown->isVisible(), c.arrows) << c.type;
+        EXPECT_FALSE(v->scrollup->isVisible()) << c.type << ": at the top";
+        v->scrollview->scrollToPosition(0, -400, 0);
+        run(200);
+        EXPECT_EQ(v->scrollup->isVisible(), c.arrows) << c.type;
+    }
+}
+
 TEST_F(Message, ADeletedInvitationIsDeclinedBeforeItGoes) {
     user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e7"}, {"name", "Sprinkles"}, {"eggtype", "sugar"}, {"status", "idle"}})},
                                     {"username", "Hollyhock"},
