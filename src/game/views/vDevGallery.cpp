@@ -36,6 +36,7 @@
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
 #include "game/views/particlesGallery.h"
+#include "game/views/flyerGallery.h"
 #include "game/views/minigameArtGallery.h"
 #include "game/views/stripsGallery.h"
 #include "game/views/tutorialGallery.h"
@@ -421,6 +422,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     shareGallery::addGalleryRows();
     booksGallery::addGalleryRows();
     minigameArtGallery::addGalleryRows();
+    flyerGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

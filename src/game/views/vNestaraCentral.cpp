@@ -171,6 +171,8 @@ void vNestaraCentral::init(const Value& options) {
             avatar->setPosition(-bw / 2 + bh / 2, 0);
         }
         auto more = framePicture(box, "art/nestara/nestara_common", "btn_more_info", 40, 40);
+        // The shared sheet's mark is drawn button-sized; as a mark in the box's corner it is half that.
+        more->setScale(0.5, 0.5);
         more->setPosition(bw / 2 - 10 - more->contentWidth() / 2, bh / 2 - 13 - more->contentHeight() / 2);
         // The name between the avatar and the mark, cut to the room there.
         const double room = bw - bh - more->contentWidth() - 24;
