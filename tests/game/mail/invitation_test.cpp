@@ -185,6 +185,7 @@ TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
         } else {
             EXPECT_FALSE(egg) << c.what;
             EXPECT_EQ(user()->data["messages"].length(), 1u) << c.what;
+            EXPECT_FALSE(app->isLoading()) << c.what << ": the overlay is hidden";
         }
     }
 }
@@ -247,6 +248,7 @@ TEST_F(Invitation, AnEggHeldByAnotherPlayerIsNotTaken) {
     tapOn(*v->baccept);
     run(2000);
     EXPECT_EQ(activeTitle(), L("mp_invite_expd_title_inv"));
+    EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
     EXPECT_EQ(user()->getCharms(), 1000);
     EXPECT_FALSE(sharedEgg());
@@ -260,6 +262,7 @@ TEST_F(Invitation, NoConnectionSendsNothing) {
     tapOn(*v->baccept);
     run(1000);
     EXPECT_EQ(activeTitle(), L("MULTIPLAYER_NO_INTERNET"));
+    EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(count("requestmultiplayerlock"), 0u);
     EXPECT_EQ(user()->getCharms(), 1000);
 }
@@ -276,6 +279,7 @@ TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
     tapOn(*v->baccept);
     run(2000);
     EXPECT_EQ(activeTitle(), L("adoptionErrorTitle"));
+    EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
     EXPECT_EQ(user()->getCharms(), 1000);
     EXPECT_FALSE(sharedEgg());
