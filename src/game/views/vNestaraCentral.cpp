@@ -152,7 +152,7 @@ void vNestaraCentral::init(const Value& options) {
     std::weak_ptr<vNestaraCentral> weak = std::static_pointer_cast<vNestaraCentral>(shared_from_this());
     touchArea->addEventListener("touch", [weak](const Value& e) -> Value {
         auto s = weak.lock();
-        return s && !s->torn_ ? s->onTouch(e) : Value(true);
+        return s && !s->torn_ ? s->touch(e) : Value(true);
     });
 
     buttons = display::newGroup(g);
@@ -269,7 +269,7 @@ const vNestaraCentral::Building* vNestaraCentral::building(const std::string& fr
     return nullptr;
 }
 
-Value vNestaraCentral::onTouch(const Value& e) {
+Value vNestaraCentral::touch(const Value& e) {
     const std::string phase = e["phase"].toString("");
     const double x = e["x"].toNumber(0), y = e["y"].toNumber(0);
     if (phase == "began") {
