@@ -227,7 +227,8 @@ void vNestaraCentral::init(const Value& options) {
     }
 
     if (doRegister || (app && app->session["profileReg"].isTable())) {
-        nestaraHub::checkForOnlineUpdates();
+        // The refresh's step for the sign-up runs once the hub is the last scene (onStart).
+        refreshAtStart_ = true;
         online::RegistrationOptions o;
         o.nextView = app ? app->session["nextViewAfterRegistration"].toString(kOnline) : kOnline;
         if (app) o.nextViewArgs = app->session["nextViewAfterRegArgs"];
@@ -414,6 +415,7 @@ bool vNestaraCentral::onStart() {
         app->hideLoad();
     }
     started_ = true;
+    if (refreshAtStart_) nestaraHub::checkForOnlineUpdates();
     if (!doRegister) {
         std::weak_ptr<vNestaraCentral> weak = std::static_pointer_cast<vNestaraCentral>(shared_from_this());
         platform::engine().timers.performWithDelay(10, [weak](const Value&) {

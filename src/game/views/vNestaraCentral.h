@@ -68,6 +68,7 @@ protected:
 private:
     bool torn_ = false;
     bool started_ = false;
+    bool refreshAtStart_ = false;
     // The touch under way: where it began, the island's x then, its building, whether it dragged.
     struct Touch {
         bool active = false;
