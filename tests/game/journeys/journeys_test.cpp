@@ -23,6 +23,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/addons/addonTutorial.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -73,7 +74,7 @@ struct CoinChange {
 
 struct RunResult {
     int code = -1;
-    std::vector<CoinChange> coins;
+    std::vector<CoinChange> coins, charms;
     std::vector<std::string> views;  // every scene entered, in order
     std::map<std::string, size_t> marks;       // stop -> coin changes made before it
     std::map<std::string, double> stopTimes;   // stop -> the wall clock there (seconds)
@@ -138,7 +139,10 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
         if (online) platform::engine().addPoller("net", [](double) { platform::net::http().poll(); });
         auto& events = platform::runtime();
         listeners.push_back(events.addEventListener("coinupdate", [&r](const Value& e) -> Value {
-            if (e["delta"].isNumber()) r.coins.push_back({e["delta"].toNumber(), e["coins"].toNumber(), e["customsrc"].toString("")});
+            if (!e["delta"].isNumber()) return {};
+            // The wallet's two purses: coins (source "user") and charms (source "bank").
+            if (e["charms"].isNumber()) r.charms.push_back({e["delta"].toNumber(), e["charms"].toNumber(), e["customsrc"].toString("")});
+            else r.coins.push_back({e["delta"].toNumber(), e["coins"].toNumber(), e["customsrc"].toString("")});
             return {};
         }));
         listeners.push_back(events.addEventListener("evtViewOpened", [&r](const Value& e) -> Value {
@@ -245,8 +249,11 @@ protected:
         setenv(platform::app::kShotsVariable, shots.string().c_str(), 1);
         std::string why;
         ASSERT_TRUE(util::installRequire(&why)) << why;
+        // The shipped game: the shop-keeper's rule table leads the first run.
+        addons::addonTutorial::registersGameRules() = true;
     }
     void TearDown() override {
+        addons::addonTutorial::registersGameRules() = false;
         util::uninstallRequire();
         platform::resetFolders();
     }
@@ -298,15 +305,15 @@ TEST_F(Journeys, FromAnEmptyFolderToTheFirstEggThenTheReturn) {
     // The return: the title leads back to the first care (the lesson starts again in the
     // bathroom); nothing is spent and nothing is lost.
     std::map<std::string, fs::path> back;
-    back["care-again"] = out / "first-stop-care-again";
+    back["after-title"] = out / "first-stop-after-title";
     RunResult second = runJourney(data, script("returning.json"), "2027-03-01T18:00:00", back);
     ASSERT_EQ(second.code, 0);
     const std::vector<std::string> again = {"vSplash", "vTitle", "vGame"};
     EXPECT_EQ(second.views, again);
-    const Saved at = readSaved(back["care-again"], second.stopTimes["care-again"]);
+    const Saved at = readSaved(back["after-title"], second.stopTimes["after-title"]);
     ASSERT_EQ(at.eggs.size(), 1u);
     EXPECT_EQ(at.eggs[0].id, end.eggs[0].id);
-    EXPECT_EQ(at.coins, 1000 + second.coinsUntil("care-again"));
+    EXPECT_EQ(at.coins, 1000 + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
 }
 
@@ -315,8 +322,13 @@ TEST_F(Journeys, FromAnEmptyFolderToTheFirstEggThenTheReturn) {
 TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
     std::string text, why;
     ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
-    Value base;
-    ASSERT_TRUE(platform::jsonDecode(text, base));
+    Value all, base = Value(platform::Table::make());
+    ASSERT_TRUE(platform::jsonDecode(text, all));
+    // The journey's steps up to the first care's screenshot.
+    for (size_t i = 1; i <= all.length(); ++i) {
+        base.table()->append(all[static_cast<int>(i)]);
+        if (all[static_cast<int>(i)]["screenshot"].toString("").find("-first-care.png") != std::string::npos) break;
+    }
     // The x of the shelf's group in a dumped tree (0 when open), or nil without one.
     std::function<Value(const Value&)> shelfX = [&](const Value& n) -> Value {
         if (n["name"].toString("") == "inventory") return n["x"];
@@ -359,90 +371,81 @@ TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
     }
 }
 
+// The whole first day from an empty folder: the story, the cinematic that makes and names the egg,
+// the nursery, the first care's lessons (sticker, sponge, room bar, meal, grow, playroom, tickle,
+// insta-hatch), the hatch, the backyard and the shop-keeper's button back to the nursery; then the
+// return from the title, which goes on in the backyard.
 TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
-    // The first care, the hatch and the backyard are not yet played by the journey (it ends where
-    // the first care starts); this whole-day walk comes back with them.
-    GTEST_SKIP() << "the first-day journey ends at the first care for now";
     const fs::path data = out / "data";
     fs::create_directories(data);
     std::map<std::string, fs::path> stops;
-    for (const char* s : {"away", "a-day-later", "grown", "hatched"}) stops[s] = out / (std::string("stop-") + s);
+    for (const char* s : {"first-care", "backyard"}) stops[s] = out / (std::string("stop-") + s);
     RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
-    for (const char* v : {"vSplash", "vTutorialIntro", "vNursery", "vAdoption", "vAdoptionPen", "vGame", "vBackyard"})
-        EXPECT_NE(std::find(first.views.begin(), first.views.end(), v), first.views.end()) << v;
-    EXPECT_EQ(std::find(first.views.begin(), first.views.end(), "vDevGallery"), first.views.end());
+    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard", "vNursery"};
+    EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery";
 
-    // The first day, saved as the player left: one egg named Pip, fed, washed and poked, paid for
-    // exactly as the shop said (the normal egg is free), every coin change in the save.
-    const Saved away = readSaved(stops["away"], first.stopTimes["away"], first.resumeTimes.at(0));
-    ASSERT_TRUE(away.loaded);
-    ASSERT_EQ(away.eggs.size(), 1u);
-    EXPECT_EQ(away.eggs[0].name, "Pip");
-    EXPECT_EQ(away.eggs[0].stage, 1);
-    EXPECT_EQ(away.sess["tutIntro"], Value("done"));
-    EXPECT_EQ(away.itemsUsed["fdtangelo"], Value(1));
-    EXPECT_EQ(away.itemsUsed["clsockstick"], Value(1));
-    EXPECT_EQ(away.coins, 1000 + first.coinsUntil("away"));
-    EXPECT_EQ(first.spentUntil("away"), -10) << "a tangelo and a sock stick, 5 coins each; the egg was free";
+    // In the first care: the cinematic's one egg, named as typed, counted once; the intro seen, the
+    // nursery's lesson done; nothing of the first care stored yet, no coin moved.
+    const Saved care = readSaved(stops["first-care"], first.stopTimes["first-care"]);
+    ASSERT_TRUE(care.loaded);
+    ASSERT_EQ(care.eggs.size(), 1u);
+    EXPECT_EQ(care.eggs[0].name, "Pip");
+    EXPECT_EQ(care.eggs[0].type, "normal");
+    EXPECT_EQ(care.totaleggs, 1);
+    EXPECT_EQ(care.sess["tutIntro"], Value("done"));
+    EXPECT_EQ(care.sess["tutNursery"], Value("doneStage1"));
+    EXPECT_TRUE(care.sess["tutGame"].isNil());
+    EXPECT_EQ(care.coins, 1000);
+    EXPECT_EQ(care.charms, 0);
 
-    // A day later the needs have fallen and the growth has risen as the catch-up computes it.
-    const Saved later = readSaved(stops["a-day-later"], first.stopTimes["a-day-later"]);
-    ASSERT_EQ(later.eggs.size(), 1u);
-    for (const auto& [need, value] : later.eggs[0].needs) {
-        EXPECT_LT(value, away.eggs[0].needs.at(need)) << need;
-        EXPECT_NEAR(value, away.predicted.at(need), 61) << need;
-    }
-    EXPECT_NEAR(later.eggs[0].growth, away.eggs[0].growth + away.predictedGrowth, 61);
+    // In the backyard: Pip hatched and left the house for yard 1, listed once in the encyclopaedia;
+    // the first care and the backyard's lesson are done, the insta-hatch step marked; the charms the
+    // lesson gave paid for the insta-hatch, none left and none taken twice; every coin change is in
+    // the save.
+    const Saved yard = readSaved(stops["backyard"], first.stopTimes["backyard"]);
+    ASSERT_TRUE(yard.loaded);
+    EXPECT_TRUE(yard.eggs.empty());
+    const Value critters = yard.yard1["critters"];
+    ASSERT_EQ(critters.length(), 1u);
+    EXPECT_EQ(critters[1]["egg_id"].toString(), care.eggs[0].id);
+    const Value released = yard.encyc["releasedeggs"];
+    ASSERT_EQ(released.length(), 1u);
+    EXPECT_EQ(released[1]["name"].toString(), "Pip");
+    EXPECT_EQ(released[1]["eggtype"].toString(), "normal");
+    EXPECT_EQ(yard.totaleggs, 1);
+    EXPECT_EQ(yard.sess["tutGame"], Value("done"));
+    EXPECT_EQ(yard.sess["tutBackyard"], Value("done"));
+    EXPECT_EQ(yard.sess["tutGameFlag"], Value("endGrow"));
+    EXPECT_TRUE(yard.sess["tutAll"].isNil()) << "the next adoption ends the tutorial";
+    EXPECT_EQ(yard.charms, 0);
+    std::vector<double> charmMoves;
+    for (const auto& c : first.charms) charmMoves.push_back(c.delta);
+    EXPECT_EQ(charmMoves, (std::vector<double>{200, -200})) << "given once by the lesson, spent once on the insta-hatch";
+    EXPECT_EQ(yard.coins, 1000 + first.coinsUntil("backyard"));
+    EXPECT_EQ(first.spentUntil(""), 0) << "the first day's items are the tutorial's own";
 
-    // Grown into the last stage, with the stage's reward paid once.
-    const Saved grown = readSaved(stops["grown"], first.stopTimes["grown"]);
-    ASSERT_EQ(grown.eggs.size(), 1u);
-    EXPECT_EQ(grown.eggs[0].stage, 2);
-    EXPECT_EQ(grown.coins, 1000 + first.coinsUntil("grown"));
-
-    // At the end: Pip hatched and left the house for yard 1, listed once in the encyclopaedia,
-    // every item bought was used, and the wallet holds what the ledger says.
+    // At the end, back in the nursery: the same, the wallet as the ledger says.
     const Saved end = readSaved(data, first.endTime);
     ASSERT_TRUE(end.loaded);
     EXPECT_TRUE(end.eggs.empty());
-    const Value critters = end.yard1["critters"];
-    ASSERT_EQ(critters.length(), 1u);
-    EXPECT_EQ(critters[1]["egg_id"].toString(), away.eggs[0].id);
-    const Value released = end.encyc["releasedeggs"];
-    ASSERT_EQ(released.length(), 1u);
-    EXPECT_EQ(released[1]["instanceid"].toString(), away.eggs[0].id);
-    EXPECT_EQ(released[1]["name"].toString(), "Pip");
-    EXPECT_EQ(released[1]["eggtype"].toString(), "normal");
+    EXPECT_EQ(end.yard1["critters"].length(), 1u);
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
-    double bought = 0;
-    for (const auto& c : first.coins)
-        if (c.delta < 0) bought += -c.delta / 5;
-    double used = 0;
-    end.itemsUsed.table()->forEach([&](const Value&, const Value& n) { used += n.toNumber(0); });
-    EXPECT_EQ(bought, used) << "every item bought was used";
-    for (const char* item : {"fdtangelo", "clsockstick"}) EXPECT_EQ(end.count(item), 0) << item;
-    EXPECT_EQ(end.sess["tutAll"], Value("done"));
 
-    // The return: from the title through the neighbourhood and the nursery to the backyard, where
-    // Pip is; nothing is spent on the way.
+    // The return: the title goes on in the backyard, where Pip is; nothing is spent on the way.
     std::map<std::string, fs::path> back;
-    for (const char* s : {"nursery", "backyard"}) back[s] = out / (std::string("stop-") + s);
-    RunResult second = runJourney(data, script("returning.json"), "2027-03-06T18:00:00", back);
+    back["after-title"] = out / "stop-after-title";
+    RunResult second = runJourney(data, script("returning.json"), "2027-03-02T18:00:00", back);
     ASSERT_EQ(second.code, 0);
-    EXPECT_EQ(second.views.front(), "vSplash");
-    EXPECT_EQ(std::find(second.views.begin(), second.views.end(), "vTutorialIntro"), second.views.end());
-    for (const char* stop : {"nursery", "backyard"}) {
-        const Saved at = readSaved(back[stop], second.stopTimes[stop]);
-        EXPECT_TRUE(at.eggs.empty()) << stop;
-        EXPECT_EQ(at.yard1["critters"].length(), 1u) << stop;
-        EXPECT_EQ(at.coins, end.coins + second.coinsUntil(stop)) << stop;
-    }
-    const Saved home = readSaved(data, second.endTime);
-    EXPECT_EQ(home.coins, end.coins + second.coinsUntil(""));
-    EXPECT_EQ(second.spentUntil(""), 0);
-    EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), away.eggs[0].id);
+    const std::vector<std::string> again = {"vSplash", "vTitle", "vBackyard"};
+    EXPECT_EQ(second.views, again);
+    const Saved home = readSaved(back["after-title"], second.stopTimes["after-title"]);
+    ASSERT_TRUE(home.loaded);
+    EXPECT_EQ(home.yard1["critters"].length(), 1u);
+    EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), care.eggs[0].id);
     EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
+    EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
+    EXPECT_EQ(second.spentUntil(""), 0);
 }
 
 namespace {
