@@ -4,6 +4,7 @@
 // message, the wallet and the nursery as they were. Every change is in the saved file at once.
 #include "game/mail/mail_fixture.h"
 
+#include "game/comps/zaririactor.h"
 #include "game/data/models/modelHouse.h"
 #include "game/online/mailRules.h"
 #include "game/data/models/modelSession.h"
@@ -113,6 +114,37 @@ TEST_F(Invitation, TheBodyOffersWhatTheClockTheWalletAndThePaymentAllow) {
             ASSERT_TRUE(t) << c.what;
             EXPECT_EQ(t->text(), L("FREE_PRICE")) << c.what;
         }
+    }
+}
+
+// The egg wears what its owner dressed it in; entries of another shape are dropped, never read.
+TEST_F(Invitation, TheEggWearsItsOutfitAndDamagedEntriesAreDropped) {
+    struct Case {
+        const char* what;
+        Value visuals;
+        bool dressed;
+    } cases[] = {
+        {"a party hat and star shades", platform::arr({platform::arr({1001, 0, 0, 0, 1}), platform::arr({1003, 0, 0, 0, 1})}), true},
+        {"damaged entries only", platform::arr({"1001", platform::arr({"x"}), tbl({{"id", 1001}}), platform::arr({-1, 0, 0, 0, 1}), platform::arr({1001.5, 0, 0, 0, 1})}), false},
+        {"no list", Value("hat"), false},
+    };
+    auto worn = [this](const Value& visuals) -> size_t {
+        Value m = invite("sugar", false);
+        m["egg"].set("visuals", visuals);
+        auto v = openMessage(m);
+        EXPECT_TRUE(v && v->eggActor);
+        std::function<size_t(const platform::DisplayObjectPtr&)> count = [&](const platform::DisplayObjectPtr& d) -> size_t {
+            size_t n = 1;
+            if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
+                for (const auto& c : g->children()) n += count(c);
+            return n;
+        };
+        return v && v->eggActor ? count(v->eggActor->group()) : 0;
+    };
+    // The face alone, as an egg without an outfit wears it.
+    const size_t face = worn(platform::arr({}));
+    for (const auto& c : cases) {
+        EXPECT_EQ(worn(c.visuals) > face, c.dressed) << c.what;
     }
 }
 
