@@ -3,6 +3,8 @@
 #include "game/mail/mail_fixture.h"
 
 #include "game/comps/rewardicon.h"
+#include "game/online/codeEntries.h"
+#include "game/popups/codeEntry.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/widgets/button.h"
 
@@ -95,6 +97,31 @@ TEST_F(Message, TheScrollArrowsFollowTheListButNeverShowForAGoldenEggReferral) {
         v->scrollview->scrollToPosition(0, -400, 0);
         run(200);
         EXPECT_EQ(v->scrollup->isVisible(), c.arrows) << c.type;
+    }
+}
+
+// The three code bodies open their code entries (online/codeEntries) from their OK buttons.
+TEST_F(Message, EachCodeBodyOpensItsEntry) {
+    struct Case {
+        const char* type;
+        std::function<void()> make;
+        const char* body;
+    } cases[] = {
+        {"transfer", [this] { user()->generateTransferMail(); }, "transfer"},
+        {"referral intro", [this] { user()->generateReferralIntroMail(); }, "referral"},
+        {"golden egg referral", [this] { user()->generateGoldenEggReferralMail(); }, "golden"},
+    };
+    for (const auto& c : cases) {
+        closePopups();
+        user()->data.set("messages", platform::arr({}));
+        c.make();
+        auto v = openMessage(user()->data["messages"][1]);
+        ASSERT_TRUE(v && v->baccept) << c.type;
+        EXPECT_EQ(v->bodyKind, c.body);
+        auto before = online::codeEntries::current();
+        tapOn(*v->baccept);
+        run(800);
+        EXPECT_TRUE(online::codeEntries::current() && online::codeEntries::current() != before) << c.type;
     }
 }
 
