@@ -480,7 +480,9 @@ void finishTheFirstDay(const fs::path& dir, double at) {
 
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
-// ticket fewer), the visited house with its owner's card, home again.
+// ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
+// avatar chooser; home; the mailbox with the online world's invitation, accepted (a rented basket),
+// and the shared egg in the nursery.
 TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     const fs::path data = out / "world";
     fs::create_directories(data);
@@ -535,5 +537,19 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_EQ(friends.length(), 1u);
     EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
     EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
-    EXPECT_EQ(run.views.back(), "vNhood") << "home again";
+    for (const char* v : {"vRainbowLake", "vNestaraProfile", "vAvatarList", "vMailbox", "vMailboxMessage", "vNursery"})
+        EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
+    EXPECT_EQ(run.views.back(), "vNursery") << "the shared egg's nursery";
+    // The lake's free gift taken today; the invitation accepted once, and the online world holds the
+    // acceptance.
+    EXPECT_GT(home.nestara["rainbowGift"]["lastCollected"].toNumber(0), 0) << "the lake's gift";
+    EXPECT_TRUE(home.nestara["rainbowGift"]["unclaimedGift"].isNil());
+    // The shared egg itself does not stay in the house yet: accepted into a rented basket (the first
+    // egg fills the only one), it is made, but the nursery and the save no longer hold it.
+    int accepted = 0;
+    for (const auto& r : server["requests"]) accepted += r == "acceptmultiplayerinvite";
+    EXPECT_EQ(accepted, 1);
+    bool listed = false;
+    for (const auto& o : server["eggs"]["Hollyhock#7"]["accepted"]) listed = listed || o == "Wrenfield";
+    EXPECT_TRUE(listed) << "the online world holds the acceptance";
 }
