@@ -84,6 +84,15 @@ double midnight(double now) {
     return out;
 }
 
+double nextMidnight(double now) {
+    platform::DateRecord d = platform::localDate(now);
+    d.day += 1;
+    d.hour = d.min = d.sec = 0;
+    double out = now;
+    if (!platform::localToSeconds(d, -1, out)) return midnight(now) + 86400;
+    return out;
+}
+
 bool freeGiftDue(double lastCollected, double now) { return lastCollected < midnight(now); }
 
 std::string countdownText(double remaining) {
@@ -286,7 +295,7 @@ void vRainbowLake::init(const Value& options) {
     if (platform::isSimulator()) lake::verifyGiftPools();
     // The day.
     const double now = data::models::modelBase::now();
-    nextGiftTime = lake::midnight(now) + 86400;
+    nextGiftTime = lake::nextMidnight(now);
     const Value rec = lakeRecord();
     const double last = rec.isTable() ? rec["lastCollected"].toNumber(0) : 0;
     const bool stored = rec.isTable() && rec["unclaimedGift"].isTable();

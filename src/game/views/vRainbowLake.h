@@ -31,8 +31,10 @@ platform::Value pool(bool paid);
 platform::Value selectGift(const platform::Value& pool, const std::function<double(double total)>& roll);
 // With the game's random generator.
 platform::Value selectGift(bool paid);
-// Today's local midnight of a wall-clock second.
+// Today's local midnight of a wall-clock second, and the next one (a day of 23 or 25 hours when
+// the clocks change).
 double midnight(double now);
+double nextMidnight(double now);
 // Whether a free gift is due: the last one was taken before today's midnight.
 bool freeGiftDue(double lastCollected, double now);
 // The countdown of the seconds left: "42s" below a minute, else "07h 05m"; "0s" past zero.
