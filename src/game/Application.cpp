@@ -311,6 +311,12 @@ void Application::init(const Value& options) {
     step("debug");
 
     cloudsave = std::make_shared<addons::addonCloudsave>();
+    // The cloud service of the device's app store (none on the desktop).
+    {
+        const auto stores = platform::native::device().appStores();
+        auto has = [&stores](const char* s) { return std::find(stores.begin(), stores.end(), s) != stores.end(); };
+        cloudsave->platform = has("amazon") ? "amazon" : has("apple") ? "apple" : has("google") ? "googleplay" : "";
+    }
     step("addonCloudsave");
 
     // 22. The month whose art the houses show.
@@ -371,12 +377,11 @@ void Application::onUserLoaded() {
             coind->sharebutton = sharesheet->button;
         }
         watch = addons::addonWatch::instance();
+        if (watch) watch->load();
         tracking = addons::addonObjectTracking::instance();
         profiler = std::make_shared<addons::addonProfiler>();
         step("userServices");
     }
-    // The game network's sign-in, once a run, for a player past the tutorial.
-    if (gamecenter && m.currentuser && m.currentuser->sess("tutAll") == Value("done")) gamecenter->signIn();
     if (videoAds) {
         auto consts = flags();
         bool amazon = false;

@@ -171,9 +171,20 @@ void vNestaraCentral::init(const Value& options) {
             avatar->setPosition(-bw / 2 + bh / 2, 0);
         }
         auto more = framePicture(box, "art/nestara/nestara_common", "btn_more_info", 40, 40);
+        // The shared sheet's mark is drawn button-sized; as a mark in the box's corner it is half that.
+        more->setScale(0.5, 0.5);
         more->setPosition(bw / 2 - 10 - more->contentWidth() / 2, bh / 2 - 13 - more->contentHeight() / 2);
-        auto name = display::newText(box, myName(), bh / 2 - 10, 0, "Andes", 24);
-        if (name) name->setFillColor(0.204, 0.204, 0.459);
+        // The name between the avatar and the mark, cut to the room there.
+        const double room = bw - bh - more->contentWidth() - 24;
+        platform::TextOptions to;
+        to.text = myName();
+        to.x = -bw / 2 + bh + room / 2;
+        to.y = -4;
+        to.font = "Andes";
+        to.fontSize = 22;
+        to.width = room;
+        to.align = "center";
+        if (auto name = display::newText(box, to)) name->setFillColor(0.204, 0.204, 0.459);
         avatarBox = box;
         box->addEventListener("tap", [weak](const Value&) -> Value {
             auto s = weak.lock();

@@ -240,7 +240,8 @@ void vNestaraOnline::init(const Value& options) {
     const double aw = boxImage ? boxImage->contentWidth() : 110, nw = nameBox ? nameBox->contentWidth() : 300;
     avatarBox->setX(-(aw + 16 + nw) / 2 + aw / 2);
     if (nameBox) nameBox->setX(avatarBox->x() + aw / 2 + 16 + nw / 2);
-    nameText = text(namePanel, "", nameBox ? nameBox->x() : 0, 0, "Andes", 28, kName, nw - 16);
+    // The name keeps clear of the friend button at the box's right end.
+    nameText = text(namePanel, "", (nameBox ? nameBox->x() : 0) - 40, 0, "Andes", 28, kName, nw - 16 - 80);
 
     flowGroup = display::newGroup(g);
     for (int m : {nb::kViewModeRandom, nb::kViewModeFriends, nb::kViewModeTopPlayers}) buildFlow(m, flowGroup);

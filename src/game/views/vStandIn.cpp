@@ -28,7 +28,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vMailbox", nullptr};
+const char* const vStandIn::kNames[] = {nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
