@@ -121,6 +121,18 @@ Value itemDefinition(const Value& entry, std::string* loaded) {
     return item->def;
 }
 
+bool giftDrawable(const Value& entry, std::string* loaded) {
+    const Value def = itemDefinition(entry, loaded);
+    if (!def.isTable()) return false;
+    auto pic = comps::propitem::create(Value(def.table()->deepCopy()));
+    if (!pic) {
+        Log::error("Rainbow lake: item {} has no picture; no gift is offered", entry["itemid"].toString(""));
+        return false;
+    }
+    comps::propitem::destroy(pic);
+    return true;
+}
+
 int verifyGiftPools() {
     auto db = comps::dbmanager::instance();
     if (!db) return 0;
@@ -471,7 +483,7 @@ void vRainbowLake::pay() {
     }
     // Drawn and checked before the charm is taken: a broken pool takes nothing.
     const Value entry = rec["unclaimedGift"].isTable() ? rec["unclaimedGift"] : lake::selectGift(true);
-    if (!entry.isTable() || !lake::itemDefinition(entry, &unloaddb).isTable()) {
+    if (!entry.isTable() || !lake::giftDrawable(entry, &unloaddb)) {
         confirmButton->setVisible(false);
         buyButton->setVisible(true);
         return;

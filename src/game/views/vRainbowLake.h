@@ -44,6 +44,8 @@ double price();
 // The item of a pool entry in its table, or null (the table is loaded when it is not; `loaded`
 // names the table this call loaded, which the caller unloads).
 platform::Value itemDefinition(const platform::Value& entry, std::string* loaded = nullptr);
+// Whether the entry's item is in its table and has a picture: what a gift needs to be offered.
+bool giftDrawable(const platform::Value& entry, std::string* loaded = nullptr);
 // The simulator's check of both pools on every entry: each entry whose item is missing from its
 // table is logged ("Rainbow Lake gift pool error: ..."); any miss stops the run at FATAL. The count
 // of missing items.

@@ -296,7 +296,7 @@ TEST_F(ShippedLake, EveryPoolEntryNamesAnItemOfItsTable) {
         for (size_t i = 1; i <= pool.length(); ++i) {
             const Value e = pool[static_cast<int>(i)];
             EXPECT_GT(e["weight"].toNumber(0), 0) << e["itemid"].toString("");
-            EXPECT_TRUE(game::views::lake::itemDefinition(e).isTable()) << e["db"].toString("") << " " << e["itemid"].toString("");
+            EXPECT_TRUE(game::views::lake::giftDrawable(e)) << e["db"].toString("") << " " << e["itemid"].toString("");
         }
     }
     EXPECT_DOUBLE_EQ(game::views::lake::price(), 1);
