@@ -214,6 +214,9 @@ TEST_F(Invitation, ARentedBasketIsRecordedOnlyWhenTheAcceptanceSucceeds) {
             EXPECT_EQ(rented[1].toNumber(0), 2);
             ASSERT_TRUE(sharedEgg());
             EXPECT_EQ(sharedEgg()->data["slot"].toNumber(0), 2);
+            // In the user's list of eggs, which the nursery shows and the save keeps.
+            const auto listed = user()->getEggs();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), sharedEgg()), listed.end()) << "the user's eggs hold it";
         } else {
             EXPECT_EQ(rented.length(), 0u);
             EXPECT_FALSE(sharedEgg());
