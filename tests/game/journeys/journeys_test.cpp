@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -505,7 +506,14 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_EQ(day.code, 0);
     finishTheFirstDay(data, day.endTime + 60);
 
-    testonline::World world;
+    // The seeded world, its invitation paid for by the inviter (a first-day player has no charms).
+    std::ifstream seedFile(testonline::defaultSeeds());
+    testonline::json seeds = testonline::json::parse(seedFile, nullptr, false);
+    ASSERT_TRUE(seeds.is_object());
+    seeds["invitations"][0]["MultiEggData"]["payForFriends"] = true;
+    const fs::path seedPath = out / "world.json";
+    ASSERT_TRUE(platform::writeFile(seedPath.string(), seeds.dump()));
+    testonline::World world(seedPath.string());
     ASSERT_TRUE(world.seeded());
     ASSERT_TRUE(world.start());
     util::setOnlineSettings({world.address(), "", ""});
