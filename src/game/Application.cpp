@@ -1,5 +1,7 @@
 #include "game/Application.h"
 
+#include "game/data/nestara.h"
+
 #include "game/util/assetDownloader.h"
 #include "game/comps/cloudLoad.h"
 #include "game/comps/trainLoad.h"
@@ -496,6 +498,17 @@ void Application::onFriendAdded(const Value& event) {
         source = "unknown";
         for (const auto& [m, s] : modes)
             if (mode == m) source = s;
+        // The house browser stores the online world's visit mode numbers.
+        static const std::pair<int, const char*> numbers[] = {{data::nestara::kNestaraVisitModeFriend, "friends"},
+                                                              {data::nestara::kNestaraVisitModeTopUser, "top players"},
+                                                              {data::nestara::kNestaraVisitModeTopEgg, "top eggs"},
+                                                              {data::nestara::kNestaraVisitModeRandomUser, "random"},
+                                                              {data::nestara::kNestaraVisitModeReferral, "referral"},
+                                                              {data::nestara::kNestaraVisitModeTrickOrTreat, "trickortreat"},
+                                                              {data::nestara::kNestaraVisitModeSearch, "search"}};
+        if (session["visitMode"].isNumber())
+            for (const auto& [m, s] : numbers)
+                if (session["visitMode"].toNumber() == m) source = s;
         if (source == Value("unknown") && platform::isSimulator()) Log::error("Unknown friend source");
     }
     AT("friendadded", tbl({{"friendUsername", event["username"]}, {"source", source}}));
