@@ -9,6 +9,10 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/redeemCode.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "platform/display/group.h"
+#include "platform/display/textobject.h"
 #include "game/data/models/modelOwner.h"
 
 namespace {
@@ -169,8 +173,18 @@ TEST_F(RedeemFlow, AHouseProductMakesTheHouseThePlayersOnce) {
     addons::addonDialog::closeAllDialogs();
     run(600);
     rd::redeemCodeCallback(success(tbl({{"CIC", "spookier"}, {"iap", "PZ_PID_HauntedHouse=1"}})));
-    run(200);
+    run(600);
     EXPECT_FALSE(shown());
+    auto owned = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(owned);
+    std::vector<std::string> texts;
+    std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& o) {
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o)) texts.push_back(t->text());
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(o))
+            for (int i = 1; i <= g->numChildren(); ++i) walk(g->child(i));
+    };
+    walk(owned);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L("nestaraCICAllItemsOwnedTitle")), texts.end()) << "-505, not -501";
     EXPECT_FALSE(user()->isRedeemedCustomerItemCode("spookier"));
 }
 
