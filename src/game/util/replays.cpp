@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/data/replays.h"
+#include "game/addons/addonAudio.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -119,8 +120,21 @@ void replays::showErrorPopup(const platform::Value& event) {
 
 void replays::showPreview() {
     ++previewsShown;
-    if (auto lib = recorder()) lib->replayShowPreview(nullptr);
-    else Log::info("replays: no recording to preview without the recorder");
+    auto lib = recorder();
+    if (!lib) {
+        Log::info("replays: no recording to preview without the recorder");
+        return;
+    }
+    // The preview plays the recording's own sound: the game is silent meanwhile.
+    lib->replayShowPreview([](const platform::Value& e) {
+        if (e["result"].toNumber(-1) != kReplayResultSuccess) return;
+        const std::string phase = e["phase"].toString("");
+        auto app = game::APP();
+        if (!app || (phase != "began" && phase != "ended")) return;
+        if (phase == "began" && app->audio) app->audio->setVolumes(0, 1, app->audio->totalChannels);
+        if (phase == "ended") app->applyVolumes();
+        platform::runtime().dispatchEvent(platform::tbl({{"name", "replayPreviewView"}, {"phase", phase}}));
+    });
 }
 
 void push::RegisterForNotifications() {

@@ -301,6 +301,11 @@ struct KeptRecorder final : util::matLibrary {
         if (auto cb = std::exchange(running, nullptr)) cb(tbl({{"phase", "ended"}, {"result", -5806}, {"replayAvailable", true}}));
     }
     void logEvent(const std::string& name, const Value& data) override { events.emplace_back(name, data); }
+    ReplayFn preview;
+    void replayShowPreview(ReplayFn callback) override {
+        preview = callback;
+        preview(tbl({{"phase", "began"}, {"result", 0}}));
+    }
 };
 
 // A recording counts its seconds per scene and per care room (never under the care scene itself),
@@ -342,6 +347,25 @@ TEST_F(LibraryServices, ARecordingReportsItsSecondsPerSceneAndRoom) {
     app->matLibrary = std::make_shared<util::matLibrary>();
     app->replays->startRecording([](const Value&) {});
     EXPECT_TRUE(rec->events.empty());
+}
+
+// The preview tells the game when it plays and when it is over (the game is silenced between; the
+// fixture has no audio device, so the volumes are not seen here); a preview that fails says nothing.
+TEST_F(LibraryServices, ThePreviewTellsTheGameWhenItPlaysAndEnds) {
+    auto rec = std::make_shared<KeptRecorder>();
+    app->matLibrary = rec;
+    std::vector<std::string> phases;
+    auto heard = platform::runtime().addEventListener("replayPreviewView", [&](const Value& e) -> Value {
+        phases.push_back(e["phase"].toString(""));
+        return {};
+    });
+    app->replays->showPreview();
+    ASSERT_TRUE(rec->preview);
+    rec->preview(tbl({{"phase", "ended"}, {"result", -5804}}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began"}));
+    rec->preview(tbl({{"phase", "ended"}, {"result", 0}}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
+    platform::runtime().removeEventListener(heard);
 }
 
 }  // namespace
