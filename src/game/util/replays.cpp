@@ -19,6 +19,8 @@
 
 namespace util {
 
+using platform::tbl;
+
 std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer) {
     auto r = std::make_shared<replays>();
     if (tutorialLayer) qvl1000::setGlobal("Tutorial", platform::Value(tutorialLayer));
@@ -133,7 +135,7 @@ void replays::showPreview() {
         if (!app || (phase != "began" && phase != "ended")) return;
         if (phase == "began" && app->audio) app->audio->setVolumes(0, 1, app->audio->totalChannels);
         if (phase == "ended") app->applyVolumes();
-        platform::runtime().dispatchEvent(platform::tbl({{"name", "replayPreviewView"}, {"phase", phase}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "replayPreviewView"}, {"phase", phase}}));
     });
 }
 

@@ -36,7 +36,6 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtCharmPurchaseComplete", kProgress},
     {"evtCharmsUpdated", kWatch},
     {"evtCloudSaveComplete", kNobody},
-    {"replayPreviewView", kNobody},
     {"evtCoinsUpdated", kWatch},
     {"evtContentReloaded", kNobody},
     {"evtCritterAdded", kProgress},
