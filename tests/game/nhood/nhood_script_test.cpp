@@ -238,7 +238,8 @@ fs::path runOnFreshSave(const char* folder, const char* script) {
     return out;
 }
 
-// Every building leads where it should.
+// Every building leads where it should: the nursery, the backyard, the mailbox, the shop and the
+// online world's hub.
 TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
     const fs::path out = runOnFreshSave("nhood_shots_taps", "nhood_taps.json");
     auto has = [&](const char* file, const char* text) { return slurp(out / file).find(text) != std::string::npos; };
