@@ -271,6 +271,7 @@ struct RecordingAudio {
         device = std::make_unique<platform::audio::Audio>(std::move(b), 0);
         keep = app->audio;
         app->audio = std::make_shared<addons::addonAudio>(device.get(), [](const std::string&) { return Value(); }, ".pretend");
+        for (const auto& f : files) app->audio->loadSound(f.first);
         auto* d = device.get();
         platform::engine().addPoller("flyerAudio", [d](double ms) { d->update(ms); });
     }
@@ -307,6 +308,46 @@ TEST_F(SpaceFlyer, TheOutroLastsAsLongAsItsMusicAndEndsAtOnceWithoutIt) {
         s->gotoRoom("playroom", true);
         run(1500);
     }
+}
+
+// Quitting during star power (the back key presses the quit button): the chime and the
+// invincibility loop fade, the best score is saved, and the next run starts without star power,
+// the obstacles opaque and both glows hidden. Leaving gives the room its music back.
+TEST_F(SpaceFlyer, QuittingDuringStarPowerSavesTheBestAndTheReplayStartsPlain) {
+    RecordingAudio audio(app, {{"bgm_minigame_fast", 60000}, {"mg_space_star_chime", 3000}, {"mg_space_invincibility_loop", 60000},
+                               {"bgm_standard", 60000}});
+    auto v = playing();
+    ASSERT_TRUE(v);
+    v->playerGroup->setY(-2000);
+    run(1000);
+    ASSERT_TRUE(onTheShip(*v, fl::Star));
+    run(50);
+    ASSERT_TRUE(v->starPowerUp);
+    EXPECT_TRUE(app->audio->isChannelPlaying(5));
+    EXPECT_TRUE(app->audio->isChannelPlaying(7));
+    const double score = v->score;
+    backKey();
+    run(1500);
+    EXPECT_EQ(v->playState, svVuvirEzu::OVER);
+    EXPECT_EQ(v->outros, 1);
+    EXPECT_FALSE(app->audio->isChannelPlaying(5));
+    EXPECT_FALSE(app->audio->isChannelPlaying(7));
+    EXPECT_GE(record()["highScore"].toNumber(), score) << "saved on a quit too";
+    auto results = v->results;
+    ASSERT_TRUE(results && results->close);
+    v->replay();
+    results->close(tbl({{"force", true}}));
+    run(300);
+    EXPECT_FALSE(v->starPowerUp);
+    EXPECT_EQ(v->superGlow->alpha(), 0);
+    EXPECT_EQ(v->glowOutline->alpha(), 0);
+    for (auto* t : v->things)
+        if (t->kind != fl::Star && t->kind != fl::Coin) { EXPECT_EQ(t->obj->alpha(), 1); }
+    EXPECT_EQ(v->prevHighScore, record()["highScore"].toNumber()) << "the best before the new run";
+    v->leave();
+    run(1500);
+    EXPECT_TRUE(app->audio->isChannelPlaying(1)) << "the house's music again " << data::models::sessionUser()->getHouseType();
+    EXPECT_NE(std::dynamic_pointer_cast<svVuvirEzu>(s->sv), v);
 }
 
 // Destroying the view in each delay runs nothing after: no results, no save, no crash.
