@@ -48,6 +48,7 @@
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
 #include "game/views/leftoversGallery.h"
+#include "game/views/mailGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/templatesGallery.h"
 #include "game/views/gamePopupsGallery.h"
@@ -414,6 +415,7 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
+    mailGallery::addGalleryRows();
     stripsGallery::addGalleryRows();
     tutorialGallery::addGalleryRows();
     actorGallery::addGalleryRows();

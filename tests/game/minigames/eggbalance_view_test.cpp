@@ -14,6 +14,7 @@
 #include "game/microgames/microBase.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/popups/base.h"
+#include "game/popups/base.h"
 #include "platform/display/display.h"
 #include "platform/native/accelerometer.h"
 #include "platform/native/device.h"
@@ -104,6 +105,7 @@ struct EggBalance : testcare::CareFixture {
             EXPECT_TRUE(s->ticklemg->enabled);
         }
         EXPECT_FALSE(app->coind->mgeventsonly);
+        EXPECT_NE(app->coind->group()->parent(), popups::activeLayer()) << "the wallet left the results' layer";
         EXPECT_EQ(platform::native::accelerometer().interval(), 10);
         EXPECT_EQ(stageDials(), 0);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/fonts.h"
 #include "platform/value/json.h"
 #include "support/temp_dir.h"
 
@@ -128,6 +129,51 @@ TEST(LanguageTables, EveryShippedTableMatchesEnglish) {
         std::string all;
         for (size_t i = 0; i < faults.size() && i < 40; ++i) all += "  " + faults[i] + "\n";
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << all;
+    }
+}
+
+// The code points of a UTF-8 text (a malformed byte reads as U+FFFD).
+std::vector<uint32_t> codePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+// Every character of every text of each shipped table (English too) has a glyph in each face the
+// game draws texts with, its own or a fallback: none draws as the missing-glyph box.
+TEST(LanguageTables, EveryTextDrawsWithoutAMissingGlyph) {
+    const fs::path dir = fs::path(HW_SOURCE_DIR) / "assets/data/l10n";
+    ASSERT_EQ(platform::text::glyphFor(platform::text::resolveFont("Andes"), 0x10FFFD).glyph, 0u) << "a character no face has shows as missing";
+    std::vector<std::string> codes = {"en"};
+    for (const char* code : kOtherLanguages)
+        if (fs::exists(dir / (std::string(code) + ".json"))) codes.push_back(code);
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code);
+        const Value texts = textsOf(dir / (code + ".json"));
+        ASSERT_TRUE(texts.isTable());
+        for (const char* face : {"BangoPro", "Andes", "Andes-ExtraBold", "native.systemFont", "native.systemFontBold"}) {
+            const platform::text::FontId font = platform::text::resolveFont(face);
+            std::set<uint32_t> missing;
+            std::string example;
+            for (const auto& [k, v] : texts.table()->entries())
+                for (uint32_t cp : codePoints(v.toString())) {
+                    if (cp < 0x20 || cp == 0x7F) continue;
+                    if (platform::text::glyphFor(font, cp).glyph == 0 && missing.insert(cp).second && example.empty()) example = k.toString();
+                }
+            EXPECT_TRUE(missing.empty()) << face << ": " << missing.size() << " characters without a glyph, first in " << example;
+        }
     }
 }
 
