@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/addons/addonAudio.h"
+#include "game/art/sheets.h"
 #include "game/care/care_fixture.h"
 #include "game/comps/zaririactor.h"
 #include "game/fx/partclasses.h"
@@ -14,6 +15,7 @@
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
+#include "platform/display/sprite.h"
 
 namespace {
 
@@ -96,6 +98,55 @@ TEST_F(SpaceFlyer, TheFirstDimensionBringsPooledCloudsAndCoinsAndScoresTheDistan
     EXPECT_EQ(v->things.size(), made) << "no object made in play";
     EXPECT_GT(v->score, 0);
     EXPECT_LE(v->counts.spawn[fl::Coin], 2);
+}
+
+// The pools' sprites play the sequences as given: the meteor's "go" and the coin's "slow" and
+// "fast" from the sheet's frames, the sparkle's "shine" once, back and forth.
+TEST_F(SpaceFlyer, ThePoolsSpritesPlayTheirSequencesAsGiven) {
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto frame = [&](const char* name) {
+        auto f = art::getFrameIndex(v->table, name);
+        return f ? *f : -1;
+    };
+    struct Case {
+        fl::Kind kind;
+        const char* sequence;
+        std::vector<const char*> frames;
+        double time;
+    } cases[] = {
+        {fl::Meteor, "go", {"meteor_2", "meteor_3", "meteor_1", "meteor_4"}, 700},
+        {fl::Coin, "slow", {"coin_spin_1", "coin_spin_2", "coin_spin_3", "coin_spin_4"}, 536},
+        {fl::Coin, "fast", {"coin_spin_1", "coin_spin_2", "coin_spin_3", "coin_spin_4"}, 134},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        svVuvirEzu::Thing* t = nullptr;
+        for (auto* x : v->things)
+            if (x->kind == c.kind) t = x;
+        ASSERT_TRUE(t && t->sprite);
+        bool found = false;
+        for (const auto& seq : t->sprite->sequences()) {
+            if (seq.name != c.sequence) continue;
+            found = true;
+            std::vector<int> want;
+            for (const char* f : c.frames) want.push_back(frame(f));
+            EXPECT_EQ(seq.frames, want);
+            EXPECT_EQ(seq.time, c.time);
+            EXPECT_EQ(seq.loopCount, 0) << "looping";
+        }
+        EXPECT_TRUE(found);
+    }
+    ASSERT_TRUE(v->sparklePool);
+    auto sp = std::dynamic_pointer_cast<platform::SpriteObject>(v->sparklePool->objects().front());
+    ASSERT_TRUE(sp);
+    ASSERT_EQ(sp->sequences().size(), 1u);
+    const auto& shine = sp->sequences()[0];
+    EXPECT_EQ(shine.frames, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(shine.time, 160);
+    EXPECT_EQ(shine.loopCount, 1);
+    EXPECT_TRUE(shine.bounce);
+    EXPECT_EQ(sp->xScale(), 0.5);
 }
 
 // Swipes: more than 20 points up or down moves one lane, one lane a touch; the edge lane stops a
