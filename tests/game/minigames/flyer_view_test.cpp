@@ -10,6 +10,7 @@
 #include "game/care/care_fixture.h"
 #include "game/comps/zaririactor.h"
 #include "game/fx/partclasses.h"
+#include "game/microgames/microBase.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
 #include "game/popups/base.h"
 #include "platform/audio/silent_backend.h"
@@ -369,6 +370,9 @@ TEST_F(SpaceFlyer, QuittingDuringStarPowerSavesTheBestAndTheReplayStartsPlain) {
                                {"bgm_standard", 60000}});
     auto v = playing();
     ASSERT_TRUE(v);
+    ASSERT_TRUE(s->mui && s->ticklemg);
+    EXPECT_FALSE(s->mui->isVisible()) << "the meters put away";
+    EXPECT_FALSE(s->ticklemg->enabled);
     v->playerGroup->setY(-2000);
     run(1000);
     ASSERT_TRUE(onTheShip(*v, fl::Star));
@@ -397,7 +401,9 @@ TEST_F(SpaceFlyer, QuittingDuringStarPowerSavesTheBestAndTheReplayStartsPlain) {
     EXPECT_EQ(v->prevHighScore, record()["highScore"].toNumber()) << "the best before the new run";
     v->leave();
     run(1500);
-    EXPECT_TRUE(app->audio->isChannelPlaying(1)) << "the house's music again " << data::models::sessionUser()->getHouseType();
+    EXPECT_TRUE(app->audio->isChannelPlaying(1)) << "the house's music again";
+    EXPECT_TRUE(s->mui->isVisible()) << "the meters back";
+    EXPECT_TRUE(s->ticklemg->enabled) << "the tickle game back";
     EXPECT_NE(std::dynamic_pointer_cast<svVuvirEzu>(s->sv), v);
 }
 
