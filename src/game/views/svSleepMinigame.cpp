@@ -582,7 +582,7 @@ void svSleepMinigame::playFrame(double t) {
 void svSleepMinigame::removeBindles(bool forced) {
     auto& as = AS();
     const double topExit = -B("SLEEPMG_DESPAWN_Y", 150) + as.screen.top;
-    const double bottomExit = as.h100 + B("SLEEPMG_DESPAWN_Y", 150) + std::max(0.0, -as.screen.top);
+    const double bottomExit = as.h100 + B("SLEEPMG_DESPAWN_Y", 150) + as.screen.top;
     const double t = now();
     bool bomb = false;
     std::vector<size_t> marked;
