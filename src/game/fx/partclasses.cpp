@@ -640,9 +640,16 @@ void partrisingblob::init(const Value& options) {
     if (po.isTable()) parentOffset = Offset{po["x"].toNumber(), po["y"].toNumber()};
     if (pargs["rot"].isNumber()) rot = pargs["rot"].toNumber();
     rotRate = pargs["rotRate"].toNumber(rotRate);
+    // A burst (wrap false) rises out of the screen and dies there, as any particle does.
+    wrap = !pargs["wrap"].isBool() || pargs["wrap"].truthy();
+    if (!wrap) ignoreTop = false;
 }
 
 void partrisingblob::update() {
+    if (!wrap) {
+        partfx::update();
+        return;
+    }
     qvl1000::qvParticleBase::update();
     if (destroyed()) return;
     const auto& screen = AS().screen;

@@ -84,6 +84,12 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Playroom with spells", [] { open("playroom", sendSpells); });
     vDevGallery::addRow(kPage, "Bathroom", [] { open("bathroom"); });
     vDevGallery::addRow(kPage, "Bedroom", [] { open("bedroom"); });
+    // The pattern-memory game on its dance floor (its how-to page first, as on every visit).
+    vDevGallery::addRow(kPage, "Pattern game", [] {
+        open("rirevide", [](data::models::modelEgg& egg) {
+            if (egg.isSleeping()) egg.idle();
+        });
+    });
     vDevGallery::addRow(kPage, "Sleep minigame", [] { openSleepGame(true); });
     vDevGallery::addRow(kPage, "Sleep minigame tutorial", [] { openSleepGame(false); });
 }

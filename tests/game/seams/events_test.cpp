@@ -54,6 +54,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtPhotoTaken", kNobody},
     {"evtPinchFinished", kNobody},
     {"evtPinchStarted", kNobody},
+    {"evtRainbowLakeGift", kProgress},
     {"evtRateUs", kProgress},
     {"evtReferralFriendCodeUsed", kNobody},
     {"evtReferralNoAccount", kNobody},
@@ -72,7 +73,6 @@ const std::map<std::string, const char*> kSentForOthers = {
 
 // Why nothing in the game sends an event it hears.
 const std::map<std::string, const char*> kHeardAhead = {
-    {"evtNestaraEmailSearchFailed", "sent by the online-world browser and the invitation when a search by mail finds nobody; that search is not built"},
     {"evtItemInfoPopupChanged", "the stores listen for it on the shelf as they were made; nothing sends it"},
     {"pzError", "sent by the native library and the online world's failures, outside the game"},
 };
