@@ -90,12 +90,20 @@ TEST_F(SleepGame, StartSendsItsEventsAndTheWorldGetsItsIterationsBack) {
     EXPECT_EQ(phys::world().velocityIterations(), 6);
     EXPECT_EQ(egg->data["status"].toString(), "sleeping");
     EXPECT_EQ(fx::partbindleburst::loadedImages(), 7u) << "the energy icon and the six stamps, loaded once";
+    // The slicer: a sensor dragged by a touch joint, asleep until a finger is down.
+    ASSERT_TRUE(game->slicerBody && game->touchJoint);
+    EXPECT_TRUE(game->slicerBody->isSensor());
+    EXPECT_FALSE(game->slicerBody->isActive());
+    EXPECT_EQ(game->touchJoint->maxForce(), 10000);
+    EXPECT_TRUE(game->slicer->userData()["isSlicer"].truthy());
+    const size_t joints = phys::world().jointCount();
     EXPECT_TRUE(fx::loaded("parttrail"));
     s->gotoRoom("playroom", true);
     run(50);
     EXPECT_EQ(phys::world().positionIterations(), 8);
     EXPECT_EQ(phys::world().velocityIterations(), 3);
     EXPECT_EQ(fx::partbindleburst::loadedImages(), 0u);
+    EXPECT_LT(phys::world().jointCount(), joints) << "the touch joint went with the game";
     EXPECT_FALSE(fx::loaded("parttrail"));
 }
 
