@@ -210,6 +210,10 @@ TEST_F(SleepGame, ABundleThatFallsFirstTakesItsOwnAmount) {
     EXPECT_EQ(game->personalityPoints, B("SLEEPMG_PERSONALITY_PER_BINDLE", 25));
     run(100);
     EXPECT_NEAR(egg->data["energy"].toNumber(), 10000 + game->restPoints, 50) << "the energy reached the egg";
+    // And the saved game, without waiting for the needs engine's turn to save this egg.
+    Value saved = savedEgg(false);
+    EXPECT_EQ(saved["person"][p].toNumber(0) - before, B("SLEEPMG_PERSONALITY_PER_BINDLE", 25));
+    EXPECT_NEAR(saved["energy"].toNumber(), 10000 + game->restPoints, 50);
 }
 
 // The bomb ending: the screen goes black, the bomb falls and explodes, and the game leaves with the
