@@ -354,6 +354,24 @@ TEST_F(PatternGame, TheEggJumpsAtAnUpTapFromWhereItStoodAndLandsThere) {
     EXPECT_EQ(sv->actor->y, base) << "landed where it stood";
 }
 
+// The dance floor's glow swings every 720 ms; the glitter grows to 0.9 over about 513 ms, then shows
+// at 0.01 until the swing starts again: never between 0.9 and 1.
+TEST_F(PatternGame, TheFloorsGlowSwingsAndItsGlitterNeverShowsAboveNineTenths) {
+    auto sv = enter();
+    ASSERT_TRUE(sv && sv->dancePlatformGlow && sv->dancePlatformGlitter);
+    EXPECT_EQ(s->ui->child(2), sv->dancePlatform) << "above the scene's background, below the egg";
+    struct Case {
+        double t, glow, glitter;
+    } cases[] = {{0, 1, 0.01}, {360, 0, 0.7071}, {720, 1, 0.01}, {500, 0.329, 0.887}, {520, 0.4132, 0.01}, {1200, 0.25, 0.866}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        app->gtime = c.t;
+        sv->updateStage();
+        EXPECT_NEAR(sv->dancePlatformGlow->alpha(), c.glow, 1e-3);
+        EXPECT_NEAR(sv->dancePlatformGlitter->xScale(), c.glitter, 1e-3);
+    }
+}
+
 TEST_F(PatternGame, TheQuitButtonEndsAtOnceAndCostsTheLeastEnergyBeforeAnyPoint) {
     auto sv = enter();
     ASSERT_TRUE(sv);
