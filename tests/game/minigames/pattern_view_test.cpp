@@ -173,6 +173,40 @@ TEST_F(PatternGame, ASuspendDuringTheTimeUpAlarmCancelsTheEndingAndTheRoundIsPla
     EXPECT_EQ(sv->currentUserStep, 1);
 }
 
+// An anomaly round: the banner, its playback 2000 ms later than a plain round's, every duration
+// scaled by its rate.
+TEST_F(PatternGame, AnAnomalyRoundStartsLaterWithItsBannerAndScalesItsDurations) {
+    auto sv = enter();
+    ASSERT_TRUE(sv);
+    ASSERT_TRUE(until(sv, pt::Input));
+    tapBack(sv);
+    ASSERT_TRUE(until(sv, pt::Input));
+    // Round 3 of level 9 next (a chance of a quarter), with the game's draws seeded: the round's mood,
+    // then 0.176 for the anomaly and 97 hundredths for its rate.
+    sv->currentLevel = 9;
+    sv->rng.randomseed(1);
+    tapBack(sv);
+    for (int i = 0; i < 100 && sv->anomaliesThisLevel == 0; ++i) run(10);
+    ASSERT_EQ(sv->anomaliesThisLevel, 1);
+    EXPECT_DOUBLE_EQ(sv->anomalyRate, 0.97);
+    EXPECT_DOUBLE_EQ(sv->roundDurations().highlight, sv->tune.highlight * 0.35 * 0.97);
+    EXPECT_DOUBLE_EQ(sv->roundDurations().stepSeconds, sv->tune.timePerStep * 0.35 * 0.97);
+    auto lit = [&] {
+        for (const auto& spot : sv->spotlights)
+            if (spot && spot->isVisible()) return true;
+        return false;
+    };
+    run(500);
+    EXPECT_GT(sv->eggstreme->alpha(), 0.5) << "the banner shows";
+    run(sv->tune.delayStartHighlight + 2000 - 500 - 300);
+    EXPECT_FALSE(lit()) << "no light before the banner's 2000 ms";
+    run(250);
+    EXPECT_TRUE(lit());
+    ASSERT_TRUE(until(sv, pt::Input));
+    EXPECT_EQ(sv->currentRound, 3);
+    EXPECT_EQ(sv->eggstreme->alpha(), 0);
+}
+
 // A suspend before a game has started (the how-to page open, the first frame, replay chosen) keeps
 // its state: the game then starts as it would have, with its music and play count, and no step
 // timer of a game never begun ends anything.
