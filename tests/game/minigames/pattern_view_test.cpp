@@ -82,6 +82,14 @@ struct PatternGame : testcare::CareFixture {
         tapOn(sv->results->button("replay"));
         run(50);
     }
+    // The game with round 1 tapped back and round 2's input open.
+    std::shared_ptr<svRirevIde> inRoundTwo() {
+        auto sv = enter();
+        if (!sv || !until(sv, pt::Input)) return nullptr;
+        tapBack(sv);
+        if (!until(sv, pt::Input) || sv->currentRound != 2) return nullptr;
+        return sv;
+    }
     static Value record() { return data::models::sessionUser()->getDataTable(svRirevIde::kRecord); }
     static double plays() {
         auto a = game::APP();
@@ -154,11 +162,8 @@ TEST_F(PatternGame, AStepNotTappedInTimeEndsTheGameAfterTheAlarmAndABeganInPlayb
 }
 
 TEST_F(PatternGame, ASuspendDuringTheTimeUpAlarmCancelsTheEndingAndTheRoundIsPlayedAgain) {
-    auto sv = enter();
+    auto sv = inRoundTwo();
     ASSERT_TRUE(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
-    tapBack(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
     const auto pattern = sv->currentPattern;
     tapZone(sv, pattern[0]);
     ASSERT_TRUE(until(sv, pt::TimeUp, 5000));
@@ -176,11 +181,8 @@ TEST_F(PatternGame, ASuspendDuringTheTimeUpAlarmCancelsTheEndingAndTheRoundIsPla
 // An anomaly round: the banner, its playback 2000 ms later than a plain round's, every duration
 // scaled by its rate.
 TEST_F(PatternGame, AnAnomalyRoundStartsLaterWithItsBannerAndScalesItsDurations) {
-    auto sv = enter();
+    auto sv = inRoundTwo();
     ASSERT_TRUE(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
-    tapBack(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
     // Round 3 of level 9 next (a chance of a quarter), with the game's draws seeded: the round's mood,
     // then 0.176 for the anomaly and 97 hundredths for its rate.
     sv->currentLevel = 9;
@@ -240,11 +242,8 @@ TEST_F(PatternGame, ASuspendBeforeAGameStartsKeepsThatStateAndTheGameStartsWhenT
 }
 
 TEST_F(PatternGame, ASuspendMidRoundTakesItsPointsBackOnceAndTheCountdownPlaysTheRoundAgain) {
-    auto sv = enter();
+    auto sv = inRoundTwo();
     ASSERT_TRUE(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
-    tapBack(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
     ASSERT_EQ(sv->currentRound, 2);
     const auto pattern = sv->currentPattern;
     tapZone(sv, pattern[0]);
