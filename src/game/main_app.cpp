@@ -43,7 +43,13 @@
 #include "game/views/vNursery.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
+#include "game/views/vMailbox.h"
+#include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"
+#include "game/views/vAvatarList.h"
+#include "game/views/vRainbowLake.h"
+#include "game/views/vNestaraProfile.h"
+#include "game/views/lakeGallery.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
 #include "game/views/vCharmPackContents.h"
@@ -75,6 +81,8 @@ void registerGameClasses() {
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
+    views::vMailbox::registerScene();
+    views::vMailboxMessage::registerScene();
     views::vGame::registerAll();
     tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
@@ -82,6 +90,10 @@ void registerGameClasses() {
     views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
     views::vTutorialIntro::registerView();
+    views::vAvatarList::registerScene();
+    views::vRainbowLake::registerScene();
+    views::vNestaraProfile::registerScene();
+    views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);

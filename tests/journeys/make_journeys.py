@@ -19,7 +19,7 @@ GROW = (800, 495)    # the growth funnel's grow (later hatch) button
 CONTINUE = (844, 592)
 HATCH_CONTINUE = (845, 590)
 # The test copies the saved game at the screenshots that end so ("-away.png" ...).
-STOPS = ("away", "grown", "care-again")
+STOPS = ("first-care", "backyard", "nursery-again", "after-title")
 
 shot_no = {"first-day": 0, "returning": 0}
 
@@ -29,13 +29,16 @@ def tap(x, y, wait=0):
     return steps + ([{"wait": wait}] if wait else [])
 
 
+FRAME = 34   # a frame and a bit: each move is seen by a frame of its own (no frame runs in a shorter wait)
+
+
 def move(x, y):
-    return [{"touch": [round(x), round(y)], "phase": "moved"}, {"wait": 17}]
+    return [{"touch": [round(x), round(y)], "phase": "moved"}, {"wait": FRAME}]
 
 
 def carry(start, to):
     """Takes what lies at `start` and carries it to `to` in twelve moves."""
-    steps = [{"touch": list(start), "phase": "began"}, {"wait": 17}]
+    steps = [{"touch": list(start), "phase": "began"}, {"wait": FRAME}]
     for i in range(1, 13):
         steps += move(start[0] + (to[0] - start[0]) * i / 12, start[1] + (to[1] - start[1]) * i / 12)
     return steps
@@ -97,7 +100,7 @@ def poke(times=3):
     """The poke microgame: taps on the egg."""
     out = []
     for _ in range(times):
-        out += [{"touch": list(EGG), "phase": "began"}, {"wait": 17}, {"touch": list(EGG), "phase": "ended"}, {"wait": 400}]
+        out += [{"touch": list(EGG), "phase": "began"}, {"wait": FRAME}, {"touch": list(EGG), "phase": "ended"}, {"wait": 400}]
     return out
 
 
@@ -142,6 +145,55 @@ def first_day():
     s += [{"wait": 8500}] + shot(j, "door-pulse") + tap(436, 411, 5000) + shot(j, "nursery")
     # The nursery's first egg touched: the first care.
     s += tap(480, 460, 5000) + shot(j, "first-care")
+    s += first_care(j)
+    return s
+
+
+def scrub_clean(passes=60):
+    """Rows over the egg's body, top to bottom and back: the sponge takes the dirt of all four zones."""
+    out, rows = [], [400, 420, 450, 490, 530, 570]
+    for i in range(passes):
+        y = rows[i % len(rows)]
+        for k in range(5):
+            out += move(400 + 160 * k / 4 if i % 2 == 0 else 560 - 160 * k / 4, y)
+    return out
+
+
+NAV = (905, 45)      # the room bar's button, top right
+GET = (570, 508)     # the purchase popup's buy button
+GET_STARTED = (562, 513)  # the backyard's shop-keeper bubble button
+INSTA = (890, 495)   # the growth meter's insta-hatch button, beside it once its bubble is open
+
+
+def first_care(j):
+    """The first care's lessons, each shop-keeper line met photographed."""
+    # The sticker the bathroom drops (where it landed, or where it was thrown from).
+    s = tap(385, 560, 300) + tap(480, 320, 1500) + shot(j, "clean")
+    # The hygiene tab, then the sponge carried out of the shelf and rubbed over the egg.
+    s += tap(*TAB, 6000) + shot(j, "inventory")
+    s += carry(ICON, (700, 516)) + scrub_clean() + drop(480, 500) + [{"wait": 3000}] + shot(j, "navigation")
+    s += tap(*NAV, 1500) + shot(j, "room-bar")
+    # The kitchen: the food tab, the apple carried to the egg, two circles open its mouth, the drop
+    # on it feeds.
+    s += tap(*BAR["kitchen"], 3000) + shot(j, "feed")
+    s += tap(*TAB, 6000) + shot(j, "food-shelf")
+    # The lesson asks three circles of every food.
+    s += carry(ICON, (700, 449)) + [{"wait": 500}] + circles(3.1) + drop(*MOUTH) + [{"wait": 2500}] + shot(j, "fed")
+    s += [{"wait": 4000}] + shot(j, "growth") + [{"wait": 5000}] + shot(j, "grow-hint")
+    s += tap(*GROW, 3000) + shot(j, "growing") + [{"wait": 6000}] + shot(j, "grown-a-stage")
+    # The growth's continue button; the shop-keeper sends the egg on to the playroom.
+    s += tap(*CONTINUE, 4000) + shot(j, "to-the-playroom")
+    s += tap(*NAV, 1500) + tap(*BAR["playroom"], 3000) + shot(j, "tickle")
+    s += tickle(6) + shot(j, "tickled") + [{"wait": 4000}] + shot(j, "meters")
+    s += [{"wait": 6000}] + shot(j, "insta-hatch-tooltip")
+    s += tap(*GROW, 2500) + shot(j, "insta-hatch")
+    s += tap(*INSTA, 2000) + shot(j, "insta-hatch-price")
+    # The charms the lesson gave buy it: the hatch.
+    s += tap(*GET, 1000) + shot(j, "insta-hatch-sure") + tap(*GET, 3000) + shot(j, "hatching") + [{"wait": 8000}] + shot(j, "hatch-2") + [{"wait": 8000}] + shot(j, "hatch-3")
+    # The creature lands in the backyard; the shop-keeper's button sends the player back indoors,
+    # where he asks for the next egg.
+    s += tap(*HATCH_CONTINUE, 7000) + shot(j, "backyard")
+    s += tap(*GET_STARTED, 5000) + shot(j, "nursery-again")
     return s
 
 
@@ -155,10 +207,10 @@ def care_day(meals=7, hours=12):
 
 def returning():
     j = "returning"
-    # A returning player still in the first care: the splash leads to the title, whose tap goes
-    # back to the care scene, where the lesson goes on.
+    # A returning player: the splash leads to the title, whose tap goes on where the first run
+    # stands (the care scene in the middle of the first care, the backyard after the hatch).
     s = [{"wait": 1500}] + shot(j, "title")
-    s += tap(480, 320, 5000) + shot(j, "care-again")
+    s += tap(480, 320, 5000) + shot(j, "after-title")
     return s
 
 

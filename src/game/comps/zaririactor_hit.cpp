@@ -58,8 +58,11 @@ bool zaririactor::isOver(const DragItem* item, std::optional<double> x, std::opt
         for (const auto& c : circles) {
             const double cx = ax + c.d * std::sin(t), cy = ay + c.d * std::cos(t);
             for (size_t i = 1; i <= hits.length(); ++i) {
+                // A circle is {dx, dy, r} or, as the shelf's own items write it, {x, y, radius}.
                 Value h = hits[i];
-                const double dx = num(h[1], NAN), dy = num(h[2], NAN), r = num(h[3], NAN);
+                const bool named = h.isTable() && h[1].isNil();
+                const double dx = num(named ? h["x"] : h[1], NAN), dy = num(named ? h["y"] : h[2], NAN),
+                             r = num(named ? h["radius"] : h[3], NAN);
                 if (std::isnan(dx) || std::isnan(dy) || std::isnan(r)) continue;  // a broken circle counts for nothing
                 const double ix = item->ui->x() + dx - cx, iy = item->ui->y() + dy - cy;
                 if (ix * ix + iy * iy < (c.r + r) * (c.r + r)) return true;

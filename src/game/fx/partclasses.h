@@ -89,6 +89,11 @@ public:
     static std::shared_ptr<partbindleburst> create(const platform::Value& o = {}) { return make<partbindleburst>(o); }
     const char* typeName() const override { return "partbindleburst"; }
     static constexpr const char* kEnergy = "art/menus/meter/icon_energy_green.png";
+    // The seven pictures it shows (the energy icon and the six personality stamps), loaded once as
+    // hidden images that keep them resident; unload removes them.
+    static void preload();
+    static void unload();
+    static size_t loadedImages();
     void init(const platform::Value& options) override;
     void update() override;
 };

@@ -145,6 +145,7 @@ bool mgCleaning::onDragging(const Value& event) {
         return true;
     }
     if (phase == "ended" || phase == "cancelled" || ev.isNil()) {
+        reportClean();  // the frame's pictures are up to date; the game ends before its next update
         if (actor) {
             actor->busy = false;
             actor->setMood("default", 1500);
@@ -163,10 +164,17 @@ void mgCleaning::scrub(const Value& touch, const std::shared_ptr<comps::Inventor
     const int zone = zoneAt(touch["x"].toNumber(), touch["y"].toNumber());
     egg->applyItem(Value(std::static_pointer_cast<platform::Object>(cell->item)), 1, false, zone, false, applied);
     applied = true;
-    bool dirt = false;
+    cleanPending = true;
+    reportClean();
+}
+
+void mgCleaning::reportClean() {
+    if (!cleanPending || !item || !item->item) return;
     if (actor)
-        for (const auto& z : actor->dirts) dirt |= z && z->type == "dirt";
-    if (!dirt) platform::runtime().dispatchEvent(tbl({{"name", "evtEggCleaned"}, {"item", Value(std::static_pointer_cast<platform::Object>(cell->item))}}));
+        for (const auto& z : actor->dirts)
+            if (z && z->type == "dirt") return;
+    cleanPending = false;
+    platform::runtime().dispatchEvent(tbl({{"name", "evtEggCleaned"}, {"item", Value(std::static_pointer_cast<platform::Object>(item->item))}}));
 }
 
 void mgCleaning::adjustDurability(double delta, const Value& touch) {
@@ -224,6 +232,7 @@ void mgCleaning::adjustDurability(double delta, const Value& touch) {
 
 void mgCleaning::update() {
     microBase::update();
+    reportClean();
     if (!debug || !bui) return;
     if (debugLines) debugLines->removeSelf();
     debugLines = platform::display::newGroup(platform::display::stage());

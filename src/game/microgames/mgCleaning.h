@@ -26,6 +26,9 @@ public:
     double xstart = 0, ystart = 0;
     int lastSignDX = 0;
     bool applied = false;
+    // A scrub left dirt showing: the zones' pictures follow the egg's values a frame later, so the
+    // frame that sees the last dirt gone reports the egg clean.
+    bool cleanPending = false;
     // The zone lines in the body-background group's coordinates: A (a1, a2), B (b1, b2).
     platform::Point a1, a2, b1, b2;
     platform::GroupPtr bui;
@@ -43,6 +46,8 @@ public:
     // Q right of the line P1 -> P2 on the screen (y grows downward).
     static bool linetest(platform::Point p1, platform::Point p2, platform::Point q);
     void update() override;
+    // Sends "evtEggCleaned" once the actor shows no dirt after a scrub.
+    void reportClean();
 
 protected:
     void teardown() override;

@@ -7,6 +7,7 @@
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/CareFunnel.h"
+#include "game/comps/ButtonInstaHatch.h"
 #include "game/comps/CareGrowth.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/superNav.h"
@@ -24,6 +25,7 @@
 #include "game/util/clock.h"
 #include "game/util/l10n.h"
 #include "game/views/vGame.h"
+#include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
@@ -186,7 +188,7 @@ void tGame::listenToShelfDrags() {
             auto b = objects ? objects->zaruBubble : nullptr;
             bool showing = false;
             if (b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() != 0 && b->text) {
-                const std::string text = b->args["text"].toString("");
+                const std::string text = b->text->text;  // the bubble's options hold no text
                 showing = text == L("TUT_ZARU_SPARKLE") || text == L("TUT_ZARU_FEED_FAILED");
             }
             const bool owns = item.isTable() ? item["owns"].truthy() || item["count"].toNumber(1) > 0 : true;
@@ -264,6 +266,20 @@ void tGame::inventoryHints(bool scrubbing, bool firstStep) {
         gestureTimer = 0;
         if (scrubbing) cancel("gesture");
     }
+}
+
+void tGame::giveMeterInstaHatch() {
+    auto g = game_.lock();
+    auto f = g ? funnelOf(*g) : nullptr;
+    auto meter = f ? f->careGrowth : nullptr;
+    if (!meter || meter->instahatch || !meter->meterFront || !meter->meterFront->parent() || instaHatch_) return;
+    // Beside the meter's front, see-through until the meter's bubble opens (the meter fades it).
+    instaHatch_ = comps::ButtonInstaHatch::create(tbl({{"parent", obj(meter->meterFront->parent())}, {"egg", Value(g->egg)},
+                                                       {"x", 0}, {"y", 0}, {"alpha", 0}}));
+    if (!instaHatch_ || !instaHatch_->button) return;
+    auto b = instaHatch_->button;
+    b->setPosition(meter->meterFront->x() + meter->meterFront->width() / 2 + b->width() / 2, meter->meterFront->y());
+    meter->instahatch = b;
 }
 
 void tGame::showGrowButton(bool fade) {
@@ -704,7 +720,10 @@ void tGame::build() {
         if (!entering) return;
         h.t->takeOver("startInstaHatch");
         h.t->nextstate = "continueInstaHatching";
-        if (auto u = data::models::sessionUser()) u->adjustCharms(tbl({{"charms", tuning("tutCharms", 10)}}));
+        // The charms that buy the insta-hatch, given once: a later visit that comes back to this
+        // step (the flag below already written) gets none.
+        if (auto u = data::models::sessionUser(); u && u->sess("tutGameFlag").toString("") != "endGrow")
+            u->adjustCharms(tbl({{"charms", tuning("tutCharms", 200)}}));
         h.t->fillEgg(true);
         hideMeters(*h.g);
         session("tutGameFlag", "endGrow");
@@ -721,6 +740,9 @@ void tGame::build() {
             };
             platform::engine().transitions.to(h.g->mui, {{"alpha", 1}}, t);
         }
+        // The meter's button is the insta-hatch the shop-keeper points at; nothing else makes one
+        // while the first care runs.
+        h.t->giveMeterInstaHatch();
         Log::debug("tGame: the insta-hatch step");
         dispatch(tbl({{"name", "evtInstaHatchBegin"}}));
     });
@@ -748,6 +770,13 @@ void tGame::destroy() {
     if (endEatingTimer_) platform::engine().timers.cancel(endEatingTimer_);
     endEatingTimer_ = nullptr;
     cancel();
+    if (instaHatch_ && instaHatch_->button) {
+        auto g = game_.lock();
+        auto f = g ? funnelOf(*g) : nullptr;
+        if (f && f->careGrowth && f->careGrowth->instahatch == instaHatch_->button) f->careGrowth->instahatch = nullptr;
+        instaHatch_->button->removeSelf();
+    }
+    instaHatch_ = nullptr;
     if (tutorialBurstImage) {
         platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(tutorialBurstImage));
         tutorialBurstImage->removeSelf();

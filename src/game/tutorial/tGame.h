@@ -17,6 +17,9 @@
 namespace game::views {
 class vGame;
 }
+namespace comps {
+class ButtonInstaHatch;
+}
 
 namespace tutorial {
 
@@ -53,6 +56,9 @@ private:
     std::vector<platform::ListenerId> listeners_;
     platform::ListenerId dragListener_ = 0;
     platform::TimerHandle endEatingTimer_;
+    // The growth meter's insta-hatch button, made for the hand-over when the meter has none.
+    std::shared_ptr<comps::ButtonInstaHatch> instaHatch_;
+    void giveMeterInstaHatch();
     void build();
     void listen();
     void fillEgg(bool clean);

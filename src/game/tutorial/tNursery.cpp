@@ -60,7 +60,7 @@ void tNursery::build() {
             n->benabled = false;
             if (auto egg = b->data) {
                 egg->resetStats();
-                egg->set("clean", game::views::nursery::tuned("tutEggInitialCleanValue", 40), true);
+                egg->set("clean", game::views::nursery::tuned("tutEggInitialCleanValue", 46000), true);
                 const double now = util::clock::wallSeconds();
                 egg->data.set("sickness", "none");
                 egg->data.set("sicknessTime", 0);

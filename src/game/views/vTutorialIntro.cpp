@@ -118,7 +118,7 @@ vTutorialIntro::EggResult vTutorialIntro::createIntroEgg() {
     });
     if (!egg || !error.isNil()) return failed();
     app->session.set("egg", Value(egg));
-    const double clean = nursery::tuned("tutEggInitialCleanValue", 40);
+    const double clean = nursery::tuned("tutEggInitialCleanValue", 46000);
     egg->set("clean", clean, true);
     u->data.set("totaleggs", u->data["totaleggs"].toNumber(0) + 1);
     app->AT("adoptegg", platform::tbl({{"eggtype", "normal"},

@@ -282,6 +282,8 @@ Value MadeButton::touch(const Value& e) {
     pinch_.onTouch(phase);
     if (lockout) return false;
     if (phase == "began") {
+        // The owner may refuse a touch (a bubble faded out by a fade of its own group).
+        if (Value block = options_["blockFunction"]; block.isFunction() && block.call({e}).truthy()) return false;
         if (useCircle_) {
             auto c = g->localToContent(0, 0);
             double r = g->contentWidth() / 2, dx = x - c.x, dy = y - c.y;

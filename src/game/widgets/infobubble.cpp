@@ -149,9 +149,16 @@ std::shared_ptr<InfoBubble> InfoBubble::create(const Value& options) {
     b->tip = platform::display::newImage(ui, o["tipFilename"].str());
     b->contents = platform::display::newGroup(ui);
     std::weak_ptr<InfoBubble> weak = b;
+    // Faded out (its group at alpha 0, as the tutorial's hide leaves it), it takes no touch: the
+    // controls under it stay usable.
     b->made_ = MakeButton(ui, platform::tbl({{"onRelease", fn([weak](const Value& e) {
                                                    if (auto s = weak.lock()) s->tapped(e);
-                                               })}}));
+                                               })},
+                                             {"blockFunction", Value(platform::NativeFunction([weak](const platform::Args&) -> Value {
+                                                  auto s = weak.lock();
+                                                  auto g = s ? s->ui() : nullptr;
+                                                  return Value(!g || g->alpha() <= 0);
+                                              }))}}));
     // A strong hold of the parent or of a target above the bubble would be a cycle through the group.
     Value t = o["target"];
     const bool follows = t.as<platform::DisplayObject>() || t["x"].isNumber() || t["y"].isNumber();

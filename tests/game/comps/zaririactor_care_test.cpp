@@ -110,8 +110,13 @@ TEST_F(HitTest, DraggedItems) {
     EXPECT_TRUE(actor->isOver(&sponge));
     EXPECT_FALSE(actor->isOver(nullptr, std::nullopt, std::nullopt));  // a point is needed without an item
     EXPECT_TRUE(logged("isOver() - needs a point or an item"));
+    // The same circles written as records, as the shelf's own items carry them.
+    Value namedHits = arr({tbl({{"x", 10}, {"y", -30}, {"radius", 40}}), tbl({{"x", -24}, {"y", 40}, {"radius", 35}})});
+    comps::zaririactor::DragItem namedSponge{g, tbl({{"hit", namedHits}})};
+    EXPECT_TRUE(actor->isOver(&namedSponge));
     g->setPosition(24 + 100 + 40, centre(2) - 40);
     EXPECT_FALSE(actor->isOver(&sponge));
+    EXPECT_FALSE(actor->isOver(&namedSponge));
     // A broken circle counts for nothing.
     Value brokenHits = arr({arr({"a", 0, 900})});
     comps::zaririactor::DragItem broken{g, tbl({{"hit", brokenHits}})};

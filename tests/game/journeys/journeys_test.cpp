@@ -23,6 +23,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
+#include "game/addons/addonTutorial.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -42,6 +43,9 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
+#include "platform/net/http.h"
+#include "game/util/stubMatLibrary.h"
+#include "support/online_world.h"
 
 namespace {
 
@@ -70,7 +74,7 @@ struct CoinChange {
 
 struct RunResult {
     int code = -1;
-    std::vector<CoinChange> coins;
+    std::vector<CoinChange> coins, charms;
     std::vector<std::string> views;  // every scene entered, in order
     std::map<std::string, size_t> marks;       // stop -> coin changes made before it
     std::map<std::string, double> stopTimes;   // stop -> the wall clock there (seconds)
@@ -93,7 +97,7 @@ struct RunResult {
 // screenshots (its name ends in "-" + name + ".png"), the game saves and the folder is copied to
 // stops[name].
 RunResult runJourney(const fs::path& dir, const fs::path& script, const std::string& start,
-                     const std::map<std::string, fs::path>& stops = {}) {
+                     const std::map<std::string, fs::path>& stops = {}, bool online = false) {
     resetEverything();
     unsetenv("HW_ENV");
     unsetenv("HW_GALLERY");
@@ -131,9 +135,14 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
             return {};
         }));
         ASSERT_TRUE(game::startApplication(cl));
+        // The network, as the game's own start installs it (an online journey only).
+        if (online) platform::engine().addPoller("net", [](double) { platform::net::http().poll(); });
         auto& events = platform::runtime();
         listeners.push_back(events.addEventListener("coinupdate", [&r](const Value& e) -> Value {
-            if (e["delta"].isNumber()) r.coins.push_back({e["delta"].toNumber(), e["coins"].toNumber(), e["customsrc"].toString("")});
+            if (!e["delta"].isNumber()) return {};
+            // The wallet's two purses: coins (source "user") and charms (source "bank").
+            if (e["charms"].isNumber()) r.charms.push_back({e["delta"].toNumber(), e["charms"].toNumber(), e["customsrc"].toString("")});
+            else r.coins.push_back({e["delta"].toNumber(), e["coins"].toNumber(), e["customsrc"].toString("")});
             return {};
         }));
         listeners.push_back(events.addEventListener("evtViewOpened", [&r](const Value& e) -> Value {
@@ -152,7 +161,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
 struct Saved {
     bool loaded = false;
     double coins = 0, charms = 0, totaleggs = 0;
-    Value sess, itemsUsed, encyc, yard1, inv;
+    Value sess, itemsUsed, encyc, yard1, inv, nestara;
     struct Egg {
         std::string id, name, type, status;
         double stage = 0, growth = 0;
@@ -197,6 +206,7 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         s.totaleggs = user->data["totaleggs"].toNumber(0);
         auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
         s.sess = deep(user->data["sess"]);
+        s.nestara = deep(user->data["nestara"]);
         s.itemsUsed = deep(user->data["itemsUsed"]);
         s.encyc = deep(user->data["encyc"]);
         s.inv = deep(user->data["inv"]);
@@ -239,8 +249,11 @@ protected:
         setenv(platform::app::kShotsVariable, shots.string().c_str(), 1);
         std::string why;
         ASSERT_TRUE(util::installRequire(&why)) << why;
+        // The shipped game: the shop-keeper's rule table leads the first run.
+        addons::addonTutorial::registersGameRules() = true;
     }
     void TearDown() override {
+        addons::addonTutorial::registersGameRules() = false;
         util::uninstallRequire();
         platform::resetFolders();
     }
@@ -292,15 +305,15 @@ TEST_F(Journeys, FromAnEmptyFolderToTheFirstEggThenTheReturn) {
     // The return: the title leads back to the first care (the lesson starts again in the
     // bathroom); nothing is spent and nothing is lost.
     std::map<std::string, fs::path> back;
-    back["care-again"] = out / "first-stop-care-again";
+    back["after-title"] = out / "first-stop-after-title";
     RunResult second = runJourney(data, script("returning.json"), "2027-03-01T18:00:00", back);
     ASSERT_EQ(second.code, 0);
     const std::vector<std::string> again = {"vSplash", "vTitle", "vGame"};
     EXPECT_EQ(second.views, again);
-    const Saved at = readSaved(back["care-again"], second.stopTimes["care-again"]);
+    const Saved at = readSaved(back["after-title"], second.stopTimes["after-title"]);
     ASSERT_EQ(at.eggs.size(), 1u);
     EXPECT_EQ(at.eggs[0].id, end.eggs[0].id);
-    EXPECT_EQ(at.coins, 1000 + second.coinsUntil("care-again"));
+    EXPECT_EQ(at.coins, 1000 + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
 }
 
@@ -309,8 +322,13 @@ TEST_F(Journeys, FromAnEmptyFolderToTheFirstEggThenTheReturn) {
 TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
     std::string text, why;
     ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
-    Value base;
-    ASSERT_TRUE(platform::jsonDecode(text, base));
+    Value all, base = Value(platform::Table::make());
+    ASSERT_TRUE(platform::jsonDecode(text, all));
+    // The journey's steps up to the first care's screenshot.
+    for (size_t i = 1; i <= all.length(); ++i) {
+        base.table()->append(all[static_cast<int>(i)]);
+        if (all[static_cast<int>(i)]["screenshot"].toString("").find("-first-care.png") != std::string::npos) break;
+    }
     // The x of the shelf's group in a dumped tree (0 when open), or nil without one.
     std::function<Value(const Value&)> shelfX = [&](const Value& n) -> Value {
         if (n["name"].toString("") == "inventory") return n["x"];
@@ -353,88 +371,169 @@ TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
     }
 }
 
+// The whole first day from an empty folder: the story, the cinematic that makes and names the egg,
+// the nursery, the first care's lessons (sticker, sponge, room bar, meal, grow, playroom, tickle,
+// insta-hatch), the hatch, the backyard and the shop-keeper's button back to the nursery; then the
+// return from the title, which goes on in the backyard.
 TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
-    // The first care, the hatch and the backyard are not yet played by the journey (it ends where
-    // the first care starts); this whole-day walk comes back with them.
-    GTEST_SKIP() << "the first-day journey ends at the first care for now";
     const fs::path data = out / "data";
     fs::create_directories(data);
     std::map<std::string, fs::path> stops;
-    for (const char* s : {"away", "a-day-later", "grown", "hatched"}) stops[s] = out / (std::string("stop-") + s);
+    for (const char* s : {"first-care", "backyard"}) stops[s] = out / (std::string("stop-") + s);
     RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
-    for (const char* v : {"vSplash", "vTutorialIntro", "vNursery", "vAdoption", "vAdoptionPen", "vGame", "vBackyard"})
-        EXPECT_NE(std::find(first.views.begin(), first.views.end(), v), first.views.end()) << v;
-    EXPECT_EQ(std::find(first.views.begin(), first.views.end(), "vDevGallery"), first.views.end());
+    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard", "vNursery"};
+    EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery";
 
-    // The first day, saved as the player left: one egg named Pip, fed, washed and poked, paid for
-    // exactly as the shop said (the normal egg is free), every coin change in the save.
-    const Saved away = readSaved(stops["away"], first.stopTimes["away"], first.resumeTimes.at(0));
-    ASSERT_TRUE(away.loaded);
-    ASSERT_EQ(away.eggs.size(), 1u);
-    EXPECT_EQ(away.eggs[0].name, "Pip");
-    EXPECT_EQ(away.eggs[0].stage, 1);
-    EXPECT_EQ(away.sess["tutIntro"], Value("done"));
-    EXPECT_EQ(away.itemsUsed["fdtangelo"], Value(1));
-    EXPECT_EQ(away.itemsUsed["clsockstick"], Value(1));
-    EXPECT_EQ(away.coins, 1000 + first.coinsUntil("away"));
-    EXPECT_EQ(first.spentUntil("away"), -10) << "a tangelo and a sock stick, 5 coins each; the egg was free";
+    // In the first care: the cinematic's one egg, named as typed, counted once; the intro seen, the
+    // nursery's lesson done; nothing of the first care stored yet, no coin moved.
+    const Saved care = readSaved(stops["first-care"], first.stopTimes["first-care"]);
+    ASSERT_TRUE(care.loaded);
+    ASSERT_EQ(care.eggs.size(), 1u);
+    EXPECT_EQ(care.eggs[0].name, "Pip");
+    EXPECT_EQ(care.eggs[0].type, "normal");
+    EXPECT_EQ(care.totaleggs, 1);
+    EXPECT_EQ(care.sess["tutIntro"], Value("done"));
+    EXPECT_EQ(care.sess["tutNursery"], Value("doneStage1"));
+    EXPECT_TRUE(care.sess["tutGame"].isNil());
+    EXPECT_EQ(care.coins, 1000);
+    EXPECT_EQ(care.charms, 0);
 
-    // A day later the needs have fallen and the growth has risen as the catch-up computes it.
-    const Saved later = readSaved(stops["a-day-later"], first.stopTimes["a-day-later"]);
-    ASSERT_EQ(later.eggs.size(), 1u);
-    for (const auto& [need, value] : later.eggs[0].needs) {
-        EXPECT_LT(value, away.eggs[0].needs.at(need)) << need;
-        EXPECT_NEAR(value, away.predicted.at(need), 61) << need;
-    }
-    EXPECT_NEAR(later.eggs[0].growth, away.eggs[0].growth + away.predictedGrowth, 61);
+    // In the backyard: Pip hatched and left the house for yard 1, listed once in the encyclopaedia;
+    // the first care and the backyard's lesson are done, the insta-hatch step marked; the charms the
+    // lesson gave paid for the insta-hatch, none left and none taken twice; every coin change is in
+    // the save.
+    const Saved yard = readSaved(stops["backyard"], first.stopTimes["backyard"]);
+    ASSERT_TRUE(yard.loaded);
+    EXPECT_TRUE(yard.eggs.empty());
+    const Value critters = yard.yard1["critters"];
+    ASSERT_EQ(critters.length(), 1u);
+    EXPECT_EQ(critters[1]["egg_id"].toString(), care.eggs[0].id);
+    const Value released = yard.encyc["releasedeggs"];
+    ASSERT_EQ(released.length(), 1u);
+    EXPECT_EQ(released[1]["name"].toString(), "Pip");
+    EXPECT_EQ(released[1]["eggtype"].toString(), "normal");
+    EXPECT_EQ(yard.totaleggs, 1);
+    EXPECT_EQ(yard.sess["tutGame"], Value("done"));
+    EXPECT_EQ(yard.sess["tutBackyard"], Value("done"));
+    EXPECT_EQ(yard.sess["tutGameFlag"], Value("endGrow"));
+    EXPECT_TRUE(yard.sess["tutAll"].isNil()) << "the next adoption ends the tutorial";
+    EXPECT_EQ(yard.charms, 0);
+    std::vector<double> charmMoves;
+    for (const auto& c : first.charms) charmMoves.push_back(c.delta);
+    EXPECT_EQ(charmMoves, (std::vector<double>{200, -200})) << "given once by the lesson, spent once on the insta-hatch";
+    EXPECT_EQ(yard.coins, 1000 + first.coinsUntil("backyard"));
+    EXPECT_EQ(first.spentUntil(""), 0) << "the first day's items are the tutorial's own";
 
-    // Grown into the last stage, with the stage's reward paid once.
-    const Saved grown = readSaved(stops["grown"], first.stopTimes["grown"]);
-    ASSERT_EQ(grown.eggs.size(), 1u);
-    EXPECT_EQ(grown.eggs[0].stage, 2);
-    EXPECT_EQ(grown.coins, 1000 + first.coinsUntil("grown"));
-
-    // At the end: Pip hatched and left the house for yard 1, listed once in the encyclopaedia,
-    // every item bought was used, and the wallet holds what the ledger says.
+    // At the end, back in the nursery: the same, the wallet as the ledger says.
     const Saved end = readSaved(data, first.endTime);
     ASSERT_TRUE(end.loaded);
     EXPECT_TRUE(end.eggs.empty());
-    const Value critters = end.yard1["critters"];
-    ASSERT_EQ(critters.length(), 1u);
-    EXPECT_EQ(critters[1]["egg_id"].toString(), away.eggs[0].id);
-    const Value released = end.encyc["releasedeggs"];
-    ASSERT_EQ(released.length(), 1u);
-    EXPECT_EQ(released[1]["instanceid"].toString(), away.eggs[0].id);
-    EXPECT_EQ(released[1]["name"].toString(), "Pip");
-    EXPECT_EQ(released[1]["eggtype"].toString(), "normal");
+    EXPECT_EQ(end.yard1["critters"].length(), 1u);
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
-    double bought = 0;
-    for (const auto& c : first.coins)
-        if (c.delta < 0) bought += -c.delta / 5;
-    double used = 0;
-    end.itemsUsed.table()->forEach([&](const Value&, const Value& n) { used += n.toNumber(0); });
-    EXPECT_EQ(bought, used) << "every item bought was used";
-    for (const char* item : {"fdtangelo", "clsockstick"}) EXPECT_EQ(end.count(item), 0) << item;
-    EXPECT_EQ(end.sess["tutAll"], Value("done"));
 
-    // The return: from the title through the neighbourhood and the nursery to the backyard, where
-    // Pip is; nothing is spent on the way.
+    // The return: the title goes on in the backyard, where Pip is; nothing is spent on the way.
     std::map<std::string, fs::path> back;
-    for (const char* s : {"nursery", "backyard"}) back[s] = out / (std::string("stop-") + s);
-    RunResult second = runJourney(data, script("returning.json"), "2027-03-06T18:00:00", back);
+    back["after-title"] = out / "stop-after-title";
+    RunResult second = runJourney(data, script("returning.json"), "2027-03-02T18:00:00", back);
     ASSERT_EQ(second.code, 0);
-    EXPECT_EQ(second.views.front(), "vSplash");
-    EXPECT_EQ(std::find(second.views.begin(), second.views.end(), "vTutorialIntro"), second.views.end());
-    for (const char* stop : {"nursery", "backyard"}) {
-        const Saved at = readSaved(back[stop], second.stopTimes[stop]);
-        EXPECT_TRUE(at.eggs.empty()) << stop;
-        EXPECT_EQ(at.yard1["critters"].length(), 1u) << stop;
-        EXPECT_EQ(at.coins, end.coins + second.coinsUntil(stop)) << stop;
-    }
-    const Saved home = readSaved(data, second.endTime);
-    EXPECT_EQ(home.coins, end.coins + second.coinsUntil(""));
-    EXPECT_EQ(second.spentUntil(""), 0);
-    EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), away.eggs[0].id);
+    const std::vector<std::string> again = {"vSplash", "vTitle", "vBackyard"};
+    EXPECT_EQ(second.views, again);
+    const Saved home = readSaved(back["after-title"], second.stopTimes["after-title"]);
+    ASSERT_TRUE(home.loaded);
+    EXPECT_EQ(home.yard1["critters"].length(), 1u);
+    EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), care.eggs[0].id);
     EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
+    EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
+    EXPECT_EQ(second.spentUntil(""), 0);
+}
+
+namespace {
+
+// The first day as the saved folder holds it at its end. The first-day journey does not play the
+// whole day yet (it ends where the first care starts), so its folder is brought to the day's end
+// here, by the game itself: the lessons of the first day marked done and saved.
+void finishTheFirstDay(const fs::path& dir, double at) {
+    resetEverything();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    cl.startTime = "given";
+    cl.startSeconds = at;
+    platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        auto app = game::APP();
+        auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
+        ASSERT_TRUE(user);
+        for (const char* lesson : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutHood"}) user->sess(lesson, "done");
+        user->dirty = true;
+        app->manager->saveAll(true);
+        app->manager->waitForSaves();
+    });
+    resetEverything();
+    qvl1000::resetServices();
+}
+
+}  // namespace
+
+// The online world from the folder the first day leaves, against the test online world: the gate,
+// the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
+// ticket fewer), the visited house with its owner's card, home again.
+TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
+    const fs::path data = out / "world";
+    fs::create_directories(data);
+    std::string text, why;
+    ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
+    Value all, steps = Value(platform::Table::make());
+    ASSERT_TRUE(platform::jsonDecode(text, all));
+    for (size_t i = 1; i <= all.length(); ++i) {
+        steps.table()->append(all[static_cast<int>(i)]);
+        const std::string shot = all[static_cast<int>(i)]["screenshot"].toString("");
+        if (shot.size() > 9 && shot.compare(shot.size() - 9, 9, "-care.png") == 0) break;
+    }
+    const fs::path prefix = out / "first-day-to-care.json";
+    ASSERT_TRUE(platform::writeFile(prefix.string(), platform::jsonEncode(steps)));
+    const RunResult day = runJourney(data, prefix, "2027-03-01T09:00:00");
+    ASSERT_EQ(day.code, 0);
+    finishTheFirstDay(data, day.endTime + 60);
+
+    testonline::World world;
+    ASSERT_TRUE(world.seeded());
+    ASSERT_TRUE(world.start());
+    util::setOnlineSettings({world.address(), "", ""});
+    std::map<std::string, fs::path> stops;
+    for (const char* s : {"browser", "visit"}) stops[s] = out / (std::string("world-stop-") + s);
+    RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops, true);
+    util::setOnlineSettings({});
+    ASSERT_EQ(run.code, 0);
+    for (const char* v : {"vNhood", "vNestaraCentral", "vNestaraOnline"})
+        EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
+
+    const testonline::json server = world.state();
+    world.stop();
+    bool signedUp = false;
+    for (const auto& p : server["players"]) signedUp = signedUp || p["UN"] == "Wrenfield";
+    EXPECT_TRUE(signedUp) << "the sign-up reached the online world; requests: " << server["requests"].dump();
+    ASSERT_EQ(server["visits"].size(), 1u) << "one visit";
+
+    EXPECT_EQ(server["visits"][0]["UN"], "Pipkin");
+
+    // Saved on the way: the browser with every ticket, the visit one ticket fewer (the tear), the
+    // friend added before it; at home the online name and avatar of the sign-up, the friend kept.
+    const Saved browser = readSaved(stops["browser"], run.stopTimes["browser"]);
+    const Saved visit = readSaved(stops["visit"], run.stopTimes["visit"]);
+    const Saved home = readSaved(data, run.endTime);
+    ASSERT_TRUE(browser.loaded && visit.loaded && home.loaded);
+    const double tickets = browser.nestara["tickets"].toNumber(-1);
+    EXPECT_GT(tickets, 0);
+    EXPECT_EQ(visit.nestara["tickets"].toNumber(-1), tickets - 1) << "one ticket for the visit";
+    EXPECT_EQ(home.nestara["userName"].toString(), "Wrenfield");
+    EXPECT_TRUE(home.nestara["avatarIcon"].isNumber());
+    const Value friends = home.nestara["friends"];
+    ASSERT_EQ(friends.length(), 1u);
+    EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
+    EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
+    EXPECT_EQ(run.views.back(), "vNhood") << "home again";
 }

@@ -321,6 +321,7 @@ const Walk kWalks[] = {
     {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
+    {"cloud_save.json", true, true},  // the save chooser on a save, and a restore that brings nothing
 };
 
 class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
@@ -422,7 +423,9 @@ const char* const kPages[] = {"",
                               "Books",
                               "Minigame art",
                               "Online",
-                              "Online 2"};
+                              "Online 2",
+                              "Mail",
+                              "Lake and profile"};
 
 // Rows whose scene stands where the back key closes the game: the animation viewer is one of the
 // views at the root of the game's back history, as the title is.

@@ -1,5 +1,6 @@
 // Speech bubbles: the tail rule, sizing, text, fades and the tooltip close.
 #include "game/widgets/infobubble.h"
+#include "platform/display/touch.h"
 #include "game/util/textBox.h"
 
 #include "platform/core/runtime.h"
@@ -110,6 +111,31 @@ TEST_F(InfoBubbleTest, TooltipsCloseOnOutsideTouchesOnly) {
     EXPECT_EQ(b->closeEventId, Value(6));
     b->removeSelf();
     EXPECT_TRUE(InfoBubble::tooltips().empty());
+}
+
+// A bubble faded out by a fade of its own group (as the tutorial's hide leaves it: visible, alpha
+// 0) takes no touch, so a button under it works; shown, it takes the touch as before.
+TEST_F(InfoBubbleTest, AFadedOutBubbleLetsTouchesThroughToWhatLiesUnder) {
+    int under = 0;
+    auto below = platform::display::newRect(nullptr, 300, 200, 400, 300);
+    below->addEventListener("touch", [&under](const Value& e) -> Value {
+        if (e["phase"].toString() == "began") ++under;
+        return Value(true);
+    });
+    auto b = InfoBubble::create(tbl({{"x", 300}, {"y", 200}, {"width", 200}, {"height", 100}}));
+    auto press = [] {
+        platform::display::input().touch(platform::display::TouchPhase::Began, 300, 200, 1);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, 300, 200, 1);
+    };
+    for (const double alpha : {1.0, 0.0}) {
+        b->ui()->setAlpha(alpha);
+        under = 0;
+        press();
+        advance(600);  // past the button's lockout
+        EXPECT_EQ(under, alpha == 0 ? 1 : 0) << "alpha " << alpha;
+    }
+    b->removeSelf();
+    below->removeSelf();
 }
 
 TEST_F(InfoBubbleTest, FadeInStayWaitsForATouchAndAutoCloseOtherwise) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the minigame journeys (rorarizariz.json, dovovazadev.json, eggbalance.json,
-dozodaderidav.json, rirevide.json) beside this file.
+dozodaderidav.json, rirevide.json, sleepmg.json, vuvirezu.json) beside this file.
 
 Both start on a returning player's save with a rested egg (tests/game/minigames/mg_save.h): the
 title, the neighbourhood's house, the nursery's basket, the care scene; the shelf's minigame tab,
@@ -246,8 +246,79 @@ def rirevide():
     return s
 
 
-for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
-                    ("dozodaderidav", dozodaderidav()), ("rirevide", rirevide())):
+def sleep_swipe(y, x0=150, x1=810):
+    # One quick stroke across the screen: four moves of about 165 points.
+    return swipe(x0, y, x1, y)
+
+
+def sleepmg():
+    # A tired egg (the save's energy is set by the test) in the playroom: the lamp off, rocked to
+    # sleep by tilts, the dream button, the game's first play (its tutorial bundle cut by strokes
+    # across its way up, the explanation popup closed), the countdown, strokes across the ropes,
+    # then the quit button.
+    s = to_care_scene() + [{"screenshot": "sm-room.png"}]
+    s += tap(100, 380) + [{"wait": 800}]
+    for k in range(6):
+        s += [{"tilt": [0, 0.6 if k % 2 == 0 else -0.6, -0.8]}, {"wait": 700}]
+    s += [{"tilt": [0, 0, -1]}, {"wait": 2600}, {"screenshot": "sm-asleep.png"}]
+    s += tap(590, 379) + [{"wait": 3000}, {"screenshot": "sm-tutorial.png"}, {"wait": 3600}]
+    # Strokes under the rising sheep, across its rope.
+    for k in range(SLEEP_TUTORIAL_STROKES):
+        s += sleep_swipe(570) + [{"wait": 200}]
+        if SLEEP_ALL_SHOTS:
+            s += [{"screenshot": "sm-t%d.png" % k}]
+    s += [{"wait": 1500}, {"screenshot": "sm-popup.png"}]
+    # The popup's tick, the countdown, then strokes at four heights in turn.
+    s += tap(755, 507) + [{"wait": 1000 + 3745 + 500}, {"screenshot": "sm-play.png"}, {"dump-tree": "sm-play.json"}]
+    for k in range(SLEEP_PLAY_STROKES):
+        s += sleep_swipe([560, 470, 380, 290][k % 4], 60, 700) + [{"wait": 250}]
+        if k == SLEEP_COMBO_AT:
+            s += [{"screenshot": "sm-combo.png"}, {"dump-tree": "sm-combo.json"}]
+        elif SLEEP_ALL_SHOTS:
+            s += [{"screenshot": "sm-p%d.png" % k}, {"dump-tree": "sm-p%d.json" % k}]
+    # The quit button, the dream dissolving, the playroom behind the blocker.
+    s += tap(926, 30) + [{"wait": 1300}, {"screenshot": "sm-result.png"}, {"wait": 1000}, {"screenshot": "sm-back.png"}]
+    return s + [{"system": "exit"}]
+
+
+SLEEP_TUTORIAL_STROKES = 20
+# The strokes stop before the one that cuts a bomb's rope (stroke 116 of this start time).
+SLEEP_PLAY_STROKES = 110
+# A stroke after which a combo text shows (found from a run with every stroke's picture and tree:
+# SLEEP_ALL_SHOTS=1).
+SLEEP_COMBO_AT = 100
+SLEEP_ALL_SHOTS = os.environ.get("SLEEP_ALL_SHOTS") == "1"
+
+# The space flyer. The run's draws come from the game's own generator seeded from the clock, so
+# with the fixed start time its waves repeat; swipes and the ship's sparkles draw from the shared
+# one. Steps of 100 ms from the intro; a swipe (80 ms) at each step below moves a lane down (+1)
+# or up (-1). Taken from a run's display trees: the lanes dodge every cloud, asteroid and coin of
+# the first dimension and the second's first seconds (a pickup would change the later waves),
+# the ship waits in lane 2 where the break's star comes back (full star power into the second
+# dimension), then swipes into an asteroid's lane once the power is over.
+VZ_SWIPES = {51: 1, 82: 1, 106: -1, 129: -1, 189: 1, 198: -1, 264: 1}
+VZ_STAR_SHOT, VZ_RESULTS, VZ_END = 236, 320, 330
+
+
+def vuvirezu():
+    s = to_care_scene() + open_game((112, 140))
+    s += [{"screenshot": "vz-intro.png"}]
+    for step in range(VZ_END):
+        if step in VZ_SWIPES:
+            y1 = 320 + 120 * VZ_SWIPES[step]
+            s += swipe(600, 320, 600, y1) + [{"wait": 20}]
+        else:
+            s += [{"wait": 100}]
+        if step == VZ_STAR_SHOT:
+            s += [{"screenshot": "vz-star.png"}]
+        if step == VZ_RESULTS:
+            s += [{"screenshot": "vz-results.png"}, {"dump-tree": "vz-results.json"}]
+    s += tap(*QUIT) + [{"wait": 3000}, {"screenshot": "vz-back.png"}, {"system": "exit"}]
+    return s
+
+
+for name, steps in (("vuvirezu", vuvirezu()), ("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
+                    ("dozodaderidav", dozodaderidav()), ("rirevide", rirevide()), ("sleepmg", sleepmg())):
     with open(os.path.join(HERE, name + ".json"), "w") as f:
         json.dump(steps, f, indent=0)
         f.write("\n")

@@ -1,0 +1,111 @@
+// The first care as a new player meets it: the care scene with its lesson, the real shelf, the
+// shop-keeper's rule table and touches on the screen.
+#include "game/care/care_fixture.h"
+
+#include "game/comps/zaririactor.h"
+#include "game/data/balancing.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/widgets/infobubble.h"
+#include "game/util/textBox.h"
+
+namespace testcare {
+namespace {
+
+using game::views::vGame;
+
+struct FirstCare : CareFixture {
+    std::vector<std::pair<const char*, const char*>> flags() const override {
+        // The intro seen, so the splash goes to the title rather than the story.
+        return {{"tutIntro", "done"}, {"tutNursery", "doneStage1"}};
+    }
+    bool quietHints() const override { return false; }  // the shop-keeper's lines are what is tested
+    void SetUp() override {
+        addons::addonTutorial::registersGameRules() = true;
+        CareFixture::SetUp();
+        user()->sess("tutIntro", "named");
+        app->session.set("intutorial", true);  // as the title sets it for a new player
+    }
+    void TearDown() override {
+        CareFixture::TearDown();
+        addons::addonTutorial::registersGameRules() = false;
+    }
+    static void touch(platform::display::TouchPhase phase, double x, double y) {
+        platform::display::input().touch(phase, x, y, 1);
+    }
+    // A move a frame, as a finger goes.
+    static void moveTo(double x, double y) {
+        touch(platform::display::TouchPhase::Moved, x, y);
+        platform::engine().stepFrames(1);
+    }
+    static platform::DisplayObjectPtr named(const platform::GroupPtr& g, const std::string& name) {
+        if (!g) return nullptr;
+        for (const auto& c : g->children()) {
+            if (c->name == name) return c;
+            if (c->isGroup())
+                if (auto d = named(std::static_pointer_cast<platform::Group>(c), name)) return d;
+        }
+        return nullptr;
+    }
+    static bool dirty(const vGame& s) {
+        for (const auto& z : s.actor->dirts)
+            if (z && z->type == "dirt") return true;
+        return false;
+    }
+    static std::string zaruSays() {
+        auto o = tutorial::tutorialobjects::load();
+        auto b = o ? o->zaruBubble : nullptr;
+        return b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() > 0 && b->text ? b->text->text : "";
+    }
+};
+
+// The sponge taken from the shelf and rubbed over the egg cleans it (its hit circles are written as
+// records, which the egg's hit test read as broken, so it never touched the egg), and the lesson
+// goes on: the room bar opens towards the kitchen and the shop-keeper points at it.
+TEST_F(FirstCare, TheSpongeFromTheShelfCleansTheEggAndTheLessonGoesOn) {
+    egg->set("clean", data::balancing::B()["tutEggInitialCleanValue"].toNumber(0), true);
+    auto s = open();
+    ASSERT_TRUE(s);
+    run(3000);
+    ASSERT_TRUE(s->tutorialActive);
+    ASSERT_EQ(s->curroom, "bathroom");
+    ASSERT_TRUE(s->actor && s->inv && s->nav);
+    EXPECT_TRUE(dirty(*s)) << "the first egg comes dirty";
+    platform::runtime().dispatchEvent(tbl({{"name", "evtStickerCollected"}}));
+    run(15000);  // the shelf opens by itself
+    ASSERT_EQ(s->inv->state(), "open");
+    EXPECT_FALSE(s->nav->enabled);
+    bool cleaned = false;
+    const auto id = platform::runtime().addEventListener("evtEggCleaned", [&cleaned](const Value&) -> Value {
+        cleaned = true;
+        return {};
+    });
+    auto icon = named(s->inv->group(), "InventoryItem");
+    ASSERT_TRUE(icon) << "the sponge on the shelf";
+    const auto b = icon->contentBounds();
+    const double x0 = (b.xMin + b.xMax) / 2, y0 = (b.yMin + b.yMax) / 2;
+    touch(platform::display::TouchPhase::Began, x0, y0);
+    platform::engine().stepFrames(1);
+    for (int i = 1; i <= 12; ++i) moveTo(x0 + (700 - x0) * i / 12, y0 + (516 - y0) * i / 12);
+    run(400);  // the shelf slides shut; the egg comes back to the middle
+    EXPECT_EQ(s->inv->state(), "closed");
+    // Rows across the egg's body, top to bottom and back, until it is clean.
+    const auto body = s->actor->bodybgui->contentBounds();
+    int rows = 0;
+    for (; rows < 200 && dirty(*s); ++rows) {
+        const double y = body.yMin + 20 + (body.height() - 40) * ((rows % 6) / 5.0);
+        for (int k = 0; k <= 4; ++k) {
+            const double t = rows % 2 == 0 ? k / 4.0 : 1 - k / 4.0;
+            moveTo(body.xMin + 20 + (body.width() - 40) * t, y);
+        }
+    }
+    touch(platform::display::TouchPhase::Ended, (body.xMin + body.xMax) / 2, body.yMax - 40);
+    EXPECT_FALSE(dirty(*s)) << "after " << rows << " rows";
+    run(3500);
+    platform::runtime().removeEventListener(id);
+    EXPECT_TRUE(cleaned) << "the frame that sees the last dirt gone reports it";
+    EXPECT_TRUE(s->nav->enabled) << "the room bar, towards the kitchen";
+    EXPECT_EQ(zaruSays(), L("TUT_ZARU_SUPERNAV"));
+}
+
+}  // namespace
+}  // namespace testcare
