@@ -24,14 +24,11 @@ def swipe(x0, y0, x1, y1):
     return steps + [{"wait": 16}, {"touch": [x1, y1], "phase": "ended"}]
 
 
-def to_care_scene(settle=1000, dev=False):
+def to_care_scene(settle=1000):
     # The title, the house, the basket (as the care rooms' script goes). A development run (the
-    # seeded games) takes longer before its title takes a tap, and its neighbourhood takes no tap on
-    # the house on this save: its developer bar's Bypass enters the nursery as the house does. The
-    # neighbourhood takes a touch held for a frame or more (one ended on the frame it began opens
-    # nothing).
-    house = (90, 568) if dev else (480, 330)
-    return ([{"wait": settle}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(*house, 50) + [{"wait": 1950}]
+    # seeded games) takes longer before its title takes a tap. The house is tapped as a finger does,
+    # held a few frames.
+    return ([{"wait": settle}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(480, 330, 50) + [{"wait": 1950}]
             + tap(480, 450, 0) + [{"wait": 2500}])
 
 
@@ -55,7 +52,7 @@ def wheel_object(slot, obj):
 
 
 def rorarizariz():
-    s = to_care_scene(3000, dev=True) + open_game((347, 325))
+    s = to_care_scene(3000) + open_game((347, 325))
     s += [{"screenshot": "rz-difficulty.png"}]
     s += tap(335, 310) + [{"wait": 6500}]
     # Eight guesses, so the game ends whatever code it draws. The test runs this journey in the
@@ -159,7 +156,7 @@ FASHION = [
 
 def dozodaderidav():
     # As open_game, with the times below counted from the how-to page's tick.
-    s = to_care_scene(3000, dev=True) + tap(40, 190) + [{"wait": 1500}] + tap(112, 500) + [{"wait": 2500}] + tap(828, 562)
+    s = to_care_scene(3000) + tap(40, 190) + [{"wait": 1500}] + tap(112, 500) + [{"wait": 2500}] + tap(828, 562)
     t = 0
     for step in FASHION:
         if step[0] > t:
@@ -206,7 +203,7 @@ def rirevide():
     # (level 1's chance is 0), each completed round draws the egg's mood.
     rng = PatternDraws(1)
     pattern = []
-    s = to_care_scene(3000, dev=True) + open_game((347, 150))
+    s = to_care_scene(3000) + open_game((347, 150))
 
     def playback(n):
         return PE_START + (n - 1) * (PE_H + PE_G) + PE_H
