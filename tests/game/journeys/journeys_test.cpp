@@ -441,3 +441,110 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
 }
+
+namespace {
+
+// The steps of a journey file from just after the screenshot ending in "-from.png" (all when from is
+// empty) up to and including the one ending in "-to.png".
+Value stepsOf(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile(file.string(), text, &why)) << why;
+    Value all, out = Value(platform::Table::make());
+    EXPECT_TRUE(platform::jsonDecode(text, all));
+    bool on = from.empty();
+    for (size_t i = 1; i <= all.length(); ++i) {
+        const Value step = all[static_cast<int>(i)];
+        const std::string shot = step["screenshot"].toString("");
+        if (on) out.table()->append(step);
+        if (!to.empty() && on && shot.find("-" + to + ".png") != std::string::npos) break;
+        if (!on && shot.find("-" + from + ".png") != std::string::npos) on = true;
+    }
+    return out;
+}
+
+bool hasNode(const Value& n, const std::string& name) {
+    if (n["name"].toString("") == name) return true;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (hasNode(kids[static_cast<int>(i)], name)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A new player who leaves the game part-way through the first day and starts it again: the saves
+// are the ones the first-day journey writes at its stops, and each start goes on as the first run
+// says (the cinematic again while the intro is not done, without the touch and the naming once the
+// egg is named; the care scene at the step its flag names).
+TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
+    const fs::path day = script("first-day.json");
+    auto story = [] {
+        Value s = Value(platform::Table::make());
+        for (Value v : {platform::tbl({{"wait", 1200}}), platform::tbl({{"tap-text", "Enter"}}), platform::tbl({{"wait", 9500}})})
+            s.table()->append(v);
+        return s;
+    };
+    auto join = [](Value a, const Value& b) {
+        for (size_t i = 1; i <= b.length(); ++i) a.table()->append(b[static_cast<int>(i)]);
+        return a;
+    };
+    const struct {
+        const char* name;
+        const char* stop;  // the first-day screenshot the save is taken at
+        Value resume;      // what the returning player does
+        std::vector<std::string> views;
+        const char* room;  // the care scene's room at the end, or none
+        Value tutIntro, tutGame;
+    } cases[] = {
+        // Left 3 s into the cinematic: the egg exists; the cinematic plays in full and names it.
+        {"mid-cinematic", "cinematic", stepsOf(day, "", "nursery"), {"vSplash", "vTutorialIntro", "vNursery"}, nullptr,
+         Value("named"), Value()},
+        // Left after the naming: no touch and no popup; the shop-keeper's lines and the door.
+        {"named", "speech", join(story(), stepsOf(day, "speech", "nursery")), {"vSplash", "vTutorialIntro", "vNursery"},
+         nullptr, Value("named"), Value()},
+        // Left in the first care's bathroom: the title goes back to the care scene and the lesson.
+        {"first care", "first-care", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_bathroom",
+         Value("done"), Value()},
+        {"startEating", "food-shelf", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_kitchen",
+         Value("done"), Value("startEating")},
+        {"startTickle", "tickle", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_playroom",
+         Value("done"), Value("startTickle")},
+    };
+    // One walk of the first day writes every save.
+    std::map<std::string, fs::path> stops;
+    for (const auto& c : cases) stops[c.stop] = out / (std::string("save-") + c.stop);
+    const fs::path data = out / "day";
+    fs::create_directories(data);
+    const fs::path walk = out / "walk.json";
+    ASSERT_TRUE(platform::writeFile(walk.string(), platform::jsonEncode(stepsOf(day, "", "tickle"))));
+    RunResult first = runJourney(data, walk, "2027-03-01T09:00:00", stops);
+    ASSERT_EQ(first.code, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = out / (std::string("resume-") + c.stop);
+        fs::remove_all(dir);
+        fs::copy(stops[c.stop], dir, fs::copy_options::recursive);
+        const fs::path tree = out / (std::string("tree-") + c.stop + ".json");
+        Value steps = join(Value(platform::Table::make()), c.resume);
+        steps.table()->append(platform::tbl({{"dump-tree", tree.string()}}));
+        const fs::path file = out / (std::string("resume-") + c.stop + ".json");
+        ASSERT_TRUE(platform::writeFile(file.string(), platform::jsonEncode(steps)));
+        RunResult again = runJourney(dir, file, "2027-03-01T12:00:00");
+        ASSERT_EQ(again.code, 0);
+        EXPECT_EQ(again.views, c.views);
+        const Saved s = readSaved(dir, again.endTime);
+        ASSERT_TRUE(s.loaded);
+        ASSERT_EQ(s.eggs.size(), 1u) << "the cinematic's egg, made once";
+        EXPECT_EQ(s.eggs[0].name, "Pip");
+        EXPECT_EQ(s.totaleggs, 1);
+        EXPECT_EQ(s.sess["tutIntro"], c.tutIntro);
+        EXPECT_EQ(s.sess["tutGame"], c.tutGame);
+        std::string dumped, why;
+        ASSERT_TRUE(platform::readFile(tree.string(), dumped, &why)) << why;
+        Value root;
+        ASSERT_TRUE(platform::jsonDecode(dumped, root));
+        if (c.room) {
+            EXPECT_TRUE(hasNode(root, c.room)) << c.room;
+        }
+    }
+}
