@@ -1,5 +1,7 @@
 #include "game/Application.h"
 
+#include "game/data/nestara.h"
+
 #include "game/util/assetDownloader.h"
 #include "game/comps/cloudLoad.h"
 #include "game/comps/trainLoad.h"
@@ -309,6 +311,12 @@ void Application::init(const Value& options) {
     step("debug");
 
     cloudsave = std::make_shared<addons::addonCloudsave>();
+    // The cloud service of the device's app store (none on the desktop).
+    {
+        const auto stores = platform::native::device().appStores();
+        auto has = [&stores](const char* s) { return std::find(stores.begin(), stores.end(), s) != stores.end(); };
+        cloudsave->platform = has("amazon") ? "amazon" : has("apple") ? "apple" : has("google") ? "googleplay" : "";
+    }
     step("addonCloudsave");
 
     // 22. The month whose art the houses show.
@@ -369,12 +377,11 @@ void Application::onUserLoaded() {
             coind->sharebutton = sharesheet->button;
         }
         watch = addons::addonWatch::instance();
+        if (watch) watch->load();
         tracking = addons::addonObjectTracking::instance();
         profiler = std::make_shared<addons::addonProfiler>();
         step("userServices");
     }
-    // The game network's sign-in, once a run, for a player past the tutorial.
-    if (gamecenter && m.currentuser && m.currentuser->sess("tutAll") == Value("done")) gamecenter->signIn();
     if (videoAds) {
         auto consts = flags();
         bool amazon = false;
@@ -491,6 +498,17 @@ void Application::onFriendAdded(const Value& event) {
         source = "unknown";
         for (const auto& [m, s] : modes)
             if (mode == m) source = s;
+        // The house browser stores the online world's visit mode numbers.
+        static const std::pair<int, const char*> numbers[] = {{data::nestara::kNestaraVisitModeFriend, "friends"},
+                                                              {data::nestara::kNestaraVisitModeTopUser, "top players"},
+                                                              {data::nestara::kNestaraVisitModeTopEgg, "top eggs"},
+                                                              {data::nestara::kNestaraVisitModeRandomUser, "random"},
+                                                              {data::nestara::kNestaraVisitModeReferral, "referral"},
+                                                              {data::nestara::kNestaraVisitModeTrickOrTreat, "trickortreat"},
+                                                              {data::nestara::kNestaraVisitModeSearch, "search"}};
+        if (session["visitMode"].isNumber())
+            for (const auto& [m, s] : numbers)
+                if (session["visitMode"].toNumber() == m) source = s;
         if (source == Value("unknown") && platform::isSimulator()) Log::error("Unknown friend source");
     }
     AT("friendadded", tbl({{"friendUsername", event["username"]}, {"source", source}}));

@@ -10,6 +10,7 @@
 #include "game/addons/addonEggtimer.h"
 #include "game/addons/addonFonts.h"
 #include "game/addons/addonL10N.h"
+#include "game/util/l10n.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"
 #include "framework/qvl1000/addons/qvAOParticleEngine.h"
 #include "platform/app/services.h"
@@ -42,7 +43,13 @@
 #include "game/views/vNursery.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
+#include "game/views/vMailbox.h"
+#include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"
+#include "game/views/vAvatarList.h"
+#include "game/views/vRainbowLake.h"
+#include "game/views/vNestaraProfile.h"
+#include "game/views/lakeGallery.h"
 #include "game/views/vHatchFxGallery.h"
 #include "game/views/storeGallery.h"
 #include "game/views/vCharmPackContents.h"
@@ -74,6 +81,8 @@ void registerGameClasses() {
     views::vAdoption::registerView();
     views::vAdoptionPen::registerView();
     views::vMultiplayerInvite::registerView();
+    views::vMailbox::registerScene();
+    views::vMailboxMessage::registerScene();
     views::vGame::registerAll();
     tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
@@ -81,6 +90,10 @@ void registerGameClasses() {
     views::vSecretShop::registerView();
     views::storeGallery::addGalleryRows();
     views::vTutorialIntro::registerView();
+    views::vAvatarList::registerScene();
+    views::vRainbowLake::registerScene();
+    views::vNestaraProfile::registerScene();
+    views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
@@ -107,10 +120,11 @@ void registerGameClasses() {
     addons::addonFonts::registerAddon();
 }
 
-platform::Value startupAddons() {
+platform::Value startupAddons(const std::string& language) {
     using platform::tbl;
-    return platform::arr({addons::addonL10N::kModulePath,
-                          tbl({{"global", true}, {"prefix", std::string(util::kGameNamespace) + ".data.l10n."}}),
+    Value l10n = tbl({{"global", true}, {"prefix", std::string(util::kGameNamespace) + ".data.l10n."}});
+    if (!language.empty()) l10n.set("lang", util::gameLanguage(language));
+    return platform::arr({addons::addonL10N::kModulePath, l10n,
                           qvl1000::qvAOGravity::kModulePath, tbl({{"gravity", 600}}),
                           qvl1000::qvAOParticleEngine::kModulePath,
                           addons::addonDialog::kModulePath,
@@ -138,7 +152,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     registerGameClasses();
     Value options = platform::tbl({
         {"globals", globals::startupGlobals()},
-        {"addons", startupAddons()},
+        {"addons", startupAddons(commandLine.language)},
         {"entry", views::vSplash::kModulePath},
         {"env", views::vDevGallery::environment(qvl1100::qvApplicationBase::ENV_LIVE)},
         {"hideDebugbar", true},

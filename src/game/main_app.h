@@ -1,6 +1,8 @@
 #pragma once
 // Start-up of the game, called by main before the engine starts.
 
+#include <string>
+
 #include "platform/value/value.h"
 
 namespace platform::app {
@@ -19,6 +21,8 @@ bool startApplication(const platform::app::CommandLine& commandLine);
 void registerGameClasses();
 // The start-up addon list, in order: the localiser (first, so L, N, G and the widened formatting
 // exist before anything else), gravity 600, the particle engine, the dialog record, the egg timer.
-platform::Value startupAddons();
+// The start-up addons, the localiser first; a language given (the command line's) is the one it
+// loads, read as one of the game's codes, instead of the device's.
+platform::Value startupAddons(const std::string& language = "");
 
 }  // namespace game

@@ -1,11 +1,21 @@
 #include "game/addons/addonCloudsave.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonAchievementTracker.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogDeviceSelect.h"
+#include "game/data/models/modelSession.h"
+#include "game/util/frontPopups.h"
+#include "platform/core/runtime.h"
+#include "platform/core/system.h"
 #include "game/data/eggmanager.h"
 #include "game/data/pzfilewriter.h"
 #include "game/data/models/modelOwner.h"
@@ -200,9 +210,7 @@ void addonCloudsave::uploadSaves(const std::string& savename, const Callback& ca
         if (callback) callback(fail(kErrorUnknown));
         return;
     }
-    std::string desc = savedesc;
-    if (desc.empty() && app->manager->currentuser) desc = app->manager->currentuser->data["UN"].toString("");
-    if (desc.empty()) desc = savename;
+    const std::string desc = describe(savedesc);
     const Value record = tbl({{"filename", docs(savename + ".zip")}, {"savedesc", desc}, {"savename", savename}});
     transfer(true, record, callback, [callback, savename] {
         platform::removeFile(docs(savename + ".zip"));
@@ -319,13 +327,276 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
     });
 }
 
-void addonCloudsave::toggleSettings(bool on, const std::function<void(bool)>& callback, bool) {
-    if (!on) {
-        if (callback) callback(false);
+std::string addonCloudsave::describe(const std::string& given) {
+    if (!given.empty()) return given;
+    auto user = data::models::sessionUser();
+    const Value name = user && user->data.isTable() ? user->data["nestara"]["userName"] : Value();
+    if (name.isString() && !name.str().empty()) return name.str();
+    if (const std::string device = platform::deviceName(); !device.empty() && device != "unknown") return device;
+    if (const std::string model = platform::deviceModel(); !model.empty()) return model;
+    const std::time_t now = static_cast<std::time_t>(platform::engine().clock.wallSeconds());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char date[16];
+    std::strftime(date, sizeof date, "%d/%m/%y", &tm);
+    return date;
+}
+
+std::string addonCloudsave::saveName(size_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "savegame_%03zu", std::min<size_t>(number, 999));
+    return name;
+}
+
+bool addonCloudsave::isSaveName(const std::string& name) {
+    if (name.size() != 12 || name.compare(0, 9, "savegame_") != 0) return false;
+    for (size_t i = 9; i < 12; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void addonCloudsave::signOut(const Callback& callback) {
+    auto l = lib();
+    if (!l) {
+        platform::engine().timers.performWithDelay(1, [callback](const Value&) {
+            if (callback) callback(tbl());
+        });
         return;
     }
-    signIn([callback](const Value& r) {
-        if (callback) callback(r["errorCode"].isNil());
+    auto polls = std::make_shared<int>(0);
+    poll(200, [l, callback, polls]() {
+        l->cloudsaveSignOut();
+        const int s = l->cloudsaveGetStatus();
+        if (s < 0 || ++*polls > kSignInPolls) {
+            if (callback) callback(fail(s < 0 ? s : kErrorUnknown));
+            return true;
+        }
+        if (s == L::kStatusSignedOut) {
+            if (callback) callback(tbl());
+            return true;
+        }
+        return false;
+    });
+}
+
+void addonCloudsave::getSaveList(const Callback& callback) {
+    auto l = lib();
+    if (!l) {
+        platform::engine().timers.performWithDelay(1, [callback](const Value&) {
+            if (callback) callback(fail(kErrorSigninFailed));
+        });
+        return;
+    }
+    auto polls = std::make_shared<int>(0);
+    poll(200, [l, callback, polls]() {
+        const Value list = l->cloudsaveGetSaveList(tbl());
+        if (list.isTable()) {
+            // The service's list is outside input: its names become file names.
+            Value saves = platform::arr();
+            for (size_t i = 1; i <= list.length() && saves.length() < kMaxSaves; ++i) {
+                const Value e = list[static_cast<int>(i)];
+                if (!e.isTable() || !e["name"].isString() || !isSaveName(e["name"].str())) {
+                    Log::warn("cloud save: a save of the list is no save of ours; left out");
+                    continue;
+                }
+                std::string desc = e["description"].toString("");
+                if (desc.size() > 64) desc.resize(64);
+                const double modified = e["modified"].toNumber(0);
+                saves.table()->append(tbl({{"name", e["name"]},
+                                           {"description", desc},
+                                           {"modified", std::isfinite(modified) && modified > 0 ? std::floor(modified) : 0}}));
+            }
+            if (callback) callback(tbl({{"saves", saves}}));
+            return true;
+        }
+        const int s = l->cloudsaveGetStatus();
+        if (s < 0 || ++*polls > 10 * kSignInPolls) {
+            if (callback) callback(fail(s < 0 ? s : kErrorUnknown));
+            return true;
+        }
+        return false;
+    });
+}
+
+void addonCloudsave::choose(const Value& saves, Choice answer) {
+    if (chooser) {
+        chooser(saves, std::move(answer));
+        return;
+    }
+    addons::addonDialog::openDialog(
+        Value(comps::dialogDeviceSelect::kModulePath),
+        tbl({{"saves", saves},
+             {"callback", platform::fn([answer](const platform::Args& a) -> Value {
+                  // (id, key, dialog, target)
+                  auto d = a.size() > 2 ? a[2].as<comps::dialogDeviceSelect>() : nullptr;
+                  const std::string button = a.size() > 1 ? a[1].toString("") : "";
+                  if (answer) answer(button, d ? d->saveIndex : 0);
+                  return {};
+              })}}));
+}
+
+void addonCloudsave::errorPopup() {
+    const char* which = platform == "amazon" ? "AMAZON" : platform == "apple" ? "IOS" : "GOOGLEPLAY";
+    util::frontPopups::Message m;
+    m.title = std::string("CLOUDSAVE_ERROR_") + which + "_TITLE";
+    m.body = std::string("CLOUDSAVE_ERROR_") + which + "_BODY";
+    util::frontPopups::open(m);
+}
+
+namespace {
+
+void setLS(const char* key, const Value& v) {
+    if (auto a = game::APP(); a && a->manager) a->manager->setLSItem(key, v);
+}
+
+Value getLS(const char* key) {
+    auto a = game::APP();
+    return a && a->manager ? a->manager->getLSItem(key) : Value();
+}
+
+void hideLoad() {
+    if (auto a = game::APP()) a->hideLoad();
+}
+
+void showLoad() {
+    if (auto a = game::APP()) a->showLoad();
+}
+
+// Every end of the switch and the prompt: the event, then the caller.
+std::function<void(bool)> finisher(const std::function<void(bool)>& callback) {
+    return [callback](bool result) {
+        platform::runtime().dispatchEvent(tbl({{"name", "evtCloudSaveComplete"}, {"result", result}}));
+        if (callback) callback(result);
+    };
+}
+
+}  // namespace
+
+void addonCloudsave::finishOn(const Value& answer, bool prompt, bool silent, const std::function<void(bool)>& finish,
+                              bool restored) {
+    hideLoad();
+    if (!prompt) setLS("disablesignin", false);
+    const Value code = answer["errorCode"];
+    if (code.isNumber()) {
+        if (code.toNumber() == kErrorUserCanceled) {
+            setLS("disablesignin", true);
+        } else if (prompt || !silent) {
+            errorPopup();
+        }
+        if (!prompt) signOut(nullptr);
+        finish(false);
+        return;
+    }
+    if (auto a = game::APP(); a && a->achievements) a->achievements->unlockPlatformAchievements();
+    finish(prompt ? restored : true);
+}
+
+void addonCloudsave::offer(const Value& list, bool prompt, const std::function<void(bool)>& finish, bool silent) {
+    hideLoad();
+    std::vector<Value> sorted;
+    for (size_t i = 1; i <= list.length(); ++i) sorted.push_back(list[static_cast<int>(i)]);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Value& a, const Value& b) { return a["modified"].toNumber(0) > b["modified"].toNumber(0); });
+    Value saves = platform::arr();
+    for (const auto& e : sorted) saves.table()->append(e);
+    std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
+    choose(saves, [weak, saves, prompt, finish, silent](const std::string& button, int index) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (button != "ok") {
+            if (prompt) setLS("disablesignin", true);
+            finish(false);
+            return;
+        }
+        showLoad();
+        if (index <= 0 || index > static_cast<int>(saves.length())) {
+            // This device's game becomes a new save beside the others, bound before the upload.
+            const std::string name = saveName(saves.length() + 1);
+            setLS("cloudsave", name);
+            self->uploadSaves(name, [weak, prompt, silent, finish](const Value& r) {
+                if (auto s = weak.lock()) s->finishOn(r, prompt, silent, finish);
+            });
+            return;
+        }
+        const std::string name = saves[index]["name"].str();
+        self->downloadSaves(name, [weak, name, prompt, silent, finish](const Value& r) {
+            auto s = weak.lock();
+            if (!s) return;
+            const bool ok = r["errorCode"].isNil();
+            if (ok) {
+                setLS("cloudsave", name);
+                if (!prompt) {
+                    platform::engine().timers.performWithDelay(1, [weak](const Value&) {
+                        auto a = game::APP();
+                        auto c = weak.lock();
+                        if (!a || !c) return;
+                        c->loadingTitle = true;
+                        a->gotoView("views.vTitle");
+                    });
+                }
+            }
+            s->finishOn(r, prompt, silent, finish, ok);
+        });
+    });
+}
+
+void addonCloudsave::promptIfExistingSaves(const std::function<void(bool)>& callback) {
+    auto finish = finisher(callback);
+    if (getLS("cloudsave").isString()) {
+        finish(false);
+        return;
+    }
+    std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
+    getSaveList([weak, finish](const Value& r) {
+        auto self = weak.lock();
+        if (!self || !r["saves"].isTable() || r["saves"].length() == 0) {
+            finish(false);
+            return;
+        }
+        self->offer(r["saves"], true, finish, false);
+    });
+}
+
+void addonCloudsave::toggleSettings(bool on, const std::function<void(bool)>& callback, bool silent) {
+    auto finish = finisher(callback);
+    std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
+    if (!on) {
+        signOut([finish](const Value&) {
+            hideLoad();
+            setLS("disablesignin", true);
+            finish(false);
+        });
+        return;
+    }
+    const Value bound = getLS("cloudsave");
+    if (bound.isString() && isSaveName(bound.str())) {
+        signIn([weak, bound, silent, finish](const Value& r) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (r["errorCode"].isNil()) self->uploadSaves(bound.str(), nullptr);  // not waited for
+            self->finishOn(r, false, silent, finish);
+        });
+        return;
+    }
+    getSaveList([weak, silent, finish](const Value& r) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!r["saves"].isTable()) {
+            self->finishOn(r, false, silent, finish);
+            return;
+        }
+        if (r["saves"].length() == 0) {
+            // The account's first save: the device is bound to it once it is up.
+            const std::string name = saveName(1);
+            self->uploadSaves(name, [weak, name, silent, finish](const Value& u) {
+                auto s = weak.lock();
+                if (!s) return;
+                if (u["errorCode"].isNil()) setLS("cloudsave", name);
+                s->finishOn(u, false, silent, finish);
+            });
+            return;
+        }
+        self->offer(r["saves"], false, finish, silent);
     });
 }
 

@@ -44,8 +44,33 @@ public:
     void uploadSaves(const std::string& savename, const Callback& callback, const std::string& savedesc = "");
     // Fetches the save and puts it in place of the game, then reloads it: {} or {errorCode}.
     void downloadSaves(const std::string& savename, const Callback& callback);
+    // {} when signed out, else {errorCode}.
+    void signOut(const Callback& callback);
+    // {saves = [{name, description, modified}]} (checked: names of the "savegame_" and three digits
+    // form, texts cut, at most kMaxSaves) or {errorCode}.
+    void getSaveList(const Callback& callback);
     bool isConnected() const;
+    // The settings switch: on signs in and uploads to the bound save, or (unbound) makes the first
+    // save or offers the save chooser; off signs out. Answers true when cloud save is on. Each end
+    // dispatches "evtCloudSaveComplete".
     void toggleSettings(bool on, const std::function<void(bool)>& callback, bool silent);
+    // An unbound device is offered the account's saves; true when one was restored.
+    void promptIfExistingSaves(const std::function<void(bool)>& callback);
+
+    // The upload's description: the given one, else the online user name, else the device's name
+    // (unless "unknown"), else its model, else the date as "%d/%m/%y".
+    static std::string describe(const std::string& given);
+    // "savegame_" and the number in three digits.
+    static std::string saveName(size_t number);
+    static bool isSaveName(const std::string& name);
+    static constexpr size_t kMaxSaves = 99;
+    // "amazon", "apple" or "googleplay" by the device's app stores ("" with none).
+    std::string platform;
+
+    // The save chooser: answers the button pressed and the chosen index (0: this device's game).
+    // The chooser dialog unless set (tests, the gallery).
+    using Choice = std::function<void(const std::string& button, int index)>;
+    std::function<void(const platform::Value& saves, Choice)> chooser;
 
     // The archive's steps, open for the tests: packs into documents/<savename>.zip (true when made);
     // installs an unpacked archive (true when the game was swapped).
@@ -60,6 +85,13 @@ private:
     // Hands the record to the library (again each second until it starts), then waits while the
     // transfer runs: an error status answers {errorCode}; else done.
     void transfer(bool upload, const platform::Value& record, const Callback& callback, std::function<void()> done);
+    void choose(const platform::Value& saves, Choice answer);
+    void errorPopup();
+    // The saves offered (newest first) and what the choice does; `prompt` is the existing-save
+    // prompt's form of the finishing step.
+    void offer(const platform::Value& saves, bool prompt, const std::function<void(bool)>& finish, bool silent);
+    void finishOn(const platform::Value& answer, bool prompt, bool silent, const std::function<void(bool)>& finish,
+                  bool restored = false);
 };
 
 }  // namespace addons

@@ -6,6 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/zaririactor.h"
+#include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/capture.h"
 
@@ -69,6 +70,29 @@ bool addonWatch::sync(const std::string& key, const Value& value, double delaySe
     return true;
 }
 
+namespace {
+
+// An egg id names its picture's file, and the watch names the egg back by that file up to its
+// first dot: only plain ids.
+bool plainId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+double imageEvery() {
+    Value limit = data::models::tuningValue("IMAGE_SAVE_MAX_SECONDS");
+    double every = limit.isNumber() ? limit.toNumber() : NAN;
+    if (!std::isfinite(every) || every < 0) {
+        Log::error("watch: IMAGE_SAVE_MAX_SECONDS is {} and no number of seconds; using 30", limit.toString());
+        every = 30;
+    }
+    return every;
+}
+
+}  // namespace
+
 bool addonWatch::sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force) {
     if (!actor || !actor->eui) return false;
     auto egg = actor->model();
@@ -76,32 +100,71 @@ bool addonWatch::sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, 
     return sendImage(*actor->eui, egg->_id, force);
 }
 
-bool addonWatch::sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force) {
-    if (data::models::isVisiting() || !isSupported() || !native.watchSendImage || eggId.empty()) return false;
+void addonWatch::markTransfer(const std::string& eggId) {
+    if (!synchronizedData.isTable()) synchronizedData = platform::tbl();
+    Value transfers = synchronizedData["fileTransfer"];
+    if (!transfers.isTable()) transfers = platform::tbl();
+    transfers.set(eggId, true);
+    sync("fileTransfer", transfers);
+}
+
+bool addonWatch::sendEggImageById(const std::string& eggId, bool force) {
+    if (data::models::isVisiting() || !isSupported() || !native.watchSendImage || !plainId(eggId)) return false;
+    auto file = lastImageFile.find(eggId);
+    if (file == lastImageFile.end() || !platform::fileExists(file->second)) return false;
     const double now = data::models::modelBase::now();
-    Value limit = data::models::tuningValue("IMAGE_SAVE_MAX_SECONDS");
-    double every = limit.isNumber() ? limit.toNumber() : NAN;
-    if (!std::isfinite(every) || every < 0) {
-        Log::error("watch: IMAGE_SAVE_MAX_SECONDS is {} and no number of seconds; using 30", limit.toString());
-        every = 30;
-    }
-    if (auto it = lastImageSent.find(eggId); !force && it != lastImageSent.end() && now - it->second < every && now >= it->second)
+    if (auto it = lastImageSent.find(eggId); !force && it != lastImageSent.end() && now - it->second < imageEvery() && now >= it->second)
         return false;
-    // The id names a file: only its plain characters.
-    std::string file = "watch_";
-    for (char c : eggId) file += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ? c : '_';
-    file += ".png";
+    markTransfer(eggId);
+    native.watchSendImage(eggId, file->second);
+    return true;
+}
+
+bool addonWatch::sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force) {
+    if (data::models::isVisiting() || !isSupported() || !native.watchSendImage) return false;
+    if (!plainId(eggId)) {
+        if (!eggId.empty()) Log::error("watch: egg id {} names no plain file; no picture", eggId);
+        return false;
+    }
+    const double now = data::models::modelBase::now();
+    if (auto it = lastImageSent.find(eggId); !force && it != lastImageSent.end() && now - it->second < imageEvery() && now >= it->second)
+        return false;
+    markTransfer(eggId);
+    const std::string file = eggId + ".png";
     platform::render::CaptureOptions o;
     o.includeOffscreen = true;
     o.fullResolution = false;
     std::string error;
-    if (!platform::render::save(picture, file, "caches", o, &error)) {
+    if (!platform::render::save(picture, file, "temporary", o, &error)) {
         Log::error("watch: the picture of egg {} was not made: {}", eggId, error);
         return false;
     }
     lastImageSent[eggId] = now;
-    native.watchSendImage(eggId, platform::pathFor(file, platform::Folder::Caches));
+    lastImageFile[eggId] = platform::pathFor(file, platform::Folder::Temporary);
+    native.watchSendImage(eggId, lastImageFile[eggId]);
     return true;
+}
+
+addonWatch::~addonWatch() {
+    for (auto id : listeners_) platform::runtime().removeEventListener(id);
+    platform::engine().timers.cancel(costsTimer_);
+    platform::engine().timers.cancel(careTimer_);
+}
+
+void addonWatch::load() {
+    if (!listeners_.empty()) return;
+    std::weak_ptr<addonWatch> weak = std::static_pointer_cast<addonWatch>(shared_from_this());
+    for (const char* name : kEggEvents)
+        listeners_.push_back(platform::runtime().addEventListener(name, [weak](const Value&) -> Value {
+            if (auto w = weak.lock()) {
+                w->rebuildEggs();
+                w->sync();
+            }
+            return {};
+        }));
+    costsTimer_ = platform::engine().timers.performWithDelay(100, [weak](const Value&) {
+        if (auto w = weak.lock()) w->sync("careCosts", careCosts(), 1);
+    });
 }
 
 Value addonWatch::careCosts() {
@@ -113,21 +176,10 @@ Value addonWatch::careCosts() {
 }
 
 void addonWatch::rebuildEggs() {
-    Value eggs = platform::arr({});
-    if (auto user = data::models::sessionUser())
-        for (const auto& e : user->getEggs()) {
-            if (!e || !e->data.isTable()) continue;
-            auto stat = [&](const char* k) { return e->data[k].toNumber(0); };
-            eggs.table()->append(platform::tbl({{"id", e->_id},
-                                                {"name", e->getName()},
-                                                {"status", e->getStatus()},
-                                                {"food", stat("food")},
-                                                {"mood", stat("mood")},
-                                                {"energy", stat("energy")},
-                                                {"clean", std::min({stat("clean1"), stat("clean2"), stat("clean3"), stat("clean4")})}}));
-        }
     if (!synchronizedData.isTable()) synchronizedData = platform::tbl();
-    synchronizedData.set("eggs", eggs);
+    auto o = data::models::owner();
+    Value eggs = o ? o->watchEggs() : Value();
+    synchronizedData.set("eggs", eggs.isTable() ? eggs : platform::tbl());
 }
 
 void addonWatch::rebuildCoins() {
@@ -138,53 +190,77 @@ void addonWatch::rebuildCoins() {
 
 bool addonWatch::onRequest(const Value& r) {
     const std::string kind = r["request"].isString() ? r["request"].str() : r["name"].toString("");
-    bool changed = false;
-    if (kind == "basicCare") {
-        auto user = data::models::sessionUser();
-        auto house = data::models::sessionHouse();
-        const std::string attribute = r["attribute"].toString("");
-        const Value price = careCosts()[attribute.c_str()];
-        std::shared_ptr<data::models::modelEgg> egg;
-        if (user && r["id"].isString())
-            for (const auto& e : user->getEggs())
-                if (e && e->_id == r["id"].str()) egg = e;
-        if (!egg || !price.isNumber() || !house) {
-            Log::error("watch: a quick care of no known meter or egg; nothing done");
-        } else if (user->getCoins() < price.toNumber()) {
-            Log::info("watch: a quick care the coins do not cover; nothing done");
-        } else {
-            const Value body = egg->bodydata;
-            if (attribute == "clean") {
-                const Value fam = body["clean"];
-                const int base = static_cast<int>(fam["baseidx"].toNumber(1));
-                const Value step = fam["steps"][std::max(1, base - 1)]["val"];
-                for (const char* zone : {"clean1", "clean2", "clean3", "clean4"}) egg->data.set(zone, step.toNumber(0));
-                egg->data.set("cleanupdate", data::models::modelBase::now());
-            } else {
-                egg->data.set(attribute.c_str(), body[attribute.c_str()]["max"].toNumber(0));
-                egg->data.set((attribute + "update").c_str(), data::models::modelBase::now());
-            }
-            egg->dirty = true;
-            egg->save(true);
-            house->adjustCoins(platform::tbl({{"coins", -price.toNumber()}}));
-            changed = true;
-        }
-    } else if (kind == "fileTransferComplete") {
+    if (kind == "fileTransferComplete") {
         const std::string file = r["filename"].toString("");
         const std::string id = file.substr(0, file.find('.'));
-        if (!id.empty()) {
-            if (!synchronizedData["fileTransfer"].isTable()) synchronizedData.set("fileTransfer", platform::tbl());
-            synchronizedData["fileTransfer"].set(id.c_str(), false);
-            changed = true;
+        Value transfers = synchronizedData.isTable() ? synchronizedData["fileTransfer"] : Value();
+        // Only a picture under way: the watch names no new entries into the table.
+        if (!transfers.isTable() || !transfers[id.c_str()].isBool()) {
+            Log::error("watch: a delivered picture of no egg being sent; ignored");
+            return false;
         }
-    } else if (kind != "needsSync") {
+        transfers.set(id.c_str(), false);
+        sync("fileTransfer", transfers, 1);
+        return true;
+    }
+    if (kind == "needsSync") {
+        delaySync = true;
+        rebuildEggs();
+        rebuildCoins();
+        std::vector<std::string> ids;
+        if (synchronizedData["eggs"].isTable())
+            synchronizedData["eggs"].table()->forEach([&](const Value& id, const Value&) {
+                if (id.isString()) ids.push_back(id.str());
+            });
+        for (const auto& id : ids) sendEggImageById(id, true);
+        delaySync = false;
+        sync();
+        return true;
+    }
+    if (kind != "basicCare") {
         Log::error("watch: an unknown request; ignored");
         return false;
+    }
+    delaySync = true;
+    bool changed = false;
+    auto user = data::models::sessionUser();
+    auto house = data::models::sessionHouse();
+    const std::string attribute = r["attribute"].toString("");
+    const Value price = careCosts()[attribute.c_str()];
+    std::shared_ptr<data::models::modelEgg> egg;
+    if (user && r["id"].isString())
+        for (const auto& e : user->getEggs())
+            if (e && e->_id == r["id"].str()) egg = e;
+    if (!egg || !price.isNumber() || !house) {
+        Log::error("watch: a quick care of no known meter or egg; nothing done");
+    } else if (user->getCoins() < price.toNumber()) {
+        Log::info("watch: a quick care the coins do not cover; nothing done");
+    } else {
+        const Value body = egg->bodydata;
+        if (attribute == "clean") {
+            const Value fam = body["clean"];
+            const int base = static_cast<int>(fam["baseidx"].toNumber(1));
+            const Value step = fam["steps"][std::max(1, base - 1)]["val"];
+            for (const char* zone : {"clean1", "clean2", "clean3", "clean4"}) egg->data.set(zone, step.toNumber(0));
+            egg->data.set("cleanupdate", data::models::modelBase::now());
+        } else {
+            egg->data.set(attribute.c_str(), body[attribute.c_str()]["max"].toNumber(0));
+            egg->data.set((attribute + "update").c_str(), data::models::modelBase::now());
+        }
+        egg->dirty = true;
+        egg->save(true);
+        house->adjustCoins(platform::tbl({{"coins", -price.toNumber()}}));
+        changed = true;
     }
     rebuildEggs();
     rebuildCoins();
     delaySync = false;
-    sync();
+    // The burst of changes goes out once, a moment later.
+    platform::engine().timers.cancel(careTimer_);
+    std::weak_ptr<addonWatch> weak = std::static_pointer_cast<addonWatch>(shared_from_this());
+    careTimer_ = platform::engine().timers.performWithDelay(100, [weak](const Value&) {
+        if (auto w = weak.lock()) w->sync();
+    });
     return changed;
 }
 

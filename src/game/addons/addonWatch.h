@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/core/runtime.h"
+#include "platform/core/timer.h"
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
 
@@ -64,28 +67,47 @@ public:
     bool sync(const std::string& key = "", const platform::Value& value = {}, double delaySeconds = 0);
 
     // The egg's picture (the actor's body with what it wears) to the watch: written as
-    // "watch_<egg id>.png" in the caches folder and handed to the native library. Not during a
-    // visit, not without a watch or the native function, and at most once per
+    // "<egg id>.png" in the temporary folder (the watch names the egg by the file when it has it)
+    // and handed to the native library; the table's "fileTransfer" marks the egg true meanwhile.
+    // Not during a visit, not without a watch or the native function, not for an id that is no
+    // plain file name (letters, digits, "_" and "-"), and at most once per
     // `B.IMAGE_SAVE_MAX_SECONDS` per egg unless forced. Returns whether a picture went out.
     bool sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force = false);
+    // By id only: no new picture, the egg's last one goes again (none made yet: nothing).
+    bool sendEggImageById(const std::string& eggId, bool force = false);
     // The same for any picture of an egg.
     bool sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force = false);
+    // What loading the service starts: the egg events that rebuild "eggs" and, 100 ms later,
+    // "careCosts" sent with a delay of 1 second.
+    void load();
+    ~addonWatch() override;
+    static constexpr const char* kEggEvents[] = {"evtEggAdopted",        "evtMultiplayerEggAdopted", "evtItemUsed",
+                                                 "evtEggGrowthAnimCompleted", "evtEggFeral",      "evtEggUnferal",
+                                                 "evtEggSick",           "evtEggCured",              "evtEggAsleep",
+                                                 "eggWakeupEvent",       "evtEggTickled"};
     // The prices of the quick care the watch offers: {food, mood, energy, clean} from the tuning
     // values APPLE_WATCH_QUICK_FIX_*_COST.
     static platform::Value careCosts();
-    // Rebuilds "eggs" ({id, name, status, food, mood, energy, clean} of each egg of the player) and
-    // "coins" (the player's coins and charms) in the table.
+    // Rebuilds "eggs" (the egg manager's records by egg id) and "coins" (the player's coins and
+    // charms) in the table.
     void rebuildEggs();
     void rebuildCoins();
-    // A request from the watch (outside input): "needsSync" sends everything; "basicCare" {id,
-    // attribute, cost} tops up one meter of one of the player's eggs ("clean": all four zones to the
-    // step before the base step) for the careCosts price, whatever cost it names, and only when the
-    // coins suffice; "fileTransferComplete" {filename} marks the egg's picture as delivered. Every
-    // request resends the table. False for a request that changed nothing.
+    // A request from the watch (outside input): "needsSync" sends every egg's last picture (forced)
+    // and the whole table once; "basicCare" {id, attribute, cost} tops up one meter of one of the
+    // player's eggs ("clean": all four zones to the step before the base step) for the careCosts
+    // price, whatever cost it names, and only when the coins suffice, then sends the table 100 ms
+    // later; "fileTransferComplete" {filename} marks the picture of an egg being sent as delivered
+    // and sends "fileTransfer" with a delay of 1 second. False for a request that changed nothing.
     bool onRequest(const platform::Value& request);
 
-    // Wall-clock seconds of the last picture sent per egg id.
+    // Wall-clock seconds of the last picture sent per egg id, and its file.
     std::map<std::string, double> lastImageSent;
+    std::map<std::string, std::string> lastImageFile;
+
+private:
+    std::vector<platform::ListenerId> listeners_;
+    platform::TimerHandle costsTimer_, careTimer_;
+    void markTransfer(const std::string& eggId);
 };
 
 }  // namespace addons

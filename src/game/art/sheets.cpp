@@ -132,4 +132,11 @@ Value eggIconTable() {
     return t;
 }
 
+platform::ImageObjectPtr newFrame(const platform::GroupPtr& parent, const std::string& tablePath, const std::string& name) {
+    const auto f = getFrameIndex(loadTable(tablePath), name);
+    auto sheet = newSheet(tablePath);
+    if (!f || !sheet) return nullptr;
+    return platform::display::newImage(parent, sheet, *f);
+}
+
 }  // namespace art

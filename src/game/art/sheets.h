@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/display.h"
 #include "platform/display/image.h"
 #include "platform/value/value.h"
 
@@ -42,6 +43,10 @@ std::string imagePath(const std::string& tablePath);
 
 // An image sheet of an art table and its image beside it; null when the table is missing.
 platform::ImageSheetPtr newSheet(const std::string& tablePath);
+
+// The named frame of an art table's sheet as an image in parent; null when the table or the name
+// is missing.
+platform::ImageObjectPtr newFrame(const platform::GroupPtr& parent, const std::string& tablePath, const std::string& name);
 
 // The egg-icon table art/iap/iapeggs, passed once per run through the downloadable overrides
 // "data.iapeggs" (its frame list) and "data.iapeggs_lookup" (its frameIndex).

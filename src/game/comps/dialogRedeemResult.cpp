@@ -46,8 +46,9 @@ bool dialogRedeemResult::createBody(const Value& options) {
         const Value r = rewards[static_cast<int>(i)];
         const std::string item = r["item"].toString();
         const double n = r["quantity"].toNumber(1);
-        if (item == "coins" || item == "charms") {
-            const std::string icon = item == "coins" ? kCoinIcon : kCharmIcon;
+        if (item == "coins" || item == "charms" || r["image"].isString()) {
+            // A store product shows its own picture (its code-reward icon or preview).
+            const std::string icon = r["image"].isString() ? r["image"].str() : item == "coins" ? kCoinIcon : kCharmIcon;
             units.push_back({[icon](const platform::GroupPtr& g) -> platform::DisplayObjectPtr { return disp::newImage(g, icon); }});
         } else {
             units.push_back({[this, item](const platform::GroupPtr& g) -> platform::DisplayObjectPtr {

@@ -70,16 +70,12 @@ void finger::cancelTweens() {
     holdTimer_ = {};
 }
 
-finger& finger::travel(const Value& o) {
-    begin(o);
-    action = "move";
-    const auto& as = AS();
-    if (!hand) return *this;
-    hand->setPosition(num(o, "sx", as.content.centerX), num(o, "sy", as.content.centerY));
+// The tween of a one-way action: its time and delay from the record; at its end the finger stops,
+// or holds still for `hold` ms first.
+platform::TransitionOptions finger::endingTween(const Value& o, double time, const Value& hold) {
     platform::TransitionOptions t;
-    t.time = num(o, "time", 1000);
+    t.time = num(o, "time", time);
     t.delay = num(o, "delay", 0);
-    const Value hold = o["hold"];
     std::weak_ptr<finger> weak = std::static_pointer_cast<finger>(shared_from_this());
     t.onComplete = [weak, hold](const platform::TweenablePtr&) {
         auto self = weak.lock();
@@ -92,6 +88,16 @@ finger& finger::travel(const Value& o) {
             if (auto s = weak.lock(); s && !s->destroyed()) s->stop();
         });
     };
+    return t;
+}
+
+finger& finger::travel(const Value& o) {
+    begin(o);
+    action = "move";
+    const auto& as = AS();
+    if (!hand) return *this;
+    hand->setPosition(num(o, "sx", as.content.centerX), num(o, "sy", as.content.centerY));
+    auto t = endingTween(o, 1000, o["hold"]);
     tweens_.push_back(platform::engine().transitions.to(hand, {{"x", num(o, "dx", as.content.centerX)}, {"y", num(o, "dy", as.content.centerY)}}, t));
     return *this;
 }
@@ -159,22 +165,7 @@ finger& finger::rotate(const Value& o) {
     if (o["sy"].isNumber()) hand->setY(o["sy"].toNumber());
     const double from = num(o, "sangle", hand->rotation());
     hand->setRotation(from);
-    platform::TransitionOptions t;
-    t.time = num(o, "time", 1000);
-    t.delay = num(o, "delay", 0);
-    const Value hold = o["hold"];
-    std::weak_ptr<finger> weak = std::static_pointer_cast<finger>(shared_from_this());
-    t.onComplete = [weak, hold](const platform::TweenablePtr&) {
-        auto self = weak.lock();
-        if (!self || self->destroyed()) return;
-        if (!hold.isNumber()) {
-            self->stop();
-            return;
-        }
-        self->holdTimer_ = platform::engine().timers.performWithDelay(hold.toNumber(), [weak](const Value&) {
-            if (auto s = weak.lock(); s && !s->destroyed()) s->stop();
-        });
-    };
+    auto t = endingTween(o, 1000, o["hold"]);
     tweens_.push_back(platform::engine().transitions.to(hand, {{"rotation", num(o, "dangle", from)}}, t));
     return *this;
 }
@@ -187,13 +178,7 @@ finger& finger::fadein(const Value& o) {
     if (o["sx"].isNumber()) hand->setX(o["sx"].toNumber());
     if (o["sy"].isNumber()) hand->setY(o["sy"].toNumber());
     if (o["resetalpha"].truthy()) hand->setAlpha(0);
-    platform::TransitionOptions t;
-    t.time = num(o, "time", 500);
-    t.delay = num(o, "delay", 0);
-    std::weak_ptr<finger> weak = std::static_pointer_cast<finger>(shared_from_this());
-    t.onComplete = [weak](const platform::TweenablePtr&) {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->stop();
-    };
+    auto t = endingTween(o, 500, Value());
     tweens_.push_back(platform::engine().transitions.to(hand, {{"alpha", 1}}, t));
     return *this;
 }
@@ -204,13 +189,7 @@ finger& finger::fadeout(const Value& o) {
     cancelTweens();
     if (!hand) return *this;
     if (o["resetalpha"].truthy()) hand->setAlpha(1);
-    platform::TransitionOptions t;
-    t.time = num(o, "time", 500);
-    t.delay = num(o, "delay", 0);
-    std::weak_ptr<finger> weak = std::static_pointer_cast<finger>(shared_from_this());
-    t.onComplete = [weak](const platform::TweenablePtr&) {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->stop();
-    };
+    auto t = endingTween(o, 500, Value());
     tweens_.push_back(platform::engine().transitions.to(hand, {{"alpha", 0}}, t));
     return *this;
 }

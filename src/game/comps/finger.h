@@ -74,6 +74,7 @@ protected:
 private:
     void begin(const platform::Value& o);  // flipped, fn
     void trip(double fx, double fy, double ox, double oy, double half);
+    platform::TransitionOptions endingTween(const platform::Value& o, double time, const platform::Value& hold);
     void cancelTweens();
     bool start(const platform::Value& record);
     std::vector<platform::TransitionHandle> tweens_;

@@ -1,5 +1,8 @@
 #include "game/comps/pigWizardActions.h"
 
+#include "framework/qvl1000/ui/particles/qvParticleBase.h"
+#include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -9,7 +12,9 @@
 #include "game/comps/rewardicon.h"
 #include "game/comps/spinner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/native/device.h"
@@ -38,6 +43,106 @@ platform::GroupPtr sceneGroup() {
     return app && app->currentView ? app->currentView->group() : nullptr;
 }
 
+// The falling pieces stop; their layer goes once the last piece has left the screen, or with
+// the scene.
+void stopFalling() {
+    auto& s = state();
+    for (auto* e : {&s.confetti, &s.birthday, &s.present})
+        if (*e) {
+            (*e)->stop();
+            e->reset();
+        }
+}
+
+struct FallWatch : qvl1000::qvUpdater {
+    std::weak_ptr<qvl1000::qv2DLayer> layer;
+    void update() override {
+        auto l = layer.lock();
+        auto& s = state();
+        if (!l || s.fallLayer != l) return;
+        if (s.confetti || s.birthday || s.present || l->numChildren() > 0) return;
+        if (auto app = game::APP()) app->removeUpdater(l);
+        l->destroy();
+        s.fallLayer = nullptr;
+    }
+};
+
+void startFalling(const char* kind) {
+    auto g = sceneGroup();
+    auto app = game::APP();
+    if (!g || !app) return;
+    auto& s = state();
+    stopFalling();
+    if (!s.fallLayer) {
+        s.fallLayer = qvl1000::qv2DLayer::create(tbl({{"parent", obj(g)}, {"sort", false}}));
+        if (!s.fallLayer || !s.fallLayer->group()) {
+            s.fallLayer = nullptr;
+            return;
+        }
+        s.fallLayer->group()->name = "pigWizardFall";
+        // The layer's origin on the content's, so the pieces' screen edges are the screen's.
+        const auto origin = g->contentToLocal(0, 0);
+        s.fallLayer->group()->setPosition(origin.x, origin.y);
+        app->addUpdater(s.fallLayer);
+        auto watch = std::make_shared<FallWatch>();
+        watch->layer = s.fallLayer;
+        app->addUpdater(watch);
+        std::weak_ptr<qvl1000::qv2DLayer> wl = s.fallLayer;
+        s.fallLayer->group()->addEventListener("finalize", [wl, watch](const Value&) -> Value {
+            auto l = wl.lock();
+            if (auto a = game::APP()) {
+                if (l) a->removeUpdater(l);
+                a->removeUpdater(watch);
+            }
+            auto& st = state();
+            if (l && st.fallLayer == l) {
+                stopFalling();
+                st.fallLayer = nullptr;
+            }
+            return {};
+        });
+    }
+    s.fallLayer->group()->toFront();
+    auto& as = AS();
+    auto tune = [](const char* key, double fallback) { return data::models::tuning(key, fallback); };
+    // From the top-left corner over the whole visible width, falling straight down (the flat
+    // layer's +y), each piece with a spin of its own either way round.
+    auto stream = [&](const std::string& name, const std::string& module, double top, double rate, double fallMin, double fallMax,
+                      std::optional<std::pair<double, double>> spin) {
+        Value e = tbl({{"name", name},
+                       {"classes", "parts." + module},
+                       {"timek", 1},
+                       {"rate", 1000.0 / std::max(rate, 0.01)},
+                       {"x", as.screen.left},
+                       {"y", as.screen.top + top},
+                       {"offMin", platform::arr({0, 0, 0})},
+                       {"offMax", platform::arr({as.screen.width, 0, 0})},
+                       {"forMin", platform::arr({0, fallMin, 0})},
+                       {"forMax", platform::arr({0, fallMax, 0})},
+                       {"gMin", platform::arr({0, 0, 0})},
+                       {"gMax", platform::arr({0, 0, 0})},
+                       {"pargs", tbl({{"notouch", true}})}});
+        auto em = s.fallLayer->emit(e);
+        if (em && spin) {
+            const auto [lo, hi] = *spin;
+            em->efn = [lo, hi](const std::shared_ptr<qvl1000::qvParticleBase>& p, qvl1000::qvParticleEmitterBase&) {
+                if (p) p->rot = spinFor(util::random(), lo, hi);
+            };
+        }
+        return em;
+    };
+    s.confetti = stream("confetti", "partconfetti", 0, tune("BIRTHDAY_CONFETTI_SPAWN_RATE", 20), tune("BIRTHDAY_CONFETTI_MIN_FALL_SPEED", 150),
+                        tune("BIRTHDAY_CONFETTI_MAX_FALL_SPEED", 300),
+                        std::pair{tune("BIRTHDAY_CONFETTI_MIN_ROTATION_SPEED", 0.2), tune("BIRTHDAY_CONFETTI_MAX_ROTATION_SPEED", 1)});
+    const bool cupcakes = std::string(kind) == "birthday";
+    auto& second = cupcakes ? s.birthday : s.present;
+    second = stream(kind, cupcakes ? "partbirthday" : "partpresent", -100, tune("BIRTHDAY_CUPCAKE_SPAWN_RATE", 2),
+                    tune("BIRTHDAY_CUPCAKE_MIN_FALL_SPEED", 120), tune("BIRTHDAY_CUPCAKE_MAX_FALL_SPEED", 220),
+                    cupcakes ? std::optional<std::pair<double, double>>{std::pair{tune("BIRTHDAY_CUPCAKE_MIN_ROTATION_SPEED", 0.1),
+                                                                                 tune("BIRTHDAY_CUPCAKE_MAX_ROTATION_SPEED", 0.4)}}
+                             : std::nullopt);
+}
+
 void turnPage(bool wait) {
     if (!wait) return;
     if (auto app = game::APP(); app && app->pigwizards) app->pigwizards->nextPage("next");
@@ -59,6 +164,7 @@ void wipe(const char* type, bool reveal, const Value& options) {
         if (reveal) {
             platform::runtime().dispatchEvent(tbl({{"name", "evtAchSparkleIn"}}));
         } else if (auto g = wg.lock(); g && g == st.wizardui) {
+            stopFalling();
             g->removeSelf();
             st.wizardui = nullptr;
             st.pigWizardBg = nullptr;
@@ -122,8 +228,15 @@ void hideBackground(const Value& options) {
     wipe("cleartoleft", false, options);
 }
 
-void showBirthdayBackground(const Value& options) { showBackground(options); }
-void showGiveawayBackground(const Value& options) { showBackground(options); }
+void showBirthdayBackground(const Value& options) {
+    showBackground(options);
+    startFalling("birthday");
+}
+
+void showGiveawayBackground(const Value& options) {
+    showBackground(options);
+    startFalling("present");
+}
 
 void showRewards(const Value& options) {
     auto g = sceneGroup();

@@ -16,6 +16,10 @@ namespace comps {
 class spinner;
 class KoreanSparkleWipe;
 }
+namespace qvl1000 {
+class qv2DLayer;
+class qvParticleEmitterBase;
+}
 
 namespace comps::pigWizardActions {
 
@@ -37,6 +41,11 @@ struct State {
     // The wipe running on the background (it lives until its end).
     std::shared_ptr<comps::KoreanSparkleWipe> wipe;
     std::vector<std::shared_ptr<RewardDisplay>> pigWizardRewardQueue;
+    // The birthday and giveaway backgrounds' falling pieces: a particle layer in front of the
+    // background, its emitters stopped when the background goes; the layer stays until the last
+    // piece has fallen.
+    std::shared_ptr<qvl1000::qv2DLayer> fallLayer;
+    std::shared_ptr<qvl1000::qvParticleEmitterBase> confetti, birthday, present;
 };
 State& state();
 
@@ -51,6 +60,7 @@ void hideBackground(const platform::Value& options);
 void showRewards(const platform::Value& options);
 // {hideSpinner}
 void hideRewards(const platform::Value& options);
+// The background, with confetti and cupcakes (birthday) or presents (giveaway) falling over it.
 void showBirthdayBackground(const platform::Value& options);
 void showGiveawayBackground(const platform::Value& options);
 // A spin in degrees per second from r in [0, 1) and min, max in turns per second: uniform between

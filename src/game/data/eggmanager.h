@@ -223,6 +223,7 @@ public:
     void checkEggSickness();
     void scheduleNotifications();
     void syncEggsWithWatch() override;
+    platform::Value watchEggs() const override;
     void fixEggModels();
     bool checkForHauntingWindow();
     // The watch record of one egg (now in wall-clock seconds).

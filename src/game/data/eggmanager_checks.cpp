@@ -249,14 +249,18 @@ Value eggmanager::watchRecord(const modelEgg& egg, double now) const {
     return out;
 }
 
-void eggmanager::syncEggsWithWatch() {
-    auto watch = addons::addonWatch::instance();
-    if (!watch || !watch->isSupported()) return;
+Value eggmanager::watchEggs() const {
     const double now = modelBase::now();
     Value map = tbl();
     for (auto& [id, egg] : eggs)
         if (egg && egg->data.isTable()) map.set(egg->_id, watchRecord(*egg, now));
-    watch->sync("eggs", map);
+    return map;
+}
+
+void eggmanager::syncEggsWithWatch() {
+    auto watch = addons::addonWatch::instance();
+    if (!watch || !watch->isSupported()) return;
+    watch->sync("eggs", watchEggs());
 }
 
 void eggmanager::fixEggModels() {

@@ -277,6 +277,33 @@ Value createSnapshot(const Value& userData, const std::map<std::string, std::sha
     return out;
 }
 
+std::optional<double> clothingIndexOf(const std::string& id) { return indexForClothing(id); }
+
+Value visualsFromMultiplayerSnapshot(const Value& visuals, const Value& owners) {
+    Value out = arr();
+    for (const Value& v : elements(visuals, 64)) {
+        if (!v.isTable()) continue;
+        const Value code = number(v[1]);
+        const std::string item = code.isNil() ? "" : clothingForIndex(code.toNumber());
+        if (item.empty()) continue;
+        Value entry = arr({Value(item)});
+        for (int i = 2; i <= 5; ++i) entry.set(i, number(v[i]).isNil() ? Value(i == 5 ? 1 : 0) : number(v[i]));
+        if (!v[6].isNil()) entry.set(6, v[6].truthy());
+        const Value place = number(v[7]);
+        if (!place.isNil() && owners.isTable() && place.toNumber() >= 1 && place.toNumber() <= static_cast<double>(owners.length()) &&
+            place.toNumber() == std::floor(place.toNumber())) {
+            const Value name = owners[static_cast<int>(place.toNumber())];
+            if (name.isString() && name.str().size() <= 64) entry.set(7, name);
+        }
+        const Value house = number(v[8]);
+        if (!house.isNil() && house.toNumber() >= 1 && house.toNumber() <= 99 && house.toNumber() == std::floor(house.toNumber()))
+            if (const std::string type = HouseData::houseTypeFromNumber(static_cast<int>(house.toNumber())); !type.empty())
+                entry.set(8, type);
+        out.table()->append(entry);
+    }
+    return out;
+}
+
 Value createMultiplayerSnapshot(const modelEgg& egg) {
     const Value& d = egg.data;
     Value out = tbl();

@@ -15,6 +15,7 @@
 // personality number), visuals ([clothing number, x, y, rotation, scale, fixed]) and bodyTextureId.
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,14 @@ platform::Value createSnapshot(const platform::Value& userData,
 // type's number). Never the whole record: the update times, the request record and the other
 // fields of this device stay home.
 platform::Value createMultiplayerSnapshot(const data::models::modelEgg& egg);
+
+// The reverse of the shared-egg record's worn items (outside input): each entry's clothing number
+// back to the item id (entries the clothes table lacks are left out), offsets, rotation, scale and
+// the stay mark copied, the putter's place to the name at that place of `owners` (when there is
+// one) and the house type's number to its name. At most 64 entries.
+platform::Value visualsFromMultiplayerSnapshot(const platform::Value& visuals, const platform::Value& owners);
+// The clothing number of a clothing item (its definition's `index`), none when it has none.
+std::optional<double> clothingIndexOf(const std::string& id);
 
 struct VisitModels {
     platform::Value goldenBaskets;  // list of basket numbers

@@ -211,6 +211,37 @@ void partbindleburst::init(const Value& options) {
     if (auto g = group()) disp::newImage(g, img);
 }
 
+namespace {
+std::vector<platform::DisplayObjectPtr>& burstHolders() {
+    static std::vector<platform::DisplayObjectPtr> v;
+    return v;
+}
+}  // namespace
+
+void partbindleburst::preload() {
+    if (!burstHolders().empty()) return;
+    const std::string files[7] = {kEnergy,
+                                  "art/particles/stamps/stamp_normal.png",
+                                  "art/particles/stamps/stamp_athletic.png",
+                                  "art/particles/stamps/stamp_pretty.png",
+                                  "art/particles/stamps/stamp_nerdy.png",
+                                  "art/particles/stamps/stamp_cute.png",
+                                  "art/particles/stamps/stamp_dark.png"};
+    for (const auto& f : files)
+        if (auto img = disp::newImage(nullptr, f)) {
+            img->setVisible(false);
+            burstHolders().push_back(img);
+        }
+}
+
+void partbindleburst::unload() {
+    for (auto& h : burstHolders())
+        if (h) h->removeSelf();
+    burstHolders().clear();
+}
+
+size_t partbindleburst::loadedImages() { return burstHolders().size(); }
+
 void partbindleburst::update() {
     partfx::update();
     if (ui && ui->alpha() <= 0) die();
@@ -609,9 +640,16 @@ void partrisingblob::init(const Value& options) {
     if (po.isTable()) parentOffset = Offset{po["x"].toNumber(), po["y"].toNumber()};
     if (pargs["rot"].isNumber()) rot = pargs["rot"].toNumber();
     rotRate = pargs["rotRate"].toNumber(rotRate);
+    // A burst (wrap false) rises out of the screen and dies there, as any particle does.
+    wrap = !pargs["wrap"].isBool() || pargs["wrap"].truthy();
+    if (!wrap) ignoreTop = false;
 }
 
 void partrisingblob::update() {
+    if (!wrap) {
+        partfx::update();
+        return;
+    }
     qvl1000::qvParticleBase::update();
     if (destroyed()) return;
     const auto& screen = AS().screen;

@@ -89,6 +89,11 @@ public:
     static std::shared_ptr<partbindleburst> create(const platform::Value& o = {}) { return make<partbindleburst>(o); }
     const char* typeName() const override { return "partbindleburst"; }
     static constexpr const char* kEnergy = "art/menus/meter/icon_energy_green.png";
+    // The seven pictures it shows (the energy icon and the six personality stamps), loaded once as
+    // hidden images that keep them resident; unload removes them.
+    static void preload();
+    static void unload();
+    static size_t loadedImages();
     void init(const platform::Value& options) override;
     void update() override;
 };
@@ -262,13 +267,14 @@ public:
 
 // A gold sparkle rising at a constant speed (no gravity) that, once its bottom has passed the top
 // limit, comes back below the bottom at a new x, for ever. pargs: frame (of the gold-sparkle sheet,
-// made for each blob), scale (the image's), parentOffset, rot, rotRate, blendMode ("add").
+// made for each blob), scale (the image's), parentOffset, rot, rotRate, blendMode ("add"), wrap
+// (false: a burst that leaves the screen and dies, keeping its impulse).
 class partrisingblob : public partfx {
 public:
     static constexpr const char* kSheet = "art/menus/multiplayer/goldegg_sparkles";
     static std::shared_ptr<partrisingblob> create(const platform::Value& o = {}) { return make<partrisingblob>(o); }
     const char* typeName() const override { return "partrisingblob"; }
-    bool risingblob = true;
+    bool risingblob = true, wrap = true;
     platform::DisplayObjectPtr image;
     void init(const platform::Value& options) override;
     // The base step, with the screen test replaced by the wrap.

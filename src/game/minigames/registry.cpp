@@ -4,6 +4,8 @@
 #include "game/Application.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
+#include "game/minigames/pattern/svRirevIde.h"
+#include "game/minigames/flyer/svVuvirEzu.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/svRorarizariz.h"
 
@@ -19,6 +21,8 @@ void registerClasses() {
     add(eggbalance::svEggBalance::kModule,
         [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return eggbalance::svEggBalance::create(o); });
     add(svDozodaderidav::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDozodaderidav::create(o); });
+    add(svRirevIde::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svRirevIde::create(o); });
+    add(svVuvirEzu::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svVuvirEzu::create(o); });
     add(svDovovazadev::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDovovazadev::create(o); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/Lumarind/lmLog.h"
@@ -9,7 +10,12 @@
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogRedeemCode.h"
 #include "game/comps/dialogRedeemResult.h"
+#include "game/comps/ItemBase.h"
+#include "game/comps/dbmanager.h"
+#include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelOwner.h"
+#include "game/data/storedata.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -116,13 +122,107 @@ Grant readAnswer(const Value& data) {
         g.errors += readPairs(v.str(), items);
         if (items.table()->keyedSize() > 0) g.items.set(list, items);
     }
-    if (data["iap"].isString()) {
-        Value products = tbl();
-        g.errors += readPairs(data["iap"].str(), products);
-        g.errors += static_cast<int>(products.table()->keyedSize());
-        if (products.table()->keyedSize() > 0) Log::warn("redeem: store products are not granted by codes on this build");
-    }
+    g.products = tbl();
+    if (data["iap"].isString()) g.errors += readPairs(data["iap"].str(), g.products);
+    else if (!data["iap"].isNil()) ++g.errors;
     return g;
+}
+
+namespace {
+
+using data::db::DBTypes;
+
+// The house a house product makes the player's (its type's price is the product).
+std::shared_ptr<data::models::modelHouse> houseOf(const std::string& product) {
+    if (auto o = data::models::owner())
+        for (const auto& [id, house] : o->houses) {
+            if (!house || !house->data.isTable()) continue;
+            auto [def, state] = data::models::modelHouse::getHouseData(*house);
+            if (def[Value(state)]["price"] == Value(product)) return house;
+        }
+    return nullptr;
+}
+
+// The next backyard a yard product may add: "" when the product's number is not past the yards
+// held, or every expansion is held.
+std::string nextYard(const std::string& product, const data::models::modelUser& user) {
+    for (const char* prefix : {"PZ_PID_House1Yard", "PZ_PID_EnchantedCastleYard", "PZ_PID_HauntedHouseYard"}) {
+        const std::string p = prefix;
+        if (product.rfind(p, 0) != 0) continue;
+        const std::string digits = product.substr(p.size());
+        if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return "";
+        const int wanted = std::atoi(digits.c_str());
+        const Value yards = user.data["backyard"];
+        const int held = std::max(0, static_cast<int>(yards.isTable() ? yards.length() : 1) - 1);  // the first yard is free
+        if (wanted <= held || held >= data::storedata::maxBackyardExpansions()) return "";
+        return p + std::to_string(held + 1);
+    }
+    return "";
+}
+
+}  // namespace
+
+void grantProducts(const Value& products, Value& rewards, int& errors, int& owned) {
+    auto user = data::models::sessionUser();
+    if (!user || !products.isTable() || products.table()->keyedSize() == 0) return;
+    auto db = comps::dbmanager::instance();
+    const bool loadedHere = !db->isLoaded("store");
+    if (loadedHere) db->load(std::vector<std::string>{"store"});
+    products.table()->forEach([&](const Value& key, const Value&) {
+        const std::string id = key.toString();
+        auto item = db->getById(id, "store");
+        if (!item) {
+            Log::warn("redeem: {} is no store product", id);
+            ++errors;
+            return;
+        }
+        const uint32_t type = item->type();
+        const bool repeatable = (type & (DBTypes::COINS | DBTypes::POTION | DBTypes::CHARMS)) != 0;
+        if (!repeatable && (user->getPurchase(id).isTable() || user->isItemUnlocked(id))) {
+            ++owned;
+            return;
+        }
+        std::string granted = id;
+        if (type & (DBTypes::COINS | DBTypes::CHARMS)) {
+            return;  // wallet products are bought, not given by codes
+        } else if (type & DBTypes::YARDS) {
+            granted = nextYard(id, *user);
+            if (granted.empty()) {
+                ++owned;
+                return;
+            }
+            user->addBackyard();
+        } else if (type & DBTypes::HOUSE) {
+            auto house = houseOf(id);
+            if (!house) {
+                Log::warn("redeem: no house is made the player's by {}", id);
+                ++errors;
+                return;
+            }
+            user->giveStoreItem(id);
+        } else if (type & DBTypes::TICKETUPGRADE) {
+            const double count = item->def["ticketCount"].toNumber(0);
+            if (!(user->data["nestara"]["maximumTickets"].toNumber(0) < count)) {
+                ++owned;
+                return;
+            }
+            user->giveStoreItem(id);
+        } else if (type & DBTypes::POTION) {
+            if (id != data::models::modelUser::kTicketsProduct) return;  // only the tickets come by code
+            user->giveStoreItem(id);
+        } else if (type & (DBTypes::PACKS | DBTypes::EGG)) {
+            user->giveStoreItem(id);
+        } else {
+            Log::warn("redeem: store product {} is of no kind a code grants", id);
+            ++errors;
+            return;
+        }
+        user->addPurchased(granted);
+        const Value def = item->def;
+        const Value image = def["codeRewardIcon"].isString() ? def["codeRewardIcon"] : def["preview"];
+        rewards.table()->append(tbl({{"item", granted}, {"quantity", 1}, {"image", image.isString() ? image : Value()}}));
+    });
+    if (loadedHere) db->unload("store");
 }
 
 void openRedeemCodeDialog() {
@@ -175,6 +275,8 @@ void redeemCodeCallback(const Value& result) {
         user->adjustCharms(tbl({{"charms", g.charms}}));
         rewards.table()->append(tbl({{"item", "charms"}, {"quantity", g.charms}}));
     }
+    int owned = 0;
+    grantProducts(g.products, rewards, g.errors, owned);
     if (house && g.items.table()->keyedSize() > 0) {
         Value out = house->addCustomerRewardItems(g.items);
         Value invalid = out["invaliditems"];
@@ -193,7 +295,7 @@ void redeemCodeCallback(const Value& result) {
         });
     }
     if (rewards.length() == 0) {
-        openNestaraResultDialog(nr::kResultCICInvalid, [](const Value&) { reopenLater(); });
+        openNestaraResultDialog(owned > 0 ? nr::kResultCICAlreadyOwned : nr::kResultCICInvalid, [](const Value&) { reopenLater(); });
         return;
     }
     const std::string cic = result["resultdata"]["CIC"].isString() ? result["resultdata"]["CIC"].str() : lastCode();

@@ -8,6 +8,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/replays.h"
@@ -21,6 +22,16 @@ using platform::tbl;
 using platform::Value;
 
 namespace {
+
+// The sign-up waits for the one request slot: the hub's background refresh may hold it (a sign-up
+// sent then came back as flood protection). Looks again every 250 ms, for at most 30 s.
+void whenSlotFree(std::function<void()> send, int tries = 120) {
+    if (!socialActionIsPending() || tries <= 0) {
+        send();
+        return;
+    }
+    platform::engine().timers.performWithDelay(250, [send, tries](const Value&) { whenSlotFree(send, tries - 1); });
+}
 std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return "";
@@ -146,6 +157,7 @@ void startRegistration(RegistrationOptions options) {
                                 {"BDM", reg["birthMonth"]},
                                 {"BDD", reg["birthDay"]}});
         comps::trainLoad::start([done, back, reg, args] {
+            whenSlotFree([done, back, reg, args] {
             socialActionRegister(args, [done, back, reg](const Value& r) {
                 comps::trainLoad::stop();
                 const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
@@ -169,6 +181,7 @@ void startRegistration(RegistrationOptions options) {
                 }
                 Log::warn("Nestara: sign-up refused ({})", code);
                 openNestaraResultDialog(static_cast<int>(code), [again](const Value&) { startRegistration(again); });
+            });
             });
         });
         return {};

@@ -13,7 +13,11 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
+#include "game/online/referralAccept.h"
 #include "game/online/requests.h"
+#include "game/addons/addonEggPrefs.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/stats/stattables.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
@@ -30,6 +34,7 @@ namespace {
 constexpr double kMaxServerTime = 4102444800;  // 2100-01-01
 constexpr double kUpdateHold = 60;              // seconds between two list updates
 constexpr size_t kMaxListEntries = 64;
+constexpr double kMaxTimeout = 30 * 86400;    // a time-out's seconds left, at most
 
 std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
 
@@ -107,6 +112,65 @@ Value nextOf(const Value& list, const char* indexKey) {
 void saveUser() {
     if (auto u = user()) u->dirty = true;
     if (auto a = game::APP(); a && a->manager) a->manager->saveAll();
+}
+
+// The player's clothes the partner took off a shared egg go back to the player's wardrobe: a worn
+// item the player put on that the server's record no longer holds (same putter's place, same
+// clothing number) is returned once, to the session house.
+void returnPlayersClothes(const Value& d, const Value& snapVisuals, const std::string& player) {
+    const Value owners = d["owners"];
+    auto house = data::models::sessionHouse();
+    if (player.empty() || !owners.isTable() || !d["visuals"].isTable() || !house) return;
+    double place = 0;
+    for (size_t i = 1; i <= owners.length(); ++i)
+        if (owners[static_cast<int>(i)] == Value(player)) place = static_cast<double>(i);
+    if (place == 0) return;
+    for (size_t i = 1; i <= d["visuals"].length() && i <= 64; ++i) {
+        const Value v = d["visuals"][static_cast<int>(i)];
+        if (!v.isTable() || v[7] != Value(player) || !v[1].isString()) continue;
+        const auto code = data::socialData::clothingIndexOf(v[1].str());
+        if (!code) continue;
+        bool kept = false;
+        for (size_t j = 1; snapVisuals.isTable() && j <= snapVisuals.length() && !kept; ++j) {
+            const Value w = snapVisuals[static_cast<int>(j)];
+            kept = w.isTable() && w[7] == Value(place) && w[1] == Value(*code);
+        }
+        if (kept) continue;
+        Value item = tbl({{"id", v[1]}, {"src", "clothes"}, {"count", 1}});
+        if (v[8].isString()) item.set("housetype", v[8]);
+        house->adjustItem(item);
+        Log::info("shared egg: the partner took off {}; it is back in the wardrobe", v[1].str());
+    }
+}
+
+bool isFriend(const std::shared_ptr<data::models::modelUser>& u, const std::string& name) {
+    const Value friends = u && u->data.isTable() ? u->data["nestara"]["friends"] : Value();
+    for (size_t i = 1; friends.isTable() && i <= friends.length(); ++i)
+        if (friends[static_cast<int>(i)]["UN"] == Value(name)) return true;
+    return false;
+}
+
+// The referral partner still to befriend: one search, and one more page when the answer allows it.
+void addReferralFriend(bool more = false) {
+    auto u = user();
+    const Value name = u && u->data.isTable() ? u->data["addRefFriend"] : Value();
+    if (!name.isString() || name.str().empty() || name.str().size() > 64) return;
+    if (isFriend(u, name.str())) {
+        u->data.set("addRefFriend", Value());
+        saveUser();
+        return;
+    }
+    Value req = tbl({{"UN", name}});
+    if (more) req.set("continueScan", 1);
+    socialActionFindUser(req, [more, wanted = name.str()](const Value& r) {
+        auto u = user();
+        if (!u || r["resultcode"].toNumber(-1) != nr::kResultSuccess || !r["resultdata"].isTable()) return;  // next update
+        if (referralAccept::addFriendFrom(u, wanted, r["resultdata"])) {
+            saveUser();
+            return;
+        }
+        if (!more && r["cancontinue"].toNumber(0) == 1) addReferralFriend(true);
+    });
 }
 
 }  // namespace
@@ -301,6 +365,20 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
         d.set("sicknessTime", t - *since);
         egg.validateSickness();
     }
+    returnPlayersClothes(d, snap["visuals"], player);
+    if (snap["visuals"].isTable()) {
+        const Value owners = d["owners"].isTable() ? d["owners"] : snap["owners"];
+        d.set("visuals", data::socialData::visualsFromMultiplayerSnapshot(snap["visuals"], owners));
+    }
+    if (snap["person"].isTable()) {
+        Value person = tbl();
+        for (int i = 1; i <= 6; ++i) {
+            const Value w = snap["person"][i];
+            person.set(data::stats::stattables::personalityFromIndex(i),
+                       w.isNumber() && std::isfinite(w.toNumber()) && w.toNumber() >= 0 && w.toNumber() <= 1e6 ? w : Value(0));
+        }
+        d.set("person", person);
+    }
     if (snap["grades"].isTable()) d.set("grades", Value(snap["grades"].table()->deepCopy()));
     Value ach = snap["achievements"].isTable() ? Value(snap["achievements"].table()->deepCopy()) : tbl();
     for (const char* k : {"feral", "sick", "tantrum"})
@@ -322,7 +400,12 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
     if (snap["timeout"].isNumber()) {
         const double v = snap["timeout"].toNumber();
         if (!d["timeout"].isTable()) d.set("timeout", tbl());
-        d["timeout"].set("expiry", std::isfinite(v) && v > 0 ? t + v : 0);
+        const bool running = std::isfinite(v) && v > 0 && v <= kMaxTimeout;
+        d["timeout"].set("expiry", running ? t + v : 0);
+        // An egg that just changed hands sits its time-out again from the start.
+        if (changed && running)
+            if (auto a = game::APP(); a && a->manager && a->manager->eggPrefs)
+                a->manager->eggPrefs->activateTimeout(std::static_pointer_cast<data::models::modelEgg>(egg.shared_from_this()));
     }
     egg.dirty = true;
 }
@@ -424,6 +507,7 @@ void updateAllMultiplayerEggs(DoneFn done, bool force) {
         createMultiplayerUpdateTimers();
         app->waitForMPEggUpdate = false;
         end();
+        addReferralFriend();
     });
 }
 

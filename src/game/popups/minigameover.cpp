@@ -265,6 +265,9 @@ PopupPtr open(const Args& a) {
                         h->paid = true;
                         auto app = game::APP();
                         auto popup = args.empty() ? nullptr : args[0].as<Popup>();
+                        // Results closed while they were still coming (the game left) still pay
+                        // what they hold, but nothing moves into a layer nobody gives back from.
+                        if (h->closed) popup = nullptr;
                         if (app && app->coind && popup) {
                             auto w = app->coind->group();
                             if (w && !app->coind->areButtonsInhibited()) {

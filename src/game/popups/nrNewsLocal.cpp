@@ -243,6 +243,12 @@ Value handler(std::function<Value(const Value&)> f) {
 
 }  // namespace
 
+bool isKnownActivity(const std::string& code) {
+    for (const auto& [known, key] : kActivities)
+        if (code == known) return true;
+    return false;
+}
+
 std::string activityText(const Value& entry) {
     const std::string act = entry["ACT"].toString("");
     for (const auto& [code, key] : kActivities)

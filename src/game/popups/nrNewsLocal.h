@@ -37,6 +37,8 @@ constexpr double kSpotlightScale = 0.4;
 
 // The feed entry's line ("" for an unknown activity code); the name is put in as plain text.
 std::string activityText(const platform::Value& entry);
+// Whether the feed's activity code is one the newspaper tells ("adopted", "hatched", ...).
+bool isKnownActivity(const std::string& code);
 // The lines of the friends' feed, in stored order, unknown codes left out.
 std::vector<std::string> friendLines(const platform::Value& feedList);
 // The popular-now line of the news record {popularEgg, popularItems}: "" unless three items are

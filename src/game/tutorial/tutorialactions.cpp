@@ -295,6 +295,8 @@ void hide(const Value& oIn) {
         if (!x) return;
         if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
         x->setAlpha(0);
+        // Hidden for touches too: a faded bubble would swallow the taps of the scene under it.
+        x->setVisible(false);
     };
     tween("hide", obj, {{"alpha", 0}}, t);
 }

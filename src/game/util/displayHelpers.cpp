@@ -138,4 +138,17 @@ void createDisplayBoundsRect(double left, double top, double right, double botto
     for (const auto& ln : lines) platform::display::newLine(stage, ln[0], ln[1], ln[2], ln[3]);
 }
 
+platform::TextObjectPtr newColouredText(const platform::GroupPtr& parent, const std::string& text, double x, double y,
+                                        const std::string& font, double fontSize, double r, double g, double b) {
+    platform::TextOptions o;
+    o.text = text;
+    o.x = x;
+    o.y = y;
+    o.font = font;
+    o.fontSize = fontSize;
+    auto t = platform::display::newText(parent, o);
+    if (t) t->setFillColor(r, g, b);
+    return t;
+}
+
 }  // namespace util::displayHelpers

@@ -35,6 +35,10 @@ platform::TextObjectPtr createTruncatedTextbox(const platform::GroupPtr& parent,
                                                double top, double width, double height, const std::string& font,
                                                double fontSize);
 
+// A one-line text centred at x, y in the colour r, g, b.
+platform::TextObjectPtr newColouredText(const platform::GroupPtr& parent, const std::string& text, double x, double y,
+                                        const std::string& font, double fontSize, double r, double g, double b);
+
 // Six lines on the stage: the box's sides moved 1 point inwards and its two diagonals.
 void createDisplayBoundsRect(double left, double top, double right, double bottom);
 

@@ -235,7 +235,8 @@ std::string deviceLanguage(bool androidOrSimulator) {
                 resolved = "zh_Hant";
             if (!resolved.empty()) break;
         }
-        code = resolved.empty() ? candidates[2] : resolved;
+        // Chinese without a script or a region that names one reads Simplified.
+        code = resolved.empty() ? "zh_Hans" : resolved;
     } else if (code.find_first_of("-_") != std::string::npos) {
         std::string head = code.substr(0, code.find_first_of("-_"));
         size_t k = 0;
@@ -243,7 +244,23 @@ std::string deviceLanguage(bool androidOrSimulator) {
         code = head.substr(0, k);
     }
     Log::console("L10N: got system language of: \"" + code + "\"");
-    return code;
+    return gameLanguage(code);
+}
+
+std::string gameLanguage(const std::string& code) {
+    static const char* const kCodes[] = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+    std::string c = replaceAll(code, "-", "_");
+    for (const char* k : kCodes)
+        if (c == k) return c;
+    if (c.rfind("zh_Hant", 0) == 0 || c.rfind("zh_TW", 0) == 0 || c.rfind("zh_HK", 0) == 0 || c.rfind("zh_MO", 0) == 0) return "zh_Hant";
+    if (c.rfind("zh", 0) == 0 && (c.size() == 2 || c[2] == '_')) return "zh_Hans";
+    if (c == "zh" || c == "zh_CN" || c == "zh_SG") return "zh_Hans";
+    const std::string head = c.substr(0, c.find('_'));
+    // Norwegian of either written form reads Bokmål.
+    if (head == "nn" || head == "no" || head == "nb") return "nb";
+    for (const char* k : kCodes)
+        if (head == k && head != "zh") return head;
+    return "en";
 }
 
 // ---- Shorthands ----

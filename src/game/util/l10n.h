@@ -76,7 +76,11 @@ void setOrderedPlaceholders(bool on);
 
 // The language choice from the device: locale language on Android and in the simulator, else the
 // first preferred interface language; Chinese resolved to its script; regions cut off.
+// The answer is one of the game's eleven codes (gameLanguage).
 std::string deviceLanguage(bool androidOrSimulator);
+// One of the eleven codes for a language code or locale ("pt_BR" pt, "zh-TW" zh_Hant, "no" nb);
+// English for a language the game does not speak.
+std::string gameLanguage(const std::string& code);
 
 namespace l10n {
 // Shorthands on the published localiser (one is made with the prefix "data.l10n." when none is).

@@ -2,6 +2,7 @@
 // the disk, as this desktop library answers them and as the stub does.
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/adService.h"
+#include "game/data/replays.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -21,9 +22,10 @@ Value adRecord(const char* request, int code, Value data = {}) {
     return r;
 }
 
-constexpr int kReplayResultSuccess = 0;
-constexpr int kReplayResultUnsupported = -1;
-constexpr int kReplayResultFailedToStart = -3;
+// The recorder's codes are the replay table's.
+int replayCode(const char* name, int fallback) { return data::replays::code(name).value_or(fallback); }
+int replaySuccess() { return replayCode("kReplayResultSuccess", 0); }
+int replayUnsupported() { return replayCode("kReplayResultUnsupported", -1); }
 
 }  // namespace
 
@@ -51,11 +53,11 @@ Value matLibrary::adsGetResult() {
 }
 
 void matLibrary::replayStartRecording(ReplayFn callback) {
-    if (callback) callback(tbl({{"phase", "began"}, {"result", kReplayResultUnsupported}}));
+    if (callback) callback(tbl({{"phase", "began"}, {"result", replayUnsupported()}}));
 }
 
 void matLibrary::replayShowPreview(ReplayFn callback) {
-    if (callback) callback(tbl({{"phase", "began"}, {"result", kReplayResultUnsupported}}));
+    if (callback) callback(tbl({{"phase", "began"}, {"result", replayUnsupported()}}));
 }
 
 // ---- the stub ----
@@ -91,18 +93,18 @@ int stubMatLibrary::adsShowVideo(const Value&) {
 
 void stubMatLibrary::replayStartRecording(ReplayFn callback) {
     if (replay_) {
-        if (callback) callback(tbl({{"phase", "began"}, {"result", kReplayResultFailedToStart}}));
+        if (callback) callback(tbl({{"phase", "began"}, {"result", replayCode("kReplayResultFailedToStart", -5803)}}));
         return;
     }
     replay_ = callback ? std::move(callback) : ReplayFn([](const Value&) {});
-    replay_(tbl({{"phase", "began"}, {"result", kReplayResultSuccess}}));
+    replay_(tbl({{"phase", "began"}, {"result", replaySuccess()}}));
 }
 
 void stubMatLibrary::replayStopRecording() {
     if (!replay_) return;
     auto cb = std::move(replay_);
     replay_ = nullptr;
-    cb(tbl({{"phase", "ended"}, {"result", kReplayResultSuccess}, {"replayAvailable", false}}));
+    cb(tbl({{"phase", "ended"}, {"result", replaySuccess()}, {"replayAvailable", false}}));
 }
 
 void stubMatLibrary::cloudLater(int busy, int then, std::function<void()> done) {

@@ -165,8 +165,15 @@ int64_t push::PostEggNotification(const Value& options) {
     o.alert = pushText(options["text"]);
     o.badge = 1;
     o.custom = tbl({{"category", category}, {"egg", egg->data["_id"]}, {"title", pushText(options["title"])}});
+    const double postedAt = platform::engine().clock.wallSeconds();
     const int64_t id = notes->schedule(delay, o);
     if (id == 0) return 0;
+    // A scheduling newer than this post (the egg's last one lies after it) outdates the push.
+    if (egg->data["lastpushtime"].isNumber() && egg->data["lastpushtime"].toNumber() > postedAt) {
+        notes->cancel(id);
+        Log::debug("push: an egg push of an outdated scheduling is cancelled at once");
+        return 0;
+    }
     if (!egg->data["notifications"].isTable()) egg->data.set("notifications", platform::arr({}));
     egg->data["notifications"].table()->append(Value(static_cast<double>(id)));
     egg->dirty = true;

@@ -1,4 +1,8 @@
 #include "game/util/replays.h"
+
+#include <cmath>
+
+#include "game/data/replays.h"
 #include "game/addons/addonNotifications.h"
 
 #include "framework/Lumarind/lmLog.h"
@@ -54,15 +58,14 @@ void replays::showIndicator(bool on) {
 }
 
 void replays::showErrorPopup(const platform::Value& event) {
-    const int result = static_cast<int>(event["result"].toNumber(kReplayResultUnavailable));
-    const std::string key = result == kReplayResultUnsupported ? "video_record_error_unsupported"
-                            : result == kReplayResultUnavailable ? "video_record_error_unavailable"
-                                                                 : "video_record_error_failed";
+    const double r = event["result"].toNumber(kReplayResultUnavailable);
+    const int result = std::isfinite(r) && std::fabs(r) < 1e9 ? static_cast<int>(r) : kReplayResultUnavailable;
+    const std::string key = data::replays::textKey(result);
     const bool available = event["replayAvailable"].truthy();
     std::weak_ptr<replays> weak = std::static_pointer_cast<replays>(shared_from_this());
-    platform::Value args = platform::tbl({{"title", platform::tbl({{"text", L("video_record_error_title")}})},
+    platform::Value args = platform::tbl({{"title", platform::tbl({{"text", L(data::replays::titleKey())}})},
                                           {"body", platform::tbl({{"text", L(key)}})},
-                                          {"icon", platform::tbl({{"filename", "art/global_assets/icon/icon_video_error.png"}})}});
+                                          {"icon", platform::tbl({{"filename", data::replays::icon()}})}});
     if (available)
         args.set("buttons", platform::tbl({{"ok", platform::tbl({{"onRelease", platform::fn([weak](const platform::Args&) -> platform::Value {
                                                                      if (auto r = weak.lock()) r->showPreview();

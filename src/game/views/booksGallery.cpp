@@ -5,6 +5,7 @@
 #include "game/addons/addonStickerTracker.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
@@ -12,6 +13,8 @@
 #include "game/views/vDevGallery.h"
 #include "game/comps/dynamicbadge.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
 
 namespace game::views::booksGallery {
 
@@ -114,6 +117,31 @@ void badgeCeremony() {
     app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
 }
 
+// The birthday wizard (the player's birthday is today) or the giveaway wizard (the giveaway
+// offered) waits in the neighbourhood with his falling presents.
+void presentVisit(bool birthday) {
+    auto app = APP();
+    auto user = data::models::sessionUser();
+    if (!app || !user) return;
+    tutorialDone();
+    if (birthday) {
+        const auto today = platform::localDate(platform::engine().clock.wallSeconds());
+        if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl());
+        user->data["nestara"].set("birthMonth", today.month);
+        user->data["nestara"].set("birthDay", today.day);
+        user->data.set("collectedGiftYears", tbl());
+    } else if (app->manager) {
+        // This year's birthday present counts as collected, so the giveaway comes first.
+        user->data.set("collectedGiftYears", platform::arr({platform::localDate(platform::engine().clock.wallSeconds()).year}));
+        const Value v = data::models::tuningValue("GIVEAWAY_ID");
+        const std::string id = v.isNumber() ? std::to_string(static_cast<long long>(v.toNumber())) : v.toString();
+        app->manager->setLSItem("flag" + id, 1);
+        app->manager->setLSItem("giveaway" + id, 0);
+    }
+    user->save(true);
+    app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+}
+
 // Four emblems side by side: no progress (greyed), a tenth, half, complete.
 void badgeEmblems() {
     auto app = APP();
@@ -142,6 +170,8 @@ void badgeEmblems() {
 void addGalleryRows() {
     vDevGallery::addRow(kPage, "Badge emblems", badgeEmblems);
     vDevGallery::addRow(kPage, "Badge ceremony", badgeCeremony);
+    vDevGallery::addRow(kPage, "Birthday wizard", [] { presentVisit(true); });
+    vDevGallery::addRow(kPage, "Giveaway wizard", [] { presentVisit(false); });
     vDevGallery::addRow(kPage, "Badge box", badgeBox);
     vDevGallery::addRow(kPage, "Scrapbook", scrapbook);
     vDevGallery::addRow(kPage, "Sticker drop", stickerDrop);

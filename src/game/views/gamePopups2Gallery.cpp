@@ -59,6 +59,25 @@ void threeEggs() {
     if (eggs.size() >= 3 && eggs[2]->getStatus() != "sleeping") eggs[2]->setStatus("sleeping", true);
 }
 
+// A signed-up player with a friend and the lists the hub keeps (our sample names).
+void onlinePlayer() {
+    auto u = data::models::sessionUser();
+    if (!u) return;
+    if (!u->data["nestara"].isTable()) u->data.set("nestara", tbl({}));
+    Value n = u->data["nestara"];
+    n.set("userName", "Gallerist");
+    n.set("avatarIcon", 3);
+    n.set("friends", arr({tbl({{"UN", "Rosa"}, {"AI", 2}, {"H", 40}, {"HT", 2}})}));
+    Value random = arr({});
+    const char* names[] = {"Tomo", "Ines", "Kai", "Lumi", "Oska"};
+    for (int i = 0; i < 5; ++i) random.table()->append(tbl({{"UN", names[i]}, {"AI", i + 1}, {"H", 10 * i}, {"HT", 1 + i % 3}}));
+    n.set("toplists", tbl({{"topUsers", arr({tbl({{"UN", "Marigold"}, {"AI", 4}, {"H", 9000}, {"HT", 3}})})},
+                           {"randomUsers", random},
+                           {"topEggs", arr({})}}));
+    n.set("lastRefresh", platform::engine().clock.wallSeconds());
+    n.set("lastVersion", Application::kVersion);
+}
+
 void onlineNews() {
     auto u = data::models::sessionUser();
     if (!u) return;
@@ -96,13 +115,29 @@ void addGalleryRows() {
         onlineNews();
         nestaraHub::tapBuilding("newsstand");
     });
-    vDevGallery::addRow(kPage, "Online hub (stand-in)", [] {
+    vDevGallery::addRow(kPage, "Online hub", [] {
         threeEggs();
         purse(1500);
         onlineNews();
+        onlinePlayer();
         if (auto app = APP())
             app->showLoad([] {
                 if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+            });
+    });
+    // A player without an online name: the hub opens the sign-up first.
+    vDevGallery::addRow(kPage, "Online hub sign-up", [] {
+        if (auto u = data::models::sessionUser(); u && u->data["nestara"].isTable()) u->data["nestara"].set("userName", "");
+        if (auto app = APP())
+            app->showLoad([] {
+                if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+            });
+    });
+    vDevGallery::addRow(kPage, "House browser", [] {
+        onlinePlayer();
+        if (auto app = APP())
+            app->showLoad([] {
+                if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
             });
     });
 }

@@ -11,6 +11,7 @@
 #include "game/popups/nrDoctor.h"
 #include "game/popups/nrNewsLocal.h"
 #include "game/util/l10n.h"
+#include "game/views/nestaraRefresh.h"
 #include "platform/display/display.h"
 
 namespace game::views::nestaraHub {
@@ -57,32 +58,6 @@ popups::PopupPtr tapBuilding(const std::string& name, const Value& host) {
                                          })}}));
 }
 
-void addBuildings(const platform::GroupPtr& parent, const Value& host) {
-    if (!parent) return;
-    const std::string season = addons::addonEnvEffects::getWeather().second;
-    auto& as = AS();
-    double x = as.content.centerX - 200;
-    for (const auto& b : buildings()) {
-        auto [table, frame] = pictureOf(b, season);
-        auto sheet = art::newSheet(table);
-        auto n = art::getFrameIndex(art::loadTable(table), frame);
-        platform::DisplayObjectPtr pic;
-        if (sheet && n) pic = platform::display::newImage(parent, sheet, *n);
-        if (!pic) pic = platform::display::newRect(parent, 0, 0, 180, 170);
-        pic->setPosition(x, as.content.centerY + 150);
-        x += 400;
-        const std::string name = b.name;
-        auto start = std::make_shared<std::pair<double, double>>(0, 0);
-        pic->addEventListener("touch", [name, host, start](const Value& e) -> Value {
-            const std::string phase = e["phase"].toString();
-            if (phase == "began") *start = {e["x"].toNumber(0), e["y"].toNumber(0)};
-            if (phase == "ended" && (name != "newsstand" || isTap(start->first, start->second, e["x"].toNumber(0), e["y"].toNumber(0))))
-                tapBuilding(name, host);
-            return true;
-        });
-    }
-}
-
 namespace {
 
 // The record's list under key, made when missing.
@@ -90,6 +65,16 @@ Value listOf(Value online, const char* key) {
     if (!online[key].isTable()) online.set(key, tbl({{"lastUpdate", 0}, {"list", platform::arr({})}}));
     if (!online[key]["list"].isTable()) online[key].set("list", platform::arr({}));
     return online[key];
+}
+
+// Outside input: a name within its bound, a whole second, and (for the feed) a known activity.
+bool entryAccepted(const Value& e, const std::vector<const char*>& fields) {
+    if (!e.isTable() || !e["UN"].isString() || e["UN"].str().empty() || e["UN"].str().size() > kMaxNameBytes) return false;
+    const double ts = e["TS"].toNumber(NAN);
+    if (!e["TS"].isNumber() || !std::isfinite(ts) || ts != std::floor(ts) || ts < 0 || ts > 1e11) return false;
+    for (const char* f : fields)
+        if (std::string(f) == "ACT" && !popups::nrNewsLocal::isKnownActivity(e["ACT"].toString(""))) return false;
+    return true;
 }
 
 // Merges the answer's entries (only the named fields) into the list in ascending TS, dropping
@@ -105,7 +90,10 @@ void mergeByTime(Value record, const Value& entries, const std::vector<const cha
     };
     for (size_t i = 1; entries.isTable() && i <= entries.length() && i <= kMaxAnswerEntries; ++i) {
         const Value e = entries[static_cast<int>(i)];
-        if (!e["UN"].isString() || !e["TS"].isNumber()) continue;
+        if (!entryAccepted(e, fields)) {
+            Log::warn("Nestara: a feed entry with a malformed name, time or activity left out");
+            continue;
+        }
         Value entry = tbl({});
         for (const char* f : fields) entry.set(f, e[f]);
         bool dup = false;
@@ -142,13 +130,14 @@ void takeNews(Value online, const Value& answer, double now) {
     if (!online["vantorelNews"].isTable()) online.set("vantorelNews", tbl({{"popularEgg", "normal"}}));
     Value news = online["vantorelNews"];
     if (answer.isTable() && !answer["NT"].isNil()) {
-        if (answer["popularEgg"].isString()) news.set("popularEgg", answer["popularEgg"]);
+        auto text = [](const Value& v) { return v.isString() && !v.str().empty() && v.str().size() <= kMaxTextBytes; };
+        if (text(answer["popularEgg"])) news.set("popularEgg", answer["popularEgg"]);
         Value items = platform::arr({}), spotlight = platform::arr({});
         for (int i = 1; i <= 3; ++i) {
             const Value item = answer[("popularItem" + std::to_string(i)).c_str()];
-            if (item.isString()) items.table()->append(item);
+            if (text(item)) items.table()->append(item);
             const Value egg = answer[("spotlight" + std::to_string(i)).c_str()];
-            if (egg.isString()) spotlight.table()->append(tbl({{"eggtype", egg}}));
+            if (text(egg)) spotlight.table()->append(tbl({{"eggtype", egg}}));
         }
         news.set("popularItems", items);
         news.set("spotlight", spotlight);

@@ -1,7 +1,7 @@
 #pragma once
 // The online world's hub (`vNestaraCentral`) as far as its buildings open the game popups: the
 // building table's doctor (needs an egg) and newsstand with their pictures by season, and what a
-// tap on them does. The hub scene itself is not built yet; its stand-in shows these two buildings.
+// tap on them does. The hub scene (vNestaraCentral) places them from its building table.
 //
 // A tap on a building that needs an egg shows "nestaraNeedEggTitle" / "NESTARA_DR_NEED_EGG_BODY"
 // while the egg manager has no healthy egg (numHealthyEggs 0), else opens the building's popup with
@@ -36,8 +36,6 @@ std::pair<std::string, std::string> pictureOf(const Building& b, const std::stri
 bool isTap(double x0, double y0, double x1, double y1);
 // The tap on a building: the popup it opened, or null (the need-an-egg message, or no popup).
 popups::PopupPtr tapBuilding(const std::string& name, const platform::Value& host = {});
-// The buildings as pictures with their taps in a group (the stand-in hub).
-void addBuildings(const platform::GroupPtr& parent, const platform::Value& host = {});
 
 // ---- The hub's background answers, kept in the user's online record (`nestara`) ----
 // Each takes a successful answer and the wall-clock second, and sets the list's lastUpdate.

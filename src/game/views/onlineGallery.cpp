@@ -1,16 +1,20 @@
 #include "game/views/onlineGallery.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/addons/addonCloudsave.h"
+#include "platform/core/engine.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/client.h"
+#include "game/online/redeemCode.h"
 #include "game/online/requests.h"
 #include "game/util/stubMatLibrary.h"
 #include "game/views/vDevGallery.h"
@@ -31,6 +35,44 @@ void showResult(const Value& r) {
     // A visit row shows that the visit started; the gallery stays at home.
     if (auto app = APP(); app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
     online::openNestaraResultDialog(code);
+}
+
+// A cloud service for the gallery's cloud rows: signed in at once, an account holding two saves
+// (or refusing the sign-in); uploads start and end at once, downloads bring nothing.
+struct GalleryCloud final : util::matLibrary {
+    int status = kStatusSignedOut, signInAnswer = kStatusSignedIn;
+    int cloudsaveGetStatus() const override { return status; }
+    void cloudsaveSignIn() override { status = signInAnswer; }
+    void cloudsaveSignOut() override { status = kStatusSignedOut; }
+    // The list asks for a sign-in first, as the phones' services do.
+    Value cloudsaveGetSaveList(const Value&) override {
+        if (status == kStatusSignedIn) return samples();
+        status = signInAnswer;
+        return {};
+    }
+    bool cloudsaveUploadData(const Value&) override { return status == kStatusSignedIn; }
+    bool cloudsaveDownloadData(const Value&) override { return status == kStatusSignedIn; }
+    static Value samples() {
+        const double now = platform::engine().clock.wallSeconds();
+        return arr({tbl({{"name", "savegame_001"}, {"description", "Pip's tablet"}, {"modified", std::floor(now - 3 * 86400)}}),
+                    tbl({{"name", "savegame_002"}, {"description", "Marigold"}, {"modified", std::floor(now - 3600)}})});
+    }
+};
+
+// Runs a cloud row on the gallery's service; the game's own comes back when the row ends.
+void withGalleryCloud(int signInAnswer, const std::function<void(addons::addonCloudsave&, std::function<void(bool)>)>& row) {
+    auto app = APP();
+    if (!app || !app->cloudsave) return;
+    auto lib = std::make_shared<GalleryCloud>();
+    lib->signInAnswer = signInAnswer;
+    auto kept = app->cloudsave->library;
+    app->cloudsave->library = lib;
+    app->manager->setLSItem("cloudsave", Value());
+    std::weak_ptr<addons::addonCloudsave> cloud = app->cloudsave;
+    row(*app->cloudsave, [cloud, kept](bool on) {
+        Log::info("gallery: cloud save answered {}", on);
+        if (auto c = cloud.lock()) c->library = kept;
+    });
 }
 
 std::string myName() {
@@ -140,6 +182,30 @@ void addGalleryRows() {
          }},
     };
     for (const RequestRow& r : shared) vDevGallery::addRow(kPage2, r.name, r.send);
+
+    // The stub's product word through the code entry's own answer: an egg type and the tickets
+    // (owned already on a second run: -505 for the egg, the tickets again).
+    vDevGallery::addRow(kPage2, "redeem: eggcrate", [] {
+        online::socialActionRedeemCode(tbl({{"CIC", "eggcrate"}}), [](const Value& r) { online::redeem::redeemCodeCallback(r); });
+    });
+
+    // The settings switch and the existing-save prompt on an account that holds saves: the save
+    // chooser; a sign-in the service refuses: the platform's error popup.
+    vDevGallery::addRow(kPage2, "cloud: choose a save", [] {
+        withGalleryCloud(util::matLibrary::kStatusSignedIn, [](addons::addonCloudsave& c, std::function<void(bool)> done) {
+            c.toggleSettings(true, done, false);
+        });
+    });
+    vDevGallery::addRow(kPage2, "cloud: saves found", [] {
+        withGalleryCloud(util::matLibrary::kStatusSignedIn, [](addons::addonCloudsave& c, std::function<void(bool)> done) {
+            c.promptIfExistingSaves(done);
+        });
+    });
+    vDevGallery::addRow(kPage2, "cloud: sign-in fails", [] {
+        withGalleryCloud(addons::addonCloudsave::kErrorNetworkFailure, [](addons::addonCloudsave& c, std::function<void(bool)> done) {
+            c.toggleSettings(true, done, false);
+        });
+    });
 }
 
 }  // namespace game::views::onlineGallery

@@ -6,7 +6,9 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/spellRecords.h"
 #include "game/views/vDevGallery.h"
+#include "game/Application.h"
 #include "game/views/vGame.h"
+#include "platform/core/engine.h"
 
 namespace game::views::roomsGallery {
 
@@ -49,6 +51,26 @@ void sendSpells(data::models::modelEgg& egg) {
     user->save();
 }
 
+// The sleep minigame, entered from the playroom as the dream button does once the scene stands.
+void openSleepGame(bool tutorialDone) {
+    if (auto user = data::models::sessionUser()) user->setDataTable("Sleepmg", tbl({{"tutorialCompleted", tutorialDone ? 1 : 0}}));
+    open("playroom", [](data::models::modelEgg& egg) { egg.data.set("energy", 20000); });
+    auto tries = std::make_shared<int>(0);
+    platform::engine().timers.performWithDelay(
+        100,
+        [tries](const Value&) {
+            auto app = APP();
+            auto scene = app ? std::dynamic_pointer_cast<vGame>(app->view) : nullptr;
+            if (scene && !scene->destroyed() && scene->curroom == "playroom" && *tries >= 0) {
+                *tries = -1;
+                scene->gotoRoom("sleepmg", true);
+            } else if (*tries >= 0) {
+                ++*tries;
+            }
+        },
+        40);
+}
+
 }  // namespace
 
 void addGalleryRows() {
@@ -62,6 +84,14 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Playroom with spells", [] { open("playroom", sendSpells); });
     vDevGallery::addRow(kPage, "Bathroom", [] { open("bathroom"); });
     vDevGallery::addRow(kPage, "Bedroom", [] { open("bedroom"); });
+    // The pattern-memory game on its dance floor (its how-to page first, as on every visit).
+    vDevGallery::addRow(kPage, "Pattern game", [] {
+        open("rirevide", [](data::models::modelEgg& egg) {
+            if (egg.isSleeping()) egg.idle();
+        });
+    });
+    vDevGallery::addRow(kPage, "Sleep minigame", [] { openSleepGame(true); });
+    vDevGallery::addRow(kPage, "Sleep minigame tutorial", [] { openSleepGame(false); });
 }
 
 }  // namespace game::views::roomsGallery

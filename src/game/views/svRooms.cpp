@@ -5,6 +5,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonGameCenter.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/coinDisplay.h"
@@ -118,7 +119,9 @@ void svBathroom::endTutorial() {
     user->save();
     app->session.set("housetut", Value());
     app->session.set("intutorial", false);
-    Log::info("svBathroom: the tutorial is done (no achievements service to sign in to)");
+    Log::info("svBathroom: the tutorial is done");
+    // The game network's sign-in waits for the end of the tutorial.
+    if (app->gamecenter) app->gamecenter->signIn();
     if (app->coind) app->coind->enable();
     tutorialEnded = true;
     auto h = host.lock();

@@ -8,6 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/util/replays.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
@@ -353,6 +354,8 @@ void vBadgeBox::openBadgePopup(const std::string& id) {
 bool vBadgeBox::onStart() {
     if (auto app = APP()) {
         app->AT("viewbadges");
+        // A screen recording leaves the books out of its picture.
+        if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
         app->hideLoad();
     }
     return false;
@@ -363,6 +366,7 @@ void vBadgeBox::teardown() {
     for (auto& h : tweens_) tr.cancel(h);
     for (auto& [id, b] : achievements)
         if (b.glowTween) tr.cancel(b.glowTween);
+    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
     qvl1000::qvViewBase::teardown();
 }
 

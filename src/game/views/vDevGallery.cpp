@@ -36,6 +36,7 @@
 #include "game/views/yardsGallery.h"
 #include "game/views/effectsGallery.h"
 #include "game/views/particlesGallery.h"
+#include "game/views/flyerGallery.h"
 #include "game/views/minigameArtGallery.h"
 #include "game/views/stripsGallery.h"
 #include "game/views/tutorialGallery.h"
@@ -47,6 +48,7 @@
 #include "game/views/shelfGallery.h"
 #include "game/views/hudGallery.h"
 #include "game/views/leftoversGallery.h"
+#include "game/views/mailGallery.h"
 #include "game/views/smallDialogGallery.h"
 #include "game/views/templatesGallery.h"
 #include "game/views/gamePopupsGallery.h"
@@ -413,12 +415,14 @@ std::shared_ptr<vDevGallery::Entry> vDevGallery::startFromEnvironment(double env
     gamePopups2Gallery::addGalleryRows();
     templatesGallery::addGalleryRows();
     leftoversGallery::addGalleryRows();
+    mailGallery::addGalleryRows();
     stripsGallery::addGalleryRows();
     tutorialGallery::addGalleryRows();
     actorGallery::addGalleryRows();
     shareGallery::addGalleryRows();
     booksGallery::addGalleryRows();
     minigameArtGallery::addGalleryRows();
+    flyerGallery::addGalleryRows();
     auto entry = std::make_shared<Entry>();
     std::weak_ptr<Entry> weak = entry;
     entry->keyListener_ = platform::runtime().addEventListener("key", [weak](const Value& e) -> Value {

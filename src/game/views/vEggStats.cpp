@@ -17,6 +17,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/util/displayHelpers.h"
 #include "game/util/require.h"
 #include "game/widgets/button.h"
 #include "game/widgets/personalityemblem.h"
@@ -36,24 +37,11 @@ constexpr double kIconSize = 80;
 
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 
-platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::string& name) {
-    const auto f = art::getFrameIndex(art::loadTable(vEggStats::kSheet), name);
-    auto sheet = art::newSheet(vEggStats::kSheet);
-    if (!f || !sheet) return nullptr;
-    return display::newImage(parent, sheet, *f);
-}
+platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::string& name) { return art::newFrame(parent, vEggStats::kSheet, name); }
 
 platform::TextObjectPtr label(const platform::GroupPtr& g, const std::string& s, double x, double y, const std::string& font, double size,
                               const double* rgb) {
-    platform::TextOptions o;
-    o.text = s;
-    o.x = x;
-    o.y = y;
-    o.font = font;
-    o.fontSize = size;
-    auto t = display::newText(g, o);
-    if (t) t->setFillColor(rgb[0], rgb[1], rgb[2]);
-    return t;
+    return util::displayHelpers::newColouredText(g, s, x, y, font, size, rgb[0], rgb[1], rgb[2]);
 }
 
 void fitLarger(const platform::DisplayObjectPtr& o, double side) {

@@ -1,8 +1,12 @@
 #pragma once
-// The friend-invitation scene (`views.vMultiplayerInvite`) in its first form: it keeps the basket
-// it was opened for as the session's basket, lists the player's online friends (labelled as a
-// first form) and continues to the adoption shop for a shared egg with the one friend picked. The
-// online world's own scene will replace it in place.
+// The friend-invitation scene (`views.vMultiplayerInvite` {target = {basket = {phantom, index}},
+// displayreg, gx, gy, fromHouse}): the one online player who will share a new egg is chosen from
+// the friends list or a user search, then the adoption shop opens with the choice. A player
+// without an online name is offered the sign-up instead; a button shares the friend code. The
+// shared-egg timers stop while the scene is open (the back button starts them again).
+//
+// Search texts are cut to NESTARA_SEARCH_MAX_LENGTH bytes, never inside a UTF-8 character; names
+// and hearts from the online world are checked before they are listed, and shown as typed.
 
 #include <memory>
 #include <optional>
@@ -13,9 +17,13 @@
 #include "game/views/backKey.h"
 #include "platform/display/group.h"
 #include "platform/display/textobject.h"
+#include "platform/widgets/scrollview.h"
 
 namespace widgets {
 class Button;
+}
+namespace platform::native {
+class TextField;
 }
 
 namespace game::views {
@@ -23,7 +31,9 @@ namespace game::views {
 class vMultiplayerInvite : public qvl1000::qvViewBase, public BackKeyAware {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vMultiplayerInvite";
-    static constexpr size_t kMaxListed = 6;
+    static constexpr int kInviteSlots = 1;
+    static constexpr double AVATAR_SCALE = 0.78, AVATAR_X_OFFSET = 20, AVATAR_Y_OFFSET = -4, LOADING_IMAGE_ROT_SPEED = -5,
+                            FRIEND_BTN_OFFSET = -10, kEntryHeight = 88;
     static std::shared_ptr<vMultiplayerInvite> create(const platform::Value& options = {}) {
         return make<vMultiplayerInvite>(options);
     }
@@ -31,19 +41,69 @@ public:
     static void registerView();
     vMultiplayerInvite() { name = "vMultiplayerInvite"; }
 
-    void init(const platform::Value& options) override;
-    std::optional<std::string> handleABK() override;
-    void pick(size_t index);
-    // The shop for a shared egg with the picked friend.
-    void proceed();
+    struct Entry {
+        platform::GroupPtr ui;
+        platform::DisplayObjectPtr base, avatarImage;
+        platform::TextObjectPtr nameText, heartsText;
+        std::string username;
+        double hearts = 0, avatar = 0, HT = 1;
+        platform::Value N;
+        bool inFriendsList = false, invited = false;
+        int count = 0;
+        bool inLeftList = true;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
 
-    std::vector<std::string> friends;
-    std::vector<platform::DisplayObjectPtr> rows;
-    std::optional<size_t> picked;
-    std::shared_ptr<widgets::Button> continueButton;
+    platform::Value options, friendList;
+    std::vector<std::string> InviteeList;
+    std::vector<EntryPtr> FL_Objects;
+    EntryPtr invitedObject;
+    platform::Value friendToAdd;
+    std::string invited_removedFromFL;
+    bool showingSearchResults = false, searchInProgress = false, cancelSearch = false, searchHasFocus = false;
+    bool searchFoundAny = false;
+    platform::Value searchArgs;
+    std::string saveText;
+
+    platform::widgets::ScrollViewPtr friendsScroll, inviteScroll;
+    platform::DisplayObjectPtr fillerHolder, headsUpHolder, spinner, searchGroup, prompt, referralButton;
+    std::string fillerKey, headsUpKey;
+    std::shared_ptr<platform::native::TextField> field;
+    std::shared_ptr<widgets::Button> backButton, continueButton, signUpButton;
+
+    void init(const platform::Value& options) override;
+    void update() override;
+    std::optional<std::string> handleABK() override;
+
+    EntryPtr AddFriendToList(bool leftList, const std::string& username, int count, double avatar, double hearts, bool friendFlag,
+                             bool invited, double houseType, const platform::Value& notificationId);
+    void handleTouch(const EntryPtr& entry);
+    void switchLists(const EntryPtr& entry);
+    void restoreFriendList();
+    void addToSearchResultsFriendList(const platform::Value& rows);
+    void searchResultsCallback(const platform::Value& result);
+    void userInput(const platform::Value& event);
+    void proceed();
+    void back();
+    void startSignUp(bool reopenWithRegistration);
+    // The filler text of the friends list (a key; "" hides it) and the heads-up text.
+    void setFiller(const std::string& key);
+    void setHeadsUp(const std::string& key, double alpha);
+    double headsUpAlpha() const;
+    // Cuts a typed text as the field does.
+    static std::string cutSearchText(const std::string& text);
 
 protected:
     bool onStart() override;
+    void teardown() override;
+
+private:
+    bool built_ = false;
+    double listLeft_ = 0, listTop_ = 0, entriesTop_ = 0, listWidth_ = 0;
+    void removeLeftEntries();
+    void endSearch();
+    void sendSearch(bool continueScan);
+    void placeSpinner();
 };
 
 }  // namespace game::views

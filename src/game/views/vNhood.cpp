@@ -7,6 +7,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/shelfmenu.h"
+#include "game/comps/NestaraUserOverlay.h"
 #include "game/comps/wifiTicketMeter.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
@@ -210,6 +211,15 @@ void vNhood::init(const Value& options) {
     clouds.clear();
     // While visiting another player: the visit tickets in the top-right corner.
     if (visiting) ticketMeter = comps::wifiTicketMeter::create(tbl({{"parent", Value(g)}, {"align", "right"}}));
+    // The visited house's owner: avatar and name, with the add-friend button for a stranger.
+    if (visiting && user) {
+        const Value un = session["visitUN"];
+        ownerCard = comps::NestaraUserOverlay::create(tbl({{"parent", Value(g)},
+                                                           {"userName", un},
+                                                           {"userAvatar", session["visitAI"]},
+                                                           {"addFriend", un.isString() && !user->isUserInFriendsList(un.str()) &&
+                                                                             un.str() != user->data["nestara"]["userName"].toString("")}}));
+    }
     if (app) app->AT("nhood");
     for (const char* s : {"swoosh2", "swoosh3", "enter_new_house"}) loadSound(s);
     gamelayer = display::newGroup(g);

@@ -26,6 +26,7 @@
 
 namespace comps {
 class wifiTicketMeter;
+class NestaraUserOverlay;
 class harvestObject;
 class zaririactor;
 }
@@ -122,6 +123,7 @@ public:
     platform::ImageObjectPtr islandsOld, islandDetailsOld, bridge, rainbow;
     platform::ImageObjectPtr mailObj, mailIcon, storeObj, nestaraObj, backyardObj, houseObj;
     std::shared_ptr<comps::wifiTicketMeter> ticketMeter;  // while visiting: the visit tickets
+    std::shared_ptr<comps::NestaraUserOverlay> ownerCard;  // while visiting: the house's owner
     platform::ImageObjectPtr mailObjOld, backyardObjOld, houseObjOld;
     double mailIconOy = 0, mailIconStart = 0;
     std::shared_ptr<comps::harvestObject> harvestObject;

@@ -17,6 +17,7 @@
 #include "game/data/socialData.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
+#include "game/online/invitationAccept.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
@@ -36,13 +37,6 @@ using platform::Value;
 namespace {
 
 using comps::hud::okPopup;
-
-void reenterNursery() {
-    if (auto app = APP())
-        app->showLoad([] {
-            if (auto a = APP()) a->gotoView("views.vNursery");
-        });
-}
 
 // The pending egg's price and whether the invitation is paid in charms.
 double pendingEggPrice(const Value& post) {
@@ -195,112 +189,20 @@ bool vNursery::addNewBasket(double price, int n, const std::string& currency, co
 }
 
 void vNursery::acceptPendingEgg(int n, const Value& post, double heldCoins, double heldCharms) {
-    auto app = APP();
-    if (!app || !app->manager || !user || !house) return;
-    const Value egg = checkedPendingEgg(post["eggToMake"]);
-    // The basket stays owned whatever happens next, so its held-back price is taken once here on
-    // every path that does not take it with the egg's.
-    auto userRef = user;
-    auto houseRef = house;
-    auto chargeHeld = [userRef, houseRef](double coins, double charms) {
-        if (charms > 0) userRef->adjustCharms(tbl({{"charms", -charms}}));
-        if (coins > 0) houseRef->adjustCoins(tbl({{"coins", -coins}}));
-        userRef->save(true);
-    };
-    Value options = tbl({{"houseid", house->data["_id"]},
-                         {"userid", house->data["user_id"]},
-                         {"basketid", n},
-                         {"eggtype", egg["eggtype"]},
-                         {"name", egg["name"]},
-                         {"currentOwner", post["currentOwner"]},
-                         {"eggStatus", egg["status"]},
-                         {"MultiplayerId", post["multiplayerId"]},
-                         {"MultiplayerCreator", post["username"]},
-                         {"MultiEggFeed", post["activityFeed"]},
-                         {"lastMultiplayerTransfer", egg["lastMultiplayerTransfer"]},
-                         {"ownerList", egg["owners"]},
-                         {"bodyTextureId", egg["bodyTextureId"]},
-                         {"basePref", egg["basePref"]},
-                         {"perst", egg["person"]},
-                         {"multiplayerInvite", true},
-                         {"isMultiplayer", true}});
-    std::shared_ptr<modelEgg> made;
-    app->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value& err) {
-        if (err.isNil()) made = std::dynamic_pointer_cast<modelEgg>(m);
-    });
-    if (!made) {
-        chargeHeld(heldCoins, heldCharms);
-        okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
-        return;
-    }
-    app->hideLoad();
-    app->showLoad(L("Processing"), false);
-    const std::string me = user->data["nestara"]["userName"].toString("");
-    const Value inviter = post["username"];
-    online::socialActionAcceptMultiplayerInvite(
-        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", me}, {"accept", "true"}}),
-        [made, n, post, heldCoins, heldCharms, chargeHeld, me, inviter](const Value& r) {
-            auto a = APP();
-            auto user = data::models::sessionUser();
-            auto house = data::models::sessionHouse();
-            if (!a || !a->manager || !user || !house) return;
-            const int code = static_cast<int>(r["resultcode"].toNumber(-1));
-            if (code < 0) {
-                a->hideLoad();
-                chargeHeld(heldCoins, heldCharms);
-                if (code == -5 || code == -10)
-                    okPopup(L("nestaraIncompatibleVersionDialogTitle"), L("nestaraIncompatibleVersionDialogBody"), [] { reenterNursery(); });
-                else if (code == -6)
-                    okPopup(L("nestaraFloodProtectionDialogTitle"), L("nestaraFloodProtectionDialogBody"));
-                else
-                    okPopup(L("MP_INVITE_NO_CONNECTION_TITLE"), L("MP_INVITE_NO_CONNECTION_BODY"));
-                return;
-            }
-            const double adopted = user->data["eggsAdopted"].toNumber(0) + 1;
-            user->data.set("eggsAdopted", adopted);
-            made->data.set("adoptIndex", adopted);
-            if (!made->data["request"].isTable()) made->data.set("request", tbl());
-            made->data["request"].set("lastTime", std::floor(platform::engine().clock.wallSeconds()));
-            if (!user->data["eggs"].isTable()) user->data.set("eggs", platform::arr({}));
-            user->data["eggs"].table()->append(Value(made->_id));
-            if (made->getEggtype() == "golden") user->gildBasket(n);
-            user->dirty = true;
-            a->manager->eggs[made->_id] = made;
-            if (a->manager->session().isTable() && a->manager->session()["eggs"].isTable())
-                a->manager->session()["eggs"].set(made->_id, made->data);
-            made->initializeMultiplayerGrades();
-            const double price = pendingEggPrice(post);
-            user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
-            double coins = heldCoins, charms = heldCharms;
-            if (!paidByInviter(post)) (post["costCharms"].truthy() ? charms : coins) += price;
-            if (charms > 0) user->adjustCharms(tbl({{"charms", -charms}}));
-            if (coins > 0) house->adjustCoins(tbl({{"coins", -coins}}));
-            a->AT("purchase", tbl({{"item", made->getEggtype()},
-                                   {"cost", price},
-                                   {"quantity", 1},
-                                   {"playerCharms", user->getCharms()},
-                                   {"playerCoins", user->getCoins()},
-                                   {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
-            a->AT("adoptegg", tbl({{"eggtype", made->getEggtype()},
-                                   {"multiplayer", true},
-                                   {"numEggsInHouse", static_cast<double>(user->numEggs())},
-                                   {"numFriendsRequested", 0}}));
-            user->setShareRequired(true);
-            made->save();
-            house->save();
-            user->save(true);
-            a->manager->saveAll();
-            platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAdopted"}, {"house", Value(house)}, {"egg", Value(made)}}));
-            platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAccepted"}, {"egg", Value(made)}}));
-            if (a->push)
-                a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", me})},
-                                               {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", inviter}}),
-                                                                       tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
-            online::socialActionUpdateMultiplayerEgg(
-                tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"MultiEggData", data::socialData::createMultiplayerSnapshot(*made)},
-                     {"MultiEggFeed", made->data["MultiEggFeed"]}}),
-                [](const Value&) { reenterNursery(); });
-        });
+    if (!APP() || !user || !house) return;
+    // The basket stays owned whatever happens next: its held-back price goes with the egg's on the
+    // online world's yes, alone on a refusal.
+    online::invitationAccept::Options o;
+    o.egg = post["eggToMake"];
+    o.username = post["username"].toString("");
+    o.multiplayerId = post["multiplayerId"];
+    o.activityFeed = post["activityFeed"];
+    o.currentUser = post["currentUser"].isNil() ? post["currentOwner"] : post["currentUser"];
+    o.costCharms = post["costCharms"].truthy();
+    o.basketid = n;
+    o.heldCoins = heldCoins;
+    o.heldCharms = heldCharms;
+    online::invitationAccept::acceptInvitation(o);
 }
 
 }  // namespace game::views

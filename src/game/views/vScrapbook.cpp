@@ -6,6 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/util/replays.h"
 #include "game/art/sheets.h"
 #include "game/comps/momentumScroll.h"
 #include "game/comps/zaririactor.h"
@@ -18,6 +19,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/util/displayHelpers.h"
 #include "game/util/require.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
@@ -40,24 +42,11 @@ constexpr double kArtRowHeight = 250;
 
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 
-platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::string& name) {
-    const auto f = art::getFrameIndex(art::loadTable(vScrapbook::kSheet), name);
-    auto sheet = art::newSheet(vScrapbook::kSheet);
-    if (!f || !sheet) return nullptr;
-    return display::newImage(parent, sheet, *f);
-}
+platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::string& name) { return art::newFrame(parent, vScrapbook::kSheet, name); }
 
 platform::TextObjectPtr label(const platform::GroupPtr& g, const std::string& s, double x, double y, const std::string& font, double size,
                               double r, double gg, double b) {
-    platform::TextOptions o;
-    o.text = s;
-    o.x = x;
-    o.y = y;
-    o.font = font;
-    o.fontSize = size;
-    auto t = display::newText(g, o);
-    if (t) t->setFillColor(r, gg, b);
-    return t;
+    return util::displayHelpers::newColouredText(g, s, x, y, font, size, r, gg, b);
 }
 
 void goTo(const std::string& view, const Value& options) {
@@ -346,9 +335,16 @@ void vScrapbook::update() {
 bool vScrapbook::onStart() {
     if (auto app = APP()) {
         app->AT("viewscrapbook");
+        // A screen recording leaves the books out of its picture.
+        if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
         app->hideLoad(nullptr, B("appMinLoadSpinTime", 300));
     }
     return false;
+}
+
+void vScrapbook::teardown() {
+    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
+    qvl1000::qvViewBase::teardown();
 }
 
 }  // namespace game::views

@@ -65,6 +65,7 @@ public:
 
 protected:
     bool onStart() override;
+    void teardown() override;
 
 private:
     bool built_ = false;

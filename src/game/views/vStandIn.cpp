@@ -11,6 +11,8 @@
 #include "game/views/vEggStats.h"
 #include "game/views/vBadgeBox.h"
 #include "game/views/nestaraHub.h"
+#include "game/views/vNestaraCentral.h"
+#include "game/views/vNestaraOnline.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -26,7 +28,7 @@
 
 namespace game::views {
 
-const char* const vStandIn::kNames[] = {"vNestaraCentral", "vNestaraOnline", "vMailbox", "vAvatarList", nullptr};
+const char* const vStandIn::kNames[] = {nullptr};
 
 void vStandIn::registerAll() {
     auto& reg = qvl1000::classes();
@@ -40,6 +42,8 @@ void vStandIn::registerAll() {
     vScrapbook::registerScene();
     vEggStats::registerScene();
     vBadgeBox::registerScene();
+    vNestaraCentral::registerScene();
+    vNestaraOnline::registerScene();
     for (const char* const* n = kNames; *n; ++n) {
         const std::string path = std::string(util::kGameNamespace) + ".views." + *n;
         const std::string shortName = *n;
@@ -73,21 +77,11 @@ void vStandIn::init(const platform::Value& options) {
         auto o = platform::display::newText(g, detail, as.content.centerX, as.content.centerY + 50, "native.systemFont", 22);
         o->setFillColor(0.95, 0.95, 0.95);
     }
-    // The hub's doctor and newsstand already open their popups.
-    if (name == "vNestaraCentral") nestaraHub::addBuildings(g);
 }
 
 bool vStandIn::onStart() {
     auto app = APP();
     if (app) app->hideLoad();
-    // The online world needs an online name: a player without one signs up first, then goes on to
-    // the house list.
-    auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
-    if (name == "vNestaraCentral" && user && !user->hasNestaraAccount() && !data::models::isVisiting()) {
-        online::RegistrationOptions o;
-        o.nextView = "views.vNestaraOnline";
-        online::startRegistration(o);
-    }
     return false;
 }
 

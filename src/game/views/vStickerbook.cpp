@@ -8,6 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/util/replays.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
@@ -450,6 +451,8 @@ void vStickerbook::update() { qvl1000::qvViewBase::update(); }
 bool vStickerbook::onStart() {
     if (auto app = APP()) {
         app->AT("viewstickerbook");
+        // A screen recording leaves the books out of its picture.
+        if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
         app->hideLoad(nullptr, B("appMinLoadSpinTime", 300));
     }
     return false;
@@ -463,6 +466,7 @@ void vStickerbook::teardown() {
         for (auto& s : page.stickers)
             if (s.glowTween) tr.cancel(s.glowTween);
     if (confettiTimer) platform::engine().timers.cancel(confettiTimer);
+    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
     qvl1000::qvViewBase::teardown();
 }
 

@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonGameCenter.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonCloudsave.h"
@@ -576,6 +577,9 @@ void vTitle::update() {
     const double seconds = platform::engine().frames.frameMs() / 1000.0;
     for (auto& p : risingSparkles) p->update(seconds);
     if (!nextView || util::frontPopups::active()) return;
+    // A returning player signs in to the game network as the title moves on (once a run: the
+    // addon keeps the mark, so the repeated frames cost nothing).
+    if (auto app = APP(); app && app->gamecenter && flagDone("tutAll")) app->gamecenter->signIn();
     if (!playingAnimation) playAnimation();
 }
 

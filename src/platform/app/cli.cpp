@@ -1,5 +1,6 @@
 #include "platform/app/cli.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -106,6 +107,17 @@ const std::vector<Option>& options() {
         {"--script", "FILE", "run a JSON list of steps (wait, touch, key, text, tilt, shake, system, "
                              "advance-clock,\n                      screenshot, dump-tree)",
          fileOption(&CommandLine::script, "--script")},
+        {"--language", "CODE", "show the game in this language (de, en, es, fr, it, ja, ko, nb, pt, zh_Hans, zh_Hant)",
+         [](CommandLine& c, const std::string& v, std::string* err) {
+             bool ok = !v.empty() && v.size() <= 16;
+             for (char ch : v) ok = ok && (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-');
+             if (!ok) {
+                 if (err) *err = "--language needs a language code like de or zh_Hans, not '" + v + "'";
+                 return false;
+             }
+             c.language = v;
+             return true;
+         }},
         {"--screenshot", "FILE", "at exit, write the screen as PNG", fileOption(&CommandLine::screenshot, "--screenshot")},
         {"--dump-tree", "FILE", "at exit, write the display tree as JSON", fileOption(&CommandLine::dumpTree, "--dump-tree")},
     };

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string script;        // --script FILE
     std::string screenshot;    // --screenshot FILE (at exit)
     std::string dumpTree;      // --dump-tree FILE (at exit)
+    std::string language;      // --language CODE: the game's texts in this language
 };
 
 // "2026-06-01T12:00:00", "2026-06-01T12:00" or "2026-06-01" as local time; false for anything else

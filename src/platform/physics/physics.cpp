@@ -254,6 +254,8 @@ struct Body::State {
     double lastX = 0, lastY = 0, lastRot = 0;
     b2Vec2 lastPos{0, 0};
     float lastAngle = 0;
+    // The target's slots for x, y and rotation (-1: set by name), found once when the body is made.
+    int slots[3] = {-1, -1, -1};
     std::vector<std::pair<ListenerId, CollisionListener>> listeners;
 
     b2Body* live() const { return w && !removed ? b : nullptr; }
@@ -400,9 +402,15 @@ struct World::Impl : public b2ContactListener, public b2DestructionListener {
         const b2Vec2& p = b->GetPosition();
         float a = b->GetAngle();
         if (p.x == s.lastPos.x && p.y == s.lastPos.y && a == s.lastAngle) return;
-        t->tweenSet("x", static_cast<double>(p.x) * scale);
-        t->tweenSet("y", static_cast<double>(p.y) * scale);
-        t->tweenSet("rotation", toDeg(a));
+        const double values[3] = {static_cast<double>(p.x) * scale, static_cast<double>(p.y) * scale, toDeg(a)};
+        // One change of placement for the three, where the target takes them by slot.
+        if (s.slots[0] >= 0 && s.slots[1] >= 0 && s.slots[2] >= 0) {
+            t->tweenSetSlots(s.slots, values, 3);
+        } else {
+            t->tweenSet("x", values[0]);
+            t->tweenSet("y", values[1]);
+            t->tweenSet("rotation", values[2]);
+        }
         s.lastX = readProp(*t, "x", static_cast<double>(p.x) * scale);
         s.lastY = readProp(*t, "y", static_cast<double>(p.y) * scale);
         s.lastRot = readProp(*t, "rotation", toDeg(a));
@@ -1115,9 +1123,18 @@ bool World::step(double dtSeconds) {
     if (!std::isfinite(dtSeconds) || dtSeconds <= 0 || dtSeconds > 1)
         return fail("step: dt must be more than 0 and at most 1 second"), false;
 
-    auto current = w.bodies;
-    for (auto& b : current)
-        if (b->state().target.expired()) w.detachBody(b);
+    // The list is copied only when a body is to leave it.
+    bool gone = false;
+    for (const auto& b : w.bodies)
+        if (b->state().target.expired()) {
+            gone = true;
+            break;
+        }
+    if (gone) {
+        auto current = w.bodies;
+        for (auto& b : current)
+            if (b->state().target.expired()) w.detachBody(b);
+    }
     for (auto& b : w.bodies) w.syncIn(b->state());
 
     w.stepping = true;
@@ -1242,6 +1259,9 @@ BodyPtr World::addBody(const TweenablePtr& target, const BodyOptions& options) {
     s->w = &w;
     s->b = b;
     s->target = target;
+    s->slots[0] = target->tweenSlot("x");
+    s->slots[1] = target->tweenSlot("y");
+    s->slots[2] = target->tweenSlot("rotation");
     s->elements = shapes.size();
     s->seq = w.nextSeq++;
     s->lastX = x;

@@ -104,12 +104,12 @@ TEST_F(AddonsTest, TheEggsPictureGoesToTheWatchAtMostOnceAWhile) {
     watch->native.watchSendImage = [&](const std::string& id, const std::string& path) { pictures.emplace_back(id, path); };
     auto picture = platform::display::newGroup(nullptr);
     platform::display::newRect(picture, 40, 40, 60, 80);
-    const std::string caches = platform::folderPath(platform::Folder::Caches);
+    const std::string temporary = platform::folderPath(platform::Folder::Temporary);
 
     ASSERT_TRUE(watch->sendImage(*picture, "Eg1__"));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].first, "Eg1__");
-    EXPECT_EQ(pictures[0].second, caches + "/watch_Eg1__.png");
+    EXPECT_EQ(pictures[0].second, temporary + "/Eg1__.png") << "the watch names the egg back by the file";
     EXPECT_TRUE(platform::fileExists(pictures[0].second));
     // The limit holds per egg (30 s when B has no usable value); forced pictures go out anyway.
     struct Case {
@@ -128,10 +128,12 @@ TEST_F(AddonsTest, TheEggsPictureGoesToTheWatchAtMostOnceAWhile) {
     EXPECT_TRUE(watch->sendImage(*picture, "Eg1__"));
     EXPECT_TRUE(watch->sendImage(*picture, "Eg1__")) << "0: no limit";
 
-    // An id never names a file outside the caches folder.
-    ASSERT_TRUE(watch->sendImage(*picture, "../../x/y"));
-    EXPECT_EQ(pictures.back().second, caches + "/watch_______x_y.png");
-    EXPECT_TRUE(platform::fileExists(pictures.back().second));
+    // An id never names a file outside the temporary folder, nor one the watch would name back
+    // as another egg.
+    const size_t sentBefore = pictures.size();
+    for (const char* id : {"../../x/y", "Eg1.x", "Eg 1"}) EXPECT_FALSE(watch->sendImage(*picture, id, true)) << id;
+    EXPECT_EQ(pictures.size(), sentBefore);
+    EXPECT_FALSE(platform::fileExists(temporary + "/../../x/y.png"));
 
     // Nothing during a visit, without a watch, without the native function or without an id.
     const size_t n = pictures.size();

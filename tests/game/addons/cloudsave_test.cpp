@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "game/addons/addonCloudsave.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogDeviceSelect.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/data/eggmanager.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/dialogs/zip_bytes.h"
+#include "game/util/frontPopups.h"
+#include "game/util/l10n.h"
 #include "game/util/stubMatLibrary.h"
+#include "platform/core/runtime.h"
+#include "platform/core/system.h"
 #include "platform/archive/archive.h"
 #include "platform/core/files.h"
 
@@ -24,9 +31,23 @@ namespace fs = std::filesystem;
 struct FolderLibrary : util::matLibrary {
     std::string folder;
     int status = kStatusSignedOut;
+    int signInAnswer = kStatusSignedIn;  // what a sign-in leads to (an error code to refuse)
+    Value saves = platform::arr();        // the account's list
+    std::vector<Value> uploads;           // each upload's record, with the binding at that moment
     int cloudsaveGetStatus() const override { return status; }
-    void cloudsaveSignIn() override { status = kStatusSignedIn; }
+    void cloudsaveSignIn() override { status = signInAnswer; }
+    void cloudsaveSignOut() override { status = kStatusSignedOut; }
+    Value cloudsaveGetSaveList(const Value&) override {
+        if (status != kStatusSignedIn) {
+            cloudsaveSignIn();
+            return {};
+        }
+        return saves;
+    }
     bool cloudsaveUploadData(const Value& r) override {
+        Value kept = Value(r.table()->shallowCopy());
+        if (auto a = game::APP()) kept.set("boundThen", a->manager->getLSItem("cloudsave"));
+        uploads.push_back(kept);
         fs::copy_file(r["filename"].str(), folder + "/" + r["savename"].str() + ".zip", fs::copy_options::overwrite_existing);
         return true;
     }
@@ -136,6 +157,198 @@ TEST_F(CloudsaveTest, TheDesktopLibraryHasNoCloud) {
     cloud->library = std::make_shared<util::matLibrary>();
     EXPECT_EQ(finish([&](auto cb) { cloud->signIn(cb); })["errorCode"].toNumber(), addonCloudsave::kErrorSigninFailed);
     EXPECT_FALSE(cloud->isConnected());
+}
+
+// The settings switch, on a library keeping its saves in a folder and a chooser that answers as
+// the player would. Each case starts unbound and signed out.
+struct CloudSwitch : CloudsaveTest {
+    std::vector<Value> offered;  // the saves each chooser showed
+    std::string button = "ok";
+    int index = 0;
+    std::vector<util::frontPopups::Message> popups;
+    int completes = 0;
+    platform::ListenerId heard = 0;
+    void SetUp() override {
+        CloudsaveTest::SetUp();
+        cloud->chooser = [this](const Value& saves, addonCloudsave::Choice answer) {
+            offered.push_back(saves);
+            answer(button, index);
+        };
+        util::frontPopups::openHook() = [this](const util::frontPopups::Message& m) { popups.push_back(m); };
+        heard = platform::runtime().addEventListener("evtCloudSaveComplete", [this](const Value&) -> Value {
+            ++completes;
+            return {};
+        });
+    }
+    void TearDown() override {
+        platform::runtime().removeEventListener(heard);
+        cloud->chooser = nullptr;
+        util::frontPopups::resetHooks();
+        CloudsaveTest::TearDown();
+    }
+    std::optional<bool> toggle(bool on, bool silent = false) {
+        std::optional<bool> got;
+        cloud->toggleSettings(on, [&](bool r) { got = r; }, silent);
+        for (int i = 0; i < 60 && !got; ++i) run(250);
+        return got;
+    }
+    Value ls(const char* k) { return app->manager->getLSItem(k); }
+    // A save of the account, uploaded from this game.
+    void keep(const char* name, const char* desc, double modified) {
+        lib->status = FolderLibrary::kStatusSignedIn;
+        app->manager->setLSItem("lastcloudsave", 0);
+        finish([&](auto cb) { cloud->uploadSaves(name, cb); });
+        lib->saves.table()->append(tbl({{"name", name}, {"description", desc}, {"modified", modified}}));
+        lib->uploads.clear();
+        lib->status = FolderLibrary::kStatusSignedOut;
+        app->manager->setLSItem("lastcloudsave", 0);
+    }
+};
+
+TEST_F(CloudSwitch, AnEmptyAccountGetsTheFirstSaveBoundOnlyOnceItIsUp) {
+    EXPECT_EQ(toggle(true), std::optional<bool>(true));
+    ASSERT_EQ(lib->uploads.size(), 1u);
+    EXPECT_EQ(lib->uploads[0]["savename"], Value("savegame_001"));
+    EXPECT_TRUE(lib->uploads[0]["boundThen"].isNil()) << "bound only after the upload";
+    EXPECT_EQ(ls("cloudsave"), Value("savegame_001"));
+    EXPECT_FALSE(ls("disablesignin").truthy());
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(offered.empty());
+    // Bound: the next switch-on signs in and uploads to that save.
+    lib->status = FolderLibrary::kStatusSignedOut;
+    app->manager->setLSItem("lastcloudsave", 0);
+    EXPECT_EQ(toggle(true), std::optional<bool>(true));
+    run(3000);
+    ASSERT_EQ(lib->uploads.size(), 2u);
+    EXPECT_EQ(lib->uploads[1]["savename"], Value("savegame_001"));
+    // Off: signed out, automatic sign-in off.
+    EXPECT_EQ(toggle(false), std::optional<bool>(false));
+    EXPECT_EQ(lib->status, FolderLibrary::kStatusSignedOut);
+    EXPECT_TRUE(ls("disablesignin").truthy());
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(CloudSwitch, ANewSaveBesideOthersIsBoundBeforeTheUploadAndTheChooserShowsTheNewestFirst) {
+    keep("savegame_001", "Old laptop", 1000);
+    keep("savegame_002", "Pip", 2000);
+    index = 0;  // this device's game
+    EXPECT_EQ(toggle(true), std::optional<bool>(true));
+    ASSERT_EQ(offered.size(), 1u);
+    ASSERT_EQ(offered[0].length(), 2u);
+    EXPECT_EQ(offered[0][1]["name"], Value("savegame_002"));
+    ASSERT_EQ(lib->uploads.size(), 1u);
+    EXPECT_EQ(lib->uploads[0]["savename"], Value("savegame_003"));
+    EXPECT_EQ(lib->uploads[0]["boundThen"], Value("savegame_003"));
+    // Another button leaves the device unbound.
+    app->manager->setLSItem("cloudsave", Value());
+    lib->status = FolderLibrary::kStatusSignedOut;
+    button = "cancel";
+    EXPECT_EQ(toggle(true), std::optional<bool>(false));
+    EXPECT_TRUE(ls("cloudsave").isNil());
+}
+
+TEST_F(CloudSwitch, ASignInThatFailsLeavesTheSwitchOffAndSaysSoUnlessThePlayerCancelled) {
+    struct Case {
+        int answer;
+        bool silent;
+        size_t popups;
+        bool disable;
+    } cases[] = {
+        {addonCloudsave::kErrorUserCanceled, false, 0, true},
+        {addonCloudsave::kErrorNetworkFailure, false, 1, false},
+        {addonCloudsave::kErrorNetworkFailure, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        popups.clear();
+        lib->status = FolderLibrary::kStatusSignedOut;
+        lib->signInAnswer = c.answer;
+        EXPECT_EQ(toggle(true, c.silent), std::optional<bool>(false));
+        ASSERT_EQ(popups.size(), c.popups);
+        if (c.popups) {
+            EXPECT_EQ(popups[0].title, "CLOUDSAVE_ERROR_GOOGLEPLAY_TITLE");
+            EXPECT_NE(L(popups[0].body), popups[0].body) << "English text";
+        }
+        EXPECT_EQ(ls("disablesignin").truthy(), c.disable);
+        EXPECT_TRUE(lib->uploads.empty());
+    }
+}
+
+TEST_F(CloudSwitch, TheExistingSavePromptRestoresTheChosenSave) {
+    const double coins = user()->getCoins();
+    keep("savegame_001", "Old laptop", 1000);
+    user()->adjustCoins(tbl({{"coins", 321}}));
+    app->manager->saveAll(true);
+    index = 1;
+    std::optional<bool> got;
+    cloud->promptIfExistingSaves([&](bool r) { got = r; });
+    for (int i = 0; i < 60 && !got; ++i) run(250);
+    EXPECT_EQ(got, std::optional<bool>(true));
+    EXPECT_EQ(ls("cloudsave"), Value("savegame_001"));
+    ASSERT_TRUE(user());
+    EXPECT_EQ(user()->getCoins(), coins) << "the saved game is back";
+    EXPECT_FALSE(cloud->loadingTitle) << "the prompt stays where it is";
+    // Bound now: the prompt offers nothing.
+    offered.clear();
+    got.reset();
+    cloud->promptIfExistingSaves([&](bool r) { got = r; });
+    for (int i = 0; i < 20 && !got; ++i) run(50);
+    EXPECT_EQ(got, std::optional<bool>(false));
+    EXPECT_TRUE(offered.empty());
+    // Unbound, declined: automatic sign-in goes off.
+    app->manager->setLSItem("cloudsave", Value());
+    button = "cancel";
+    got.reset();
+    cloud->promptIfExistingSaves([&](bool r) { got = r; });
+    for (int i = 0; i < 60 && !got; ++i) run(250);
+    EXPECT_EQ(got, std::optional<bool>(false));
+    EXPECT_TRUE(ls("disablesignin").truthy());
+}
+
+TEST_F(CloudSwitch, TheServicesListIsOutsideInputAndTheUploadDescribesTheGame) {
+    lib->saves = platform::arr({tbl({{"name", "../session"}, {"description", "x"}, {"modified", 5}}),
+                                tbl({{"name", "savegame_004"}, {"description", std::string(200, 'd')}, {"modified", "soon"}})});
+    const Value r = finish([&](auto cb) { cloud->getSaveList(cb); });
+    ASSERT_EQ(r["saves"].length(), 1u);
+    EXPECT_EQ(r["saves"][1]["name"], Value("savegame_004"));
+    EXPECT_EQ(r["saves"][1]["description"].str().size(), 64u);
+    EXPECT_EQ(r["saves"][1]["modified"].toNumber(), 0);
+
+    EXPECT_EQ(addonCloudsave::describe("Mine"), "Mine");
+    user()->data["nestara"].set("userName", "pip");
+    EXPECT_EQ(addonCloudsave::describe(""), "pip");
+    user()->data["nestara"].set("userName", "");
+    EXPECT_EQ(addonCloudsave::describe(""), platform::deviceName().empty() ? platform::deviceModel() : platform::deviceName());
+    EXPECT_EQ(addonCloudsave::saveName(3), "savegame_003");
+}
+
+// The real save chooser: the choice the player steps to is the save restored.
+TEST_F(CloudSwitch, TheChoosersStepIsTheSaveRestored) {
+    const double coins = user()->getCoins();
+    keep("savegame_001", "Old laptop", 1000);
+    keep("savegame_002", "Pip", 2000);
+    user()->adjustCoins(tbl({{"coins", 55}}));
+    app->manager->saveAll(true);
+    cloud->chooser = nullptr;
+    std::optional<bool> got;
+    cloud->toggleSettings(true, [&](bool r) { got = r; }, false);
+    std::shared_ptr<comps::dialogDeviceSelect> d;
+    for (int i = 0; i < 40 && !d; ++i) {
+        run(250);
+        d = std::dynamic_pointer_cast<comps::dialogDeviceSelect>(addons::addonDialog::topDialog());
+    }
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->numSaves(), 2);
+    d->selectSave(2);  // the older one
+    d->close(std::string("ok"));
+    for (int i = 0; i < 60 && !got; ++i) run(250);
+    EXPECT_EQ(got, std::optional<bool>(true));
+    EXPECT_EQ(ls("cloudsave"), Value("savegame_001"));
+    EXPECT_TRUE(lib->uploads.empty()) << "a restore, not a new save";
+    ASSERT_TRUE(user());
+    EXPECT_EQ(user()->getCoins(), coins);
+    run(1500);
+    EXPECT_EQ(app->getCurrentViewName().value_or(""), "vTitle") << "the switch's restore goes to the title";
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include "game/data/adService.h"
 #include "game/data/balancing.h"
 #include "game/dialogs/app_fixture.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "game/util/replays.h"
+#include "platform/display/textobject.h"
+#include "platform/display/touch.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/core/files.h"
 
@@ -202,7 +206,7 @@ TEST_F(LibraryServices, TheStubsCloudSaveWalksItsStatesOneSecondAtATime) {
     stub->replayStartRecording([&one](const Value& e) { one.push_back(e); });
     stub->replayStartRecording([&two](const Value& e) { two.push_back(e); });
     ASSERT_EQ(two.size(), 1u);
-    EXPECT_EQ(two[0]["result"].toNumber(), -3);
+    EXPECT_EQ(two[0]["result"].toNumber(), -5803) << "kReplayResultFailedToStart";
     EXPECT_TRUE(stub->replayIsActive());
     stub->replayStopRecording();
     ASSERT_EQ(one.size(), 2u);
@@ -233,6 +237,48 @@ TEST_F(LibraryServices, RecordingsRunOnTheLibrarysRecorder) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1]["phase"], Value("ended"));
     EXPECT_FALSE(app->replays->isActive());
+}
+
+}  // namespace
+
+namespace {
+
+// The recorder's error popup reads the replay table: each result's own text (English for every one
+// the table names), the unknown text for a code it lacks; a replay that exists offers the preview
+// behind Ok beside Cancel, else Ok stands alone.
+TEST_F(LibraryServices, TheRecordingErrorPopupSaysWhatTheResultTableSays) {
+    ASSERT_TRUE(app->replays);
+    app->matLibrary = std::make_shared<util::stubMatLibrary>();
+    struct Case {
+        double result;
+        bool available;
+        const char* text;
+    } cases[] = {
+        {-1, false, "video_record_error_unsupported"},  {-5801, false, "video_record_error_permission"},
+        {-5805, false, "video_record_error_space"},     {-5806, true, "video_record_error_interrupt"},
+        {-5804, true, "video_record_error_fail"},       {-77, false, "video_record_error_unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NE(L(c.text), c.text) << "English text";
+        const int shownBefore = app->replays->previewsShown;
+        app->replays->showErrorPopup(tbl({{"phase", "ended"}, {"result", c.result}, {"replayAvailable", c.available}}));
+        run(600);
+        auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        ASSERT_TRUE(p);
+        auto body = std::dynamic_pointer_cast<platform::TextObject>(p->childNamed("body"));
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->text(), L(c.text));
+        EXPECT_EQ(p->button("cancel") != nullptr, c.available);
+        auto ok = p->button("ok");
+        ASSERT_TRUE(ok);
+        const auto b = ok->contentBounds();
+        platform::display::input().touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1);
+        run(1200);
+        EXPECT_EQ(app->replays->previewsShown, shownBefore + (c.available ? 1 : 0));
+        EXPECT_FALSE(popups::getActivePopup());
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/comps/momentumScroll.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/replays.h"
 #include "game/views/vEggStats.h"
 #include "game/views/vScrapbook.h"
 #include "platform/display/textobject.h"
@@ -41,6 +42,32 @@ struct Books : CareFixture {
         return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
     }
 };
+
+// While a screen recording runs, its indicator hides in each of the three books and shows again
+// when the book closes; without a recording it is left alone.
+TEST_F(Books, TheRecordingIndicatorHidesWhileABookIsOpen) {
+    ASSERT_TRUE(app->replays && app->replays->indicator);
+    auto& r = *app->replays;
+    for (const char* view : {"views.vScrapbook", "views.vBadgeBox", "views.vStickerbook"}) {
+        for (const bool recording : {true, false}) {
+            SCOPED_TRACE(std::string(view) + (recording ? " recording" : " not recording"));
+            r.recording = recording;
+            r.indicator->setVisible(recording);
+            app->gotoView(view);
+            run(1500);
+            EXPECT_FALSE(r.indicator->isVisible());
+            // Shown again as the book goes (in a scene with a wallet, the wallet then takes the
+            // corner), so the book itself is closed here.
+            ASSERT_TRUE(app->currentView);
+            app->currentView->destroy();
+            EXPECT_EQ(r.indicator->isVisible(), recording);
+            app->gotoView("views.vNursery");
+            run(1500);
+        }
+    }
+    r.recording = false;
+    r.indicator->setVisible(false);
+}
 
 TEST_F(Books, HatchTimesAndPastNamesReadAsDesigned) {
     struct Case { double seconds; long n; const char* unit; };

@@ -16,8 +16,10 @@
 #include "game/data/models/modelOwner.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
+#include "game/minigames/pattern/svRirevIde.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/svRorarizariz.h"
+#include "game/views/svSleepMinigame.h"
 #include "game/views/svStandIn.h"
 #include "platform/render/log.h"
 #include "game/views/svWardrobe.h"
@@ -112,11 +114,14 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         auto sv = std::dynamic_pointer_cast<game::views::svStandIn>(s->sv);
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
         const bool builtGame = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv) || std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv) ||
-                               std::dynamic_pointer_cast<minigames::svDozodaderidav>(s->sv) || std::dynamic_pointer_cast<minigames::eggbalance::svEggBalance>(s->sv);
+                               std::dynamic_pointer_cast<minigames::svDozodaderidav>(s->sv) || std::dynamic_pointer_cast<minigames::eggbalance::svEggBalance>(s->sv) ||
+                               std::dynamic_pointer_cast<minigames::svRirevIde>(s->sv) || std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv);
         // Every key opens a sub-view: the built rooms and games their own classes, the wardrobe its own.
         ASSERT_TRUE(s->sv) << key;
         ASSERT_TRUE(sv || ownTabs.count(key) || builtGame || (key == "wardrobe" && wardrobe)) << key;
-        EXPECT_EQ(builtGame, key == "rorarizariz" || key == "dovovazadev" || key == "dozodaderidav" || key == "eggbalance") << key;
+        EXPECT_EQ(builtGame, key == "rorarizariz" || key == "dovovazadev" || key == "dozodaderidav" || key == "eggbalance" || key == "rirevide" ||
+                                 key == "sleepmg")
+            << key;
         if (key == "wardrobe") {
             ASSERT_TRUE(wardrobe);
         }

@@ -51,9 +51,9 @@ TEST_F(MinigameRequest, EveryGameOfTheTabIsAMinigameRoom) {
 }
 
 // The request in the save; a tap on the game's cell of the playroom's minigame tab opens its room;
-// its quit button leads back to the playroom and the request is fulfilled and gone from the save.
+// its quit button ends the game, the results' quit leads back to the playroom and the request is
+// fulfilled and gone from the save.
 TEST_F(MinigameRequest, TheTabOpensTheRequestedGameAndLeavingItFulfilsTheRequest) {
-    // A game still standing in (its room's quit ends it); the built games fulfil through their results.
     hear("evtEggPrefFulfilled");
     hear("evtEggRequestFulfilled");
     auto s = open(tbl({{"firstRoom", "playroom"}}));
@@ -80,10 +80,17 @@ TEST_F(MinigameRequest, TheTabOpensTheRequestedGameAndLeavingItFulfilsTheRequest
     EXPECT_EQ(app->session["room"].toString(), "rirevide");
     EXPECT_TRUE(heard.empty());
 
-    auto quit = named(s->ui, "svQuit");
+    auto quit = named(s->ui, "mgQuit");
     ASSERT_TRUE(quit);
     const auto q = quit->localToContent(0, 0);
     tap(q.x, q.y);
+    run(3000);
+    EXPECT_EQ(s->curroom, "rirevide") << "the results first";
+    EXPECT_TRUE(heard.empty());
+    auto results = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(results);
+    const auto b = results->button("quit")->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     run(1500);
     EXPECT_EQ(s->curroom, "playroom");
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "evtEggRequestFulfilled"), 1);

@@ -11,6 +11,9 @@
 #include "game/comps/pigWizardActions.h"
 #include "game/comps/pigWizardObjects.h"
 #include "game/data/shelfmenu.h"
+#include "framework/qvl1000/ui/particles/qvParticleBase.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/views/vNhood.h"
 #include "platform/display/sprite.h"
 
@@ -290,6 +293,66 @@ TEST_F(PigWizards, TheRatingPaysOnceAndAHouseMoveBringsTheWizardInAgain) {
     EXPECT_LT(pw().pigwizard->x(), 0) << "flying in again from beyond the corner";
     EXPECT_EQ(active()["state"], Value("seen"));
     data::shelfmenu::resetServices();
+}
+
+// The birthday's confetti and cupcakes and the giveaway's presents fall over the background from
+// the screen's top, spinning either way (presents never); once the background is wiped away the
+// pieces fall on and their layer goes; a scene left mid-fall takes them with it.
+TEST_F(PigWizards, PresentsFallOverTheBackgroundUntilItIsWipedAway) {
+    namespace pwa = comps::pigWizardActions;
+    struct Case {
+        const char* kind;
+        const char* second;
+        bool spins;
+    };
+    for (const Case c : {Case{"birthday", "partbirthday", true}, Case{"giveaway", "partpresent", false}}) {
+        SCOPED_TRACE(c.kind);
+        auto s = nhood();
+        ASSERT_TRUE(s);
+        if (std::string(c.kind) == "birthday") pwa::showBirthdayBackground(tbl({}));
+        else pwa::showGiveawayBackground(tbl({}));
+        run(3000);
+        auto& st = pwa::state();
+        ASSERT_TRUE(st.fallLayer);
+        int confetti = 0, second = 0, spinning = 0;
+        const auto& as = AS();
+        for (const auto& ch : st.fallLayer->children()) {
+            auto* p = dynamic_cast<qvl1000::qvParticleBase*>(ch.get());
+            ASSERT_TRUE(p);
+            const std::string kind = p->typeName();
+            if (kind == "partconfetti") ++confetti;
+            if (kind == c.second) {
+                ++second;
+                EXPECT_EQ(p->rot.has_value(), c.spins) << "cupcakes spin, presents do not";
+            }
+            if (p->rot && std::abs(*p->rot) > 0) ++spinning;
+            const auto b = ch->group()->contentBounds();
+            EXPECT_GT(b.xMax, as.screen.left - 1);
+            EXPECT_LT(b.xMin, as.screen.right + 1);
+        }
+        EXPECT_GT(confetti, 20) << "about 20 a second";
+        EXPECT_GE(second, 3) << "about 2 a second";
+        EXPECT_GE(spinning, confetti);
+        // In front of the background.
+        auto g = s->group();
+        EXPECT_GT(g->indexOf(st.fallLayer->group().get()), g->indexOf(st.wizardui.get()));
+        pwa::hideBackground(tbl({}));
+        run(2500);
+        EXPECT_FALSE(st.wizardui);
+        EXPECT_FALSE(st.confetti || st.birthday || st.present) << "the emitters stop with the wipe";
+        ASSERT_TRUE(st.fallLayer) << "the last pieces are still falling";
+        run(12000);
+        EXPECT_FALSE(st.fallLayer) << "the layer goes once the last piece has fallen";
+    }
+    // Leaving mid-fall.
+    nhood();
+    pwa::showBirthdayBackground(tbl({}));
+    run(1500);
+    ASSERT_TRUE(pwa::state().fallLayer);
+    app->gotoView("views.vNursery");
+    run(3000);
+    EXPECT_FALSE(pwa::state().fallLayer);
+    EXPECT_FALSE(pwa::state().confetti);
 }
 
 TEST_F(PigWizards, FiguresAndSpinsAsDesigned) {

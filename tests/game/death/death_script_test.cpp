@@ -27,28 +27,17 @@
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
+#include "game/run/care_save.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::Value;
 
-void resetAll() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
-    data::models::resetAppSession();
-}
+void resetAll() { hwcare::resetGame(); }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 
 // A saved game made by `make` on the started game, then saved.
 void writeSave(const fs::path& dir, const std::function<void()>& make) {

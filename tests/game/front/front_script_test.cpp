@@ -21,6 +21,7 @@
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ void resetAll() {
     qvl1000::AppSize().forget();
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 
 TEST(FrontScript, FromStartThroughSplashAndTitleToTheNursery) {
     const fs::path out = fs::path(HW_BUILD_DIR) / "front_shots";

@@ -7,6 +7,7 @@
 #include "front_fixture.h"
 #include "game/util/l10n.h"
 #include "game/views/vTitle.h"
+#include "platform/native/gamenetwork.h"
 #include "game/vfx/partrisingblob.h"
 #include "game/widgets/button.h"
 
@@ -100,6 +101,46 @@ TEST_F(TitleExtras, ALanguageOfTheGridIsKeptAndTheGameStartsAgainInIt) {
     EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("fr"));
     // The game starts again from the splash (English stands in for the texts not written yet).
     EXPECT_NE(app->currentView, t);
+}
+
+}  // namespace
+
+namespace {
+
+// A game network that only counts its sign-ins.
+struct CountingNetwork : platform::native::GameNetwork {
+    int inits = 0;
+    void init(const std::string&, Listener l) override {
+        ++inits;
+        l(platform::tbl({{"isError", true}}));
+    }
+    void request(const std::string&, const Value&, Listener) override {}
+};
+
+// The title signs a returning player in to the game network as it moves on, never before the
+// tutorial is done and never while a popup holds the title; once a run however many frames pass.
+TEST_F(TitleExtras, TheTitleSignsInToTheGameNetworkOnlyForAPlayerPastTheTutorial) {
+    for (bool done : {false, true}) {
+        SCOPED_TRACE(done);
+        auto net = std::make_shared<CountingNetwork>();
+        platform::native::setGameNetwork(net);
+        auto app = start(true);
+        auto t = title(app);
+        ASSERT_TRUE(t && app->gamecenter);
+        if (done) app->manager->sessionUser()->sess("tutAll", "done");
+        bool held = true;
+        util::frontPopups::activeHook() = [&held] { return held; };
+        t->nextView = std::string("views.vNhood");
+        platform::engine().stepFrames(10);
+        EXPECT_EQ(net->inits, 0) << "a popup holds the title";
+        held = false;
+        platform::engine().stepFrames(20);
+        EXPECT_EQ(net->inits, done ? 1 : 0);
+        platform::native::setGameNetwork(nullptr);
+        app->destroy();
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -401,6 +401,14 @@ TEST_F(PartClasses, ARisingBlobComesBackBelowOnTheSameFrameAtANewXKeepingItsSpee
         EXPECT_DOUBLE_EQ(p->vy, -100);
         EXPECT_DOUBLE_EQ(p->x, std::floor(0.5 * screen.width) + 1 + screen.left);
     }
+    // A burst (wrap false) keeps its impulse and dies once above the top, as any particle does.
+    auto burst = std::dynamic_pointer_cast<fx::partrisingblob>(fx::makeParticle(
+        "partrisingblob", tbl({{"x", 300}, {"y", screen.top + 40}, {"vy", -900}, {"pargs", tbl({{"frame", 1}, {"wrap", false}})}})));
+    ASSERT_TRUE(burst && !burst->wrap);
+    layer->add(burst);
+    for (int i = 0; i < 30 && !burst->dead; ++i) frame();
+    EXPECT_TRUE(burst->dead) << "gone above the top, never brought back";
+    EXPECT_DOUBLE_EQ(burst->vy, -900);
     // Frames 1 and 3 take the large scale pair.
     Value config = tbl({{"VALIDFRAMES", platform::arr({1, 2, 3})}, {"VEL", -45}, {"SCALE", 1}, {"VARIANCE", 0}, {"SCALE_LARGE", 3}, {"VARIANCE_LARGE", 0}});
     for (auto [u, frame, scale] : std::vector<std::tuple<double, int, double>>{{0.0, 1, 3}, {0.4, 2, 1}, {0.9, 3, 3}}) {

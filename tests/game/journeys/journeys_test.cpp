@@ -43,6 +43,9 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
+#include "platform/net/http.h"
+#include "game/util/stubMatLibrary.h"
+#include "support/online_world.h"
 
 namespace {
 
@@ -94,7 +97,7 @@ struct RunResult {
 // screenshots (its name ends in "-" + name + ".png"), the game saves and the folder is copied to
 // stops[name].
 RunResult runJourney(const fs::path& dir, const fs::path& script, const std::string& start,
-                     const std::map<std::string, fs::path>& stops = {}) {
+                     const std::map<std::string, fs::path>& stops = {}, bool online = false) {
     resetEverything();
     unsetenv("HW_ENV");
     unsetenv("HW_GALLERY");
@@ -132,6 +135,8 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
             return {};
         }));
         ASSERT_TRUE(game::startApplication(cl));
+        // The network, as the game's own start installs it (an online journey only).
+        if (online) platform::engine().addPoller("net", [](double) { platform::net::http().poll(); });
         auto& events = platform::runtime();
         listeners.push_back(events.addEventListener("coinupdate", [&r](const Value& e) -> Value {
             if (!e["delta"].isNumber()) return {};
@@ -156,7 +161,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
 struct Saved {
     bool loaded = false;
     double coins = 0, charms = 0, totaleggs = 0;
-    Value sess, itemsUsed, encyc, yard1, inv;
+    Value sess, itemsUsed, encyc, yard1, inv, nestara;
     struct Egg {
         std::string id, name, type, status;
         double stage = 0, growth = 0;
@@ -201,6 +206,7 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         s.totaleggs = user->data["totaleggs"].toNumber(0);
         auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
         s.sess = deep(user->data["sess"]);
+        s.nestara = deep(user->data["nestara"]);
         s.itemsUsed = deep(user->data["itemsUsed"]);
         s.encyc = deep(user->data["encyc"]);
         s.inv = deep(user->data["inv"]);
@@ -470,6 +476,32 @@ bool hasNode(const Value& n, const std::string& name) {
     return false;
 }
 
+// The first day as the saved folder holds it at its end. The first-day journey does not play the
+// whole day yet (it ends where the first care starts), so its folder is brought to the day's end
+// here, by the game itself: the lessons of the first day marked done and saved.
+void finishTheFirstDay(const fs::path& dir, double at) {
+    resetEverything();
+    platform::setDataDir(dir.string());
+    platform::app::CommandLine cl;
+    cl.headless = true;
+    cl.dataDir = dir.string();
+    cl.frames = 1;
+    cl.startTime = "given";
+    cl.startSeconds = at;
+    platform::app::runHeadless(cl, [&] {
+        ASSERT_TRUE(game::startApplication(cl));
+        auto app = game::APP();
+        auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
+        ASSERT_TRUE(user);
+        for (const char* lesson : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutHood"}) user->sess(lesson, "done");
+        user->dirty = true;
+        app->manager->saveAll(true);
+        app->manager->waitForSaves();
+    });
+    resetEverything();
+    qvl1000::resetServices();
+}
+
 }  // namespace
 
 // A new player who leaves the game part-way through the first day and starts it again: the saves
@@ -547,4 +579,64 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
             EXPECT_TRUE(hasNode(root, c.room)) << c.room;
         }
     }
+}
+
+// The online world from the folder the first day leaves, against the test online world: the gate,
+// the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
+// ticket fewer), the visited house with its owner's card, home again.
+TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
+    const fs::path data = out / "world";
+    fs::create_directories(data);
+    std::string text, why;
+    ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
+    Value all, steps = Value(platform::Table::make());
+    ASSERT_TRUE(platform::jsonDecode(text, all));
+    for (size_t i = 1; i <= all.length(); ++i) {
+        steps.table()->append(all[static_cast<int>(i)]);
+        const std::string shot = all[static_cast<int>(i)]["screenshot"].toString("");
+        if (shot.size() > 9 && shot.compare(shot.size() - 9, 9, "-care.png") == 0) break;
+    }
+    const fs::path prefix = out / "first-day-to-care.json";
+    ASSERT_TRUE(platform::writeFile(prefix.string(), platform::jsonEncode(steps)));
+    const RunResult day = runJourney(data, prefix, "2027-03-01T09:00:00");
+    ASSERT_EQ(day.code, 0);
+    finishTheFirstDay(data, day.endTime + 60);
+
+    testonline::World world;
+    ASSERT_TRUE(world.seeded());
+    ASSERT_TRUE(world.start());
+    util::setOnlineSettings({world.address(), "", ""});
+    std::map<std::string, fs::path> stops;
+    for (const char* s : {"browser", "visit"}) stops[s] = out / (std::string("world-stop-") + s);
+    RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops, true);
+    util::setOnlineSettings({});
+    ASSERT_EQ(run.code, 0);
+    for (const char* v : {"vNhood", "vNestaraCentral", "vNestaraOnline"})
+        EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
+
+    const testonline::json server = world.state();
+    world.stop();
+    bool signedUp = false;
+    for (const auto& p : server["players"]) signedUp = signedUp || p["UN"] == "Wrenfield";
+    EXPECT_TRUE(signedUp) << "the sign-up reached the online world; requests: " << server["requests"].dump();
+    ASSERT_EQ(server["visits"].size(), 1u) << "one visit";
+
+    EXPECT_EQ(server["visits"][0]["UN"], "Pipkin");
+
+    // Saved on the way: the browser with every ticket, the visit one ticket fewer (the tear), the
+    // friend added before it; at home the online name and avatar of the sign-up, the friend kept.
+    const Saved browser = readSaved(stops["browser"], run.stopTimes["browser"]);
+    const Saved visit = readSaved(stops["visit"], run.stopTimes["visit"]);
+    const Saved home = readSaved(data, run.endTime);
+    ASSERT_TRUE(browser.loaded && visit.loaded && home.loaded);
+    const double tickets = browser.nestara["tickets"].toNumber(-1);
+    EXPECT_GT(tickets, 0);
+    EXPECT_EQ(visit.nestara["tickets"].toNumber(-1), tickets - 1) << "one ticket for the visit";
+    EXPECT_EQ(home.nestara["userName"].toString(), "Wrenfield");
+    EXPECT_TRUE(home.nestara["avatarIcon"].isNumber());
+    const Value friends = home.nestara["friends"];
+    ASSERT_EQ(friends.length(), 1u);
+    EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
+    EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
+    EXPECT_EQ(run.views.back(), "vNhood") << "home again";
 }

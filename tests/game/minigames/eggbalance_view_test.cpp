@@ -14,6 +14,7 @@
 #include "game/microgames/microBase.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/popups/base.h"
+#include "game/popups/base.h"
 #include "platform/display/display.h"
 #include "platform/native/accelerometer.h"
 #include "platform/native/device.h"
@@ -104,6 +105,7 @@ struct EggBalance : testcare::CareFixture {
             EXPECT_TRUE(s->ticklemg->enabled);
         }
         EXPECT_FALSE(app->coind->mgeventsonly);
+        EXPECT_NE(app->coind->group()->parent(), popups::activeLayer()) << "the wallet left the results' layer";
         EXPECT_EQ(platform::native::accelerometer().interval(), 10);
         EXPECT_EQ(stageDials(), 0);
     }
@@ -306,15 +308,26 @@ TEST_F(EggBalanceInDevelopment, TheDialsOnTheStageHideForAPhotoAndGoWithTheGame)
     ASSERT_TRUE(reach(sv, "playing"));
     ASSERT_TRUE(sv->debug);
     ASSERT_TRUE(sv->pauseButton);
+    auto app = game::APP();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(app->dbgt) << "the application's debug bar shows in a developer game";
     EXPECT_EQ(sv->dials.size(), 4u);
     EXPECT_EQ(stageDials(), 16) << "four graphics a dial, on the stage";
     sv->preScreenCapFunc();
+    EXPECT_FALSE(app->dbgt) << "no debug bar in the photo";
     auto st = platform::display::stage();
     for (int i = 1; i <= st->numChildren(); ++i)
         if (st->child(i)->name == "dbgDir") {
             EXPECT_FALSE(st->child(i)->isVisible());
         }
     sv->postScreenCapFunc();
+    EXPECT_TRUE(app->dbgt) << "the bar comes back after the photo";
+    // A photo taken while the bar was off leaves it off.
+    app->removeDebugBar();
+    sv->preScreenCapFunc();
+    sv->postScreenCapFunc();
+    EXPECT_FALSE(app->dbgt);
+    app->addDebugBar();
     // The pause holds the run; the resume counts down again.
     sv->pauseGame();
     EXPECT_EQ(sv->state, "paused");
@@ -325,6 +338,7 @@ TEST_F(EggBalanceInDevelopment, TheDialsOnTheStageHideForAPhotoAndGoWithTheGame)
     s->gotoRoom("playroom", true);
     run(300);
     EXPECT_EQ(stageDials(), 0);
+    EXPECT_FALSE(app->dbgt) << "the bar goes with the game";
 }
 
 }  // namespace

@@ -26,10 +26,12 @@ namespace {
 using platform::Value;
 
 struct Outcome {
-    Value record;
+    Value record, person;
+    std::string status;
     double coins = 0, charms = 0, energy = 0, energyMax = 0;
     std::string shownScore, shownCoins;
     int lit = 0;  // tier boxes shown earned
+    bool comboShown = false;  // the sleep game's combo text in the dump
     std::array<double, 3> tierCharms{};
     double costMin = 0, costMax = 0, costMultiplier = 0;
 };
@@ -37,6 +39,8 @@ struct Outcome {
 class MinigameJourneys : public hwrun::HatchwellProcess {
 public:
     int runs = 0;
+    // The egg's energy in the save (below 0: rested).
+    double saveEnergy = -1;
     static Value findNamed(const Value& node, const std::string& name) {
         if (!node.isTable()) return {};
         if (node["name"] == Value(name)) return node;
@@ -50,7 +54,7 @@ public:
         Outcome o;
         const std::string dir = path(journey + "-run" + std::to_string(++runs));
         std::filesystem::create_directories(dir);
-        EXPECT_TRUE(hwmg::writeMinigameSave(dir + "/data"));
+        EXPECT_TRUE(hwmg::writeMinigameSave(dir + "/data", saveEnergy));
         std::string why;
         EXPECT_TRUE(util::installRequire(&why)) << why;
         const std::string script = dir + "/" + journey + ".json";
@@ -60,17 +64,21 @@ public:
             setenv("HW_ENV", "dev", 1);
             setenv("HW_MG_CODE_SEED", codeSeed.c_str(), 1);
             setenv("HW_MG_FASHION_SEED", codeSeed.c_str(), 1);
+            setenv("HW_MG_PATTERN_SEED", codeSeed.c_str(), 1);
         }
         hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
         unsetenv("HW_MG_CODE_SEED");
         unsetenv("HW_MG_FASHION_SEED");
+        unsetenv("HW_MG_PATTERN_SEED");
         unsetenv("HW_ENV");
         EXPECT_EQ(r.code, 0) << r.err;
-        for (const auto& shot : shots) {
-            EXPECT_TRUE(std::filesystem::exists(dir + "/" + shot)) << shot;
-            if (const char* keep = std::getenv("HW_MG_SHOTS"))
-                std::filesystem::copy_file(dir + "/" + shot, std::string(keep) + "/" + shot, std::filesystem::copy_options::overwrite_existing);
-        }
+        for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(dir + "/" + shot)) << shot;
+        // Every picture and tree dump the run took, to look at.
+        if (const char* keep = std::getenv("HW_MG_SHOTS"))
+            for (const auto& e : std::filesystem::directory_iterator(dir))
+                if (e.path().extension() == ".png" || e.path().extension() == ".json")
+                    std::filesystem::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
+                                               std::filesystem::copy_options::overwrite_existing);
         std::ifstream in(dir + "/" + resultsDump);
         std::stringstream text;
         text << in.rdbuf();
@@ -78,6 +86,7 @@ public:
         EXPECT_TRUE(tree.isTable()) << resultsDump;
         o.shownScore = findNamed(tree, "scoreVal")["text"].toString();
         o.shownCoins = findNamed(tree, "coinVal")["text"].toString();
+        o.comboShown = findNamed(tree, "smgComboText").isTable();
         for (int i = 1; i <= 3; ++i) {
             Value box = findNamed(tree, "box" + std::to_string(i));
             Value check = findNamed(box, "check");
@@ -98,6 +107,8 @@ public:
             o.charms = user->getCharms();
             if (auto egg = house->getEggByIndex(1)) {
                 o.energy = egg->data["energy"].toNumber();
+                o.person = egg->data["person"];
+                o.status = egg->getStatus();
                 o.energyMax = egg->bodydata["energy"]["max"].toNumber(64800);
             }
             for (int i = 1; i <= 3; ++i)
@@ -219,6 +230,83 @@ TEST_F(MinigameJourneys, TheEggBalanceRunDrivenByTiltPaysWhatItsResultsShow) {
     EXPECT_EQ(again.coins, o.coins);
     EXPECT_EQ(again.charms, o.charms);
     EXPECT_EQ(again.energy, o.energy);
+}
+
+// Level 1 of the pattern game with its draws seeded: two rounds tapped back, a suspend in the third
+// (its point taken back) resumed through the countdown, the third played again and tapped back,
+// then a wrong tap. Three rounds completed: 6 taps of 10 points and 3 round bonuses of 25.
+TEST_F(MinigameJourneys, ThePatternGameSuspendedMidRoundPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"pe-tap.png", "pe-lit-floor.png", "pe-countdown.png", "pe-results.png", "pe-back.png"};
+    auto fix = [](Outcome& o) {
+        // The game's prefix is two words.
+        o.costMin = data::models::tuning("PATTY_EGG_ENERGY_COST_MIN", -1);
+        o.costMax = data::models::tuning("PATTY_EGG_ENERGY_COST_MAX", -1);
+        o.costMultiplier = data::models::tuning("PATTY_EGG_ENERGY_COST_MULTIPLIER", -1);
+        EXPECT_GT(o.costMin, 0);
+    };
+    Outcome o = play("rirevide", "mgRirevIde", "PATTY_EGG", shots, "pe-results.json", "1");
+    fix(o);
+    ASSERT_TRUE(o.record.isTable());
+    EXPECT_EQ(o.record["roundsCompleted"].toNumber(), 3) << "the journey's taps: see make_minigame_journeys.py";
+    EXPECT_EQ(o.record["highScore"].toNumber(), 6 * 10 + 3 * 25) << "the suspended round's point counted once";
+    EXPECT_EQ(platform::format("%d", {o.record["highScore"]}), o.shownScore);
+    EXPECT_EQ(o.record["highestRank"].toNumber(), o.lit);
+    EXPECT_EQ(o.lit, 1) << "135 points reach the first tier";
+    expectPaidAsShown(o);
+    Outcome again = play("rirevide", "mgRirevIde", "PATTY_EGG", {}, "pe-results.json", "1");
+    expectRepeats(o, again);
+}
+
+// The sleep game from the dream button: rocked to sleep in the playroom, its tutorial bundle cut,
+// the popup closed, strokes across the ropes, then quit. The reload holds the finished tutorial,
+// the egg still asleep with the energy the cuts gave back, and the personality points; the coins
+// and charms are untouched (the game pays none); a second run ends the same.
+TEST_F(MinigameJourneys, TheSleepGameFromTheDreamButtonGivesRestAndPersonality) {
+    saveEnergy = 20000;
+    const std::vector<std::string> shots = {"sm-asleep.png", "sm-tutorial.png", "sm-popup.png", "sm-play.png", "sm-combo.png", "sm-result.png"};
+    Outcome o = play("sleepmg", "Sleepmg", "SLEEPMG", shots, "sm-combo.json");
+    EXPECT_EQ(platform::jsonEncode(o.record), R"({"tutorialCompleted":1})");
+    EXPECT_EQ(o.coins, 1000) << "the game pays no coins";
+    EXPECT_EQ(o.charms, 0);
+    EXPECT_EQ(o.status, "sleeping") << "a quit leaves the egg asleep";
+    EXPECT_TRUE(o.comboShown) << "the stroke of sm-combo.png ended with a combo text";
+    // The tutorial took a perfect cut's worth; the cuts gave back more.
+    EXPECT_GT(o.energy, 20000);
+    EXPECT_LE(o.energy, o.energyMax);
+    double points = 0;
+    for (const char* p : {"normal", "athletic", "pretty", "nerdy", "cute", "dark"}) points += o.person[p].toNumber();
+    EXPECT_GT(points, 1) << "a personality bundle was cut: " << platform::jsonEncode(o.person);
+    Outcome again = play("sleepmg", "Sleepmg", "SLEEPMG", {}, "sm-combo.json");
+    expectRepeats(o, again);
+    EXPECT_EQ(platform::jsonEncode(again.person), platform::jsonEncode(o.person));
+}
+
+// Swipes between the lanes until the ship crashes: the record keeps the best score, the results pay
+// the score's coins and the coins picked up, and the energy cost comes from the score's coins alone.
+TEST_F(MinigameJourneys, TheSpaceFlyerSwipedUntilItCrashesPaysWhatItsResultsShow) {
+    const std::vector<std::string> shots = {"vz-intro.png", "vz-star.png", "vz-results.png", "vz-back.png"};
+    Outcome o = play("vuvirezu", "mgVuvirEzu", "SPACE_EGG", shots, "vz-results.json");
+    ASSERT_TRUE(o.record.isTable());
+    std::string shown = o.shownScore;
+    shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+    ASSERT_FALSE(shown.empty()) << "the results were shown";
+    const double score = std::stod(shown);
+    EXPECT_GE(score, 10000) << "the journey's run reaches the first tier before its crash";
+    EXPECT_EQ(o.record["highScore"].toNumber(), score);
+    EXPECT_EQ(o.record["roundsCompleted"].toNumber(), 0);
+    EXPECT_EQ(o.lit, 1);
+    const platform::Value b = data::balancing::load();
+    const double coins = std::stod(o.shownCoins);
+    const double scoreCoins = std::floor(score * b["SPACE_EGG_COIN_MULTIPLIER"].toNumber() + 0.5);
+    EXPECT_EQ(coins, scoreCoins) << "the journey picks up no coin";
+    EXPECT_EQ(o.coins, 1000 + coins);
+    EXPECT_EQ(o.charms, o.tierCharms[0]);
+    const double cost = std::clamp(scoreCoins * b["SPACE_EGG_ENERGY_COST_MULTIPLIER"].toNumber(), b["SPACE_EGG_ENERGY_COST_MIN"].toNumber(),
+                                   b["SPACE_EGG_ENERGY_COST_MAX"].toNumber());
+    EXPECT_LE(o.energy, o.energyMax - cost + 1) << "the energy cost of the score's coins";
+    EXPECT_GE(o.energy, o.energyMax - cost - 600);
+    Outcome again = play("vuvirezu", "mgVuvirEzu", "SPACE_EGG", {}, "vz-results.json");
+    expectRepeats(o, again);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A returning player's save for the minigames' runs: the care save (every tutorial done, one egg
 // in the first basket) made at a fixed wall clock, with the egg rested (energy at its body's
-// largest), so a run started at the same time finds it ready to play.
+// largest, or the energy given: the sleep game wants a tired egg), so a run started at the same
+// time finds it ready to play.
 
 #include <string>
 
@@ -13,7 +14,7 @@ namespace hwmg {
 
 constexpr const char* kStartTime = "2027-03-01T09:00:00";
 
-inline bool writeMinigameSave(const std::string& dir) {
+inline bool writeMinigameSave(const std::string& dir, double energy = -1) {
     double at = 0;
     if (!platform::app::parseLocalIsoTime(kStartTime, at) || !hwcare::writeCareSave(dir)) return false;
     hwcare::resetGame();
@@ -28,7 +29,7 @@ inline bool writeMinigameSave(const std::string& dir) {
     if (auto house = data::models::sessionHouse())
         if (auto egg = house->getEggByIndex(1)) {
             const double max = egg->bodydata["energy"]["max"].toNumber(64800);
-            egg->set("energy", max, true);
+            egg->set("energy", energy >= 0 ? energy : max, true);
             for (const char* k : {"updated", "foodupdate", "energyupdate", "moodupdate", "cleanupdate", "sleepupdate", "jealousyupdate",
                                   "feralupdate", "sweettick"})
                 egg->data.set(k, at);

@@ -25,6 +25,8 @@
 #include "platform/display/display.h"
 #include "platform/app/rendering.h"
 #include "platform/value/json.h"
+#include "game/run/care_save.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,22 +34,9 @@ namespace fs = std::filesystem;
 using platform::tbl;
 using platform::Value;
 
-void resetAll() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
-    data::models::resetAppSession();
-}
+void resetAll() { hwcare::resetGame(); }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 
 // A finished tutorial; `more` changes the user before the save.
 void writeSave(const fs::path& dir, const char* startTime,

@@ -97,3 +97,26 @@ TEST_F(PushScheduleTest, ABurstOfCareUpdatesTheFirstEggOnlyUnlessTheEventBypasse
 }
 
 }  // namespace
+
+namespace {
+
+// A push posted for a scheduling older than the egg's last one (its clock lies after the post) is
+// cancelled at once and kept nowhere; the next scheduling posts again.
+TEST_F(PushScheduleTest, APushOfAnOutdatedSchedulingIsCancelledAtOnce) {
+    const double now = platform::engine().clock.wallSeconds();
+    egg->data.set("lastpushtime", now + 60);
+    EXPECT_EQ(app->push->PostEggNotification(tbl({{"egg", Value(egg)},
+                                                  {"text", platform::arr({"NOTIF_EGG_CARE", "Pip"})},
+                                                  {"title", platform::arr({"NOTIF_TITLE_FOOD"})},
+                                                  {"category", "notifEggCare"},
+                                                  {"delay", 600}})),
+              0);
+    EXPECT_TRUE(platform::notifications()->pending().empty());
+    EXPECT_EQ(egg->data["notifications"].length(), 0u);
+    egg->data.set("lastpushtime", now - 60);
+    EXPECT_GT(app->push->ScheduleEggNotifications(egg), 0);
+    EXPECT_EQ(egg->data["notifications"].length(), platform::notifications()->pending().size());
+    EXPECT_FALSE(platform::notifications()->pending().empty());
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ TEST(RedeemAnswer, OnlyWholeBoundedAmountsAndWellFormedPairsCount) {
         {"counts above the stub's largest", tbl({{"books", "bkrezidida=9001,bkjavelin=1"}}), 0, 0, 0, "bkjavelin=1,bkrezidida=9001"},
         {"bad pairs", tbl({{"books", "bkjavelin=0,bk cosmic=2,=3,bkborelog=x,bkeasyrider=100000,bkcosmic=2"}}), 0, 0, 5, "bkcosmic=2"},
         {"a list that is no text", tbl({{"books", 5}}), 0, 0, 1, ""},
-        {"store products are not granted here", tbl({{"iap", "PZ_PID_Coins1=1"}}), 0, 0, 1, ""},
+        {"store products are read as pairs, granted later", tbl({{"iap", "PZ_PID_Coins1=1,PZ_PID bad=1"}}), 0, 0, 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,6 +51,7 @@ TEST(RedeemAnswer, OnlyWholeBoundedAmountsAndWellFormedPairsCount) {
         for (const auto& s : got) joined += (joined.empty() ? "" : ",") + s;
         EXPECT_EQ(joined, c.books);
     }
+    EXPECT_EQ(rd::readAnswer(tbl({{"iap", "PZ_PID_Coins1=1,PZ_PID bad=1"}})).products["PZ_PID_Coins1"].toNumber(), 1);
 }
 
 struct RedeemFlow : testdialogs::AppFixture {
@@ -108,6 +109,44 @@ TEST_F(RedeemFlow, MoreThanOneRowStandsBehindAContinueButton) {
     EXPECT_TRUE(d->buttons[0]->isVisible()) << "OK on the last row";
     EXPECT_FALSE(d->bcontinue->isVisible());
     EXPECT_EQ(books("bkrezidida"), 9001);
+}
+
+// Store products by code go through the store's own product table, each once: an egg type unlocked,
+// the next backyard (whatever number the code names), the tickets; a potion that is not the tickets
+// and an id the store lacks grant nothing. The same products by another code are owned already:
+// -505, nothing more, the code not kept; the tickets are never skipped.
+TEST_F(RedeemFlow, StoreProductsAreGrantedOnceThroughTheStoresOwnTable) {
+    const Value yards = user()->data["backyard"];
+    const size_t yardsBefore = yards.isTable() ? yards.length() : 0;
+    const double tickets = user()->data["nestara"]["tickets"].toNumber(0);
+    ASSERT_FALSE(user()->isItemUnlocked("PZ_PID_Sprout"));
+    rd::redeemCodeCallback(success(tbl({{"CIC", "shelf"}, {"iap", "PZ_PID_Sprout=1,PZ_PID_House1Yard5=2,PZ_PID_Tickets=1,PZ_PID_InstaHatch=1,PZ_PID_Nope=1"}})));
+    run(200);
+    EXPECT_TRUE(user()->isItemUnlocked("PZ_PID_Sprout"));
+    EXPECT_TRUE(user()->getPurchase("PZ_PID_Sprout").isTable());
+    EXPECT_EQ(user()->data["backyard"].length(), yardsBefore + 1);
+    EXPECT_TRUE(user()->getPurchase("PZ_PID_House1Yard" + std::to_string(yardsBefore)).isTable()) << "the next yard's product";
+    EXPECT_FALSE(user()->getPurchase("PZ_PID_House1Yard5").isTable());
+    EXPECT_EQ(user()->data["nestara"]["tickets"].toNumber(), tickets + 10);
+    EXPECT_FALSE(user()->getPurchase("PZ_PID_InstaHatch").isTable());
+    EXPECT_TRUE(user()->isRedeemedCustomerItemCode("shelf"));
+    auto d = shown();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->rows.size(), 1u);
+    EXPECT_EQ(d->rows[0]->numChildren(), 3) << "three products, one picture each";
+    EXPECT_TRUE(d->error1 && d->error2) << "the id the store lacks";
+    addons::addonDialog::closeAllDialogs();
+    run(600);
+
+    rd::redeemCodeCallback(success(tbl({{"CIC", "again"}, {"iap", "PZ_PID_Sprout=1,PZ_PID_House1Yard1=1"}})));
+    run(200);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(user()->isRedeemedCustomerItemCode("again"));
+    EXPECT_EQ(user()->data["backyard"].length(), yardsBefore + 1);
+
+    rd::redeemCodeCallback(success(tbl({{"CIC", "tickets"}, {"iap", "PZ_PID_Tickets=1"}})));
+    run(200);
+    EXPECT_EQ(user()->data["nestara"]["tickets"].toNumber(), tickets + 20);
 }
 
 }  // namespace

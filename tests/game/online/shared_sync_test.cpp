@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonNestara.h"
+#include "game/data/HouseData.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/stats/stattables.h"
+#include "platform/value/json.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"
@@ -290,6 +294,98 @@ TEST_F(SharedSyncTest, InvitationsAreFiledOnceAndOnlyForEggsTheDeviceLacks) {
     run(100);
     EXPECT_TRUE(user()->data["messages"][1]["inviteCanceled"].truthy());
     EXPECT_EQ(user()->data["declinedInvites"].length(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An egg the partner took: its copy is the server's, dressed as the server has it (the putters by
+// their place among the owners), its personality by name, its time-out restarted because it changed
+// hands; the player's hat the partner took off is back in the wardrobe once, the partner's own
+// clothes are not the player's to get back.
+TEST_F(SharedSyncTest, AnEggThePartnerTookComesDressedAsTheServerHasItAndThePlayersClothesComeBack) {
+    auto egg = shared(1, 21, "me", "me");
+    egg->data.set("owners", arr({"me", "pal"}));
+    egg->data.set("visuals", arr({arr({"htpartyhat", 0, 0, 0, 1, false, "me", "standard"}),
+                                  arr({"htpumpkinhat", 3, 4, 0, 1, false, "me", "standard"}),
+                                  arr({"httruckerbrown", 0, 0, 0, 1, false, "pal", "standard"})}));
+    auto wardrobe = user();  // worn clothes come back to the player's own inventory
+    ASSERT_FALSE(wardrobe->hasItem("htpartyhat"));
+    app->gotoView("views.vNhood");
+    run(200);
+    std::vector<Value> timeouts;
+    auto heard = platform::runtime().addEventListener("evtEggTimeoutActivated", [&](const Value& e) -> Value {
+        timeouts.push_back(e);
+        return {};
+    });
+    const Value snapVisuals = arr({arr({1005, 7, 8, 0, 1, false, 1, 1}), arr({2013, 0, 0, 0, 1, false, 2, 1}), arr({999999, 0, 0, 0, 1, false, 2, 1})});
+    server = [&](const std::string& request, const Value&) {
+        if (request != "getmultiplayeregglist") return tbl({{"resultcode", 0}});
+        return tbl({{"resultcode", 0},
+                    {"resultdata", arr({tbl({{"UN", "me"}, {"CEID", "21"}, {"currentuser", "pal"},
+                                             {"MultiEggData", tbl({{"name", "Egg1"}, {"status", "idle"}, {"owners", arr({"me", "pal"})},
+                                                                   {"visuals", snapVisuals}, {"person", arr({5, 0, 0, 0, 0, 1})},
+                                                                   {"timeout", 300}})}})})}});
+    };
+    online::updateAllMultiplayerEggs(nullptr, true);
+    run(4000);
+    EXPECT_TRUE(egg->data["wasTaken"].truthy());
+    EXPECT_EQ(platform::jsonEncode(egg->data["visuals"]),
+              platform::jsonEncode(arr({arr({"htpumpkinhat", 7, 8, 0, 1, false, "me", data::HouseData::houseTypeFromNumber(1)}),
+                                        arr({"htpixelbeanie", 0, 0, 0, 1, false, "pal", data::HouseData::houseTypeFromNumber(1)})})))
+        << "a clothing number the table lacks is left out";
+    EXPECT_EQ(egg->data["person"][data::stats::stattables::personalityFromIndex(1).c_str()].toNumber(), 5);
+    EXPECT_EQ(egg->data["person"][data::stats::stattables::personalityFromIndex(6).c_str()].toNumber(), 1);
+    ASSERT_EQ(timeouts.size(), 1u) << "the egg changed hands: its time-out starts anew";
+    EXPECT_GT(egg->data["timeout"]["expiry"].toNumber(), data::models::modelBase::now());
+    ASSERT_TRUE(wardrobe->hasItem("htpartyhat"));
+    EXPECT_EQ(wardrobe->getItem("htpartyhat", true)[3].toNumber(), 1);
+    EXPECT_FALSE(wardrobe->hasItem("httruckerbrown"));
+    EXPECT_FALSE(wardrobe->hasItem("htpumpkinhat"));
+
+    // The same record again: nothing more comes back, and the time-out runs on.
+    online::updateAllMultiplayerEggs(nullptr, true);
+    run(4000);
+    EXPECT_EQ(wardrobe->getItem("htpartyhat", true)[3].toNumber(), 1);
+    EXPECT_EQ(timeouts.size(), 1u);
+    platform::runtime().removeEventListener(heard);
+}
+
+// A referral egg's partner becomes a friend after the update: the search's second page finds them.
+TEST_F(SharedSyncTest, TheReferralPartnerIsBefriendedByTheSearchAfterTheUpdate) {
+    auto egg = shared(1, 31, "pal", "pal");
+    app->gotoView("views.vNhood");
+    run(200);
+    std::vector<Value> searches;
+    server = [&](const std::string& request, const Value& sent) {
+        if (request == "finduser") {
+            searches.push_back(sent);
+            const bool second = sent["continueScan"] == Value(1);
+            return tbl({{"resultcode", 0},
+                        {"cancontinue", second ? 0 : 1},
+                        {"resultdata", arr({tbl({{"UN", second ? "pal" : "palindrome"}, {"AI", 3}, {"H", "7"}, {"HT", "1"}, {"N", "n"}})})}});
+        }
+        if (request != "getmultiplayeregglist") return tbl({{"resultcode", 0}});
+        return tbl({{"resultcode", 0},
+                    {"resultdata", arr({tbl({{"UN", "pal"}, {"CEID", "31"}, {"currentuser", "pal"}, {"isReferral", true},
+                                             {"MultiEggData", tbl({{"name", "Egg1"}, {"status", "idle"}, {"owners", arr({"pal", "me"})}})}})})}});
+    };
+    online::updateAllMultiplayerEggs(nullptr, true);
+    run(12000);
+    ASSERT_EQ(searches.size(), 2u);
+    const Value friends = user()->data["nestara"]["friends"];
+    ASSERT_TRUE(friends.isTable());
+    ASSERT_EQ(friends.length(), 1u);
+    EXPECT_EQ(friends[1]["UN"], Value("pal"));
+    EXPECT_TRUE(user()->data["addRefFriend"].isNil());
+    // A friend already: the next update clears the name without a search.
+    user()->data.set("addRefFriend", "pal");
+    searches.clear();
+    online::updateAllMultiplayerEggs(nullptr, true);
+    run(6000);
+    EXPECT_TRUE(searches.empty());
+    EXPECT_TRUE(user()->data["addRefFriend"].isNil());
 }
 
 }  // namespace

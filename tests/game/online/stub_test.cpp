@@ -154,7 +154,7 @@ TEST_F(StubTest, RegisterFindAndRedeemAnswerAsTheirSamplesSay) {
         int code;
         const char* field;
     } redeems[] = {{"coins", 0, "coins"},    {"transfer", 0, "zariri"},        {"books", 0, "books"},
-                   {"invalid", -501, nullptr}, {"redeemed", -503, nullptr}, {"unreachable", -2, nullptr}};
+                   {"products", 0, "iap"},     {"invalid", -501, nullptr}, {"redeemed", -503, nullptr}, {"unreachable", -2, nullptr}};
     for (const Redeem& c : redeems) {
         SCOPED_TRACE(c.word);
         Value r = answerOf("nestaraRedeemCode", tbl({{"CIC", words[c.word]["word"]}}));

@@ -5,6 +5,8 @@
 #include "game/addons/addonWatch.h"
 #include "game/data/models/modelEgg.h"
 #include "game/dialogs/app_fixture.h"
+#include "platform/display/display.h"
+#include "platform/value/json.h"
 
 namespace {
 
@@ -48,17 +50,73 @@ TEST_F(WatchTest, AQuickCarePaysTheGamesPriceForAKnownMeterAndEggOnly) {
         const bool changed =
             watch->onRequest(tbl({{"request", "basicCare"}, {"id", c.id.isNil() ? Value(egg->_id) : c.id}, {"attribute", c.attribute}, {"cost", 0}}));
         EXPECT_EQ(changed, c.done);
+        EXPECT_TRUE(synced.empty()) << "the burst goes out a moment later";
+        const Value meters = Value(egg->data.table()->shallowCopy());  // before the needs run on
+        run(150);
         EXPECT_EQ(synced.size(), 1u) << "the watch hears back either way";
         const double paid = c.coins - user()->getCoins();
         EXPECT_EQ(paid, c.done ? costs[c.attribute].toNumber() : 0);
         if (!c.done) continue;
         if (std::string(c.attribute) == "clean") {
-            for (const char* k : {"clean2", "clean3", "clean4"}) EXPECT_EQ(egg->data[k].toNumber(), egg->data["clean1"].toNumber());
-            EXPECT_GT(egg->data["clean1"].toNumber(), 100);
+            for (const char* k : {"clean2", "clean3", "clean4"}) EXPECT_EQ(meters[k].toNumber(), meters["clean1"].toNumber());
+            EXPECT_GT(meters["clean1"].toNumber(), 100);
         } else {
-            EXPECT_EQ(egg->data[c.attribute].toNumber(), egg->bodydata[c.attribute]["max"].toNumber());
+            EXPECT_EQ(meters[c.attribute].toNumber(), egg->bodydata[c.attribute]["max"].toNumber());
         }
         EXPECT_EQ(synced[0]["coins"]["coins"].toNumber(), user()->getCoins());
+    }
+}
+
+// A picture's way to the watch and back: the table marks the egg while its file is under way, the
+// watch names the egg back by the file, and a full resend sends each egg's last picture again.
+TEST_F(WatchTest, TheWatchNamesTheEggOfADeliveredPictureByItsFile) {
+    std::vector<std::pair<std::string, std::string>> pictures;
+    watch->native.watchSendImage = [&](const std::string& id, const std::string& path) { pictures.emplace_back(id, path); };
+    auto picture = platform::display::newGroup(nullptr);
+    platform::display::newRect(picture, 0, 0, 60, 80);
+    ASSERT_TRUE(watch->sendImage(*picture, egg->_id));
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_FALSE(synced.empty());
+    EXPECT_EQ(synced.back()["fileTransfer"][egg->_id.c_str()], Value(true));
+    const std::string file = pictures[0].second.substr(pictures[0].second.rfind('/') + 1);
+
+    synced.clear();
+    EXPECT_FALSE(watch->onRequest(tbl({{"request", "fileTransferComplete"}, {"filename", "Stranger.png"}})));
+    EXPECT_TRUE(synced.empty());
+    EXPECT_TRUE(watch->synchronizedData["fileTransfer"]["Stranger"].isNil()) << "the watch adds no entries";
+    const double now = data::models::modelBase::now();
+    EXPECT_TRUE(watch->onRequest(tbl({{"request", "fileTransferComplete"}, {"filename", file}})));
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_EQ(synced[0]["fileTransfer"][egg->_id.c_str()], Value(false));
+    EXPECT_NEAR(synced[0]["timestamp"].toNumber(), now + 1, 0.5);
+
+    // A full resend: the picture again (no new one is made), within the limit too, and one table.
+    synced.clear();
+    EXPECT_TRUE(watch->onRequest(tbl({{"request", "needsSync"}})));
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[1], pictures[0]);
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_TRUE(synced[0]["eggs"][egg->_id.c_str()].isTable());
+    EXPECT_EQ(synced[0]["fileTransfer"][egg->_id.c_str()], Value(true));
+    picture->removeSelf();
+}
+
+// Loaded, the service sends the quick-care prices a moment later and the eggs on each egg event.
+TEST_F(WatchTest, ALoadedWatchHearsThePricesAndEveryEggEvent) {
+    const double now = data::models::modelBase::now();
+    watch->load();
+    EXPECT_TRUE(synced.empty());
+    run(150);
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_EQ(platform::jsonEncode(synced[0]["careCosts"]), platform::jsonEncode(addons::addonWatch::careCosts()));
+    EXPECT_NEAR(synced[0]["timestamp"].toNumber(), now + 1, 0.5);
+    for (const char* name : addons::addonWatch::kEggEvents) {
+        SCOPED_TRACE(name);
+        synced.clear();
+        egg->data.set("name", name);
+        platform::runtime().dispatchEvent(tbl({{"name", name}, {"egg", Value(egg)}}));
+        ASSERT_EQ(synced.size(), 1u);
+        EXPECT_EQ(synced[0]["eggs"][egg->_id.c_str()]["name"], Value(name));
     }
 }
 

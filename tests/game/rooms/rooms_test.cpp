@@ -4,6 +4,7 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "framework/qvl1100/qvSessionManager.h"
+#include "game/addons/addonGameCenter.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HouseData.h"
@@ -156,10 +157,23 @@ struct TutorialBathroom : Rooms {
     }
 };
 
-// After the adoption pen's stage the bathroom ends the tutorial; before it the tutorial goes on
-// with the two care tabs only.
+// A game network that only counts its sign-ins (refused, so nothing more is asked of it).
+struct CountingNetwork : platform::native::GameNetwork {
+    int inits = 0;
+    void init(const std::string&, Listener l) override {
+        ++inits;
+        l(tbl({{"isError", true}}));
+    }
+    void request(const std::string&, const Value&, Listener) override {}
+};
+
+// After the adoption pen's stage the bathroom ends the tutorial (and signs in to the game network);
+// before it the tutorial goes on with the two care tabs only.
 TEST_F(TutorialBathroom, TheBathroomEndsTheTutorialOnlyAfterTheAdoption) {
     record({"evtTutorialFinished"});
+    auto net = std::make_shared<CountingNetwork>();
+    auto kept = app->gamecenter;
+    app->gamecenter = addons::addonGameCenter::create(net);
     for (const char* stage : {"doneStage1", "doneStage2"}) {
         SCOPED_TRACE(stage);
         user()->sess("tutNursery", stage);
@@ -173,6 +187,7 @@ TEST_F(TutorialBathroom, TheBathroomEndsTheTutorialOnlyAfterTheAdoption) {
         const bool ends = std::string(stage) == "doneStage2";
         EXPECT_EQ(seen("evtTutorialFinished"), ends ? 1 : 0);
         EXPECT_EQ(app->session["intutorial"].truthy(), !ends);
+        EXPECT_EQ(net->inits, ends ? 1 : 0);
         EXPECT_EQ(platform::jsonEncode(s->shelfTabs),
                   ends ? R"(["hygene","medicine","minigames"])" : R"(["hygene","medicine"])");
         if (ends) {
@@ -182,6 +197,7 @@ TEST_F(TutorialBathroom, TheBathroomEndsTheTutorialOnlyAfterTheAdoption) {
         app->gotoView("views.vNursery");
         run(400);
     }
+    app->gamecenter = kept;
 }
 
 // The bedroom: its foreground, the egg 30 points above the bottom, the sleep microgame without a

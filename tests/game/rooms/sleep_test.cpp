@@ -307,25 +307,33 @@ TEST_F(Sleep, RocksNeededFollowTheEnergy) {
 namespace testmg {
 namespace {
 
-// The sleep minigame's first form ends as the real one will: whatever room it was opened from, it
-// leaves its blocker on the scene and returns to the playroom, which fades in behind it; the
-// blocker goes 500 ms after the playroom's first frame. Its large energy meter lives with it.
+// The sleep minigame ends the same way from every room it was opened from: it leaves its blocker on
+// the scene and, once its picture has dissolved, returns to the playroom, which fades in behind it;
+// the blocker goes 500 ms after the playroom's first frame. Its large energy meter lives with it.
+// The quit button shows (and takes taps) once play has begun, after the countdown.
 TEST_F(Sleep, TheSleepMinigameEndsInThePlayroomBehindItsBlocker) {
+    const double dissolve = data::models::tuning("SLEEPMG_DISSOLVE_TIME", 1000);
     for (const char* from : {"playroom", "bedroom", "kitchen"}) {
         SCOPED_TRACE(from);
         enterWith(from, 30000);
+        user()->setDataTable("Sleepmg", tbl({{"tutorialCompleted", 1}}));
         s->gotoRoom("sleepmg", true);
         run(100);
         auto game = std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv);
         ASSERT_TRUE(game);
-        ASSERT_TRUE(game->meter);
-        EXPECT_EQ(game->meter->size, 8);
-        EXPECT_EQ(game->meter->stat, "energy");
+        ASSERT_TRUE(game->meterenergy);
+        EXPECT_EQ(game->meterenergy->size, 8);
+        EXPECT_EQ(game->meterenergy->stat, "energy");
         EXPECT_FALSE(s->sleepmgBlocker);
-        std::weak_ptr<comps::CareMeter> meter = game->meter;
+        std::weak_ptr<comps::CareMeter> meter = game->meterenergy;
         ASSERT_TRUE(game->quitButton);
+        run(1000 + 3745 + 800);
+        ASSERT_EQ(game->playState, game::views::svSleepMinigame::PLAY_STATE_PLAYING);
         testdialogs::AppFixture::tapOn(*game->quitButton);
         run(20);
+        EXPECT_TRUE(s->sleepmgBlocker) << "left as the ending begins";
+        EXPECT_EQ(s->curroom, "sleepmg") << "the dream dissolves first";
+        run(dissolve + 20);
         EXPECT_EQ(s->curroom, "playroom");
         ASSERT_TRUE(s->sleepmgBlocker) << "left by the minigame";
         EXPECT_TRUE(meter.expired()) << "the meter went with the minigame";
@@ -355,7 +363,7 @@ TEST_F(Sleep, TheBackKeyEndsTheSleepMinigameAndLeavingAtOnceIsSafe) {
     run(100);
     ASSERT_TRUE(std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv));
     backKey();
-    run(20);
+    run(20 + data::models::tuning("SLEEPMG_DISSOLVE_TIME", 1000));
     EXPECT_EQ(s->curroom, "playroom");
     ASSERT_TRUE(s->sleepmgBlocker);
     s = nullptr;

@@ -54,6 +54,8 @@ const Accepted kAccepted[] = {
     // The pig wizard of a blocking visit lands in front of the house, which takes no taps while
     // he is there.
     {"tour_books_badge_ceremony", "overlap", "house / art/npc/rezidida/rezidida_wizard_flyby", "the wizard blocks the house"},
+    {"tour_books_birthday_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
+    {"tour_books_giveaway_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
     // The sticker thrown into the care scene lands on the floor at the egg's feet; the first touch
     // on it is the sticker's.
     {"tour_books_sticker_drop", "overlap", "zaririactor / group", "the sticker lying at the egg"},
@@ -73,7 +75,7 @@ const Accepted kAccepted[] = {
     {"tour_books_sticker_book", "overlap", "group / group", "round cards in square boxes"},
     // Mr Zaru's tips (the tutorial's rules) speak once over a scene a returning player opens, for
     // some seconds, from his cloud at the bottom right; a tap or the time closes them.
-    {"", "", "zaruBubble", "a tip of Mr Zaru's, gone in seconds"},
+    {"", "overlap", "zaruBubble", "a tip of Mr Zaru's, gone in seconds"},
     {"", "text-covered", "/ art/global_assets/tutorial/tutorial.png", "Mr Zaru's cloud while he speaks"},
     {"", "text-covered", "/ art/global_assets/misc_panels/speechbubb", "Mr Zaru's speech bubble while he speaks"},
     {"", "contrast", "DBG", "the development-only toggle under Mr Zaru's cloud"},
@@ -319,6 +321,7 @@ const Walk kWalks[] = {
     {"tour_scenes.json", true},   // title, neighbourhood, nursery, care scene, dock and its popup
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
+    {"cloud_save.json", true, true},  // the save chooser on a save, and a restore that brings nothing
 };
 
 class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
@@ -420,7 +423,9 @@ const char* const kPages[] = {"",
                               "Books",
                               "Minigame art",
                               "Online",
-                              "Online 2"};
+                              "Online 2",
+                              "Mail",
+                              "Lake and profile"};
 
 // Rows whose scene stands where the back key closes the game: the animation viewer is one of the
 // views at the root of the game's back history, as the title is.

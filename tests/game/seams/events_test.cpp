@@ -22,7 +22,6 @@ constexpr const char* kGalleryRule = "the developer gallery's sample tutorial ru
 constexpr const char* kProgress = "badge progress, the sticker tracker or the pig-wizard visits hear it; they come with the progression";
 constexpr const char* kWatch = "the companion watch's sync hears it, on the native side";
 constexpr const char* kPush = "the push service schedules or drops an egg's notifications on it, on the native side";
-constexpr const char* kSleepGame = "the sleep minigame counts combos and pays rest on it; its bundle is built before the game";
 constexpr const char* kNobody = "a notice for outside listeners (analytics, the native side, scripted runs); nothing in the game hears it";
 
 const std::map<std::string, const char*> kSentForOthers = {
@@ -50,17 +49,17 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtFeralEgg", kNobody},
     {"evtLikeUs", kProgress},
     {"evtMinigameOver", kTutorial},
-    {"evtParticlesReleased", kSleepGame},
     {"evtNestaraRegistration", kTutorial},
     {"evtPersonalityChartClosed", kNobody},
     {"evtPhotoTaken", kNobody},
     {"evtPinchFinished", kNobody},
     {"evtPinchStarted", kNobody},
+    {"evtRainbowLakeGift", kProgress},
     {"evtRateUs", kProgress},
     {"evtReferralFriendCodeUsed", kNobody},
     {"evtReferralNoAccount", kNobody},
-    {"evtRopeSevered", kSleepGame},
     {"evtShareUs", kProgress},
+    {"evtSleepingDreamscape", kProgress},
     {"evtSpellAnimDone", kNobody},
     {"evtSpellBottleOpened", kNobody},
     {"evtStickerState", kProgress},
@@ -74,8 +73,6 @@ const std::map<std::string, const char*> kSentForOthers = {
 
 // Why nothing in the game sends an event it hears.
 const std::map<std::string, const char*> kHeardAhead = {
-    {"evtNestaraEmailSearchFailed", "sent by the online-world browser and the invitation when a search by mail finds nobody; that search is not built"},
-    {"evtSleepMinigameStarted", "sent by the sleep minigame once its start is done; the minigame does not send it yet"},
     {"evtItemInfoPopupChanged", "the stores listen for it on the shelf as they were made; nothing sends it"},
     {"pzError", "sent by the native library and the online world's failures, outside the game"},
 };

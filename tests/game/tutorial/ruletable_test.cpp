@@ -251,7 +251,7 @@ TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
     // exists only while it delivers, the sleep button only in the sleep microgame; the growth
     // meter has no insta-hatch button yet (nothing makes one).
     const std::set<std::string> later = {"view.careFunnel.careGrowth.instahatch", "view.tappables.btn_rainbowlake", "view.tappables.btn_projectorscreen_enabled",
-                                         "view.tappables.btn_nestaraonline", "view.referralButton", "view.mg.btnSleepMinigame"};
+                                         "view.tappables.btn_nestaraonline", "view.mg.btnSleepMinigame"};
     std::set<std::string> checked;
     auto check = [&](const std::string& where, const std::vector<std::string>& list) {
         for (const auto& p : list) {
@@ -282,7 +282,32 @@ TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
     check("neighbourhood", {"view.nestaraObj", "APP.shelf.button.hamburger"});
     open("views.vBackyard");
     check("backyard", {"view.fountain"});
+    open("views.vMultiplayerInvite");
+    check("invitation", {"view.referralButton"});
     for (const auto& p : paths) EXPECT_TRUE(checked.count(p) || later.count(p)) << p << " is named by the table and checked nowhere";
+}
+
+// The invitation scene's friend-code tip: it points at the scene's friend-code button when the
+// scene opens, and a tap on the bubble hides it.
+TEST_F(GameRules, TheFriendCodeTipShowsOnTheInvitationAndATapHidesIt) {
+    finishTutorial();
+    user()->data["nestara"].set("userName", "Rowan");
+    open("views.vMultiplayerInvite");
+    ASSERT_EQ(app->currentView->name, "vMultiplayerInvite");
+    auto bubble = tutorial::tutorialobjects::load()->infoBubble;
+    ASSERT_TRUE(bubble && bubble->ui());
+    auto shown = [&] { return bubble->ui()->isVisible() && bubble->ui()->alpha() > 0; };
+    for (int i = 0; i < 60 && !shown(); ++i) frame();
+    ASSERT_TRUE(shown()) << "ReferralInviteButtonTooltip did not show";
+    const auto target = tutorial::displayOf(tutorial::resolveObjectPath("view.referralButton"));
+    ASSERT_TRUE(target);
+    EXPECT_LT(bubble->ui()->x(), target->contentBounds().xMax) << "the bubble stands left of the button";
+    const auto b = bubble->ui()->contentBounds();
+    platform::display::input().touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 7);
+    platform::display::input().touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 7);
+    frame(30);
+    EXPECT_FALSE(shown()) << "HideToolTipBubble did not hide it";
+    EXPECT_EQ(ls("HideToolTipBubble"), 1);
 }
 
 // The first run, step by step, with the events the scenes raise: each step's line, in order; the

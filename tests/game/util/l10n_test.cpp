@@ -141,9 +141,10 @@ TEST(DeviceLanguage, ChosenThroughThePlatformsLocale) {
         const char* want;
     };
     const Case cases[] = {
-        {"pt_BR", "pt-BR", false, "pt"},     {"nb_NO", "nb-NO", true, "nb"},       {"no", "no", true, "no"},
+        {"pt_BR", "pt-BR", false, "pt"},     {"nb_NO", "nb-NO", true, "nb"},       {"no", "no", true, "nb"},
         {"zh_TW", "zh-TW", true, "zh_Hant"}, {"zh_Hant_CN", "zh", true, "zh_Hans"}, {"en_US", "zh-Hans-GB", false, "zh_Hans"},
-        {"zh_SG", "zh", true, "zh"},         {"zh", "zh-HK", false, "zh_Hant"},    {"de_AT", "de-AT", true, "de"},
+        {"zh_SG", "zh", true, "zh_Hans"},    {"zh", "zh-HK", false, "zh_Hant"},    {"de_AT", "de-AT", true, "de"},
+        {"nn_NO", "nn", true, "nb"},         {"ru_RU", "ru", true, "en"},          {"sv_SE", "sv-SE", false, "en"},
     };
     for (const Case& c : cases) {
         platform::resetSystemInfo();
@@ -152,6 +153,16 @@ TEST(DeviceLanguage, ChosenThroughThePlatformsLocale) {
         EXPECT_EQ(util::deviceLanguage(c.android), c.want) << c.locale << " / " << c.preferred;
     }
     platform::resetSystemInfo();
+}
+
+TEST(GameLanguage, EveryCodeOrLocaleReadsOneOfTheElevenLanguages) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de", "de"},          {"ja_JP", "ja"},       {"ko-KR", "ko"},     {"zh-Hant", "zh_Hant"}, {"zh_Hans", "zh_Hans"},
+        {"zh_HK", "zh_Hant"},  {"zh_TW", "zh_Hant"},  {"zh", "zh_Hans"},   {"no_NO", "nb"},         {"nn", "nb"},
+        {"pt_PT", "pt"},       {"fr_CA", "fr"},       {"es_419", "es"},    {"xx", "en"},            {"", "en"},
+        {"zh_Hant_TW", "zh_Hant"}, {"zh_Hans_CN", "zh_Hans"}, {"zhx", "en"},
+    };
+    for (const auto& [code, want] : cases) EXPECT_EQ(util::gameLanguage(code), want) << code;
 }
 
 TEST_F(Localiser, ADeviceLanguageWithoutATableLoadsEnglish) {

@@ -160,6 +160,43 @@ TEST(ShippedTuning, FormAndGivenValues) {
     EXPECT_EQ(keys.size(), d.table()->size());
 }
 
+// The values the online services leave to the project live in the shipped table (docs/online.md
+// and docs/content.md note them), so a key lost from it cannot fall back unnoticed on a number in
+// the code; the store pages for rating are addresses of ours.
+TEST(ShippedTuning, TheOnlineServicesProjectValues) {
+    std::string text;
+    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_ASSETS) + "/data/balancing.json", text));
+    Value doc;
+    ASSERT_TRUE(platform::jsonDecode(text, doc));
+    const Value d = doc["data"];
+    const std::pair<const char*, double> values[] = {
+        {"NESTARA_TIMEOUT", 20},
+        {"nestaraRefreshDelay", 300},
+        {"REFERRAL_TIME_BETWEEN_SYNCS", 86400},
+        {"NESTARA_SPELLS_TIME_BETWEEN_CHECKS", 300},
+        {"GIVEAWAY_ID", 1},
+        {"REFERRAL_REFERREE_REWARD", 5},
+        {"REFERRAL_REFERRER_REWARD", 5},
+        {"MP_SEND_EGG_DELAY", 3600},
+        {"MULTIPLAYER_DELETE_DELAY", 60000},
+        {"MULTIPLAYER_LOCK_UPDATE_TIMER", 60},
+        {"LOCK_OVERRIDE_MULTIPLIER", 3},
+        {"IMAGE_SAVE_MAX_SECONDS", 30},
+        {"APPLE_WATCH_QUICK_FIX_FOOD_COST", 10},
+        {"APPLE_WATCH_QUICK_FIX_MOOD_COST", 10},
+        {"APPLE_WATCH_QUICK_FIX_ENERGY_COST", 15},
+        {"APPLE_WATCH_QUICK_FIX_CLEAN_COST", 15},
+        {"INTERNET_CHECK_SECONDS", 60},
+        {"AD_SERVICE_TIMEOUT", 30},
+        {"CLOUDSAVE_UPLOAD_FREQUENCY", 300},
+    };
+    for (const auto& [k, v] : values) EXPECT_EQ(d[k], Value(v)) << k;
+    for (const char* k : {"rateUsURLAmazon", "rateUsURLiOS", "rateUsURLWinPhone", "rateUsURLSimulator"}) {
+        ASSERT_TRUE(d[k].isString()) << k;
+        EXPECT_EQ(d[k].str().rfind("https://hatchwell.example/", 0), 0u) << k;
+    }
+}
+
 TEST(GameGenerator, PublishedSequenceFromStateOne) {
     util::installRandom();
     double tens[5], bytes[5];

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the minigame journeys (rorarizariz.json, dovovazadev.json, eggbalance.json,
-dozodaderidav.json) beside this file.
+dozodaderidav.json, rirevide.json, sleepmg.json, vuvirezu.json) beside this file.
 
 Both start on a returning player's save with a rested egg (tests/game/minigames/mg_save.h): the
 title, the neighbourhood's house, the nursery's basket, the care scene; the shelf's minigame tab,
@@ -171,8 +171,154 @@ def dozodaderidav():
     return s + [{"system": "exit"}]
 
 
-for name, steps in (("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
-                    ("dozodaderidav", dozodaderidav())):
+class PatternDraws:
+    """The pattern game's own generator as the game seeds it (HW_MG_PATTERN_SEED): the game's linear
+    congruential steps (src/game/util/random.h) on a whole state."""
+
+    def __init__(self, seed):
+        self.s = seed
+
+    def unit(self):
+        product = int(float(self.s * 1103515245))  # rounded as the double product is
+        self.s = ((product & 0x7fffffff) + 12345) & 0x7fffffff
+        x = self.s >> 16
+        return (0 if x == 32767 else x) / 32767
+
+    def draw(self, a, b):
+        return int(self.unit() * (b - a + 1)) + a
+
+
+# The pattern game's tuning at level 1 (rate 0.65) and its screen: a tap point inside each zone that
+# no zone drawn above it covers (up, left, center, right), taken from a tree dump of the game.
+PE_RATE = 0.65
+PE_H, PE_G, PE_F, PE_START = 700 * PE_RATE, 300 * PE_RATE, 400 * PE_RATE, 800
+PE_ZONES = {1: (480, 150), 2: (250, 420), 3: (480, 560), 4: (710, 420)}
+
+
+def rirevide():
+    # Level 1 with the seed 1: rounds 1 and 2 tapped back, round 3's first step tapped, then a suspend;
+    # the resume's countdown plays round 3 again from its start (its point taken back), it is tapped
+    # back, and round 4 gets a wrong first tap. Rounds 3 and later draw a unit for the anomaly first
+    # (level 1's chance is 0), each completed round draws the egg's mood.
+    rng = PatternDraws(1)
+    pattern = []
+    s = to_care_scene(3000) + open_game((347, 150))
+
+    def playback(n):
+        return PE_START + (n - 1) * (PE_H + PE_G) + PE_H
+
+    def grow(round_):
+        if round_ > 2:
+            rng.unit()
+        while len(pattern) < round_:
+            pattern.append(rng.draw(1, 4))
+
+    def tap_zone(z):
+        return tap(*PE_ZONES[z]) + [{"wait": 350}]
+
+    # The first round follows the level card (400 in, 900 held, 400 out) after the page closed.
+    grow(1)
+    s += [{"wait": 2000 + round(playback(1)) + 600}, {"dump-tree": "pe-first.json"}]
+    s += tap_zone(pattern[0])
+    rng.draw(1, 3)
+    grow(2)
+    s += [{"wait": round(2 * PE_F + playback(2)) + 600}]
+    # The first tap's pop and blobs, a tenth of a second in.
+    s += tap(*PE_ZONES[pattern[0]]) + [{"wait": 100}, {"screenshot": "pe-tap.png"}, {"wait": 250}]
+    s += tap_zone(pattern[1])
+    rng.draw(1, 3)
+    grow(3)
+    s += [{"wait": round(PE_START + 2 * PE_F + 200)}, {"wait": 500}, {"screenshot": "pe-lit-floor.png"}]
+    s += [{"wait": round(playback(3) - PE_START - 500) + 400}]
+    s += tap_zone(pattern[0])
+    s += [{"system": "suspend"}, {"wait": 500}, {"system": "resume"}, {"wait": 2500}, {"screenshot": "pe-countdown.png"}]
+    grow(3)  # set up again: the anomaly's draw, the pattern kept
+    s += [{"wait": 1000 + 3745 - 2500 + round(playback(3)) + 600}]
+    for z in pattern[:3]:
+        s += tap_zone(z)
+    rng.draw(1, 3)
+    grow(4)
+    s += [{"wait": round(2 * PE_F + playback(4)) + 600}]
+    wrong = pattern[0] % 4 + 1
+    s += tap_zone(wrong)
+    s += [{"wait": 1500 + 2500}, {"screenshot": "pe-results.png"}, {"dump-tree": "pe-results.json"}]
+    s += [{"wait": 1000}] + tap(*QUIT) + [{"wait": 3000}, {"screenshot": "pe-back.png"}, {"system": "exit"}]
+    return s
+
+
+def sleep_swipe(y, x0=150, x1=810):
+    # One quick stroke across the screen: four moves of about 165 points.
+    return swipe(x0, y, x1, y)
+
+
+def sleepmg():
+    # A tired egg (the save's energy is set by the test) in the playroom: the lamp off, rocked to
+    # sleep by tilts, the dream button, the game's first play (its tutorial bundle cut by strokes
+    # across its way up, the explanation popup closed), the countdown, strokes across the ropes,
+    # then the quit button.
+    s = to_care_scene() + [{"screenshot": "sm-room.png"}]
+    s += tap(100, 380) + [{"wait": 800}]
+    for k in range(6):
+        s += [{"tilt": [0, 0.6 if k % 2 == 0 else -0.6, -0.8]}, {"wait": 700}]
+    s += [{"tilt": [0, 0, -1]}, {"wait": 2600}, {"screenshot": "sm-asleep.png"}]
+    s += tap(590, 379) + [{"wait": 3000}, {"screenshot": "sm-tutorial.png"}, {"wait": 3600}]
+    # Strokes under the rising sheep, across its rope.
+    for k in range(SLEEP_TUTORIAL_STROKES):
+        s += sleep_swipe(570) + [{"wait": 200}]
+        if SLEEP_ALL_SHOTS:
+            s += [{"screenshot": "sm-t%d.png" % k}]
+    s += [{"wait": 1500}, {"screenshot": "sm-popup.png"}]
+    # The popup's tick, the countdown, then strokes at four heights in turn.
+    s += tap(755, 507) + [{"wait": 1000 + 3745 + 500}, {"screenshot": "sm-play.png"}, {"dump-tree": "sm-play.json"}]
+    for k in range(SLEEP_PLAY_STROKES):
+        s += sleep_swipe([560, 470, 380, 290][k % 4], 60, 700) + [{"wait": 250}]
+        if k == SLEEP_COMBO_AT:
+            s += [{"screenshot": "sm-combo.png"}, {"dump-tree": "sm-combo.json"}]
+        elif SLEEP_ALL_SHOTS:
+            s += [{"screenshot": "sm-p%d.png" % k}, {"dump-tree": "sm-p%d.json" % k}]
+    # The quit button, the dream dissolving, the playroom behind the blocker.
+    s += tap(926, 30) + [{"wait": 1300}, {"screenshot": "sm-result.png"}, {"wait": 1000}, {"screenshot": "sm-back.png"}]
+    return s + [{"system": "exit"}]
+
+
+SLEEP_TUTORIAL_STROKES = 20
+# The strokes stop before the one that cuts a bomb's rope (stroke 116 of this start time).
+SLEEP_PLAY_STROKES = 110
+# A stroke after which a combo text shows (found from a run with every stroke's picture and tree:
+# SLEEP_ALL_SHOTS=1).
+SLEEP_COMBO_AT = 100
+SLEEP_ALL_SHOTS = os.environ.get("SLEEP_ALL_SHOTS") == "1"
+
+# The space flyer. The run's draws come from the game's own generator seeded from the clock, so
+# with the fixed start time its waves repeat; swipes and the ship's sparkles draw from the shared
+# one. Steps of 100 ms from the intro; a swipe (80 ms) at each step below moves a lane down (+1)
+# or up (-1). Taken from a run's display trees: the lanes dodge every cloud, asteroid and coin of
+# the first dimension and the second's first seconds (a pickup would change the later waves),
+# the ship waits in lane 2 where the break's star comes back (full star power into the second
+# dimension), then swipes into an asteroid's lane once the power is over.
+VZ_SWIPES = {51: 1, 82: 1, 106: -1, 129: -1, 189: 1, 198: -1, 264: 1}
+VZ_STAR_SHOT, VZ_RESULTS, VZ_END = 236, 320, 330
+
+
+def vuvirezu():
+    s = to_care_scene() + open_game((112, 140))
+    s += [{"screenshot": "vz-intro.png"}]
+    for step in range(VZ_END):
+        if step in VZ_SWIPES:
+            y1 = 320 + 120 * VZ_SWIPES[step]
+            s += swipe(600, 320, 600, y1) + [{"wait": 20}]
+        else:
+            s += [{"wait": 100}]
+        if step == VZ_STAR_SHOT:
+            s += [{"screenshot": "vz-star.png"}]
+        if step == VZ_RESULTS:
+            s += [{"screenshot": "vz-results.png"}, {"dump-tree": "vz-results.json"}]
+    s += tap(*QUIT) + [{"wait": 3000}, {"screenshot": "vz-back.png"}, {"system": "exit"}]
+    return s
+
+
+for name, steps in (("vuvirezu", vuvirezu()), ("rorarizariz", rorarizariz()), ("dovovazadev", dovovazadev()), ("eggbalance", eggbalance()),
+                    ("dozodaderidav", dozodaderidav()), ("rirevide", rirevide()), ("sleepmg", sleepmg())):
     with open(os.path.join(HERE, name + ".json"), "w") as f:
         json.dump(steps, f, indent=0)
         f.write("\n")

@@ -352,8 +352,9 @@ TEST(CommandLine, RunnerFlags) {
     app::CommandLine cl;
     std::string err;
     ASSERT_TRUE(app::parseCommandLine({"--seconds", "2.5", "--script", "s.json", "--screenshot", "a.png", "--dump-tree",
-                                       "t.json", "--start-time", "2026-06-01"},
+                                       "t.json", "--start-time", "2026-06-01", "--language", "zh_Hant"},
                                       cl, &err));
+    EXPECT_EQ(cl.language, "zh_Hant");
     EXPECT_EQ(cl.seconds, 2.5);
     EXPECT_EQ(cl.script, "s.json");
     EXPECT_EQ(cl.screenshot, "a.png");
@@ -370,6 +371,8 @@ TEST(CommandLine, RunnerFlags) {
         {{"--start-time", "2026-02-30T00:00:00"}, "--start-time needs"},
         {{"--start-time", "2026-06-01T24:00:00"}, "--start-time needs"},
         {{"--script"}, "needs a value"},
+        {{"--language", "../en"}, "--language needs"},
+        {{"--language", ""}, "--language needs"},
         {{"--dump-tree", ""}, "needs a file name"},
         // A day of virtual time takes seconds: a week is the most a run may last.
         {{"--seconds", "1e9"}, "--seconds is at most 604800 (a week); to move the wall clock further, use the script "
@@ -387,7 +390,7 @@ TEST(CommandLine, RunnerFlags) {
     ASSERT_TRUE(app::parseCommandLine({"--version"}, cl, &err));
     EXPECT_TRUE(cl.version);
     for (const char* flag : {"--version", "--headless", "--data-dir DIR", "--frames N", "--seconds S", "--start-time ISO",
-                             "--script FILE", "--screenshot FILE", "--dump-tree FILE"})
+                             "--script FILE", "--screenshot FILE", "--dump-tree FILE", "--language CODE"})
         EXPECT_NE(app::usageText().find(flag), std::string::npos) << flag;
 }
 

@@ -27,13 +27,15 @@ struct LoopbackHttp {
     std::thread thread;
     int port = 0;
 
-    // False when the server could not listen.
-    bool start() {
+    // False when the server could not listen (on fixedPort when given, else on any free port).
+    bool start(int fixedPort = 0) {
         // Loopback traffic must never go to a proxy.
         for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(v);
         setenv("no_proxy", "*", 1);
-        port = server.bind_to_any_port("127.0.0.1");
+        port = fixedPort <= 0                                  ? server.bind_to_any_port("127.0.0.1")
+               : server.bind_to_port("127.0.0.1", fixedPort) ? fixedPort
+                                                               : -1;
         if (port <= 0) return false;
         thread = std::thread([this] { server.listen_after_bind(); });
         return stepUntil([] {}, [this] { return server.is_running(); });

@@ -60,6 +60,8 @@ public:
     virtual void addEggToInactiveList(const std::shared_ptr<modelEgg>& egg, const std::string& reason) {}
     // Sends the eggs to the companion watch.
     virtual void syncEggsWithWatch() {}
+    // The watch's "eggs" table (by egg id); nil here.
+    virtual platform::Value watchEggs() const { return {}; }
     // The application's flag that a house became the player's (`APP.newHousePurchased`).
     virtual void setNewHousePurchased() {}
     // A local setting of the session record (the scrapbook's attention icon).

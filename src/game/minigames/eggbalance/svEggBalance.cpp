@@ -211,6 +211,7 @@ void svEggBalance::init(const Value& options) {
     platform::native::accelerometer().setInterval(50);
     listening_ = true;
     if (debug) {
+        if (auto app = game::APP()) app->addDebugBar();
         debugGroup = disp::newGroup(g);
         debugGroup->name = "debug";
         pauseButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/menus/quickbtnbg.png"},
@@ -1021,6 +1022,10 @@ void svEggBalance::saveData() { frame.writeRecord(kRecord, record); }
 
 void svEggBalance::preScreenCapFunc() {
     if (debugGroup) debugGroup->setVisible(false);
+    // Only a bar that shows is taken off for the photo, so the photo never brings one back.
+    auto app = game::APP();
+    barHiddenForPhoto_ = debug && app && app->dbgt;
+    if (barHiddenForPhoto_) app->toggleDebugBar();
     for (auto& d : dials)
         for (auto* o : {&d->bgCircle, &d->borderCircle, &d->lineGravity, &d->tipGravity})
             if (*o) (*o)->setVisible(false);
@@ -1031,6 +1036,8 @@ void svEggBalance::preScreenCapFunc() {
 
 void svEggBalance::postScreenCapFunc() {
     if (debugGroup) debugGroup->setVisible(true);
+    if (auto app = game::APP(); barHiddenForPhoto_ && app && !app->dbgt) app->toggleDebugBar();
+    barHiddenForPhoto_ = false;
     for (auto& d : dials)
         for (auto* o : {&d->bgCircle, &d->borderCircle, &d->lineGravity, &d->tipGravity})
             if (*o) (*o)->setVisible(true);
@@ -1082,6 +1089,7 @@ void svEggBalance::teardown() {
         auto a = actor();
         if (a && a->shiny) Log::debug("Did not restore accelerometer interval!");
         else platform::native::accelerometer().setInterval(10);
+        if (auto app = game::APP(); debug && app) app->removeDebugBar();
     }
     dials.clear();
     if (pauseButton) pauseButton->removeSelf();

@@ -105,6 +105,7 @@ public:
     GameFrame frame;
     std::shared_ptr<ScrollingBackground> world;
     platform::GroupPtr scrollLayer, playGroup, petalGroup, debugGroup;
+    bool barHiddenForPhoto_ = false;
     double playX = 0, playY = 0, restY = 0;  // restY: the body group's y at no lean
     platform::ImageSheetPtr sheet, countSheet;
     platform::Value sheetTable;

@@ -84,6 +84,8 @@ void dreambindle::later(double ms, std::function<void(dreambindle&)> fn) {
 void dreambindle::build(const Options& o) {
     auto& as = AS();
     auto& world = phys::world();
+    static int serials = 0;
+    serial_ = ++serials;
     parent_ = o.parent;
     tutorial = o.tutorial;
     style_ = tutorial ? SMALL : (o.style >= 1 && o.style <= 4 ? o.style : draw(1, 4));
@@ -222,7 +224,7 @@ void dreambindle::onRopeCross(int i) {
         r.cutAt = i;
         playBaa();
         show(r.sheep, "released");
-        platform::runtime().dispatchEvent(tbl({{"name", "evtRopeSevered"}, {"style", r.style}, {"index", i}, {"person", r.personality}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtRopeSevered"}, {"style", r.style}, {"index", i}, {"person", r.personality}, {"bindle", serial_}}));
     }
 }
 
@@ -273,7 +275,7 @@ void dreambindle::removeBottomOfBindle(bool suppress) {
     if (!bindle || bindle->bottomDone) return;
     auto& r = *bindle;
     if (!suppress)
-        platform::runtime().dispatchEvent(tbl({{"name", "evtParticlesReleased"}, {"style", r.style}, {"person", r.personality}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtParticlesReleased"}, {"style", r.style}, {"person", r.personality}, {"bindle", serial_}}));
     removeJoint(r.pivotJoint.size() - 1);
     if (r.itemBody) phys::world().removeBody(r.itemBody);
     if (r.item) r.item->removeSelf();

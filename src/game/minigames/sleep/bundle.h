@@ -4,7 +4,8 @@
 // personality bundle or a burning bomb, all bodies of the physics world. The minigame tests each
 // swipe against the rope and calls onRopeCross; when the rope parts the sheep flies off and the
 // item falls. "evtRopeSevered" {style, index, person} is sent once per parting and
-// "evtParticlesReleased" {style, person} when the item half is removed without suppression.
+// "evtParticlesReleased" {style, person} when the item half is removed without suppression; both
+// carry `bindle`, the bundle's serial number.
 // Collision filters (category, mask): sheep (2, 19: the slicer, other sheep, the side walls), rope
 // (4, 1: sensors the slicer touches), item (8, 0: nothing). Every removal does nothing once the
 // record is gone, and the delayed resets of the sheep do nothing once it is.
@@ -67,6 +68,8 @@ public:
     void onRopeCross(int i);
     bool isReleased() const { return bindle && bindle->cutAt != 0; }
     int getStyle() const { return style_; }
+    // A number of its own, sent as `bindle` with both events, so a listener can tell bundles apart.
+    int serial() const { return serial_; }
     platform::SpriteObjectPtr getSheep() const { return bindle ? bindle->sheep : nullptr; }
     double getSheepX() const;
     double getSheepY() const;
@@ -97,6 +100,7 @@ private:
     void removeJoint(size_t k);
     void later(double ms, std::function<void(dreambindle&)> fn);
     int style_ = SMALL;
+    int serial_ = 0;
     platform::GroupPtr parent_;
     std::vector<platform::TimerHandle> timers_;
 };

@@ -1,0 +1,353 @@
+#include "game/online/invitationAccept.h"
+
+#include <cmath>
+#include <memory>
+
+#include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1100/utils/qvUTable.h"
+#include "game/Application.h"
+#include "game/addons/addonNestara.h"
+#include "game/comps/coinDisplay.h"
+#include "game/comps/hudCommon.h"
+#include "game/data/balancing.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
+#include "game/data/socialData.h"
+#include "game/online/client.h"
+#include "game/online/mailRules.h"
+#include "game/online/requests.h"
+#include "game/online/sharedEggSync.h"
+#include "game/popups/base.h"
+#include "game/util/frontPopups.h"
+#include "game/util/l10n.h"
+#include "game/util/replays.h"
+#include "game/util/stubMatLibrary.h"
+#include "game/util/textBox.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
+
+namespace online::invitationAccept {
+
+using data::models::modelEgg;
+using platform::tbl;
+using platform::Value;
+namespace nr = data::nestara;
+using comps::hud::okPopup;
+
+namespace {
+
+void hideLoad() {
+    if (auto a = game::APP()) a->hideLoad();
+}
+
+void gotoNursery(const Value& args = {}) {
+    if (auto a = game::APP())
+        a->showLoad([args] {
+            if (auto b = game::APP()) b->gotoView("views.vNursery", args);
+        });
+}
+
+void incompatible(std::function<void()> then = nullptr) {
+    okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", std::move(then));
+}
+
+std::string me() { return comps::hud::ownUserName(); }
+
+double now() { return std::floor(platform::engine().clock.wallSeconds()); }
+
+// The online world's egg numbers are kept as text on the egg (the intake files them as numbers).
+Value idText(const Value& id) {
+    if (id.isNumber() && std::floor(id.toNumber()) == id.toNumber() && std::fabs(id.toNumber()) < 1e15)
+        return Value(std::to_string(static_cast<long long>(id.toNumber())));
+    return id;
+}
+
+// The acceptance's step after the online world's yes: every change, then one save.
+void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
+    auto a = game::APP();
+    auto user = data::models::sessionUser();
+    auto house = data::models::sessionHouse();
+    if (!a || !a->manager || !user || !house) return;
+    const double adopted = user->data["eggsAdopted"].toNumber(0) + 1;
+    user->data.set("eggsAdopted", adopted);
+    made->data.set("adoptIndex", adopted);
+    if (!made->data["request"].isTable()) made->data.set("request", tbl());
+    made->data["request"].set("lastTime", now());
+    if (!made->data["houseid"].toString("").empty()) {
+        if (!user->data["eggs"].isTable()) user->data.set("eggs", platform::arr({}));
+        user->data["eggs"].table()->append(Value(made->_id));
+        if (made->getEggtype() == "golden") user->gildBasket(o.basketid);
+        user->dirty = true;
+    }
+    a->manager->eggs[made->_id] = made;
+    if (a->manager->session().isTable() && a->manager->session()["eggs"].isTable())
+        a->manager->session()["eggs"].set(made->_id, made->data);
+    made->initializeMultiplayerGrades();
+    user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
+    const mail::Price price = mail::eggPrice(made->getEggtype());
+    double coins = o.heldCoins, charms = o.heldCharms;
+    const bool charge = !mail::paidForCharge(o.egg);
+    if (charge) (o.costCharms ? charms : coins) += price.amount;
+    if (charms > 0) user->adjustCharms(tbl({{"charms", -charms}}));
+    if (coins > 0) house->adjustCoins(tbl({{"coins", -coins}}));
+    if (charge)
+        a->AT("purchase", tbl({{"item", made->getEggtype()},
+                               {"cost", price.amount},
+                               {"quantity", 1},
+                               {"playerCharms", user->getCharms()},
+                               {"playerCoins", user->getCoins()},
+                               {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
+    a->AT("adoptegg", tbl({{"eggtype", made->getEggtype()},
+                           {"multiplayer", true},
+                           {"numEggsInHouse", static_cast<double>(user->numEggs())},
+                           {"numFriendsRequested", 0}}));
+    if (o.rental) {
+        if (!user->data["rentedBaskets"].isTable()) user->data.set("rentedBaskets", platform::arr({}));
+        user->data["rentedBaskets"].table()->append(Value(o.basketid));
+    }
+    user->setShareRequired(true);
+    made->save();
+    house->save();
+    user->save(true);
+    a->manager->saveAll(true);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAdopted"}, {"house", Value(house)}, {"egg", Value(made)}}));
+    platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAccepted"}, {"egg", Value(made)}}));
+    if (a->push)
+        a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", me()})},
+                                       {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", o.username}}),
+                                                               tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
+    if (o.onSuccess) o.onSuccess();
+    socialActionUpdateMultiplayerEgg(tbl({{"CEID", made->data["MultiplayerId"]},
+                                          {"UN", made->data["MultiplayerCreator"]},
+                                          {"MultiEggData", data::socialData::createMultiplayerSnapshot(*made)},
+                                          {"MultiEggFeed", made->data["MultiEggFeed"]}}),
+                                     [](const Value&) { gotoNursery(); });
+}
+
+}  // namespace
+
+ConnectionProbe& connectionProbe() {
+    static ConnectionProbe p;
+    return p;
+}
+
+void probeConnection(std::function<void(bool)> done) {
+    if (auto& probe = connectionProbe()) {
+        probe(std::move(done));
+        return;
+    }
+    auto app = game::APP();
+    if (!app || !app->nestara) {
+        done(false);
+        return;
+    }
+    // The online world itself when the settings name it, else the application's probe.
+    const std::string& address = util::onlineSettings().address;
+    if (!address.empty()) app->nestara->checkInternetConnection(address, std::move(done));
+    else app->nestara->checkInternetConnection(std::move(done));
+}
+
+Value checkedEgg(const Value& egg) {
+    if (!modelEgg::isMakeablePeerEgg(egg, "invitation")) return {};
+    Value checked = modelEgg::validatePeerRecord(egg);
+    if (!checked.isTable()) Log::warn("invitation: refused: the egg's record does not pass the check");
+    return checked;
+}
+
+bool acceptInvitation(const Options& o) {
+    auto a = game::APP();
+    auto user = data::models::sessionUser();
+    auto house = data::models::sessionHouse();
+    if (!a || !a->manager || !user || !house) return false;
+    // The peer's record, with the ids of the invitation, checked before anything is made.
+    Value record = o.egg.isTable() ? platform::Value(qvl1100::qvUTable::deepcopy(o.egg)) : Value();
+    if (record.isTable()) {
+        record.set("MultiplayerId", idText(o.multiplayerId));
+        record.set("MultiplayerCreator", o.username);
+        record.set("currentOwner", o.currentUser);
+        record.set("MultiEggFeed", o.activityFeed);
+        if (!record["payForFriends"].isBool()) record.set("payForFriends", Value());
+    }
+    const Value checked = record.isTable() ? checkedEgg(record) : Value();
+    auto refuseHeld = [o, user, house] {
+        if (o.heldCharms > 0) user->adjustCharms(tbl({{"charms", -o.heldCharms}}));
+        if (o.heldCoins > 0) house->adjustCoins(tbl({{"coins", -o.heldCoins}}));
+        if (o.heldCharms > 0 || o.heldCoins > 0) user->save(true);
+    };
+    std::shared_ptr<modelEgg> made;
+    if (checked.isTable()) {
+        Value options = tbl({{"houseid", house->_id},
+                             {"userid", house->data["user_id"]},
+                             {"basketid", o.basketid},
+                             {"perst", tbl()},
+                             {"eggtype", o.egg["eggtype"]},
+                             {"name", o.egg["name"]},
+                             {"currentOwner", checked["currentOwner"]},
+                             {"eggStatus", o.egg["status"]},
+                             {"MultiplayerId", checked["MultiplayerId"]},
+                             {"MultiplayerCreator", checked["MultiplayerCreator"]},
+                             {"MultiEggFeed", checked["MultiEggFeed"]},
+                             {"lastMultiplayerTransfer", checked["lastMultiplayerTransfer"]},
+                             {"ownerList", checked["owners"]},
+                             {"bodyTextureId", o.egg["bodyTextureId"].isNumber() ? o.egg["bodyTextureId"] : Value()},
+                             {"basePref", o.egg["basePref"].isTable() ? o.egg["basePref"] : Value()},
+                             {"personality", o.egg["person"].isTable() ? o.egg["person"] : Value()},
+                             {"multiplayerInvite", true},
+                             {"perfect", false},
+                             {"isMultiplayer", true}});
+        a->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value& err) {
+            if (err.isNil()) made = std::dynamic_pointer_cast<modelEgg>(m);
+        });
+    }
+    if (!made) {
+        hideLoad();
+        refuseHeld();
+        okPopup("adoptionErrorTitle", "adoptionErrorBody");
+        return false;
+    }
+    // The new record's default id is a number; the online world's may be text.
+    if (!(made->data["MultiplayerId"] == checked["MultiplayerId"])) made->data.set("MultiplayerId", checked["MultiplayerId"]);
+    hideLoad();
+    a->showLoad(L("Processing"), false);
+    socialActionAcceptMultiplayerInvite(
+        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", me()}, {"accept", "true"}}),
+        [o, made, refuseHeld](const Value& r) {
+            const int code = static_cast<int>(r["resultcode"].toNumber(-1));
+            if (code >= 0) {
+                accepted(o, made);
+                return;
+            }
+            // The egg was never registered: dropping it leaves nothing behind.
+            hideLoad();
+            refuseHeld();
+            if (code == nr::kResultIncompatibleVersion || code == nr::kResultContentUpdateRequired)
+                incompatible([] { gotoNursery(); });
+            else if (code == nr::kResultFloodProtection)
+                okPopup("nestaraFloodProtectionDialogTitle", "nestaraFloodProtectionDialogBody");
+            else
+                okPopup("MP_INVITE_NO_CONNECTION_TITLE", "MP_INVITE_NO_CONNECTION_BODY");
+        });
+    return true;
+}
+
+namespace {
+
+// Steps 3 and 4 of the road: the connection, the lock and its time stamp, then the acceptance.
+void takeLockAndAccept(const Value& message, int basket, bool rental) {
+    auto a = game::APP();
+    if (!a) return;
+    a->showLoad(true, nullptr);
+    probeConnection([message, basket, rental](bool connected) {
+        if (!connected) {
+            hideLoad();
+            okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
+            return;
+        }
+        const std::string sender = message["sender"].toString("");
+        const Value ceid = message["multiplayerId"];
+        const Value request = tbl({{"UN", sender}, {"CEID", ceid}, {"localUser", me()}});
+        takeMultiplayerEggLock(request, [message, basket, rental, request](const Value& answer) {
+            if (answer["haveLock"].truthy()) {
+                Value stamp = qvl1100::qvUTable::deepcopy(request);
+                stamp.set("timestamp", now());
+                socialActionUpdateLockTimeStamp(stamp, [message, basket, rental](const Value&) {
+                    Options o;
+                    o.egg = message["egg"];
+                    o.username = message["sender"].toString("");
+                    o.multiplayerId = message["multiplayerId"];
+                    o.activityFeed = message["activityFeed"];
+                    o.currentUser = message["currentUser"];
+                    o.costCharms = mail::eggPrice(message["egg"]["eggtype"].toString("")).charms;
+                    o.basketid = basket;
+                    o.rental = rental;
+                    // The message is found again by its record: an index taken earlier may be stale.
+                    o.onSuccess = [message] {
+                        auto u = data::models::sessionUser();
+                        if (!u) return;
+                        const Value index = u->findMessage(tbl({{"message", message}}));
+                        if (!index.isNil()) u->deleteMessage(tbl({{"index", index}}));
+                        u->save(true);
+                    };
+                    acceptInvitation(o);
+                });
+                return;
+            }
+            if (answer["resultcode"].toNumber(0) == nr::kResultIncompatibleVersion) {
+                hideLoad();
+                incompatible();
+                return;
+            }
+            if (!answer["lockData"].isNil()) {
+                hideLoad();
+                comps::hud::okPopupText("mp_invite_expd_title_inv",
+                                        util::formatv(L("MESSAGE_INVITATION_CANCELED"),
+                                                      util::textBox::escapeMarkup(message["sender"].toString(""))));
+            }
+        });
+    });
+}
+
+}  // namespace
+
+void startAcceptRoad(const Value& message) {
+    auto a = game::APP();
+    auto user = data::models::sessionUser();
+    if (!a || !user || !message.isTable()) return;
+    if (user->data["nestara"]["serverVersion"].toNumber(0) > nr::kNestaraClientVersion) {
+        incompatible();
+        return;
+    }
+    const Value egg = message["egg"];
+    const mail::BasketFacts facts = mail::factsFor(egg);
+    const mail::BasketChoice choice = mail::chooseBasket(facts);
+    switch (choice.road) {
+        case mail::BasketRoad::Owned:
+            takeLockAndAccept(message, choice.basket, false);
+            return;
+        case mail::BasketRoad::BuyInNursery: {
+            // The nursery checks the egg with its invitation's ids.
+            Value eggToMake = egg.isTable() ? Value(qvl1100::qvUTable::deepcopy(egg)) : Value(tbl());
+            eggToMake.set("MultiplayerId", idText(message["multiplayerId"]));
+            eggToMake.set("MultiplayerCreator", message["sender"]);
+            eggToMake.set("isMultiplayer", true);
+            Value post = tbl({{"eggToMake", eggToMake},
+                              {"currentUser", message["currentUser"]},
+                              {"currentOwner", message["currentUser"]},
+                              {"multiplayerId", message["multiplayerId"]},
+                              {"username", message["sender"]},
+                              {"activityFeed", message["activityFeed"]},
+                              {"costCharms", facts.egg.charms}});
+            util::frontPopups::Message m;
+            m.kind = "OkCancel";
+            m.title = "ADOPTION_FULL_NURSERY_ERROR_TITLE";
+            m.body = "ADOPTION_FULL_NURSERY_ERROR_BODY";
+            m.onOk = [post] { gotoNursery(tbl({{"buyBasket", true}, {"postBuyArgs", post}})); };
+            util::frontPopups::open(m);
+            return;
+        }
+        case mail::BasketRoad::RentalMax:
+            comps::hud::okPopupText("basket_rental_max_title", util::formatv(L("basket_rental_max_body"), facts.maxRentals));
+            return;
+        case mail::BasketRoad::RentalOffer: {
+            Value args = tbl({{"title", tbl({{"text", L("basket_rental_title")}})},
+                              {"body", tbl({{"text", L("basket_rental_body1")}})},
+                              {"icon", tbl({{"filename", "art/menus/multiplayer/bed_rental_normal.png"}})},
+                              {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([message](const platform::Args&) -> Value {
+                                                   auto u = data::models::sessionUser();
+                                                   if (!u) return {};
+                                                   const int n = mail::rentalBasket(mail::numbers(u->data["baskets"]),
+                                                                                    mail::numbers(u->data["rentedBaskets"]));
+                                                   if (n > 0) takeLockAndAccept(message, n, true);
+                                                   return {};
+                                               })}})}})}});
+            popups::openTemplate("BasketRental", args);
+            return;
+        }
+    }
+}
+
+}  // namespace online::invitationAccept

@@ -1,0 +1,74 @@
+#include "game/views/lakeGallery.h"
+
+#include <string>
+
+#include "game/Application.h"
+#include "game/data/models/modelBase.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/views/vDevGallery.h"
+#include "platform/value/value.h"
+
+namespace game::views::lakeGallery {
+
+using platform::tbl;
+using platform::Value;
+
+namespace {
+
+std::shared_ptr<data::models::modelUser> namedPlayer() {
+    auto u = data::models::sessionUser();
+    if (!u || !u->data.isTable()) return nullptr;
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, Value("done"));
+    Value nestara = u->data["nestara"];
+    if (!nestara.isTable()) {
+        u->data.set("nestara", data::models::modelUser::defaultNestara());
+        nestara = u->data["nestara"];
+    }
+    if (nestara["userName"].toString("").empty()) nestara.set("userName", "Pipfan");
+    // A few creatures hatched, so the chooser shows some avatars unlocked.
+    Value hatched = u->data.path("encyc.hatchedeggs");
+    if (hatched.isTable())
+        for (const char* k : {"normalnormal", "normalcute", "galaxydark", "sproutnerdy"}) hatched.set(k, 1);
+    u->dirty = true;
+    return u;
+}
+
+void lake(double lastCollected, double charms) {
+    auto u = namedPlayer();
+    auto app = APP();
+    if (!u || !app) return;
+    Value gift = u->data["nestara"]["rainbowGift"];
+    if (!gift.isTable()) {
+        u->data["nestara"].set("rainbowGift", tbl({}));
+        gift = u->data["nestara"]["rainbowGift"];
+    }
+    gift.set("unclaimedGift", Value());
+    gift.set("lastCollected", lastCollected);
+    u->adjustCharms(tbl({{"charms", charms - u->getCharms()}}));
+    u->save(true);
+    app->gotoView("views.vRainbowLake", tbl({{"noCollapse", true}}));
+}
+
+void open(const char* view, bool named) {
+    auto app = APP();
+    if (!app) return;
+    if (named) namedPlayer();
+    else if (auto u = data::models::sessionUser(); u && u->data["nestara"].isTable()) u->data["nestara"].set("userName", "");
+    app->gotoView(view, tbl({{"noCollapse", true}}));
+}
+
+}  // namespace
+
+void addGalleryRows() {
+    vDevGallery::addRow(kPage, "Lake gift waiting", [] { lake(0, 5); });
+    vDevGallery::addRow(kPage, "Lake taken today", [] { lake(data::models::modelBase::now(), 5); });
+    vDevGallery::addRow(kPage, "Lake short of charms", [] { lake(data::models::modelBase::now(), 0); });
+    vDevGallery::addRow(kPage, "Avatar chooser", [] { open("views.vAvatarList", true); });
+    vDevGallery::addRow(kPage, "Profile plaque", [] { open("views.vNestaraProfile", true); });
+    vDevGallery::addRow(kPage, "Profile without a name", [] { open("views.vNestaraProfile", false); });
+    // Where the world script starts.
+    vDevGallery::addRow(kPage, "Hub of a named player", [] { open("views.vNestaraCentral", true); });
+}
+
+}  // namespace game::views::lakeGallery

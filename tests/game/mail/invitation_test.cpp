@@ -1,0 +1,268 @@
+// A shared-egg invitation in the message scene on the running game: what its body offers by the
+// clock, the wallet and the inviter's payment, and the acceptance's money: charged once, only
+// after the online world said yes, with a rental recorded only then; every refusal leaves the
+// message, the wallet and the nursery as they were. Every change is in the saved file at once.
+#include "game/mail/mail_fixture.h"
+
+#include "game/data/models/modelHouse.h"
+#include "game/online/mailRules.h"
+#include "game/data/models/modelSession.h"
+#include "game/util/textBox.h"
+#include "game/views/vMailboxMessage.h"
+#include "game/widgets/button.h"
+
+namespace {
+
+using namespace testmail;
+using game::views::vMailboxMessage;
+
+struct Invitation : MailFixture {
+    int acceptAnswer = 0;
+    std::string lockHolder = "Rowan";
+    void SetUp() override {
+        MailFixture::SetUp();
+        if (HasFatalFailure()) return;
+        reply = [this](const std::string& kind, const Value&) -> Value {
+            if (kind == "checkmultiplayerlock")
+                return tbl({{"resultcode", 0},
+                            {"resultdata", tbl({{"eggLock", lockHolder}, {"locktimestamp", 100}, {"currServerTime", 110}})}});
+            if (kind == "acceptmultiplayerinvite") return tbl({{"resultcode", acceptAnswer}});
+            return tbl({{"resultcode", 0}});
+        };
+    }
+    Value invite(const char* type, Value payFor, double secondsLeft = 3600) {
+        user()->data.set("messages", platform::arr({}));
+        if (user()->data["baskets"].length() == 0) user()->data.set("baskets", platform::arr({1}));
+        Value egg = tbl({{"_id", "e7"},
+                         {"name", "Sprinkles"},
+                         {"eggtype", type},
+                         {"status", "idle"},
+                         {"owners", platform::arr({"Hollyhock", "Rowan"})},
+                         {"bodyTextureId", 1},
+                         {"lastMultiplayerTransfer", 1},
+                         {"person", tbl()}});
+        if (!payFor.isNil()) egg.set("payForFriends", payFor);
+        user()->generateInvitation(tbl({{"egg", egg},
+                                        {"username", "Hollyhock"},
+                                        {"multiplayerId", 7},
+                                        {"activityFeed", platform::arr({})},
+                                        {"currentUser", "Hollyhock"}}));
+        Value m = user()->data["messages"][1];
+        EXPECT_TRUE(m.isTable());
+        if (m.isTable()) m.set("expiry", now() + secondsLeft);
+        return m;
+    }
+    std::shared_ptr<vMailboxMessage> openMessage(const Value& m) {
+        open("views.vMailbox");
+        open("views.vMailboxMessage", tbl({{"message", m}}));
+        return scene<vMailboxMessage>();
+    }
+    static std::string textOf(const platform::DisplayObjectPtr& d) {
+        auto f = d ? util::textBox::formattedTextOf(*d) : nullptr;
+        return f ? f->text : "";
+    }
+    std::shared_ptr<data::models::modelEgg> sharedEgg() {
+        for (const auto& [id, e] : app->manager->eggs)
+            if (e && e->data["MultiplayerCreator"].toString("") == "Hollyhock") return e;
+        return nullptr;
+    }
+    void wallet(double coins, double charms) {
+        user()->data.set("coins", coins);
+        user()->data.set("charms", charms);
+        user()->save(true);
+    }
+};
+
+TEST_F(Invitation, TheBodyOffersWhatTheClockTheWalletAndThePaymentAllow) {
+    struct Case {
+        const char* what;
+        const char* type;
+        Value payFor;
+        double left, coins, charms;
+        const char* control;
+        const char* expiryKeyOrText;  // "" when the time left is shown
+    } cases[] = {
+        {"30 s left reads 0 h 1 min", "sprout", false, 30, 5000, 0, "ok", ""},
+        {"at the expiry second: expired, no control", "sprout", false, 0, 5000, 0, "", "MESSAGE_INVITATION_EXPIRED"},
+        {"a free egg: the OK button with an empty wallet", "normal", false, 3630, 0, 0, "ok", ""},
+        {"paid by the inviter: OK whatever the wallet", "golden", true, 3630, 0, 0, "ok", ""},
+        {"999 charms for 1000: the red charm button", "golden", false, 3630, 0, 999, "charm_red", ""},
+        {"1000 charms for 1000: OK", "golden", false, 3630, 0, 1000, "ok", ""},
+        {"999 coins for 1000: the red coin button", "sprout", false, 3630, 999, 5000, "coin_red", ""},
+    };
+    for (const auto& c : cases) {
+        wallet(c.coins, c.charms);
+        Value m = invite(c.type, c.payFor, c.left);
+        auto v = openMessage(m);
+        ASSERT_TRUE(v) << c.what;
+        EXPECT_EQ(v->acceptControl, c.control) << c.what;
+        EXPECT_TRUE(v->eggActor) << c.what;
+        if (std::string(c.expiryKeyOrText).empty()) {
+            // The few game seconds the scene takes to open never cross a minute here.
+            const auto t = online::mail::timeLeft(c.left, 0);
+            EXPECT_EQ(textOf(v->expiryText), util::formatv(L("MESSAGE_INVITATION_EXPIRY"), t.hours, t.minutes)) << c.what;
+        } else {
+            EXPECT_NE(textOf(v->expiryText).find(L(c.expiryKeyOrText)), std::string::npos) << c.what;
+            EXPECT_FALSE(v->baccept) << c.what;
+        }
+        if (std::string(c.what).rfind("30 s", 0) == 0) {
+            EXPECT_NE(textOf(v->expiryText).find("0 h 1 min"), std::string::npos) << textOf(v->expiryText);
+        }
+        if (std::string(c.type) == "normal") {
+            auto t = std::dynamic_pointer_cast<platform::TextObject>(v->priceText);
+            ASSERT_TRUE(t) << c.what;
+            EXPECT_EQ(t->text(), L("FREE_PRICE")) << c.what;
+        }
+    }
+}
+
+TEST_F(Invitation, ACancelledInvitationSaysSoWithTheInvitersNameAsTyped) {
+    Value m = invite("sugar", false);
+    m.set("sender", "Holly*hock");
+    m.set("inviteCanceled", true);
+    auto v = openMessage(m);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->acceptControl, "");
+    EXPECT_FALSE(v->baccept);
+    EXPECT_TRUE(v->bdelete);
+    EXPECT_TRUE(v->bback);
+    // The name's mark-up character stays a character: no bold starts.
+    EXPECT_EQ(util::textBox::unescapeMarkup(m["content"].str()), util::formatv(L("MESSAGE_INVITATION_CANCELED"), "Holly*hock"));
+    EXPECT_EQ(saved()["user"]["messages"][1]["content"].str(), m["content"].str());
+}
+
+TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
+    struct Case {
+        const char* what;
+        const char* type;
+        Value payFor;
+        double coins, charms;
+        int answer;
+        bool accepted;
+        double coinsAfter, charmsAfter;
+    } cases[] = {
+        {"charms at the price", "golden", false, 0, 1000, 0, true, 0, 0},
+        {"charms above the price", "golden", false, 0, 1001, 0, true, 0, 1},
+        {"coins at the price", "sprout", false, 1000, 0, 0, true, 0, 0},
+        {"coins above the price", "sprout", false, 1001, 7, 0, true, 1, 7},
+        {"paid by the inviter: nothing charged", "golden", true, 3, 4, 0, true, 3, 4},
+        {"refused: nothing charged, nothing made", "golden", false, 0, 1000, -9, false, 0, 1000},
+        {"flood protection: nothing charged", "sprout", false, 1000, 0, -6, false, 1000, 0},
+        {"an outdated client: nothing charged", "sprout", false, 1000, 0, -5, false, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        closePopups();
+        for (auto& [id, e] : std::map(app->manager->eggs)) app->manager->unloadEgg(id);
+        user()->data.set("eggs", platform::arr({}));
+        user()->data.set("baskets", platform::arr({1}));
+        user()->data.set("rentedBaskets", platform::arr({}));
+        wallet(c.coins, c.charms);
+        acceptAnswer = c.answer;
+        Value m = invite(c.type, c.payFor);
+        auto v = openMessage(m);
+        ASSERT_TRUE(v && v->baccept) << c.what;
+        const size_t accepts = count("acceptmultiplayerinvite");
+        tapOn(*v->baccept);
+        run(3000);
+        EXPECT_EQ(count("acceptmultiplayerinvite"), accepts + 1) << c.what;
+        EXPECT_EQ(lastSent("acceptmultiplayerinvite")["accept"].toString(""), "true") << c.what;
+        EXPECT_EQ(user()->getCoins(), c.coinsAfter) << c.what;
+        EXPECT_EQ(user()->getCharms(), c.charmsAfter) << c.what;
+        const Value file = saved();
+        EXPECT_EQ(file["user"]["coins"].toNumber(-1), c.coinsAfter) << c.what;
+        EXPECT_EQ(file["user"]["charms"].toNumber(-1), c.charmsAfter) << c.what;
+        auto egg = sharedEgg();
+        if (c.accepted) {
+            ASSERT_TRUE(egg) << c.what;
+            EXPECT_EQ(egg->data["MultiplayerId"].toString(""), "7") << c.what;
+            EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerCreator"].toString(""), "Hollyhock") << c.what;
+            EXPECT_EQ(user()->data["messages"].length(), 0u) << c.what;
+            EXPECT_EQ(file["user"]["rentedBaskets"].length(), 0u) << c.what;
+            EXPECT_EQ(app->getCurrentView()->name, "vNursery") << c.what;
+        } else {
+            EXPECT_FALSE(egg) << c.what;
+            EXPECT_EQ(user()->data["messages"].length(), 1u) << c.what;
+        }
+    }
+}
+
+TEST_F(Invitation, ARentedBasketIsRecordedOnlyWhenTheAcceptanceSucceeds) {
+    for (int answer : {-9, 0}) {
+        closePopups();
+        for (auto& [id, e] : std::map(app->manager->eggs)) app->manager->unloadEgg(id);
+        auto house = data::models::sessionHouse();
+        ASSERT_TRUE(house);
+        // Basket 1, the only one owned, holds an egg; basket 2 is beyond the wallet.
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Dot"}, {"eggtype", "normal"}}),
+                                [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+        user()->data.set("baskets", platform::arr({1}));
+        user()->data.set("rentedBaskets", platform::arr({}));
+        wallet(0, 0);
+        acceptAnswer = answer;
+        auto v = openMessage(invite("normal", false));
+        ASSERT_TRUE(v && v->baccept);
+        tapOn(*v->baccept);
+        run(800);
+        auto offer = active();
+        ASSERT_TRUE(offer) << answer;
+        EXPECT_EQ(activeTitle(), L("basket_rental_title"));
+        tapOn(*offer->button("ok"));
+        run(3000);
+        const Value rented = saved()["user"]["rentedBaskets"];
+        if (answer == 0) {
+            ASSERT_EQ(rented.length(), 1u);
+            EXPECT_EQ(rented[1].toNumber(0), 2);
+            ASSERT_TRUE(sharedEgg());
+            EXPECT_EQ(sharedEgg()->data["slot"].toNumber(0), 2);
+        } else {
+            EXPECT_EQ(rented.length(), 0u);
+            EXPECT_FALSE(sharedEgg());
+            EXPECT_EQ(user()->data["messages"].length(), 1u);
+        }
+    }
+}
+
+TEST_F(Invitation, AnEggHeldByAnotherPlayerIsNotTaken) {
+    lockHolder = "Bramblewick";
+    wallet(0, 1000);
+    auto v = openMessage(invite("golden", false));
+    ASSERT_TRUE(v && v->baccept);
+    tapOn(*v->baccept);
+    run(2000);
+    EXPECT_EQ(activeTitle(), L("mp_invite_expd_title_inv"));
+    EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
+    EXPECT_EQ(user()->getCharms(), 1000);
+    EXPECT_FALSE(sharedEgg());
+}
+
+TEST_F(Invitation, NoConnectionSendsNothing) {
+    connected = false;
+    wallet(0, 1000);
+    auto v = openMessage(invite("golden", false));
+    ASSERT_TRUE(v && v->baccept);
+    tapOn(*v->baccept);
+    run(1000);
+    EXPECT_EQ(activeTitle(), L("MULTIPLAYER_NO_INTERNET"));
+    EXPECT_EQ(count("requestmultiplayerlock"), 0u);
+    EXPECT_EQ(user()->getCharms(), 1000);
+}
+
+// An invitation's egg is another player's record: one that does not pass the shared-egg check is
+// never made, and nothing is charged or sent.
+TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
+    wallet(0, 1000);
+    Value m = invite("golden", false);
+    m["egg"].set("owners", "not a list");
+    m["egg"].set("name", std::string(40, 'x'));
+    auto v = openMessage(m);
+    ASSERT_TRUE(v && v->baccept);
+    tapOn(*v->baccept);
+    run(2000);
+    EXPECT_EQ(activeTitle(), L("adoptionErrorTitle"));
+    EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
+    EXPECT_EQ(user()->getCharms(), 1000);
+    EXPECT_FALSE(sharedEgg());
+    EXPECT_EQ(user()->data["messages"].length(), 1u);
+}
+
+}  // namespace

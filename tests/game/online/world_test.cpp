@@ -1,0 +1,181 @@
+// The test online world (tests/support/online_world) through the game's own client and native
+// library, as the journeys use it: what a run changes stays for the next request (sign-up,
+// avatar, shared house, invitations accepted, locks on the server's own clock), and the seeded
+// lists come in the wire form the game reads.
+#include "online_fixture.h"
+#include "support/online_world.h"
+
+#include <set>
+
+#include "game/online/invitations.h"
+
+using namespace testonline;
+
+namespace {
+
+struct WorldTest : testdialogs::AppFixture {
+    World world;
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(world.seeded());
+        ASSERT_TRUE(world.start());
+        util::setOnlineSettings({world.address(), "", ""});
+        app->matLibrary = util::loadNativeLibrary();
+        ASSERT_TRUE(app->matLibrary);
+        app->nestara->socialSetCallback(app->nestara->callback);
+        online::socialActionSetClientVersion();
+    }
+    void TearDown() override {
+        world.stop();
+        app->matLibrary = nullptr;
+        util::setOnlineSettings({});
+        AppFixture::TearDown();
+    }
+    // Sends one request through the client and returns the record its listener got.
+    Value ask(const std::function<void(online::ResultFn)>& send) {
+        Value got;
+        send([&got](const Value& r) { got = r; });
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!app->matLibrary->nestaraResultDataAvailable() && std::chrono::steady_clock::now() < end) {
+            platform::net::http().poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        run(1100);
+        return got;
+    }
+    static double code(const Value& r) { return r["resultcode"].toNumber(99); }
+};
+
+TEST_F(WorldTest, ASignUpIsKeptWithItsAvatarAndHouseAndNamesAndAddressesStayUnique) {
+    auto reg = [this](const char* name, const char* mail) {
+        return ask([&](online::ResultFn fn) {
+            online::socialActionRegister(tbl({{"E", mail}, {"UN", name}, {"AI", 3}, {"P", "pw"}, {"BDM", 4}, {"BDD", 9}, {"ME", "parent@x.example"}}), fn);
+        });
+    };
+    struct Case {
+        const char* name;
+        const char* mail;
+        double code;
+    } cases[] = {{"Tansy", "tansy@x.example", nr::kResultSuccess},
+                 {"Tansy", "other@x.example", nr::kResultProfileAlreadyInUse},
+                 {"Marigold", "new@x.example", nr::kResultProfileAlreadyInUse},  // a seeded player
+                 {"Tansy2", "TANSY@x.example", nr::kResultEmailAlreadyInUse}};
+    for (const Case& c : cases) EXPECT_EQ(code(reg(c.name, c.mail)), c.code) << c.name << " " << c.mail;
+
+    EXPECT_EQ(code(ask([](online::ResultFn fn) { online::socialActionConfigure(tbl({{"UN", "Tansy"}, {"AI", 7}}), fn); })), 0);
+    EXPECT_EQ(code(ask([](online::ResultFn fn) { online::socialActionConfigure(tbl({{"UN", "Nobody"}, {"AI", 7}}), fn); })),
+              nr::kResultProfileNotFound);
+    const json s = world.state();
+    int tansies = 0;
+    for (const auto& p : s["players"])
+        if (p["UN"] == "Tansy") {
+            ++tansies;
+            EXPECT_EQ(p["AI"], 7) << "the avatar chosen later";
+            EXPECT_TRUE(p["house"].is_object()) << "the house sent with the sign-up";
+        }
+    EXPECT_EQ(tansies, 1);
+
+    // A visit of the new player brings back the house it sent; the visit is counted.
+    const Value visit = ask([](online::ResultFn fn) { online::socialActionVisit(tbl({{"UN", "Tansy"}}), fn); });
+    EXPECT_EQ(code(visit), 0);
+    EXPECT_EQ(visit["resultdata"]["UN"].toString(), "Tansy");
+    EXPECT_TRUE(visit["resultdata"]["sharedData"].isTable());
+    EXPECT_EQ(world.state()["visits"].size(), 1u);
+    EXPECT_EQ(code(ask([](online::ResultFn fn) { online::socialActionVisit(tbl({{"UN", "Nobody"}}), fn); })), nr::kResultProfileNotFound);
+}
+
+TEST_F(WorldTest, TheSeededListsComeFlatAndTheSearchInPagesWithoutRepeats) {
+    const Value top = ask([](online::ResultFn fn) { online::socialActionGetTopLists(fn); });
+    ASSERT_EQ(code(top), 0);
+    const Value t = top["resultdata"];
+    EXPECT_EQ(t["TU1UN"].toString(), "Marigold");
+    EXPECT_TRUE(t["TU5UN"].isString());
+    EXPECT_TRUE(t["TU6UN"].isNil()) << "five top players";
+    EXPECT_TRUE(t["RU25UN"].isString());
+    EXPECT_TRUE(t["RU26UN"].isNil()) << "twenty-five random players";
+    EXPECT_TRUE(t["TE3EID"].isString());
+    EXPECT_TRUE(t["TE3EN"].isNil()) << "the third top egg has no name (the reader shows its stand-in name)";
+
+    // "in" matches several names: pages of three, cancontinue until the last, each name once.
+    std::set<std::string> names;
+    Value page = ask([](online::ResultFn fn) { online::socialActionFindUser(tbl({{"UN", "in"}}), fn); });
+    int pages = 1;
+    while (true) {
+        ASSERT_EQ(code(page), 0);
+        for (size_t i = 1; i <= page["resultdata"].length(); ++i)
+            EXPECT_TRUE(names.insert(page["resultdata"][static_cast<int>(i)]["UN"].toString()).second);
+        if (page["cancontinue"].toNumber(0) != 1) break;
+        ASSERT_LT(++pages, 20);
+        page = ask([](online::ResultFn fn) { online::socialActionFindUser(tbl({{"UN", "in"}, {"continueScan", 1}}), fn); });
+    }
+    EXPECT_GT(pages, 1);
+    EXPECT_TRUE(names.count("Pipkin") && names.count("Linnet") && names.count("Quince"));
+    const Value mail = ask([](online::ResultFn fn) { online::socialActionFindUser(tbl({{"E", "juniper@hatchwell.example"}}), fn); });
+    ASSERT_EQ(mail["resultdata"].length(), 1u);
+    EXPECT_EQ(mail["resultdata"][1]["UN"].toString(), "Juniper");
+}
+
+TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerClock) {
+    auto invites = [this] {
+        return ask([](online::ResultFn fn) { online::socialActionGetMultiplayerInvites(tbl({{"UN", "Tansy"}}), fn); });
+    };
+    const Value before = invites();
+    ASSERT_EQ(code(before), 0);
+    const Value list = before["resultdata"];
+    ASSERT_EQ(list.length(), 2u) << "the seeded invitation, then the server time";
+    EXPECT_EQ(list[1]["UN"].toString(), "Hollyhock");
+    EXPECT_TRUE(list[2]["currServerTime"].isNumber());
+    // The game's own intake files it as a mailbox invitation.
+    user()->data["nestara"].set("userName", "Tansy");
+    app->session.set("lastMPInviteUpdate", -1e6);
+    bool done = false;
+    ask([&](online::ResultFn) { online::updateGetMultiplayerInvites([&done] { done = true; }); });
+    EXPECT_TRUE(done);
+    const Value messages = user()->data["messages"];
+    bool filed = false;
+    for (size_t i = 1; messages.isTable() && i <= messages.length(); ++i)
+        filed = filed || (messages[static_cast<int>(i)]["type"].toString() == "invitation" &&
+                          messages[static_cast<int>(i)]["sender"].toString() == "Hollyhock");
+    EXPECT_TRUE(filed) << "the seeded egg is one the game files";
+
+    auto lock = [this](const char* request, const char* who) {
+        return ask([&](online::ResultFn fn) {
+            Value f = tbl({{"UN", "Hollyhock"}, {"CEID", 7}, {"localUser", who}});
+            if (std::string(request) == "request") online::socialActionRequestMultiplayerLock(f, fn);
+            else if (std::string(request) == "update") online::socialActionUpdateLockTimeStamp(f, fn);
+            else online::socialActionCheckMultiplayerLock(f, fn);
+        });
+    };
+    world.setClock(2000000000);
+    lock("request", "Tansy");
+    EXPECT_EQ(lock("check", "Tansy")["resultdata"]["eggLock"].toString(), "Tansy");
+    // Another owner waits out the stale time of the server's clock, not the device's.
+    lock("request", "Hollyhock");
+    EXPECT_EQ(lock("check", "Hollyhock")["resultdata"]["eggLock"].toString(), "Tansy");
+    world.setClock(2000000000 + 100);
+    lock("update", "Tansy");
+    world.setClock(2000000000 + 250);
+    lock("request", "Hollyhock");
+    EXPECT_EQ(lock("check", "Hollyhock")["resultdata"]["eggLock"].toString(), "Tansy") << "refreshed at 100 s";
+    world.setClock(2000000000 + 281);
+    lock("request", "Hollyhock");
+    const Value taken = lock("check", "Hollyhock")["resultdata"];
+    EXPECT_EQ(taken["eggLock"].toString(), "Hollyhock");
+    EXPECT_EQ(taken["locktimestamp"].toNumber(), 2000000000 + 281);
+    EXPECT_EQ(taken["currServerTime"].toNumber(), 2000000000 + 281);
+
+    auto accept = [this] {
+        return ask([](online::ResultFn fn) {
+            online::socialActionAcceptMultiplayerInvite(tbl({{"UN", "Hollyhock"}, {"CEID", 7}, {"localUser", "Tansy"}, {"accept", "true"}}), fn);
+        });
+    };
+    EXPECT_EQ(code(accept()), 0);
+    EXPECT_EQ(code(accept()), nr::kResultUserAlreadyAccepted) << "accepted once";
+    EXPECT_EQ(invites()["resultdata"].length(), 1u) << "only the time record is left";
+    const Value mine = ask([](online::ResultFn fn) { online::socialActionGetMultiplayerEggList(tbl({{"UN", "Tansy"}, {"isReferral", true}}), fn); });
+    ASSERT_EQ(mine["resultdata"].length(), 2u);
+    EXPECT_EQ(mine["resultdata"][1]["CEID"].toNumber(), 7);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The shipped text tables of the other languages against English: the same keys, the same
+// conversions and ordered placeholders in each text, the mark-up balanced, and nothing left in
+// English that was meant to be translated. The check itself is tried on a small faulty table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/text/fonts.h"
+#include "platform/value/json.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+const char* const kOtherLanguages[] = {"de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+
+Value textsOf(const fs::path& file) {
+    Value doc;
+    if (!platform::jsonDecode(hwtest::readFile(file.string()), doc)) return {};
+    return doc["data"]["data"];
+}
+
+// The printf conversions in order ("%s", "%d", "%02d"; "%%" is a plain percent sign).
+std::vector<std::string> conversions(const std::string& text) {
+    static const std::regex conv(R"(%[-+ 0#]*\d*(?:\.\d+)?[sdifxXcgeEu%])");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conv); it != std::sregex_iterator(); ++it)
+        if (it->str() != "%%") out.push_back(it->str());
+    return out;
+}
+
+// The ordered placeholders |n| a text names, in any order.
+std::multiset<std::string> placeholders(const std::string& text) {
+    static const std::regex ordered(R"(\|\d+\|)");
+    std::multiset<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), ordered); it != std::sregex_iterator(); ++it) out.insert(it->str());
+    return out;
+}
+
+// Bold "*" in pairs, outline "{" "}" and colour "<" ">" each opened before closed and closed.
+bool markupBalanced(const std::string& text) {
+    int stars = 0, braces = 0, angles = 0;
+    for (char c : text) {
+        if (c == '*') ++stars;
+        if (c == '{') ++braces;
+        if (c == '}' && --braces < 0) return false;
+        if (c == '<') ++angles;
+        if (c == '>' && --angles < 0) return false;
+    }
+    return stars % 2 == 0 && braces == 0 && angles == 0;
+}
+
+bool hasLetters(const std::string& text) {
+    for (unsigned char c : text)
+        if (std::isalpha(c)) return true;
+    return false;
+}
+
+// Every fault of a table against English, one line each.
+std::vector<std::string> tableFaults(const Value& english, const Value& table, const std::set<std::string>& mayStayEnglish) {
+    std::vector<std::string> faults;
+    if (!table.isTable()) return {"no text table"};
+    for (const auto& [k, en] : english.table()->entries()) {
+        const std::string key = k.toString();
+        const Value t = table[key];
+        if (!t.isString()) {
+            faults.push_back(key + ": missing");
+            continue;
+        }
+        const std::string text = t.str(), eng = en.toString();
+        if (conversions(text) != conversions(eng)) faults.push_back(key + ": conversions differ from English");
+        if (placeholders(text) != placeholders(eng)) faults.push_back(key + ": ordered placeholders differ from English");
+        if (!markupBalanced(text)) faults.push_back(key + ": mark-up unbalanced");
+        if (text == eng && hasLetters(eng) && !mayStayEnglish.count(key)) faults.push_back(key + ": still English");
+    }
+    for (const auto& [k, v] : table.table()->entries())
+        if (english[k.toString()].isNil()) faults.push_back(k.toString() + ": not an English key");
+    return faults;
+}
+
+// Keys whose English stays in every language (names, the logo), and per language the texts the
+// language writes as English does.
+std::set<std::string> sameAsEnglish(const Value& list, const std::string& code) {
+    std::set<std::string> out;
+    for (const char* group : {"*", code.c_str()})
+        for (size_t i = 1; list[group].isTable() && i <= list[group].length(); ++i) out.insert(list[group][static_cast<int>(i)].toString());
+    return out;
+}
+
+TEST(LanguageTables, TheCheckFindsEachKindOfFault) {
+    Value en, bad;
+    ASSERT_TRUE(platform::jsonDecode(R"({"A": "Hello %s, you have %d eggs", "B": "*Bold* and {outline}", "C": "Pip",
+                                         "D": "|1| gave |2| a gift", "E": "Good morning", "F": "100%%"})", en));
+    ASSERT_TRUE(platform::jsonDecode(R"({"A": "Du hast %d Eier, %s", "B": "*Fett und {Umriss}", "D": "|2| bekam von |1| ein Geschenk",
+                                         "E": "Good morning", "F": "100 %%", "G": "extra"})", bad));
+    const auto faults = tableFaults(en, bad, {"C"});
+    const std::vector<std::string> want = {"A: conversions differ from English", "B: mark-up unbalanced", "C: missing", "E: still English",
+                                           "G: not an English key"};
+    for (const auto& w : want) EXPECT_NE(std::find(faults.begin(), faults.end(), w), faults.end()) << w;
+    EXPECT_EQ(faults.size(), want.size()) << "reordered placeholders and a plain percent sign are no faults";
+}
+
+// Each language's table, once it ships: a language without one shows English (tested with the
+// localiser), which the table list below says.
+TEST(LanguageTables, EveryShippedTableMatchesEnglish) {
+    const fs::path dir = fs::path(HW_SOURCE_DIR) / "assets/data/l10n";
+    const Value english = textsOf(dir / "en.json");
+    ASSERT_TRUE(english.isTable());
+    // {"*": [keys], "de": [keys], ...}
+    const fs::path sameFile = fs::path(HW_SOURCE_DIR) / "tests/game/util/l10n_same_as_english.json";
+    Value same;
+    if (fs::exists(sameFile)) {
+        ASSERT_TRUE(platform::jsonDecode(hwtest::readFile(sameFile.string()), same));
+    }
+    for (const char* code : kOtherLanguages) {
+        const fs::path file = dir / (std::string(code) + ".json");
+        if (!fs::exists(file)) continue;
+        SCOPED_TRACE(code);
+        const auto faults = tableFaults(english, textsOf(file), sameAsEnglish(same, code));
+        std::string all;
+        for (size_t i = 0; i < faults.size() && i < 40; ++i) all += "  " + faults[i] + "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << all;
+    }
+}
+
+// The code points of a UTF-8 text (a malformed byte reads as U+FFFD).
+std::vector<uint32_t> codePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+// Every character of every text of each shipped table (English too) has a glyph in each face the
+// game draws texts with, its own or a fallback: none draws as the missing-glyph box.
+TEST(LanguageTables, EveryTextDrawsWithoutAMissingGlyph) {
+    const fs::path dir = fs::path(HW_SOURCE_DIR) / "assets/data/l10n";
+    ASSERT_EQ(platform::text::glyphFor(platform::text::resolveFont("Andes"), 0x10FFFD).glyph, 0u) << "a character no face has shows as missing";
+    std::vector<std::string> codes = {"en"};
+    for (const char* code : kOtherLanguages)
+        if (fs::exists(dir / (std::string(code) + ".json"))) codes.push_back(code);
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code);
+        const Value texts = textsOf(dir / (code + ".json"));
+        ASSERT_TRUE(texts.isTable());
+        for (const char* face : {"BangoPro", "Andes", "Andes-ExtraBold", "native.systemFont", "native.systemFontBold"}) {
+            const platform::text::FontId font = platform::text::resolveFont(face);
+            std::set<uint32_t> missing;
+            std::string example;
+            for (const auto& [k, v] : texts.table()->entries())
+                for (uint32_t cp : codePoints(v.toString())) {
+                    if (cp < 0x20 || cp == 0x7F) continue;
+                    if (platform::text::glyphFor(font, cp).glyph == 0 && missing.insert(cp).second && example.empty()) example = k.toString();
+                }
+            EXPECT_TRUE(missing.empty()) << face << ": " << missing.size() << " characters without a glyph, first in " << example;
+        }
+    }
+}
+
+}  // namespace
