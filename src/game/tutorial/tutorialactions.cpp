@@ -294,9 +294,8 @@ void hide(const Value& oIn) {
         auto x = w.lock();
         if (!x) return;
         if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
+        // Visibility is kept: a bubble faded out refuses touches by itself (InfoBubble).
         x->setAlpha(0);
-        // Hidden for touches too: a faded bubble would swallow the taps of the scene under it.
-        x->setVisible(false);
     };
     tween("hide", obj, {{"alpha", 0}}, t);
 }
