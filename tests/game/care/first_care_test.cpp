@@ -1,6 +1,7 @@
 // The first care as a new player meets it: the care scene with its lesson, the real shelf, the
 // shop-keeper's rule table and touches on the screen.
 #include "game/care/care_fixture.h"
+#include "support/display_find.h"
 
 #include "game/comps/zaririactor.h"
 #include "game/data/balancing.h"
@@ -38,15 +39,6 @@ struct FirstCare : CareFixture {
         touch(platform::display::TouchPhase::Moved, x, y);
         platform::engine().stepFrames(1);
     }
-    static platform::DisplayObjectPtr named(const platform::GroupPtr& g, const std::string& name) {
-        if (!g) return nullptr;
-        for (const auto& c : g->children()) {
-            if (c->name == name) return c;
-            if (c->isGroup())
-                if (auto d = named(std::static_pointer_cast<platform::Group>(c), name)) return d;
-        }
-        return nullptr;
-    }
     static bool dirty(const vGame& s) {
         for (const auto& z : s.actor->dirts)
             if (z && z->type == "dirt") return true;
@@ -80,7 +72,7 @@ TEST_F(FirstCare, TheSpongeFromTheShelfCleansTheEggAndTheLessonGoesOn) {
         cleaned = true;
         return {};
     });
-    auto icon = named(s->inv->group(), "InventoryItem");
+    auto icon = testsupport::findNamed(s->inv->group(), "InventoryItem");
     ASSERT_TRUE(icon) << "the sponge on the shelf";
     const auto b = icon->contentBounds();
     const double x0 = (b.xMin + b.xMax) / 2, y0 = (b.yMin + b.yMax) / 2;

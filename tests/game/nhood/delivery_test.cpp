@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonTutorial.h"
+#include "support/display_find.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -30,15 +31,6 @@ struct MailTruck : testdialogs::AppFixture {
         const Value e = user()->getItem(id, true);
         return e.isTable() ? e[3].toNumber(0) : 0.0;
     }
-    static platform::DisplayObjectPtr named(const platform::GroupPtr& g, const std::string& name) {
-        if (!g) return nullptr;
-        for (const auto& c : g->children()) {
-            if (c->name == name) return c;
-            if (c->isGroup())
-                if (auto d = named(std::static_pointer_cast<platform::Group>(c), name)) return d;
-        }
-        return nullptr;
-    }
 };
 
 // Left before the truck shows, while it drives in, while it talks and while it drives off: the
@@ -56,7 +48,7 @@ TEST_F(MailTruck, LeftDuringTheVisitTheScenesAfterRunNothingOfItAndThePackageCam
         run(at);
         auto v = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
         ASSERT_TRUE(v);
-        std::weak_ptr<platform::DisplayObject> truck = named(platform::display::stage(), "mailtruck");
+        std::weak_ptr<platform::DisplayObject> truck = testsupport::findNamed(platform::display::stage(), "mailtruck");
         EXPECT_FALSE(truck.expired()) << "the truck is on its way";
         EXPECT_EQ(held("fdtangelo"), before + 2) << "given at the opening";
         std::weak_ptr<vNhood> scene = v;
@@ -74,7 +66,7 @@ TEST_F(MailTruck, LeftDuringTheVisitTheScenesAfterRunNothingOfItAndThePackageCam
         run(3000);
         auto again = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
         ASSERT_TRUE(again);
-        EXPECT_FALSE(named(platform::display::stage(), "mailtruck")) << "nothing left to deliver";
+        EXPECT_FALSE(testsupport::findNamed(platform::display::stage(), "mailtruck")) << "nothing left to deliver";
         EXPECT_EQ(held("fdtangelo"), before + 2);
     }
 }
