@@ -18,10 +18,7 @@
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
-#include "game/main_app.h"
-#include "platform/app/cli.h"
 #include "platform/core/engine.h"
-#include "platform/core/files.h"
 
 namespace testtutorial {
 namespace {
@@ -539,17 +536,8 @@ TEST_F(GameRules, ASpacedRuleKeepsItsSpacingOverARestart) {
     // The player leaves (the game goes to the background and is closed) and starts it 10 s later.
     platform::engine().suspend();
     tut = nullptr;
-    app = nullptr;
-    if (auto a = game::APP()) a->destroy();
-    reset();
-    qvl1000::resetServices();
-    platform::setDataDir(docs);
-    platform::app::CommandLine cl;
-    ASSERT_TRUE(game::startApplication(cl));
-    app = game::APP();
+    restart();
     tut = app->tutorial;
-    platform::engine().start();
-    platform::engine().stepFrames(30);
     later(10);
     add(rule);
     fire("evtProbeSpaced");
