@@ -91,13 +91,15 @@ struct AppFixture : ::testing::Test {
         app->gotoView("views.vGame");
         platform::engine().stepFrames(30);
     }
-    // Reopens the session file from the documents folder, as the next start does.
+    // Saves, ends the game and starts it again on the same documents, as the next start does.
     void restart() {
         app->manager->saveAll(true);
+        app->manager->waitForSaves();
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
         reset();
         qvl1000::resetServices();
+        platform::resetFolders();
         platform::setDataDir(docs);
         platform::app::CommandLine cl;
         ASSERT_TRUE(game::startApplication(cl));
