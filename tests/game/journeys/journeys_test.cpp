@@ -161,6 +161,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
 struct Saved {
     bool loaded = false;
     double coins = 0, charms = 0, totaleggs = 0;
+    double firstAdoptions = 0;  // the marker rule's count of adoptions after the tutorial
     Value sess, itemsUsed, encyc, yard1, inv, nestara;
     struct Egg {
         std::string id, name, type, status;
@@ -204,6 +205,7 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         s.coins = user->getCoins();
         s.charms = user->getCharms();
         s.totaleggs = user->data["totaleggs"].toNumber(0);
+        s.firstAdoptions = app->manager->getLSItem("FirstNonTutorialAdoptioncompleted").toNumber(0);
         auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
         s.sess = deep(user->data["sess"]);
         s.nestara = deep(user->data["nestara"]);
@@ -373,8 +375,9 @@ TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
 
 // The whole first day from an empty folder: the story, the cinematic that makes and names the egg,
 // the nursery, the first care's lessons (sticker, sponge, room bar, meal, grow, playroom, tickle,
-// insta-hatch), the hatch, the backyard and the shop-keeper's button back to the nursery; then the
-// return from the title, which goes on in the backyard.
+// insta-hatch), the hatch, the backyard, the shop-keeper's button back to the nursery and the next
+// adoption, which ends the tutorial; then the return from the title, which goes to the
+// neighbourhood.
 TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     const fs::path data = out / "data";
     fs::create_directories(data);
@@ -382,8 +385,10 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     for (const char* s : {"first-care", "backyard"}) stops[s] = out / (std::string("stop-") + s);
     RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
-    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard", "vNursery"};
-    EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery";
+    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard",
+                                          "vNursery", "vAdoption", "vAdoptionPen", "vGame"};
+    EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery, "
+                                   "the shop, the pen, the new egg's care";
 
     // In the first care: the cinematic's one egg, named as typed, counted once; the intro seen, the
     // nursery's lesson done; nothing of the first care stored yet, no coin moved.
@@ -423,26 +428,34 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     for (const auto& c : first.charms) charmMoves.push_back(c.delta);
     EXPECT_EQ(charmMoves, (std::vector<double>{200, -200})) << "given once by the lesson, spent once on the insta-hatch";
     EXPECT_EQ(yard.coins, 1000 + first.coinsUntil("backyard"));
-    EXPECT_EQ(first.spentUntil(""), 0) << "the first day's items are the tutorial's own";
+    EXPECT_EQ(first.spentUntil(""), 0) << "the first day's items and the next egg cost nothing";
 
-    // At the end, back in the nursery: the same, the wallet as the ledger says.
+    // At the end, the next egg Dot in the house: the tutorial done, the first adoption after it
+    // counted once, Pip still in the yard, the wallet as the ledger says.
     const Saved end = readSaved(data, first.endTime);
     ASSERT_TRUE(end.loaded);
-    EXPECT_TRUE(end.eggs.empty());
+    ASSERT_EQ(end.eggs.size(), 1u);
+    EXPECT_EQ(end.eggs[0].name, "Dot");
+    EXPECT_EQ(end.totaleggs, 2);
+    EXPECT_EQ(end.sess["tutAll"], Value("done"));
+    EXPECT_EQ(end.firstAdoptions, 1);
     EXPECT_EQ(end.yard1["critters"].length(), 1u);
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
 
-    // The return: the title goes on in the backyard, where Pip is; nothing is spent on the way.
+    // The return: the title goes to the neighbourhood; nothing is spent, Pip and Dot are where
+    // they were.
     std::map<std::string, fs::path> back;
     back["after-title"] = out / "stop-after-title";
     RunResult second = runJourney(data, script("returning.json"), "2027-03-02T18:00:00", back);
     ASSERT_EQ(second.code, 0);
-    const std::vector<std::string> again = {"vSplash", "vTitle", "vBackyard"};
+    const std::vector<std::string> again = {"vSplash", "vTitle", "vNhood"};
     EXPECT_EQ(second.views, again);
     const Saved home = readSaved(back["after-title"], second.stopTimes["after-title"]);
     ASSERT_TRUE(home.loaded);
     EXPECT_EQ(home.yard1["critters"].length(), 1u);
     EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), care.eggs[0].id);
+    ASSERT_EQ(home.eggs.size(), 1u);
+    EXPECT_EQ(home.eggs[0].id, end.eggs[0].id);
     EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
     EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
