@@ -474,7 +474,9 @@ std::function<void(bool)> finisher(const std::function<void(bool)>& callback) {
 
 void addonCloudsave::finishOn(const Value& answer, bool prompt, bool silent, const std::function<void(bool)>& finish,
                               bool restored) {
-    hideLoad();
+    // A silent sync (the one at load) showed no loading screen: hiding one here would end another
+    // scene's load early and drop the callback that scene waits for.
+    if (!silent) hideLoad();
     if (!prompt) setLS("disablesignin", false);
     const Value code = answer["errorCode"];
     if (code.isNumber()) {
@@ -492,7 +494,7 @@ void addonCloudsave::finishOn(const Value& answer, bool prompt, bool silent, con
 }
 
 void addonCloudsave::offer(const Value& list, bool prompt, const std::function<void(bool)>& finish, bool silent) {
-    hideLoad();
+    if (!silent) hideLoad();
     std::vector<Value> sorted;
     for (size_t i = 1; i <= list.length(); ++i) sorted.push_back(list[static_cast<int>(i)]);
     std::stable_sort(sorted.begin(), sorted.end(),

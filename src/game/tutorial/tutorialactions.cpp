@@ -294,8 +294,12 @@ void hide(const Value& oIn) {
         auto x = w.lock();
         if (!x) return;
         if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
-        // Visibility is kept: a bubble faded out refuses touches by itself (InfoBubble).
         x->setAlpha(0);
+        // A faded speech bubble takes no touches: its button would swallow the taps of the scene
+        // under it (the hub's welcome over the house browser's buttons). Showing it again shows it.
+        if (auto objects = tutorialobjects::load())
+            for (const auto& b : {objects->zaruBubble, objects->zaruBubbleButton, objects->infoBubble})
+                if (b && b->ui() == x) x->setVisible(false);
     };
     tween("hide", obj, {{"alpha", 0}}, t);
 }

@@ -66,7 +66,8 @@ TimerHandle Timers::performWithDelay(double delayMs, const Value& listener, int6
 }
 
 bool Timers::cancel(const TimerHandle& h) {
-    if (!h || h->cancelled_ || h->finished_) return false;
+    // At exit the timers may be gone before an owner that cancels its timer in its destructor.
+    if (!h || h->cancelled_ || h->finished_ || !impl_) return false;
     h->cancelled_ = true;
     if (!impl_->stepping) {
         h->fn_ = nullptr;

@@ -228,6 +228,25 @@ TEST_F(CloudSwitch, AnEmptyAccountGetsTheFirstSaveBoundOnlyOnceItIsUp) {
     EXPECT_TRUE(popups.empty());
 }
 
+// The silent sync at load shows no loading screen, so it never ends one a scene is showing (that
+// scene's end would be dropped and its callback never run): the neighbourhood opened during it
+// stayed untouchable. A sync the player asked for ends its own.
+TEST_F(CloudSwitch, ASilentSyncLeavesAnotherScenesLoadingScreenAlone) {
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "asked for");
+        lib->status = FolderLibrary::kStatusSignedOut;
+        app->manager->setLSItem("cloudsave", Value());
+        app->manager->setLSItem("lastcloudsave", 0);
+        app->showLoad();
+        run(600);
+        ASSERT_TRUE(app->isLoading());
+        EXPECT_EQ(toggle(true, silent), std::optional<bool>(true));
+        EXPECT_EQ(app->isLoading(), silent) << "only the sync's own loading screen ends";
+        app->hideLoad();
+        run(600);
+    }
+}
+
 TEST_F(CloudSwitch, ANewSaveBesideOthersIsBoundBeforeTheUploadAndTheChooserShowsTheNewestFirst) {
     keep("savegame_001", "Old laptop", 1000);
     keep("savegame_002", "Pip", 2000);

@@ -16,6 +16,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
+#include "game/minigames/flyer/svVuvirEzu.h"
 #include "game/minigames/pattern/svRirevIde.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/svRorarizariz.h"
@@ -115,12 +116,13 @@ TEST_F(CareScene, EveryRoomAndMinigameLiftsTheSwitchBlocker) {
         auto wardrobe = std::dynamic_pointer_cast<game::views::svWardrobe>(s->sv);
         const bool builtGame = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv) || std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv) ||
                                std::dynamic_pointer_cast<minigames::svDozodaderidav>(s->sv) || std::dynamic_pointer_cast<minigames::eggbalance::svEggBalance>(s->sv) ||
-                               std::dynamic_pointer_cast<minigames::svRirevIde>(s->sv) || std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv);
+                               std::dynamic_pointer_cast<minigames::svRirevIde>(s->sv) || std::dynamic_pointer_cast<game::views::svSleepMinigame>(s->sv) ||
+                               std::dynamic_pointer_cast<minigames::svVuvirEzu>(s->sv);
         // Every key opens a sub-view: the built rooms and games their own classes, the wardrobe its own.
         ASSERT_TRUE(s->sv) << key;
         ASSERT_TRUE(sv || ownTabs.count(key) || builtGame || (key == "wardrobe" && wardrobe)) << key;
         EXPECT_EQ(builtGame, key == "rorarizariz" || key == "dovovazadev" || key == "dozodaderidav" || key == "eggbalance" || key == "rirevide" ||
-                                 key == "sleepmg")
+                                 key == "sleepmg" || key == "vuvirezu")
             << key;
         if (key == "wardrobe") {
             ASSERT_TRUE(wardrobe);

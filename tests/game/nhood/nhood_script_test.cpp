@@ -238,18 +238,19 @@ fs::path runOnFreshSave(const char* folder, const char* script) {
     return out;
 }
 
-// Every building leads where it should; the stand-ins of the mailbox and hub say so.
+// Every building leads where it should: the nursery, the backyard, the mailbox, the shop and the
+// online world's hub.
 TEST(NhoodScript, TapsLeadToTheNurseryBackyardMailboxShopAndHub) {
     const fs::path out = runOnFreshSave("nhood_shots_taps", "nhood_taps.json");
     auto has = [&](const char* file, const char* text) { return slurp(out / file).find(text) != std::string::npos; };
     EXPECT_TRUE(has("taps_nursery_tree.json", "\"vNursery\""));
     EXPECT_TRUE(has("taps_nursery_exit_tree.json", "\"vNhood\"")) << "the nursery's exit returns";
     EXPECT_TRUE(has("taps_backyard_tree.json", "\"vBackyard\""));
-    EXPECT_TRUE(has("taps_mailbox_tree.json", "vMailbox (stand-in)"));
+    EXPECT_TRUE(has("taps_mailbox_tree.json", "\"vMailbox\""));
     EXPECT_TRUE(has("taps_store_tree.json", "\"vMrZaruStore\""));
     // Back from the shop the world opens moved towards the second island.
     EXPECT_NEAR(one(platform::jsonDecode(slurp(out / "taps_from_store_tree.json")), "world").x, -380, 0.5);
-    EXPECT_TRUE(has("taps_hub_tree.json", "vNestaraCentral (stand-in)"));
+    EXPECT_TRUE(has("taps_hub_tree.json", "\"vNestaraCentral\""));
     platform::resetFolders();
 }
 

@@ -122,7 +122,7 @@ TEST_F(Verbs, ShowThenHideLaterFadeAndHoldTheRule) {
     EXPECT_EQ(ls("showHidecompleted"), 0);
     run(400);
     EXPECT_EQ(set->floatingBurst->alpha(), 0);
-    EXPECT_TRUE(set->floatingBurst->isVisible()) << "hide leaves it visible";
+    EXPECT_FALSE(set->floatingBurst->isVisible()) << "hidden for touches too: a faded object would take the scene's taps";
     EXPECT_EQ(ls("showHidecompleted"), 1);
 }
 
