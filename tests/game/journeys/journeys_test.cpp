@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -166,6 +167,8 @@ struct Saved {
         std::string id, name, type, status;
         double stage = 0, growth = 0;
         std::map<std::string, double> needs;  // food, mood, energy
+        std::string creator = {};  // a shared egg's MultiplayerCreator and MultiplayerId
+        Value sharedId = {};
     };
     std::vector<Egg> eggs;  // the house's eggs
     // For the first egg, what the catch-up computes for a later time: each need, and the growth.
@@ -226,6 +229,8 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
                     s.predicted[need] = value;
                     s.predictedGrowth += growth;
                 }
+            egg.creator = d["MultiplayerCreator"].toString("");
+            egg.sharedId = d["MultiplayerId"];
             s.eggs.push_back(egg);
         }
     });
@@ -480,7 +485,9 @@ void finishTheFirstDay(const fs::path& dir, double at) {
 
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
-// ticket fewer), the visited house with its owner's card, home again.
+// ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
+// avatar chooser; home; the mailbox with the online world's invitation, accepted (a rented basket),
+// and the shared egg in the nursery.
 TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     const fs::path data = out / "world";
     fs::create_directories(data);
@@ -499,7 +506,14 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_EQ(day.code, 0);
     finishTheFirstDay(data, day.endTime + 60);
 
-    testonline::World world;
+    // The seeded world, its invitation paid for by the inviter (a first-day player has no charms).
+    std::ifstream seedFile(testonline::defaultSeeds());
+    testonline::json seeds = testonline::json::parse(seedFile, nullptr, false);
+    ASSERT_TRUE(seeds.is_object());
+    seeds["invitations"][0]["MultiEggData"]["payForFriends"] = true;
+    const fs::path seedPath = out / "world.json";
+    ASSERT_TRUE(platform::writeFile(seedPath.string(), seeds.dump()));
+    testonline::World world(seedPath.string());
     ASSERT_TRUE(world.seeded());
     ASSERT_TRUE(world.start());
     util::setOnlineSettings({world.address(), "", ""});
@@ -535,5 +549,24 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_EQ(friends.length(), 1u);
     EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
     EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
-    EXPECT_EQ(run.views.back(), "vNhood") << "home again";
+    for (const char* v : {"vRainbowLake", "vNestaraProfile", "vAvatarList", "vMailbox", "vMailboxMessage", "vNursery"})
+        EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
+    EXPECT_EQ(run.views.back(), "vNursery") << "the shared egg's nursery";
+    // The lake's free gift taken today; the invitation accepted once, the online world holding the
+    // acceptance.
+    EXPECT_GT(home.nestara["rainbowGift"]["lastCollected"].toNumber(0), 0) << "the lake's gift";
+    EXPECT_TRUE(home.nestara["rainbowGift"]["unclaimedGift"].isNil());
+    // The shared egg in the house (a rented basket: the first egg fills the only one), named by its
+    // creator and number as the online world has it.
+    auto shared = std::find_if(home.eggs.begin(), home.eggs.end(), [](const Saved::Egg& e) { return !e.creator.empty(); });
+    ASSERT_NE(shared, home.eggs.end()) << "the shared egg";
+    EXPECT_EQ(shared->creator, "Hollyhock");
+    EXPECT_EQ(shared->sharedId.toNumber(-1), 7);
+    EXPECT_EQ(shared->name, "Sprinkles");
+    int accepted = 0;
+    for (const auto& r : server["requests"]) accepted += r == "acceptmultiplayerinvite";
+    EXPECT_EQ(accepted, 1);
+    bool listed = false;
+    for (const auto& o : server["eggs"]["Hollyhock#7"]["accepted"]) listed = listed || o == "Wrenfield";
+    EXPECT_TRUE(listed) << "the online world holds the acceptance";
 }
