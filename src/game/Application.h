@@ -270,6 +270,8 @@ public:
     std::function<void()> finishedInitializingUpdate;
     // Switches that went on (the first skips the audio clean-up).
     int viewSwitches = 0;
+    // The local settings "music" and "sfx" as channel volumes (start, the end of a replay's preview).
+    void applyVolumes();
 
 protected:
     // Saves the game, destroys the egg manager, then the base's teardown.
@@ -278,8 +280,6 @@ protected:
 private:
     void onSpecialEvent(const platform::Value& event);
     void onFriendAdded(const platform::Value& event);
-    // The local settings "music" and "sfx" as channel volumes.
-    void applyVolumes();
     void onUserLoaded();
     void step(const std::string& name) {
         initSteps.push_back(name);

@@ -425,9 +425,15 @@ json World::handle(const std::string& request, const json& f, const json& client
     if (request == "getmultiplayerinvites") return ok(invitationsFor(un));
     if (request == "checknuminvites") return ok({{"numInvites", invitationsFor(un).size() - 1}});
     if (request == "getmultiplayeregglist") {
+        // The game names the eggs it holds (UN_1, CEID_1, ...); a list by owner takes UN.
+        std::vector<std::string> asked;
+        for (int i = 1; f.contains("UN_" + std::to_string(i)); ++i)
+            asked.push_back(eggKey(f["UN_" + std::to_string(i)], f.value("CEID_" + std::to_string(i), json())));
         json list = json::array();
         for (const auto& [key, egg] : state_["eggs"].items()) {
-            if (egg.value("deleted", false) || !contains(egg["accepted"], un)) continue;
+            const bool wanted = asked.empty() ? contains(egg["accepted"], un)
+                                              : std::find(asked.begin(), asked.end(), key) != asked.end();
+            if (egg.value("deleted", false) || !wanted) continue;
             json data = egg["MultiEggData"];
             data["owners"] = egg["owners"];
             list.push_back({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}, {"currentuser", egg["currentuser"]},

@@ -145,10 +145,10 @@ bool addonWatch::sendImage(const platform::DisplayObject& picture, const std::st
     return true;
 }
 
+// The timers hold the service weakly, so they are left to fire into nothing (the service may go
+// after the engine at exit).
 addonWatch::~addonWatch() {
     for (auto id : listeners_) platform::runtime().removeEventListener(id);
-    platform::engine().timers.cancel(costsTimer_);
-    platform::engine().timers.cancel(careTimer_);
 }
 
 void addonWatch::load() {

@@ -77,7 +77,8 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     made->data.set("adoptIndex", adopted);
     if (!made->data["request"].isTable()) made->data.set("request", tbl());
     made->data["request"].set("lastTime", now());
-    if (!made->data["houseid"].toString("").empty()) {
+    // createEgg names the egg's house under house_id.
+    if (!made->data["house_id"].toString("").empty()) {
         if (!user->data["eggs"].isTable()) user->data.set("eggs", platform::arr({}));
         user->data["eggs"].table()->append(Value(made->_id));
         if (made->getEggtype() == "golden") user->gildBasket(o.basketid);

@@ -132,15 +132,21 @@ namespace {
 
 using data::db::DBTypes;
 
-// The house a house product makes the player's (its type's price is the product).
-std::shared_ptr<data::models::modelHouse> houseOf(const std::string& product) {
+// The house a house product makes the player's (its present state's price is the product), and
+// whether a house of that product is the player's already (another of its states has the price).
+std::pair<std::shared_ptr<data::models::modelHouse>, bool> houseOf(const std::string& product) {
+    bool owned = false;
     if (auto o = data::models::owner())
         for (const auto& [id, house] : o->houses) {
             if (!house || !house->data.isTable()) continue;
             auto [def, state] = data::models::modelHouse::getHouseData(*house);
-            if (def[Value(state)]["price"] == Value(product)) return house;
+            if (def[Value(state)]["price"] == Value(product)) return {house, false};
+            if (def.isTable())
+                def.table()->forEach([&](const Value&, const Value& rec) {
+                    if (rec.isTable() && rec["price"] == Value(product)) owned = true;
+                });
         }
-    return nullptr;
+    return {nullptr, owned};
 }
 
 // The next backyard a yard product may add: "" when the product's number is not past the yards
@@ -193,7 +199,11 @@ void grantProducts(const Value& products, Value& rewards, int& errors, int& owne
             }
             user->addBackyard();
         } else if (type & DBTypes::HOUSE) {
-            auto house = houseOf(id);
+            auto [house, ownedHouse] = houseOf(id);
+            if (ownedHouse) {
+                ++owned;
+                return;
+            }
             if (!house) {
                 Log::warn("redeem: no house is made the player's by {}", id);
                 ++errors;

@@ -365,8 +365,9 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
         d.set("sicknessTime", t - *since);
         egg.validateSickness();
     }
-    returnPlayersClothes(d, snap["visuals"], player);
+    // Without the worn items in the record the copy keeps its own, and nothing comes back.
     if (snap["visuals"].isTable()) {
+        returnPlayersClothes(d, snap["visuals"], player);
         const Value owners = d["owners"].isTable() ? d["owners"] : snap["owners"];
         d.set("visuals", data::socialData::visualsFromMultiplayerSnapshot(snap["visuals"], owners));
     }

@@ -295,7 +295,9 @@ void hide(const Value& oIn) {
         if (!x) return;
         if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
         x->setAlpha(0);
-        // Hidden for touches too: a faded bubble would swallow the taps of the scene under it.
+        // A faded object takes no touches: a speech bubble's button would swallow the taps of the
+        // scene under it (the room bar under the first care's lines, the hub's welcome over the
+        // house browser's buttons). Showing it again shows it.
         x->setVisible(false);
     };
     tween("hide", obj, {{"alpha", 0}}, t);

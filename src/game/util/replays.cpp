@@ -1,8 +1,13 @@
 #include "game/util/replays.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/data/replays.h"
+#include "game/addons/addonAudio.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
+#include "platform/core/engine.h"
+#include "platform/core/runtime.h"
 #include "game/addons/addonNotifications.h"
 
 #include "framework/Lumarind/lmLog.h"
@@ -14,12 +19,42 @@
 
 namespace util {
 
+using platform::tbl;
+
 std::shared_ptr<replays> replays::create(const platform::GroupPtr& tutorialLayer) {
     auto r = std::make_shared<replays>();
     if (tutorialLayer) qvl1000::setGlobal("Tutorial", platform::Value(tutorialLayer));
     r->indicator = platform::display::newGroup(tutorialLayer);
     r->indicator->setVisible(false);
+    r->analytics.lastViewStart = platform::engine().clock.wallSeconds();
+    std::weak_ptr<replays> weak = r;
+    r->listeners_.push_back(platform::runtime().addEventListener("evtViewOpened", [weak](const platform::Value& e) -> platform::Value {
+        auto self = weak.lock();
+        auto view = e["view"].as<qvl1000::qvViewBase>();
+        // The care scene is counted by its rooms.
+        if (self && view && view->name != "vGame") self->viewEntered(view->name);
+        return {};
+    }));
+    r->listeners_.push_back(platform::runtime().addEventListener("evtRoomOpened", [weak](const platform::Value& e) -> platform::Value {
+        if (auto self = weak.lock(); self && e["room"].isString()) self->viewEntered(e["room"].str());
+        return {};
+    }));
     return r;
+}
+
+replays::~replays() {
+    for (auto id : listeners_) platform::runtime().removeEventListener(id);
+}
+
+void replays::countView() {
+    const double now = platform::engine().clock.wallSeconds();
+    if (!analytics.lastView.empty()) analytics.views[analytics.lastView] += std::max(0.0, now - analytics.lastViewStart);
+    analytics.lastViewStart = now;
+}
+
+void replays::viewEntered(const std::string& name) {
+    countView();
+    analytics.lastView = name;
 }
 
 namespace {
@@ -41,8 +76,19 @@ void replays::startRecording(EventFn callback) {
     lib->replayStartRecording([weak, callback](const platform::Value& e) {
         if (auto r = weak.lock()) {
             const bool ok = e["result"].toNumber(-1) == kReplayResultSuccess;
-            if (e["phase"] == platform::Value("began") && ok) r->recording = true;
-            if (e["phase"] == platform::Value("ended")) r->recording = false;
+            const double now = platform::engine().clock.wallSeconds();
+            if (e["phase"] == platform::Value("began") && ok) {
+                r->recording = true;
+                r->analytics.start = r->analytics.lastViewStart = now;
+                r->analytics.views.clear();
+            }
+            if (e["phase"] == platform::Value("ended")) {
+                r->recording = false;
+                r->countView();
+                platform::Value data = platform::tbl({{"replaySeconds", std::max(0.0, now - r->analytics.start)}});
+                for (const auto& [view, seconds] : r->analytics.views) data.set(view + "Seconds", seconds);
+                if (auto app = game::APP()) app->AT("replays", data);
+            }
             r->showIndicator(r->recording);
         }
         if (callback) callback(e);
@@ -76,8 +122,21 @@ void replays::showErrorPopup(const platform::Value& event) {
 
 void replays::showPreview() {
     ++previewsShown;
-    if (auto lib = recorder()) lib->replayShowPreview(nullptr);
-    else Log::info("replays: no recording to preview without the recorder");
+    auto lib = recorder();
+    if (!lib) {
+        Log::info("replays: no recording to preview without the recorder");
+        return;
+    }
+    // The preview plays the recording's own sound: the game is silent meanwhile.
+    lib->replayShowPreview([](const platform::Value& e) {
+        if (e["result"].toNumber(-1) != kReplayResultSuccess) return;
+        const std::string phase = e["phase"].toString("");
+        auto app = game::APP();
+        if (!app || (phase != "began" && phase != "ended")) return;
+        if (phase == "began" && app->audio) app->audio->setVolumes(0, 1, app->audio->totalChannels);
+        if (phase == "ended") app->applyVolumes();
+        platform::runtime().dispatchEvent(tbl({{"name", "replayPreviewView"}, {"phase", phase}}));
+    });
 }
 
 void push::RegisterForNotifications() {

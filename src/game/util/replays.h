@@ -52,6 +52,22 @@ public:
     void showPreview();
     // Recordings and previews asked for (tests).
     int recordingsAsked = 0, previewsShown = 0;
+
+    // Where a recording spends its time: seconds per scene or care room (the care scene counts by
+    // its rooms), from the scene and room events; reset by a recording's successful start. The end
+    // of a recording (whatever its result) sends the analytics event "replays" {replaySeconds,
+    // <name>Seconds...}; one that never started sends nothing.
+    struct ViewTimes {
+        double start = 0, lastViewStart = 0;
+        std::string lastView;
+        std::map<std::string, double> views;
+    } analytics;
+    void viewEntered(const std::string& name);
+    ~replays() override;
+
+private:
+    std::vector<platform::ListenerId> listeners_;
+    void countView();
 };
 
 // The push-notification service (APP.push). The desktop has no device SDK, so no push id arrives

@@ -66,9 +66,9 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Lake short of charms", [] { lake(data::models::modelBase::now(), 0); });
     vDevGallery::addRow(kPage, "Avatar chooser", [] { open("views.vAvatarList", true); });
     vDevGallery::addRow(kPage, "Profile plaque", [] { open("views.vNestaraProfile", true); });
-    vDevGallery::addRow(kPage, "Profile without a name", [] { open("views.vNestaraProfile", false); });
+    vDevGallery::addRow(kPage, "Profile, no name", [] { open("views.vNestaraProfile", false); });
     // Where the world script starts.
-    vDevGallery::addRow(kPage, "Hub of a named player", [] { open("views.vNestaraCentral", true); });
+    vDevGallery::addRow(kPage, "Hub, named player", [] { open("views.vNestaraCentral", true); });
 }
 
 }  // namespace game::views::lakeGallery

@@ -39,7 +39,8 @@ Value invitation(const std::shared_ptr<data::models::modelUser>& u, const char* 
                      {"owners", platform::arr({"Hollyhock", "Rowan"})},
                      {"bodyTextureId", 1},
                      {"lastMultiplayerTransfer", 1},
-                     {"person", tbl()}});
+                     {"person", tbl()},
+                     {"visuals", platform::arr({platform::arr({1001, 0, 0, 0, 1})})}});
     if (!payFor.isNil()) egg.set("payForFriends", payFor);
     u->generateInvitation(tbl({{"egg", egg},
                                {"username", "Hollyhock"},

@@ -582,7 +582,7 @@ void svSleepMinigame::playFrame(double t) {
 void svSleepMinigame::removeBindles(bool forced) {
     auto& as = AS();
     const double topExit = -B("SLEEPMG_DESPAWN_Y", 150) + as.screen.top;
-    const double bottomExit = as.h100 + B("SLEEPMG_DESPAWN_Y", 150) + std::max(0.0, -as.screen.top);
+    const double bottomExit = as.h100 + B("SLEEPMG_DESPAWN_Y", 150) + as.screen.top;
     const double t = now();
     bool bomb = false;
     std::vector<size_t> marked;
@@ -912,6 +912,11 @@ void svSleepMinigame::showCombo() {
                  {"strokeWidth", B("SLEEPMG_COMBO_STROKE_SIZE", 3)},
                  {"strokeColor", arr({B("SLEEPMG_COMBO_STROKE_COLOR_R", 0.2), B("SLEEPMG_COMBO_STROKE_COLOR_G", 0.1),
                                       B("SLEEPMG_COMBO_STROKE_COLOR_B", 0.4)})},
+                 // A shadow in the outline's colour keeps the words readable over the light dream world.
+                 {"shadowColor", arr({B("SLEEPMG_COMBO_STROKE_COLOR_R", 0.2), B("SLEEPMG_COMBO_STROKE_COLOR_G", 0.1),
+                                      B("SLEEPMG_COMBO_STROKE_COLOR_B", 0.4)})},
+                 {"shadowX", 2},
+                 {"shadowY", 2},
                  {"align", "center"}}));
         if (ft && ft->group()) {
             auto g = ft->group();

@@ -26,10 +26,10 @@ public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vDevGallery";
     static constexpr const char* VARIABLE = "HW_GALLERY";
     static constexpr const char* ENTRY_KEY = "f9";
-    // Rows: 4 columns of buttons ROW_W x ROW_H, the first centred at (FIRST_X, FIRST_Y); ten lines
-    // fit on the screen.
+    // Rows: 4 columns of buttons ROW_W x ROW_H, the first centred at (FIRST_X, FIRST_Y); eleven
+    // lines fit on the screen.
     static constexpr int COLUMNS = 4;
-    static constexpr double FIRST_X = 130, FIRST_Y = 110, STEP_X = 233, STEP_Y = 54, ROW_W = 220, ROW_H = 46;
+    static constexpr double FIRST_X = 130, FIRST_Y = 100, STEP_X = 233, STEP_Y = 50, ROW_W = 220, ROW_H = 44;
 
     static std::shared_ptr<vDevGallery> create(const platform::Value& options = {}) {
         return make<vDevGallery>(options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/comps/coinDisplay.h"
@@ -26,6 +27,31 @@ using platform::Value;
 namespace display = platform::display;
 namespace mail = online::mail;
 
+namespace {
+
+// The peer's outfit as the actor reads it: records {id, x, y, rot, scale, face} of whole ids and
+// bounded numbers, at most 24; anything else is dropped (logged).
+Value checkedVisuals(const Value& in) {
+    Value out = platform::arr({});
+    if (!in.isTable()) return out;
+    auto bounded = [](const Value& v, double lo, double hi, double fallback) {
+        return v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() >= lo && v.toNumber() <= hi ? v.toNumber() : fallback;
+    };
+    for (size_t i = 1; i <= in.length() && out.length() < 24; ++i) {
+        const Value r = in[static_cast<int>(i)];
+        const Value id = r.isTable() ? r[1] : Value();
+        if (!id.isNumber() || id.toNumber() != std::floor(id.toNumber()) || id.toNumber() < 0 || id.toNumber() > 1e6) {
+            Log::warn("invitation: an outfit entry of the shared egg was dropped");
+            continue;
+        }
+        out.table()->append(platform::arr({id, bounded(r[2], -1000, 1000, 0), bounded(r[3], -1000, 1000, 0), bounded(r[4], -360, 360, 0),
+                                           bounded(r[5], 0.1, 5, 1), Value(r[6] == Value(true))}));
+    }
+    return out;
+}
+
+}  // namespace
+
 void vMailboxMessage::createInvitationBody(const Area& area) {
     bodyKind = "invitation";
     const Value egg = message["egg"].isTable() ? message["egg"] : Value(tbl());
@@ -35,6 +61,8 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     eggActor = comps::zaririactor::create(tbl({{"eggtype", type}, {"bodyTextureId", tex}, {"showGrowthStage", 2}, {"nospinner", true}, {"noShadow", true}}));
     const double pictureW = area.width * 0.35;
     if (eggActor && eggActor->group() && scrollview) {
+        eggActor->update();
+        eggActor->restoreVisuals(checkedVisuals(egg["visuals"]));
         eggActor->update();
         auto g = eggActor->group();
         const double w = g->contentWidth();

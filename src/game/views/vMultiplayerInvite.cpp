@@ -83,7 +83,9 @@ void vMultiplayerInvite::init(const Value& o) {
     auto bg = display::newImageRect(g, "art/global_assets/misc_panels/bg_wood.png", as.screen.width, as.screen.height);
     if (bg) bg->setPosition(as.content.centerX, as.content.centerY);
     online::cancelMultiplayerUpdateTimers();
-    const Value index = options["target"]["basket"]["index"];
+    // The nursery names the basket itself ({basket = n, phantom}), the pen and the sign-up a record.
+    const Value basket = options["target"]["basket"];
+    const Value index = basket.isNumber() ? basket : basket["index"];
     if (app && index.isNumber()) app->session.set("basketid", index);
 
     // 2. Title and the two lists.

@@ -152,7 +152,7 @@ void vNestaraCentral::init(const Value& options) {
     std::weak_ptr<vNestaraCentral> weak = std::static_pointer_cast<vNestaraCentral>(shared_from_this());
     touchArea->addEventListener("touch", [weak](const Value& e) -> Value {
         auto s = weak.lock();
-        return s && !s->torn_ ? s->onTouch(e) : Value(true);
+        return s && !s->torn_ ? s->touch(e) : Value(true);
     });
 
     buttons = display::newGroup(g);
@@ -227,7 +227,8 @@ void vNestaraCentral::init(const Value& options) {
     }
 
     if (doRegister || (app && app->session["profileReg"].isTable())) {
-        nestaraHub::checkForOnlineUpdates();
+        // The refresh's step for the sign-up runs once the hub is the last scene (onStart).
+        refreshAtStart_ = true;
         online::RegistrationOptions o;
         o.nextView = app ? app->session["nextViewAfterRegistration"].toString(kOnline) : kOnline;
         if (app) o.nextViewArgs = app->session["nextViewAfterRegArgs"];
@@ -269,7 +270,7 @@ const vNestaraCentral::Building* vNestaraCentral::building(const std::string& fr
     return nullptr;
 }
 
-Value vNestaraCentral::onTouch(const Value& e) {
+Value vNestaraCentral::touch(const Value& e) {
     const std::string phase = e["phase"].toString("");
     const double x = e["x"].toNumber(0), y = e["y"].toNumber(0);
     if (phase == "began") {
@@ -414,6 +415,7 @@ bool vNestaraCentral::onStart() {
         app->hideLoad();
     }
     started_ = true;
+    if (refreshAtStart_) nestaraHub::checkForOnlineUpdates();
     if (!doRegister) {
         std::weak_ptr<vNestaraCentral> weak = std::static_pointer_cast<vNestaraCentral>(shared_from_this());
         platform::engine().timers.performWithDelay(10, [weak](const Value&) {

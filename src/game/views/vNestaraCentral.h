@@ -49,6 +49,8 @@ public:
     void tapBuilding(const Building& b);
     const Building* building(const std::string& frame) const;
     void moveIsland(double x);
+    // A touch of the scene (content coordinates, phases began, moved, ended, cancelled).
+    platform::Value touch(const platform::Value& e);
 
     bool doRegister = false;
     std::string season;
@@ -66,6 +68,7 @@ protected:
 private:
     bool torn_ = false;
     bool started_ = false;
+    bool refreshAtStart_ = false;
     // The touch under way: where it began, the island's x then, its building, whether it dragged.
     struct Touch {
         bool active = false;
@@ -74,7 +77,6 @@ private:
         bool onHouse = false;
         bool dragged = false;
     } touch_;
-    platform::Value onTouch(const platform::Value& e);
     void stationTapped(const std::string& view, bool train);
     void checkContentVersion();
 };

@@ -84,6 +84,15 @@ double midnight(double now) {
     return out;
 }
 
+double nextMidnight(double now) {
+    platform::DateRecord d = platform::localDate(now);
+    d.day += 1;
+    d.hour = d.min = d.sec = 0;
+    double out = now;
+    if (!platform::localToSeconds(d, -1, out)) return midnight(now) + 86400;
+    return out;
+}
+
 bool freeGiftDue(double lastCollected, double now) { return lastCollected < midnight(now); }
 
 std::string countdownText(double remaining) {
@@ -110,6 +119,18 @@ Value itemDefinition(const Value& entry, std::string* loaded) {
         return {};
     }
     return item->def;
+}
+
+bool giftDrawable(const Value& entry, std::string* loaded) {
+    const Value def = itemDefinition(entry, loaded);
+    if (!def.isTable()) return false;
+    auto pic = comps::propitem::create(Value(def.table()->deepCopy()));
+    if (!pic) {
+        Log::error("Rainbow lake: item {} has no picture; no gift is offered", entry["itemid"].toString(""));
+        return false;
+    }
+    comps::propitem::destroy(pic);
+    return true;
 }
 
 int verifyGiftPools() {
@@ -286,7 +307,7 @@ void vRainbowLake::init(const Value& options) {
     if (platform::isSimulator()) lake::verifyGiftPools();
     // The day.
     const double now = data::models::modelBase::now();
-    nextGiftTime = lake::midnight(now) + 86400;
+    nextGiftTime = lake::nextMidnight(now);
     const Value rec = lakeRecord();
     const double last = rec.isTable() ? rec["lastCollected"].toNumber(0) : 0;
     const bool stored = rec.isTable() && rec["unclaimedGift"].isTable();
@@ -462,7 +483,7 @@ void vRainbowLake::pay() {
     }
     // Drawn and checked before the charm is taken: a broken pool takes nothing.
     const Value entry = rec["unclaimedGift"].isTable() ? rec["unclaimedGift"] : lake::selectGift(true);
-    if (!entry.isTable() || !lake::itemDefinition(entry, &unloaddb).isTable()) {
+    if (!entry.isTable() || !lake::giftDrawable(entry, &unloaddb)) {
         confirmButton->setVisible(false);
         buyButton->setVisible(true);
         return;

@@ -31,8 +31,10 @@ platform::Value pool(bool paid);
 platform::Value selectGift(const platform::Value& pool, const std::function<double(double total)>& roll);
 // With the game's random generator.
 platform::Value selectGift(bool paid);
-// Today's local midnight of a wall-clock second.
+// Today's local midnight of a wall-clock second, and the next one (a day of 23 or 25 hours when
+// the clocks change).
 double midnight(double now);
+double nextMidnight(double now);
 // Whether a free gift is due: the last one was taken before today's midnight.
 bool freeGiftDue(double lastCollected, double now);
 // The countdown of the seconds left: "42s" below a minute, else "07h 05m"; "0s" past zero.
@@ -42,6 +44,8 @@ double price();
 // The item of a pool entry in its table, or null (the table is loaded when it is not; `loaded`
 // names the table this call loaded, which the caller unloads).
 platform::Value itemDefinition(const platform::Value& entry, std::string* loaded = nullptr);
+// Whether the entry's item is in its table and has a picture: what a gift needs to be offered.
+bool giftDrawable(const platform::Value& entry, std::string* loaded = nullptr);
 // The simulator's check of both pools on every entry: each entry whose item is missing from its
 // table is logged ("Rainbow Lake gift pool error: ..."); any miss stops the run at FATAL. The count
 // of missing items.

@@ -2,6 +2,9 @@
 // the desktop library answers them and as the stub does.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "game/addons/addonVideoAds.h"
 #include "game/data/adService.h"
 #include "game/data/balancing.h"
@@ -279,6 +282,90 @@ TEST_F(LibraryServices, TheRecordingErrorPopupSaysWhatTheResultTableSays) {
         EXPECT_EQ(app->replays->previewsShown, shownBefore + (c.available ? 1 : 0));
         EXPECT_FALSE(popups::getActivePopup());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A recorder that keeps the analytics it is handed.
+struct KeptRecorder final : util::matLibrary {
+    ReplayFn running;
+    std::vector<std::pair<std::string, Value>> events;
+    bool replayIsSupported() const override { return true; }
+    void replayStartRecording(ReplayFn callback) override {
+        running = callback;
+        running(tbl({{"phase", "began"}, {"result", 0}}));
+    }
+    void replayStopRecording() override {
+        if (auto cb = std::exchange(running, nullptr)) cb(tbl({{"phase", "ended"}, {"result", -5806}, {"replayAvailable", true}}));
+    }
+    void logEvent(const std::string& name, const Value& data) override { events.emplace_back(name, data); }
+    ReplayFn preview;
+    void replayShowPreview(ReplayFn callback) override {
+        preview = callback;
+        preview(tbl({{"phase", "began"}, {"result", 0}}));
+    }
+};
+
+// A recording counts its seconds per scene and per care room (never under the care scene itself),
+// from its start; its end, an interrupted one too, sends "replays"; a start that fails sends nothing.
+TEST_F(LibraryServices, ARecordingReportsItsSecondsPerSceneAndRoom) {
+    auto rec = std::make_shared<KeptRecorder>();
+    app->matLibrary = rec;
+    const bool started = app->_anstarted;
+    app->_anstarted = true;
+    auto& clock = platform::engine().clock;
+    const double t0 = std::floor(clock.wallSeconds());
+    auto at = [&](double s) { clock.setWallSeconds(t0 + s); };
+    auto room = [](const char* r) { platform::runtime().dispatchEvent(tbl({{"name", "evtRoomOpened"}, {"room", r}})); };
+    at(0);
+    room("kitchen");  // before the recording: not counted
+    at(100);
+    app->replays->startRecording([](const Value&) {});
+    at(105);
+    room("bathroom");
+    at(108);
+    app->gotoView("views.vNursery");  // a scene of its own
+    run(1000);
+    at(120);
+    app->replays->stopRecording();
+    app->_anstarted = started;
+    std::vector<Value> sent;
+    for (const auto& [name, data] : rec->events)
+        if (name.find("replays") != std::string::npos) sent.push_back(data);
+    ASSERT_EQ(sent.size(), 1u);
+    // The scene opens a frame after it is asked for.
+    EXPECT_EQ(sent[0]["replaySeconds"].toNumber(), 20);
+    EXPECT_EQ(sent[0]["kitchenSeconds"].toNumber(), 5);
+    EXPECT_NEAR(sent[0]["bathroomSeconds"].toNumber(), 3, 0.1);
+    EXPECT_NEAR(sent[0]["vNurserySeconds"].toNumber(), 12, 0.1);
+    EXPECT_TRUE(sent[0]["vGameSeconds"].isNil());
+
+    // A start the recorder refuses: no event.
+    rec->events.clear();
+    app->matLibrary = std::make_shared<util::matLibrary>();
+    app->replays->startRecording([](const Value&) {});
+    EXPECT_TRUE(rec->events.empty());
+}
+
+// The preview tells the game when it plays and when it is over (the game is silenced between; the
+// fixture has no audio device, so the volumes are not seen here); a preview that fails says nothing.
+TEST_F(LibraryServices, ThePreviewTellsTheGameWhenItPlaysAndEnds) {
+    auto rec = std::make_shared<KeptRecorder>();
+    app->matLibrary = rec;
+    std::vector<std::string> phases;
+    auto heard = platform::runtime().addEventListener("replayPreviewView", [&](const Value& e) -> Value {
+        phases.push_back(e["phase"].toString(""));
+        return {};
+    });
+    app->replays->showPreview();
+    ASSERT_TRUE(rec->preview);
+    rec->preview(tbl({{"phase", "ended"}, {"result", -5804}}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began"}));
+    rec->preview(tbl({{"phase", "ended"}, {"result", 0}}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
+    platform::runtime().removeEventListener(heard);
 }
 
 }  // namespace

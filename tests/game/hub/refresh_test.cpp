@@ -197,6 +197,16 @@ TEST_F(HubChain, OneRequestAtATimeUntilNothingIsDueThenQuiet) {
     run(500);
     EXPECT_EQ(sent, std::vector<std::string>{"toplists"});
 
+    // Entered for the sign-up, the hub runs a step at once (no connection probe first).
+    n.set("lastRefresh", 0);
+    app->gotoView("views.vNhood");
+    run(600);
+    sent.clear();
+    app->gotoView("views.vNestaraCentral", tbl({{"register", true}}));
+    run(400);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "toplists");
+
     // Away from the hub nothing is sent.
     n.set("lastRefresh", 0);
     app->gotoView("views.vNhood");

@@ -100,6 +100,16 @@ TEST_F(Lake, TheFreeGiftIsDueFromLocalMidnight) {
         {0, true}, {midnight - 1, true}, {midnight, false}, {now(), false},
     };
     for (const auto& [last, due] : cases) EXPECT_EQ(lake::freeGiftDue(last, now()), due) << last;
+    // The next midnight is the next day's, also across a change of the clocks.
+    const std::pair<double, double> next[] = {
+        {now(), local(2027, 1, 3, 0)},
+        {local(2027, 3, 28, 10), local(2027, 3, 29, 0)},   // a 23-hour day
+        {local(2027, 10, 31, 10), local(2027, 11, 1, 0)},  // a 25-hour day
+        {local(2027, 12, 31, 23, 59, 59), local(2028, 1, 1, 0)},
+    };
+    for (const auto& [t, want] : next) EXPECT_DOUBLE_EQ(lake::nextMidnight(t), want) << t;
+    EXPECT_DOUBLE_EQ(local(2027, 3, 29, 0) - local(2027, 3, 28, 0), 23 * 3600) << "the zone changes its clocks";
+    EXPECT_DOUBLE_EQ(lake::nextMidnight(local(2027, 3, 28, 0, 30)) - local(2027, 3, 28, 0, 30), 22.5 * 3600);
 }
 
 // First visit: the free gift is revealed; its tap adds the item once, clears the stored gift and
@@ -286,7 +296,7 @@ TEST_F(ShippedLake, EveryPoolEntryNamesAnItemOfItsTable) {
         for (size_t i = 1; i <= pool.length(); ++i) {
             const Value e = pool[static_cast<int>(i)];
             EXPECT_GT(e["weight"].toNumber(0), 0) << e["itemid"].toString("");
-            EXPECT_TRUE(game::views::lake::itemDefinition(e).isTable()) << e["db"].toString("") << " " << e["itemid"].toString("");
+            EXPECT_TRUE(game::views::lake::giftDrawable(e)) << e["db"].toString("") << " " << e["itemid"].toString("");
         }
     }
     EXPECT_DOUBLE_EQ(game::views::lake::price(), 1);

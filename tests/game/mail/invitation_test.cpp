@@ -4,6 +4,7 @@
 // message, the wallet and the nursery as they were. Every change is in the saved file at once.
 #include "game/mail/mail_fixture.h"
 
+#include "game/comps/zaririactor.h"
 #include "game/data/models/modelHouse.h"
 #include "game/online/mailRules.h"
 #include "game/data/models/modelSession.h"
@@ -116,6 +117,37 @@ TEST_F(Invitation, TheBodyOffersWhatTheClockTheWalletAndThePaymentAllow) {
     }
 }
 
+// The egg wears what its owner dressed it in; entries of another shape are dropped, never read.
+TEST_F(Invitation, TheEggWearsItsOutfitAndDamagedEntriesAreDropped) {
+    struct Case {
+        const char* what;
+        Value visuals;
+        bool dressed;
+    } cases[] = {
+        {"a party hat and star shades", platform::arr({platform::arr({1001, 0, 0, 0, 1}), platform::arr({1003, 0, 0, 0, 1})}), true},
+        {"damaged entries only", platform::arr({"1001", platform::arr({"x"}), tbl({{"id", 1001}}), platform::arr({-1, 0, 0, 0, 1}), platform::arr({1001.5, 0, 0, 0, 1})}), false},
+        {"no list", Value("hat"), false},
+    };
+    auto worn = [this](const Value& visuals) -> size_t {
+        Value m = invite("sugar", false);
+        m["egg"].set("visuals", visuals);
+        auto v = openMessage(m);
+        EXPECT_TRUE(v && v->eggActor);
+        std::function<size_t(const platform::DisplayObjectPtr&)> count = [&](const platform::DisplayObjectPtr& d) -> size_t {
+            size_t n = 1;
+            if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
+                for (const auto& c : g->children()) n += count(c);
+            return n;
+        };
+        return v && v->eggActor ? count(v->eggActor->group()) : 0;
+    };
+    // The face alone, as an egg without an outfit wears it.
+    const size_t face = worn(platform::arr({}));
+    for (const auto& c : cases) {
+        EXPECT_EQ(worn(c.visuals) > face, c.dressed) << c.what;
+    }
+}
+
 TEST_F(Invitation, ACancelledInvitationSaysSoWithTheInvitersNameAsTyped) {
     Value m = invite("sugar", false);
     m.set("sender", "Holly*hock");
@@ -156,6 +188,7 @@ TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
         user()->data.set("eggs", platform::arr({}));
         user()->data.set("baskets", platform::arr({1}));
         user()->data.set("rentedBaskets", platform::arr({}));
+        user()->data.set("goldenBaskets", platform::arr({}));
         wallet(c.coins, c.charms);
         acceptAnswer = c.answer;
         Value m = invite(c.type, c.payFor);
@@ -179,9 +212,12 @@ TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
             EXPECT_EQ(user()->data["messages"].length(), 0u) << c.what;
             EXPECT_EQ(file["user"]["rentedBaskets"].length(), 0u) << c.what;
             EXPECT_EQ(app->getCurrentView()->name, "vNursery") << c.what;
+            // A golden egg gilds the basket it went to.
+            EXPECT_EQ(user()->isBasketGilded(1), std::string(c.type) == "golden") << c.what;
         } else {
             EXPECT_FALSE(egg) << c.what;
             EXPECT_EQ(user()->data["messages"].length(), 1u) << c.what;
+            EXPECT_FALSE(app->isLoading()) << c.what << ": the overlay is hidden";
         }
     }
 }
@@ -214,12 +250,29 @@ TEST_F(Invitation, ARentedBasketIsRecordedOnlyWhenTheAcceptanceSucceeds) {
             EXPECT_EQ(rented[1].toNumber(0), 2);
             ASSERT_TRUE(sharedEgg());
             EXPECT_EQ(sharedEgg()->data["slot"].toNumber(0), 2);
+            // In the user's list of eggs, which the nursery shows and the save keeps.
+            const auto listed = user()->getEggs();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), sharedEgg()), listed.end()) << "the user's eggs hold it";
         } else {
             EXPECT_EQ(rented.length(), 0u);
             EXPECT_FALSE(sharedEgg());
             EXPECT_EQ(user()->data["messages"].length(), 1u);
         }
     }
+}
+
+TEST_F(Invitation, TheRedCharmButtonLeavesForTheCharmsAndTheStoreReturnsToTheNeighbourhood) {
+    wallet(0, 999);
+    auto v = openMessage(invite("golden", false));
+    ASSERT_TRUE(v && v->baccept);
+    ASSERT_EQ(v->acceptControl, "charm_red");
+    tapOn(*v->baccept);
+    run(1500);
+    ASSERT_EQ(app->getCurrentView()->name, "vMrZaruStore");
+    ASSERT_GE(app->history.size(), 2u);
+    EXPECT_NE(app->history[app->history.size() - 2].path.find("vNhood"), std::string::npos);
+    EXPECT_EQ(count("requestmultiplayerlock"), 0u);
+    EXPECT_EQ(user()->getCharms(), 999);
 }
 
 TEST_F(Invitation, AnEggHeldByAnotherPlayerIsNotTaken) {
@@ -230,6 +283,7 @@ TEST_F(Invitation, AnEggHeldByAnotherPlayerIsNotTaken) {
     tapOn(*v->baccept);
     run(2000);
     EXPECT_EQ(activeTitle(), L("mp_invite_expd_title_inv"));
+    EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
     EXPECT_EQ(user()->getCharms(), 1000);
     EXPECT_FALSE(sharedEgg());
@@ -243,6 +297,7 @@ TEST_F(Invitation, NoConnectionSendsNothing) {
     tapOn(*v->baccept);
     run(1000);
     EXPECT_EQ(activeTitle(), L("MULTIPLAYER_NO_INTERNET"));
+    EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(count("requestmultiplayerlock"), 0u);
     EXPECT_EQ(user()->getCharms(), 1000);
 }
@@ -259,6 +314,7 @@ TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
     tapOn(*v->baccept);
     run(2000);
     EXPECT_EQ(activeTitle(), L("adoptionErrorTitle"));
+    EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
     EXPECT_EQ(user()->getCharms(), 1000);
     EXPECT_FALSE(sharedEgg());

@@ -59,6 +59,12 @@ TEST_F(Invite, TheBasketIsKeptAndTheFriendsAreListed) {
     EXPECT_FALSE(v->continueButton->isVisible());
 }
 
+TEST_F(Invite, TheNurserysOwnFormOfTheBasketIsKeptToo) {
+    open("views.vMultiplayerInvite", tbl({{"target", tbl({{"basket", 5}, {"phantom", false}})}}));
+    ASSERT_TRUE(scene<vMultiplayerInvite>());
+    EXPECT_EQ(app->session["basketid"].toNumber(0), 5);
+}
+
 TEST_F(Invite, ASecondChoiceReplacesTheFirst) {
     auto v = openInvite();
     ASSERT_TRUE(v);

@@ -3,6 +3,8 @@
 #include "game/mail/mail_fixture.h"
 
 #include "game/comps/rewardicon.h"
+#include "game/online/codeEntries.h"
+#include "game/popups/codeEntry.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/widgets/button.h"
 
@@ -70,6 +72,57 @@ TEST_F(Message, APinnedMessageHasNoDeleteButtonAndOthersDoAndGo) {
     EXPECT_EQ(user()->data["messages"][1]["subject"].str(), "pinned");
     // The mailbox and the message share one tier: deleting leaves for where the mailbox was opened from.
     EXPECT_EQ(app->getCurrentView()->name, "vNhood");
+}
+
+TEST_F(Message, TheScrollArrowsFollowTheListButNeverShowForAGoldenEggReferral) {
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "A line of a long letter about eggs and baskets.\n";
+    struct Case {
+        const char* type;
+        bool arrows;
+    } cases[] = {{"news", true}, {"golden egg referral", false}};
+    for (const auto& c : cases) {
+        user()->data.set("messages", platform::arr({}));
+        if (std::string(c.type) == "news") {
+            message("news", "long", tbl({{"content", longText}}));
+        } else {
+            user()->generateGoldenEggReferralMail();
+            user()->data["messages"][1].set("content", longText);
+        }
+        auto v = openMessage(user()->data["messages"][1]);
+        ASSERT_TRUE(v && v->scrolldown && v->scrollup) << c.type;
+        run(200);
+        EXPECT_EQ(v->scrolldown->isVisible(), c.arrows) << c.type;
+        EXPECT_FALSE(v->scrollup->isVisible()) << c.type << ": at the top";
+        v->scrollview->scrollToPosition(0, -400, 0);
+        run(200);
+        EXPECT_EQ(v->scrollup->isVisible(), c.arrows) << c.type;
+    }
+}
+
+// The three code bodies open their code entries (online/codeEntries) from their OK buttons.
+TEST_F(Message, EachCodeBodyOpensItsEntry) {
+    struct Case {
+        const char* type;
+        std::function<void()> make;
+        const char* body;
+    } cases[] = {
+        {"transfer", [this] { user()->generateTransferMail(); }, "transfer"},
+        {"referral intro", [this] { user()->generateReferralIntroMail(); }, "referral"},
+        {"golden egg referral", [this] { user()->generateGoldenEggReferralMail(); }, "golden"},
+    };
+    for (const auto& c : cases) {
+        closePopups();
+        user()->data.set("messages", platform::arr({}));
+        c.make();
+        auto v = openMessage(user()->data["messages"][1]);
+        ASSERT_TRUE(v && v->baccept) << c.type;
+        EXPECT_EQ(v->bodyKind, c.body);
+        auto before = online::codeEntries::current();
+        tapOn(*v->baccept);
+        run(800);
+        EXPECT_TRUE(online::codeEntries::current() && online::codeEntries::current() != before) << c.type;
+    }
 }
 
 TEST_F(Message, ADeletedInvitationIsDeclinedBeforeItGoes) {

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "game/minigames/flyer/flyerRules.h"
+#include "game/minigames/flyer/flyerTuning.h"
+#include "platform/value/value.h"
 
 namespace {
 
@@ -259,6 +261,48 @@ TEST(FlyerRules, CrashPiecesSlowByTheTickAtAnyFrameRate) {
     back.fly(2);
     EXPECT_EQ(back.spin, 0.25) << "the spin stays at least a quarter degree a tick";
     EXPECT_EQ(back.rotation, -24);
+}
+
+// A downloaded setting the game cannot use keeps the shipped one: negative coins, charms or cost,
+// tiers that do not rise (all three shipped), a cost minimum above its maximum (both shipped).
+TEST(FlyerRules, DownloadedSettingsTheGameCannotUseKeepTheShippedOnes) {
+    using platform::tbl;
+    using platform::Value;
+    const Value shipped = tbl({{"SPACE_EGG_COIN_MULTIPLIER", 0.002}, {"SPACE_EGG_TIER_1", 10000}, {"SPACE_EGG_TIER_2", 25000},
+                               {"SPACE_EGG_TIER_3", 45000}, {"SPACE_EGG_CHARMS_1", 1}, {"SPACE_EGG_CHARMS_2", 2}, {"SPACE_EGG_CHARMS_3", 3},
+                               {"SPACE_EGG_ENERGY_COST_MULTIPLIER", 30}, {"SPACE_EGG_ENERGY_COST_MIN", 1200}, {"SPACE_EGG_ENERGY_COST_MAX", 7200}});
+    struct Case {
+        const char* what;
+        Value table;
+        double coins;
+        std::array<double, 3> tiers;
+        int charms1;
+        double min, max;
+    } cases[] = {
+        {"the shipped table", shipped, 0.002, {10000, 25000, 45000}, 1, 1200, 7200},
+        {"good downloads", tbl({{"SPACE_EGG_COIN_MULTIPLIER", 0.01}, {"SPACE_EGG_TIER_1", 100}, {"SPACE_EGG_TIER_2", 200}, {"SPACE_EGG_TIER_3", 300},
+                                {"SPACE_EGG_CHARMS_1", 4}, {"SPACE_EGG_ENERGY_COST_MIN", 0}, {"SPACE_EGG_ENERGY_COST_MAX", 10}}),
+         0.01, {100, 200, 300}, 4, 0, 10},
+        {"negative values", tbl({{"SPACE_EGG_COIN_MULTIPLIER", -1}, {"SPACE_EGG_CHARMS_1", -2}, {"SPACE_EGG_ENERGY_COST_MAX", -5}}),
+         0.002, {10000, 25000, 45000}, 1, 1200, 7200},
+        {"falling tiers", tbl({{"SPACE_EGG_TIER_1", 500}, {"SPACE_EGG_TIER_2", 400}}), 0.002, {10000, 25000, 45000}, 1, 1200, 7200},
+        {"a text", tbl({{"SPACE_EGG_TIER_3", "lots"}}), 0.002, {10000, 25000, 45000}, 1, 1200, 7200},
+        {"a minimum above the maximum", tbl({{"SPACE_EGG_ENERGY_COST_MIN", 9000}, {"SPACE_EGG_ENERGY_COST_MAX", 100}}), 0.002,
+         {10000, 25000, 45000}, 1, 1200, 7200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value table = c.table;
+        shipped.table()->forEach([&](const Value& k, const Value& v) {
+            if (table[k.str()].isNil()) table.set(k.str(), v);
+        });
+        const fl::Tuning t = fl::checkTuning(table, shipped);
+        EXPECT_EQ(t.coinMultiplier, c.coins);
+        EXPECT_EQ(t.tiers, c.tiers);
+        EXPECT_EQ(t.charms[0], c.charms1);
+        EXPECT_EQ(t.energyMin, c.min);
+        EXPECT_EQ(t.energyMax, c.max);
+    }
 }
 
 }  // namespace

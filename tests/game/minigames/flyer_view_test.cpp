@@ -6,14 +6,17 @@
 #include <string>
 
 #include "game/addons/addonAudio.h"
+#include "game/art/sheets.h"
 #include "game/care/care_fixture.h"
 #include "game/comps/zaririactor.h"
 #include "game/fx/partclasses.h"
+#include "game/microgames/microBase.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
 #include "game/popups/base.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
+#include "platform/display/sprite.h"
 
 namespace {
 
@@ -96,6 +99,55 @@ TEST_F(SpaceFlyer, TheFirstDimensionBringsPooledCloudsAndCoinsAndScoresTheDistan
     EXPECT_EQ(v->things.size(), made) << "no object made in play";
     EXPECT_GT(v->score, 0);
     EXPECT_LE(v->counts.spawn[fl::Coin], 2);
+}
+
+// The pools' sprites play the sequences as given: the meteor's "go" and the coin's "slow" and
+// "fast" from the sheet's frames, the sparkle's "shine" once, back and forth.
+TEST_F(SpaceFlyer, ThePoolsSpritesPlayTheirSequencesAsGiven) {
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto frame = [&](const char* name) {
+        auto f = art::getFrameIndex(v->table, name);
+        return f ? *f : -1;
+    };
+    struct Case {
+        fl::Kind kind;
+        const char* sequence;
+        std::vector<const char*> frames;
+        double time;
+    } cases[] = {
+        {fl::Meteor, "go", {"meteor_2", "meteor_3", "meteor_1", "meteor_4"}, 700},
+        {fl::Coin, "slow", {"coin_spin_1", "coin_spin_2", "coin_spin_3", "coin_spin_4"}, 536},
+        {fl::Coin, "fast", {"coin_spin_1", "coin_spin_2", "coin_spin_3", "coin_spin_4"}, 134},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        svVuvirEzu::Thing* t = nullptr;
+        for (auto* x : v->things)
+            if (x->kind == c.kind) t = x;
+        ASSERT_TRUE(t && t->sprite);
+        bool found = false;
+        for (const auto& seq : t->sprite->sequences()) {
+            if (seq.name != c.sequence) continue;
+            found = true;
+            std::vector<int> want;
+            for (const char* f : c.frames) want.push_back(frame(f));
+            EXPECT_EQ(seq.frames, want);
+            EXPECT_EQ(seq.time, c.time);
+            EXPECT_EQ(seq.loopCount, 0) << "looping";
+        }
+        EXPECT_TRUE(found);
+    }
+    ASSERT_TRUE(v->sparklePool);
+    auto sp = std::dynamic_pointer_cast<platform::SpriteObject>(v->sparklePool->objects().front());
+    ASSERT_TRUE(sp);
+    ASSERT_EQ(sp->sequences().size(), 1u);
+    const auto& shine = sp->sequences()[0];
+    EXPECT_EQ(shine.frames, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(shine.time, 160);
+    EXPECT_EQ(shine.loopCount, 1);
+    EXPECT_TRUE(shine.bounce);
+    EXPECT_EQ(sp->xScale(), 0.5);
 }
 
 // Swipes: more than 20 points up or down moves one lane, one lane a touch; the edge lane stops a
@@ -271,6 +323,7 @@ struct RecordingAudio {
         device = std::make_unique<platform::audio::Audio>(std::move(b), 0);
         keep = app->audio;
         app->audio = std::make_shared<addons::addonAudio>(device.get(), [](const std::string&) { return Value(); }, ".pretend");
+        for (const auto& f : files) app->audio->loadSound(f.first);
         auto* d = device.get();
         platform::engine().addPoller("flyerAudio", [d](double ms) { d->update(ms); });
     }
@@ -307,6 +360,51 @@ TEST_F(SpaceFlyer, TheOutroLastsAsLongAsItsMusicAndEndsAtOnceWithoutIt) {
         s->gotoRoom("playroom", true);
         run(1500);
     }
+}
+
+// Quitting during star power (the back key presses the quit button): the chime and the
+// invincibility loop fade, the best score is saved, and the next run starts without star power,
+// the obstacles opaque and both glows hidden. Leaving gives the room its music back.
+TEST_F(SpaceFlyer, QuittingDuringStarPowerSavesTheBestAndTheReplayStartsPlain) {
+    RecordingAudio audio(app, {{"bgm_minigame_fast", 60000}, {"mg_space_star_chime", 3000}, {"mg_space_invincibility_loop", 60000},
+                               {"bgm_standard", 60000}});
+    auto v = playing();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(s->mui && s->ticklemg);
+    EXPECT_FALSE(s->mui->isVisible()) << "the meters put away";
+    EXPECT_FALSE(s->ticklemg->enabled);
+    v->playerGroup->setY(-2000);
+    run(1000);
+    ASSERT_TRUE(onTheShip(*v, fl::Star));
+    run(50);
+    ASSERT_TRUE(v->starPowerUp);
+    EXPECT_TRUE(app->audio->isChannelPlaying(5));
+    EXPECT_TRUE(app->audio->isChannelPlaying(7));
+    const double score = v->score;
+    backKey();
+    run(1500);
+    EXPECT_EQ(v->playState, svVuvirEzu::OVER);
+    EXPECT_EQ(v->outros, 1);
+    EXPECT_FALSE(app->audio->isChannelPlaying(5));
+    EXPECT_FALSE(app->audio->isChannelPlaying(7));
+    EXPECT_GE(record()["highScore"].toNumber(), score) << "saved on a quit too";
+    auto results = v->results;
+    ASSERT_TRUE(results && results->close);
+    v->replay();
+    results->close(tbl({{"force", true}}));
+    run(300);
+    EXPECT_FALSE(v->starPowerUp);
+    EXPECT_EQ(v->superGlow->alpha(), 0);
+    EXPECT_EQ(v->glowOutline->alpha(), 0);
+    for (auto* t : v->things)
+        if (t->kind != fl::Star && t->kind != fl::Coin) { EXPECT_EQ(t->obj->alpha(), 1); }
+    EXPECT_EQ(v->prevHighScore, record()["highScore"].toNumber()) << "the best before the new run";
+    v->leave();
+    run(1500);
+    EXPECT_TRUE(app->audio->isChannelPlaying(1)) << "the house's music again";
+    EXPECT_TRUE(s->mui->isVisible()) << "the meters back";
+    EXPECT_TRUE(s->ticklemg->enabled) << "the tickle game back";
+    EXPECT_NE(std::dynamic_pointer_cast<svVuvirEzu>(s->sv), v);
 }
 
 // Destroying the view in each delay runs nothing after: no results, no save, no crash.

@@ -9,6 +9,11 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/redeemCode.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "platform/display/group.h"
+#include "platform/display/textobject.h"
+#include "game/data/models/modelOwner.h"
 
 namespace {
 
@@ -147,6 +152,40 @@ TEST_F(RedeemFlow, StoreProductsAreGrantedOnceThroughTheStoresOwnTable) {
     rd::redeemCodeCallback(success(tbl({{"CIC", "tickets"}, {"iap", "PZ_PID_Tickets=1"}})));
     run(200);
     EXPECT_EQ(user()->data["nestara"]["tickets"].toNumber(), tickets + 20);
+}
+
+}  // namespace
+namespace {
+
+// A house by code: the house of that product becomes the player's with its gifts; a second code
+// for it finds it owned (-505) and keeps the code unrecorded.
+TEST_F(RedeemFlow, AHouseProductMakesTheHouseThePlayersOnce) {
+    std::shared_ptr<data::models::modelHouse> haunted;
+    for (auto& [id, h] : data::models::owner()->houses)
+        if (h->data["housetype"] == Value("haunted")) haunted = h;
+    ASSERT_TRUE(haunted);
+    ASSERT_EQ(data::models::modelHouse::getHouseData(*haunted).second, "locked");
+    rd::redeemCodeCallback(success(tbl({{"CIC", "spooky"}, {"iap", "PZ_PID_HauntedHouse=1"}})));
+    run(200);
+    EXPECT_EQ(data::models::modelHouse::getHouseData(*haunted).second, "normal");
+    EXPECT_TRUE(user()->isRedeemedCustomerItemCode("spooky"));
+    ASSERT_TRUE(shown());
+    addons::addonDialog::closeAllDialogs();
+    run(600);
+    rd::redeemCodeCallback(success(tbl({{"CIC", "spookier"}, {"iap", "PZ_PID_HauntedHouse=1"}})));
+    run(600);
+    EXPECT_FALSE(shown());
+    auto owned = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(owned);
+    std::vector<std::string> texts;
+    std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& o) {
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o)) texts.push_back(t->text());
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(o))
+            for (int i = 1; i <= g->numChildren(); ++i) walk(g->child(i));
+    };
+    walk(owned);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L("nestaraCICAllItemsOwnedTitle")), texts.end()) << "-505, not -501";
+    EXPECT_FALSE(user()->isRedeemedCustomerItemCode("spookier"));
 }
 
 }  // namespace

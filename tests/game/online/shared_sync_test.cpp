@@ -349,6 +349,18 @@ TEST_F(SharedSyncTest, AnEggThePartnerTookComesDressedAsTheServerHasItAndThePlay
     run(4000);
     EXPECT_EQ(wardrobe->getItem("htpartyhat", true)[3].toNumber(), 1);
     EXPECT_EQ(timeouts.size(), 1u);
+    // A record without worn items: the copy keeps its clothes and nothing comes back.
+    egg->data.set("visuals", arr({arr({"htpartyhat", 0, 0, 0, 1, false, "me", "standard"})}));
+    server = [&](const std::string& request, const Value&) {
+        if (request != "getmultiplayeregglist") return tbl({{"resultcode", 0}});
+        return tbl({{"resultcode", 0},
+                    {"resultdata", arr({tbl({{"UN", "me"}, {"CEID", "21"}, {"currentuser", "pal"},
+                                             {"MultiEggData", tbl({{"name", "Egg1"}, {"status", "idle"}, {"owners", arr({"me", "pal"})}})}})})}});
+    };
+    online::updateAllMultiplayerEggs(nullptr, true);
+    run(4000);
+    EXPECT_EQ(wardrobe->getItem("htpartyhat", true)[3].toNumber(), 1);
+    EXPECT_EQ(egg->data["visuals"].length(), 1u);
     platform::runtime().removeEventListener(heard);
 }
 

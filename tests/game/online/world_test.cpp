@@ -176,6 +176,14 @@ TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerCl
     const Value mine = ask([](online::ResultFn fn) { online::socialActionGetMultiplayerEggList(tbl({{"UN", "Tansy"}, {"isReferral", true}}), fn); });
     ASSERT_EQ(mine["resultdata"].length(), 2u);
     EXPECT_EQ(mine["resultdata"][1]["CEID"].toNumber(), 7);
+    // The game's own sync names the eggs it holds; an egg it does not know is not answered.
+    auto named = [this](const Value& ceid) {
+        return ask([&](online::ResultFn fn) {
+            online::socialActionGetMultiplayerEggList(tbl({{"UN_1", "Hollyhock"}, {"CEID_1", ceid}, {"isReferral", true}}), fn);
+        })["resultdata"];
+    };
+    EXPECT_EQ(named(Value(7)).length(), 2u);
+    EXPECT_EQ(named(Value(8)).length(), 1u) << "only the time record";
 }
 
 }  // namespace

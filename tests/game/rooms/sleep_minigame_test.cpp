@@ -5,6 +5,8 @@
 
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
+#include "game/fx/partclasses.h"
+#include "game/fx/particles.h"
 #include "game/minigames/sleep/bundle.h"
 #include "game/util/l10n.h"
 #include "game/views/svSleepMinigame.h"
@@ -72,7 +74,7 @@ struct SleepGame : MgFixture {
 };
 
 // At start the game tells the tutorial rules and the badge tracker, runs the world with more
-// iterations, and gives the world back its iterations when it goes.
+// iterations and loads its particles' pictures; it gives all of them back when it goes.
 TEST_F(SleepGame, StartSendsItsEventsAndTheWorldGetsItsIterationsBack) {
     record({"evtSleepMinigameStarted", "evtSleepingDreamscape"});
     egg->data.set("person", tbl({{"normal", 1}, {"cute", 30}, {"dark", 30}, {"nerdy", 2}}));
@@ -87,10 +89,22 @@ TEST_F(SleepGame, StartSendsItsEventsAndTheWorldGetsItsIterationsBack) {
     EXPECT_EQ(phys::world().positionIterations(), 16);
     EXPECT_EQ(phys::world().velocityIterations(), 6);
     EXPECT_EQ(egg->data["status"].toString(), "sleeping");
+    EXPECT_EQ(fx::partbindleburst::loadedImages(), 7u) << "the energy icon and the six stamps, loaded once";
+    // The slicer: a sensor dragged by a touch joint, asleep until a finger is down.
+    ASSERT_TRUE(game->slicerBody && game->touchJoint);
+    EXPECT_TRUE(game->slicerBody->isSensor());
+    EXPECT_FALSE(game->slicerBody->isActive());
+    EXPECT_EQ(game->touchJoint->maxForce(), 10000);
+    EXPECT_TRUE(game->slicer->userData()["isSlicer"].truthy());
+    const size_t joints = phys::world().jointCount();
+    EXPECT_TRUE(fx::loaded("parttrail"));
     s->gotoRoom("playroom", true);
     run(50);
     EXPECT_EQ(phys::world().positionIterations(), 8);
     EXPECT_EQ(phys::world().velocityIterations(), 3);
+    EXPECT_EQ(fx::partbindleburst::loadedImages(), 0u);
+    EXPECT_LT(phys::world().jointCount(), joints) << "the touch joint went with the game";
+    EXPECT_FALSE(fx::loaded("parttrail"));
 }
 
 // A step without sideways movement cuts nothing; one move across two ropes severs both; a finger
@@ -196,6 +210,10 @@ TEST_F(SleepGame, ABundleThatFallsFirstTakesItsOwnAmount) {
     EXPECT_EQ(game->personalityPoints, B("SLEEPMG_PERSONALITY_PER_BINDLE", 25));
     run(100);
     EXPECT_NEAR(egg->data["energy"].toNumber(), 10000 + game->restPoints, 50) << "the energy reached the egg";
+    // And the saved game, without waiting for the needs engine's turn to save this egg.
+    Value saved = savedEgg(false);
+    EXPECT_EQ(saved["person"][p].toNumber(0) - before, B("SLEEPMG_PERSONALITY_PER_BINDLE", 25));
+    EXPECT_NEAR(saved["energy"].toNumber(), 10000 + game->restPoints, 50);
 }
 
 // The bomb ending: the screen goes black, the bomb falls and explodes, and the game leaves with the

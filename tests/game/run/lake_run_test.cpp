@@ -1,5 +1,5 @@
 // The world script tools/scripts/world_lake.json played by hatchwell from the hub of a named player
-// (the gallery page "Lake and profile"): the saved game, loaded afresh, holds the lake's gift taken
+// (a row of the gallery page "Online 2"): the saved game, loaded afresh, holds the lake's gift taken
 // today and the avatar chosen in the chooser.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST_F(HatchwellLake, TheWorldScriptTakesTheGiftAndChoosesAnAvatar) {
     ASSERT_TRUE(platform::jsonDecode(text.str(), world));
     ASSERT_GT(world.length(), 0u);
     Value script = platform::jsonDecode(R"([{"wait": 1500}, {"key": "f9"}, {"wait": 800},
-        {"tap-text": "Lake and profile >"}, {"wait": 800}, {"tap-text": "Hub of a named player"}, {"wait": 4000}])");
+        {"tap-text": "Online 2 >"}, {"wait": 800}, {"tap-text": "Hub, named player"}, {"wait": 4000}])");
     for (size_t i = 1; i <= world.length(); ++i) script.table()->append(world[static_cast<int>(i)]);
     script.table()->append(platform::jsonDecode(R"({"system": "exit"})"));
     {

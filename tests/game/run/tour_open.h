@@ -3,8 +3,8 @@
 // as the tour reports them without their detail in square brackets (the test's log names each
 // one it still finds). Delete an entry when its screen is mended; a fault not listed here fails
 // the tour.
-const char* const kStillOpen[] = {
-    "tour_game_popups_2_run0: stand-in drawn: scene vNestaraCentral",
-    "tour_leftovers_run0: stand-in drawn: scene vNestaraCentral",
-    "tour_shelf_menu_run0: stand-in drawn: scene vNestaraOnline",
+#include <vector>
+
+// A list (possibly empty) so the last entry can go.
+const std::vector<const char*> kStillOpen = {
 };

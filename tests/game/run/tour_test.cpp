@@ -424,8 +424,7 @@ const char* const kPages[] = {"",
                               "Minigame art",
                               "Online",
                               "Online 2",
-                              "Mail",
-                              "Lake and profile"};
+                              "Mail"};
 
 // Rows whose scene stands where the back key closes the game: the animation viewer is one of the
 // views at the root of the game's back history, as the title is.

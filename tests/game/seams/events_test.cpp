@@ -35,6 +35,7 @@ const std::map<std::string, const char*> kSentForOthers = {
     {"evtGalleryZaruEntrance", kGalleryRule},
     {"evtCharmPurchaseComplete", kProgress},
     {"evtCharmsUpdated", kWatch},
+    {"evtCloudSaveComplete", kNobody},
     {"evtCoinsUpdated", kWatch},
     {"evtContentReloaded", kNobody},
     {"evtCritterAdded", kProgress},

@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,32 @@ std::set<std::string> sameAsEnglish(const Value& list, const std::string& code) 
     for (const char* group : {"*", code.c_str()})
         for (size_t i = 1; list[group].isTable() && i <= list[group].length(); ++i) out.insert(list[group][static_cast<int>(i)].toString());
     return out;
+}
+
+// A key named twice in a table keeps only its later text (the reader keeps the last): the earlier
+// one is a text nobody sees. One key a line, as the tables are written.
+std::vector<std::string> keysNamedTwice(const fs::path& file) {
+    static const std::regex keyLine(R"re(^\s*"([^"]+)"\s*:\s*")re");
+    std::set<std::string> seen;
+    std::vector<std::string> twice;
+    std::istringstream in(hwtest::readFile(file.string()));
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, keyLine) && !seen.insert(m[1]).second) twice.push_back(m[1]);
+    }
+    return twice;
+}
+
+TEST(LanguageTables, EveryTableNamesEachKeyOnce) {
+    const fs::path dir = fs::path(HW_SOURCE_DIR) / "assets/data/l10n";
+    std::vector<std::string> codes = {"en"};
+    codes.insert(codes.end(), std::begin(kOtherLanguages), std::end(kOtherLanguages));
+    for (const auto& code : codes) {
+        const fs::path file = dir / (code + ".json");
+        if (!fs::exists(file)) continue;
+        const auto twice = keysNamedTwice(file);
+        EXPECT_TRUE(twice.empty()) << code << ": " << (twice.empty() ? "" : twice.front()) << " named twice";
+    }
 }
 
 TEST(LanguageTables, TheCheckFindsEachKindOfFault) {

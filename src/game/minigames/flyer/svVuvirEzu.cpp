@@ -15,6 +15,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/fx/partclasses.h"
+#include "game/minigames/flyer/flyerTuning.h"
 #include "game/minigames/rules.h"
 #include "game/popups/minigameover.h"
 #include "game/popups/toolkit.h"
@@ -1285,9 +1286,9 @@ void svVuvirEzu::showOutro(Outro kind) {
     highestScore = std::max(highestScore, score);
     persistent.set("highScore", std::max(persistent["highScore"].toNumber(), highestScore));
     frame.writeRecord(kRecord, persistent);
-    double coins = rules::coinsFor(score, B("SPACE_EGG_COIN_MULTIPLIER", 0.002));
-    frame.settle(coins, B("SPACE_EGG_ENERGY_COST_MULTIPLIER", 30), B("SPACE_EGG_ENERGY_COST_MIN", 1200), B("SPACE_EGG_ENERGY_COST_MAX", 7200),
-                 false);
+    const fl::Tuning tune = fl::tuning();
+    double coins = rules::coinsFor(score, tune.coinMultiplier);
+    frame.settle(coins, tune.energyMultiplier, tune.energyMin, tune.energyMax, false);
     coins += extracoins;
     popups::minigameover::Args a;
     a.gamename = "vuvirezu";
@@ -1295,9 +1296,8 @@ void svVuvirEzu::showOutro(Outro kind) {
     a.highScore = highestScore;
     a.prevHighScore = prevHighScore;
     a.coinReward = coins;
-    a.tiers = {B("SPACE_EGG_TIER_1", 10000), B("SPACE_EGG_TIER_2", 25000), B("SPACE_EGG_TIER_3", 45000)};
-    a.charms = {static_cast<int>(B("SPACE_EGG_CHARMS_1", 1)), static_cast<int>(B("SPACE_EGG_CHARMS_2", 2)),
-                static_cast<int>(B("SPACE_EGG_CHARMS_3", 3))};
+    a.tiers = tune.tiers;
+    a.charms = tune.charms;
     a.label = L("MINIGAME_LABEL_POINTS");
     a.analyticEvent = "svspaceresults";
     a.analyticData = tbl({{"timeSpent", util::clock::wallSeconds() - gameStartTime}});

@@ -1,0 +1,122 @@
+// The mailbox against the test online world, through the game's own client and library: the
+// world's pending invitation is filed, shown and accepted; the world then lists the player among
+// the egg's owners, the egg is in the house with its creator and number, nothing is taken for an
+// egg the inviter paid for, and the message is gone, all in the saved file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/addons/addonNestara.h"
+#include "game/dialogs/app_fixture.h"
+#include "game/online/client.h"
+#include "game/online/invitations.h"
+#include "game/online/requests.h"
+#include "game/util/require.h"
+#include "game/util/stubMatLibrary.h"
+#include "game/views/vMailbox.h"
+#include "game/views/vMailboxMessage.h"
+#include "game/widgets/button.h"
+#include "platform/net/http.h"
+#include "support/online_world.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+using namespace std::chrono_literals;
+
+struct WorldMail : testdialogs::AppFixture {
+    testonline::World world;
+    bool startsInCare() const override { return false; }
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(world.seeded());
+        ASSERT_TRUE(world.start());
+        util::setOnlineSettings({world.address(), "", ""});
+        app->matLibrary = util::loadNativeLibrary();
+        ASSERT_TRUE(app->matLibrary);
+        app->nestara->socialSetCallback(app->nestara->callback);
+        online::socialActionSetClientVersion();
+        user()->data["nestara"].set("userName", "Rowan");
+        user()->data.set("messages", platform::arr({}));
+        user()->data.set("baskets", platform::arr({1}));
+    }
+    void TearDown() override {
+        world.stop();
+        app->matLibrary = nullptr;
+        util::setOnlineSettings({});
+        AppFixture::TearDown();
+    }
+    // Game time and real time together until `done` holds (10 s of real time at most).
+    void until(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            platform::net::http().poll();
+            run(50);
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    Value saved() {
+        platform::engine().stepFrames(1);
+        app->manager->waitForSaves();
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        if (!ks) return {};
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        return reader->readfile("session.dat", platform::Folder::Documents);
+    }
+};
+
+TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
+    user()->data.set("charms", 40);
+    bool fetched = false;
+    online::updateGetMultiplayerInvites([&] { fetched = true; });
+    until([&] { return fetched; });
+    ASSERT_TRUE(fetched);
+    ASSERT_EQ(user()->data["messages"].length(), 1u);
+    const Value m = user()->data["messages"][1];
+    EXPECT_EQ(m["type"].str(), "invitation");
+    EXPECT_EQ(m["sender"].str(), "Hollyhock");
+
+    app->gotoView("views.vMailbox");
+    run(800);
+    auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+    ASSERT_TRUE(list && list->rows.size() == 1u);
+    EXPECT_EQ(list->rows[0].iconFrame, "icon_mail_multiplayer");
+    tapOn(*list->rows[0].tapArea);
+    run(1200);
+    auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->acceptControl, "ok");
+    tapOn(*v->baccept);
+    until([&] { return app->getCurrentView() && app->getCurrentView()->name == "vNursery"; });
+    ASSERT_EQ(app->getCurrentView()->name, "vNursery");
+
+    // The world: the player accepted and owns the egg.
+    bool listed = false;
+    const auto state = world.state();
+    for (const auto& [key, egg] : state["eggs"].items())
+        for (const auto& who : egg["accepted"]) listed = listed || who == "Rowan";
+    EXPECT_TRUE(listed);
+    // The device: the egg with its creator and number, the price once, the message gone.
+    std::shared_ptr<data::models::modelEgg> egg;
+    for (const auto& [id, e] : app->manager->eggs)
+        if (e && e->data["MultiplayerCreator"].toString("") == "Hollyhock") egg = e;
+    ASSERT_TRUE(egg);
+    EXPECT_EQ(egg->data["MultiplayerId"].toString(""), "7");
+    // The seeded inviter paid for the invited players: nothing is taken.
+    ASSERT_TRUE(m["egg"]["payForFriends"].truthy());
+    EXPECT_EQ(user()->getCharms(), 40);
+    const Value file = saved();
+    EXPECT_EQ(file["user"]["charms"].toNumber(-1), 40);
+    EXPECT_EQ(file["user"]["messages"].length(), 0u);
+    EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerCreator"].toString(""), "Hollyhock");
+    EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerId"].toString(""), "7");
+    bool mine = false;
+    for (size_t i = 1; i <= file["user"]["eggs"].length(); ++i) mine = mine || file["user"]["eggs"][static_cast<int>(i)].toString("") == egg->_id;
+    EXPECT_TRUE(mine) << "the egg is among the player's eggs";
+}
+
+}  // namespace
