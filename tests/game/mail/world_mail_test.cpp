@@ -1,7 +1,7 @@
 // The mailbox against the test online world, through the game's own client and library: the
 // world's pending invitation is filed, shown and accepted; the world then lists the player among
-// the egg's owners, the egg is in the house with its creator and number, nothing is taken for an
-// egg the inviter paid for, and the message is gone, all in the saved file.
+// the egg's owners, the egg is in the house with its creator and number, the price is taken once
+// and the message is gone, all in the saved file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,11 +106,11 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
         if (e && e->data["MultiplayerCreator"].toString("") == "Hollyhock") egg = e;
     ASSERT_TRUE(egg);
     EXPECT_EQ(egg->data["MultiplayerId"].toString(""), "7");
-    // The seeded inviter paid for the invited players: nothing is taken.
-    ASSERT_TRUE(m["egg"]["payForFriends"].truthy());
-    EXPECT_EQ(user()->getCharms(), 40);
+    // The seeded inviter did not pay for the invited players: the 25 charms are taken once.
+    ASSERT_FALSE(m["egg"]["payForFriends"].truthy());
+    EXPECT_EQ(user()->getCharms(), 40 - 25);
     const Value file = saved();
-    EXPECT_EQ(file["user"]["charms"].toNumber(-1), 40);
+    EXPECT_EQ(file["user"]["charms"].toNumber(-1), 15);
     EXPECT_EQ(file["user"]["messages"].length(), 0u);
     EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerCreator"].toString(""), "Hollyhock");
     EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerId"].toString(""), "7");

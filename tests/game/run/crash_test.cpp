@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/addons/addonTutorial.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
 #include "platform/app/headless.h"
@@ -189,6 +190,8 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
     setenv(platform::app::kShotsVariable, shots.c_str(), 1);
     platform::setDataDir(dir.string());
     platform::installRenderer();
+    // The shipped game, as the killed runs play it: the shop-keeper's rule table leads the first run.
+    addons::addonTutorial::registersGameRules() = true;
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = dir.string();
@@ -203,6 +206,7 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
     };
     const int code = platform::app::runHeadless(cl, [&] { EXPECT_TRUE(game::startApplication(cl)); });
     platform::testing::afterScriptStep() = nullptr;
+    addons::addonTutorial::registersGameRules() = false;
     unsetenv(platform::app::kShotsVariable);
     hwcare::resetGame();
     qvl1000::resetServices();

@@ -2,6 +2,8 @@
 // ordered placeholders, the choice of language from the device, and the push texts.
 #include "game/util/l10n.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,11 +244,16 @@ TEST_F(Localiser, TheShippedImageTables) {
     l->load(std::string("es"));
     EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/menus/inventory/flags_new_sp.png"));
     EXPECT_EQ(G("TICKLE_REWARD_POSSIBLE_GIFTS"), Value("art/menus/social/PossibleGiftsESP.png"));
-    // The shipped English texts load; the other languages have no text table yet.
-    auto en = make();
-    EXPECT_TRUE(en->load(std::string("ja")));
-    EXPECT_EQ(en->language, "en");
-    EXPECT_EQ(L("Loading"), "Loading...");
+    // A language with its own text table loads it; one without shows English.
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        const bool own = std::filesystem::exists(std::string(HW_SOURCE_ASSETS) + "/data/l10n/" + code + ".json");
+        auto t = make();
+        EXPECT_TRUE(t->load(std::string(code)));
+        EXPECT_EQ(t->language, own ? code : "en");
+        if (!own || std::string(code) == "en") EXPECT_EQ(L("Loading"), "Loading...");
+        else EXPECT_NE(L("Loading"), "Loading...") << "its own words";
+    }
 }
 
 }  // namespace
