@@ -162,6 +162,8 @@ def scrub_clean(passes=60):
 NAV = (905, 45)      # the room bar's button, top right
 GET = (570, 508)     # the purchase popup's buy button
 GET_STARTED = (562, 513)  # the backyard's shop-keeper bubble button
+SHOP_BUY = (170, 580)  # the adoption shop's buy button
+PEN_OK = (870, 585)    # the pen's adopt button
 INSTA = (890, 495)   # the growth meter's insta-hatch button, beside it once its bubble is open
 
 
@@ -194,6 +196,10 @@ def first_care(j):
     # where he asks for the next egg.
     s += tap(*HATCH_CONTINUE, 7000) + shot(j, "backyard")
     s += tap(*GET_STARTED, 5000) + shot(j, "nursery-again")
+    # The next adoption: the empty basket, the shop's free egg, the pen's egg named, the care scene.
+    s += tap(480, 460, 7000) + shot(j, "adoption") + tap(*SHOP_BUY, 4000) + shot(j, "pen")
+    s += tap(480, 210, 3000) + tap(*PEN_OK, 4000) + shot(j, "naming-the-next")
+    s += tap(430, 198) + [{"text": "Dot"}, {"wait": 300}] + tap(480, 368, 6000) + shot(j, "tutorial-over")
     return s
 
 

@@ -14,6 +14,7 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DIR = os.path.join(ROOT, "assets", "data", "l10n")
+EXTRA = ["thousandsMark"]
 LANGS = ["de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"]
 
 
@@ -29,7 +30,8 @@ def load(code):
 def write(code, version, texts):
     _, en = load("en")
     lines = ['{"version": %d, "data": {"data": {' % version]
-    keys = [k for k in en if k in texts]
+    # The table's digit grouping mark, where the language groups digits otherwise than English.
+    keys = [k for k in en if k in texts] + [k for k in EXTRA if k in texts]
     for i, k in enumerate(keys):
         comma = "," if i + 1 < len(keys) else ""
         lines.append("  %s: %s%s" % (json.dumps(k, ensure_ascii=False), json.dumps(texts[k], ensure_ascii=False), comma))

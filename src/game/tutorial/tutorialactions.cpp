@@ -295,11 +295,10 @@ void hide(const Value& oIn) {
         if (!x) return;
         if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
         x->setAlpha(0);
-        // A faded speech bubble takes no touches: its button would swallow the taps of the scene
-        // under it (the hub's welcome over the house browser's buttons). Showing it again shows it.
-        if (auto objects = tutorialobjects::load())
-            for (const auto& b : {objects->zaruBubble, objects->zaruBubbleButton, objects->infoBubble})
-                if (b && b->ui() == x) x->setVisible(false);
+        // A faded object takes no touches: a speech bubble's button would swallow the taps of the
+        // scene under it (the room bar under the first care's lines, the hub's welcome over the
+        // house browser's buttons). Showing it again shows it.
+        x->setVisible(false);
     };
     tween("hide", obj, {{"alpha", 0}}, t);
 }

@@ -69,10 +69,15 @@ Script introScript(Value args, Weak weak) {
         AWAIT(event("finishediting"));
         s->showBanner(false);
         s->OffsetCamera(tbl({{"to", arr({0, -215, 0})}, {"time", 1000}}));
-        AWAIT(wait::WaitUntilTrue(args, [weak] {
-            auto hh = weak.lock();
-            return !hh || !hh->introscene || hh->introscene->isEggAnimationDone("egg");
-        }));
+        {
+            // A named awaiter: the compiler destroyed a lambda made inside the co_await
+            // expression twice, releasing the host's weak count once too often.
+            wait::WaitUntilTrue eggDone(args, [weak] {
+                auto hh = weak.lock();
+                return !hh || !hh->introscene || hh->introscene->isEggAnimationDone("egg");
+            });
+            AWAIT(eggDone);
+        }
         s->setEggMood("egg", tbl({{"mood", "default"}}));
     } else {
         s->setEggMood("egg", tbl({{"mood", "default"}}));

@@ -53,9 +53,12 @@ void gestureUnfollow(const Value&, const Value&) {
     if (objects && objects->gesture && app && app->tracking) app->tracking->remove(objects->gesture);
 }
 
-void deliverPackages(const Value& view, const Value&) {
+void deliverPackages(const Value&, const Value&) {
     if (comps::storeDelivery::deliverWaitingPackages() == 0) return;
-    tutorialactions::call("showRaVudezMailTruck", tbl({{"view", view}}));
+    // The truck's macro reads the neighbourhood's world group and house as fields of a record (a
+    // scene object has no fields of its own to index).
+    tutorialactions::call("showRaVudezMailTruck",
+                          tbl({{"view", tbl({{"gui", resolveObjectPath("view.gui")}, {"houseObj", resolveObjectPath("view.houseObj")}})}}));
 }
 
 void clearMailTruck(const Value&, const Value&) {

@@ -97,6 +97,7 @@ Value gameField(const Value& from, const std::string& name) {
     if (auto h = std::dynamic_pointer_cast<game::views::vNhood>(o)) {
         if (name == "nestaraObj") return valueOf(h->nestaraObj);
         if (name == "houseObj") return valueOf(h->houseObj);
+        if (name == "gui") return valueOf(h->gui);
         return {};
     }
     if (auto y = std::dynamic_pointer_cast<game::views::vBackyard>(o)) return name == "fountain" ? valueOf(y->fountain) : Value();

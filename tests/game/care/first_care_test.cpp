@@ -1,9 +1,11 @@
 // The first care as a new player meets it: the care scene with its lesson, the real shelf, the
 // shop-keeper's rule table and touches on the screen.
 #include "game/care/care_fixture.h"
+#include "support/display_find.h"
 
 #include "game/comps/zaririactor.h"
 #include "game/data/balancing.h"
+#include "game/tutorial/tGame.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
 #include "game/util/textBox.h"
@@ -36,15 +38,6 @@ struct FirstCare : CareFixture {
     static void moveTo(double x, double y) {
         touch(platform::display::TouchPhase::Moved, x, y);
         platform::engine().stepFrames(1);
-    }
-    static platform::DisplayObjectPtr named(const platform::GroupPtr& g, const std::string& name) {
-        if (!g) return nullptr;
-        for (const auto& c : g->children()) {
-            if (c->name == name) return c;
-            if (c->isGroup())
-                if (auto d = named(std::static_pointer_cast<platform::Group>(c), name)) return d;
-        }
-        return nullptr;
     }
     static bool dirty(const vGame& s) {
         for (const auto& z : s.actor->dirts)
@@ -79,7 +72,7 @@ TEST_F(FirstCare, TheSpongeFromTheShelfCleansTheEggAndTheLessonGoesOn) {
         cleaned = true;
         return {};
     });
-    auto icon = named(s->inv->group(), "InventoryItem");
+    auto icon = testsupport::findNamed(s->inv->group(), "InventoryItem");
     ASSERT_TRUE(icon) << "the sponge on the shelf";
     const auto b = icon->contentBounds();
     const double x0 = (b.xMin + b.xMax) / 2, y0 = (b.yMin + b.yMax) / 2;
@@ -105,6 +98,91 @@ TEST_F(FirstCare, TheSpongeFromTheShelfCleansTheEggAndTheLessonGoesOn) {
     EXPECT_TRUE(cleaned) << "the frame that sees the last dirt gone reports it";
     EXPECT_TRUE(s->nav->enabled) << "the room bar, towards the kitchen";
     EXPECT_EQ(zaruSays(), L("TUT_ZARU_SUPERNAV"));
+}
+
+// The care scene left in each step of the first care (the player goes back to the nursery): the
+// lesson goes with the scene, and nothing of it runs afterwards, whatever the game still sends:
+// no flag written, no charm given, no event of the lesson raised, no step entered (under the
+// sanitizers, so nothing touches what the scene freed).
+TEST_F(FirstCare, LeftInEachStepTheLessonRunsNothingAfterwards) {
+    std::weak_ptr<tutorial::tGame> made;
+    auto& maker = vGame::tutorialMaker();
+    const auto shipped = maker;
+    maker = [&made](vGame& host) -> std::optional<vGame::Tutorial> {
+        auto t = tutorial::tGame::create(std::static_pointer_cast<vGame>(host.shared_from_this()));
+        made = t;
+        vGame::Tutorial seam;
+        seam.start = [t](const std::string& state) { t->start(state); };
+        seam.destroy = [t] { t->destroy(); };
+        return seam;
+    };
+    auto send = [](const char* name) { platform::runtime().dispatchEvent(tbl({{"name", name}})); };
+    const struct {
+        const char* step;  // the step the lesson stands in when the scene is left
+        Value flag;        // "tutGame" at the scene's opening
+        std::function<void(vGame&)> drive;
+    } cases[] = {
+        {"continueStickerCollecting", Value(), [](vGame&) {}},
+        {"continueCleaning", Value(), [&](vGame&) { send("evtStickerCollected"); }},
+        {"continueSuperNav", Value(), [&](vGame& s) {
+             send("evtStickerCollected");
+             run(500);
+             s.egg->set("clean", s.egg->bodydata["clean"]["max"].toNumber(65700), true);
+         }},
+        {"continueEating", Value("startEating"), [](vGame&) {}},
+        {"continueEatingWhileChewing", Value("startEating"), [&](vGame&) { send("evtEggFeedingSuccess"); }},
+        {"continueGrowing", Value("startEating"), [&](vGame&) {
+             send("evtEggFeedingSuccess");
+             run(5500);  // the kitchen's end of the meal
+         }},
+        {"continueTickle", Value("startTickle"), [](vGame&) {}},
+        {"continueInstaHatching", Value("startTickle"), [&](vGame&) { send("evtEggTickled"); }},
+    };
+    std::vector<std::string> heard;
+    std::vector<platform::ListenerId> ids;
+    for (const char* name : {"evtInvPickSuccess", "evtInvItemDropped", "evtEggGrowthAnimCompleted", "TutHatchEgg",
+                             "evtInstaHatchBegin", "TutBuyInstaHatch"})
+        ids.push_back(platform::runtime().addEventListener(name, [&heard, name](const Value&) -> Value {
+            heard.push_back(name);
+            return {};
+        }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        user()->data["sess"].set("tutGame", c.flag);
+        user()->data["sess"].set("tutGameFlag", Value());
+        egg->set("clean", data::balancing::B()["tutEggInitialCleanValue"].toNumber(0), true);
+        auto s = open();
+        ASSERT_TRUE(s);
+        run(3000);
+        c.drive(*s);
+        run(600);
+        auto t = made.lock();
+        ASSERT_TRUE(t);
+        const std::string step = t->state;
+        EXPECT_TRUE(step == c.step || (std::string(c.step) == "continueInstaHatching" && step == "startInstaHatch")) << step;
+        // Left at once: the meal's timer, the meter's fade and the hints are still under way.
+        app->gotoView("views.vNursery");
+        run(1500);
+        ASSERT_EQ(app->getCurrentViewName(), "vNursery");
+        EXPECT_TRUE(t->destroyed);
+        const Value flag = user()->sess("tutGame"), gameFlag = user()->sess("tutGameFlag");
+        const double charms = user()->getCharms();
+        heard.clear();
+        for (const char* name : {"evtStickerCollected", "evtEggFeedingSuccess", "evtEggRequestFulfilled", "forcegrow",
+                                 "evtEggTickled", "evtInventoryOpened", "evtSupernavOpened"})
+            send(name);
+        run(8000);
+        EXPECT_EQ(t->state, step) << "no step entered after the scene went";
+        EXPECT_TRUE(heard.empty()) << heard.front();
+        EXPECT_EQ(user()->sess("tutGame"), flag);
+        EXPECT_EQ(user()->sess("tutGameFlag"), gameFlag);
+        EXPECT_EQ(user()->getCharms(), charms);
+        t = nullptr;
+        run(100);
+        EXPECT_TRUE(made.expired()) << "nothing holds the lesson once its scene went";
+    }
+    for (auto id : ids) platform::runtime().removeEventListener(id);
+    maker = shipped;
 }
 
 }  // namespace

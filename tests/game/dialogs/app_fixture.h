@@ -91,6 +91,23 @@ struct AppFixture : ::testing::Test {
         app->gotoView("views.vGame");
         platform::engine().stepFrames(30);
     }
+    // Saves, ends the game and starts it again on the same documents, as the next start does.
+    void restart() {
+        app->manager->saveAll(true);
+        app->manager->waitForSaves();
+        app = nullptr;
+        if (auto a = game::APP()) a->destroy();
+        reset();
+        qvl1000::resetServices();
+        platform::resetFolders();
+        platform::setDataDir(docs);
+        platform::app::CommandLine cl;
+        ASSERT_TRUE(game::startApplication(cl));
+        app = game::APP();
+        platform::engine().start();
+        platform::engine().stepFrames(30);
+        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+    }
     // Fixtures of scenes that must start without an egg wait on the neighbourhood instead.
     virtual bool startsInCare() const { return true; }
     virtual bool quietHints() const { return true; }

@@ -5,6 +5,10 @@
 #include "intro_fixture.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"
+#include "game/popups/eggRenaming.h"
+#include "platform/native/textfield.h"
+
+#include <functional>
 
 using platform::tbl;
 using platform::Value;
@@ -63,5 +67,64 @@ TEST_F(IntroViewTest, TheFirstEggIsFoundOrMadeAndAnEggMadeNowIsNamed) {
         }
         EXPECT_EQ(u->sess("tutIntro"), c.flag) << "the view itself does not change the flag";
         v->process->destroy();
+    }
+}
+
+// The view left in each wait of the cinematic's script (the player goes back, the game moves on):
+// the script stops there, so nothing of a later step runs (no name stored, no door, no second
+// scene), its timers go, and nothing touches what the view freed (the sanitizers watch).
+TEST_F(IntroViewTest, LeftInEachWaitOfTheScriptNothingRunsAfterwards) {
+    using game::views::vTutorialIntro;
+    const struct {
+        const char* wait;
+        std::function<bool(const vTutorialIntro&)> reached;
+    } cases[] = {
+        {"the flight", [](const vTutorialIntro& v) { return v.process->isRegistered("camerapathdone"); }},
+        {"the egg's touch", [](const vTutorialIntro& v) { return v.process->listenerCount("eggtouched") > 0; }},
+        {"the naming", [](const vTutorialIntro& v) { return v.process->introscene->banner != nullptr; }},
+        {"the speech", [](const vTutorialIntro& v) { return v.process->introscene->zaruBubbleTapper != nullptr; }},
+        {"the house's arrival", [](const vTutorialIntro& v) { return v.process->introscene->houseEgg != nullptr; }},
+        {"the door", [](const vTutorialIntro& v) {
+             auto d = v.process->introscene->houseDoor;
+             return d && d->hasEventListener("touch");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wait);
+        auto u = data::models::sessionUser();
+        u->sess("tutIntro", Value());
+        egg->data.set("name", "Not Applicable");
+        const size_t timersBefore = platform::engine().timers.activeCount();
+        auto v = enter();
+        ASSERT_TRUE(v && v->process);
+        bool reached = false;
+        for (int i = 0; i < 30 * 60 && !reached; ++i) {
+            reached = c.reached(*v);
+            if (reached) break;
+            platform::engine().stepFrame();
+            // What a player does to get on: the egg touched, a name typed, the lines tapped.
+            auto& sc = *v->process->introscene;
+            if (std::string(c.wait) != "the egg's touch" && v->process->listenerCount("eggtouched") > 0)
+                if (auto e = sc.getObjectByName("egg").object)
+                    e->ui->dispatchEvent(tbl({{"name", "touch"}, {"phase", "began"}, {"x", 0}, {"y", 0}}));
+            if (std::string(c.wait) != "the naming" && sc.banner && sc.banner->popup) {
+                if (sc.banner->field) sc.banner->field->setText("Pip");
+                Value accept = sc.banner->popup->args["buttons"]["accept"]["onRelease"];
+                if (accept.isFunction()) accept.call({tbl({{"phase", "ended"}})});
+            }
+            if (std::string(c.wait) != "the speech" && sc.zaruBubbleTapper && i % 15 == 0)
+                sc.zaruBubbleTapper->dispatchEvent(tbl({{"name", "touch"}, {"phase", "began"}, {"x", 0}, {"y", 0}}));
+        }
+        ASSERT_TRUE(reached);
+        const Value name = egg->data["name"], flag = u->sess("tutIntro");
+        std::weak_ptr<tutorial::tutorialintroscript> script = v->process;
+        v = nullptr;
+        game::APP()->gotoView("views.vNursery");
+        for (int i = 0; i < 30 * 20; ++i) platform::engine().stepFrame();
+        EXPECT_EQ(game::APP()->getCurrentViewName(), "vNursery");
+        EXPECT_TRUE(script.expired()) << "the script object went with the view";
+        EXPECT_EQ(egg->data["name"], name) << "no name stored after the view went";
+        EXPECT_EQ(u->sess("tutIntro"), flag);
+        EXPECT_LE(platform::engine().timers.activeCount(), timersBefore + 2) << "the script's timers went with it";
     }
 }

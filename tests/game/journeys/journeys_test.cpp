@@ -162,6 +162,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
 struct Saved {
     bool loaded = false;
     double coins = 0, charms = 0, totaleggs = 0;
+    double firstAdoptions = 0;  // the marker rule's count of adoptions after the tutorial
     Value sess, itemsUsed, encyc, yard1, inv, nestara;
     struct Egg {
         std::string id, name, type, status;
@@ -207,6 +208,7 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         s.coins = user->getCoins();
         s.charms = user->getCharms();
         s.totaleggs = user->data["totaleggs"].toNumber(0);
+        s.firstAdoptions = app->manager->getLSItem("FirstNonTutorialAdoptioncompleted").toNumber(0);
         auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
         s.sess = deep(user->data["sess"]);
         s.nestara = deep(user->data["nestara"]);
@@ -378,8 +380,9 @@ TEST_F(Journeys, TheFirstCareShelfOpensAfterTheSticker) {
 
 // The whole first day from an empty folder: the story, the cinematic that makes and names the egg,
 // the nursery, the first care's lessons (sticker, sponge, room bar, meal, grow, playroom, tickle,
-// insta-hatch), the hatch, the backyard and the shop-keeper's button back to the nursery; then the
-// return from the title, which goes on in the backyard.
+// insta-hatch), the hatch, the backyard, the shop-keeper's button back to the nursery and the next
+// adoption, which ends the tutorial; then the return from the title, which goes to the
+// neighbourhood.
 TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     const fs::path data = out / "data";
     fs::create_directories(data);
@@ -387,8 +390,10 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     for (const char* s : {"first-care", "backyard"}) stops[s] = out / (std::string("stop-") + s);
     RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
-    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard", "vNursery"};
-    EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery";
+    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard",
+                                          "vNursery", "vAdoption", "vAdoptionPen", "vGame"};
+    EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery, "
+                                   "the shop, the pen, the new egg's care";
 
     // In the first care: the cinematic's one egg, named as typed, counted once; the intro seen, the
     // nursery's lesson done; nothing of the first care stored yet, no coin moved.
@@ -428,32 +433,66 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     for (const auto& c : first.charms) charmMoves.push_back(c.delta);
     EXPECT_EQ(charmMoves, (std::vector<double>{200, -200})) << "given once by the lesson, spent once on the insta-hatch";
     EXPECT_EQ(yard.coins, 1000 + first.coinsUntil("backyard"));
-    EXPECT_EQ(first.spentUntil(""), 0) << "the first day's items are the tutorial's own";
+    EXPECT_EQ(first.spentUntil(""), 0) << "the first day's items and the next egg cost nothing";
 
-    // At the end, back in the nursery: the same, the wallet as the ledger says.
+    // At the end, the next egg Dot in the house: the tutorial done, the first adoption after it
+    // counted once, Pip still in the yard, the wallet as the ledger says.
     const Saved end = readSaved(data, first.endTime);
     ASSERT_TRUE(end.loaded);
-    EXPECT_TRUE(end.eggs.empty());
+    ASSERT_EQ(end.eggs.size(), 1u);
+    EXPECT_EQ(end.eggs[0].name, "Dot");
+    EXPECT_EQ(end.totaleggs, 2);
+    EXPECT_EQ(end.sess["tutAll"], Value("done"));
+    EXPECT_EQ(end.firstAdoptions, 1);
     EXPECT_EQ(end.yard1["critters"].length(), 1u);
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
 
-    // The return: the title goes on in the backyard, where Pip is; nothing is spent on the way.
+    // The return: the title goes to the neighbourhood; nothing is spent, Pip and Dot are where
+    // they were.
     std::map<std::string, fs::path> back;
     back["after-title"] = out / "stop-after-title";
     RunResult second = runJourney(data, script("returning.json"), "2027-03-02T18:00:00", back);
     ASSERT_EQ(second.code, 0);
-    const std::vector<std::string> again = {"vSplash", "vTitle", "vBackyard"};
+    const std::vector<std::string> again = {"vSplash", "vTitle", "vNhood"};
     EXPECT_EQ(second.views, again);
     const Saved home = readSaved(back["after-title"], second.stopTimes["after-title"]);
     ASSERT_TRUE(home.loaded);
     EXPECT_EQ(home.yard1["critters"].length(), 1u);
     EXPECT_EQ(home.yard1["critters"][1]["egg_id"].toString(), care.eggs[0].id);
+    ASSERT_EQ(home.eggs.size(), 1u);
+    EXPECT_EQ(home.eggs[0].id, end.eggs[0].id);
     EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
     EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
 }
 
 namespace {
+
+// The steps of a journey file from just after the screenshot ending in "-from.png" (all when from is
+// empty) up to and including the one ending in "-to.png".
+Value stepsOf(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile(file.string(), text, &why)) << why;
+    Value all, out = Value(platform::Table::make());
+    EXPECT_TRUE(platform::jsonDecode(text, all));
+    bool on = from.empty();
+    for (size_t i = 1; i <= all.length(); ++i) {
+        const Value step = all[static_cast<int>(i)];
+        const std::string shot = step["screenshot"].toString("");
+        if (on) out.table()->append(step);
+        if (!to.empty() && on && shot.find("-" + to + ".png") != std::string::npos) break;
+        if (!on && shot.find("-" + from + ".png") != std::string::npos) on = true;
+    }
+    return out;
+}
+
+bool hasNode(const Value& n, const std::string& name) {
+    if (n["name"].toString("") == name) return true;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (hasNode(kids[static_cast<int>(i)], name)) return true;
+    return false;
+}
 
 // The first day as the saved folder holds it at its end. The first-day journey does not play the
 // whole day yet (it ends where the first care starts), so its folder is brought to the day's end
@@ -482,6 +521,83 @@ void finishTheFirstDay(const fs::path& dir, double at) {
 }
 
 }  // namespace
+
+// A new player who leaves the game part-way through the first day and starts it again: the saves
+// are the ones the first-day journey writes at its stops, and each start goes on as the first run
+// says (the cinematic again while the intro is not done, without the touch and the naming once the
+// egg is named; the care scene at the step its flag names).
+TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
+    const fs::path day = script("first-day.json");
+    auto story = [] {
+        Value s = Value(platform::Table::make());
+        for (Value v : {platform::tbl({{"wait", 1200}}), platform::tbl({{"tap-text", "Enter"}}), platform::tbl({{"wait", 9500}})})
+            s.table()->append(v);
+        return s;
+    };
+    auto join = [](Value a, const Value& b) {
+        for (size_t i = 1; i <= b.length(); ++i) a.table()->append(b[static_cast<int>(i)]);
+        return a;
+    };
+    const struct {
+        const char* name;
+        const char* stop;  // the first-day screenshot the save is taken at
+        Value resume;      // what the returning player does
+        std::vector<std::string> views;
+        const char* room;  // the care scene's room at the end, or none
+        Value tutIntro, tutGame;
+    } cases[] = {
+        // Left 3 s into the cinematic: the egg exists; the cinematic plays in full and names it.
+        {"mid-cinematic", "cinematic", stepsOf(day, "", "nursery"), {"vSplash", "vTutorialIntro", "vNursery"}, nullptr,
+         Value("named"), Value()},
+        // Left after the naming: no touch and no popup; the shop-keeper's lines and the door.
+        {"named", "speech", join(story(), stepsOf(day, "speech", "nursery")), {"vSplash", "vTutorialIntro", "vNursery"},
+         nullptr, Value("named"), Value()},
+        // Left in the first care's bathroom: the title goes back to the care scene and the lesson.
+        {"first care", "first-care", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_bathroom",
+         Value("done"), Value()},
+        {"startEating", "food-shelf", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_kitchen",
+         Value("done"), Value("startEating")},
+        {"startTickle", "tickle", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_playroom",
+         Value("done"), Value("startTickle")},
+    };
+    // One walk of the first day writes every save.
+    std::map<std::string, fs::path> stops;
+    for (const auto& c : cases) stops[c.stop] = out / (std::string("save-") + c.stop);
+    const fs::path data = out / "day";
+    fs::create_directories(data);
+    const fs::path walk = out / "walk.json";
+    ASSERT_TRUE(platform::writeFile(walk.string(), platform::jsonEncode(stepsOf(day, "", "tickle"))));
+    RunResult first = runJourney(data, walk, "2027-03-01T09:00:00", stops);
+    ASSERT_EQ(first.code, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = out / (std::string("resume-") + c.stop);
+        fs::remove_all(dir);
+        fs::copy(stops[c.stop], dir, fs::copy_options::recursive);
+        const fs::path tree = out / (std::string("tree-") + c.stop + ".json");
+        Value steps = join(Value(platform::Table::make()), c.resume);
+        steps.table()->append(platform::tbl({{"dump-tree", tree.string()}}));
+        const fs::path file = out / (std::string("resume-") + c.stop + ".json");
+        ASSERT_TRUE(platform::writeFile(file.string(), platform::jsonEncode(steps)));
+        RunResult again = runJourney(dir, file, "2027-03-01T12:00:00");
+        ASSERT_EQ(again.code, 0);
+        EXPECT_EQ(again.views, c.views);
+        const Saved s = readSaved(dir, again.endTime);
+        ASSERT_TRUE(s.loaded);
+        ASSERT_EQ(s.eggs.size(), 1u) << "the cinematic's egg, made once";
+        EXPECT_EQ(s.eggs[0].name, "Pip");
+        EXPECT_EQ(s.totaleggs, 1);
+        EXPECT_EQ(s.sess["tutIntro"], c.tutIntro);
+        EXPECT_EQ(s.sess["tutGame"], c.tutGame);
+        std::string dumped, why;
+        ASSERT_TRUE(platform::readFile(tree.string(), dumped, &why)) << why;
+        Value root;
+        ASSERT_TRUE(platform::jsonDecode(dumped, root));
+        if (c.room) {
+            EXPECT_TRUE(hasNode(root, c.room)) << c.room;
+        }
+    }
+}
 
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one

@@ -82,6 +82,14 @@ struct PatternGame : testcare::CareFixture {
         tapOn(sv->results->button("replay"));
         run(50);
     }
+    // The game with round 1 tapped back and round 2's input open.
+    std::shared_ptr<svRirevIde> inRoundTwo() {
+        auto sv = enter();
+        if (!sv || !until(sv, pt::Input)) return nullptr;
+        tapBack(sv);
+        if (!until(sv, pt::Input) || sv->currentRound != 2) return nullptr;
+        return sv;
+    }
     static Value record() { return data::models::sessionUser()->getDataTable(svRirevIde::kRecord); }
     static double plays() {
         auto a = game::APP();
@@ -154,11 +162,8 @@ TEST_F(PatternGame, AStepNotTappedInTimeEndsTheGameAfterTheAlarmAndABeganInPlayb
 }
 
 TEST_F(PatternGame, ASuspendDuringTheTimeUpAlarmCancelsTheEndingAndTheRoundIsPlayedAgain) {
-    auto sv = enter();
+    auto sv = inRoundTwo();
     ASSERT_TRUE(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
-    tapBack(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
     const auto pattern = sv->currentPattern;
     tapZone(sv, pattern[0]);
     ASSERT_TRUE(until(sv, pt::TimeUp, 5000));
@@ -171,6 +176,37 @@ TEST_F(PatternGame, ASuspendDuringTheTimeUpAlarmCancelsTheEndingAndTheRoundIsPla
     EXPECT_EQ(sv->currentRound, 2);
     EXPECT_EQ(sv->currentPattern, pattern);
     EXPECT_EQ(sv->currentUserStep, 1);
+}
+
+// An anomaly round: the banner, its playback 2000 ms later than a plain round's, every duration
+// scaled by its rate.
+TEST_F(PatternGame, AnAnomalyRoundStartsLaterWithItsBannerAndScalesItsDurations) {
+    auto sv = inRoundTwo();
+    ASSERT_TRUE(sv);
+    // Round 3 of level 9 next (a chance of a quarter), with the game's draws seeded: the round's mood,
+    // then 0.176 for the anomaly and 97 hundredths for its rate.
+    sv->currentLevel = 9;
+    sv->rng.randomseed(1);
+    tapBack(sv);
+    for (int i = 0; i < 100 && sv->anomaliesThisLevel == 0; ++i) run(10);
+    ASSERT_EQ(sv->anomaliesThisLevel, 1);
+    EXPECT_DOUBLE_EQ(sv->anomalyRate, 0.97);
+    EXPECT_DOUBLE_EQ(sv->roundDurations().highlight, sv->tune.highlight * 0.35 * 0.97);
+    EXPECT_DOUBLE_EQ(sv->roundDurations().stepSeconds, sv->tune.timePerStep * 0.35 * 0.97);
+    auto lit = [&] {
+        for (const auto& spot : sv->spotlights)
+            if (spot && spot->isVisible()) return true;
+        return false;
+    };
+    run(500);
+    EXPECT_GT(sv->eggstreme->alpha(), 0.5) << "the banner shows";
+    run(sv->tune.delayStartHighlight + 2000 - 500 - 300);
+    EXPECT_FALSE(lit()) << "no light before the banner's 2000 ms";
+    run(250);
+    EXPECT_TRUE(lit());
+    ASSERT_TRUE(until(sv, pt::Input));
+    EXPECT_EQ(sv->currentRound, 3);
+    EXPECT_EQ(sv->eggstreme->alpha(), 0);
 }
 
 // A suspend before a game has started (the how-to page open, the first frame, replay chosen) keeps
@@ -206,11 +242,8 @@ TEST_F(PatternGame, ASuspendBeforeAGameStartsKeepsThatStateAndTheGameStartsWhenT
 }
 
 TEST_F(PatternGame, ASuspendMidRoundTakesItsPointsBackOnceAndTheCountdownPlaysTheRoundAgain) {
-    auto sv = enter();
+    auto sv = inRoundTwo();
     ASSERT_TRUE(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
-    tapBack(sv);
-    ASSERT_TRUE(until(sv, pt::Input));
     ASSERT_EQ(sv->currentRound, 2);
     const auto pattern = sv->currentPattern;
     tapZone(sv, pattern[0]);
@@ -352,6 +385,24 @@ TEST_F(PatternGame, TheEggJumpsAtAnUpTapFromWhereItStoodAndLandsThere) {
     run(3000);
     EXPECT_FALSE(sv->jumping);
     EXPECT_EQ(sv->actor->y, base) << "landed where it stood";
+}
+
+// The dance floor's glow swings every 720 ms; the glitter grows to 0.9 over about 513 ms, then shows
+// at 0.01 until the swing starts again: never between 0.9 and 1.
+TEST_F(PatternGame, TheFloorsGlowSwingsAndItsGlitterNeverShowsAboveNineTenths) {
+    auto sv = enter();
+    ASSERT_TRUE(sv && sv->dancePlatformGlow && sv->dancePlatformGlitter);
+    EXPECT_EQ(s->ui->child(2), sv->dancePlatform) << "above the scene's background, below the egg";
+    struct Case {
+        double t, glow, glitter;
+    } cases[] = {{0, 1, 0.01}, {360, 0, 0.7071}, {720, 1, 0.01}, {500, 0.329, 0.887}, {520, 0.4132, 0.01}, {1200, 0.25, 0.866}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        app->gtime = c.t;
+        sv->updateStage();
+        EXPECT_NEAR(sv->dancePlatformGlow->alpha(), c.glow, 1e-3);
+        EXPECT_NEAR(sv->dancePlatformGlitter->xScale(), c.glitter, 1e-3);
+    }
 }
 
 TEST_F(PatternGame, TheQuitButtonEndsAtOnceAndCostsTheLeastEnergyBeforeAnyPoint) {

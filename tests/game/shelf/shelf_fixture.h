@@ -45,22 +45,9 @@ struct ShelfFixture : testdialogs::AppFixture {
         shelf = nullptr;
         AppFixture::TearDown();
     }
-    // Saves, ends the game and starts it again on the same documents.
+    // Saves, ends the game and starts it again on the same documents, with the shelf's tables.
     void restart() {
-        app->manager->saveAll(true);
-        app->manager->waitForSaves();
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app->manager && app->manager->currentuser);
+        AppFixture::restart();
         comps::dbmanager::instance()->load(std::vector<std::string>{"food", "hygene", "books", "medicine"});
     }
     void give(const std::string& id, const std::string& src, double n) {

@@ -62,21 +62,6 @@ struct ShelfTest : testdialogs::AppFixture {
         return comps::ShelfMenu::create(o);
     }
     comps::ShelfMenuPtr settings() { return build(sm::describe()["default"]); }
-    // Reopens the session file from the documents folder, as the next start does.
-    void restart() {
-        app->manager->saveAll(true);
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        qvl1000::resetServices();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
-    }
     Value ls(const char* k) { return app->manager->getLSItem(k, Value()); }
     // The session file or its shadow (a background save writes the shadow first).
     bool anySession() const {

@@ -486,3 +486,68 @@ TEST_F(GameRules, TheGrowthPointerRingsTheGrowButtonOfAReadyEgg) {
 
 }  // namespace
 }  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+// The lamp hint (#73) of a tired egg in the playroom, and the lights coming on again: over a
+// sleeping egg the hint ends at once (#74 cancels it); over an awake one it runs its time.
+TEST_F(GameRules, TheLampHintEndsWhenTheLightsComeOnOverASleepingEgg) {
+    finishTutorial();
+    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", 1);
+    open("views.vGame");
+    ASSERT_TRUE(care() && care()->egg);
+    care()->gotoRoom("playroom", true);
+    frame(45);
+    auto ring = tutorial::tutorialobjects::load()->glowingCircle;
+    ASSERT_TRUE(ring && ring->group);
+    for (const bool asleep : {true, false}) {
+        SCOPED_TRACE(asleep ? "asleep" : "awake");
+        addons::addonTutorial::setProgress("SleepLightOff", Value());
+        addons::addonTutorial::setProgress("SleepLightOfftime", Value());
+        const double done = ls("SleepLightOffcompleted");
+        care()->egg->setStatus("idle", true);
+        care()->egg->set("energy", 0);
+        fire("evtRoomOpened", tbl({{"room", "playroom"}}));
+        run(3500);
+        EXPECT_GT(ring->group->alpha(), 0) << "the ring on the lamp";
+        EXPECT_EQ(ls("SleepLightOffcompleted"), done);
+        if (asleep) care()->egg->setStatus("sleeping", true);
+        fire("evtPlayroomLightsOn", tbl({{"room", "playroom"}}));
+        run(1000);
+        EXPECT_EQ(ls("SleepLightOffcompleted"), asleep ? done + 1 : done) << "ended by the lights over a sleeping egg";
+        EXPECT_EQ(ring->group->alpha() == 0, asleep);
+        run(9000);
+        EXPECT_EQ(ls("SleepLightOffcompleted"), done + 1) << "the awake egg's hint ran its time";
+        EXPECT_EQ(ring->group->alpha(), 0);
+    }
+}
+
+// A spaced rule's spacing outlives a restart: its last run is kept with the save, so the game
+// started again soon after does not run it again before the spacing has passed.
+TEST_F(GameRules, ASpacedRuleKeepsItsSpacingOverARestart) {
+    finishTutorial();
+    const Value rule = tbl({{"name", "probeSpaced"}, {"event", "evtProbeSpaced"}, {"delaySeconds", 30},
+                            {"action", mark("ran")}});
+    add(rule);
+    fire("evtProbeSpaced");
+    frame(2);
+    ASSERT_EQ(count("ran"), 1u);
+    // The player leaves (the game goes to the background and is closed) and starts it 10 s later.
+    platform::engine().suspend();
+    tut = nullptr;
+    restart();
+    tut = app->tutorial;
+    later(10);
+    add(rule);
+    fire("evtProbeSpaced");
+    frame(2);
+    EXPECT_EQ(count("ran"), 1u) << "10 s after its last run, before the restart";
+    later(25);
+    fire("evtProbeSpaced");
+    frame(2);
+    EXPECT_EQ(count("ran"), 2u) << "35 s after";
+}
+
+}  // namespace
+}  // namespace testtutorial

@@ -83,8 +83,9 @@ std::vector<std::string> tableFaults(const Value& english, const Value& table, c
         if (!markupBalanced(text)) faults.push_back(key + ": mark-up unbalanced");
         if (text == eng && hasLetters(eng) && !mayStayEnglish.count(key)) faults.push_back(key + ": still English");
     }
+    // A table's own digit grouping mark is the one key English need not have.
     for (const auto& [k, v] : table.table()->entries())
-        if (english[k.toString()].isNil()) faults.push_back(k.toString() + ": not an English key");
+        if (english[k.toString()].isNil() && k.toString() != "thousandsMark") faults.push_back(k.toString() + ": not an English key");
     return faults;
 }
 

@@ -26,8 +26,9 @@ def swipe(x0, y0, x1, y1):
 
 def to_care_scene(settle=1000):
     # The title, the house, the basket (as the care rooms' script goes). A development run (the
-    # seeded games) takes longer before its title takes a tap.
-    return ([{"wait": settle}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(480, 330, 0) + [{"wait": 2000}]
+    # seeded games) takes longer before its title takes a tap. The house is tapped as a finger does,
+    # held a few frames.
+    return ([{"wait": settle}] + tap(480, 300, 0) + [{"wait": 4000}] + tap(480, 330, 50) + [{"wait": 1950}]
             + tap(480, 450, 0) + [{"wait": 2500}])
 
 

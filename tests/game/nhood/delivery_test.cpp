@@ -1,0 +1,74 @@
+// The shop-keeper's mail truck on the started game with the shipped rule table: the neighbourhood
+// opened with a package waiting, and left at each moment of the truck's visit.
+#include <gtest/gtest.h>
+
+#include "game/addons/addonTutorial.h"
+#include "support/display_find.h"
+#include "game/dialogs/app_fixture.h"
+#include "game/data/models/modelSession.h"
+#include "game/data/models/modelUser.h"
+#include "game/views/vNhood.h"
+#include "platform/display/display.h"
+
+namespace {
+
+using platform::tbl;
+using platform::Value;
+using game::views::vNhood;
+
+struct MailTruck : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    void SetUp() override {
+        addons::addonTutorial::registersGameRules() = true;
+        AppFixture::SetUp();
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        addons::addonTutorial::registersGameRules() = false;
+    }
+    std::shared_ptr<data::models::modelUser> user() const { return app->manager->sessionUser(); }
+    double held(const std::string& id) const {
+        const Value e = user()->getItem(id, true);
+        return e.isTable() ? e[3].toNumber(0) : 0.0;
+    }
+};
+
+// Left before the truck shows, while it drives in, while it talks and while it drives off: the
+// package is given once, at the opening; nothing of the visit runs in the scene that follows, the
+// controls are unlocked, and a later visit to the neighbourhood brings no second truck.
+TEST_F(MailTruck, LeftDuringTheVisitTheScenesAfterRunNothingOfItAndThePackageCameOnce) {
+    user()->sess("tutAll", "done");
+    for (const double at : {500.0, 1600.0, 4000.0, 7600.0}) {
+        SCOPED_TRACE(at);
+        app->gotoView("views.vNursery");
+        run(1500);
+        const double before = held("fdtangelo");
+        user()->packageItemForDelivery(tbl({{"itemID", "fdtangelo"}, {"count", 2}, {"db", "food"}}));
+        app->gotoView("views.vNhood");
+        run(at);
+        auto v = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
+        ASSERT_TRUE(v);
+        std::weak_ptr<platform::DisplayObject> truck = testsupport::findNamed(platform::display::stage(), "mailtruck");
+        EXPECT_FALSE(truck.expired()) << "the truck is on its way";
+        EXPECT_EQ(held("fdtangelo"), before + 2) << "given at the opening";
+        std::weak_ptr<vNhood> scene = v;
+        v = nullptr;
+        app->gotoView("views.vNursery");
+        run(12000);  // every step of the visit would have run by now
+        EXPECT_EQ(app->getCurrentViewName(), "vNursery");
+        EXPECT_TRUE(scene.expired());
+        auto t = truck.lock();
+        EXPECT_TRUE(!t || t->isRemoved()) << "the truck went with the scene";
+        EXPECT_FALSE(app->tutorial->controlsLocked()) << "the visit's lock does not outlive it";
+        EXPECT_EQ(held("fdtangelo"), before + 2) << "given once";
+        EXPECT_EQ(user()->numPackagesForDelivery(), 0u);
+        app->gotoView("views.vNhood");
+        run(3000);
+        auto again = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(testsupport::findNamed(platform::display::stage(), "mailtruck")) << "nothing left to deliver";
+        EXPECT_EQ(held("fdtangelo"), before + 2);
+    }
+}
+
+}  // namespace
