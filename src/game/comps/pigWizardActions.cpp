@@ -124,7 +124,7 @@ void startFalling(const char* kind) {
                        {"pargs", tbl({{"notouch", true}})}});
         auto em = s.fallLayer->emit(e);
         if (em && spin) {
-            const auto [lo, hi] = *spin;
+            const double lo = spin->first, hi = spin->second;
             em->efn = [lo, hi](const std::shared_ptr<qvl1000::qvParticleBase>& p, qvl1000::qvParticleEmitterBase&) {
                 if (p) p->rot = spinFor(util::random(), lo, hi);
             };
