@@ -52,16 +52,8 @@ void vMailbox::registerScene() {
     if (!reg.has(path)) reg.add(path, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
 }
 
-void vMailbox::init(const Value& options) {
-    if (built_) return;
-    built_ = true;
-    qvl1000::qvViewBase::init(options);
-    if (auto& audio = addons::addonAudio::service()) audio->loadSound("trash1");
-    numSelected = numSelectable = 0;
-    auto g = group();
+vMailbox::Frame vMailbox::drawFrame(const platform::GroupPtr& g) {
     auto& as = AS();
-    std::weak_ptr<vMailbox> weak = std::static_pointer_cast<vMailbox>(shared_from_this());
-
     auto bg = display::newImageRect(g, "art/global_assets/misc_panels/bg_wood.png", as.screen.width, as.screen.height);
     if (bg) bg->setPosition(as.content.centerX, as.content.centerY);
     auto header = display::newImage(g, "art/menus/mailbox/bx_mailbox_top.png");
@@ -75,6 +67,23 @@ void vMailbox::init(const Value& options) {
         footer->setXScale(as.screen.width / std::max(1.0, footer->width()));
         footer->setPosition(as.content.centerX, as.screen.bottom - footerH / 2);
     }
+    return {header, footer, headerH, footerH};
+}
+
+void vMailbox::init(const Value& options) {
+    if (built_) return;
+    built_ = true;
+    qvl1000::qvViewBase::init(options);
+    if (auto& audio = addons::addonAudio::service()) audio->loadSound("trash1");
+    numSelected = numSelectable = 0;
+    auto g = group();
+    auto& as = AS();
+    std::weak_ptr<vMailbox> weak = std::static_pointer_cast<vMailbox>(shared_from_this());
+
+    const Frame frame = drawFrame(g);
+    const auto& header = frame.header;
+    const auto& footer = frame.footer;
+    const double headerH = frame.headerH, footerH = frame.footerH;
     headerBottom_ = as.screen.top + headerH;
     footerTop_ = as.screen.bottom - footerH;
     const double listTop = headerBottom_ - 15, listBottom = footerTop_ + 5;

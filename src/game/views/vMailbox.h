@@ -6,6 +6,7 @@
 // record, so a message gone meanwhile is skipped and never another deleted in its place).
 
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ public:
     static std::shared_ptr<vMailbox> create(const platform::Value& options = {}) { return make<vMailbox>(options); }
     const char* typeName() const override { return "vMailbox"; }
     static void registerScene();
+    // The wood, the header and the footer both mail scenes stand in.
+    struct Frame {
+        platform::ImageObjectPtr header, footer;
+        double headerH = 96, footerH = 84;
+    };
+    static Frame drawFrame(const platform::GroupPtr& g);
     vMailbox() { name = "vMailbox"; }
 
     struct Row {

@@ -1,5 +1,7 @@
 #include "game/views/vMailboxMessage.h"
 
+#include "game/views/vMailbox.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -93,19 +95,10 @@ void vMailboxMessage::init(const Value& options) {
     auto& as = AS();
     std::weak_ptr<vMailboxMessage> weak = std::static_pointer_cast<vMailboxMessage>(shared_from_this());
 
-    auto bg = display::newImageRect(g, "art/global_assets/misc_panels/bg_wood.png", as.screen.width, as.screen.height);
-    if (bg) bg->setPosition(as.content.centerX, as.content.centerY);
-    auto header = display::newImage(g, "art/menus/mailbox/bx_mailbox_top.png");
-    auto footer = display::newImage(g, "art/menus/mailbox/bx_mailbox_bottom.png");
-    const double headerH = header ? header->height() : 96, footerH = footer ? footer->height() : 84;
-    if (header) {
-        header->setXScale(as.screen.width / std::max(1.0, header->width()));
-        header->setPosition(as.content.centerX, as.screen.top + headerH / 2);
-    }
-    if (footer) {
-        footer->setXScale(as.screen.width / std::max(1.0, footer->width()));
-        footer->setPosition(as.content.centerX, as.screen.bottom - footerH / 2);
-    }
+    const auto frame = vMailbox::drawFrame(g);
+    const auto& header = frame.header;
+    const auto& footer = frame.footer;
+    const double headerH = frame.headerH, footerH = frame.footerH;
     const double listTop = as.screen.top + headerH - 15, listBottom = as.screen.bottom - footerH + 5;
     scrollview = platform::widgets::ScrollView::create(tbl({{"left", as.screen.left},
                                                             {"top", listTop},
