@@ -33,6 +33,7 @@
 #include "game/main_app.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
+#include "game/util/replays.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "platform/app/cli.h"
@@ -81,6 +82,7 @@ struct RunResult {
     std::map<std::string, double> stopTimes;   // stop -> the wall clock there (seconds)
     std::vector<double> resumeTimes;           // the wall clock at each resume
     double endTime = 0;
+    int pushRegistrations = -1;                // the push service's registrations asked in the run
     // The sum of the coin changes before the stop ("" = the whole run); of the spendings only.
     double coinsUntil(const std::string& stop) const { return total(stop, false); }
     double spentUntil(const std::string& stop) const { return total(stop, true); }
@@ -132,7 +134,9 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
     r.code = platform::app::runHeadless(cl, [&] {
         // The end of the run: the wall clock as the game exits (read when the run is over).
         listeners.push_back(platform::runtime().addEventListener("system", [&r](const Value& e) -> Value {
-            if (e["type"].toString() == "applicationExit") r.endTime = platform::engine().clock.wallSeconds();
+            if (e["type"].toString() != "applicationExit") return {};
+            r.endTime = platform::engine().clock.wallSeconds();
+            if (auto app = game::APP(); app && app->push) r.pushRegistrations = app->push->registrations;
             return {};
         }));
         ASSERT_TRUE(game::startApplication(cl));
@@ -164,6 +168,7 @@ struct Saved {
     double coins = 0, charms = 0, totaleggs = 0;
     double firstAdoptions = 0;  // the marker rule's count of adoptions after the tutorial
     Value sess, itemsUsed, encyc, yard1, inv, nestara;
+    Value local;  // the session record's local settings (the rules' counters, the script's progress)
     struct Egg {
         std::string id, name, type, status;
         double stage = 0, growth = 0;
@@ -212,6 +217,7 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
         s.sess = deep(user->data["sess"]);
         s.nestara = deep(user->data["nestara"]);
+        s.local = deep(app->manager->session());
         s.itemsUsed = deep(user->data["itemsUsed"]);
         s.encyc = deep(user->data["encyc"]);
         s.inv = deep(user->data["inv"]);
@@ -446,6 +452,12 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     EXPECT_EQ(end.firstAdoptions, 1);
     EXPECT_EQ(end.yard1["critters"].length(), 1u);
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
+    // The script of the first care ended and forgot its progress; the device registered for pushes
+    // once in the whole day (the nursery opened twice), and the save says so, so no restart asks
+    // again.
+    EXPECT_TRUE(end.local["script.IntroTutorial"].isNil()) << end.local["script.IntroTutorial"].toString("");
+    EXPECT_EQ(first.pushRegistrations, 1);
+    EXPECT_EQ(end.local["RegisterNotificationscompleted"], Value(1));
 
     // The return: the title goes to the neighbourhood; nothing is spent, Pip and Dot are where
     // they were.
@@ -464,6 +476,7 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
     EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
+    EXPECT_EQ(second.pushRegistrations, 0) << "registered once, on the first day";
 }
 
 namespace {
