@@ -624,7 +624,8 @@ void finishTheFirstDay(const fs::path& dir, double at) {
 // A new player who leaves the game part-way through the first day and starts it again: the saves
 // are the ones the first-day journey writes at its stops, and each start goes on as the first run
 // says (the cinematic again while the intro is not done, without the touch and the naming once the
-// egg is named; the care scene at the step its flag names).
+// egg is named; the care scene at the step its flag names, with the shop-keeper's last line again;
+// the neighbourhood's tutorial at the house).
 TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
     const fs::path day = script("first-day.json");
     auto story = [] {
