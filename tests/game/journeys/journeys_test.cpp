@@ -299,6 +299,15 @@ std::vector<std::string> shownLines(const Value& tree) {
     collectLines(tree, true, false, words, out);
     return out;
 }
+// Whether a node of that name is shown in a dumped tree (it and every parent visible, none faded).
+bool shownNode(const Value& n, const std::string& name, bool shown = true) {
+    shown = shown && n["isVisible"].truthy() && n["alpha"].toNumber(1) > 0;
+    if (n["name"].toString("") == name) return shown;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (shownNode(kids[static_cast<int>(i)], name, shown)) return true;
+    return false;
+}
 Value readTree(const fs::path& file) {
     std::string text, why;
     Value root;
@@ -472,10 +481,70 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     fs::create_directories(data);
     std::map<std::string, fs::path> stops;
     for (const char* s : {"first-care", "backyard"}) stops[s] = out / (std::string("stop-") + s);
-    RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
+    std::vector<fs::path> dayTrees;
+    RunResult first = runJourney(data, withTrees(script("first-day.json"), out, dayTrees), "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
     const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard",
                                           "vNursery", "vAdoption", "vAdoptionPen", "vGame"};
+    // The shop-keeper at the stops: the bust with the line of the step met, the ring and the tap
+    // where the step points; at the story, the cinematic, the hatch and the shop no bubble of his.
+    // (Between two steps his last line stays, as the table leaves it.)
+    {
+        const Value english = dataFile("assets/data/l10n/en.json")["data"]["data"];
+        const struct {
+            const char* stop;
+            const char* line;  // a text key, or none shown
+            bool points;       // the ring and the tap shown
+        } met[] = {
+            {"story", nullptr, false},
+            {"cinematic", nullptr, false},
+            {"egg-hint", nullptr, false},
+            {"naming", nullptr, false},
+            {"speech", nullptr, false},
+            {"door-pulse", nullptr, false},
+            {"nursery", nullptr, false},
+            {"first-care", "TUT_ZARU_STICKER", false},
+            {"clean", "TUT_ZARU_CLEAN", false},
+            {"inventory", "TUT_ZARU_INVENTORY_01", false},
+            {"navigation", "TUT_ZARU_SUPERNAV", true},
+            {"feed", "TUT_ZARU_FEED", false},
+            {"food-shelf", "TUT_ZARU_INVENTORY_02", false},
+            {"growth", "TUT_ZARU_GROWTH", false},
+            {"to-the-playroom", "TUT_ZARU_NAV", true},
+            {"tickle", "TUT_ZARU_TICKLE", false},
+            {"tickled", "TUT_ZARU_METERS", false},
+            {"insta-hatch-tooltip", "TUT_ZARU_OPEN_TOOLTIP", true},
+            {"insta-hatch", "TUT_ZARU_INSTAHATCH", true},
+            {"hatching", nullptr, false},
+            {"backyard", "TUT_ZARU_GET_STARTED", false},
+            {"nursery-again", "TUT_ZARU_ADOPT", true},
+            {"adoption", nullptr, false},
+            {"pen", nullptr, false},
+            {"tutorial-over", "TUT_ZARU_OVER", false},
+        };
+        size_t found = 0;
+        for (const auto& tree : dayTrees) {
+            const std::string name = tree.filename().string();
+            const auto* m = std::find_if(std::begin(met), std::end(met), [&](const auto& x) {
+                const std::string end = std::string("-") + x.stop + ".json";
+                return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            });
+            if (m == std::end(met)) continue;
+            SCOPED_TRACE(name);
+            ++found;
+            const Value root = readTree(tree);
+            const std::vector<std::string> lines = shownLines(root);
+            if (!m->line) {
+                EXPECT_TRUE(lines.empty()) << lines.front();
+                continue;
+            }
+            EXPECT_EQ(lines, std::vector<std::string>{english[m->line].str()});
+            EXPECT_TRUE(shownNode(root, "zaru")) << "the bust";
+            EXPECT_EQ(shownNode(root, "glowingCircle"), m->points) << "the ring";
+            EXPECT_EQ(shownNode(root, "gesture"), m->points) << "the tap";
+        }
+        EXPECT_EQ(found, std::size(met)) << "every stop of the table is in the journey";
+    }
     EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery, "
                                    "the shop, the pen, the new egg's care";
 
