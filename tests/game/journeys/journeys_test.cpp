@@ -723,6 +723,7 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         const char* room;  // the care scene's room at the end, or none
         Value tutIntro, tutGame;
         const char* line = nullptr;  // the shop-keeper's line at the end (a text key), or none shown
+        bool points = false;         // with the ring and the tap of its step
         bool hatched = false;        // Pip is in the backyard, the house has no egg
         Value tutHood = {};
     } cases[] = {
@@ -735,19 +736,20 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         // Left in the first care's bathroom: the title goes back to the care scene and the lesson,
         // whose last line is said again.
         {"first care", "first-care", returning, {"vSplash", "vTitle", "vGame"}, "sv_bathroom", Value("done"), Value(),
-         "TUT_ZARU_STICKER"},
-        // Left just after the cleaning: the line that sends the egg to the kitchen again.
+         "TUT_ZARU_STICKER", false},
+        // Left just after the cleaning: the line that sends the egg to the kitchen again, pointing
+        // at the room bar's button.
         {"cleaned", "navigation", returning, {"vSplash", "vTitle", "vGame"}, "sv_bathroom", Value("done"), Value(),
-         "TUT_ZARU_SUPERNAV"},
+         "TUT_ZARU_SUPERNAV", true},
         {"startEating", "food-shelf", returning, {"vSplash", "vTitle", "vGame"}, "sv_kitchen", Value("done"),
-         Value("startEating"), "TUT_ZARU_FEED"},
+         Value("startEating"), "TUT_ZARU_FEED", false},
         {"startTickle", "tickle", returning, {"vSplash", "vTitle", "vGame"}, "sv_playroom", Value("done"),
-         Value("startTickle"), "TUT_ZARU_TICKLE"},
+         Value("startTickle"), "TUT_ZARU_TICKLE", false},
         // Left after entering the house from the neighbourhood's tutorial: the title leads to the
         // backyard, its button to the nursery; back in the neighbourhood the tutorial goes on at
         // the house: the dock stays shut, the house opens, the flag stays.
         {"enterhouse", "house", toTheHood, {"vSplash", "vTitle", "vBackyard", "vNursery", "vNhood", "vNursery"}, nullptr,
-         Value("done"), Value("done"), "TUT_ZARU_ADOPT", true, Value("enterhouse")},
+         Value("done"), Value("done"), "TUT_ZARU_ADOPT", true, true, Value("enterhouse")},
     };
     // One walk of the first day writes every save: to the nursery the backyard leads back to, then
     // out to the neighbourhood and into the house.
@@ -801,6 +803,8 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
             EXPECT_EQ(lines, std::vector<std::string>{english[c.line].str()});
         else
             EXPECT_TRUE(lines.empty()) << lines.front();
+        EXPECT_EQ(shownNode(root, "glowingCircle"), c.points) << "the ring";
+        EXPECT_EQ(shownNode(root, "gesture"), c.points) << "the tap";
     }
 }
 
