@@ -136,7 +136,7 @@ def first_day():
     s = [{"wait": 1200}] + shot(j, "story")
     # The story's enter button, then the opening cinematic: the camera flies to the sleeping egg,
     # which is left alone until the finger points at it, then touched.
-    s += [{"tap-text": "Enter"}, {"wait": 3000}] + shot(j, "cinematic") + [{"wait": 19000}]
+    s += [{"tap-key": "DOWNLOAD_ENTER"}, {"wait": 3000}] + shot(j, "cinematic") + [{"wait": 19000}]
     s += shot(j, "egg-hint") + tap(480, 190, 1500) + shot(j, "naming")
     # The name typed into the naming popup, accepted; the shop-keeper's three lines tapped through.
     s += tap(430, 198) + [{"text": "Pip"}, {"wait": 300}] + tap(480, 368, 8500) + shot(j, "speech")

@@ -233,17 +233,18 @@ TEST_F(Localiser, TheShippedImageTables) {
         l->setTables(code, platform::tbl({}));  // image tables only: every language has one
         ASSERT_TRUE(l->load(std::string(code)));
         EXPECT_EQ(l->language, code);
-        const std::string c = code;
-        EXPECT_EQ(G("TITLE_2048"), Value("art/minigames/2048/title_2048_" + c + ".png"));
-        EXPECT_EQ(G("TITLE_RORARIZARIZ"), Value("art/minigames/rorarizariz/title_codebreaker_" + c + ".png"));
-        const bool flag = c == "en" || c == "de" || c == "es" || c == "pt";
-        EXPECT_EQ(G("gidInventoryFlagNew").isNil(), !flag);
-        EXPECT_EQ(G("gidEula").isNil(), c != "en");
-        EXPECT_EQ(l->gdb.table()->size(), flag ? (c == "en" ? 11u : 9u) : 6u);
+        // Every id English has, each to a picture that ships: the plaques and the flag are
+        // text-free, so every language shares English's.
+        EXPECT_EQ(l->gdb.table()->size(), 11u);
+        for (const char* id : {"TITLE_2048", "TITLE_RORARIZARIZ", "TITLE_SPACE_EGG", "gidInventoryFlagNew", "TICKLE_REWARD_POSSIBLE_GIFTS"}) {
+            const std::string path = G(id).toString("");
+            EXPECT_TRUE(std::filesystem::exists(std::string(HW_SOURCE_ASSETS) + "/" + path)) << id << ": " << path;
+        }
+        EXPECT_EQ(G("gidEula"), Value("eula_en.txt"));
     }
     l->load(std::string("es"));
-    EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/menus/inventory/flags_new_sp.png"));
-    EXPECT_EQ(G("TICKLE_REWARD_POSSIBLE_GIFTS"), Value("art/menus/social/PossibleGiftsESP.png"));
+    EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/menus/inventory/flags_new_en.png"));
+    EXPECT_EQ(G("TITLE_2048"), Value("art/minigames/2048/title_2048_en.png"));
     // A language with its own text table loads it; one without shows English.
     for (const char* code : codes) {
         SCOPED_TRACE(code);
