@@ -12,6 +12,7 @@
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonFonts.h"
+#include "game/addons/addonL10N.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonReferenceTracker.h"
@@ -98,10 +99,7 @@ void vTitle::init(const Value& options) {
     if (app && app->nestara) app->nestara->socialActionSetBuildVersion(Application::kVersion);
     if (app && app->reftracker) app->reftracker->keepCategories(Value(addons::categories::GLOBAL));
     // A language chosen in the developer grid stays chosen.
-    if (app && app->manager && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
-        const Value chosen = app->manager->getLSItem("chosenLanguage");
-        if (chosen.isString() && chosen.str() != util::l10n::language()) util::l10n::setLanguage(chosen.str());
-    }
+    addons::addonL10N::applyChosenLanguage();
     if (app && app->audio) {
         app->audio->stop();
         app->audio->loadStream("bgm_minigame_slow");
@@ -165,10 +163,7 @@ void vTitle::makeSparkles() {
     }
 }
 
-const std::vector<std::string>& vTitle::developerLanguages() {
-    static const std::vector<std::string> codes = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
-    return codes;
-}
+const std::vector<std::string>& vTitle::developerLanguages() { return addons::addonL10N::languageCodes(); }
 
 void vTitle::addDeveloperButtons() {
     auto g = group();
@@ -225,9 +220,7 @@ void vTitle::skipTutorial() {
 
 void vTitle::chooseLanguage(const std::string& code) {
     auto app = APP();
-    if (!app || !app->manager) return;
-    app->manager->setLSItem("chosenLanguage", code);
-    util::l10n::setLanguage(code);
+    if (!app || !addons::addonL10N::chooseLanguage(code)) return;
     app->gotoView("views.vSplash");
 }
 

@@ -75,11 +75,12 @@ protected:
                                });
         if (made) app.session.set("egg", platform::Value(made));
     }
-    std::shared_ptr<game::Application> start(bool returning) {
+    std::shared_ptr<game::Application> start(bool returning, const std::string& language = "") {
         platform::ServicesOptions services;
         services.silentAudio = true;
         platform::installServices(services);
         platform::app::CommandLine cl;
+        cl.language = language;
         EXPECT_TRUE(game::startApplication(cl));
         // The messages are recorded instead of drawn (a test of its own draws them).
         util::frontPopups::resetHooks();

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "front_fixture.h"
 #include "game/util/l10n.h"
+#include "game/util/textBox.h"
+#include "platform/core/system.h"
 #include "game/views/vTitle.h"
 #include "platform/native/gamenetwork.h"
 #include "game/vfx/partrisingblob.h"
@@ -101,6 +104,86 @@ TEST_F(TitleExtras, ALanguageOfTheGridIsKeptAndTheGameStartsAgainInIt) {
     EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("fr"));
     // The game starts again from the splash (English stands in for the texts not written yet).
     EXPECT_NE(app->currentView, t);
+}
+
+// Entering the title with a stored choice makes it the language (with its wrapping) in a
+// development build; a language named on the command line holds over it, and a live build ignores it.
+TEST_F(TitleExtras, TheStoredLanguageHoldsAtTheTitleOnlyInDevelopmentAndNotOverTheCommandLine) {
+    struct Case {
+        bool dev;
+        const char* commandLine;
+        const char* want;
+    } cases[] = {{true, "", "ja"}, {true, "ko", "ko"}, {false, "", "en"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dev << " " << c.commandLine);
+        if (c.dev) setenv("HW_ENV", "dev", 1);
+        else unsetenv("HW_ENV");
+        platform::setLocale("en_US");
+        auto app = start(true, c.commandLine);
+        ASSERT_TRUE(devTitle(app));
+        app->manager->setLSItem("chosenLanguage", "ja");
+        app->gotoView("views.vTitle");
+        platform::engine().stepFrames(60);
+        ASSERT_TRUE(title(app));
+        EXPECT_EQ(util::l10n::language(), c.want);
+        EXPECT_EQ(util::textBox::perCharacterMode(), std::string(c.want) == "ja");
+        app->destroy();
+        platform::shutdownServices();
+        reset();
+        qvl1000::resetServices();
+        util::textBox::setPerCharacterMode(std::nullopt);
+    }
+    platform::resetSystemInfo();
+}
+
+// The game's language at start-up comes from the system: LANGUAGE first, then the locale of
+// LC_ALL, LC_MESSAGES and LANG, mapped to the eleven languages; --language holds over all of them.
+TEST_F(TitleExtras, TheSystemsLanguageIsReadInOrderAndMappedToTheElevenLanguages) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang, *commandLine, *want;
+    } cases[] = {
+        {"de:en", "fr_FR.UTF-8", nullptr, "it_IT.UTF-8", "", "de"},
+        {nullptr, "ja_JP.UTF-8", "fr_FR", "it_IT.UTF-8", "", "ja"},
+        {"", nullptr, "zh_TW.UTF-8", "it_IT.UTF-8", "", "zh_Hant"},
+        {nullptr, nullptr, nullptr, "zh_HK.UTF-8", "", "zh_Hant"},
+        {nullptr, nullptr, nullptr, "zh_CN.UTF-8", "", "zh_Hans"},
+        {nullptr, nullptr, nullptr, "nn_NO.UTF-8", "", "nb"},
+        {"no", nullptr, nullptr, "en_US.UTF-8", "", "nb"},
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", "", "pt"},
+        {nullptr, nullptr, nullptr, "ko_KR.UTF-8", "", "ko"},
+        {nullptr, nullptr, nullptr, "sv_SE.UTF-8", "", "en"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", "", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "", "en"},
+        {"de", nullptr, nullptr, "fr_FR.UTF-8", "es", "es"},
+        {nullptr, nullptr, nullptr, "fr_FR.UTF-8", "zh-TW", "zh_Hant"},
+    };
+    const char* vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* v : vars) saved.emplace_back(v, std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+                                        << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-") << " "
+                                        << c.commandLine);
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i]) setenv(vars[i], values[i], 1);
+            else unsetenv(vars[i]);
+        }
+        platform::resetSystemInfo();
+        auto app = start(true, c.commandLine);
+        ASSERT_TRUE(app);
+        EXPECT_EQ(util::l10n::language(), c.want);
+        app->destroy();
+        platform::shutdownServices();
+        reset();
+        qvl1000::resetServices();
+    }
+    for (const auto& [k, v] : saved) {
+        if (v) setenv(k.c_str(), v->c_str(), 1);
+        else unsetenv(k.c_str());
+    }
+    platform::resetSystemInfo();
+    util::textBox::setPerCharacterMode(std::nullopt);
 }
 
 }  // namespace
