@@ -23,6 +23,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/data/shelfmenu.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
 #include "game/online/requests.h"
@@ -162,6 +163,7 @@ bool chooseLanguage(const std::string& code) {
         if (!app || app->history.empty()) return;
         if (app->shelf) app->shelf->removeShelf();
         app->shelf = nullptr;
+        data::shelfmenu::forget();  // its entries hold the texts looked up when it was described
         const auto top = app->history.back();
         app->gotoView(top.path, top.options, top.transition);
     });
@@ -549,12 +551,13 @@ std::vector<DevButton> buttons() {
                      }
                      save();
                  }});
-    // The language, as the title's developer grid chooses it; the current one in brackets.
+    // The language, as the title's developer grid chooses it (the current one in brackets), in
+    // rows under both columns.
     const auto& codes = addons::addonL10N::languageCodes();
     for (size_t i = 0; i < codes.size(); ++i) {
         const std::string code = codes[i];
         const std::string label = code == util::l10n::language() ? "[" + code + "]" : code;
-        b.push_back({label, 200 + 110.0 * static_cast<double>(i % 4), 820 + 60.0 * static_cast<double>(i / 4),
+        b.push_back({label, 250 + 120.0 * static_cast<double>(i % 4), 1260 + 60.0 * static_cast<double>(i / 4),
                      [code](ShelfMenu&) { shelfdev::chooseLanguage(code); }});
     }
     return b;

@@ -437,6 +437,10 @@ TEST_F(ShelfTest, TheLanguageButtonsSwitchTheGameAndBuildTheSceneAgainOnlyInDeve
             ASSERT_TRUE(app->currentView);
             EXPECT_NE(app->currentView, before) << "the scene is built again";
             EXPECT_EQ(app->currentView->name, "vNhood");
+            auto again = settings();
+            EXPECT_TRUE(hasText(again->children, L("SHELF_LABEL_SETTINGS"))) << "the shelf in the new words";
+            EXPECT_TRUE(devButton(again, std::string("[") + c.code + "]"));
+            again->removeShelf();
         } else {
             EXPECT_EQ(app->currentView, before);
         }
