@@ -23,6 +23,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/frontPopups.h"
+#include "game/views/languageChooser.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -169,41 +170,20 @@ void vTitle::addDeveloperButtons() {
     auto g = group();
     auto& as = AS();
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
-    auto button = [&](const std::string& label, double x, double y, double w, double h, double size,
-                      std::function<void(vTitle&)> fn) {
-        return widgets::Button::create(tbl({
-            {"defaultFile", "art/menus/quickbtnbg.png"},
-            {"x", x},
-            {"y", y},
-            {"width", w},
-            {"height", h},
-            {"label", label},
-            {"fontSize", size},
-            {"labelColor", tbl({{"default", platform::arr({1, 1, 1, 1})}, {"over", platform::arr({0, 0, 0, 0.5})}})},
-            {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
-            {"onRelease", platform::fn([weak, fn](const platform::Args&) -> Value {
-                 if (auto s = weak.lock(); s && !s->destroyed()) fn(*s);
-                 return {};
-             })},
-        }));
-    };
     if (!flagDone("tutAll"))
-        skipButton = button("Skip Tutorial", as.content.width * 0.8, as.content.bottom - 50, 150, 50, 20,
-                            [](vTitle& s) { s.skipTutorial(); });
-    langButton = button("LANGUAGE", as.screen.left + 150, as.content.bottom - 75, 300, 150, 40, [](vTitle& s) {
-        s.langVisible = !s.langVisible;
-        if (s.langGrid) s.langGrid->setVisible(s.langVisible);
-    });
-    langGrid = platform::display::newGroup(g);
-    langGrid->name = "languageGrid";
-    langGrid->setVisible(false);
-    const auto& codes = developerLanguages();
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const std::string code = codes[i];
-        auto b = button(code, 201 + 201 * static_cast<double>(i % 4), 125 + 125 * static_cast<double>(i / 4), 200, 125, 40,
-                        [code](vTitle& s) { s.chooseLanguage(code); });
-        if (b) langGrid->insert(b);
-    }
+        skipButton = makeQuickButton(g, "Skip Tutorial", as.content.width * 0.8, as.content.bottom - 50, 150, 50, 20, [weak] {
+            if (auto s = weak.lock(); s && !s->destroyed()) s->skipTutorial();
+        });
+    auto chooser = makeLanguageChooser(
+        g, [weak] { return weak.lock() && !weak.lock()->destroyed(); },
+        [weak] {
+            auto s = weak.lock();
+            s->langVisible = !s->langVisible;
+            if (s->langGrid) s->langGrid->setVisible(s->langVisible);
+        },
+        [weak](const std::string& code) { weak.lock()->chooseLanguage(code); });
+    langButton = chooser.button;
+    langGrid = chooser.grid;
 }
 
 void vTitle::skipTutorial() {

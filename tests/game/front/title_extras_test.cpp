@@ -9,7 +9,9 @@
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
 #include "platform/core/system.h"
+#include "game/views/vSplash.h"
 #include "game/views/vTitle.h"
+#include "game/data/balancing.h"
 #include "platform/native/gamenetwork.h"
 #include "game/vfx/partrisingblob.h"
 #include "game/widgets/button.h"
@@ -23,6 +25,23 @@ struct TitleExtras : FrontTest {
     }
     std::shared_ptr<game::views::vTitle> title(std::shared_ptr<game::Application>& app) {
         return std::dynamic_pointer_cast<game::views::vTitle>(app->currentView);
+    }
+    // Presses the grid's button at a place (from 1), which must show that code.
+    static void press(const platform::GroupPtr& grid, int place, const char* code) {
+        auto b = std::dynamic_pointer_cast<widgets::Button>(grid->child(place));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->getLabel(), code);
+        b->trigger();
+        platform::engine().stepFrames(5);
+    }
+    // Ends a game started in a loop of cases, so the next case starts afresh.
+    void stop(std::shared_ptr<game::Application>& app) {
+        app->destroy();
+        app = nullptr;
+        platform::shutdownServices();
+        reset();
+        qvl1000::resetServices();
+        util::textBox::setPerCharacterMode(std::nullopt);
     }
     // A development run's splash takes a few frames more to hand over to the title.
     std::shared_ptr<game::views::vTitle> devTitle(std::shared_ptr<game::Application>& app) {
@@ -96,11 +115,7 @@ TEST_F(TitleExtras, ALanguageOfTheGridIsKeptAndTheGameStartsAgainInIt) {
     platform::engine().stepFrames(5);
     EXPECT_TRUE(t->langGrid->isVisible());
     ASSERT_EQ(t->langGrid->numChildren(), 11);
-    auto fr = std::dynamic_pointer_cast<widgets::Button>(t->langGrid->child(4));  // 1-based: "fr"
-    ASSERT_TRUE(fr);
-    EXPECT_EQ(fr->getLabel(), "fr");
-    fr->trigger();
-    platform::engine().stepFrames(5);
+    press(t->langGrid, 4, "fr");
     EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("fr"));
     // The game starts again from the splash (English stands in for the texts not written yet).
     EXPECT_NE(app->currentView, t);
@@ -127,11 +142,43 @@ TEST_F(TitleExtras, TheStoredLanguageHoldsAtTheTitleOnlyInDevelopmentAndNotOverT
         ASSERT_TRUE(title(app));
         EXPECT_EQ(util::l10n::language(), c.want);
         EXPECT_EQ(util::textBox::perCharacterMode(), std::string(c.want) == "ja");
-        app->destroy();
-        platform::shutdownServices();
-        reset();
-        qvl1000::resetServices();
-        util::textBox::setPerCharacterMode(std::nullopt);
+        stop(app);
+    }
+    platform::resetSystemInfo();
+}
+
+// With the logo animation on, a development splash applies the stored choice and offers the
+// language grid; while the grid shows the splash waits, and a code starts the splash over in that
+// language. A live splash has no grid and ignores the stored choice.
+TEST_F(TitleExtras, TheSplashsLanguageGridWaitsForAChoiceAndStartsOverInIt) {
+    for (bool dev : {true, false}) {
+        SCOPED_TRACE(dev);
+        if (dev) setenv("HW_ENV", "dev", 1);
+        else unsetenv("HW_ENV");
+        platform::setLocale("en_US");
+        auto app = start(true, "", [](game::Application& a) {
+            data::balancing::B().set("ENABLE_SPLASH_SCREEN", true);
+            a.manager->setLSItem("chosenLanguage", "de");
+        });
+        ASSERT_TRUE(app);
+        auto splash = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+        ASSERT_TRUE(splash) << "the logo animation runs for 3.7 s";
+        EXPECT_EQ(util::l10n::language(), dev ? "de" : "en");
+        EXPECT_EQ(static_cast<bool>(splash->langButton), dev);
+        if (dev) {
+            ASSERT_TRUE(splash->langGrid);
+            EXPECT_FALSE(splash->langGrid->isVisible());
+            splash->langButton->trigger();
+            platform::engine().stepFrames(300);
+            EXPECT_TRUE(splash->langGrid->isVisible());
+            EXPECT_EQ(app->currentView, splash) << "the splash waits for a language";
+            press(splash->langGrid, 6, "ja");
+            EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("ja"));
+            EXPECT_EQ(util::l10n::language(), "ja");
+            auto again = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+            EXPECT_TRUE(again && again != splash) << "the splash starts over";
+        }
+        stop(app);
     }
     platform::resetSystemInfo();
 }
@@ -173,10 +220,7 @@ TEST_F(TitleExtras, TheSystemsLanguageIsReadInOrderAndMappedToTheElevenLanguages
         auto app = start(true, c.commandLine);
         ASSERT_TRUE(app);
         EXPECT_EQ(util::l10n::language(), c.want);
-        app->destroy();
-        platform::shutdownServices();
-        reset();
-        qvl1000::resetServices();
+        stop(app);
     }
     for (const auto& [k, v] : saved) {
         if (v) setenv(k.c_str(), v->c_str(), 1);
