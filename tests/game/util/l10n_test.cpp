@@ -220,13 +220,14 @@ TEST_F(Localiser, PushTextsInEveryLanguage) {
 
 // The shop-keeper goes by one name in each language: the push texts and the text table (the mail
 // sender, his greeting, the birthday notice that both tables carry) never mix "Mr. Zaru" with the
-// language's own form of it.
+// language's own form of it; the egg goes by the table's word.
 TEST_F(Localiser, PushTextsAndTextTablesNameTheShopKeeperAlike) {
     platform::setResourceDir(HW_SOURCE_ASSETS);
     util::setOrderedPlaceholders(true);
     const Value push = data::l10n::pushNotifications::table();
     auto lower = [](std::string s) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (size_t p = s.find("\u0152"); p != std::string::npos; p = s.find("\u0152")) s.replace(p, 2, "\u0153");  // Œ
         return s;
     };
     for (const char* code : {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
@@ -239,6 +240,8 @@ TEST_F(Localiser, PushTextsAndTextTablesNameTheShopKeeperAlike) {
         EXPECT_EQ(L("REFERRAL_REWARD_REFERRER_MESSAGE_SENDER"), name);
         EXPECT_EQ(push["BIRTHDAY_EVENT_NOTIF"][pushCode].str(), L("BIRTHDAY_EVENT_NOTIF"));
         EXPECT_NE(lower(L("BIRTHDAY_EVENT_NOTIF")).find(lower(name)), std::string::npos) << name;
+        // The invitation calls the egg by the table's own word for it.
+        EXPECT_NE(lower(push["NOTIF_MULTIPLAYER_INVITE"][pushCode].str()).find(lower(L("egg"))), std::string::npos) << L("egg");
         std::vector<std::pair<std::string, std::string>> texts;
         l->db.table()->forEach([&](const Value& k, const Value& v) { texts.emplace_back(k.str(), v.str()); });
         push.table()->forEach([&](const Value& k, const Value& m) { texts.emplace_back("push " + k.str(), m[pushCode].str()); });
