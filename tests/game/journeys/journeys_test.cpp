@@ -486,6 +486,22 @@ Value stepsOf(const fs::path& file, const std::string& from, const std::string& 
     return out;
 }
 
+// The shipped avatar of a hatched creature's key (the egg type and personality, "normalcute"), as the
+// avatar table names it ("normal_cute"): its number, counted from 1; 0 without one.
+double avatarOf(const std::string& hatchedKey) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / "assets/data/icons.json").string(), text, &why)) << why;
+    Value icons;
+    EXPECT_TRUE(platform::jsonDecode(text, icons));
+    const Value defs = icons["data"]["avatarIconDefs"];
+    for (size_t i = 1; i <= defs.length(); ++i) {
+        std::string key = defs[static_cast<int>(i)]["key"].toString("");
+        key.erase(std::remove(key.begin(), key.end(), '_'), key.end());
+        if (key == hatchedKey) return static_cast<double>(i);
+    }
+    return 0;
+}
+
 bool hasNode(const Value& n, const std::string& name) {
     if (n["name"].toString("") == name) return true;
     const Value kids = n["children"];
@@ -494,31 +510,6 @@ bool hasNode(const Value& n, const std::string& name) {
     return false;
 }
 
-// The first day as the saved folder holds it at its end. The first-day journey does not play the
-// whole day yet (it ends where the first care starts), so its folder is brought to the day's end
-// here, by the game itself: the lessons of the first day marked done and saved.
-void finishTheFirstDay(const fs::path& dir, double at) {
-    resetEverything();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    cl.startTime = "given";
-    cl.startSeconds = at;
-    platform::app::runHeadless(cl, [&] {
-        ASSERT_TRUE(game::startApplication(cl));
-        auto app = game::APP();
-        auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
-        ASSERT_TRUE(user);
-        for (const char* lesson : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutHood"}) user->sess(lesson, "done");
-        user->dirty = true;
-        app->manager->saveAll(true);
-        app->manager->waitForSaves();
-    });
-    resetEverything();
-    qvl1000::resetServices();
-}
 
 }  // namespace
 
@@ -607,20 +598,12 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
 TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     const fs::path data = out / "world";
     fs::create_directories(data);
-    std::string text, why;
-    ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
-    Value all, steps = Value(platform::Table::make());
-    ASSERT_TRUE(platform::jsonDecode(text, all));
-    for (size_t i = 1; i <= all.length(); ++i) {
-        steps.table()->append(all[static_cast<int>(i)]);
-        const std::string shot = all[static_cast<int>(i)]["screenshot"].toString("");
-        if (shot.size() > 9 && shot.compare(shot.size() - 9, 9, "-care.png") == 0) break;
-    }
-    const fs::path prefix = out / "first-day-to-care.json";
-    ASSERT_TRUE(platform::writeFile(prefix.string(), platform::jsonEncode(steps)));
-    const RunResult day = runJourney(data, prefix, "2027-03-01T09:00:00");
+    // The whole first day: Pip hatched (its avatar the player's now), Dot in the basket, the tutorial done.
+    const RunResult day = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00");
     ASSERT_EQ(day.code, 0);
-    finishTheFirstDay(data, day.endTime + 60);
+    const Saved dayEnd = readSaved(data, day.endTime);
+    ASSERT_TRUE(dayEnd.loaded);
+    ASSERT_EQ(dayEnd.sess["tutAll"], Value("done")) << "the first day played to its end";
 
     // The seeded world, its invitation paid for by the inviter (a first-day player has no charms).
     std::ifstream seedFile(testonline::defaultSeeds());
@@ -634,7 +617,7 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_TRUE(world.start());
     util::setOnlineSettings({world.address(), "", ""});
     std::map<std::string, fs::path> stops;
-    for (const char* s : {"browser", "visit"}) stops[s] = out / (std::string("world-stop-") + s);
+    for (const char* s : {"browser", "visit", "avatars-normal", "avatar-chosen"}) stops[s] = out / (std::string("world-stop-") + s);
     RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops, true);
     util::setOnlineSettings({});
     ASSERT_EQ(run.code, 0);
@@ -660,11 +643,31 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     EXPECT_GT(tickets, 0);
     EXPECT_EQ(visit.nestara["tickets"].toNumber(-1), tickets - 1) << "one ticket for the visit";
     EXPECT_EQ(home.nestara["userName"].toString(), "Wrenfield");
-    EXPECT_TRUE(home.nestara["avatarIcon"].isNumber());
+    // The avatar: the first day hatched one creature, whose avatar is the only one unlocked; the
+    // sign-up sent it, the chooser refused a locked one and chose it, asking for the next share.
+    ASSERT_EQ(dayEnd.encyc["hatchedeggs"].table()->size(), 1u) << "Pip, hatched on the first day";
+    std::string hatchedKey;
+    dayEnd.encyc["hatchedeggs"].table()->forEach([&](const Value& k, const Value&) {
+        hatchedKey = k.toString("");
+        return true;
+    });
+    const double pipsAvatar = avatarOf(hatchedKey);
+    ASSERT_GT(pipsAvatar, 0) << hatchedKey;
+    const Saved before = readSaved(stops["avatars-normal"], run.stopTimes["avatars-normal"]);
+    const Saved chosen = readSaved(stops["avatar-chosen"], run.stopTimes["avatar-chosen"]);
+    EXPECT_EQ(before.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the hatch's avatar, sent with the sign-up";
+    EXPECT_FALSE(before.nestara["shareRequired"].truthy()) << "the sign-up shared the player's data";
+    EXPECT_EQ(chosen.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the locked one left it, Pip's chosen";
+    EXPECT_TRUE(chosen.nestara["shareRequired"].truthy()) << "a choice asks for the next share";
+    EXPECT_EQ(home.nestara["avatarIcon"].toNumber(-1), pipsAvatar);
+    for (const auto& p : server["players"]) {
+        if (p["UN"] != "Wrenfield") continue;
+        EXPECT_EQ(p["AI"], pipsAvatar) << "the online world has the avatar";
+    }
     const Value friends = home.nestara["friends"];
     ASSERT_EQ(friends.length(), 1u);
     EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
-    EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
+    EXPECT_EQ(home.coins, dayEnd.coins + run.coinsUntil("")) << "the wallet holds what the ledger says";
     for (const char* v : {"vRainbowLake", "vNestaraProfile", "vAvatarList", "vMailbox", "vMailboxMessage", "vNursery"})
         EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
     EXPECT_EQ(run.views.back(), "vNursery") << "the shared egg's nursery";
