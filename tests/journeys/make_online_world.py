@@ -95,11 +95,12 @@ def online_world():
     for _ in range(3):
         s += drag((480, 560), (480, 160), 8, 300, 400)
     s += drag((480, 400), (480, 200), 8, 300, 400) + wait(500) + shot("avatars-normal")
-    # A locked avatar explains itself and chooses nothing; Pip's (the first day hatched a cute
-    # normal egg) is the player's to choose.
-    s += tap(AVATAR_X[0], AVATAR_ROWS[0], 900) + shot("avatar-locked") + tap(*OK, 700)
+    # A locked avatar explains itself and chooses nothing; Pip's (the first day, from its fixed start
+    # time, hatches a cute normal egg) is the player's to choose. The trees let the test see both.
+    s += tap(AVATAR_X[0], AVATAR_ROWS[0], 900) + shot("avatar-locked") + [{"dump-tree": J + "-avatar-locked.json"}]
+    s += tap(*OK, 700)
     at = NORMAL_AVATARS.index("cute")
-    s += tap(AVATAR_X[at % 4], AVATAR_ROWS[at // 4], 900) + shot("avatar-chosen")
+    s += tap(AVATAR_X[at % 4], AVATAR_ROWS[at // 4], 900) + shot("avatar-chosen") + [{"dump-tree": J + "-avatar-chosen.json"}]
     s += tap(*BACK, 3000) + shot("profile-after")
     s += tap(*BACK, 3000) + shot("lake-back-at-hub")
     s += tap(*HOME_GO, 5000) + shot("home")

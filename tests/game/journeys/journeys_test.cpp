@@ -502,6 +502,44 @@ double avatarOf(const std::string& hatchedKey) {
     return 0;
 }
 
+// A dumped tree (a screenshot's `dump-tree`), or nil.
+Value readTree(const fs::path& file) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile(file.string(), text, &why)) << why;
+    Value root;
+    EXPECT_TRUE(platform::jsonDecode(text, root)) << file;
+    return root;
+}
+
+// The English text of a key, as the shipped table has it.
+std::string englishText(const char* key) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / "assets/data/l10n/en.json").string(), text, &why)) << why;
+    Value table;
+    EXPECT_TRUE(platform::jsonDecode(text, table));
+    return table["data"]["data"][key].toString("");
+}
+
+// The first node of the tree named so (depth first), or nil; whether any node shows the text or
+// the picture.
+Value findNode(const Value& n, const std::string& name) {
+    if (n["name"].toString("") == name) return n;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (Value found = findNode(kids[static_cast<int>(i)], name); !found.isNil()) return found;
+    return {};
+}
+
+bool anyNode(const Value& n, const char* field, const std::string& value) {
+    if (!value.empty() && n[field].toString("") == value) return true;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (anyNode(kids[static_cast<int>(i)], field, value)) return true;
+    return false;
+}
+bool hasText(const Value& n, const std::string& text) { return anyNode(n, "text", text); }
+bool hasImage(const Value& n, const std::string& image) { return anyNode(n, "image", image); }
+
 bool hasNode(const Value& n, const std::string& name) {
     if (n["name"].toString("") == name) return true;
     const Value kids = n["children"];
@@ -660,6 +698,14 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     EXPECT_EQ(chosen.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the locked one left it, Pip's chosen";
     EXPECT_TRUE(chosen.nestara["shareRequired"].truthy()) << "a choice asks for the next share";
     EXPECT_EQ(home.nestara["avatarIcon"].toNumber(-1), pipsAvatar);
+    // On the screen: the locked avatar's notice, then the chosen mark on Pip's cell.
+    const Value lockedTree = readTree(shots / "online-world-avatar-locked.json");
+    const Value chosenTree = readTree(shots / "online-world-avatar-chosen.json");
+    EXPECT_TRUE(hasText(lockedTree, englishText("avatarLockedTitle"))) << "the locked notice";
+    const Value pipsCell = findNode(chosenTree, "avatar" + std::to_string(static_cast<int>(pipsAvatar)));
+    ASSERT_TRUE(pipsCell.isTable()) << "Pip's cell in the chooser";
+    EXPECT_TRUE(hasImage(pipsCell, "art/nestara/online/bx_avatar_select_on.png")) << "the chosen mark on Pip's cell";
+    EXPECT_FALSE(hasText(chosenTree, englishText("avatarLockedTitle"))) << "Pip's avatar is not locked";
     for (const auto& p : server["players"]) {
         if (p["UN"] != "Wrenfield") continue;
         EXPECT_EQ(p["AI"], pipsAvatar) << "the online world has the avatar";
