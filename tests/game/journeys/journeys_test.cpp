@@ -175,10 +175,11 @@ struct Saved {
     // For the first egg, what the catch-up computes for a later time: each need, and the growth.
     std::map<std::string, double> predicted;
     double predictedGrowth = 0;
+    // Pieces of an item in the inventory (an entry is {id, table, count, uses, ...}).
     double count(const std::string& item) const {
         double n = 0;
         for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
-            if (inv[static_cast<int>(i)]["id"].toString() == item) n += inv[static_cast<int>(i)]["count"].toNumber(0);
+            if (inv[static_cast<int>(i)][1].toString() == item) n += inv[static_cast<int>(i)][3].toNumber(0);
         return n;
     }
 };
@@ -721,6 +722,24 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     // acceptance.
     EXPECT_GT(home.nestara["rainbowGift"]["lastCollected"].toNumber(0), 0) << "the lake's gift";
     EXPECT_TRUE(home.nestara["rainbowGift"]["unclaimedGift"].isNil());
+    // The gift itself in the inventory: one piece more than before the lake, nothing else moved.
+    // (An inventory entry is {id, table, count, uses, ...}.)
+    auto pieces = [](const Saved& s) {
+        std::map<std::string, double> n;
+        for (size_t i = 1; s.inv.isTable() && i <= s.inv.length(); ++i) {
+            const Value e = s.inv[static_cast<int>(i)];
+            n[e[1].toString("")] += e[3].toNumber(0);
+        }
+        return n;
+    };
+    std::map<std::string, double> gained;
+    const auto was = pieces(browser);
+    for (const auto& [id, n] : pieces(home))
+        if (n != (was.count(id) ? was.at(id) : 0)) gained[id] = n - (was.count(id) ? was.at(id) : 0);
+    ASSERT_EQ(gained.size(), 1u) << "the lake's gift";
+    EXPECT_EQ(gained.begin()->second, 1) << gained.begin()->first;
+    // The tickets at home: the visit's one spent, none given back or taken again.
+    EXPECT_EQ(home.nestara["tickets"].toNumber(-1), tickets - 1);
     // The shared egg in the house (a rented basket: the first egg fills the only one), named by its
     // creator and number as the online world has it.
     auto shared = std::find_if(home.eggs.begin(), home.eggs.end(), [](const Saved::Egg& e) { return !e.creator.empty(); });
