@@ -113,9 +113,9 @@ def online_world():
     s += press(*BUY, 3000) + shot("basket-offer")
     s += press(*BUY, 800) + shot("basket-choice")
     s += press(*BUY, 8000) + shot("nursery")
-    # A player without charms after the first adoption meets the shop-keeper's hint about videos,
-    # which holds the nursery's touches while it talks; once it is gone, a tap on the rented basket's
-    # shared egg (a cut-out while its creator holds it) opens its report card with "Take egg".
+    # A player without charms after the first adoption meets the shop-keeper's hint about videos
+    # (the controls locked a moment, ten seconds of talk), waited out; then a tap on the rented
+    # basket's shared egg (a cut-out while its creator holds it) opens its report card ("Take egg").
     s += wait(8000) + shot("hint-gone")
     s += press(220, 470, 3000) + shot("shared-egg")
     return s
