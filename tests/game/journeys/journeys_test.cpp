@@ -632,8 +632,8 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
 // ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
-// avatar chooser; home; the mailbox with the online world's invitation, accepted (a rented basket),
-// and the shared egg in the nursery.
+// avatar chooser (Pip's avatar, the one its hatch unlocked); home; the mailbox with the online
+// world's invitation, accepted (a rented basket), and the shared egg in the nursery.
 TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     const fs::path data = out / "world";
     fs::create_directories(data);
