@@ -180,10 +180,11 @@ struct Saved {
     // For the first egg, what the catch-up computes for a later time: each need, and the growth.
     std::map<std::string, double> predicted;
     double predictedGrowth = 0;
+    // Pieces of an item in the inventory (an entry is {id, table, count, uses, ...}).
     double count(const std::string& item) const {
         double n = 0;
         for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
-            if (inv[static_cast<int>(i)]["id"].toString() == item) n += inv[static_cast<int>(i)]["count"].toNumber(0);
+            if (inv[static_cast<int>(i)][1].toString() == item) n += inv[static_cast<int>(i)][3].toNumber(0);
         return n;
     }
 };
@@ -654,6 +655,60 @@ Value stepsOf(const fs::path& file, const std::string& from, const std::string& 
     return out;
 }
 
+// The shipped avatar of a hatched creature's key (the egg type and personality, "normalcute"), as the
+// avatar table names it ("normal_cute"): its number, counted from 1; 0 without one.
+double avatarOf(const std::string& hatchedKey) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / "assets/data/icons.json").string(), text, &why)) << why;
+    Value icons;
+    EXPECT_TRUE(platform::jsonDecode(text, icons));
+    const Value defs = icons["data"]["avatarIconDefs"];
+    for (size_t i = 1; i <= defs.length(); ++i) {
+        std::string key = defs[static_cast<int>(i)]["key"].toString("");
+        key.erase(std::remove(key.begin(), key.end(), '_'), key.end());
+        if (key == hatchedKey) return static_cast<double>(i);
+    }
+    return 0;
+}
+
+// A dumped tree (a screenshot's `dump-tree`), or nil.
+Value readTree(const fs::path& file) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile(file.string(), text, &why)) << why;
+    Value root;
+    EXPECT_TRUE(platform::jsonDecode(text, root)) << file;
+    return root;
+}
+
+// The English text of a key, as the shipped table has it.
+std::string englishText(const char* key) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / "assets/data/l10n/en.json").string(), text, &why)) << why;
+    Value table;
+    EXPECT_TRUE(platform::jsonDecode(text, table));
+    return table["data"]["data"][key].toString("");
+}
+
+// The first node of the tree named so (depth first), or nil; whether any node shows the text or
+// the picture.
+Value findNode(const Value& n, const std::string& name) {
+    if (n["name"].toString("") == name) return n;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (Value found = findNode(kids[static_cast<int>(i)], name); !found.isNil()) return found;
+    return {};
+}
+
+bool anyNode(const Value& n, const char* field, const std::string& value) {
+    if (!value.empty() && n[field].toString("") == value) return true;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (anyNode(kids[static_cast<int>(i)], field, value)) return true;
+    return false;
+}
+bool hasText(const Value& n, const std::string& text) { return anyNode(n, "text", text); }
+bool hasImage(const Value& n, const std::string& image) { return anyNode(n, "image", image); }
+
 bool hasNode(const Value& n, const std::string& name) {
     if (n["name"].toString("") == name) return true;
     const Value kids = n["children"];
@@ -662,31 +717,6 @@ bool hasNode(const Value& n, const std::string& name) {
     return false;
 }
 
-// The first day as the saved folder holds it at its end. The first-day journey does not play the
-// whole day yet (it ends where the first care starts), so its folder is brought to the day's end
-// here, by the game itself: the lessons of the first day marked done and saved.
-void finishTheFirstDay(const fs::path& dir, double at) {
-    resetEverything();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    cl.startTime = "given";
-    cl.startSeconds = at;
-    platform::app::runHeadless(cl, [&] {
-        ASSERT_TRUE(game::startApplication(cl));
-        auto app = game::APP();
-        auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
-        ASSERT_TRUE(user);
-        for (const char* lesson : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutHood"}) user->sess(lesson, "done");
-        user->dirty = true;
-        app->manager->saveAll(true);
-        app->manager->waitForSaves();
-    });
-    resetEverything();
-    qvl1000::resetServices();
-}
 
 }  // namespace
 
@@ -811,25 +841,17 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
 // ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
-// avatar chooser; home; the mailbox with the online world's invitation, accepted (a rented basket),
-// and the shared egg in the nursery.
+// avatar chooser (Pip's avatar, the one its hatch unlocked); home; the mailbox with the online
+// world's invitation, accepted (a rented basket), and the shared egg in the nursery.
 TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     const fs::path data = out / "world";
     fs::create_directories(data);
-    std::string text, why;
-    ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
-    Value all, steps = Value(platform::Table::make());
-    ASSERT_TRUE(platform::jsonDecode(text, all));
-    for (size_t i = 1; i <= all.length(); ++i) {
-        steps.table()->append(all[static_cast<int>(i)]);
-        const std::string shot = all[static_cast<int>(i)]["screenshot"].toString("");
-        if (shot.size() > 9 && shot.compare(shot.size() - 9, 9, "-care.png") == 0) break;
-    }
-    const fs::path prefix = out / "first-day-to-care.json";
-    ASSERT_TRUE(platform::writeFile(prefix.string(), platform::jsonEncode(steps)));
-    const RunResult day = runJourney(data, prefix, "2027-03-01T09:00:00");
+    // The whole first day: Pip hatched (its avatar the player's now), Dot in the basket, the tutorial done.
+    const RunResult day = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00");
     ASSERT_EQ(day.code, 0);
-    finishTheFirstDay(data, day.endTime + 60);
+    const Saved dayEnd = readSaved(data, day.endTime);
+    ASSERT_TRUE(dayEnd.loaded);
+    ASSERT_EQ(dayEnd.sess["tutAll"], Value("done")) << "the first day played to its end";
 
     // The seeded world, its invitation paid for by the inviter (a first-day player has no charms).
     std::ifstream seedFile(testonline::defaultSeeds());
@@ -843,7 +865,7 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_TRUE(world.start());
     util::setOnlineSettings({world.address(), "", ""});
     std::map<std::string, fs::path> stops;
-    for (const char* s : {"browser", "visit"}) stops[s] = out / (std::string("world-stop-") + s);
+    for (const char* s : {"browser", "visit", "avatars-normal", "avatar-chosen"}) stops[s] = out / (std::string("world-stop-") + s);
     RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops, true);
     util::setOnlineSettings({});
     ASSERT_EQ(run.code, 0);
@@ -869,11 +891,39 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     EXPECT_GT(tickets, 0);
     EXPECT_EQ(visit.nestara["tickets"].toNumber(-1), tickets - 1) << "one ticket for the visit";
     EXPECT_EQ(home.nestara["userName"].toString(), "Wrenfield");
-    EXPECT_TRUE(home.nestara["avatarIcon"].isNumber());
+    // The avatar: the first day hatched one creature, whose avatar is the only one unlocked; the
+    // sign-up sent it, the chooser refused a locked one and chose it, asking for the next share.
+    ASSERT_EQ(dayEnd.encyc["hatchedeggs"].table()->size(), 1u) << "Pip, hatched on the first day";
+    std::string hatchedKey;
+    dayEnd.encyc["hatchedeggs"].table()->forEach([&](const Value& k, const Value&) {
+        hatchedKey = k.toString("");
+        return true;
+    });
+    const double pipsAvatar = avatarOf(hatchedKey);
+    ASSERT_GT(pipsAvatar, 0) << hatchedKey;
+    const Saved before = readSaved(stops["avatars-normal"], run.stopTimes["avatars-normal"]);
+    const Saved chosen = readSaved(stops["avatar-chosen"], run.stopTimes["avatar-chosen"]);
+    EXPECT_EQ(before.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the hatch's avatar, sent with the sign-up";
+    EXPECT_FALSE(before.nestara["shareRequired"].truthy()) << "the sign-up shared the player's data";
+    EXPECT_EQ(chosen.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the locked one left it, Pip's chosen";
+    EXPECT_TRUE(chosen.nestara["shareRequired"].truthy()) << "a choice asks for the next share";
+    EXPECT_EQ(home.nestara["avatarIcon"].toNumber(-1), pipsAvatar);
+    // On the screen: the locked avatar's notice, then the chosen mark on Pip's cell.
+    const Value lockedTree = readTree(shots / "online-world-avatar-locked.json");
+    const Value chosenTree = readTree(shots / "online-world-avatar-chosen.json");
+    EXPECT_TRUE(hasText(lockedTree, englishText("avatarLockedTitle"))) << "the locked notice";
+    const Value pipsCell = findNode(chosenTree, "avatar" + std::to_string(static_cast<int>(pipsAvatar)));
+    ASSERT_TRUE(pipsCell.isTable()) << "Pip's cell in the chooser";
+    EXPECT_TRUE(hasImage(pipsCell, "art/nestara/online/bx_avatar_select_on.png")) << "the chosen mark on Pip's cell";
+    EXPECT_FALSE(hasText(chosenTree, englishText("avatarLockedTitle"))) << "Pip's avatar is not locked";
+    for (const auto& p : server["players"]) {
+        if (p["UN"] != "Wrenfield") continue;
+        EXPECT_EQ(p["AI"], pipsAvatar) << "the online world has the avatar";
+    }
     const Value friends = home.nestara["friends"];
     ASSERT_EQ(friends.length(), 1u);
     EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
-    EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
+    EXPECT_EQ(home.coins, dayEnd.coins + run.coinsUntil("")) << "the wallet holds what the ledger says";
     for (const char* v : {"vRainbowLake", "vNestaraProfile", "vAvatarList", "vMailbox", "vMailboxMessage", "vNursery"})
         EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
     EXPECT_EQ(run.views.back(), "vNursery") << "the shared egg's nursery";
@@ -881,6 +931,24 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     // acceptance.
     EXPECT_GT(home.nestara["rainbowGift"]["lastCollected"].toNumber(0), 0) << "the lake's gift";
     EXPECT_TRUE(home.nestara["rainbowGift"]["unclaimedGift"].isNil());
+    // The gift itself in the inventory: one piece more than before the lake, nothing else moved.
+    // (An inventory entry is {id, table, count, uses, ...}.)
+    auto pieces = [](const Saved& s) {
+        std::map<std::string, double> n;
+        for (size_t i = 1; s.inv.isTable() && i <= s.inv.length(); ++i) {
+            const Value e = s.inv[static_cast<int>(i)];
+            n[e[1].toString("")] += e[3].toNumber(0);
+        }
+        return n;
+    };
+    std::map<std::string, double> gained;
+    const auto was = pieces(browser);
+    for (const auto& [id, n] : pieces(home))
+        if (n != (was.count(id) ? was.at(id) : 0)) gained[id] = n - (was.count(id) ? was.at(id) : 0);
+    ASSERT_EQ(gained.size(), 1u) << "the lake's gift";
+    EXPECT_EQ(gained.begin()->second, 1) << gained.begin()->first;
+    // The tickets at home: the visit's one spent, none given back or taken again.
+    EXPECT_EQ(home.nestara["tickets"].toNumber(-1), tickets - 1);
     // The shared egg in the house (a rented basket: the first egg fills the only one), named by its
     // creator and number as the online world has it.
     auto shared = std::find_if(home.eggs.begin(), home.eggs.end(), [](const Saved::Egg& e) { return !e.creator.empty(); });
