@@ -11,6 +11,7 @@
 #include "game/Application.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonNestara.h"
+#include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/art/sheets.h"
 #include "game/comps/cloudLoad.h"
@@ -111,6 +112,10 @@ void vNestaraCentral::init(const Value& options) {
         app->session.set("nextViewAfterRegistration", options["postRegistrationView"].isString() ? options["postRegistrationView"] : Value(kOnline));
         if (!options["postRegistrationArgs"].isNil()) app->session.set("nextViewAfterRegArgs", options["postRegistrationArgs"]);
     }
+    // The common sheet stays loaded for the online world's other scenes.
+    if (app && app->reftracker)
+        app->reftracker->createReference(addons::addonReferenceTracker::TTYPE_IMAGESHEET, addons::categories::NESTARA, Value(),
+                                         "Nestara common imagesheet", art::newSheet("art/nestara/nestara_common"));
     season = addons::addonEnvEffects::getWeather().second;
     const bool winter = season == "winter";
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "game/addons/addonDialog.h"
+#include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/popups/base.h"
@@ -281,11 +282,19 @@ TEST_F(DevHub, PosAndUseTxOnlyInDevelopmentAndATicketSpentReachesTheSave) {
     EXPECT_LT(t.xMax, AS().content.centerX);
 }
 
-TEST_F(HubScene, ALiveBuildHasNoDevelopmentButtons) {
+TEST_F(HubScene, ALiveBuildHasNoDevelopmentButtonsAndTheCommonSheetIsKeptOnce) {
     auto hub = open();
     ASSERT_TRUE(hub);
     EXPECT_FALSE(hub->posButton);
     EXPECT_FALSE(hub->useTicketButton);
+    ASSERT_TRUE(app->reftracker);
+    const size_t kept = app->reftracker->countCategories(addons::categories::NESTARA);
+    EXPECT_TRUE(app->reftracker->alreadyTracked(addons::addonReferenceTracker::TTYPE_IMAGESHEET, addons::categories::NESTARA,
+                                                "Nestara common imagesheet"));
+    app->gotoView("views.vNhood");
+    run(400);
+    open();
+    EXPECT_EQ(app->reftracker->countCategories(addons::categories::NESTARA), kept) << "coming back adds no second one";
 }
 
 }  // namespace
