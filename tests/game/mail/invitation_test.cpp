@@ -4,6 +4,9 @@
 // message, the wallet and the nursery as they were. Every change is in the saved file at once.
 #include "game/mail/mail_fixture.h"
 
+#include "framework/qvl1100/utils/qvUTable.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelHouse.h"
 #include "game/online/mailRules.h"
@@ -319,6 +322,53 @@ TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(user()->getCharms(), 1000);
     EXPECT_FALSE(sharedEgg());
     EXPECT_EQ(user()->data["messages"].length(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The older invitation list (the dialog no scene opens) and the mailbox make their egg through the
+// same options: from one offer they make the same shared egg, ids as text, the keeper and owners
+// as the online world named them.
+TEST_F(Invitation, TheInvitationListAndTheMailboxMakeTheSameEggFromOneOffer) {
+    user()->data.set("baskets", platform::arr({1, 2}));
+    wallet(0, 0);
+    Value m = invite("sprout", true);
+    Value egg = qvl1100::qvUTable::deepcopy(m["egg"]);
+    Value offer = tbl({{"UN", m["sender"]},
+                       {"CEID", "7"},
+                       {"currentuser", m["currentUser"]},
+                       {"MultiEggFeed", platform::arr({})},
+                       {"MultiEggData", egg}});
+    auto o = addons::addonDialog::openDialog(Value("dialogAcceptMultiplayer"),
+                                             tbl({{"eggList", platform::arr({offer})},
+                                                  {"baskets", platform::arr({tbl({{"owns", true}, {"index", 2}})})}}));
+    auto d = std::dynamic_pointer_cast<comps::dialogAcceptMultiplayer>(o.dialog);
+    ASSERT_TRUE(d && d->rows.size() == 1u);
+    tapOn(*d->rows[0].ui);
+    run(2000);
+    auto fromList = sharedEgg();
+    ASSERT_TRUE(fromList);
+    const Value listed = qvl1100::qvUTable::deepcopy(fromList->data);
+    app->manager->unloadEgg(fromList->_id);
+
+    auto v = openMessage(m);
+    ASSERT_TRUE(v && v->baccept);
+    tapOn(*v->baccept);
+    run(3000);
+    auto fromMail = sharedEgg();
+    ASSERT_TRUE(fromMail);
+    for (const char* k : {"eggtype", "name", "MultiplayerId", "MultiplayerCreator", "currentOwner", "isMultiplayer",
+                          "lastMultiplayerTransfer", "owners", "MultiEggFeed"}) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(listed[k].isNil());
+        EXPECT_EQ(platform::jsonEncode(fromMail->data[k]), platform::jsonEncode(listed[k]));
+    }
+    EXPECT_EQ(fromMail->data["MultiplayerId"], Value("7"));
+    EXPECT_EQ(fromMail->data["currentOwner"], Value("Hollyhock"));
+    EXPECT_EQ(fromMail->data["slot"].toNumber(0), 1) << "the mailbox's basket";
+    EXPECT_EQ(listed["slot"].toNumber(0), 2) << "the list's basket";
 }
 
 }  // namespace
