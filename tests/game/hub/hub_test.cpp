@@ -180,7 +180,7 @@ TEST_F(HubScene, OneFingerDragsTheIslandAndTwoPinchItWithTheHouseFollowing) {
     EXPECT_DOUBLE_EQ(vNestaraCentral::houseScale(0.5), 0.75);
 }
 
-TEST_F(HubScene, APinchThatBeganOnABuildingOpensNothing) {
+TEST_F(HubScene, APinchThatBeganOnABuildingOpensNothingAndAPopupHoldsTheIslandStill) {
     using Phase = platform::display::TouchPhase;
     auto hub = open();
     ASSERT_TRUE(hub);
@@ -196,7 +196,20 @@ TEST_F(HubScene, APinchThatBeganOnABuildingOpensNothing) {
     finger(Phase::Began, x, y, 1);
     finger(Phase::Ended, x, y, 1);
     run(300);
-    EXPECT_NE(popups::getActivePopup(), nullptr);
+    ASSERT_NE(popups::getActivePopup(), nullptr);
+    // While the popup stands the island stays; once it has gone a finger drags it again.
+    EXPECT_FALSE(hub->pinch->enabled);
+    if (auto p = popup()) p->close(tbl({{"force", true}}));
+    run(500);
+    EXPECT_TRUE(hub->pinch->enabled);
+    const double x0 = hub->islandGroup->x();
+    finger(Phase::Began, 600, 320, 1);
+    for (double dx = -20; dx >= -160; dx -= 20) {
+        finger(Phase::Moved, 600 + dx, 320, 1);
+        run(20);
+    }
+    EXPECT_LT(hub->islandGroup->x(), x0 - 80);
+    finger(Phase::Ended, 440, 320, 1);
 }
 
 // A development run: the stub library's advertising service and the development buttons.
