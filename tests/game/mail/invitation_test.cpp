@@ -305,6 +305,55 @@ TEST_F(Invitation, NoConnectionSendsNothing) {
     EXPECT_EQ(user()->getCharms(), 1000);
 }
 
+// Every road that stops before the acceptance leaves the loading overlay down and the message, the
+// wallet and the nursery as they were, on disk too.
+TEST_F(Invitation, EachRoadThatStopsEarlyLeavesEverythingAsItWas) {
+    struct Case {
+        const char* what;
+        double serverVersion;
+        int lockCode;
+        const char* holder;
+        bool connected;
+        const char* title;
+        size_t lockRequests;
+    } cases[] = {
+        {"a newer server", 6, 0, "Rowan", true, "nestaraIncompatibleVersionDialogTitle", 0},
+        {"the lock says the client is too old", 5, -5, "Rowan", true, "nestaraIncompatibleVersionDialogTitle", 1},
+        {"held by another player", 5, 0, "Bramblewick", true, "mp_invite_expd_title_inv", 1},
+        {"no connection", 5, 0, "Rowan", false, "MULTIPLAYER_NO_INTERNET", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closePopups();
+        wallet(3, 1000);
+        user()->data["nestara"].set("serverVersion", c.serverVersion);
+        lockHolder = c.holder;
+        connected = c.connected;
+        reply = [this, c](const std::string& kind, const Value&) -> Value {
+            if (kind == "checkmultiplayerlock")
+                return c.lockCode ? tbl({{"resultcode", c.lockCode}})
+                                  : tbl({{"resultcode", 0},
+                                         {"resultdata", tbl({{"eggLock", lockHolder}, {"locktimestamp", 100}, {"currServerTime", 110}})}});
+            return tbl({{"resultcode", 0}});
+        };
+        sent.clear();
+        auto v = openMessage(invite("golden", false));
+        ASSERT_TRUE(v && v->baccept);
+        tapOn(*v->baccept);
+        run(2500);
+        EXPECT_EQ(activeTitle(), L(c.title));
+        EXPECT_FALSE(app->isLoading());
+        EXPECT_EQ(count("requestmultiplayerlock"), c.lockRequests);
+        EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
+        EXPECT_FALSE(sharedEgg());
+        const Value file = saved();
+        EXPECT_EQ(file["user"]["messages"].length(), 1u);
+        EXPECT_EQ(file["user"]["charms"].toNumber(-1), 1000);
+        EXPECT_EQ(file["user"]["coins"].toNumber(-1), 3);
+        EXPECT_EQ(app->getCurrentView()->name, "vMailboxMessage");
+    }
+}
+
 // An invitation's egg is another player's record: one that does not pass the shared-egg check is
 // never made, and nothing is charged or sent.
 TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
