@@ -124,6 +124,41 @@ TEST_F(HubScene, TheStationAsksAPlayerWithoutAnOnlineNameToSignUp) {
     EXPECT_EQ(app->getCurrentView()->name, "vNestaraCentral") << "no train, no browser";
 }
 
+// Entering for the sign-up: what comes after it is kept for the sign-up and forgotten when the hub goes.
+TEST_F(HubScene, EnteringForTheSignUpKeepsWhatComesAfterUntilTheHubGoes) {
+    struct Case {
+        const char* what;
+        Value options;
+        const char* event;
+        const char* next;
+        bool args;
+    } cases[] = {
+        {"the gate", tbl({{"register", true}}), "", "views.vNestaraOnline", false},
+        {"the referral egg",
+         tbl({{"register", true},
+              {"event", "evtReferralEggRegistration"},
+              {"postRegistrationView", "views.vNursery"},
+              {"postRegistrationArgs", tbl({{"acceptReferralEgg", true}})}}),
+         "evtReferralEggRegistration", "views.vNursery", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data["nestara"].set("userName", "");
+        app->session.set("nextViewAfterRegArgs", Value());
+        auto hub = open(c.options);
+        ASSERT_TRUE(hub);
+        EXPECT_EQ(app->session["postRegistrationEvent"].toString(""), c.event);
+        EXPECT_EQ(app->session["nextViewAfterRegistration"].toString(""), c.next);
+        EXPECT_EQ(app->session["nextViewAfterRegArgs"]["acceptReferralEgg"].truthy(), c.args);
+        EXPECT_TRUE(addons::addonDialog::topDialog()) << "the sign-up form";
+        addons::addonDialog::reset();
+        app->gotoView("views.vNhood");
+        run(400);
+        EXPECT_TRUE(app->session["postRegistrationEvent"].isNil());
+        EXPECT_TRUE(app->session["nextViewAfterRegistration"].isNil());
+    }
+}
+
 TEST_F(HubScene, OneFingerDragsTheIslandAndTwoPinchItWithTheHouseFollowing) {
     using Phase = platform::display::TouchPhase;
     auto hub = open();
