@@ -60,14 +60,6 @@ struct WorldMail : testdialogs::AppFixture {
             std::this_thread::sleep_for(1ms);
         }
     }
-    Value saved() {
-        platform::engine().stepFrames(1);
-        app->manager->waitForSaves();
-        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
-        if (!ks) return {};
-        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
-        return reader->readfile("session.dat", platform::Folder::Documents);
-    }
 };
 
 TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
