@@ -46,15 +46,6 @@ double redShare(const platform::render::Pixels& shot, int x0, int y0, int x1, in
     return all ? static_cast<double>(red) / all : 0;
 }
 
-bool dumpHas(const Value& n, const std::string& text) {
-    if (!n.isTable()) return false;
-    if (n["text"].toString("") == text && n["isVisible"].toBool(true)) return true;
-    Value kids = n["children"];
-    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
-        if (dumpHas(kids[static_cast<int>(i)], text)) return true;
-    return false;
-}
-
 class HatchwellContent : public hwrun::HatchwellProcess {};
 
 TEST_F(HatchwellContent, TheTitlesOfferFetchesInstallsAndShowsAPackage) {
@@ -119,8 +110,8 @@ TEST_F(HatchwellContent, TheTitlesOfferFetchesInstallsAndShowsAPackage) {
     // Where the mushroom's red cap stands, the downloaded castle shows (its walls, not red).
     EXPECT_LT(redShare(nhood, 380, 190, 580, 280), 0.05);
     const Value shelf = readTree("content_installed_shelf.json");
-    EXPECT_TRUE(dumpHas(shelf, "Downloaded!"));
-    EXPECT_TRUE(dumpHas(shelf, "Settings (new)"));
+    EXPECT_TRUE(hwrun::showsText(shelf, "Downloaded!"));
+    EXPECT_TRUE(hwrun::showsText(shelf, "Settings (new)"));
 }
 
 // The game closes while the host has not answered yet (the offer accepted, the list asked for):

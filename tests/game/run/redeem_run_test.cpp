@@ -23,14 +23,6 @@ protected:
             if (inv[static_cast<int>(i)][1].toString() == id) n += inv[static_cast<int>(i)][3].toNumber();
         return n;
     }
-    static bool dumpHas(const Value& n, const std::string& text) {
-        if (!n.isTable()) return false;
-        if (n["text"].toString("") == text && n["isVisible"].toBool(true)) return true;
-        Value kids = n["children"];
-        for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
-            if (dumpHas(kids[static_cast<int>(i)], text)) return true;
-        return false;
-    }
 };
 
 TEST_F(HatchwellRedeem, TheShelfsCodeEntryGrantsEachCodeOnceIntoTheSave) {
@@ -61,7 +53,7 @@ TEST_F(HatchwellRedeem, TheShelfsCodeEntryGrantsEachCodeOnceIntoTheSave) {
         {"redeem_coins.json", "x1000"},
         {"redeem_again.json", "You have already redeemed that code."},
     };
-    for (const auto& s : screens) EXPECT_TRUE(dumpHas(readTree(s.dump), s.text)) << s.dump << ": no \"" << s.text << "\"";
+    for (const auto& s : screens) EXPECT_TRUE(hwrun::showsText(readTree(s.dump), s.text)) << s.dump << ": no \"" << s.text << "\"";
 
     const Value after = readBack(path("data"));
     ASSERT_TRUE(after.isTable()) << r.err;
