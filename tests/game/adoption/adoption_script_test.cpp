@@ -26,6 +26,7 @@
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
+#include "support/fresh_start.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ using platform::tbl;
 using platform::Value;
 
 void resetEverything() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
+    testsupport::resetEngine();
     data::models::resetAppSession();
 }
 
