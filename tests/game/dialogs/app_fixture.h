@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,7 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/display/touch.h"
+#include "support/fresh_start.h"
 
 namespace testdialogs {
 
@@ -52,10 +54,7 @@ struct AppFixture : ::testing::Test {
 
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "dialogs"));
         platform::app::CommandLine cl;
         ASSERT_TRUE(game::startApplication(cl));
         app = game::APP();
@@ -97,9 +96,19 @@ struct AppFixture : ::testing::Test {
     void restart() {
         app->manager->saveAll(true);
         app->manager->waitForSaves();
+        stopGame();
+        startAgain();
+    }
+    // Ends the game as it stands, saving nothing more.
+    void stopGame() {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
+    }
+    // Starts the game again on the same documents after stopGame, 30 frames on; afterReset runs once
+    // the engine is fresh (a wall clock to set, say).
+    void startAgain(const std::function<void()>& afterReset = {}) {
         reset();
+        if (afterReset) afterReset();
         qvl1000::resetServices();
         platform::resetFolders();
         platform::setDataDir(docs);
@@ -117,17 +126,10 @@ struct AppFixture : ::testing::Test {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
         addons::addonDialog::reset();
         popups::resetEngine();
         popups::castSpell::reset();

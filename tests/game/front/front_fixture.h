@@ -33,6 +33,7 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/display/touch.h"
+#include "support/fresh_start.h"
 
 using platform::Value;
 
@@ -43,27 +44,17 @@ protected:
     std::vector<util::frontPopups::Message> popups;
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-front-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "front"));
     }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
         platform::shutdownServices();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
         util::frontPopups::resetHooks();
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
     }
     // Starts the game; with a returning player the intro is marked done before the splash advances.
     // The care scene opens on an egg of the player's house: one is made and becomes the session's.
