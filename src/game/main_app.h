@@ -25,9 +25,4 @@ void registerGameClasses();
 // loads, read as one of the game's codes, instead of the device's.
 platform::Value startupAddons(const std::string& language = "");
 
-// Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script walks
-// the game in every language. The game's start installs it, and so does every in-process run of a
-// script.
-void installScriptTextKeys();
-
 }  // namespace game

@@ -106,7 +106,6 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
     unsetenv("HW_GALLERY");
     platform::setDataDir(dir.string());
     platform::installRenderer();
-    game::installScriptTextKeys();
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = dir.string();
