@@ -309,6 +309,8 @@ bool shownNode(const Value& n, const std::string& name, bool shown = true) {
         if (shownNode(kids[static_cast<int>(i)], name, shown)) return true;
     return false;
 }
+
+// A dumped tree (a screenshot's `dump-tree`), or nil.
 Value readTree(const fs::path& file) {
     std::string text, why;
     Value root;
@@ -669,15 +671,6 @@ double avatarOf(const std::string& hatchedKey) {
         if (key == hatchedKey) return static_cast<double>(i);
     }
     return 0;
-}
-
-// A dumped tree (a screenshot's `dump-tree`), or nil.
-Value readTree(const fs::path& file) {
-    std::string text, why;
-    EXPECT_TRUE(platform::readFile(file.string(), text, &why)) << why;
-    Value root;
-    EXPECT_TRUE(platform::jsonDecode(text, root)) << file;
-    return root;
 }
 
 // The English text of a key, as the shipped table has it.
