@@ -103,7 +103,6 @@ int main(int argc, char** argv) {
     }
     app::installStopSignals();
     installKillPoint();
-    game::installScriptTextKeys();
     installRenderer();
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage

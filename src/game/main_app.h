@@ -25,9 +25,4 @@ void registerGameClasses();
 // loads, read as one of the game's codes, instead of the device's.
 platform::Value startupAddons(const std::string& language = "");
 
-// Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script walks
-// the game in every language. hatchwell installs it, and so does a test playing a script as
-// hatchwell would.
-void installScriptTextKeys();
-
 }  // namespace game

@@ -208,17 +208,14 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
         out.push_back(std::move(n));
     };
     // As hatchwell starts the game: the services' pollers (physics, sounds, notifications) on the
-    // run's fresh engine, a physics world with no bodies or clock left from an earlier run, and the
-    // script's taps by text key.
+    // run's fresh engine, and a physics world with no bodies or clock left from an earlier run.
     platform::physics::world().reset();
-    game::installScriptTextKeys();
     const int code = platform::app::runHeadless(cl, [&] {
         platform::installServices({true, {}});
         EXPECT_TRUE(game::startApplication(cl));
     });
     platform::shutdownServices();
     platform::testing::afterScriptStep() = nullptr;
-    platform::testing::textOfKey() = nullptr;
     addons::addonTutorial::registersGameRules() = false;
     unsetenv(platform::app::kShotsVariable);
     hwcare::resetGame();
