@@ -39,23 +39,31 @@ bool isBanner(const std::string& line) {
 
 // Debug builds: HW_KILL_AT_STEP=N ends the process with SIGKILL right after script step N, as a
 // phone's system ends an app without a word, once the saves handed over by then are on the disk
-// (a write cut in the middle is the file writer's own tests' case). The crash tests' kill point;
-// a release build ignores it.
+// (a write cut in the middle is the file writer's own tests' case). HW_KILL_AT_STEP=N+MS ends it
+// MS milliseconds of virtual time into step N, a wait (inside the dialog or animation the step
+// before started). The crash tests' kill point; a release build ignores it.
 void installKillPoint() {
 #ifndef NDEBUG
     const char* v = std::getenv("HW_KILL_AT_STEP");
     if (!v || !*v) return;
     char* end = nullptr;
     const unsigned long long step = std::strtoull(v, &end, 10);
-    if (*end || step == 0) {
-        std::fprintf(stderr, "hatchwell: HW_KILL_AT_STEP \"%s\" is no step number; ignored\n", v);
+    unsigned long long ms = 0;
+    if (*end == '+' && end[1] >= '0' && end[1] <= '9') ms = std::strtoull(end + 1, &end, 10);
+    if (*end || step == 0 || (ms > 0 && step < 2)) {
+        std::fprintf(stderr, "hatchwell: HW_KILL_AT_STEP \"%s\" is no step number (N or N+MS, N > 1 with MS); ignored\n", v);
         return;
     }
-    platform::testing::afterScriptStep() = [step](size_t index, const platform::Value&) {
-        if (index != step) return;
+    auto kill = [] {
         qvl1100::qvSessionManager::waitForWrites();
         std::fflush(nullptr);
         std::raise(SIGKILL);
+    };
+    platform::testing::afterScriptStep() = [step, ms, kill](size_t index, const platform::Value&) {
+        if (ms == 0 && index == step) kill();
+        // Timers fire inside the frames of the wait that follows.
+        if (ms > 0 && index + 1 == step)
+            platform::engine().timers.performWithDelay(static_cast<double>(ms), [kill](const platform::Value&) { kill(); });
     };
 #endif
 }

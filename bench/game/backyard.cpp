@@ -4,10 +4,7 @@
 // (goal: at most 2).
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,12 +15,12 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/eggmanager.h"
-#include "game/main_app.h"
 #include "game/views/vBackyard.h"
-#include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 using platform::tbl;
 using platform::Value;
@@ -32,25 +29,12 @@ namespace {
 
 const char* const kIds[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal", "sugardark"};
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 std::shared_ptr<game::views::vBackyard> stockedBackyard() {
-    char templ[] = "/tmp/hw-bench-backyard-XXXXXX";
-    if (!mkdtemp(templ)) return nullptr;
-    platform::setDataDir(templ);
-    // A virtual clock, as the headless runner and the tests use: frames stepped here must carry
-    // their 1/60 s each, or the 200 ms between placements pass in real time and only the first
-    // creatures ever come (the stall this benchmark once showed).
-    platform::engine().reset();
-    platform::app::CommandLine cl;
-    if (!game::startApplication(cl)) return nullptr;
+    // The virtual clock: frames stepped here must carry their 1/60 s each, or the 200 ms between
+    // placements pass in real time and only the first creatures ever come (the stall this benchmark
+    // once showed).
+    if (!harness::startGame("backyard", 30)) return nullptr;
     auto app = game::APP();
-    platform::engine().start();
-    platform::engine().stepFrames(30);
     auto user = app->manager ? app->manager->currentuser : nullptr;
     if (!user) return nullptr;
     user->sess("tutIntro", "done");
@@ -95,12 +79,12 @@ void BM_BackyardFrame(benchmark::State& state) {
     double frame = 0, base = 0;
     int flip = 0;
     for (auto _ : state) {
-        const double t0 = threadSeconds();
+        const double t0 = harness::threadSeconds();
         for (int f = 0; f < kRun; ++f) {
             s->update();
             s->depthSort(s->cui);
         }
-        const double t1 = threadSeconds();
+        const double t1 = harness::threadSeconds();
         for (int f = 0; f < kRun; ++f) {
             ++flip;
             std::vector<platform::DisplayObjectPtr> kids = plain->children();
@@ -109,15 +93,12 @@ void BM_BackyardFrame(benchmark::State& state) {
             for (size_t i = 0; i < kids.size(); ++i)
                 if (plain->children()[i] != kids[i]) plain->insert(static_cast<int>(i + 1), kids[i]);
         }
-        const double t2 = threadSeconds();
+        const double t2 = harness::threadSeconds();
         frame += t1 - t0;
         base += t2 - t1;
     }
-    const double it = static_cast<double>(state.iterations()) * kRun;
-    state.counters["frame_us"] = frame / it * 1e6;
-    state.counters["plain_us"] = base / it * 1e6;
+    harness::ratioCounters(state, "frame", frame, base, static_cast<double>(state.iterations()) * kRun);
     state.counters["children"] = children;
-    state.counters["frame_over_plain"] = base > 0 ? frame / base : 0;
 }
 BENCHMARK(BM_BackyardFrame)->Iterations(1000);
 

@@ -3,32 +3,23 @@
 // thread's processor time. Counter: frame_over_plain (goal: at most 2).
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
-#include <ctime>
 #include <cstdlib>
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
 #include "game/Application.h"
-#include "game/main_app.h"
 #include "game/minigames/eggbalance/ebRules.h"
 #include "game/minigames/eggbalance/scrollingBackground.h"
-#include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 namespace {
 
 namespace eb = minigames::eggbalance;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 constexpr size_t kProps = 40;
 constexpr double kFrameMs = 1000.0 / 60;
@@ -43,14 +34,7 @@ void topUp(eb::ScrollingBackground& w) {
 
 void BM_EggBalanceWorldFrame(benchmark::State& state) {
     Log::debugLevel = Log::LEVEL_ERROR;
-    char templ[] = "/tmp/hw-bench-eggbalance-XXXXXX";
-    if (!mkdtemp(templ)) return state.SkipWithError("no temporary folder");
-    platform::setDataDir(templ);
-    platform::engine().reset();
-    platform::app::CommandLine cl;
-    if (!game::startApplication(cl)) return state.SkipWithError("the game did not start");
-    platform::engine().start();
-    platform::engine().stepFrames(10);
+    if (!harness::startGame("eggbalance", 10, &state)) return;
     const auto tables = eb::loadTables();
     auto parent = platform::display::newGroup();
     auto w = eb::ScrollingBackground::create(parent, tables.road, false);
@@ -75,9 +59,9 @@ void BM_EggBalanceWorldFrame(benchmark::State& state) {
         // Keep 40 props alive outside the timing.
         topUp(*w);
         live += static_cast<double>(w->props.size());
-        const double t0 = threadSeconds();
+        const double t0 = harness::threadSeconds();
         for (int f = 0; f < kRun; ++f) w->updateScroll(kFrameMs);
-        const double t1 = threadSeconds();
+        const double t1 = harness::threadSeconds();
         for (int f = 0; f < kRun; ++f) {
             ++flip;
             const double d = (flip & 1) ? 1 : -1;
@@ -86,15 +70,12 @@ void BM_EggBalanceWorldFrame(benchmark::State& state) {
                 p->setScale(p->xScale() * (1 + 0.001 * d), p->yScale() * (1 + 0.001 * d));
             }
         }
-        const double t2 = threadSeconds();
+        const double t2 = harness::threadSeconds();
         frame += t1 - t0;
         base += t2 - t1;
     }
-    const double it = static_cast<double>(state.iterations()) * kRun;
-    state.counters["frame_us"] = frame / it * 1e6;
-    state.counters["plain_us"] = base / it * 1e6;
+    harness::ratioCounters(state, "frame", frame, base, static_cast<double>(state.iterations()) * kRun);
     state.counters["live_props"] = live / static_cast<double>(state.iterations());
-    state.counters["frame_over_plain"] = base > 0 ? frame / base : 0;
     w->destroy();
     if (auto a = game::APP()) a->destroy();
 }

@@ -4,33 +4,24 @@
 // outside the timing. Counter: frame_over_plain (goal: at most 2).
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
-#include "game/main_app.h"
 #include "game/minigames/flyer/flyerRules.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
-#include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 namespace {
 
 namespace fl = minigames::flyer;
 using minigames::svVuvirEzu;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // As many objects as a busy third dimension shows: the lanes' obstacles, meteors, coins, a star.
 constexpr int kAsteroids = 12, kMeteors = 4, kCoins = 3, kStars = 1;
@@ -42,14 +33,7 @@ struct Plain {
 
 void BM_FlyerFrame(benchmark::State& state) {
     Log::debugLevel = Log::LEVEL_ERROR;
-    char templ[] = "/tmp/hw-bench-flyer-XXXXXX";
-    if (!mkdtemp(templ)) return state.SkipWithError("no temporary folder");
-    platform::setDataDir(templ);
-    platform::engine().reset();
-    platform::app::CommandLine cl;
-    if (!game::startApplication(cl)) return state.SkipWithError("the game did not start");
-    platform::engine().start();
-    platform::engine().stepFrames(10);
+    if (!harness::startGame("flyer", 10, &state)) return;
     auto v = svVuvirEzu::create(platform::tbl({}));
     if (!v || !v->pools[fl::Asteroid]) return state.SkipWithError("no flyer");
     v->playState = svVuvirEzu::PLAYING;
@@ -80,30 +64,29 @@ void BM_FlyerFrame(benchmark::State& state) {
     const fl::Box box = v->playerBox();
     double ours = 0, theirs = 0, sink = 0;
     for (auto _ : state) {
-        const double t0 = threadSeconds();
-        v->handleObjectPool(1);
-        v->checkPlayerCollision();
-        const double t1 = threadSeconds();
-        for (auto& p : plain) {
-            auto& o = *p.obj;
-            o.setPosition(o.x() + v->scrollSpeed + p.vx, o.y() + p.vy);
-            if (p.rot != 0) o.setRotation(o.rotation() + p.rot);
-            if (o.x() + p.w / 2 <= v->screenL || o.y() - p.h / 2 >= v->screenB || o.y() + p.h / 2 <= v->screenT)
-                o.setPosition(v->screenR + p.w / 2, o.y() < v->screenT || o.y() > v->screenB ? 320 : o.y());
-            sink += fl::overlaps(box, o.x(), o.y(), p.w, p.h) ? 1 : 0;
-        }
-        const double t2 = threadSeconds();
-        ours += t1 - t0;
-        theirs += t2 - t1;
+        const auto [a, b] = harness::timeBoth(
+            [&] {
+                v->handleObjectPool(1);
+                v->checkPlayerCollision();
+            },
+            [&] {
+                for (auto& p : plain) {
+                    auto& o = *p.obj;
+                    o.setPosition(o.x() + v->scrollSpeed + p.vx, o.y() + p.vy);
+                    if (p.rot != 0) o.setRotation(o.rotation() + p.rot);
+                    if (o.x() + p.w / 2 <= v->screenL || o.y() - p.h / 2 >= v->screenB || o.y() + p.h / 2 <= v->screenT)
+                        o.setPosition(v->screenR + p.w / 2, o.y() < v->screenT || o.y() > v->screenB ? 320 : o.y());
+                    sink += fl::overlaps(box, o.x(), o.y(), p.w, p.h) ? 1 : 0;
+                }
+            });
+        ours += a;
+        theirs += b;
         state.PauseTiming();
         fill();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(sink);
-    const double it = static_cast<double>(state.iterations());
-    state.counters["frame_us"] = ours / it * 1e6;
-    state.counters["plain_us"] = theirs / it * 1e6;
-    state.counters["frame_over_plain"] = theirs > 0 ? ours / theirs : 0;
+    harness::ratioCounters(state, "frame", ours, theirs, static_cast<double>(state.iterations()));
     v->destroy();
     if (auto a = game::APP()) a->destroy();
 }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +25,8 @@
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 using platform::tbl;
 using platform::Value;
@@ -36,12 +37,6 @@ constexpr double kFps = 60;
 constexpr double kFrameMs = 1000 / kFps;
 constexpr int kWarmFrames = 240;  // past the first lifetimes: as many die as are born
 constexpr int kFrames = 3000;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The plain side: streams of blobs as flat records beside their display objects.
 class PlainSparkles {
@@ -179,15 +174,8 @@ Effect sparkleWipe(double runMs) {
 }
 
 void BM_HatchEffects(benchmark::State& state) {
-    Log::debugLevel = Log::LEVEL_ERROR;
-    Log::printToTerminal = false;
     // The display starts empty, and each run leaves it so (below).
-    platform::engine().reset();
-    platform::engine().frames.setFps(static_cast<int>(kFps));
-    platform::display::attachToEngine();
-    qvl1000::resetGlobals();
-    AS().refresh();
-    util::installRandom();
+    harness::startDisplay(kFps);
 
     // The wipes last longer than the run, so their streams flow throughout.
     const double runMs = (kWarmFrames + kFrames + 60) * kFrameMs;
@@ -196,12 +184,7 @@ void BM_HatchEffects(benchmark::State& state) {
     plain.streams = effect.streams;
     auto both = [&] {
         platform::engine().stepFrames(1);
-        const double t0 = threadSeconds();
-        effect.frame();
-        const double t1 = threadSeconds();
-        plain.frame(kFrameMs);
-        const double t2 = threadSeconds();
-        return std::pair{t1 - t0, t2 - t1};
+        return harness::timeBoth([&] { effect.frame(); }, [&] { plain.frame(kFrameMs); });
     };
     for (int i = 0; i < kWarmFrames; ++i) both();
     const size_t bornBefore = plain.born;
@@ -214,17 +197,13 @@ void BM_HatchEffects(benchmark::State& state) {
         plainLive += static_cast<double>(plain.live());
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["effect_us"] = fx / n * 1e6;
-    state.counters["plain_us"] = base / n * 1e6;
+    harness::ratioCounters(state, "effect", fx, base, n);
     state.counters["live"] = live / n;
     state.counters["plain_live"] = plainLive / n;
     state.counters["per_second"] = static_cast<double>(plain.born - bornBefore) / (n / kFps);
-    state.counters["effect_over_plain"] = base > 0 ? fx / base : 0;
     effect.destroy();
     plain.parent->removeSelf();
-    platform::engine().reset();
-    platform::display::reset();
-    qvl1000::resetGlobals();
+    harness::stopDisplay();
 }
 BENCHMARK(BM_HatchEffects)->Arg(0)->Arg(1)->Arg(2)->Iterations(kFrames);
 

@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,32 +17,19 @@
 #include "game/data/models/modelUser.h"
 #include "game/intro/introdata.h"
 #include "game/intro/introscene.h"
-#include "game/main_app.h"
-#include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 namespace {
 
 using platform::tbl;
 using platform::Value;
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 std::shared_ptr<intro::Scene> flightScene() {
-    char templ[] = "/tmp/hw-bench-intro-XXXXXX";
-    if (!mkdtemp(templ)) return nullptr;
-    platform::setDataDir(templ);
-    platform::engine().reset();
-    platform::app::CommandLine cl;
-    if (!game::startApplication(cl)) return nullptr;
+    if (!harness::startGame("intro", 30)) return nullptr;
     auto app = game::APP();
-    platform::engine().start();
-    platform::engine().stepFrames(30);
     auto house = data::models::sessionHouse();
     if (!house || !app->manager) return nullptr;
     std::shared_ptr<data::models::modelEgg> egg;
@@ -74,9 +59,9 @@ void BM_IntroFrameStep(benchmark::State& state) {
     for (auto _ : state) {
         // The same frame again: the clock and the camera put back to 9 s.
         scene->sceneTimer = 9 - 1.0 / 30;
-        const double t0 = threadSeconds();
+        const double t0 = harness::threadSeconds();
         scene->step(1.0 / 30);
-        const double t1 = threadSeconds();
+        const double t1 = harness::threadSeconds();
         placed = 0;
         for (auto& o : scene->displayList) {
             if (o->eggNo3D || !o->ui->isVisible()) continue;
@@ -89,7 +74,7 @@ void BM_IntroFrameStep(benchmark::State& state) {
             o->ui->setPosition(p[0] / p[2], p[1] / p[2]);
             o->ui->setScale(std::abs(px[0] - p[0]) / p[2] * o->eggScaleX, std::abs(py[1] - p[1]) / p[2] * o->eggScaleY);
         }
-        const double t2 = threadSeconds();
+        const double t2 = harness::threadSeconds();
         step += t1 - t0;
         plain += t2 - t1;
         benchmark::DoNotOptimize(placed);
@@ -97,9 +82,7 @@ void BM_IntroFrameStep(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(scene->displayList.size());
     state.counters["placed"] = static_cast<double>(placed);
-    state.counters["step_us"] = step / n * 1e6;
-    state.counters["plain_us"] = plain / n * 1e6;
-    state.counters["step_over_plain"] = plain > 0 ? step / plain : 0;
+    harness::ratioCounters(state, "step", step, plain, n);
     scene->destroy();
     if (auto app = game::APP()) app->destroy();
 }

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -30,6 +29,8 @@
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 using platform::tbl;
 using platform::Value;
@@ -42,12 +43,6 @@ constexpr int kPerKind = 200;
 constexpr int kKinds = 5;
 constexpr int kWarmFrames = 120;
 constexpr int kFrames = 1500;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double between(double a, double b) { return a + util::random() * (b - a); }
 
@@ -218,14 +213,7 @@ private:
 };
 
 void BM_ParticleClasses(benchmark::State& state) {
-    Log::debugLevel = Log::LEVEL_ERROR;
-    Log::printToTerminal = false;
-    platform::engine().reset();
-    platform::engine().frames.setFps(static_cast<int>(kFps));
-    platform::display::attachToEngine();
-    qvl1000::resetGlobals();
-    AS().refresh();
-    util::installRandom();
+    harness::startDisplay(kFps);
     qvl1000::appshared::registerFrameworkClasses();
     auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
     qvl1000::setAppField(app, "gravity", 600);
@@ -239,12 +227,7 @@ void BM_ParticleClasses(benchmark::State& state) {
             app->fdiff = kDt;
             app->idiff = kDt * 1000;
             app->gtime += kDt * 1000;
-            const double t0 = threadSeconds();
-            classes.frame();
-            const double t1 = threadSeconds();
-            plain.frame();
-            const double t2 = threadSeconds();
-            return std::pair{t1 - t0, t2 - t1};
+            return harness::timeBoth([&] { classes.frame(); }, [&] { plain.frame(); });
         };
         for (int i = 0; i < kWarmFrames; ++i) both();
         const size_t replacedBefore = classes.replaced;
@@ -256,20 +239,16 @@ void BM_ParticleClasses(benchmark::State& state) {
             live += static_cast<double>(classes.live());
         }
         const double n = static_cast<double>(state.iterations());
-        state.counters["classes_us"] = fx / n * 1e6;
-        state.counters["plain_us"] = base / n * 1e6;
+        harness::ratioCounters(state, "classes", fx, base, n);
         state.counters["live"] = live / n;
         state.counters["replaced_per_frame"] = static_cast<double>(classes.replaced - replacedBefore) / n;
-        state.counters["classes_over_plain"] = base > 0 ? fx / base : 0;
         classes.layer->destroy();
         plain.parent->removeSelf();
     }
     for (const auto& m : fx::particleModules())
         if (auto* s = fx::sharedSheet(m)) s->unload();
     app->destroy();
-    platform::engine().reset();
-    platform::display::reset();
-    qvl1000::resetGlobals();
+    harness::stopDisplay();
 }
 BENCHMARK(BM_ParticleClasses)->Iterations(kFrames);
 

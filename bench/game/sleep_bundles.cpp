@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,12 +24,12 @@
 #include "game/views/svSleepMinigame.h"
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
-#include "game/main_app.h"
-#include "platform/app/cli.h"
 #include "platform/core/files.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/physics/physics.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -119,10 +117,7 @@ void BM_SleepBundles(benchmark::State& state) {
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
     benchmark::DoNotOptimize(sink);
-    const double it = static_cast<double>(state.iterations());
-    state.counters["bundles_us"] = ours / it * 1e6;
-    state.counters["plain_us"] = theirs / it * 1e6;
-    state.counters["bundles_over_plain"] = theirs > 0 ? ours / theirs : 0;
+    harness::ratioCounters(state, "bundles", ours, theirs, static_cast<double>(state.iterations()));
     for (auto& b : bundles) b->removeBindle();
     phys::world().reset();
     platform::display::reset();
@@ -133,14 +128,7 @@ constexpr int kFrameBundles = 12;
 
 void BM_SleepFrame(benchmark::State& state) {
     Log::debugLevel = Log::LEVEL_ERROR;
-    char templ[] = "/tmp/hw-bench-sleep-XXXXXX";
-    if (!mkdtemp(templ)) return state.SkipWithError("no temporary folder");
-    platform::setDataDir(templ);
-    platform::engine().reset();
-    platform::app::CommandLine cl;
-    if (!game::startApplication(cl)) return state.SkipWithError("the game did not start");
-    platform::engine().start();
-    platform::engine().stepFrames(10);
+    if (!harness::startGame("sleep", 10, &state)) return;
     auto& world = phys::world();
     // Still air: the bundles stay on the screen for the whole run, in both worlds, with the slicer
     // and the walls in ours alone (plain Box2D has no finger).
@@ -194,12 +182,10 @@ void BM_SleepFrame(benchmark::State& state) {
     const double it = static_cast<double>(state.iterations());
     state.counters["bundles"] = static_cast<double>(view->bindle.size());
     state.counters["cut"] = static_cast<double>(cut);
-    state.counters["frame_us"] = ours / it * 1e6;
     state.counters["touch_us"] = tTouch / it * 1e6;
     state.counters["update_us"] = tUpdate / it * 1e6;
     state.counters["step_us"] = tStep / it * 1e6;
-    state.counters["plain_us"] = theirs / it * 1e6;
-    state.counters["frame_over_plain"] = theirs > 0 ? ours / theirs : 0;
+    harness::ratioCounters(state, "frame", ours, theirs, it);
     view->destroy();
     if (auto a = game::APP()) a->destroy();
 }

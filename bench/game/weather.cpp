@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
@@ -24,6 +23,8 @@
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "support/game_harness.h"
+#include "support/harness.h"
 
 using platform::tbl;
 using platform::Value;
@@ -35,12 +36,6 @@ constexpr double kDt = 1 / kFps;
 constexpr int kPool = 2000;
 constexpr int kWarmFrames = 600;
 constexpr int kFrames = 900;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double around(double x, double v) { return x + v * (2 * util::original_random() - 1); }
 
@@ -114,14 +109,7 @@ struct Plain {
 };
 
 void BM_WeatherEmitter(benchmark::State& state) {
-    Log::debugLevel = Log::LEVEL_ERROR;
-    Log::printToTerminal = false;
-    platform::engine().reset();
-    platform::engine().frames.setFps(static_cast<int>(kFps));
-    platform::display::attachToEngine();
-    qvl1000::resetGlobals();
-    AS().refresh();
-    util::installRandom();
+    harness::startDisplay(kFps);
     qvl1000::appshared::registerFrameworkClasses();
     auto app = qvl1100::qvApplicationBase::create(tbl({{"delaybegin", true}}));
     {
@@ -136,12 +124,7 @@ void BM_WeatherEmitter(benchmark::State& state) {
         Plain plain(m);
         auto both = [&] {
             platform::engine().stepFrames(1);
-            const double t0 = threadSeconds();
-            emitter->update(kDt);
-            const double t1 = threadSeconds();
-            plain.step();
-            const double t2 = threadSeconds();
-            return std::pair{t1 - t0, t2 - t1};
+            return harness::timeBoth([&] { emitter->update(kDt); }, [&] { plain.step(); });
         };
         for (int i = 0; i < kWarmFrames; ++i) both();
         double a = 0, b = 0, live = 0;
@@ -152,18 +135,14 @@ void BM_WeatherEmitter(benchmark::State& state) {
             live += static_cast<double>(emitter->active.size());
         }
         const double n = static_cast<double>(state.iterations());
-        state.counters["emitter_us"] = a / n * 1e6;
-        state.counters["plain_us"] = b / n * 1e6;
+        harness::ratioCounters(state, "emitter", a, b, n);
         state.counters["live"] = live / n;
-        state.counters["emitter_over_plain"] = b > 0 ? a / b : 0;
         emitter->destroy();
         root->removeSelf();
         plain.parent->removeSelf();
     }
     app->destroy();
-    platform::engine().reset();
-    platform::display::reset();
-    qvl1000::resetGlobals();
+    harness::stopDisplay();
 }
 BENCHMARK(BM_WeatherEmitter)->Iterations(kFrames);
 

@@ -1,6 +1,6 @@
 #pragma once
-// The first display object of a name inside a group, at any depth (children before their own
-// children, in drawing order), or null.
+// The first display object of a name inside a group, or the first text showing a text at or
+// below an object, at any depth (children before their own children, in drawing order), or null.
 #include <memory>
 #include <string>
 
@@ -14,6 +14,19 @@ inline platform::DisplayObjectPtr findNamed(const platform::GroupPtr& g, const s
         if (c->name == name) return c;
         if (c->isGroup())
             if (auto d = findNamed(std::static_pointer_cast<platform::Group>(c), name)) return d;
+    }
+    return nullptr;
+}
+
+// visibleOnly: a text object that is hidden itself does not count (its groups are not asked).
+inline platform::TextObject* findText(const platform::DisplayObjectPtr& o, const std::string& text, bool visibleOnly = false) {
+    if (!o) return nullptr;
+    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o); t && t->text() == text && (!visibleOnly || t->isVisible()))
+        return t.get();
+    if (o->isGroup()) {
+        auto g = std::static_pointer_cast<platform::Group>(o);
+        for (int i = 1; i <= g->numChildren(); ++i)
+            if (auto f = findText(g->child(i), text, visibleOnly)) return f;
     }
     return nullptr;
 }

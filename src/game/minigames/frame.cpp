@@ -14,6 +14,8 @@
 #include "game/data/models/modelUser.h"
 #include "game/microgames/microBase.h"
 #include "game/popups/base.h"
+#include "game/util/clock.h"
+#include "game/util/l10n.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
 
@@ -26,6 +28,11 @@ namespace {
 constexpr int kMusicChannel = 4;
 const char* const kQuitImage = "art/global_assets/buttons/btn_quit_small.png";
 }  // namespace
+
+void toPrevRoom(const std::weak_ptr<game::views::vGame>& host) {
+    auto h = host.lock();
+    if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
+}
 
 GameFrame::~GameFrame() {
     if (roomOpened) platform::runtime().removeEventListener(roomOpened);
@@ -159,6 +166,38 @@ double GameFrame::settle(double coins, double multiplier, double min, double max
         host->egg->save(true);
     }
     return cost;
+}
+
+void GameFrame::keepBest(const std::string& key, Value& record, double& best, double score) {
+    best = std::max(best, score);
+    record.set("highScore", std::max(record["highScore"].toNumber(), best));
+    writeRecord(key, record);
+}
+
+void GameFrame::quitToRoom(const std::weak_ptr<game::views::vGame>& host) {
+    houseMusic();
+    toPrevRoom(host);
+}
+
+popups::minigameover::Args GameFrame::resultsArgs(const std::string& game, double score, double best, double prevBest,
+                                                  double coins, const std::array<double, 3>& tiers,
+                                                  const std::array<int, 3>& charms) {
+    popups::minigameover::Args a;
+    a.gamename = game;
+    a.score = score;
+    a.highScore = best;
+    a.prevHighScore = prevBest;
+    a.coinReward = coins;
+    a.tiers = tiers;
+    a.charms = charms;
+    a.label = L("MINIGAME_LABEL_POINTS");
+    return a;
+}
+
+popups::PopupPtr GameFrame::openResults(popups::minigameover::Args a, double startTime) {
+    if (!a.analyticData.isTable()) a.analyticData = tbl({});
+    a.analyticData.set("timeSpent", util::clock::wallSeconds() - startTime);
+    return popups::minigameover::open(a);
 }
 
 }  // namespace minigames

@@ -6,12 +6,14 @@
 // energy cost); and on leaving, everything given back, once. Its how-to-play page is the
 // tutorial's: a rule opens it at every entry after the first-run tutorial.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/popups/minigameover.h"
 #include "game/popups/toolkit.h"
 #include "platform/core/runtime.h"
 #include "platform/value/value.h"
@@ -21,6 +23,9 @@ class vGame;
 }
 
 namespace minigames {
+
+// Back to the room the player came from (the playroom when none), while the scene lives.
+void toPrevRoom(const std::weak_ptr<game::views::vGame>& host);
 
 class GameFrame {
 public:
@@ -44,6 +49,29 @@ public:
     // EGGPREF_MINIGAME_MIN_FULFILL_COINS (when `fulfills`); the energy cost is taken from the egg
     // (not below 0) and saved. Answers the cost.
     double settle(double coins, double multiplier, double min, double max, bool fulfills = true);
+    // Keeps the best score in the game's record (highScore) and writes the record back.
+    void keepBest(const std::string& key, platform::Value& record, double& best, double score);
+    // The house's music, then back to the room the player came from.
+    void quitToRoom(const std::weak_ptr<game::views::vGame>& host);
+    // The results popup's arguments every scored game gives: points, the game's room key as its name.
+    static popups::minigameover::Args resultsArgs(const std::string& game, double score, double best, double prevBest,
+                                                  double coins, const std::array<double, 3>& tiers,
+                                                  const std::array<int, 3>& charms);
+    // Opens the results popup with the time played last in its analytics; quit and replay reach the
+    // game only while it lives.
+    template <class Game>
+    static popups::PopupPtr openResults(popups::minigameover::Args a, const std::shared_ptr<Game>& game, double startTime,
+                                        void (Game::*quit)(), void (Game::*replay)()) {
+        std::weak_ptr<Game> weak = game;
+        auto call = [weak](void (Game::*op)()) {
+            return [weak, op] {
+                if (auto s = weak.lock(); s && !s->destroyed()) ((*s).*op)();
+            };
+        };
+        a.onQuitRelease = call(quit);
+        a.onReplayRelease = call(replay);
+        return openResults(std::move(a), startTime);
+    }
     std::shared_ptr<game::views::vGame> host() const { return host_.lock(); }
 
     std::shared_ptr<popups::kit::GameButton> quitButton;
@@ -53,6 +81,8 @@ public:
     bool interstitial = false;
 
 private:
+    static popups::PopupPtr openResults(popups::minigameover::Args a, double startTime);
+
     std::weak_ptr<game::views::vGame> host_;
     bool tickleWasEnabled = false, entered = false;
     // The scene's HUD layers the game covers, and whether each was shown.

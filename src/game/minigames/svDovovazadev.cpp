@@ -366,34 +366,15 @@ void svDovovazadev::finishGame() {
     frame.settle(coins, tune.energyMultiplier, tune.energyMin, tune.energyMax);
     frame.stopMusic();
     addons::playSound("game_won");
-    popups::minigameover::Args a;
-    a.gamename = "dovovazadev";
-    a.score = currentScore;
-    a.highScore = highestScore;
-    a.prevHighScore = prevHighScore;
+    auto a = GameFrame::resultsArgs("dovovazadev", currentScore, highestScore, prevHighScore, coins, tune.tiers, tune.charms);
     a.rank = currentRank;
     a.prevHighestRank = before;
-    a.coinReward = coins;
-    a.tiers = tune.tiers;
-    a.charms = tune.charms;
-    a.label = L("MINIGAME_LABEL_POINTS");
     a.analyticEvent = "svdovovazadevresults";
-    a.analyticData = tbl({{"timeSpent", util::clock::wallSeconds() - gameStartTime}});
-    std::weak_ptr<svDovovazadev> weak = std::static_pointer_cast<svDovovazadev>(shared_from_this());
-    a.onQuitRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->quitToRoom();
-    };
-    a.onReplayRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->replay();
-    };
-    results = popups::minigameover::open(a);
+    results = GameFrame::openResults(a, std::static_pointer_cast<svDovovazadev>(shared_from_this()), gameStartTime,
+                                     &svDovovazadev::quitToRoom, &svDovovazadev::replay);
 }
 
-void svDovovazadev::quitToRoom() {
-    frame.houseMusic();
-    auto h = host_.lock();
-    if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
-}
+void svDovovazadev::quitToRoom() { frame.quitToRoom(host_); }
 
 void svDovovazadev::replay() {
     auto h = host_.lock();

@@ -378,8 +378,7 @@ void svRorarizariz::notifyDialogClosing(const Value&) {
     if (!difficultyDialog) return;
     difficultyDialog = nullptr;
     util::later(std::static_pointer_cast<svRorarizariz>(shared_from_this()), 1, [](svRorarizariz& s) {
-        auto h = s.host_.lock();
-        if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
+        toPrevRoom(s.host_);
     });
 }
 
@@ -692,47 +691,30 @@ void svRorarizariz::showOutro(Outcome outcome) {
     frame.settle(coins, tune.energyMultiplier, tune.energyMin, tune.energyMax, outcome != Outcome::Quit);
     frame.stopMusic();
     addons::playSound("game_won");
-    popups::minigameover::Args a;
-    a.gamename = "rorarizariz";
-    a.score = score;
-    a.highScore = std::max(prevBest, outcome == Outcome::Quit ? prevBest : score);
-    a.prevHighScore = prevBest;
+    auto a = GameFrame::resultsArgs("rorarizariz", score, std::max(prevBest, outcome == Outcome::Quit ? prevBest : score), prevBest,
+                                    coins, d.tiers, d.charms);
     a.rank = outcome == Outcome::Quit ? 0 : rank;
     a.prevHighestRank = prevRank;
-    a.coinReward = coins;
-    a.tiers = d.tiers;
-    a.charms = d.charms;
     a.difficulty = d.name;
-    a.label = L("MINIGAME_LABEL_POINTS");
     a.analyticEvent = "sveggmindresults";
-    a.analyticData = tbl({{"numGuesses", attempts}, {"difficulty", d.name}, {"timeSpent", util::clock::wallSeconds() - gameStartTime}});
-    std::weak_ptr<svRorarizariz> weak = std::static_pointer_cast<svRorarizariz>(shared_from_this());
-    a.onQuitRelease = [weak] {
-        auto s = weak.lock();
-        if (!s || s->destroyed()) return;
-        s->frame.houseMusic();
-        auto h = s->host_.lock();
-        if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
-    };
-    a.onReplayRelease = [weak] {
-        auto s = weak.lock();
-        if (!s || s->destroyed()) return;
-        auto h = s->host_.lock();
-        if (!h || h->destroyed()) return;
-        if (!h->minigameAvailable()) {
-            s->frame.houseMusic();
-            h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
-            return;
-        }
-        if (s->frame.quitButton) s->frame.quitButton->setEnabled(false);
-        s->gameStartTime = util::clock::wallSeconds();
-        for (auto& sl : s->slots)
-            for (const auto& o : std::initializer_list<platform::DisplayObjectPtr>{sl.slot, sl.object, sl.area})
-                if (o) o->setVisible(false);
-        s->results = nullptr;
-        s->startDifficultySelect();
-    };
-    results = popups::minigameover::open(a);
+    a.analyticData = tbl({{"numGuesses", attempts}, {"difficulty", d.name}});
+    results = GameFrame::openResults(a, std::static_pointer_cast<svRorarizariz>(shared_from_this()), gameStartTime,
+                                     &svRorarizariz::quitToRoom, &svRorarizariz::replay);
+}
+
+void svRorarizariz::quitToRoom() { frame.quitToRoom(host_); }
+
+void svRorarizariz::replay() {
+    auto h = host_.lock();
+    if (!h || h->destroyed()) return;
+    if (!h->minigameAvailable()) return quitToRoom();
+    if (frame.quitButton) frame.quitButton->setEnabled(false);
+    gameStartTime = util::clock::wallSeconds();
+    for (auto& sl : slots)
+        for (const auto& o : std::initializer_list<platform::DisplayObjectPtr>{sl.slot, sl.object, sl.area})
+            if (o) o->setVisible(false);
+    results = nullptr;
+    startDifficultySelect();
 }
 
 void svRorarizariz::quit() {
@@ -745,8 +727,7 @@ void svRorarizariz::quit() {
 
 void svRorarizariz::handleABK() {
     if (difficulty == 0 || state == Choosing) {
-        auto h = host_.lock();
-        if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
+        toPrevRoom(host_);
         return;
     }
     quit();

@@ -33,17 +33,6 @@ std::vector<double> payoutOf(const Value& v) {
     return out;
 }
 
-// A number of the table when it passes the test, else the shipped one (logged).
-double checked(const Value& table, const Value& shipped, const std::string& key, double fallback,
-               const std::function<bool(double)>& ok) {
-    const Value v = table[key];
-    if (util::finite(v) && ok(v.toNumber())) return v.toNumber();
-    const Value s = shipped[key];
-    const double keep = util::finite(s) && ok(s.toNumber()) ? s.toNumber() : fallback;
-    if (!v.isNil()) Log::warn("minigame tuning: {} = {} cannot be played; the shipped {} is kept", key, v.toString(), keep);
-    return keep;
-}
-
 double number(const Value& table, const Value& shipped, const std::string& key, double fallback) {
     return checked(table, shipped, key, fallback, [](double x) { return x >= 0; });
 }
@@ -75,6 +64,16 @@ bool fits(const CodeDifficulty& d, const CodeDifficulty& hard) {
 }
 
 }  // namespace
+
+double checked(const Value& table, const Value& shipped, const std::string& key, double fallback,
+               const std::function<bool(double)>& ok, std::string_view what) {
+    const Value v = table[key];
+    if (util::finite(v) && ok(v.toNumber())) return v.toNumber();
+    const Value s = shipped[key];
+    const double keep = util::finite(s) && ok(s.toNumber()) ? s.toNumber() : fallback;
+    if (!v.isNil()) Log::warn("{}: {} = {} cannot be played; the shipped {} is kept", what, key, v.toString(), keep);
+    return keep;
+}
 
 Value shippedTable() {
     static Value shipped;

@@ -5,7 +5,9 @@
 // hard; a code without repeats needs at least as many objects as slots, or it never finishes.
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/value/value.h"
@@ -44,5 +46,10 @@ Code code();
 Tiles tiles();
 // The shipped balancing data (before any download).
 platform::Value shippedTable();
+
+// A number of the table when it passes the test, else the shipped one, else the fallback; a value
+// set but refused is logged under `what`.
+double checked(const platform::Value& table, const platform::Value& shipped, const std::string& key, double fallback,
+               const std::function<bool(double)>& ok, std::string_view what = "minigame tuning");
 
 }  // namespace minigames::tuning

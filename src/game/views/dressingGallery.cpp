@@ -8,6 +8,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/galleryStage.h"
 
 namespace game::views::dressingGallery {
 
@@ -18,18 +19,7 @@ using data::models::modelEgg;
 
 namespace {
 
-std::shared_ptr<modelEgg> firstEgg() {
-    auto app = APP();
-    auto house = data::models::sessionHouse();
-    if (!app || !house) return nullptr;
-    auto egg = house->getEggByIndex(1);
-    if (!egg && app->manager)
-        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                    egg = std::dynamic_pointer_cast<modelEgg>(e);
-                                });
-    return egg;
-}
+using galleryStage::firstEgg;
 
 void openCare() {
     auto app = APP();

@@ -3,7 +3,10 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
 #include "platform/display/display.h"
 
 namespace game::views::galleryStage {
@@ -20,6 +23,19 @@ platform::GroupPtr stage() {
     auto bg = platform::display::newRect(g, sc.centerX, sc.centerY, sc.width, sc.height);
     bg->setFillColor(0.16, 0.12, 0.3);
     return g;
+}
+
+std::shared_ptr<data::models::modelEgg> firstEgg() {
+    auto app = APP();
+    auto house = data::models::sessionHouse();
+    if (!app || !house) return nullptr;
+    auto egg = house->getEggByIndex(1);
+    if (!egg && app->manager)
+        app->manager->createEgg(platform::tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                [&](const platform::Value&, const std::shared_ptr<data::models::modelBase>& e, const platform::Value&) {
+                                    egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+                                });
+    return egg;
 }
 
 void careWith(const std::shared_ptr<data::models::modelEgg>& egg) {

@@ -14,6 +14,9 @@ namespace game::views::galleryStage {
 
 // Null when no view is showing.
 platform::GroupPtr stage();
+// The egg in the house's first basket, made ("Pip", normal) when there is none; null without a
+// house.
+std::shared_ptr<data::models::modelEgg> firstEgg();
 // The egg becomes the session's egg and the care scene opens behind the loading overlay.
 void careWith(const std::shared_ptr<data::models::modelEgg>& egg);
 

@@ -15,6 +15,7 @@
 #include "game/popups/iteminfo.h"
 #include "game/popups/storepurchase.h"
 #include "game/views/vDevGallery.h"
+#include "game/views/galleryStage.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -25,6 +26,8 @@ using platform::tbl;
 using platform::Value;
 
 namespace {
+
+using galleryStage::firstEgg;
 
 std::shared_ptr<popups::iteminfo>& openInfo() {
     static std::shared_ptr<popups::iteminfo> p;
@@ -66,19 +69,6 @@ void showInfo(const comps::ItemPtr& item, const Value& params, const Value& extr
                                        {"buyEquip", tbl({{"onRelease", close}})}})}});
     for (const auto& [k, v] : extra.table()->entries()) args.set(k, v);
     openInfo() = popups::iteminfo::create(args);
-}
-
-std::shared_ptr<data::models::modelEgg> firstEgg() {
-    auto app = APP();
-    auto house = data::models::sessionHouse();
-    if (!app || !house) return nullptr;
-    auto egg = house->getEggByIndex(1);
-    if (!egg && app->manager)
-        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                    egg = std::dynamic_pointer_cast<data::models::modelEgg>(e);
-                                });
-    return egg;
 }
 
 // Past the tutorial, where the care scene's request bubble takes taps.

@@ -14,6 +14,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/require.h"
 #include "game/views/vGame.h"
+#include "game/views/galleryStage.h"
 
 namespace game::views::gaugesGallery {
 
@@ -23,18 +24,7 @@ using data::models::modelEgg;
 
 namespace {
 
-std::shared_ptr<modelEgg> firstEgg() {
-    auto app = APP();
-    auto house = data::models::sessionHouse();
-    if (!app || !house) return nullptr;
-    auto egg = house->getEggByIndex(1);
-    if (!egg && app->manager)
-        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                                [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                    egg = std::dynamic_pointer_cast<modelEgg>(e);
-                                });
-    return egg;
-}
+using galleryStage::firstEgg;
 
 // A request made through the engine; with `left` its time runs out that many seconds from now.
 void ask(const std::shared_ptr<modelEgg>& egg, const char* item, const char* kind, double left = 0) {

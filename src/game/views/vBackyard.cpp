@@ -45,8 +45,11 @@
 #include "game/util/require.h"
 #include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
+#include "game/views/backyardCommon.h"
 
 namespace game::views {
+
+using namespace backyardCommon;
 
 using platform::arr;
 using platform::tbl;
@@ -54,20 +57,6 @@ using platform::Value;
 namespace display = platform::display;
 
 namespace {
-
-// The array part of a list, in order (nothing for a non-table).
-std::vector<Value> items(const Value& list) {
-    std::vector<Value> out;
-    if (!list.isTable()) return out;
-    for (size_t i = 1; i <= list.table()->arraySize(); ++i) out.push_back(list[static_cast<int>(i)]);
-    return out;
-}
-
-platform::TransitionOptions ms(double t) {
-    platform::TransitionOptions o;
-    o.time = t;
-    return o;
-}
 
 constexpr const char* kCommon = "art/backyard/backyard_common";
 constexpr double kRowY = 114;  // the tiles' centre below the content's middle
@@ -379,19 +368,7 @@ void vBackyard::loadInitialBackyards() {
     rightBuffer->setPosition(as.w50 + 409 + (N - 1) * W, by);
     const std::string ht = user ? user->getHouseType() : "standard";
     for (int k = 1; k <= N; ++k) {
-        auto& markers = slotCircles[k];
-        auto pts = getSlotPositions(k);
-        for (int s = 1; s <= kSlots && s <= static_cast<int>(pts.size()); ++s) {
-            Marker& m = markers[static_cast<size_t>(s)];
-            m.x = pts[static_cast<size_t>(s - 1)].first + (k - 1) * W;
-            m.y = pts[static_cast<size_t>(s - 1)].second;
-            m.outline = commonImage(mgui, "creature_placement_outline");
-            m.outline->setPosition(m.x, m.y);
-            m.outline->setAlpha(0);
-            m.glow = commonImage(mgui, "creature_placement_glow");
-            m.glow->setPosition(m.x, m.y - 38);
-            m.glow->setAlpha(0);
-        }
+        buildSlotMarkers(k);
         hidingSpots[k].clear();
         loadHarvestObject(k);
         loadProps(k);
@@ -463,6 +440,22 @@ std::vector<std::pair<double, double>> vBackyard::getSlotPositions(int yard) con
         out.emplace_back(p["x"].toNumber(), p["y"].toNumber());
     }
     return out;
+}
+
+void vBackyard::buildSlotMarkers(int yard) {
+    auto& markers = slotCircles[yard];
+    auto pts = getSlotPositions(yard);
+    for (int s = 1; s <= kSlots && s <= static_cast<int>(pts.size()); ++s) {
+        Marker& m = markers[static_cast<size_t>(s)];
+        m.x = pts[static_cast<size_t>(s - 1)].first + (yard - 1) * W;
+        m.y = pts[static_cast<size_t>(s - 1)].second;
+        m.outline = commonImage(mgui, "creature_placement_outline");
+        m.outline->setPosition(m.x, m.y);
+        m.outline->setAlpha(0);
+        m.glow = commonImage(mgui, "creature_placement_glow");
+        m.glow->setPosition(m.x, m.y - 38);
+        m.glow->setAlpha(0);
+    }
 }
 
 std::pair<int, int> vBackyard::getFreeSlot() {

@@ -102,6 +102,8 @@ public:
 
     void loadInitialBackyards();
     std::vector<std::pair<double, double>> getSlotPositions(int yard) const;
+    // The placement markers (outline and glow, hidden) over a yard's slots.
+    void buildSlotMarkers(int yard);
     std::pair<int, int> getFreeSlot();
     std::pair<double, double> getBounds() const;
     void checkBounds();

@@ -16,28 +16,17 @@
 #include "game/util/pinchZoom.h"
 #include "game/util/random.h"
 #include "game/views/vBackyard.h"
+#include "game/views/backyardCommon.h"
 
 namespace game::views {
+
+using namespace backyardCommon;
 
 using platform::arr;
 using platform::tbl;
 using platform::Value;
 
 namespace {
-
-// The array part of a list, in order (nothing for a non-table).
-std::vector<Value> items(const Value& list) {
-    std::vector<Value> out;
-    if (!list.isTable()) return out;
-    for (size_t i = 1; i <= list.table()->arraySize(); ++i) out.push_back(list[static_cast<int>(i)]);
-    return out;
-}
-
-platform::TransitionOptions ms(double t) {
-    platform::TransitionOptions o;
-    o.time = t;
-    return o;
-}
 
 using data::balancing::number;
 

@@ -24,8 +24,11 @@
 #include "game/views/vBackyard.h"
 #include "game/data/radialmenu.h"
 #include "game/widgets/radialmenu.h"
+#include "game/views/backyardCommon.h"
 
 namespace game::views {
+
+using namespace backyardCommon;
 
 using platform::arr;
 using platform::tbl;
@@ -33,12 +36,6 @@ using platform::Value;
 namespace display = platform::display;
 
 namespace {
-
-platform::TransitionOptions ms(double t) {
-    platform::TransitionOptions o;
-    o.time = t;
-    return o;
-}
 
 using data::balancing::number;
 constexpr const char* kFocusName = "vBackyard";

@@ -25,8 +25,11 @@
 #include "game/util/textBox.h"
 #include "game/views/vBackyard.h"
 #include "game/widgets/radialmenu.h"
+#include "game/views/backyardCommon.h"
 
 namespace game::views {
+
+using namespace backyardCommon;
 
 using platform::arr;
 using platform::tbl;
@@ -44,13 +47,6 @@ constexpr double kTitleSize = 30;
 using data::balancing::number;
 
 std::shared_ptr<addons::addonAudio> audio() { return addons::addonAudio::service(); }
-
-std::vector<Value> items(const Value& list) {
-    std::vector<Value> out;
-    if (!list.isTable()) return out;
-    for (size_t i = 1; i <= list.table()->arraySize(); ++i) out.push_back(list[static_cast<int>(i)]);
-    return out;
-}
 
 platform::TransitionOptions fadeIn(double t) {
     platform::TransitionOptions o;
@@ -154,19 +150,7 @@ void vBackyard::appendBackyardTile(int yard) {
     bgTiles.push_back(endTile);
     if (rightBuffer) rightBuffer->translate(W, 0);
     if (bnBuyYard) bnBuyYard->translate(W, 0);
-    auto& markers = slotCircles[yard];
-    auto pts = getSlotPositions(yard);
-    for (int s = 1; s <= kSlots && s <= static_cast<int>(pts.size()); ++s) {
-        Marker& m = markers[static_cast<size_t>(s)];
-        m.x = pts[static_cast<size_t>(s - 1)].first + (yard - 1) * W;
-        m.y = pts[static_cast<size_t>(s - 1)].second;
-        m.outline = commonImage(mgui, "creature_placement_outline");
-        m.outline->setPosition(m.x, m.y);
-        m.outline->setAlpha(0);
-        m.glow = commonImage(mgui, "creature_placement_glow");
-        m.glow->setPosition(m.x, m.y - 38);
-        m.glow->setAlpha(0);
-    }
+    buildSlotMarkers(yard);
     mgui->toBack();
     bgui->toBack();
     bbg->toBack();

@@ -22,6 +22,7 @@
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
 #include "game/widgets/glowingcircle.h"
+#include "game/views/viaLoad.h"
 #include "platform/core/engine.h"
 #include "platform/display/touch.h"
 
@@ -211,15 +212,7 @@ void vBadgeBox::init(const Value& options) {
 
     bclose = widgets::Button::create(tbl({{"defaultFile", "art/books/btn_close.png"},
                                           {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
-                                          {"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                               auto app = APP();
-                                               if (!app) return true;
-                                               std::weak_ptr<Application> wa = app;
-                                               app->showLoad([wa]() {
-                                                   if (auto a = wa.lock()) a->gotoView("PREV");
-                                               });
-                                               return true;
-                                           })}}));
+                                          {"onRelease", releaseGoesViaLoad("PREV")}}));
     if (bclose && tr) bclose->setPosition(tr->x(), tr->y());
 }
 

@@ -21,6 +21,7 @@
 #include "game/util/require.h"
 #include "game/widgets/button.h"
 #include "game/widgets/personalityemblem.h"
+#include "game/views/viaLoad.h"
 #include "platform/core/engine.h"
 #include "platform/display/textobject.h"
 
@@ -236,15 +237,7 @@ void vEggStats::init(const Value& options) {
     if (auto sheet = art::newSheet(kSheet); sheet && f) {
         auto b = widgets::Button::create(tbl({{"sheet", Value(sheet)}, {"defaultFrame", *f}, {"overFrame", *f},
                                              {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
-                                             {"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                                  auto app = APP();
-                                                  if (!app) return true;
-                                                  std::weak_ptr<Application> wa = app;
-                                                  app->showLoad([wa]() {
-                                                      if (auto a = wa.lock()) a->gotoView("views.vScrapbook");
-                                                  });
-                                                  return true;
-                                              })}}));
+                                             {"onRelease", releaseGoesViaLoad("views.vScrapbook")}}));
         if (b) {
             b->setPosition(as.screen.left + edge + b->contentWidth() / 2, as.screen.top + edge + b->contentHeight() / 2);
             btnBack = b;

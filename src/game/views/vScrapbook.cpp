@@ -23,6 +23,7 @@
 #include "game/util/require.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
+#include "game/views/viaLoad.h"
 #include "platform/display/textobject.h"
 
 namespace game::views {
@@ -146,15 +147,7 @@ void vScrapbook::init(const Value& options) {
 
     btnClose = widgets::Button::create(tbl({{"defaultFile", "art/books/btn_close.png"},
                                             {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
-                                            {"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                                 auto app = APP();
-                                                 if (!app) return true;
-                                                 std::weak_ptr<Application> wa = app;
-                                                 app->showLoad([wa]() {
-                                                     if (auto a = wa.lock()) a->gotoView("PREV");
-                                                 });
-                                                 return true;
-                                             })}}));
+                                            {"onRelease", releaseGoesViaLoad("PREV")}}));
     if (btnClose) {
         const double edge = B("edgeBuffer", 8);
         btnClose->setPosition(as.screen.right - edge - btnClose->contentWidth() / 2, as.screen.top + edge + btnClose->contentHeight() / 2);

@@ -27,6 +27,7 @@
 #include "game/widgets/button.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/personalityemblem.h"
+#include "game/views/viaLoad.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 
@@ -140,20 +141,11 @@ void vStickerbook::init(const Value& options) {
     }
 
     const double edge = B("edgeBuffer", 8);
-    std::weak_ptr<vStickerbook> weak = std::static_pointer_cast<vStickerbook>(shared_from_this());
     const auto frame = art::getFrameIndex(art::loadTable(comps::Sticker::kSheet), "btn_content_table");
     if (auto sheet = art::newSheet(comps::Sticker::kSheet); sheet && frame) {
         auto b = widgets::Button::create(tbl({{"sheet", Value(sheet)}, {"defaultFrame", *frame}, {"overFrame", *frame},
                                              {"parent", Value(std::static_pointer_cast<platform::Object>(group()))},
-                                             {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
-                                                  auto app = APP();
-                                                  if (!app) return true;
-                                                  std::weak_ptr<Application> wa = app;
-                                                  app->showLoad([wa]() {
-                                                      if (auto a = wa.lock()) a->gotoView("views.vScrapbook");
-                                                  });
-                                                  return true;
-                                              })}}));
+                                             {"onRelease", releaseGoesViaLoad("views.vScrapbook")}}));
         if (b) {
             b->setPosition(as.screen.left + edge + b->contentWidth() / 2, as.screen.top + edge + b->contentHeight() / 2);
             btnBack = b;

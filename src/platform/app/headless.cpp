@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <chrono>
+#include <thread>
 
 #include "platform/app/signals.h"
 
@@ -15,6 +17,7 @@
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "platform/display/dump.h"
+#include "platform/net/http.h"
 #include "platform/render/log.h"
 #include "platform/value/json.h"
 
@@ -76,7 +79,12 @@ void Headless::advance(double ms) {
     double frame = engine().frames.frameMs();
     while (c.platformMs() + frame <= target + 1e-6) {
         if (app::stopRequested()) return;
+        // A server answers in real time: while a request is out, a frame takes its real time, so a
+        // script's wait means as much to the network as to the game.
+        const auto started = std::chrono::steady_clock::now();
+        const bool waiting = net::http().pending() > 0;
         engine().stepFrame();
+        if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(frame));
     }
     if (c.platformMs() < target) c.setPlatformMs(target);
 }

@@ -18,6 +18,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "support/fresh_start.h"
 
 namespace fwtest {
 
@@ -102,12 +103,7 @@ protected:
         resetWorld();
     }
     static void resetWorld() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
         journal().clear();
     }
 

@@ -26,6 +26,7 @@
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
+#include "support/fresh_start.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ using platform::tbl;
 using platform::Value;
 
 void resetEverything() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
+    testsupport::resetEngine();
     data::models::resetAppSession();
 }
 
@@ -72,25 +68,26 @@ int runOn(const fs::path& dir, const std::string& script, const std::function<vo
     return code;
 }
 
+// A player past the tutorials with baskets 1 and 2, an egg in basket 2 and 500 coins.
+void withAnEggAndCoins() {
+    auto app = game::APP();
+    auto user = app->manager->sessionUser();
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+    for (int b : {1, 2}) user->unlockBasket(b);
+    user->data.set("coins", 500);
+    user->data.set("totaleggs", 1);
+    auto house = data::models::sessionHouse();
+    app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Bo"}, {"eggtype", "normal"}}),
+                            [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+    app->manager->saveAll();
+}
+
 TEST(AdoptionScript, FromTheAdoptButtonThroughShopPenAndNamingToTheNewEggInItsBasket) {
     const fs::path out = fs::path(HW_BUILD_DIR) / "adoption_shots";
     fs::remove_all(out);
     fs::create_directories(out / "data");
     fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/adoption.json", out / "adoption.json");
-    // A player past the tutorials with baskets 1 and 2, an egg in basket 2 and 500 coins.
-    ASSERT_EQ(runOn(out / "data", "", [] {
-                  auto app = game::APP();
-                  auto user = app->manager->sessionUser();
-                  for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
-                  for (int b : {1, 2}) user->unlockBasket(b);
-                  user->data.set("coins", 500);
-                  user->data.set("totaleggs", 1);
-                  auto house = data::models::sessionHouse();
-                  app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Bo"}, {"eggtype", "normal"}}),
-                                          [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
-                  app->manager->saveAll();
-              }),
-              0);
+    ASSERT_EQ(runOn(out / "data", "", withAnEggAndCoins), 0);
 
     EXPECT_EQ(runOn(out / "data", (out / "adoption.json").string()), 0);
     for (const char* shot : {"adopt_nursery.png", "adopt_shop.png", "adopt_pen.png", "adopt_pen_picked.png", "adopt_naming.png",
@@ -126,20 +123,7 @@ TEST(SharedEggsScript, TheAdoptedEggShowsItsPanelAndTwoDaysLaterTheGoldenReferra
     fs::remove_all(out);
     fs::create_directories(out / "data");
     fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/shared_eggs.json", out / "shared_eggs.json");
-    // A player past the tutorials with baskets 1 and 2, an egg in basket 2 and 500 coins.
-    ASSERT_EQ(runOn(out / "data", "", [] {
-                  auto app = game::APP();
-                  auto user = app->manager->sessionUser();
-                  for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
-                  for (int b : {1, 2}) user->unlockBasket(b);
-                  user->data.set("coins", 500);
-                  user->data.set("totaleggs", 1);
-                  auto house = data::models::sessionHouse();
-                  app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 2}, {"name", "Bo"}, {"eggtype", "normal"}}),
-                                          [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
-                  app->manager->saveAll();
-              }),
-              0);
+    ASSERT_EQ(runOn(out / "data", "", withAnEggAndCoins), 0);
     EXPECT_EQ(runOn(out / "data", (out / "shared_eggs.json").string()), 0);
     for (const char* shot : {"shared_front_egg.png", "shared_referral_descent.png", "shared_referral_egg.png"})
         EXPECT_TRUE(fs::exists(out / shot)) << shot;

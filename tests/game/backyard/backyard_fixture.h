@@ -49,18 +49,8 @@ struct Backyard : testdialogs::AppFixture {
     // ends a suspended game).
     void restart(bool save = true) {
         if (save) user()->save(true);
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app->manager && app->manager->currentuser);
+        stopGame();
+        startAgain();
     }
     bool locked() const { return app->tutorial && app->tutorial->controlsLocked(); }
     static void touch(platform::display::TouchPhase p, double x, double y) { platform::display::input().touch(p, x, y); }

@@ -41,6 +41,7 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/display/touch.h"
+#include "support/fresh_start.h"
 
 namespace testcare {
 
@@ -71,10 +72,7 @@ struct CareFixture : ::testing::Test {
 
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-care-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "care"));
         platform::app::CommandLine cl;
         ASSERT_TRUE(game::startApplication(cl));
         app = game::APP();
@@ -95,9 +93,7 @@ struct CareFixture : ::testing::Test {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     // The same fresh start as the dialog tests' game.
     static void reset() { testdialogs::AppFixture::reset(); }

@@ -29,45 +29,23 @@
 #include "platform/display/display.h"
 #include "game/run/care_save.h"
 #include "support/temp_dir.h"
+#include "support/script_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::Value;
 
-void resetAll() { hwcare::resetGame(); }
-
 std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 
 // A saved game made by `make` on the started game, then saved.
 void writeSave(const fs::path& dir, const std::function<void()>& make) {
-    resetAll();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    const int code = platform::app::runHeadless(cl, [&] {
-        ASSERT_TRUE(game::startApplication(cl));
-        make();
-        game::APP()->manager->saveAll();
-    });
-    ASSERT_EQ(code, 0);
-    resetAll();
-    qvl1000::resetServices();
+    hwscript::writeSave(dir, [&](game::Application&) { make(); });
 }
 
 // Runs the script on the saved game in out/data.
 void runScript(const fs::path& out, const char* script) {
-    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script, out / script, fs::copy_options::overwrite_existing);
-    platform::installRenderer();
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = (out / "data").string();
-    cl.script = (out / script).string();
-    EXPECT_EQ(platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); }), 0);
-    resetAll();
-    qvl1000::resetServices();
+    EXPECT_EQ(hwscript::runScript(out, script), 0);
     platform::resetFolders();
 }
 

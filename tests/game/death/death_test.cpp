@@ -107,19 +107,8 @@ struct DeathTest : testdialogs::AppFixture {
         // Reopened later, never earlier: a wall clock before the last save would be a clock set back,
         // which locks the eggs for a while.
         const double wall = platform::engine().clock.wallSeconds();
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        platform::engine().clock.setWallSeconds(wall + 1);
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app && app->manager && app->manager->currentuser);
+        stopGame();
+        startAgain([wall] { platform::engine().clock.setWallSeconds(wall + 1); });
     }
     void closePopups() {
         for (int i = 0; i < 5 && popups::getActivePopup(); ++i) {

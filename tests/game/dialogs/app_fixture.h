@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/data/eggmanager.h"
@@ -29,6 +31,7 @@
 #include "game/popups/backKey.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
+#include "game/util/require.h"
 #include "game/util/shell.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
@@ -37,6 +40,7 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/display/touch.h"
+#include "support/fresh_start.h"
 
 namespace testdialogs {
 
@@ -50,10 +54,7 @@ struct AppFixture : ::testing::Test {
 
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "dialogs"));
         platform::app::CommandLine cl;
         ASSERT_TRUE(game::startApplication(cl));
         app = game::APP();
@@ -95,9 +96,19 @@ struct AppFixture : ::testing::Test {
     void restart() {
         app->manager->saveAll(true);
         app->manager->waitForSaves();
+        stopGame();
+        startAgain();
+    }
+    // Ends the game as it stands, saving nothing more.
+    void stopGame() {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
+    }
+    // Starts the game again on the same documents after stopGame, 30 frames on; afterReset runs once
+    // the engine is fresh (a wall clock to set, say).
+    void startAgain(const std::function<void()>& afterReset = {}) {
         reset();
+        if (afterReset) afterReset();
         qvl1000::resetServices();
         platform::resetFolders();
         platform::setDataDir(docs);
@@ -115,17 +126,10 @@ struct AppFixture : ::testing::Test {
         app = nullptr;
         if (auto a = game::APP()) a->destroy();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
         addons::addonDialog::reset();
         popups::resetEngine();
         popups::castSpell::reset();
@@ -141,6 +145,16 @@ struct AppFixture : ::testing::Test {
         platform::engine().stepFrames(static_cast<int64_t>(std::ceil(ms / platform::engine().frames.frameMs())));
     }
     std::shared_ptr<data::models::modelUser> user() const { return app->manager->currentuser; }
+    // The session file as it is on disk after this frame.
+    Value saved() {
+        platform::engine().stepFrames(1);
+        app->manager->waitForSaves();
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        EXPECT_TRUE(ks);
+        if (!ks) return {};
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        return reader->readfile("session.dat", platform::Folder::Documents);
+    }
     // An egg of the player's house, under watch.
     std::shared_ptr<data::models::modelEgg> watchedEgg(const char* type = "normal") {
         auto house = data::models::sessionHouse();

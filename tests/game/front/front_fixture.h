@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The whole game started as it starts, on a data folder of the test's own; popups recorded.
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/display/touch.h"
+#include "support/fresh_start.h"
 
 using platform::Value;
 
@@ -41,27 +44,17 @@ protected:
     std::vector<util::frontPopups::Message> popups;
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-front-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "front"));
     }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
         platform::shutdownServices();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
         util::frontPopups::resetHooks();
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
     }
     // Starts the game; with a returning player the intro is marked done before the splash advances.
     // The care scene opens on an egg of the player's house: one is made and becomes the session's.
@@ -75,11 +68,14 @@ protected:
                                });
         if (made) app.session.set("egg", platform::Value(made));
     }
-    std::shared_ptr<game::Application> start(bool returning) {
+    // before runs on the made game before its first frame (tuning or local settings a test needs).
+    std::shared_ptr<game::Application> start(bool returning, const std::string& language = "",
+                                             const std::function<void(game::Application&)>& before = nullptr) {
         platform::ServicesOptions services;
         services.silentAudio = true;
         platform::installServices(services);
         platform::app::CommandLine cl;
+        cl.language = language;
         EXPECT_TRUE(game::startApplication(cl));
         // The messages are recorded instead of drawn (a test of its own draws them).
         util::frontPopups::resetHooks();
@@ -88,6 +84,7 @@ protected:
         if (!app) return app;
         app->exitApp = [this] { ++exits; };
         if (returning) app->manager->sessionUser()->sess("tutIntro", "done");
+        if (before) before(*app);
         platform::engine().start();
         platform::engine().stepFrames(30);
         return app;

@@ -22,18 +22,14 @@
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 #include "support/temp_dir.h"
+#include "support/fresh_start.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void resetAll() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
+    testsupport::resetEngine();
 }
 
 std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }

@@ -121,17 +121,6 @@ struct HatchSequenceTest : AppFixture {
     }
 };
 
-platform::TextObject* findText(const platform::DisplayObjectPtr& o, const std::string& s) {
-    if (!o) return nullptr;
-    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o); t && t->text() == s) return t.get();
-    if (o->isGroup()) {
-        auto g = std::static_pointer_cast<platform::Group>(o);
-        for (int i = 1; i <= g->numChildren(); ++i)
-            if (auto f = findText(g->child(i), s)) return f;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 TEST_F(HatchSequenceTest, TheSceneLoadsItsDataHiddenWithTheShellBelowTheScreen) {

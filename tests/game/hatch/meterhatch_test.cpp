@@ -13,6 +13,7 @@
 #include "platform/display/textobject.h"
 #include "platform/net/http.h"
 #include "platform/net/socket.h"
+#include "support/display_find.h"
 
 using namespace testdialogs;
 using comps::meterHatch;
@@ -61,16 +62,8 @@ struct MeterHatchTest : AppFixture {
     static bool shown(const platform::DisplayObjectPtr& o) { return o && o->isVisible(); }
 };
 
-platform::TextObject* findText(const platform::DisplayObjectPtr& o, const std::string& s) {
-    if (!o) return nullptr;
-    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o); t && t->text() == s && t->isVisible()) return t.get();
-    if (o->isGroup()) {
-        auto g = std::static_pointer_cast<platform::Group>(o);
-        for (int i = 1; i <= g->numChildren(); ++i)
-            if (auto f = findText(g->child(i), s)) return f;
-    }
-    return nullptr;
-}
+// A shown text only.
+platform::TextObject* findText(const platform::DisplayObjectPtr& o, const std::string& s) { return testsupport::findText(o, s, true); }
 
 }  // namespace
 

@@ -39,20 +39,11 @@ struct HudFixture : testdialogs::AppFixture {
         if (beforeStop) beforeStop();
         if (host) host->removeSelf();
         host = nullptr;
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
+        stopGame();
         std::filesystem::remove_all(docs);
         std::filesystem::rename(snap, docs);
-        reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-        ASSERT_TRUE(app->manager && app->manager->currentuser);
+        startAgain();
+        if (HasFatalFailure()) return;
         Log::debugLevel = Log::LEVEL_DEBUG;
         host = platform::display::newGroup(nullptr);
     }

@@ -31,6 +31,7 @@
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
+#include "support/fresh_start.h"
 
 class IntroTest : public ::testing::Test {
 protected:
@@ -42,10 +43,7 @@ protected:
 
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-intro-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "intro"));
         platform::ServicesOptions services;
         services.silentAudio = true;
         platform::installServices(services);
@@ -75,18 +73,11 @@ protected:
         if (auto app = game::APP()) app->destroy();
         platform::shutdownServices();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
         util::frontPopups::resetHooks();
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
     }
     // A scene on the stage whose events are recorded with their scene time.
     std::shared_ptr<intro::Scene> makeScene() {

@@ -27,6 +27,7 @@
 #include "platform/value/json.h"
 #include "game/run/care_save.h"
 #include "support/temp_dir.h"
+#include "support/script_runs.h"
 
 namespace {
 
@@ -41,43 +42,18 @@ std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 // A finished tutorial; `more` changes the user before the save.
 void writeSave(const fs::path& dir, const char* startTime,
                const std::function<void(data::models::modelUser&)>& more = nullptr) {
-    resetAll();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    cl.startTime = startTime;  // the save's clock a little before the run's, so no time runs backwards
-    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
-    cl.startSeconds -= 60;
-    int code = platform::app::runHeadless(cl, [&] {
-        ASSERT_TRUE(game::startApplication(cl));
-        auto app = game::APP();
-        auto user = app->manager->sessionUser();
-        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutAll"}) user->sess(f, "done");
-        user->unlockBasket(1);
-        if (more) more(*user);
-        app->manager->saveAll();
-    });
-    ASSERT_EQ(code, 0);
-    resetAll();
-    qvl1000::resetServices();
+    hwscript::writeSave(
+        dir,
+        [&](game::Application& app) {
+            auto user = app.manager->sessionUser();
+            for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutAll"}) user->sess(f, "done");
+            user->unlockBasket(1);
+            if (more) more(*user);
+        },
+        startTime);
 }
 
-int run(const fs::path& out, const char* script, const char* startTime) {
-    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script, out / script, fs::copy_options::overwrite_existing);
-    platform::installRenderer();
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = (out / "data").string();
-    cl.script = (out / script).string();
-    cl.startTime = startTime;
-    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
-    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
-    resetAll();
-    qvl1000::resetServices();
-    return code;
-}
+int run(const fs::path& out, const char* script, const char* startTime) { return hwscript::runScript(out, script, startTime); }
 
 // Every node of a dumped tree with that name, with its parent chain's offsets added up.
 struct Found {

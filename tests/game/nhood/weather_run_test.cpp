@@ -33,6 +33,7 @@
 #include "platform/value/json.h"
 #include "game/run/care_save.h"
 #include "support/temp_dir.h"
+#include "support/script_runs.h"
 
 namespace {
 
@@ -40,48 +41,20 @@ namespace fs = std::filesystem;
 using platform::Value;
 namespace env = addons::addonEnvEffects;
 
-void resetAll() { hwcare::resetGame(); }
-
 std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 
 void writeSave(const fs::path& dir, const std::string& startTime) {
-    resetAll();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    cl.startTime = startTime;
-    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
-    cl.startSeconds -= 60;
-    ASSERT_EQ(platform::app::runHeadless(cl, [&] {
-                  ASSERT_TRUE(game::startApplication(cl));
-                  auto app = game::APP();
-                  auto user = app->manager->sessionUser();
-                  for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutHood", "tutAll"}) user->sess(f, "done");
-                  user->unlockBasket(1);
-                  app->manager->saveAll();
-              }),
-              0);
-    resetAll();
-    qvl1000::resetServices();
+    hwscript::writeSave(
+        dir,
+        [](game::Application& app) {
+            auto user = app.manager->sessionUser();
+            for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutHood", "tutAll"}) user->sess(f, "done");
+            user->unlockBasket(1);
+        },
+        startTime);
 }
 
-int run(const fs::path& out, const char* script, const std::string& startTime) {
-    if (fs::exists(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script))
-        fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts" / script, out / script, fs::copy_options::overwrite_existing);
-    platform::installRenderer();
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = (out / "data").string();
-    cl.script = (out / script).string();
-    cl.startTime = startTime;
-    EXPECT_TRUE(platform::app::parseLocalIsoTime(startTime, cl.startSeconds));
-    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
-    resetAll();
-    qvl1000::resetServices();
-    return code;
-}
+int run(const fs::path& out, const char* script, const std::string& startTime) { return hwscript::runScript(out, script, startTime); }
 
 // Nodes of a dumped tree with a name.
 void findNamed(const Value& node, const std::string& name, std::vector<Value>& out) {

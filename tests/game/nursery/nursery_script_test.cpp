@@ -30,6 +30,7 @@
 #include "platform/value/json.h"
 #include "game/run/care_save.h"
 #include "support/temp_dir.h"
+#include "support/script_runs.h"
 
 namespace {
 
@@ -37,42 +38,28 @@ namespace fs = std::filesystem;
 using platform::tbl;
 using platform::Value;
 
-void resetAll() { hwcare::resetGame(); }
-
 std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 
 // Writes a data folder: tutorials done, the given baskets owned, one egg per entry of `eggs`
 // (basket, then the fields laid over the new record).
 void writeNurserySave(const fs::path& dir, const std::vector<int>& baskets,
                       const std::vector<std::pair<int, Value>>& eggs) {
-    resetAll();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    int code = platform::app::runHeadless(cl, [&] {
-        ASSERT_TRUE(game::startApplication(cl));
-        auto app = game::APP();
-        auto user = app->manager->sessionUser();
+    hwscript::writeSave(dir, [&](game::Application& app) {
+        auto user = app.manager->sessionUser();
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
         for (int b : baskets) user->unlockBasket(b);
         user->data.set("totaleggs", static_cast<double>(eggs.size()));
         auto house = data::models::sessionHouse();
         ASSERT_TRUE(house);
         for (const auto& [basket, look] : eggs)
-            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
-                                    [&look](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
-                                        ASSERT_TRUE(e);
-                                        if (look.isTable())
-                                            for (const char* k : {"timeout", "status", "isMultiplayer", "currentOwner", "inLimbo", "eggtype"})
-                                                if (!look[k].isNil()) e->data.set(k, look[k]);
-                                    });
-        app->manager->saveAll();
+            app.manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                   [&look](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value&) {
+                                       ASSERT_TRUE(e);
+                                       if (look.isTable())
+                                           for (const char* k : {"timeout", "status", "isMultiplayer", "currentOwner", "inLimbo", "eggtype"})
+                                               if (!look[k].isNil()) e->data.set(k, look[k]);
+                                   });
     });
-    ASSERT_EQ(code, 0);
-    resetAll();
-    qvl1000::resetServices();
 }
 
 // Every display object of a dumped tree with that name.
@@ -87,16 +74,9 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
     const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots";
     fs::remove_all(out);
     fs::create_directories(out / "data");
-    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery.json", out / "nursery.json");
     writeNurserySave(out / "data", {1, 2}, {{2, Value()}});
 
-    platform::installRenderer();
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = (out / "data").string();
-    cl.script = (out / "nursery.json").string();
-    int code = platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(hwscript::runScript(out, "nursery.json"), 0);
     for (const char* shot : {"nursery_nhood.png", "nursery.png", "nursery_care.png", "nursery_back.png"})
         EXPECT_TRUE(fs::exists(out / shot)) << shot;
     EXPECT_NE(slurp(out / "nursery_nhood_tree.json").find("\"house\""), std::string::npos) << "the neighbourhood's house";
@@ -134,8 +114,6 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
     EXPECT_NE(slurp(out / "nursery_care_tree.json").find("sv_playroom"), std::string::npos) << "the care scene";
     // The care scene does not leave on the back key (only its bar or a visit's exit button do).
     EXPECT_NE(slurp(out / "nursery_back_tree.json").find("sv_playroom"), std::string::npos);
-    resetAll();
-    qvl1000::resetServices();
     platform::resetFolders();
 }
 
@@ -144,7 +122,6 @@ TEST(NurseryScript, TheEggStatesAsAPlayerSeesThem) {
     const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots_states";
     fs::remove_all(out);
     fs::create_directories(out / "data");
-    fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/nursery_states.json", out / "nursery_states.json");
     const double now = platform::engine().clock.wallSeconds();
     writeNurserySave(out / "data", {1, 2, 3, 4, 5, 6},
                      {{1, tbl({{"timeout", tbl({{"expiry", now + 3600}})}})},
@@ -153,18 +130,11 @@ TEST(NurseryScript, TheEggStatesAsAPlayerSeesThem) {
                       {4, tbl({{"status", "feral"}})},
                       {5, tbl({{"isMultiplayer", true}, {"inLimbo", true}, {"eggtype", "coral"}})},
                       {6, tbl({{"status", "sleeping"}})}});
-    platform::installRenderer();
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = (out / "data").string();
-    cl.script = (out / "nursery_states.json").string();
-    EXPECT_EQ(platform::app::runHeadless(cl, [&cl] { ASSERT_TRUE(game::startApplication(cl)); }), 0);
+    EXPECT_EQ(hwscript::runScript(out, "nursery_states.json"), 0);
     const std::string tree = slurp(out / "states_tree.json");
     for (const char* part : {"timeout_cagefront", "ghosty", "cutout_standin", "note_feral_small", "envelope_pending_invite"})
         EXPECT_NE(tree.find(part), std::string::npos) << part;
     EXPECT_TRUE(fs::exists(out / "states_turned.png"));
-    resetAll();
-    qvl1000::resetServices();
     platform::resetFolders();
 }
 

@@ -31,10 +31,7 @@ using platform::tbl;
 using platform::Value;
 using namespace std::chrono_literals;
 
-struct WorldServer {
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+struct WorldServer : nettest::LoopbackHttp {
     std::atomic<bool> stopping{false}, released{false};
     std::mutex m;
     std::map<std::string, std::string> answers;  // request name -> body
@@ -44,8 +41,6 @@ struct WorldServer {
     Value keptHouse;
 
     void start() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
-        setenv("no_proxy", "*", 1);
         server.Post("/world", [this](const httplib::Request& req, httplib::Response& res) {
             Value body = platform::jsonDecode(req.body);
             std::string answer;
@@ -70,14 +65,12 @@ struct WorldServer {
         });
         // One request a connection: stopping never waits for an idle keep-alive.
         server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
+        LoopbackHttp::start();
     }
+    // Held answers go first, so the server's stop never waits for them.
     void stop() {
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        LoopbackHttp::stop();
     }
     void answer(const std::string& request, const std::string& body) {
         std::lock_guard<std::mutex> lock(m);

@@ -3,11 +3,6 @@
 // leaves of the requests in flight.
 #include <gtest/gtest.h>
 
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -17,6 +12,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/util/replays.h"
 #include "platform/net/http.h"
+#include "platform/net/loopback_http.h"
 #include "platform/value/json.h"
 
 namespace {
@@ -35,18 +31,13 @@ struct Seen {
     Value body;
 };
 
-struct PushServer {
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+struct PushServer : nettest::LoopbackHttp {
     std::mutex m;
     std::vector<Seen> seen;
     std::string reply = R"({"id":"b98881cc-1e94-4366-bbd9-db8f3429292b","recipients":1})";
     std::atomic<bool> hold{false}, stopping{false};
 
     void start() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
-        setenv("no_proxy", "*", 1);
         auto handle = [this](const httplib::Request& req, httplib::Response& res) {
             Seen s{req.method, req.path, "", req.get_header_value("Content-Type"), req.get_header_value("Authorization"),
                    req.body.empty() ? Value() : platform::jsonDecode(req.body)};
@@ -63,14 +54,11 @@ struct PushServer {
         server.Post(R"(/api/v1/notifications)", handle);
         server.Delete(R"(/api/v1/notifications/(.*))", handle);
         server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
+        LoopbackHttp::start();
     }
     void stop() {
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        LoopbackHttp::stop();
     }
     size_t count() {
         std::lock_guard<std::mutex> lock(m);

@@ -32,22 +32,6 @@ struct SignupTest : OnlineFixture {
         for (auto& b : d->buttons)
             if (b->key == key) tapOn(*b);
     }
-    // Saves, ends the game and starts it again on the same documents.
-    void restart() {
-        app->manager->saveAll(true);
-        app->manager->waitForSaves();
-        app = nullptr;
-        if (auto a = game::APP()) a->destroy();
-        reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        platform::setDataDir(docs);
-        platform::app::CommandLine cl;
-        ASSERT_TRUE(game::startApplication(cl));
-        app = game::APP();
-        platform::engine().start();
-        platform::engine().stepFrames(30);
-    }
     // Game frames with the transfer's real time between them.
     void ride(int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -355,6 +355,7 @@ const Walk kWalks[] = {
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
     {"cloud_save.json", true, true},  // the save chooser on a save, and a restore that brings nothing
+    {"redeem_codes.json", true, true},  // the shelf's code entry, each code's result, a code typed again
 };
 
 // The walks the languages that tour only the wordiest pages take too.

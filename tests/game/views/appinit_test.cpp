@@ -40,6 +40,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"
 #include "platform/display/display.h"
+#include "support/fresh_start.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ protected:
     LogCapture log;
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-appinit-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "appinit"));
     }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
@@ -60,17 +58,10 @@ protected:
         platform::resetSystemInfo();
         data::models::modelUser::B = platform::Value();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
     }
     // A headless run of a few frames from the given local start time; the generator's state after
     // start-up.

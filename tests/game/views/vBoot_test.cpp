@@ -40,6 +40,7 @@
 #include "game/views/vSplash.h"
 #include "game/views/vDevGallery.h"
 #include "game/comps/dialogBase.h"
+#include "support/fresh_start.h"
 
 using platform::Value;
 
@@ -51,25 +52,15 @@ protected:
     std::string docs;
     void SetUp() override {
         reset();
-        char templ[] = "/tmp/hw-boot-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        docs = templ;
-        platform::setDataDir(docs);
+        ASSERT_TRUE(testsupport::ownDocs(docs, "boot"));
     }
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
         reset();
-        qvl1000::resetServices();
-        platform::resetFolders();
-        std::filesystem::remove_all(docs);
+        testsupport::dropDocs(docs);
     }
     static void reset() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
         addons::addonDialog::reset();
         popups::resetEngine();
         util::l10n::reset();

@@ -13,6 +13,8 @@
 #include "platform/core/log.h"
 #include "platform/display/display.h"
 #include "platform/display/dump.h"
+#include "platform/net/http.h"
+#include "platform/net/loopback_http.h"
 #include "platform/value/json.h"
 
 using namespace platform;
@@ -64,6 +66,29 @@ TEST_F(Runner, VirtualTimeMovesByFramesAndAdvance) {
     h.advance(1000);
     EXPECT_DOUBLE_EQ(h.nowMs(), 1150);
     EXPECT_EQ(frames, 34);
+}
+
+// A local server answers in real time: while a request is out, a wait of the script lasts as
+// long for it as for the game, so a script need not guess how fast the machine is.
+TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
+    nettest::LoopbackHttp host;
+    host.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        res.set_header("Connection", "close");  // the server stops at once after it
+        res.set_content("done", "text/plain");
+    });
+    ASSERT_TRUE(host.start());
+    Headless h;
+    h.start();
+    engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
+    std::string body;
+    platform::net::http().get(host.url("/slow"), [&](platform::net::HttpEvent& e) {
+        if (e.phase == platform::net::HttpPhase::Ended && !e.isError) body = e.body;
+    });
+    // 1000 ms of frames: the answer comes within them, whatever else the machine is doing.
+    h.advance(1000);
+    EXPECT_EQ(body, "done");
+    EXPECT_EQ(platform::net::http().pending(), 0u);
 }
 
 TEST_F(Runner, WallClockStartsWhereToldAndRunsWithTheVirtualClock) {

@@ -12,6 +12,7 @@
 #include "game/data/HauntingEvents.h"
 #include "game/data/HouseData.h"
 #include "game/data/db/DBTypes.h"
+#include "game/data/models/listParts.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
@@ -321,20 +322,8 @@ bool removeFirst(const Value& list, const Value& v) {
     return false;
 }
 
-// The elements of a list, holes and keyed junk left out, in order.
-std::vector<Value> elements(const Value& list) {
-    std::vector<Value> out;
-    if (!list.isTable()) return out;
-    list.table()->forEach([&](const Value&, const Value& e) { out.push_back(e); });
-    return out;
-}
-
-void rewrite(const Value& list, const std::vector<Value>& items) {
-    const auto& t = list.table();
-    t->clear();
-    t->reserve(items.size(), 0);
-    for (const auto& v : items) t->append(v);
-}
+using listParts::elements;
+using listParts::rewrite;
 
 void dispatch(Value event) { platform::runtime().dispatchEvent(event); }
 

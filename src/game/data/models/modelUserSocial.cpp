@@ -14,6 +14,7 @@
 #include "game/data/critters/critterData.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/models/listParts.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/numbers.h"
 #include "platform/core/runtime.h"
@@ -63,18 +64,8 @@ bool isId(const Value& v) {
 
 bool isText(const Value& v, size_t most = modelUser::kMaxMessageText) { return v.isString() && v.str().size() <= most; }
 
-std::vector<Value> elements(const Value& list) {
-    std::vector<Value> out;
-    if (!list.isTable()) return out;
-    list.table()->forEach([&](const Value&, const Value& e) { out.push_back(e); });
-    return out;
-}
-
-void rewrite(const Value& list, const std::vector<Value>& items) {
-    const auto& t = list.table();
-    t->clear();
-    for (const auto& v : items) t->append(v);
-}
+using listParts::elements;
+using listParts::rewrite;
 
 // A list: a table of array entries only.
 bool isList(const Value& v) { return v.isTable() && v.table()->size() == v.table()->arraySize() && v.length() == v.table()->arraySize(); }

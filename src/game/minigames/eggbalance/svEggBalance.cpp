@@ -387,9 +387,7 @@ void svEggBalance::step(double dt) {
     } else if (state == "disappear") {
         giveEggBack();
         setState("term");
-        frame.houseMusic();
-        auto h = host_.lock();
-        if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
+        frame.quitToRoom(host_);
     }
 }
 

@@ -1166,41 +1166,23 @@ void svDozodaderidav::showOutro(Reason) {
         app->audio->fadeOut(kGameChannel);
         app->audio->fadeOut(kSingularityChannel);
     }
-    highestScore = std::max(highestScore, score);
-    persistent.set("highScore", std::max(persistent["highScore"].toNumber(), highestScore));
-    frame.writeRecord(kRecord, persistent);
+    frame.keepBest(kRecord, persistent, highestScore, score);
     const double coins = rules::coinsFor(score, B("DOZODADERIDAV_COIN_MULTIPLIER", 0.2));
     frame.settle(coins, B("DOZODADERIDAV_ENERGY_COST_MULTIPLIER", 30), B("DOZODADERIDAV_ENERGY_COST_MIN", 1200),
                  B("DOZODADERIDAV_ENERGY_COST_MAX", 7200), false);
     if (auto app = game::APP(); app && app->displayeffects) app->displayeffects->CancelGroup("tutorial", "finger");
     finger.reset();
-    popups::minigameover::Args a;
-    a.gamename = "dozodaderidav";
-    a.score = score;
-    a.highScore = highestScore;
-    a.prevHighScore = prevHighScore;
-    a.coinReward = coins;
-    a.tiers = {B("DOZODADERIDAV_TIER_1", 100), B("DOZODADERIDAV_TIER_2", 250), B("DOZODADERIDAV_TIER_3", 450)};
-    a.charms = {static_cast<int>(B("DOZODADERIDAV_CHARMS_1", 1)), static_cast<int>(B("DOZODADERIDAV_CHARMS_2", 2)),
-                static_cast<int>(B("DOZODADERIDAV_CHARMS_3", 3))};
-    a.label = L("MINIGAME_LABEL_POINTS");
+    auto a = GameFrame::resultsArgs(
+        "dozodaderidav", score, highestScore, prevHighScore, coins,
+        {B("DOZODADERIDAV_TIER_1", 100), B("DOZODADERIDAV_TIER_2", 250), B("DOZODADERIDAV_TIER_3", 450)},
+        {static_cast<int>(B("DOZODADERIDAV_CHARMS_1", 1)), static_cast<int>(B("DOZODADERIDAV_CHARMS_2", 2)),
+         static_cast<int>(B("DOZODADERIDAV_CHARMS_3", 3))});
     a.analyticEvent = "svfashionresults";
-    a.analyticData = tbl({{"roundsCompleted", currentLevel - 1}, {"timeSpent", util::clock::wallSeconds() - gameStartTime}});
-    std::weak_ptr<svDozodaderidav> weak = self();
-    a.onQuitRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->quitToRoom();
-    };
-    a.onReplayRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->replay();
-    };
-    results = popups::minigameover::open(a);
+    a.analyticData = tbl({{"roundsCompleted", currentLevel - 1}});
+    results = GameFrame::openResults(a, self(), gameStartTime, &svDozodaderidav::quitToRoom, &svDozodaderidav::replay);
 }
 
-void svDozodaderidav::quitToRoom() {
-    frame.houseMusic();
-    auto h = host_.lock();
-    if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
-}
+void svDozodaderidav::quitToRoom() { frame.quitToRoom(host_); }
 
 void svDozodaderidav::replay() {
     auto h = host_.lock();

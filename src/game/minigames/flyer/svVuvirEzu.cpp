@@ -1283,32 +1283,14 @@ void svVuvirEzu::showOutro(Outro kind) {
         cancelTransitions();
         stopAnimation();
     }
-    highestScore = std::max(highestScore, score);
-    persistent.set("highScore", std::max(persistent["highScore"].toNumber(), highestScore));
-    frame.writeRecord(kRecord, persistent);
+    frame.keepBest(kRecord, persistent, highestScore, score);
     const fl::Tuning tune = fl::tuning();
     double coins = rules::coinsFor(score, tune.coinMultiplier);
     frame.settle(coins, tune.energyMultiplier, tune.energyMin, tune.energyMax, false);
     coins += extracoins;
-    popups::minigameover::Args a;
-    a.gamename = "vuvirezu";
-    a.score = score;
-    a.highScore = highestScore;
-    a.prevHighScore = prevHighScore;
-    a.coinReward = coins;
-    a.tiers = tune.tiers;
-    a.charms = tune.charms;
-    a.label = L("MINIGAME_LABEL_POINTS");
+    auto a = GameFrame::resultsArgs("vuvirezu", score, highestScore, prevHighScore, coins, tune.tiers, tune.charms);
     a.analyticEvent = "svspaceresults";
-    a.analyticData = tbl({{"timeSpent", util::clock::wallSeconds() - gameStartTime}});
-    std::weak_ptr<svVuvirEzu> weak = self();
-    a.onQuitRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->leave();
-    };
-    a.onReplayRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->replay();
-    };
-    results = popups::minigameover::open(a);
+    results = GameFrame::openResults(a, self(), gameStartTime, &svVuvirEzu::leave, &svVuvirEzu::replay);
 }
 
 void svVuvirEzu::returnAllObjects() {
@@ -1319,8 +1301,7 @@ void svVuvirEzu::returnAllObjects() {
 }
 
 void svVuvirEzu::leave() {
-    auto h = host_.lock();
-    if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
+    toPrevRoom(host_);
     frame.houseMusic();
 }
 

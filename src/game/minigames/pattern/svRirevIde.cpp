@@ -347,38 +347,19 @@ void svRirevIde::showOutro(Reason reason) {
 }
 
 void svRirevIde::openResults(double score, double prevBest, int rank, int prevRank, double coins) {
-    popups::minigameover::Args a;
-    a.gamename = "rirevide";
-    a.score = score;
-    a.highScore = highestScore;
-    a.prevHighScore = prevBest;
+    auto a = GameFrame::resultsArgs("rirevide", score, highestScore, prevBest, coins, tune.tiers, tune.charms);
     a.rank = rank;
     a.prevHighestRank = prevRank;
-    a.coinReward = coins;
-    a.tiers = tune.tiers;
-    a.charms = tune.charms;
-    a.label = L("MINIGAME_LABEL_POINTS");
     a.analyticEvent = "svpattyresults";
-    a.analyticData = tbl({{"roundsCompleted", currentRound - 1}, {"timeSpent", util::clock::wallSeconds() - gameStartTime}});
-    std::weak_ptr<svRirevIde> weak = self();
-    a.onQuitRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->quitToRoom();
-    };
-    a.onReplayRelease = [weak] {
-        if (auto s = weak.lock(); s && !s->destroyed()) s->replay();
-    };
-    results = popups::minigameover::open(a);
+    a.analyticData = tbl({{"roundsCompleted", currentRound - 1}});
+    results = GameFrame::openResults(a, self(), gameStartTime, &svRirevIde::quitToRoom, &svRirevIde::replay);
 }
 
 void svRirevIde::applyEnergyCost(double coins) {
     frame.settle(coins, tune.energyMultiplier, tune.energyMin, tune.energyMax);
 }
 
-void svRirevIde::quitToRoom() {
-    frame.houseMusic();
-    auto h = host();
-    if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
-}
+void svRirevIde::quitToRoom() { frame.quitToRoom(host_); }
 
 void svRirevIde::replay() {
     auto h = host();

@@ -76,15 +76,9 @@ namespace {
 
 bool whole(double x) { return x == std::floor(x); }
 
-// A number of the table when it passes the test, else the shipped one (logged).
 double checked(const Value& table, const Value& shipped, const std::string& key, double fallback,
                const std::function<bool(double)>& ok) {
-    const Value v = table[key];
-    if (util::finite(v) && ok(v.toNumber())) return v.toNumber();
-    const Value s = shipped[key];
-    const double keep = util::finite(s) && ok(s.toNumber()) ? s.toNumber() : fallback;
-    if (!v.isNil()) Log::warn("sleep minigame tuning: {} = {} cannot be played; the shipped {} is kept", key, v.toString(), keep);
-    return keep;
+    return tuning::checked(table, shipped, key, fallback, ok, "sleep minigame tuning");
 }
 
 struct Chances {

@@ -30,41 +30,20 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/util/require.h"
+#include "game/data/manager/run_fixture.h"
 
 using platform::tbl;
 using platform::Value;
 
 namespace {
 
-class HatchwellRunTest : public ::testing::Test {
+class HatchwellRunTest : public testmanager::RunFixture {
 protected:
-    std::string root;
-    void SetUp() override {
-        reset();
-        char templ[] = "/tmp/hw-run-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
-        platform::setDataDir(root);
-    }
+    HatchwellRunTest() : RunFixture("run") {}
     void TearDown() override {
         if (auto app = game::APP()) app->destroy();
         qvl1100::qvSessionManager::simulateCipherFailure(std::nullopt);
-        reset();
-        util::uninstallRequire();
-        platform::resetFolders();
-        std::filesystem::remove_all(root);
-    }
-    static void reset() {
-        qvl1000::resetGlobals();
-        qvl1000::resetServices();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
-        data::models::setOwner(nullptr);
-        data::models::resetAppSession();
-        data::stats::setEggtimer(nullptr);
+        RunFixture::TearDown();
     }
     // One headless run of the game as the command line makes it.
     int run(int frames, const std::string& script = "") {

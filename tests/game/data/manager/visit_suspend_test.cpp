@@ -32,6 +32,7 @@
 #include "framework/qvl1100/qvFileOps.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/util/require.h"
+#include "game/data/manager/run_fixture.h"
 
 using platform::tbl;
 using platform::Value;
@@ -71,35 +72,9 @@ std::vector<std::string> suspendIds(const Value& list) {
     return out;
 }
 
-class VisitSuspendRunTest : public ::testing::Test {
+class VisitSuspendRunTest : public testmanager::RunFixture {
 protected:
-    std::string root;
-    void SetUp() override {
-        reset();
-        char templ[] = "/tmp/hw-visitsuspend-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
-        platform::setDataDir(root);
-    }
-    void TearDown() override {
-        if (auto app = game::APP()) app->destroy();
-        reset();
-        util::uninstallRequire();
-        platform::resetFolders();
-        std::filesystem::remove_all(root);
-    }
-    static void reset() {
-        qvl1000::resetGlobals();
-        qvl1000::resetServices();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
-        data::models::setOwner(nullptr);
-        data::models::resetAppSession();
-        data::stats::setEggtimer(nullptr);
-    }
+    VisitSuspendRunTest() : RunFixture("visitsuspend") {}
     // Starts the game headless and runs its first frames: the application, once it has its user.
     static std::shared_ptr<game::Application> startGame(platform::testing::Headless& h) {
         platform::app::CommandLine cl;

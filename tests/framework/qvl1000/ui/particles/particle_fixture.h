@@ -22,6 +22,7 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "support/fresh_start.h"
 
 namespace ptest {
 
@@ -75,12 +76,7 @@ protected:
         resetWorld();
     }
     static void resetWorld() {
-        qvl1000::resetGlobals();
-        platform::engine().reset();
-        platform::display::reset();
-        platform::modules().reset();
-        qvl1000::qvAppSize::configLoader() = nullptr;
-        qvl1000::AppSize().forget();
+        testsupport::resetEngine();
     }
 
     // The application's frame at that time: fdiff from the previous one, then its updaters.
