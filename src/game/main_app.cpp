@@ -21,6 +21,7 @@
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
 #include "platform/app/cli.h"
+#include "platform/app/headless.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"
@@ -132,6 +133,16 @@ platform::Value startupAddons(const std::string& language) {
 }
 
 bool startApplication(const platform::app::CommandLine& commandLine) {
+    // Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script
+    // walks the game in every language.
+    platform::testing::textOfKey() = [](const std::string& key, std::string& text) {
+        auto l = util::localizer();
+        if (!l || !l->loaded) return false;
+        Value t = l->db.get(Value(key));
+        if (!t.isString()) return false;
+        text = t.str();
+        return true;
+    };
     // With other audio playing the game's sounds mix with it.
     if (auto* audio = platform::gameAudio(); audio && audio->isOtherAudioPlaying())
         audio->setMixMode(platform::audio::MixMode::Ambient);
