@@ -203,6 +203,7 @@ struct Builder {
                 {"label", desc["text"]},
                 {"labelAlign", desc["align"].isString() ? desc["align"] : Value("center")},
                 {"labelXOffset", desc["labelXOffset"].toNumber(0)},
+                {"labelWidth", desc["labelWidth"]},
                 {"labelYOffset", desc["labelYOffset"].toNumber(0)},
                 {"font", desc["font"]},
                 {"fontSize", desc["fontSize"]},

@@ -101,6 +101,8 @@ void addBuyLabel(platform::Value& options, const std::string& text) {
     options.set("font", "AndesExtraBold");
     options.set("fontSize", 30);
     options.set("labelXOffset", 22);
+    // right of the icon, short of the button's edge: a longer word is drawn smaller
+    options.set("labelWidth", 86);
     options.set("labelColor", platform::tbl({{"default", ink}, {"over", ink}}));
 }
 

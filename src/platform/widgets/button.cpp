@@ -98,6 +98,8 @@ bool Button::init(const Value& options) {
             label_->setPosition(xo, yo);
         }
         label_->setFillColor(labelColor_);
+        labelWidth_ = optNumber(options, "labelWidth", 0);
+        fitLabel();
     }
 
     onPress_ = options["onPress"];
@@ -138,8 +140,16 @@ void Button::setEnabled(bool on) {
 
 std::string Button::getLabel() const { return label_ ? label_->text() : std::string(); }
 
+void Button::fitLabel() {
+    if (!label_ || labelWidth_ <= 0) return;
+    const double w = label_->width();
+    const double k = w > labelWidth_ ? labelWidth_ / w : 1;
+    label_->setScale(k, k);
+}
+
 void Button::setLabel(const std::string& text) {
     if (label_) label_->setText(text);
+    fitLabel();
 }
 
 Value Button::touch(const Value& event) {

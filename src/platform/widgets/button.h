@@ -54,6 +54,8 @@ private:
 
     DisplayObjectPtr defaultView_, overView_;
     TextObjectPtr label_;
+    double labelWidth_ = 0;  // the most the label may take (0: no limit); a longer one is drawn smaller
+    void fitLabel();
     Color labelColor_{0, 0, 0, 1}, labelOverColor_{0, 0, 0, 0.6};
     bool tintOver_ = false;  // no over picture: the default one is darkened
     Value onPress_, onRelease_, onEvent_;

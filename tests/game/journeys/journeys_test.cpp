@@ -48,6 +48,8 @@
 #include "platform/net/http.h"
 #include "game/util/stubMatLibrary.h"
 #include "support/online_world.h"
+#include "platform/physics/physics.h"
+#include "platform/app/services.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ struct RunResult {
 // screenshots (its name ends in "-" + name + ".png"), the game saves and the folder is copied to
 // stops[name].
 RunResult runJourney(const fs::path& dir, const fs::path& script, const std::string& start,
-                     const std::map<std::string, fs::path>& stops = {}, bool online = false) {
+                     const std::map<std::string, fs::path>& stops = {}) {
     resetEverything();
     unsetenv("HW_ENV");
     unsetenv("HW_GALLERY");
@@ -131,7 +133,11 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
         r.marks[it->first] = r.coins.size();
         r.stopTimes[it->first] = platform::engine().clock.wallSeconds();
     };
+    // As hatchwell starts the game: the services' pollers (physics, sounds, notifications, the
+    // network) on the run's fresh engine, and a physics world with nothing left from an earlier run.
+    platform::physics::world().reset();
     r.code = platform::app::runHeadless(cl, [&] {
+        platform::installServices({true, {}});
         // The end of the run: the wall clock as the game exits (read when the run is over).
         listeners.push_back(platform::runtime().addEventListener("system", [&r](const Value& e) -> Value {
             if (e["type"].toString() != "applicationExit") return {};
@@ -140,8 +146,6 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
             return {};
         }));
         ASSERT_TRUE(game::startApplication(cl));
-        // The network, as the game's own start installs it (an online journey only).
-        if (online) platform::engine().addPoller("net", [](double) { platform::net::http().poll(); });
         auto& events = platform::runtime();
         listeners.push_back(events.addEventListener("coinupdate", [&r](const Value& e) -> Value {
             if (!e["delta"].isNumber()) return {};
@@ -155,6 +159,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
             return {};
         }));
     });
+    platform::shutdownServices();
     platform::testing::afterScriptStep() = nullptr;
     resetEverything();
     qvl1000::resetServices();
@@ -859,7 +864,7 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     util::setOnlineSettings({world.address(), "", ""});
     std::map<std::string, fs::path> stops;
     for (const char* s : {"browser", "visit", "avatars-normal", "avatar-chosen"}) stops[s] = out / (std::string("world-stop-") + s);
-    RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops, true);
+    RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops);
     util::setOnlineSettings({});
     ASSERT_EQ(run.code, 0);
     for (const char* v : {"vNhood", "vNestaraCentral", "vNestaraOnline"})

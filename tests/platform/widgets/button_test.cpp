@@ -177,6 +177,23 @@ TEST_F(ButtonTest, SheetFramesAndLabelColours) {
     EXPECT_EQ(b->label()->fill().color, (Color{1, 0, 0, 1}));
 }
 
+// A label with a room of its own: a longer word (another language's) is drawn smaller to fit it,
+// a shorter one at its size, also when the label changes later.
+TEST_F(ButtonTest, ALabelKeepsToItsRoom) {
+    auto b = make(tbl({{"label", "Acheter maintenant"}, {"fontSize", 30}, {"labelXOffset", 22}, {"labelWidth", 86}}));
+    ASSERT_TRUE(b && b->label());
+    auto drawn = [&] { return b->label()->width() * b->label()->xScale(); };
+    EXPECT_GT(b->label()->width(), 86);
+    EXPECT_NEAR(drawn(), 86, 0.01);
+    EXPECT_DOUBLE_EQ(b->label()->xScale(), b->label()->yScale());
+    b->setLabel("Go");
+    EXPECT_DOUBLE_EQ(b->label()->xScale(), 1);
+    b->setLabel("Kaufen und mitnehmen");
+    EXPECT_NEAR(drawn(), 86, 0.01);
+    auto free = make(tbl({{"label", "Acheter maintenant"}, {"fontSize", 30}}));
+    EXPECT_DOUBLE_EQ(free->label()->xScale(), 1) << "without a room the label keeps its size";
+}
+
 TEST_F(ButtonTest, ImageFilesAtTheirOwnSizeAndAtAGivenOne) {
     ASSERT_TRUE(render::writePng(pathFor("btn_ok.png", Folder::Temporary), render::Pixels::make(90, 30)));
     ASSERT_TRUE(render::writePng(pathFor("btn_ok_over.png", Folder::Temporary), render::Pixels::make(90, 30)));
