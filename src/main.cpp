@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/app/leak_suppressions.h"
 #include "game/main_app.h"
+#include "game/util/l10n.h"
 
 #ifndef HW_VERSION
 #define HW_VERSION "0"
@@ -38,25 +39,46 @@ bool isBanner(const std::string& line) {
 
 // Debug builds: HW_KILL_AT_STEP=N ends the process with SIGKILL right after script step N, as a
 // phone's system ends an app without a word, once the saves handed over by then are on the disk
-// (a write cut in the middle is the file writer's own tests' case). The crash tests' kill point;
-// a release build ignores it.
+// (a write cut in the middle is the file writer's own tests' case). HW_KILL_AT_STEP=N+MS ends it
+// MS milliseconds of virtual time into step N, a wait (inside the dialog or animation the step
+// before started). The crash tests' kill point; a release build ignores it.
 void installKillPoint() {
 #ifndef NDEBUG
     const char* v = std::getenv("HW_KILL_AT_STEP");
     if (!v || !*v) return;
     char* end = nullptr;
     const unsigned long long step = std::strtoull(v, &end, 10);
-    if (*end || step == 0) {
-        std::fprintf(stderr, "hatchwell: HW_KILL_AT_STEP \"%s\" is no step number; ignored\n", v);
+    unsigned long long ms = 0;
+    if (*end == '+' && end[1] >= '0' && end[1] <= '9') ms = std::strtoull(end + 1, &end, 10);
+    if (*end || step == 0 || (ms > 0 && step < 2)) {
+        std::fprintf(stderr, "hatchwell: HW_KILL_AT_STEP \"%s\" is no step number (N or N+MS, N > 1 with MS); ignored\n", v);
         return;
     }
-    platform::testing::afterScriptStep() = [step](size_t index, const platform::Value&) {
-        if (index != step) return;
+    auto kill = [] {
         qvl1100::qvSessionManager::waitForWrites();
         std::fflush(nullptr);
         std::raise(SIGKILL);
     };
+    platform::testing::afterScriptStep() = [step, ms, kill](size_t index, const platform::Value&) {
+        if (ms == 0 && index == step) kill();
+        // Timers fire inside the frames of the wait that follows.
+        if (ms > 0 && index + 1 == step)
+            platform::engine().timers.performWithDelay(static_cast<double>(ms), [kill](const platform::Value&) { kill(); });
+    };
 #endif
+}
+
+// Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script walks
+// the game in every language.
+void installTextKeys() {
+    platform::testing::textOfKey() = [](const std::string& key, std::string& text) {
+        auto l = util::localizer();
+        if (!l || !l->loaded) return false;
+        platform::Value t = l->db.get(platform::Value(key));
+        if (!t.isString()) return false;
+        text = t.str();
+        return true;
+    };
 }
 
 }  // namespace
@@ -95,6 +117,7 @@ int main(int argc, char** argv) {
     }
     app::installStopSignals();
     installKillPoint();
+    installTextKeys();
     installRenderer();
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage

@@ -746,6 +746,8 @@ void Application::teardown() {
     if (tutorial) tutorial->destroy();
     if (tracking) addons::addonObjectTracking::resetInstance();
     if (addons::addonAudio::service() == audio) addons::addonAudio::service().reset();
+    // Its request is cancelled now, while the network service still stands.
+    assets = nullptr;
     qvl1100::qvApplicationBase::teardown();
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the two journeys of a new player (first-day.json, returning.json) as headless scripts:
+"""Writes the journeys of a new player (first-day.json, returning.json, and first-day-hood.json, a
+way off the first day that goes on from its "nursery-again" stop) as headless scripts:
 touches, typed text and clock moves only, the way a player plays the shipped game. Circles, rubs
 and drags are made here. Screenshots are named NN-what.png after the journey; the test copies the
 saved game at the stops named in STOPS. Run it again after changing a journey and look at the
@@ -21,7 +22,7 @@ HATCH_CONTINUE = (845, 590)
 # The test copies the saved game at the screenshots that end so ("-away.png" ...).
 STOPS = ("first-care", "backyard", "nursery-again", "after-title")
 
-shot_no = {"first-day": 0, "returning": 0}
+shot_no = {"first-day": 0, "first-day-hood": 0, "returning": 0}
 
 
 def tap(x, y, wait=0):
@@ -135,7 +136,7 @@ def first_day():
     s = [{"wait": 1200}] + shot(j, "story")
     # The story's enter button, then the opening cinematic: the camera flies to the sleeping egg,
     # which is left alone until the finger points at it, then touched.
-    s += [{"tap-text": "Enter"}, {"wait": 3000}] + shot(j, "cinematic") + [{"wait": 19000}]
+    s += [{"tap-key": "DOWNLOAD_ENTER"}, {"wait": 3000}] + shot(j, "cinematic") + [{"wait": 19000}]
     s += shot(j, "egg-hint") + tap(480, 190, 1500) + shot(j, "naming")
     # The name typed into the naming popup, accepted; the shop-keeper's three lines tapped through.
     s += tap(430, 198) + [{"text": "Pip"}, {"wait": 300}] + tap(480, 368, 8500) + shot(j, "speech")
@@ -203,6 +204,21 @@ def first_care(j):
     return s
 
 
+DOCK = (165, 215)     # the neighbourhood's dock (the floating islands, top left)
+HOUSE = (480, 300)    # the neighbourhood's house
+
+
+def hood_detour():
+    """The first day's other way from the nursery the backyard led back to (before the next
+    adoption): the back key to the neighbourhood, whose tutorial keeps the dock shut and lets the
+    house be entered; the house leads back to the nursery."""
+    j = "first-day-hood"
+    s = [{"key": "back"}, {"wait": 6000}] + shot(j, "neighbourhood")
+    s += tap(*DOCK, 3000) + shot(j, "dock-shut")
+    s += tap(*HOUSE, 6000) + shot(j, "house")
+    return s
+
+
 def care_day(meals=7, hours=12):
     out = room("kitchen")
     for _ in range(meals):
@@ -229,3 +245,4 @@ def write(name, steps):
 
 write("first-day.json", first_day())
 write("returning.json", returning())
+write("first-day-hood.json", hood_detour())

@@ -423,7 +423,8 @@ json World::handle(const std::string& request, const json& f, const json& client
         return ok({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}});
     }
     if (request == "getmultiplayerinvites") return ok(invitationsFor(un));
-    if (request == "checknuminvites") return ok({{"numInvites", invitationsFor(un).size() - 1}});
+    // The invitee's pending invitations (the inviter asks about the player it names).
+    if (request == "checknuminvites") return ok({{"numInvites", invitationsFor(text(f.value("username", json(un)))).size()}});
     if (request == "getmultiplayeregglist") {
         // The game names the eggs it holds (UN_1, CEID_1, ...); a list by owner takes UN.
         std::vector<std::string> asked;

@@ -109,6 +109,9 @@ void addonCloudsave::signIn(const Callback& callback) {
         });
         return;
     }
+    // The library learns whose service it signs in to first (again with each sign-in: the
+    // library may have been replaced since).
+    if (!platform.empty()) l->cloudsaveSetPlatform(platform);
     auto polls = std::make_shared<int>(0);
     poll(200, [l, callback, polls]() {
         l->cloudsaveSignIn();

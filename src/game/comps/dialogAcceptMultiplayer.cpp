@@ -11,7 +11,6 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/data/stats/stattables.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
@@ -150,16 +149,7 @@ void dialogAcceptMultiplayer::onList(const Value& event) {
 }
 
 Value dialogAcceptMultiplayer::checkedOffer(const Value& row) {
-    const std::string type = row["eggtype"].toString("");
-    Value body = data::stats::stattables::getBody(type);
-    if (type.empty() || type == "tutorial" || !body.isTable() || body["tutorial"].truthy()) {
-        Log::warn("dialogAcceptMultiplayer: refused an invitation: \"{}\" is no playable egg type", type);
-        return {};
-    }
-    if (!data::models::modelEgg::isKnownStatus(row["status"].toString(""))) {
-        Log::warn("dialogAcceptMultiplayer: refused an invitation: unknown status \"{}\"", row["status"].toString(""));
-        return {};
-    }
+    if (!data::models::modelEgg::isMakeablePeerEgg(row, "dialogAcceptMultiplayer")) return {};
     Value record = tbl({{"MultiplayerId", row["CEID"]},
                         {"MultiplayerCreator", row["UN"]},
                         {"currentOwner", row["currentuser"]},
@@ -194,38 +184,14 @@ void dialogAcceptMultiplayer::AdoptEgg(const Row& row) {
         return;
     }
     app->session.set("basketid", basket["index"]);
-    Value options = tbl({{"houseid", house->_id},
-                         {"userid", house->data["user_id"]},
-                         {"basketid", basket["index"]},
-                         {"eggtype", row.egg["eggtype"]},
-                         {"perst", tbl({})},
-                         {"name", row.egg["name"]},
-                         {"perfect", false},
-                         {"currentOwner", checked["currentOwner"]},
-                         {"isMultiplayer", true},
-                         {"eggStatus", row.egg["status"]},
-                         {"MultiplayerId", checked["MultiplayerId"]},
-                         {"MultiplayerCreator", checked["MultiplayerCreator"]},
-                         {"MultiEggFeed", checked["MultiEggFeed"]},
-                         {"lastMultiplayerTransfer", checked["lastMultiplayerTransfer"]},
-                         {"ownerList", checked["owners"]},
-                         {"gradeData", row.egg["gradeData"]}});
-    std::shared_ptr<data::models::modelEgg> made;
-    Value error;
-    app->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value& err) {
-        made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
-        error = err;
-    });
-    if (!made || !error.isNil()) {
+    Value options = online::sharedEggOptions(*house, static_cast<int>(basket["index"].toNumber(0)), checked, row.egg);
+    options.set("gradeData", row.egg["gradeData"]);
+    auto made = online::makeSharedEgg(options, "dialogAcceptMultiplayer");
+    if (!made) {
         okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
         return;
     }
     adopting = true;
-    // The new record's default id is a number; the online world's ids are text.
-    if (!(made->data["MultiplayerId"] == checked["MultiplayerId"])) {
-        made->data.set("MultiplayerId", checked["MultiplayerId"]);
-        made->dirty = true;
-    }
     app->session.set("egg", Value(made));
     data::models::appSession().set("egg", Value(made));
     user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);

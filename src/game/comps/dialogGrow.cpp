@@ -127,19 +127,16 @@ bool dialogGrow::createBody(const Value& options) {
     tui->setPosition(as.content.centerX, as.screen.top + popups::kit::tuning("edgeBuffer") + box->height() / 2);
     tui->setVisible(false);
 
-    // A fresh actor shows the previous stage until the explosion.
+    // A fresh actor of its own draws the previous stage until the explosion; the egg's record keeps
+    // the stage it grew to, so every save meanwhile (and a dialog that never explodes) holds it.
     if (auto own = sceneActor(); own && own->ui) own->ui->setVisible(false);
-    actor = egg->getActor(true);
+    originalGrowthStage = static_cast<int>(egg->data["growthStage"].toNumber(1));
+    actor = egg->getActor(true, tbl({{"heldStage", originalGrowthStage - 1}}));
     if (actor) {
         actor->x = as.w50;
         actor->y = ch - 30;
         actor->update();
         actor->saveRestoreInfo(originalRestore);
-    }
-    originalGrowthStage = static_cast<int>(egg->data["growthStage"].toNumber(1));
-    egg->data.set("growthStage", originalGrowthStage - 1);
-    if (actor) {
-        actor->applyStageScale();
         actor->update();
         gui->insert(actor->ui);
         actor->busy = true;
@@ -171,10 +168,9 @@ void dialogGrow::begin(double delay) {
         platform::engine().timers.performWithDelay(explodetime, [weak](const Value&) {
             auto d = weak.lock();
             if (!d || d->destroyed()) return;
-            d->egg->data.set("growthStage", d->originalGrowthStage);
             if (d->actor) {
                 d->actor->cannedAnim = tbl({{"restore", d->originalRestore}});
-                d->actor->applyStageScale();
+                d->actor->holdStage(0);
             }
             d->explode();
         });

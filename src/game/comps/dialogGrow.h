@@ -47,7 +47,7 @@ public:
     platform::GroupPtr tui;
     std::shared_ptr<zaririactor> actor;
     platform::Value originalRestore;
-    int originalGrowthStage = 0;
+    int originalGrowthStage = 0;  // the stage the egg grew to (its record holds it throughout)
     double sparktime = 0;
     popups::kit::GameButtonPtr bback;
     bool exploded = false;

@@ -48,9 +48,12 @@ void dialogRedeemCodeBase::init(const Value& options) {
 
 platform::native::TextFieldPtr dialogRedeemCodeBase::addField(double x, double width, const std::string& font,
                                                               bool background, const std::string& text) {
+    // In the dialog's own group: a field on the stage lies under the popups' layer, which is
+    // raised above the scene (every frame while a tutorial runs), so the typed code was hidden
+    // behind the panel. It rises with the body, as the keyboard comes.
     auto app = game::APP();
-    auto f = app ? app->newTextField(x, fieldDownY_, width, fieldHeight())
-                 : platform::native::newTextField(x, fieldDownY_, width, fieldHeight());
+    auto f = app ? app->newTextField(x, fieldDownY_, width, fieldHeight(), gui)
+                 : platform::native::newTextField(x, fieldDownY_, width, fieldHeight(), gui);
     f->setFont(font, 30);
     f->setAlign("center");
     f->setHasBackground(background);
@@ -74,14 +77,11 @@ void dialogRedeemCodeBase::showin(bool keepFocus) {
     slide(gui, {{"y", bodyUp_}});
     for (auto& o : raisedAway_) slide(o, {{"alpha", 0}});
     if (!fields.empty()) {
-        for (auto& f : fields) {
-            f->setVisible(true);
-            slide(f, {{"y", fieldUpY_}});
-        }
+        for (auto& f : fields) f->setVisible(true);
         return;
     }
     makeFields();
-    for (auto& f : fields) slide(f, {{"y", fieldUpY_}, {"alpha", 1}});
+    for (auto& f : fields) slide(f, {{"alpha", 1}});
     if (keepFocus || fields.empty()) return;
     std::weak_ptr<platform::native::TextField> first = fields[0];
     platform::engine().timers.performWithDelay(100, [first](const Value&) {
@@ -104,10 +104,8 @@ void dialogRedeemCodeBase::hidein(bool hide) {
             if (focus == f) platform::native::setKeyboardFocus(nullptr);
         slide(d->gui, {{"y", 0}});
         for (auto& o : d->raisedAway_) slide(o, {{"alpha", 1}});
-        for (auto& f : d->fields) {
-            slide(f, {{"y", d->fieldDownY_}});
-            if (hide) f->setVisible(false);
-        }
+        if (hide)
+            for (auto& f : d->fields) f->setVisible(false);
     });
 }
 
@@ -220,9 +218,8 @@ bool dialogRedeemCode::createBody(const Value& options) {
     title->setPosition(header->x(), header->y());
     raisedAway_ = {header, title};
     makeCodeBody(L("CIC_REDEEM_BODY"), 30, 176, dw - 160);
-    bodyUp_ = -142;
+    bodyUp_ = KBVISY() - KBHIDY();
     fieldDownY_ = KBHIDY();
-    fieldUpY_ = KBVISY();
     makeButtons("art/global_assets/buttons/btn_no.png", "art/global_assets/buttons/btn_ok.png", 0.39, 23);
     showin(false);
     return true;
@@ -252,7 +249,6 @@ bool dialogRedeemMultiplayerCode::createBody(const Value& options) {
     makeCodeBody(options["text"].isString() ? options["text"].str() : L("CIC_REDEEM_BODY"), 35, 110, dw - 120);
     bodyUp_ = -80;
     fieldDownY_ = codeBox->y();
-    fieldUpY_ = codeBox->y() - 80;
     makeButtons("art/menus/btn_cancel.png", "art/menus/btn_ok.png", 0.36, dh / 4);
     showin(false);
     return true;

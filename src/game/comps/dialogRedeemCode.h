@@ -33,7 +33,7 @@ public:
     static size_t maxCodeBytes();
 
 protected:
-    double bodyUp_ = -142, fieldDownY_ = 0, fieldUpY_ = 0;
+    double bodyUp_ = -142, fieldDownY_ = 0;  // the field's place in the group: it rises with the body
     // What the raised body carries past the top of the screen (the title and its header): out
     // of sight while raised, back when lowered.
     std::vector<platform::DisplayObjectPtr> raisedAway_;

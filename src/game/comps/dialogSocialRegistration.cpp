@@ -336,6 +336,8 @@ void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
     showBirthday();
     auto info = platform::display::newImage(gui, "art/menus/adoption/btn_more_info.png");
     info->setPosition(birthdayBox->x() + bw / 2 - 10 - info->width() / 2, y + bh / 2 - 10 - info->height() / 2);
+    // The date stands in the part of the box the info button leaves free.
+    birthdayText->setPosition((birthdayBox->x() - bw / 2 + info->x() - info->width() / 2) / 2, y);
     std::weak_ptr<dialogSocialRegistration> weak = std::static_pointer_cast<dialogSocialRegistration>(shared_from_this());
     birthdayBox->addEventListener("touch", [weak](const Value& e) -> Value {
         auto d = weak.lock();

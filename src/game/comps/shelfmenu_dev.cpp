@@ -9,6 +9,7 @@
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/addons/addonL10N.h"
 #include "game/addons/addonProgression.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/critters/critterData.h"
@@ -22,10 +23,12 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/data/shelfmenu.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
 #include "game/online/requests.h"
 #include "game/util/clock.h"
+#include "game/util/l10n.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
 #include "game/util/random.h"
@@ -149,6 +152,22 @@ CritterPick pickDebugCritter(const Value& yards, const std::vector<std::string>&
     out.slot = free[draw(free.size())];
     out.yard = yard;
     return out;
+}
+
+bool chooseLanguage(const std::string& code) {
+    if (!addons::addonL10N::chooseLanguage(code)) return false;
+    // Out of the shelf's own touch: the shelf goes, and the scene is entered again, so both are
+    // built in the new words; the shelf rule makes a new shelf for the scene.
+    platform::engine().timers.performWithDelay(1, [](const Value&) {
+        auto app = game::APP();
+        if (!app || app->history.empty()) return;
+        if (app->shelf) app->shelf->removeShelf();
+        app->shelf = nullptr;
+        data::shelfmenu::forget();  // its entries hold the texts looked up when it was described
+        const auto top = app->history.back();
+        app->gotoView(top.path, top.options, top.transition);
+    });
+    return true;
 }
 
 std::vector<std::string> moveSessionAside(double now) {
@@ -532,6 +551,15 @@ std::vector<DevButton> buttons() {
                      }
                      save();
                  }});
+    // The language, as the title's developer grid chooses it (the current one in brackets), in
+    // rows under both columns.
+    const auto& codes = addons::addonL10N::languageCodes();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string code = codes[i];
+        const std::string label = code == util::l10n::language() ? "[" + code + "]" : code;
+        b.push_back({label, 250 + 120.0 * static_cast<double>(i % 4), 1260 + 60.0 * static_cast<double>(i / 4),
+                     [code](ShelfMenu&) { shelfdev::chooseLanguage(code); }});
+    }
     return b;
 }
 

@@ -49,5 +49,9 @@ int notifButton(const std::string& kind, const std::string& viewName, const std:
 // "SES": moves "session.dat" and "session.dattmp" of the documents folder aside as
 // "<name>.deleted-<time>" (the player's data is never destroyed). The names moved.
 std::vector<std::string> moveSessionAside(double now);
+// A language button: the code becomes the developer's choice and the current language (through the
+// localisation addon), and, on the next frame, the shelf and the scene are built again in it.
+// False, with nothing changed, outside a development build.
+bool chooseLanguage(const std::string& code);
 
 }  // namespace comps::shelfdev

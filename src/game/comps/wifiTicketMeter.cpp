@@ -10,6 +10,7 @@
 #include "game/popups/storepurchase.h"
 #include "game/addons/addonNestara.h"
 #include "game/data/eggmanager.h"
+#include "game/online/invitationAccept.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/toolkit.h"
@@ -147,8 +148,9 @@ std::shared_ptr<wifiTicketMeter> wifiTicketMeter::create(const Value& options) {
         if (auto s = weak.lock()) platform::runtime().removeEventListener(s->frameListener_);
         return {};
     });
+    // The same probe as the online roads': the online world itself when the settings name one.
     if (app && app->nestara)
-        app->nestara->checkInternetConnection([weak](bool connected) {
+        online::invitationAccept::probeConnection([weak](bool connected) {
             if (auto a = game::APP()) a->lastWifiIconCheck = connected;
             auto s = weak.lock();
             if (s && connected) {

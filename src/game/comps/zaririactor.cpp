@@ -89,7 +89,8 @@ void zaririactor::init(const Value& options) {
             cleant.vdown = num(clean["steps"][base + 1]["val"], cleant.minvalue);
             cleant.dirtlife = num(clean["dirtlife"], 1000);
         }
-        showGrowthStage = static_cast<int>(num(o["showGrowthStage"], num(stats["growthStage"], 1)));
+        heldStage = std::max(0, static_cast<int>(num(o["heldStage"], 0)));
+        showGrowthStage = heldStage > 0 ? heldStage : static_cast<int>(num(o["showGrowthStage"], num(stats["growthStage"], 1)));
         bodyTextureId = static_cast<int>(num(o["bodyTextureId"], num(stats["bodyTextureId"], 0)));
     } else {
         eggtype = o["eggtype"].isString() ? o["eggtype"].str() : "normal";
@@ -216,7 +217,7 @@ pzeyes* zaririactor::setEyes(const Value& image, const Value&) {
         eyes->destroy();
     }
     auto egg = model();
-    const int stage = egg ? static_cast<int>(num(stats["growthStage"], showGrowthStage)) : showGrowthStage;
+    const int stage = heldStage > 0 ? heldStage : egg ? static_cast<int>(num(stats["growthStage"], showGrowthStage)) : showGrowthStage;
     eyes = pzeyes::create(platform::tbl({{"img", image}, {"eggtype", eggtype}, {"bodydat", egg ? edata : Value()},
                                          {"growthStage", stage}}));
     if (!eyes) return nullptr;
@@ -231,7 +232,7 @@ pzmouth* zaririactor::setMouth(const Value& image, const Value& definition) {
         mouth->destroy();
     }
     auto egg = model();
-    const int stage = egg ? static_cast<int>(num(stats["growthStage"], showGrowthStage)) : showGrowthStage;
+    const int stage = heldStage > 0 ? heldStage : egg ? static_cast<int>(num(stats["growthStage"], showGrowthStage)) : showGrowthStage;
     mouth = pzmouth::create(platform::tbl({{"img", image}, {"def", definition}, {"eggtype", eggtype},
                                            {"bodydat", egg ? edata : Value()}, {"growthStage", stage}}));
     if (!s.empty()) mouth->gotoState(Value(s));
@@ -356,9 +357,15 @@ void zaririactor::updateShineOnly() {
     if (sparkle) util::shine::sparkleUpdate(*sparkle, tilt);
 }
 
+void zaririactor::holdStage(int stage) {
+    heldStage = std::max(0, stage);
+    updateGrowthState();
+}
+
 void zaririactor::updateGrowthState() {
     auto egg = model();
-    if (egg) showGrowthStage = static_cast<int>(num(egg->data["growthStage"], showGrowthStage));
+    if (heldStage > 0) showGrowthStage = heldStage;
+    else if (egg) showGrowthStage = static_cast<int>(num(egg->data["growthStage"], showGrowthStage));
     Value stages = edata["stages"];
     if (!stages.isTable() || stages.length() == 0) return;
     // A stage outside the body's list (a peer's or an old save's) is drawn as the nearest one.

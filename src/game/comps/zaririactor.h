@@ -12,7 +12,7 @@
 // meter the priority rule picks, by its tier) unless a mood is set or `busy` holds them. Face
 // timing runs on the game clock, the spring on the frame time.
 //
-// Options: model, eggtype, showGrowthStage, bodyTextureId, noClothes, blockFeralVisuals, noShadow,
+// Options: model, eggtype, showGrowthStage, heldStage, bodyTextureId, noClothes, blockFeralVisuals, noShadow,
 // nospinner, and the sprite base's parent, x, y, z, scale, visible, alpha, rotation.
 
 #include <array>
@@ -86,6 +86,9 @@ public:
     // ---- Fields (construction) ----
     std::string eggtype = "normal";
     int showGrowthStage = 1;
+    // A stage drawn whatever the egg's record says (0: the record's): the grow dialog shows the
+    // stage the egg grew from until its explosion, while the record holds the new one.
+    int heldStage = 0;
     int bodyTextureId = 1;
     bool noClothes = false, blockFeralVisuals = false;
     // A minigame that carries the egg mutes its "eggStatus" handler while it runs.
@@ -133,6 +136,8 @@ public:
     void update() override;
     void updateGrowthState();
     void applyStageScale() { updateGrowthState(); }
+    // Draws this stage from now on (0: the record's stage again).
+    void holdStage(int stage);
     zaririactor& setPose(double angle, double delay = 0, bool sound = true);
     zaririactor& poseInv(bool right, bool sound = true) { return setPose(right ? -40 : 40, 0, sound); }
     zaririactor& poseNormal(bool sound = true) { return setPose(0, 0, sound); }

@@ -141,6 +141,7 @@ bool zaririactor::forThisEgg(const Value& event) const {
 }
 
 int zaririactor::modelStage() const {
+    if (heldStage > 0) return heldStage;
     auto egg = model();
     Value s = egg ? egg->data["growthStage"] : Value();
     return s.isNumber() && std::isfinite(s.toNumber()) ? static_cast<int>(s.toNumber()) : showGrowthStage;

@@ -16,7 +16,8 @@ namespace {
 const platform::Color kBlue{0.153, 0.408, 0.78, 1};
 const platform::Color kGreen{0.176, 0.557, 0.227, 1};
 constexpr double kUnreachedAlpha = 0.5;
-constexpr double kTextRoom = 140;  // the tier boxes stand 160 apart
+// The outer tier boxes stand 160 from the middle of a 460-wide sheet: their texts stay on it.
+constexpr double kTextRoom = 110;
 
 Value text(const std::string& s) { return tbl({{"text", s}}); }
 
@@ -129,8 +130,11 @@ popups::PopupPtr open(const Result& r) {
         const std::string box = "box" + std::to_string(i);
         if (auto check = part(*p, box, "check")) check->setVisible(false);
         // a long threshold is scaled down to the room under its box, short of the next one
-        if (auto t = part(*p, box, "text"); t && t->contentWidth() > kTextRoom)
-            t->setScale(kTextRoom / t->contentWidth() * t->xScale(), kTextRoom / t->contentWidth() * t->yScale());
+        // (measured in the popup's own units: it is still growing in from its opening scale)
+        if (auto t = part(*p, box, "text"); t && t->width() * t->xScale() > kTextRoom) {
+            const double k = kTextRoom / (t->width() * t->xScale());
+            t->setScale(t->xScale() * k, t->yScale() * k);
+        }
         switch (tierLook(r, i)) {
             case TierLook::ReachedBefore:
                 earned(*p, i, 0);

@@ -21,6 +21,7 @@
 #include "game/online/mailRules.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggSync.h"
+#include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
@@ -186,28 +187,10 @@ bool acceptInvitation(const Options& o) {
     };
     std::shared_ptr<modelEgg> made;
     if (checked.isTable()) {
-        Value options = tbl({{"houseid", house->_id},
-                             {"userid", house->data["user_id"]},
-                             {"basketid", o.basketid},
-                             {"perst", tbl()},
-                             {"eggtype", o.egg["eggtype"]},
-                             {"name", o.egg["name"]},
-                             {"currentOwner", checked["currentOwner"]},
-                             {"eggStatus", o.egg["status"]},
-                             {"MultiplayerId", checked["MultiplayerId"]},
-                             {"MultiplayerCreator", checked["MultiplayerCreator"]},
-                             {"MultiEggFeed", checked["MultiEggFeed"]},
-                             {"lastMultiplayerTransfer", checked["lastMultiplayerTransfer"]},
-                             {"ownerList", checked["owners"]},
-                             {"bodyTextureId", o.egg["bodyTextureId"].isNumber() ? o.egg["bodyTextureId"] : Value()},
-                             {"basePref", o.egg["basePref"].isTable() ? o.egg["basePref"] : Value()},
-                             {"personality", o.egg["person"].isTable() ? o.egg["person"] : Value()},
-                             {"multiplayerInvite", true},
-                             {"perfect", false},
-                             {"isMultiplayer", true}});
-        a->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value& err) {
-            if (err.isNil()) made = std::dynamic_pointer_cast<modelEgg>(m);
-        });
+        // Registered only once the online world said yes.
+        Value options = sharedEggOptions(*house, o.basketid, checked, o.egg);
+        options.set("multiplayerInvite", true);
+        made = makeSharedEgg(options, "invitation");
     }
     if (!made) {
         hideLoad();
@@ -215,8 +198,6 @@ bool acceptInvitation(const Options& o) {
         okPopup("adoptionErrorTitle", "adoptionErrorBody");
         return false;
     }
-    // The new record's default id is a number; the online world's may be text.
-    if (!(made->data["MultiplayerId"] == checked["MultiplayerId"])) made->data.set("MultiplayerId", checked["MultiplayerId"]);
     hideLoad();
     a->showLoad(L("Processing"), false);
     socialActionAcceptMultiplayerInvite(

@@ -229,30 +229,10 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
                 const Value o = entry["owners"][static_cast<int>(i)];
                 owners.table()->append(o.toString() == code ? Value(me) : o);
             }
-            Value options = tbl({{"houseid", house->_id},
-                                 {"userid", house->data["user_id"]},
-                                 {"basketid", basket},
-                                 {"perst", tbl()},
-                                 {"eggtype", entry["eggtype"]},
-                                 {"name", entry["name"]},
-                                 {"currentOwner", entry["currentOwner"]},
-                                 {"eggStatus", entry["status"]},
-                                 {"MultiplayerId", entry["MultiplayerId"]},
-                                 {"MultiplayerCreator", entry["MultiplayerCreator"]},
-                                 {"MultiEggFeed", entry["MultiEggFeed"]},
-                                 {"lastMultiplayerTransfer", entry["lastMultiplayerTransfer"]},
-                                 {"ownerList", owners},
-                                 {"basePref", entry["basePref"]},
-                                 {"bodyTextureId", entry["bodyTextureId"]},
-                                 {"perfect", false},
-                                 {"isMultiplayer", true}});
-            std::shared_ptr<data::models::modelEgg> made;
-            Value error;
-            manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value& err) {
-                made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
-                error = err;
-            });
-            if (!made || !error.isNil()) {
+            Value options = sharedEggOptions(*house, basket, entry, entry);
+            options.set("ownerList", owners);
+            auto made = makeSharedEgg(options, "referralAccept");
+            if (!made) {
                 Log::warn("referralAccept: the egg could not be made; the code stays");
                 finish(Ending::CreationError);
                 return;
@@ -261,7 +241,6 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
             const bool bought = holds(user->getBaskets(), basket);
             if (!bought) user->unlockBasket(basket);
             user->data.set("referralEggInvitedCode", "");
-            if (made->data["MultiplayerId"] != entry["MultiplayerId"]) made->data.set("MultiplayerId", entry["MultiplayerId"]);
             user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
             analytics("adoptegg", tbl({{"eggtype", made->getEggtype()},
                                        {"multiplayer", true},

@@ -8,6 +8,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -23,6 +24,7 @@
 
 namespace online {
 
+using platform::tbl;
 using platform::Value;
 
 namespace {
@@ -32,6 +34,47 @@ void popupsOk(const std::string& title, const std::string& body) {
 }
 
 }  // namespace
+
+Value sharedEggOptions(const data::models::modelHouse& house, int basket, const Value& checked, const Value& egg) {
+    return tbl({{"houseid", house._id},
+                {"userid", house.data["user_id"]},
+                {"basketid", basket},
+                {"perst", tbl()},
+                {"eggtype", egg["eggtype"]},
+                {"name", egg["name"]},
+                {"currentOwner", checked["currentOwner"]},
+                {"eggStatus", egg["status"]},
+                {"MultiplayerId", checked["MultiplayerId"]},
+                {"MultiplayerCreator", checked["MultiplayerCreator"]},
+                {"MultiEggFeed", checked["MultiEggFeed"]},
+                {"lastMultiplayerTransfer", checked["lastMultiplayerTransfer"]},
+                {"ownerList", checked["owners"]},
+                {"bodyTextureId", egg["bodyTextureId"].isNumber() ? egg["bodyTextureId"] : Value()},
+                {"basePref", egg["basePref"].isTable() ? egg["basePref"] : Value()},
+                {"personality", egg["person"].isTable() ? egg["person"] : Value()},
+                {"perfect", false},
+                {"isMultiplayer", true}});
+}
+
+std::shared_ptr<data::models::modelEgg> makeSharedEgg(const Value& options, const char* who) {
+    auto app = game::APP();
+    if (!app || !app->manager) return nullptr;
+    std::shared_ptr<data::models::modelEgg> made;
+    Value error;
+    app->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& e, const Value& err) {
+        made = std::dynamic_pointer_cast<data::models::modelEgg>(e);
+        error = err;
+    });
+    if (!made || !error.isNil()) {
+        Log::warn("{}: the shared egg could not be made", who);
+        return nullptr;
+    }
+    if (!(made->data["MultiplayerId"] == options["MultiplayerId"])) {
+        made->data.set("MultiplayerId", options["MultiplayerId"]);
+        made->dirty = true;
+    }
+    return made;
+}
 
 Value ownersWithPlayer(const Value& list, const Value& me) {
     Value owners = platform::arr({});

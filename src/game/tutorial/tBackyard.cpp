@@ -44,14 +44,23 @@ void tBackyard::build() {
         auto app = game::APP();
         if (!t || !entering || !app) return;
         t->takeOver("thend");
-        if (app->getViewIndexByName("views.vNhood") == -1) {
-            int at = app->getViewIndexByName("views.vTitle");
-            if (at == -1) at = app->getViewIndexByName("views.vSplash");
-            if (at != -1)
-                app->insertViewAtIndex("views.vNhood", at + 1, tbl({{"fromView", "vTitle"}}));
+        // The history holds the views' full module names: a short name finds nothing there.
+        using game::Application;
+        const std::string hood = Application::viewModule("views.vNhood");
+        if (app->getViewIndexByName(hood) == -1) {
+            int at = app->getViewIndexByName(Application::viewModule("views.vTitle"));
+            if (at == -1) at = app->getViewIndexByName(Application::viewModule("views.vSplash"));
+            if (at != -1) app->insertViewAtIndex(hood, at + 1, tbl({{"fromView", "vTitle"}}));
         }
-        app->showLoad([] {
-            if (auto a = game::APP()) a->gotoView("views.vNursery");
+        // The nursery comes right after the neighbourhood in the history, so that going back from
+        // it leads there even when the backyard was entered after it (a restart opens the
+        // backyard from the title).
+        app->showLoad([hood] {
+            auto a = game::APP();
+            if (!a) return;
+            if (const int at = a->getViewIndexByName(hood); at != -1)
+                a->history.erase(a->history.begin() + at, a->history.end());
+            a->gotoView("views.vNursery");
         });
     });
 }

@@ -627,8 +627,7 @@ void openPopup(const Value& oIn) {
                                 {"buttons", platform::tbl({{"ok", platform::tbl({{"onRelease", okFn}})},
                                                            {"cancel", platform::tbl({{"onRelease", cancelFn}})},
                                                            {"next", platform::tbl({{"onRelease", nextFn}})}})}});
-    // Templates take their buttons from `buttons` or from a field of the button's own name.
-    for (const char* b : {"ok", "cancel", "next"}) args.set(b, args["buttons"][b]);
+    // Only `buttons`: an entry at the top would build a second, stray button where the template has none.
     timed(o, "openPopup", [templ, args] {
         if (!popups::openTemplate(templ, args)) popups::openTemplate("Ok", args);
     });

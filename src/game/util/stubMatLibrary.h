@@ -67,6 +67,8 @@ public:
                          kStatusSigningIn = 102, kStatusSigningOut = 103, kStatusDownloading = 104,
                          kStatusUploading = 105;
     virtual int cloudsaveGetStatus() const { return kStatusSignedOut; }
+    // The store's cloud service to sign in to ("amazon", "apple", "googleplay").
+    virtual void cloudsaveSetPlatform(const std::string&) {}
     virtual void cloudsaveSignIn() {}
     virtual void cloudsaveSignOut() {}
     virtual platform::Value cloudsaveGetSaveList(const platform::Value&) { return {}; }

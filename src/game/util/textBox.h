@@ -69,8 +69,9 @@ TextWithShadow createTextWithShadow(const platform::Value& options);
 std::string escapeMarkup(const std::string& text);
 std::string unescapeMarkup(const std::string& text);
 
-// The layout mode, read from the loaded language at the first layout and then kept for the run;
-// tests set it (nullopt: read it again at the next layout).
+// The layout mode, read from the loaded language at the first layout and then kept until the
+// language is switched (addonL10N::switchLanguage, nullopt: read it again at the next layout);
+// tests set it.
 void setPerCharacterMode(std::optional<bool> on);
 bool perCharacterMode();
 

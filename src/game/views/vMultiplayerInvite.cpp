@@ -9,6 +9,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/eggload.h"
 #include "game/comps/hudCommon.h"
 #include "game/comps/trainLoad.h"
 #include "game/data/balancing.h"
@@ -547,6 +548,7 @@ void vMultiplayerInvite::proceed() {
     if (searchInProgress) cancelSearch = true;
     const std::string who = InviteeList.front();
     app->showLoad(L("Processing"), false);
+    liftUnderLoading();
     std::weak_ptr<vMultiplayerInvite> weak = std::static_pointer_cast<vMultiplayerInvite>(shared_from_this());
     online::socialActionCheckNumMultiplayerInvites(tbl({{"username", who}}), [weak](const Value& r) {
         auto probe = [weak, r](bool connected) {
@@ -554,11 +556,14 @@ void vMultiplayerInvite::proceed() {
             auto s = weak.lock();
             if (!a) return;
             a->hideLoad();
+            const int code = static_cast<int>(r["resultcode"].toNumber(-1));
+            // Every road but the shop's leaves the player here: the scene goes back among the views.
+            const bool toShop = connected && code >= 0 && !r["resultdata"]["numInvites"].isNil();
+            if (s && !toShop) s->settleAmongViews();
             if (!connected) {
                 okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
                 return;
             }
-            const int code = static_cast<int>(r["resultcode"].toNumber(-1));
             if (code < 0) {
                 if (code == nr::kResultIncompatibleVersion || code == nr::kResultContentUpdateRequired)
                     okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
@@ -580,6 +585,31 @@ void vMultiplayerInvite::proceed() {
         };
         online::invitationAccept::probeConnection(probe);
     });
+}
+
+void vMultiplayerInvite::liftUnderLoading() {
+    auto app = APP();
+    auto g = group();
+    auto holder = app ? app->group() : nullptr;
+    if (!g || !holder || g->parent() == holder) return;
+    auto views = g->parent();
+    viewsHolder_ = views;
+    viewsIndex_ = views ? views->indexOf(g.get()) : 0;
+    holder->insert(g);
+    // The overlay stays in front of the scene wherever it stands.
+    if (app->eggload && app->eggload->group()) {
+        auto overlay = app->eggload->group();
+        if (overlay->parent() == holder) overlay->toFront();
+    }
+}
+
+void vMultiplayerInvite::settleAmongViews() {
+    auto g = group();
+    auto holder = viewsHolder_.lock();
+    viewsHolder_.reset();
+    if (!g || !holder || destroyed() || g->parent() == holder) return;
+    if (viewsIndex_ > 0) holder->insert(viewsIndex_, g);
+    else holder->insert(g);
 }
 
 void vMultiplayerInvite::back() {

@@ -83,7 +83,12 @@ public:
     void addToSearchResultsFriendList(const platform::Value& rows);
     void searchResultsCallback(const platform::Value& result);
     void userInput(const platform::Value& event);
+    // The continue button: the count of the invitee's invitations asked under the loading overlay,
+    // the scene lifted out of the views into the application's group with the overlay in front of
+    // it; the shop follows, or any failure's popup, the scene back among the views.
     void proceed();
+    void liftUnderLoading();
+    void settleAmongViews();
     void back();
     void startSignUp(bool reopenWithRegistration);
     // The filler text of the friends list (a key; "" hides it) and the heads-up text.
@@ -104,6 +109,8 @@ private:
     void endSearch();
     void sendSearch(bool continueScan);
     void placeSpinner();
+    std::weak_ptr<platform::Group> viewsHolder_;
+    int viewsIndex_ = 0;
 };
 
 }  // namespace game::views

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "game/Application.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonNestara.h"
+#include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/art/sheets.h"
 #include "game/comps/cloudLoad.h"
@@ -21,12 +24,14 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/data/shelfmenu.h"
 #include "game/online/client.h"
 #include "game/online/registration.h"
 #include "game/online/requests.h"
 #include "game/popups/base.h"
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"
+#include "game/util/pinchZoom.h"
 #include "game/util/require.h"
 #include "game/views/nestaraHub.h"
 #include "game/views/nestaraRefresh.h"
@@ -107,6 +112,10 @@ void vNestaraCentral::init(const Value& options) {
         app->session.set("nextViewAfterRegistration", options["postRegistrationView"].isString() ? options["postRegistrationView"] : Value(kOnline));
         if (!options["postRegistrationArgs"].isNil()) app->session.set("nextViewAfterRegArgs", options["postRegistrationArgs"]);
     }
+    // The common sheet stays loaded for the online world's other scenes.
+    if (app && app->reftracker)
+        app->reftracker->createReference(addons::addonReferenceTracker::TTYPE_IMAGESHEET, addons::categories::NESTARA, Value(),
+                                         "Nestara common imagesheet", art::newSheet("art/nestara/nestara_common"));
     season = addons::addonEnvEffects::getWeather().second;
     const bool winter = season == "winter";
 
@@ -154,6 +163,29 @@ void vNestaraCentral::init(const Value& options) {
         auto s = weak.lock();
         return s && !s->torn_ ? s->touch(e) : Value(true);
     });
+    // The drag and the pinch, over the touch area (one finger passes on to it) and under the buttons.
+    util::pinchZoom::Options po;
+    po.scrollObject = islandGroup;
+    po.host = g;
+    po.overscroll = true;
+    po.getBounds = [weak](util::pinchZoom&) {
+        auto s = weak.lock();
+        if (!s) return std::pair<double, double>{0, 0};
+        const auto [lo, hi] = s->getBounds(tuning("OVERSCROLL_LIMIT", 120));
+        return std::pair<double, double>{hi, lo};
+    };
+    po.childObject = houseGroup;
+    po.childPosition = [](double x) { return houseX(x); };
+    po.childScale = [](double scale) { return houseScale(scale); };
+    po.fn = [weak](const Value& e) {
+        // Two fingers never tap a building or the house.
+        if (auto s = weak.lock(); s && e["state"].toString("") == "pinchstart") {
+            s->touch_.target = nullptr;
+            s->touch_.onHouse = false;
+        }
+        return false;
+    };
+    pinch = util::pinchZoom::create(po);
 
     buttons = display::newGroup(g);
     if (!myName().empty()) {
@@ -215,6 +247,8 @@ void vNestaraCentral::init(const Value& options) {
         backButton->setPosition(as.screen.right - edge - backButton->contentWidth() / 2,
                                 as.screen.bottom - edge - backButton->contentHeight() / 2);
 
+    if (app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) addDeveloperButtons();
+
     // The start: a remembered place (from the store), clamped, then forgotten; else the left end.
     const double limit = tuning("OVERSCROLL_LIMIT", 120);
     Value startX = app ? app->session["NestaraCentralStartX"] : Value();
@@ -247,11 +281,63 @@ std::pair<double, double> vNestaraCentral::getBounds(double margin) const {
     return {lo, hi};
 }
 
+double vNestaraCentral::houseX(double islandX) {
+    const double cx = AS().content.centerX;
+    return cx + 0.8 * (islandX - cx);
+}
+
+double vNestaraCentral::houseScale(double islandScale) { return islandScale + (1 - islandScale) * 0.5; }
+
 void vNestaraCentral::moveIsland(double x) {
     if (!islandGroup) return;
-    auto& as = AS();
     islandGroup->setX(x);
-    if (houseGroup) houseGroup->setX(as.content.centerX + 0.8 * (x - as.content.centerX));
+    if (houseGroup) houseGroup->setX(houseX(x));
+}
+
+widgets::PinchSwitch* vNestaraCentral::pinchZoom() {
+    static thread_local std::unique_ptr<util::pinchZoomSwitch> sw;
+    sw = std::make_unique<util::pinchZoomSwitch>(pinch);
+    return sw.get();
+}
+
+void vNestaraCentral::addDeveloperButtons() {
+    auto& as = AS();
+    std::weak_ptr<vNestaraCentral> weak = std::static_pointer_cast<vNestaraCentral>(shared_from_this());
+    auto button = [&](const char* label, double x, std::function<void(vNestaraCentral&)> act) {
+        auto b = widgets::Button::create(tbl({
+            {"defaultFile", "art/menus/quickbtnbg.png"},
+            {"label", label},
+            {"fontSize", 28},
+            {"labelColor", tbl({{"default", platform::arr({1, 1, 1, 1})}, {"over", platform::arr({0, 0, 0, 0.5})}})},
+            {"parent", Value(std::static_pointer_cast<platform::Object>(buttons))},
+            {"onRelease", platform::fn([weak, act](const platform::Args&) -> Value {
+                 if (auto s = weak.lock(); s && !s->torn_) act(*s);
+                 return true;
+             })},
+        }));
+        if (!b) return b;
+        b->setScale(0.6, 0.6);
+        b->setPosition(as.screen.left + x + b->contentWidth() / 2, as.screen.bottom - 8 - b->contentHeight() / 2);
+        return b;
+    };
+    posButton = button("Pos", 8, [](vNestaraCentral& s) { s.logPosition(); });
+    const double next = posButton ? 8 + posButton->contentWidth() + 8 : 120;
+    useTicketButton = button("Use TX", next, [](vNestaraCentral& s) { s.spendTicket(); });
+}
+
+void vNestaraCentral::logPosition() const {
+    if (islandGroup) Log::info("vNestaraCentral: island at {}, {}", islandGroup->x(), islandGroup->y());
+}
+
+void vNestaraCentral::spendTicket() {
+    auto user = data::models::sessionUser();
+    if (!user) return;
+    if (!user->useTicket()) {
+        Log::info("vNestaraCentral: no visit ticket to spend");
+        return;
+    }
+    user->save(true);
+    Log::info("vNestaraCentral: {} visit tickets left", user->data["nestara"]["tickets"].toNumber(0));
 }
 
 const vNestaraCentral::Building* vNestaraCentral::buildingAt(double x, double y) const {
@@ -278,7 +364,6 @@ Value vNestaraCentral::touch(const Value& e) {
         touch_.active = true;
         touch_.x0 = x;
         touch_.y0 = y;
-        touch_.islandX0 = islandGroup ? islandGroup->x() : 0;
         touch_.target = buildingAt(x, y);
         if (house) {
             const auto b = house->contentBounds();
@@ -290,17 +375,8 @@ Value vNestaraCentral::touch(const Value& e) {
     const double dx = x - touch_.x0, dy = y - touch_.y0;
     if (std::fabs(dx) > kTapSlop || std::fabs(dy) > kTapSlop) touch_.target = nullptr;
     if (std::fabs(dx) >= kHouseSlop || std::fabs(dy) >= kHouseSlop) touch_.onHouse = false;
-    if (phase == "moved" && !touch_.target) {
-        // The drag: within the bounds plus the overscroll margin.
-        const auto [lo, hi] = getBounds(0);
-        moveIsland(std::clamp(touch_.islandX0 + dx, lo - tuning("OVERSCROLL_LIMIT", 120), hi + tuning("OVERSCROLL_LIMIT", 120)));
-        touch_.dragged = true;
-        return true;
-    }
     if (phase == "ended" || phase == "cancelled") {
         touch_.active = false;
-        const auto [lo, hi] = getBounds(tuning("OVERSCROLL_LIMIT", 120));
-        if (islandGroup) moveIsland(std::clamp(islandGroup->x(), lo, hi));
         if (!started_) return true;
         if (touch_.target) {
             tapBuilding(*touch_.target);
@@ -329,17 +405,8 @@ void vNestaraCentral::tapBuilding(const Building& b) {
         return;
     }
     if (row["special"].toString("") == "showVideo") {
-        popups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("ADS_WATCH_BUTTON")}})},
-                                              {"body", tbl({{"text", L("ADS_WATCH_INFO")}})},
-                                              {"icon", tbl({{"filename", "art/global_assets/icon/icon_watch_ads.png"}})},
-                                              {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                                                               auto a = APP();
-                                                                               if (a && a->videoAds)
-                                                                                   a->videoAds->adServiceShowVideo(tbl(), [](const Value& r) {
-                                                                                       addons::addonVideoAds::rewardVideoCallback(r);
-                                                                                   });
-                                                                               return {};
-                                                                           })}})}})}}));
+        // The same offer as the shelf's: the connection, the service, then the watch popup.
+        data::shelfmenu::videoPressed();
         return;
     }
     if (!row["view"].isString()) return;  // decor
@@ -440,6 +507,8 @@ void vNestaraCentral::teardown() {
             if (app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
         }
         nestaraHub::setCancelBackgroundRequests(false);
+        if (pinch) pinch->destroy();
+        pinch = nullptr;
     }
     qvl1000::qvViewBase::teardown();
 }

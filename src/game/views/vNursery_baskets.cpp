@@ -30,7 +30,6 @@
 
 namespace game::views {
 
-using data::models::modelEgg;
 using platform::tbl;
 using platform::Value;
 
@@ -53,12 +52,7 @@ void show(const popups::PopupPtr& p, const char* name, bool on) {
 
 }  // namespace
 
-Value vNursery::checkedPendingEgg(const Value& egg) {
-    if (!modelEgg::isMakeablePeerEgg(egg, "nursery")) return {};
-    Value checked = data::models::modelEgg::validatePeerRecord(egg);
-    if (!checked.isTable()) Log::warn("nursery: refused an invitation: its record does not pass the check");
-    return checked;
-}
+Value vNursery::checkedPendingEgg(const Value& egg) { return online::invitationAccept::checkedEgg(egg); }
 
 void vNursery::buyBasket(int n, const Value& post) {
     auto app = APP();

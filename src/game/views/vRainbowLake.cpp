@@ -280,7 +280,7 @@ void vRainbowLake::init(const Value& options) {
             });
     });
     buyButton = button("btn_charm_skip.png", cost, [](vRainbowLake& s) { s.armPurchase(); });
-    confirmButton = button("btn_charm_skip_open.png", L("BTN_BUY_SURE"), [](vRainbowLake& s) { s.pay(); });
+    confirmButton = button("btn_charm_skip_open.png", "", [](vRainbowLake& s) { s.pay(); });
     confirmButton->setVisible(false);
 
     buttonLayer = platform::display::newGroup(g);

@@ -8,6 +8,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonL10N.h"
 #include "game/comps/shelfmenu.h"
 #include "game/data/shelfmenu.h"
 #include "game/data/eggmanager.h"
@@ -16,6 +17,8 @@
 #include "game/data/stats/stattables.h"
 #include "game/popups/storydownload.h"
 #include "game/util/frontPopups.h"
+#include "game/views/languageChooser.h"
+#include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"
@@ -204,6 +207,26 @@ void vSplash::buildLogoAnimation() {
     tr.to(maker, {{"alpha", 0}}, opts(3190, 476));
     tr.to(background, {{"alpha", 0}}, opts(3190, 476));
     if (app && app->audio) app->audio->play("company_splash");
+    if (app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) addLanguageChooser();
+}
+
+void vSplash::addLanguageChooser() {
+    addons::addonL10N::applyChosenLanguage();
+    std::weak_ptr<vSplash> weak = std::static_pointer_cast<vSplash>(shared_from_this());
+    auto chooser = makeLanguageChooser(
+        group(), [weak] { return weak.lock() && !weak.lock()->destroyed(); },
+        [weak] {
+            auto s = weak.lock();
+            if (s->langVisible) return;
+            s->langVisible = true;  // the splash waits for a language
+            if (s->langGrid) s->langGrid->setVisible(true);
+        },
+        [](const std::string& code) {
+            // The splash starts over in the chosen language.
+            if (auto app = APP(); app && addons::addonL10N::chooseLanguage(code)) app->gotoView("views.vSplash");
+        });
+    langButton = chooser.button;
+    langGrid = chooser.grid;
 }
 
 bool vSplash::onStart() {

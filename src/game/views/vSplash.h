@@ -12,6 +12,9 @@
 namespace game {
 class Application;
 }
+namespace widgets {
+class Button;
+}
 
 namespace game::views {
 
@@ -38,6 +41,9 @@ public:
     bool advancing = false;
     platform::ImageObjectPtr background, logo, shine, maker, logoscreen;
     platform::GroupPtr logoGroup;
+    // The developer's language chooser of the logo animation (development builds only).
+    std::shared_ptr<widgets::Button> langButton;
+    platform::GroupPtr langGrid;
 
     // The shelf-menu rule, registered once for the run on "evtViewInitialization".
     static void installShelfRule();
@@ -49,6 +55,7 @@ protected:
 private:
     void buildLogoAnimation();
     void showLogoScreen();
+    void addLanguageChooser();
     void chooseNextView();
     platform::TimerHandle timer_;
 };

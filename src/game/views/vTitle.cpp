@@ -12,6 +12,7 @@
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonFonts.h"
+#include "game/addons/addonL10N.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonReferenceTracker.h"
@@ -22,6 +23,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/frontPopups.h"
+#include "game/views/languageChooser.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -98,10 +100,7 @@ void vTitle::init(const Value& options) {
     if (app && app->nestara) app->nestara->socialActionSetBuildVersion(Application::kVersion);
     if (app && app->reftracker) app->reftracker->keepCategories(Value(addons::categories::GLOBAL));
     // A language chosen in the developer grid stays chosen.
-    if (app && app->manager && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
-        const Value chosen = app->manager->getLSItem("chosenLanguage");
-        if (chosen.isString() && chosen.str() != util::l10n::language()) util::l10n::setLanguage(chosen.str());
-    }
+    addons::addonL10N::applyChosenLanguage();
     if (app && app->audio) {
         app->audio->stop();
         app->audio->loadStream("bgm_minigame_slow");
@@ -165,50 +164,26 @@ void vTitle::makeSparkles() {
     }
 }
 
-const std::vector<std::string>& vTitle::developerLanguages() {
-    static const std::vector<std::string> codes = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
-    return codes;
-}
+const std::vector<std::string>& vTitle::developerLanguages() { return addons::addonL10N::languageCodes(); }
 
 void vTitle::addDeveloperButtons() {
     auto g = group();
     auto& as = AS();
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
-    auto button = [&](const std::string& label, double x, double y, double w, double h, double size,
-                      std::function<void(vTitle&)> fn) {
-        return widgets::Button::create(tbl({
-            {"defaultFile", "art/menus/quickbtnbg.png"},
-            {"x", x},
-            {"y", y},
-            {"width", w},
-            {"height", h},
-            {"label", label},
-            {"fontSize", size},
-            {"labelColor", tbl({{"default", platform::arr({1, 1, 1, 1})}, {"over", platform::arr({0, 0, 0, 0.5})}})},
-            {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
-            {"onRelease", platform::fn([weak, fn](const platform::Args&) -> Value {
-                 if (auto s = weak.lock(); s && !s->destroyed()) fn(*s);
-                 return {};
-             })},
-        }));
-    };
     if (!flagDone("tutAll"))
-        skipButton = button("Skip Tutorial", as.content.width * 0.8, as.content.bottom - 50, 150, 50, 20,
-                            [](vTitle& s) { s.skipTutorial(); });
-    langButton = button("LANGUAGE", as.screen.left + 150, as.content.bottom - 75, 300, 150, 40, [](vTitle& s) {
-        s.langVisible = !s.langVisible;
-        if (s.langGrid) s.langGrid->setVisible(s.langVisible);
-    });
-    langGrid = platform::display::newGroup(g);
-    langGrid->name = "languageGrid";
-    langGrid->setVisible(false);
-    const auto& codes = developerLanguages();
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const std::string code = codes[i];
-        auto b = button(code, 201 + 201 * static_cast<double>(i % 4), 125 + 125 * static_cast<double>(i / 4), 200, 125, 40,
-                        [code](vTitle& s) { s.chooseLanguage(code); });
-        if (b) langGrid->insert(b);
-    }
+        skipButton = makeQuickButton(g, "Skip Tutorial", as.content.width * 0.8, as.content.bottom - 50, 150, 50, 20, [weak] {
+            if (auto s = weak.lock(); s && !s->destroyed()) s->skipTutorial();
+        });
+    auto chooser = makeLanguageChooser(
+        g, [weak] { return weak.lock() && !weak.lock()->destroyed(); },
+        [weak] {
+            auto s = weak.lock();
+            s->langVisible = !s->langVisible;
+            if (s->langGrid) s->langGrid->setVisible(s->langVisible);
+        },
+        [weak](const std::string& code) { weak.lock()->chooseLanguage(code); });
+    langButton = chooser.button;
+    langGrid = chooser.grid;
 }
 
 void vTitle::skipTutorial() {
@@ -225,9 +200,7 @@ void vTitle::skipTutorial() {
 
 void vTitle::chooseLanguage(const std::string& code) {
     auto app = APP();
-    if (!app || !app->manager) return;
-    app->manager->setLSItem("chosenLanguage", code);
-    util::l10n::setLanguage(code);
+    if (!app || !addons::addonL10N::chooseLanguage(code)) return;
     app->gotoView("views.vSplash");
 }
 

@@ -243,7 +243,7 @@ void EggInfoPanel::build() {
         const char* file;
         const char* label;
     } defs[] = {{"coins", "btn_coin.png", "BTN_BUY"},          {"coinsShop", "btn_coin_red.png", "BTN_GET_MORE"},
-                {"charms", "btn_charm.png", "BTN_BUY"},        {"charmsOpen", "btn_charm_open.png", "BTN_BUY_SURE"},
+                {"charms", "btn_charm.png", "BTN_BUY"},        {"charmsOpen", "btn_charm_open.png", nullptr},
                 {"charmsShop", "btn_charm_red.png", "BTN_GET_MORE"}, {"share", "btn_share.png", nullptr}};
     for (const auto& d : defs) {
         std::string nm = d.name;

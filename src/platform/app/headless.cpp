@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <chrono>
+#include <thread>
 
 #include "platform/app/signals.h"
 
@@ -15,6 +17,7 @@
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "platform/display/dump.h"
+#include "platform/net/http.h"
 #include "platform/render/log.h"
 #include "platform/value/json.h"
 
@@ -38,6 +41,11 @@ std::function<bool(const std::string&, std::string*)>& captureScreenshot() {
 
 std::function<void(size_t, const Value&)>& afterScriptStep() {
     static std::function<void(size_t, const Value&)> f;
+    return f;
+}
+
+std::function<bool(const std::string&, std::string&)>& textOfKey() {
+    static std::function<bool(const std::string&, std::string&)> f;
     return f;
 }
 
@@ -71,7 +79,12 @@ void Headless::advance(double ms) {
     double frame = engine().frames.frameMs();
     while (c.platformMs() + frame <= target + 1e-6) {
         if (app::stopRequested()) return;
+        // A server answers in real time: while a request is out, a frame takes its real time, so a
+        // script's wait means as much to the network as to the game.
+        const auto started = std::chrono::steady_clock::now();
+        const bool waiting = net::http().pending() > 0;
         engine().stepFrame();
+        if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(frame));
     }
     if (c.platformMs() < target) c.setPlatformMs(target);
 }
@@ -212,6 +225,19 @@ bool Headless::tapText(const std::string& text) {
     return true;
 }
 
+bool Headless::tapKey(const std::string& key, std::string* err) {
+    std::string shown;
+    if (!textOfKey() || !textOfKey()(key, shown)) {
+        if (err) *err = "no text key \"" + key + "\" in the game's text table";
+        return false;
+    }
+    if (!tapText(shown)) {
+        if (err) *err = "no visible text \"" + shown + "\" (key \"" + key + "\") on the screen";
+        return false;
+    }
+    return true;
+}
+
 // ---- Scripts ----
 
 namespace {
@@ -223,7 +249,7 @@ constexpr double kMaxTouchId = 1000000;
 constexpr double kMaxTilt = 16;
 
 const char* const kActions[] = {"wait", "touch", "key", "text", "tilt", "shake", "system", "advance-clock",
-                                "screenshot", "dump-tree", "tap-text"};
+                                "screenshot", "dump-tree", "tap-text", "tap-key"};
 
 bool isList(const Value& v) { return v.isTable() && v.table()->keyedSize() == 0; }
 
@@ -259,7 +285,7 @@ std::string checkStep(const Value& step, std::string* why) {
     if (bad) return {};
     if (action.empty()) {
         *why = "unknown step (expected one of wait, touch, key, text, tilt, shake, system, advance-clock, "
-               "screenshot, dump-tree, tap-text)";
+               "screenshot, dump-tree, tap-text, tap-key)";
         return {};
     }
     // Fields beside the action.
@@ -306,6 +332,8 @@ std::string checkStep(const Value& step, std::string* why) {
         if (!v.isString()) return fail("\"text\" needs a string");
     } else if (action == "tap-text") {
         if (!v.isString() || v.str().empty()) return fail("\"tap-text\" needs the text shown on what to tap");
+    } else if (action == "tap-key") {
+        if (!v.isString() || v.str().empty()) return fail("\"tap-key\" needs the text key of what to tap");
     } else if (action == "tilt") {
         if (!numbers(v, 3)) return fail("\"tilt\" needs [x, y, z]");
         for (int i = 1; i <= 3; ++i)
@@ -385,6 +413,12 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
         } else if (action == "tap-text") {
             if (!tapText(v.str())) {
                 if (err) *err = stepName(i, step) + ": no visible text \"" + v.str() + "\" on the screen";
+                if (fault) *fault = 1;
+                return false;
+            }
+        } else if (action == "tap-key") {
+            if (!tapKey(v.str(), &e)) {
+                if (err) *err = stepName(i, step) + ": " + e;
                 if (fault) *fault = 1;
                 return false;
             }

@@ -26,6 +26,9 @@ std::function<bool(const std::string& path, std::string* err)>& captureScreensho
 // Called after each script step has run (its 1-based index and the step), so a test can look at
 // the game at a stop on the way; empty by default.
 std::function<void(size_t index, const Value& step)>& afterScriptStep();
+// The text a text key shows in the game's language (the game's text table); false when the table
+// has no such key. Script steps "tap-key" go through it, so a script finds its way in any language.
+std::function<bool(const std::string& key, std::string& text)>& textOfKey();
 
 class Headless {
 public:
@@ -58,6 +61,9 @@ public:
     // Taps (down, 50 ms, up) the centre of the frontmost visible text showing exactly that
     // string, so scripts need not know where a button lands; false when none is shown.
     bool tapText(const std::string& text);
+    // The same for the text a text key shows (textOfKey); false when the key has no text or it is
+    // not shown.
+    bool tapKey(const std::string& key, std::string* err = nullptr);
     void accelerometer(double x, double y, double z, bool shake = false);
     // "suspend", "resume" or "exit"; false for anything else.
     bool system(const std::string& type);

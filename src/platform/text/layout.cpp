@@ -42,8 +42,15 @@ bool noLineEnd(uint32_t cp) {
     return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
 }
 
+bool isHangul(uint32_t cp) {
+    return (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
+}
+
 bool canBreakBetween(uint32_t a, uint32_t b) {
     if (!isCjk(a) && !isCjk(b)) return false;
+    // Korean writes spaces between its words and wraps there, as the game's rich text does; a word
+    // wider than the box still breaks between its syllables.
+    if (isHangul(a) || isHangul(b)) return false;
     return !noLineStart(b) && !noLineEnd(a);
 }
 

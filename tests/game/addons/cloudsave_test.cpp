@@ -35,7 +35,13 @@ struct FolderLibrary : util::matLibrary {
     Value saves = platform::arr();        // the account's list
     std::vector<Value> uploads;           // each upload's record, with the binding at that moment
     int cloudsaveGetStatus() const override { return status; }
-    void cloudsaveSignIn() override { status = signInAnswer; }
+    std::vector<std::string> platforms;   // each cloudsaveSetPlatform, in order
+    void cloudsaveSetPlatform(const std::string& p) override { platforms.push_back(p); }
+    void cloudsaveSignIn() override {
+        signInsAfterPlatform.push_back(platforms.size());
+        status = signInAnswer;
+    }
+    std::vector<size_t> signInsAfterPlatform;  // how many platform calls came before each sign-in
     void cloudsaveSignOut() override { status = kStatusSignedOut; }
     Value cloudsaveGetSaveList(const Value&) override {
         if (status != kStatusSignedIn) {
@@ -118,6 +124,26 @@ TEST_F(CloudsaveTest, ASaveUploadedAndRestoredBringsTheGameBackAndLeavesOtherFil
     EXPECT_TRUE(platform::fileExists(doc("art/pic.png")));
     EXPECT_TRUE(platform::fileExists(doc("notes.txt")));
     EXPECT_FALSE(fs::exists(doc("savegame_001.restore")));
+}
+
+// The library is told whose cloud service to use before it signs in; a device with no store's
+// service tells it nothing.
+TEST_F(CloudsaveTest, ASignInNamesTheStoresServiceFirst) {
+    const struct {
+        const char* platform;
+        std::vector<std::string> told;
+    } cases[] = {{"googleplay", {"googleplay"}}, {"amazon", {"amazon"}}, {"", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        lib->platforms.clear();
+        lib->signInsAfterPlatform.clear();
+        lib->status = FolderLibrary::kStatusSignedOut;
+        cloud->platform = c.platform;
+        EXPECT_FALSE(finish([&](auto cb) { cloud->signIn(cb); })["errorCode"].isNumber());
+        EXPECT_EQ(lib->platforms, c.told);
+        ASSERT_FALSE(lib->signInsAfterPlatform.empty());
+        EXPECT_EQ(lib->signInsAfterPlatform.front(), c.told.size()) << "the sign-in came before the platform";
+    }
 }
 
 // What a restore refuses: the game stays as it was, byte for byte.

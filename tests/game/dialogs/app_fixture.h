@@ -19,6 +19,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "framework/qvl1100/qvSessionManager.h"
 #include "game/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/data/eggmanager.h"
@@ -30,6 +31,7 @@
 #include "game/popups/backKey.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
+#include "game/util/require.h"
 #include "game/util/shell.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
@@ -143,6 +145,16 @@ struct AppFixture : ::testing::Test {
         platform::engine().stepFrames(static_cast<int64_t>(std::ceil(ms / platform::engine().frames.frameMs())));
     }
     std::shared_ptr<data::models::modelUser> user() const { return app->manager->currentuser; }
+    // The session file as it is on disk after this frame.
+    Value saved() {
+        platform::engine().stepFrames(1);
+        app->manager->waitForSaves();
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        EXPECT_TRUE(ks);
+        if (!ks) return {};
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        return reader->readfile("session.dat", platform::Folder::Documents);
+    }
     // An egg of the player's house, under watch.
     std::shared_ptr<data::models::modelEgg> watchedEgg(const char* type = "normal") {
         auto house = data::models::sessionHouse();

@@ -1,11 +1,17 @@
-// The grow dialog as the stat engine opens it on "forcegrow": the previous stage until the
-// explosion, the back key and early presses doing nothing, and the finish paying the completed
-// stage's reward through the house once the tutorial is done.
+// The grow dialog as the stat engine opens it on "forcegrow": the previous stage drawn until the
+// explosion while the egg's record and its saved file hold the new one, the back key and early
+// presses doing nothing, and the finish paying the completed stage's reward through the house once
+// the tutorial is done.
 #include "game/dialogs/app_fixture.h"
 
+#include <functional>
+#include <map>
+
+#include "framework/qvl1100/qvSessionManager.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/dialogGrow.h"
 #include "game/comps/zaririactor.h"
+#include "game/util/require.h"
 
 using namespace testdialogs;
 using comps::dialogGrow;
@@ -26,6 +32,15 @@ struct GrowDialogTest : AppFixture {
         return std::dynamic_pointer_cast<dialogGrow>(addons::addonDialog::topDialog());
     }
     bool paused() const { return app->manager->eggPrefs && app->manager->eggPrefs->paused; }
+    // The egg's stage as the session file holds it, once the writes handed over are done.
+    double savedStage(const std::string& id) const {
+        app->manager->waitForSaves();
+        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
+        EXPECT_TRUE(ks);
+        if (!ks) return -1;
+        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
+        return reader->readfile("session.dat", platform::Folder::Documents)["eggs"][id.c_str()]["growthStage"].toNumber(-1);
+    }
 };
 
 }  // namespace
@@ -54,14 +69,20 @@ TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
         EXPECT_TRUE(paused());
         EXPECT_TRUE(d->actor && d->actor != egg->actor);  // a fresh actor of its own
         run(1000);
-        // While the growth animation plays the stored stage is the previous one.
-        EXPECT_EQ(egg->data["growthStage"].toNumber(), before);
+        // While the growth animation plays the dialog's actor draws the previous stage; the record
+        // and the egg's own actor hold the new one.
+        EXPECT_EQ(egg->data["growthStage"].toNumber(), before + 1);
+        EXPECT_EQ(d->actor->showGrowthStage, before);
+        if (egg->actor) {
+            EXPECT_EQ(egg->actor->showGrowthStage, before + 1);
+        }
         EXPECT_EQ(d->actor->lastQueuedAnim, dialogGrow::GROWTH_ANIM);
         EXPECT_FALSE(d->tui->isVisible());
         backKey();
         EXPECT_EQ(grow(), d);  // the back key does nothing
         run(2000);
         EXPECT_EQ(egg->data["growthStage"].toNumber(), before + 1);
+        EXPECT_EQ(d->actor->showGrowthStage, before + 1);  // the explosion shows the new stage
         EXPECT_TRUE(d->tui->isVisible());
         ASSERT_TRUE(d->bback);
         EXPECT_FALSE(d->bback->isEnabled());  // not before it has faded in
@@ -109,4 +130,51 @@ TEST_F(GrowDialogTest, FromTheHouseTheAnimationWaits) {
     run(300);
     EXPECT_TRUE(d->tui->isVisible());
     EXPECT_EQ(egg->data["growthStage"].toNumber(), 2);
+}
+
+// The growth is in the saved game with the frame it happens in, and a dialog gone before its
+// explosion (closed, or every dialog destroyed as a scene change does) leaves the egg at the stage
+// it grew to, in the record, in the file and after the next start.
+TEST_F(GrowDialogTest, GoneBeforeItsExplosionTheDialogLeavesTheGrownStage) {
+    const struct {
+        const char* name;
+        std::function<void(const std::shared_ptr<dialogGrow>&)> end;
+    } cases[] = {
+        {"closed", [](const std::shared_ptr<dialogGrow>& d) { addons::addonDialog::closeDialog(Value(d->id)); }},
+        {"all dialogs destroyed", [](const std::shared_ptr<dialogGrow>&) { addons::addonDialog::destroyAllDialogs(); }},
+    };
+    std::map<std::string, int> grown;  // egg id -> the stage it grew to
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto egg = watchedEgg();
+        ASSERT_TRUE(egg);
+        const std::string id = egg->_id;
+        const int before = static_cast<int>(egg->data["growthStage"].toNumber(1));
+        grown[id] = before + 1;
+        app->manager->saveAll();
+        ASSERT_EQ(savedStage(id), before);
+
+        platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", id}}));
+        auto d = grow();
+        ASSERT_TRUE(d && d->actor);
+        platform::engine().stepFrames(1);
+        EXPECT_EQ(savedStage(id), before + 1) << "the growth is saved with its frame";
+        run(1000);
+        EXPECT_FALSE(d->exploded);
+        EXPECT_EQ(d->actor->showGrowthStage, before);
+        EXPECT_EQ(savedStage(id), before + 1) << "the saves during the dialog hold the new stage";
+
+        c.end(d);
+        run(3000);
+        EXPECT_TRUE(d->destroyed());
+        EXPECT_FALSE(d->exploded);
+        EXPECT_EQ(egg->data["growthStage"].toNumber(), before + 1);
+        EXPECT_EQ(savedStage(id), before + 1);
+    }
+    restart();
+    for (const auto& [id, stage] : grown) {
+        auto it = app->manager->eggs.find(id);
+        ASSERT_TRUE(it != app->manager->eggs.end() && it->second) << id;
+        EXPECT_EQ(it->second->data["growthStage"].toNumber(), stage) << id;
+    }
 }

@@ -5,6 +5,10 @@
 #include "game/comps/dialogRedeemCode.h"
 #include "platform/display/dump.h"
 #include "platform/native/textfield.h"
+#include "game/popups/base.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace testdialogs;
 using comps::dialogRedeemCode;
@@ -30,6 +34,11 @@ struct RedeemCodeTest : AppFixture {
         return std::dynamic_pointer_cast<D>(o.dialog);
     }
     static void type(const std::string& text) { platform::native::textInput().onText(text); }
+    // Where the field's middle is on the screen.
+    static double screenY(const platform::native::TextFieldPtr& f) {
+        const auto b = f->contentBounds();
+        return (b.yMin + b.yMax) / 2;
+    }
 };
 
 }  // namespace
@@ -41,7 +50,7 @@ TEST_F(RedeemCodeTest, OkHandsBackTheTextUnchangedAfterClosing) {
     EXPECT_EQ(d->input()->text(), " AB-12 ");
     EXPECT_EQ(platform::native::keyboardFocus(), d->input());
     EXPECT_DOUBLE_EQ(d->gui->y(), -142);
-    EXPECT_DOUBLE_EQ(d->input()->y(), dialogRedeemCode::KBVISY());
+    EXPECT_DOUBLE_EQ(screenY(d->input()), dialogRedeemCode::KBVISY());
     tapOn(*d->bdone);
     run(300);
     ASSERT_EQ(calls.size(), 1u);
@@ -129,12 +138,38 @@ TEST_F(RedeemCodeTest, ATapOnThePanelLowersTheFieldAndTheKeyboardGoes) {
     EXPECT_GE(title->contentBounds().yMin, 0);
     EXPECT_FALSE(platform::native::keyboardFocus());
     EXPECT_DOUBLE_EQ(d->gui->y(), 0);
-    EXPECT_DOUBLE_EQ(d->input()->y(), dialogRedeemCode::KBHIDY());
+    EXPECT_DOUBLE_EQ(screenY(d->input()), dialogRedeemCode::KBHIDY());
     EXPECT_TRUE(d->input()->isVisible());
     EXPECT_TRUE(calls.empty());
     // Focusing the field again raises it without a second field.
     platform::native::setKeyboardFocus(d->input());
     run(400);
-    EXPECT_DOUBLE_EQ(d->input()->y(), dialogRedeemCode::KBVISY());
+    EXPECT_DOUBLE_EQ(screenY(d->input()), dialogRedeemCode::KBVISY());
     EXPECT_EQ(d->fields.size(), 1u);
+}
+
+// The typed code stays in sight over the panel, also when the popups' layer is raised above the
+// scene (as each frame of a running tutorial does) after the dialog opened.
+TEST_F(RedeemCodeTest, TheFieldIsDrawnOverThePanelWhenThePopupsLayerRises) {
+    for (const char* module : {"dialogRedeemCode", "dialogRedeemMultiplayerCode"}) {
+        SCOPED_TRACE(module);
+        auto d = open<dialogRedeemCodeBase>(module);
+        ASSERT_TRUE(d);
+        popups::activeLayer()->toFront();
+        run(50);
+        // Draw order: every object of the stage, depth first.
+        std::vector<const platform::DisplayObject*> order;
+        std::function<void(const platform::DisplayObject&)> walk = [&](const platform::DisplayObject& o) {
+            order.push_back(&o);
+            if (auto g = dynamic_cast<const platform::Group*>(&o))
+                for (const auto& c : g->children()) walk(*c);
+        };
+        walk(*platform::display::stage());
+        auto at = [&](const platform::DisplayObject* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+        const auto panel = at(d->dbg.get());
+        ASSERT_LT(panel, static_cast<long>(order.size()));
+        for (auto& f : d->fields) EXPECT_GT(at(f.get()), panel) << f->name;
+        addons::addonDialog::closeDialog(Value(d->id));
+        run(50);
+    }
 }

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The whole game started as it starts, on a data folder of the test's own; popups recorded.
 #include <gtest/gtest.h>
 
@@ -66,11 +68,14 @@ protected:
                                });
         if (made) app.session.set("egg", platform::Value(made));
     }
-    std::shared_ptr<game::Application> start(bool returning) {
+    // before runs on the made game before its first frame (tuning or local settings a test needs).
+    std::shared_ptr<game::Application> start(bool returning, const std::string& language = "",
+                                             const std::function<void(game::Application&)>& before = nullptr) {
         platform::ServicesOptions services;
         services.silentAudio = true;
         platform::installServices(services);
         platform::app::CommandLine cl;
+        cl.language = language;
         EXPECT_TRUE(game::startApplication(cl));
         // The messages are recorded instead of drawn (a test of its own draws them).
         util::frontPopups::resetHooks();
@@ -79,6 +84,7 @@ protected:
         if (!app) return app;
         app->exitApp = [this] { ++exits; };
         if (returning) app->manager->sessionUser()->sess("tutIntro", "done");
+        if (before) before(*app);
         platform::engine().start();
         platform::engine().stepFrames(30);
         return app;

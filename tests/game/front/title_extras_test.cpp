@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "front_fixture.h"
 #include "game/util/l10n.h"
+#include "game/util/textBox.h"
+#include "platform/core/system.h"
+#include "game/views/vSplash.h"
 #include "game/views/vTitle.h"
+#include "game/data/balancing.h"
 #include "platform/native/gamenetwork.h"
 #include "game/vfx/partrisingblob.h"
 #include "game/widgets/button.h"
@@ -20,6 +25,23 @@ struct TitleExtras : FrontTest {
     }
     std::shared_ptr<game::views::vTitle> title(std::shared_ptr<game::Application>& app) {
         return std::dynamic_pointer_cast<game::views::vTitle>(app->currentView);
+    }
+    // Presses the grid's button at a place (from 1), which must show that code.
+    static void press(const platform::GroupPtr& grid, int place, const char* code) {
+        auto b = std::dynamic_pointer_cast<widgets::Button>(grid->child(place));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->getLabel(), code);
+        b->trigger();
+        platform::engine().stepFrames(5);
+    }
+    // Ends a game started in a loop of cases, so the next case starts afresh.
+    void stop(std::shared_ptr<game::Application>& app) {
+        app->destroy();
+        app = nullptr;
+        platform::shutdownServices();
+        reset();
+        qvl1000::resetServices();
+        util::textBox::setPerCharacterMode(std::nullopt);
     }
     // A development run's splash takes a few frames more to hand over to the title.
     std::shared_ptr<game::views::vTitle> devTitle(std::shared_ptr<game::Application>& app) {
@@ -93,14 +115,119 @@ TEST_F(TitleExtras, ALanguageOfTheGridIsKeptAndTheGameStartsAgainInIt) {
     platform::engine().stepFrames(5);
     EXPECT_TRUE(t->langGrid->isVisible());
     ASSERT_EQ(t->langGrid->numChildren(), 11);
-    auto fr = std::dynamic_pointer_cast<widgets::Button>(t->langGrid->child(4));  // 1-based: "fr"
-    ASSERT_TRUE(fr);
-    EXPECT_EQ(fr->getLabel(), "fr");
-    fr->trigger();
-    platform::engine().stepFrames(5);
+    press(t->langGrid, 4, "fr");
     EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("fr"));
     // The game starts again from the splash (English stands in for the texts not written yet).
     EXPECT_NE(app->currentView, t);
+}
+
+// Entering the title with a stored choice makes it the language (with its wrapping) in a
+// development build; a language named on the command line holds over it, and a live build ignores it.
+TEST_F(TitleExtras, TheStoredLanguageHoldsAtTheTitleOnlyInDevelopmentAndNotOverTheCommandLine) {
+    struct Case {
+        bool dev;
+        const char* commandLine;
+        const char* want;
+    } cases[] = {{true, "", "ja"}, {true, "ko", "ko"}, {false, "", "en"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dev << " " << c.commandLine);
+        if (c.dev) setenv("HW_ENV", "dev", 1);
+        else unsetenv("HW_ENV");
+        platform::setLocale("en_US");
+        auto app = start(true, c.commandLine);
+        ASSERT_TRUE(devTitle(app));
+        app->manager->setLSItem("chosenLanguage", "ja");
+        app->gotoView("views.vTitle");
+        platform::engine().stepFrames(60);
+        ASSERT_TRUE(title(app));
+        EXPECT_EQ(util::l10n::language(), c.want);
+        EXPECT_EQ(util::textBox::perCharacterMode(), std::string(c.want) == "ja");
+        stop(app);
+    }
+    platform::resetSystemInfo();
+}
+
+// With the logo animation on, a development splash applies the stored choice and offers the
+// language grid; while the grid shows the splash waits, and a code starts the splash over in that
+// language. A live splash has no grid and ignores the stored choice.
+TEST_F(TitleExtras, TheSplashsLanguageGridWaitsForAChoiceAndStartsOverInIt) {
+    for (bool dev : {true, false}) {
+        SCOPED_TRACE(dev);
+        if (dev) setenv("HW_ENV", "dev", 1);
+        else unsetenv("HW_ENV");
+        platform::setLocale("en_US");
+        auto app = start(true, "", [](game::Application& a) {
+            data::balancing::B().set("ENABLE_SPLASH_SCREEN", true);
+            a.manager->setLSItem("chosenLanguage", "de");
+        });
+        ASSERT_TRUE(app);
+        auto splash = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+        ASSERT_TRUE(splash) << "the logo animation runs for 3.7 s";
+        EXPECT_EQ(util::l10n::language(), dev ? "de" : "en");
+        EXPECT_EQ(static_cast<bool>(splash->langButton), dev);
+        if (dev) {
+            ASSERT_TRUE(splash->langGrid);
+            EXPECT_FALSE(splash->langGrid->isVisible());
+            splash->langButton->trigger();
+            platform::engine().stepFrames(300);
+            EXPECT_TRUE(splash->langGrid->isVisible());
+            EXPECT_EQ(app->currentView, splash) << "the splash waits for a language";
+            press(splash->langGrid, 6, "ja");
+            EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), Value("ja"));
+            EXPECT_EQ(util::l10n::language(), "ja");
+            auto again = std::dynamic_pointer_cast<game::views::vSplash>(app->currentView);
+            EXPECT_TRUE(again && again != splash) << "the splash starts over";
+        }
+        stop(app);
+    }
+    platform::resetSystemInfo();
+}
+
+// The game's language at start-up comes from the system: LANGUAGE first, then the locale of
+// LC_ALL, LC_MESSAGES and LANG, mapped to the eleven languages; --language holds over all of them.
+TEST_F(TitleExtras, TheSystemsLanguageIsReadInOrderAndMappedToTheElevenLanguages) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang, *commandLine, *want;
+    } cases[] = {
+        {"de:en", "fr_FR.UTF-8", nullptr, "it_IT.UTF-8", "", "de"},
+        {nullptr, "ja_JP.UTF-8", "fr_FR", "it_IT.UTF-8", "", "ja"},
+        {"", nullptr, "zh_TW.UTF-8", "it_IT.UTF-8", "", "zh_Hant"},
+        {nullptr, nullptr, nullptr, "zh_HK.UTF-8", "", "zh_Hant"},
+        {nullptr, nullptr, nullptr, "zh_CN.UTF-8", "", "zh_Hans"},
+        {nullptr, nullptr, nullptr, "nn_NO.UTF-8", "", "nb"},
+        {"no", nullptr, nullptr, "en_US.UTF-8", "", "nb"},
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", "", "pt"},
+        {nullptr, nullptr, nullptr, "ko_KR.UTF-8", "", "ko"},
+        {nullptr, nullptr, nullptr, "sv_SE.UTF-8", "", "en"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", "", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "", "en"},
+        {"de", nullptr, nullptr, "fr_FR.UTF-8", "es", "es"},
+        {nullptr, nullptr, nullptr, "fr_FR.UTF-8", "zh-TW", "zh_Hant"},
+    };
+    const char* vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* v : vars) saved.emplace_back(v, std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+                                        << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-") << " "
+                                        << c.commandLine);
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i]) setenv(vars[i], values[i], 1);
+            else unsetenv(vars[i]);
+        }
+        platform::resetSystemInfo();
+        auto app = start(true, c.commandLine);
+        ASSERT_TRUE(app);
+        EXPECT_EQ(util::l10n::language(), c.want);
+        stop(app);
+    }
+    for (const auto& [k, v] : saved) {
+        if (v) setenv(k.c_str(), v->c_str(), 1);
+        else unsetenv(k.c_str());
+    }
+    platform::resetSystemInfo();
+    util::textBox::setPerCharacterMode(std::nullopt);
 }
 
 }  // namespace

@@ -223,4 +223,42 @@ TEST_F(BrowserScene, ATapBeyondTheListIsIgnoredByALiveBuildAndLogged) {
     EXPECT_EQ(app->getCurrentView()->name, "vNestaraOnline");
 }
 
+// What the callers pass: the mailbox's code entry and the nursery's referral egg come here for the
+// sign-up with an event to raise and a scene to go back to.
+TEST_F(BrowserScene, TheCallersEventAndBackSceneAreKept) {
+    struct Case {
+        const char* what;
+        Value options;
+        const char* event;
+        const char* backTo;
+    } cases[] = {
+        {"the hub's own", tbl({{"fromView", "vNhood"}}), nullptr, "vNestaraCentral"},
+        {"the mailbox's code entry", tbl({{"event", "evtReferralEggRegistration"}, {"backView", "views.vMailbox"}}),
+         "evtReferralEggRegistration", "vMailbox"},
+        {"the nursery's referral egg",
+         tbl({{"event", "evtReferralEggRegistration"}, {"backView", "views.vNursery"}, {"backArgs", tbl({{"showreg", true}})}}),
+         "evtReferralEggRegistration", "vNursery"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int raised = 0;
+        const auto id = platform::runtime().addEventListener("evtReferralEggRegistration", [&raised](const Value&) -> Value {
+            ++raised;
+            return {};
+        });
+        app->gotoView("views.vNestaraOnline", c.options);
+        run(800);
+        auto b = std::dynamic_pointer_cast<game::views::vNestaraOnline>(app->getCurrentView());
+        ASSERT_TRUE(b && b->backButton);
+        EXPECT_EQ(raised, c.event ? 1 : 0) << "raised once the scene started";
+        tapOn(*b->backButton);
+        run(1500);
+        EXPECT_EQ(app->getCurrentView()->name, c.backTo);
+        EXPECT_EQ(raised, c.event ? 1 : 0) << "and only then";
+        platform::runtime().removeEventListener(id);
+        app->gotoView("views.vNhood");
+        run(500);
+    }
+}
+
 }  // namespace

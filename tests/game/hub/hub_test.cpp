@@ -1,13 +1,21 @@
 // The hub island on the running game, with its real building table and the user's record: taps
-// against drags, the projector by the video service, the remembered island place, and the station
-// for a player without an online name.
+// against drags, the drag and the pinch through the platform's touches with the house following,
+// the projector by the video service (the development library's videos paying into the save), the
+// remembered island place, the station for a player without an online name, and the development
+// buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "game/addons/addonDialog.h"
+#include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/popups/base.h"
+#include "game/util/pinchZoom.h"
 #include "game/views/vNestaraCentral.h"
+#include "platform/display/touch.h"
+#include "platform/net/http.h"
 
 namespace {
 
@@ -22,6 +30,16 @@ struct HubScene : testdialogs::AppFixture {
         return std::dynamic_pointer_cast<vNestaraCentral>(app->getCurrentView());
     }
     static Value touchAt(double x, double y, const char* phase) { return tbl({{"x", x}, {"y", y}, {"phase", phase}}); }
+    // A finger through the platform's input, as the window and the scripts send it.
+    static void finger(platform::display::TouchPhase phase, double x, double y, int64_t id) {
+        platform::display::input().touch(phase, x, y, id);
+    }
+    // The title of the popup on top, or empty.
+    static std::shared_ptr<popups::Popup> popup() { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); }
+    static std::string popupTitle() {
+        auto p = popup();
+        return p ? p->args["title"]["text"].toString("") : std::string();
+    }
     // The middle of a building on the screen.
     static std::pair<double, double> middle(const vNestaraCentral::Building& b) {
         const auto r = b.picture->contentBounds();
@@ -104,6 +122,227 @@ TEST_F(HubScene, TheStationAsksAPlayerWithoutAnOnlineNameToSignUp) {
     run(600);
     EXPECT_TRUE(addons::addonDialog::topDialog()) << "the sign-up form";
     EXPECT_EQ(app->getCurrentView()->name, "vNestaraCentral") << "no train, no browser";
+}
+
+// Entering for the sign-up: what comes after it is kept for the sign-up and forgotten when the hub goes.
+TEST_F(HubScene, EnteringForTheSignUpKeepsWhatComesAfterUntilTheHubGoes) {
+    struct Case {
+        const char* what;
+        Value options;
+        const char* event;
+        const char* next;
+        bool args;
+    } cases[] = {
+        {"the gate", tbl({{"register", true}}), "", "views.vNestaraOnline", false},
+        {"the referral egg",
+         tbl({{"register", true},
+              {"event", "evtReferralEggRegistration"},
+              {"postRegistrationView", "views.vNursery"},
+              {"postRegistrationArgs", tbl({{"acceptReferralEgg", true}})}}),
+         "evtReferralEggRegistration", "views.vNursery", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data["nestara"].set("userName", "");
+        app->session.set("nextViewAfterRegArgs", Value());
+        auto hub = open(c.options);
+        ASSERT_TRUE(hub);
+        EXPECT_EQ(app->session["postRegistrationEvent"].toString(""), c.event);
+        EXPECT_EQ(app->session["nextViewAfterRegistration"].toString(""), c.next);
+        EXPECT_EQ(app->session["nextViewAfterRegArgs"]["acceptReferralEgg"].truthy(), c.args);
+        EXPECT_TRUE(addons::addonDialog::topDialog()) << "the sign-up form";
+        addons::addonDialog::reset();
+        app->gotoView("views.vNhood");
+        run(400);
+        EXPECT_TRUE(app->session["postRegistrationEvent"].isNil());
+        EXPECT_TRUE(app->session["nextViewAfterRegistration"].isNil());
+    }
+}
+
+TEST_F(HubScene, OneFingerDragsTheIslandAndTwoPinchItWithTheHouseFollowing) {
+    using Phase = platform::display::TouchPhase;
+    auto hub = open();
+    ASSERT_TRUE(hub && hub->pinch);
+    const auto& as = AS();
+    const double y = as.content.centerY;
+    // One finger: the island follows past the dead zone, the house at 0.8 of its distance.
+    const double x0 = hub->islandGroup->x();
+    finger(Phase::Began, 600, y, 1);
+    for (double dx = -20; dx >= -200; dx -= 20) {
+        finger(Phase::Moved, 600 + dx, y, 1);
+        run(20);
+    }
+    EXPECT_LT(hub->islandGroup->x(), x0 - 100);
+    EXPECT_DOUBLE_EQ(hub->houseGroup->x(), vNestaraCentral::houseX(hub->islandGroup->x()));
+    finger(Phase::Ended, 400, y, 1);
+    run(1500);
+    const auto [lo, hi] = hub->getBounds(data::models::tuning("OVERSCROLL_LIMIT", 120));
+    EXPECT_GE(hub->islandGroup->x(), lo);
+    EXPECT_LE(hub->islandGroup->x(), hi);
+    EXPECT_DOUBLE_EQ(hub->houseGroup->x(), vNestaraCentral::houseX(hub->islandGroup->x())) << "after the glide too";
+
+    // Two fingers closing zoom out, never below the smallest scale; opening again stops at 1.
+    struct Case {
+        const char* name;
+        double from, to;  // half the distance between the fingers
+        bool smaller;
+    } cases[] = {{"closing", 300, 60, true}, {"opening past the full size", 60, 460, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double cx = as.content.centerX;
+        finger(Phase::Began, cx - c.from, y, 1);
+        finger(Phase::Began, cx + c.from, y, 2);
+        const double step = (c.to - c.from) / 20;
+        for (int i = 1; i <= 20; ++i) {
+            finger(Phase::Moved, cx - c.from - step * i, y, 1);
+            finger(Phase::Moved, cx + c.from + step * i, y, 2);
+            run(20);
+        }
+        const double s = hub->islandGroup->xScale();
+        if (c.smaller) {
+            EXPECT_LT(s, 1);
+            EXPECT_GE(s, hub->pinch->minScale);
+        } else {
+            EXPECT_DOUBLE_EQ(s, 1);
+        }
+        EXPECT_DOUBLE_EQ(hub->houseGroup->xScale(), vNestaraCentral::houseScale(s));
+        EXPECT_DOUBLE_EQ(hub->houseGroup->x(), vNestaraCentral::houseX(hub->islandGroup->x()));
+        finger(Phase::Ended, cx - c.to, y, 1);
+        finger(Phase::Ended, cx + c.to, y, 2);
+        run(100);
+        EXPECT_EQ(popups::getActivePopup(), nullptr) << "a pinch taps no building";
+    }
+    EXPECT_DOUBLE_EQ(vNestaraCentral::houseScale(0.5), 0.75);
+}
+
+TEST_F(HubScene, APinchThatBeganOnABuildingOpensNothingAndAPopupHoldsTheIslandStill) {
+    using Phase = platform::display::TouchPhase;
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    const auto [x, y] = middle(*hub->building("btn_newsstand"));
+    finger(Phase::Began, x, y, 1);
+    finger(Phase::Began, x + 200, y, 2);
+    finger(Phase::Moved, x + 100, y, 2);
+    finger(Phase::Ended, x, y, 1);
+    finger(Phase::Ended, x + 100, y, 2);
+    run(300);
+    EXPECT_EQ(popups::getActivePopup(), nullptr);
+    // The same finger alone opens the newsstand.
+    finger(Phase::Began, x, y, 1);
+    finger(Phase::Ended, x, y, 1);
+    run(300);
+    ASSERT_NE(popups::getActivePopup(), nullptr);
+    // While the popup stands the island stays; once it has gone a finger drags it again.
+    EXPECT_FALSE(hub->pinch->enabled);
+    if (auto p = popup()) p->close(tbl({{"force", true}}));
+    run(500);
+    EXPECT_TRUE(hub->pinch->enabled);
+    const double x0 = hub->islandGroup->x();
+    finger(Phase::Began, 600, 320, 1);
+    for (double dx = -20; dx >= -160; dx -= 20) {
+        finger(Phase::Moved, 600 + dx, 320, 1);
+        run(20);
+    }
+    EXPECT_LT(hub->islandGroup->x(), x0 - 80);
+    finger(Phase::Ended, 440, 320, 1);
+}
+
+// A development run: the stub library's advertising service and the development buttons.
+struct DevHub : HubScene {
+    void SetUp() override {
+        setenv("HW_ENV", "dev", 1);
+        HubScene::SetUp();
+    }
+    void TearDown() override {
+        platform::net::setNetworkStatusOverride(std::nullopt);
+        HubScene::TearDown();
+        unsetenv("HW_ENV");
+    }
+    static void online(bool on) {
+        platform::net::NetworkStatus s;
+        s.reachable = on;
+        platform::net::setNetworkStatusOverride(s);
+    }
+};
+
+TEST_F(DevHub, TheProjectorAsksThenTheVideoPaysOneCharmIntoTheSave) {
+    run(2000);  // the service's start-up answer
+    ASSERT_TRUE(app->videoAds && app->videoAds->videoAdsAvailable);
+    user()->data["nestara"].set("userName", "Tansy");
+    struct Case {
+        const char* name;
+        bool online, videos;
+        const char* title;
+    } cases[] = {{"no connection", false, true, "ADS_NO_CONNECTION_TITLE"},
+                 {"no videos: the dark screen's notice", true, false, "ADS_UNAVAILABLE_TITLE"},
+                 {"videos", true, true, "ADS_WATCH_BUTTON"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        online(c.online);
+        app->videoAds->videoAdsAvailable = c.videos;
+        auto hub = open();
+        ASSERT_TRUE(hub);
+        const auto* screen = hub->building(c.videos ? "btn_projectorscreen_enabled" : "btn_projectorscreen_disabled");
+        ASSERT_TRUE(screen && screen->picture->isVisible());
+        // Into view, then tapped as a finger does.
+        hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*screen).first));
+        const auto [x, y] = middle(*screen);
+        EXPECT_EQ(hub->buildingAt(x, y), screen);
+        finger(platform::display::TouchPhase::Began, x, y, 1);
+        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        run(300);
+        EXPECT_EQ(popupTitle(), L(c.title));
+        if (std::string(c.title) != "ADS_WATCH_BUTTON") {
+            if (auto p = popup()) p->close(tbl({{"force", true}}));
+            run(400);
+        }
+    }
+    const double charms = user()->getCharms();
+    run(500);  // the popup's entrance
+    auto offer = popup();
+    ASSERT_TRUE(offer && offer->button("ok"));
+    tapOn(*offer->button("ok"));
+    run(200);
+    EXPECT_EQ(user()->getCharms(), charms) << "nothing before the video has run";
+    run(4000);
+    EXPECT_EQ(user()->getCharms(), charms + 1);
+    EXPECT_EQ(saved()["user"]["charms"].toNumber(-1), charms + 1);
+    run(4000);
+    EXPECT_EQ(user()->getCharms(), charms + 1) << "paid once";
+}
+
+TEST_F(DevHub, PosAndUseTxOnlyInDevelopmentAndATicketSpentReachesTheSave) {
+    user()->data["nestara"].set("userName", "Tansy");
+    auto hub = open();
+    ASSERT_TRUE(hub && hub->posButton && hub->useTicketButton);
+    tapOn(*hub->posButton);
+    EXPECT_TRUE(log.has("island at")) << "Pos prints the island's place";
+    user()->refreshTickets();
+    const double tickets = user()->data["nestara"]["tickets"].toNumber(0);
+    ASSERT_GT(tickets, 0);
+    tapOn(*hub->useTicketButton);
+    EXPECT_EQ(user()->data["nestara"]["tickets"].toNumber(0), tickets - 1);
+    EXPECT_EQ(saved()["user"]["nestara"]["tickets"].toNumber(0), tickets - 1);
+    // Both sit in the bottom-left corner, clear of each other.
+    const auto p = hub->posButton->contentBounds(), t = hub->useTicketButton->contentBounds();
+    EXPECT_LT(p.xMax, t.xMin);
+    EXPECT_LE(p.yMax, AS().screen.bottom);
+    EXPECT_LT(t.xMax, AS().content.centerX);
+}
+
+TEST_F(HubScene, ALiveBuildHasNoDevelopmentButtonsAndTheCommonSheetIsKeptOnce) {
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    EXPECT_FALSE(hub->posButton);
+    EXPECT_FALSE(hub->useTicketButton);
+    ASSERT_TRUE(app->reftracker);
+    const size_t kept = app->reftracker->countCategories(addons::categories::NESTARA);
+    EXPECT_TRUE(app->reftracker->alreadyTracked(addons::addonReferenceTracker::TTYPE_IMAGESHEET, addons::categories::NESTARA,
+                                                "Nestara common imagesheet"));
+    app->gotoView("views.vNhood");
+    run(400);
+    open();
+    EXPECT_EQ(app->reftracker->countCategories(addons::categories::NESTARA), kept) << "coming back adds no second one";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"
 #include "game/popups/eggRenaming.h"
+#include "game/util/l10n.h"
 #include "platform/native/textfield.h"
 
 #include <functional>
@@ -127,4 +128,34 @@ TEST_F(IntroViewTest, LeftInEachWaitOfTheScriptNothingRunsAfterwards) {
         EXPECT_EQ(u->sess("tutIntro"), flag);
         EXPECT_LE(platform::engine().timers.activeCount(), timersBefore + 2) << "the script's timers went with it";
     }
+}
+
+// Without a house to put the first egg in (the egg cannot be made), no cinematic is built without
+// an egg to draw: the error popup says so, its OK leads back to the title, and no egg, count or
+// flag is written.
+TEST_F(IntroViewTest, WithoutAnEggToMakeTheErrorPopupLeadsBackToTheTitle) {
+    auto u = data::models::sessionUser();
+    u->data["sess"].set("tutIntro", Value());
+    u->data.set("totaleggs", Value());
+    emptyHouse();
+    u->data.set("houseType", "nowhere");  // a house the player does not have
+    ASSERT_FALSE(data::models::sessionHouse());
+    std::vector<util::frontPopups::Message> opened;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { opened.push_back(m); };
+    const size_t eggsBefore = game::APP()->manager->eggs.size();
+    auto v = enter();
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->process) << "a cinematic without an egg";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].title, L("adoptionErrorTitle"));
+    EXPECT_EQ(opened[0].body, L("adoptionErrorBody"));
+    ASSERT_TRUE(opened[0].onOk);
+    opened[0].onOk();
+    opened[0].onOk();  // a second tap changes nothing
+    for (int i = 0; i < 30 * 5; ++i) platform::engine().stepFrame();
+    EXPECT_EQ(game::APP()->getCurrentViewName(), "vTitle");
+    EXPECT_EQ(game::APP()->manager->eggs.size(), eggsBefore) << "no egg made";
+    EXPECT_TRUE(u->data["totaleggs"].isNil());
+    EXPECT_TRUE(u->sess("tutIntro").isNil()) << u->sess("tutIntro").toString("?");
+    EXPECT_FALSE(data::models::sessionHouse()) << "no house made either";
 }

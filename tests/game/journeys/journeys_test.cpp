@@ -33,6 +33,7 @@
 #include "game/main_app.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
+#include "game/util/replays.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "platform/app/cli.h"
@@ -81,6 +82,7 @@ struct RunResult {
     std::map<std::string, double> stopTimes;   // stop -> the wall clock there (seconds)
     std::vector<double> resumeTimes;           // the wall clock at each resume
     double endTime = 0;
+    int pushRegistrations = -1;                // the push service's registrations asked in the run
     // The sum of the coin changes before the stop ("" = the whole run); of the spendings only.
     double coinsUntil(const std::string& stop) const { return total(stop, false); }
     double spentUntil(const std::string& stop) const { return total(stop, true); }
@@ -132,7 +134,9 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
     r.code = platform::app::runHeadless(cl, [&] {
         // The end of the run: the wall clock as the game exits (read when the run is over).
         listeners.push_back(platform::runtime().addEventListener("system", [&r](const Value& e) -> Value {
-            if (e["type"].toString() == "applicationExit") r.endTime = platform::engine().clock.wallSeconds();
+            if (e["type"].toString() != "applicationExit") return {};
+            r.endTime = platform::engine().clock.wallSeconds();
+            if (auto app = game::APP(); app && app->push) r.pushRegistrations = app->push->registrations;
             return {};
         }));
         ASSERT_TRUE(game::startApplication(cl));
@@ -164,6 +168,7 @@ struct Saved {
     double coins = 0, charms = 0, totaleggs = 0;
     double firstAdoptions = 0;  // the marker rule's count of adoptions after the tutorial
     Value sess, itemsUsed, encyc, yard1, inv, nestara;
+    Value local;  // the session record's local settings (the rules' counters, the script's progress)
     struct Egg {
         std::string id, name, type, status;
         double stage = 0, growth = 0;
@@ -175,10 +180,11 @@ struct Saved {
     // For the first egg, what the catch-up computes for a later time: each need, and the growth.
     std::map<std::string, double> predicted;
     double predictedGrowth = 0;
+    // Pieces of an item in the inventory (an entry is {id, table, count, uses, ...}).
     double count(const std::string& item) const {
         double n = 0;
         for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
-            if (inv[static_cast<int>(i)]["id"].toString() == item) n += inv[static_cast<int>(i)]["count"].toNumber(0);
+            if (inv[static_cast<int>(i)][1].toString() == item) n += inv[static_cast<int>(i)][3].toNumber(0);
         return n;
     }
 };
@@ -212,6 +218,7 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
         auto deep = [](const Value& v) { return v.isTable() ? Value(v.table()->deepCopy()) : v; };
         s.sess = deep(user->data["sess"]);
         s.nestara = deep(user->data["nestara"]);
+        s.local = deep(app->manager->session());
         s.itemsUsed = deep(user->data["itemsUsed"]);
         s.encyc = deep(user->data["encyc"]);
         s.inv = deep(user->data["inv"]);
@@ -240,6 +247,95 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
     qvl1000::resetServices();
     fs::remove_all(copy);
     return s;
+}
+
+// A shipped data file, decoded.
+Value dataFile(const char* path) {
+    std::string text, why;
+    Value v;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / path).string(), text, &why)) << why;
+    EXPECT_TRUE(platform::jsonDecode(text, v)) << path;
+    return v;
+}
+
+// The English lines of the first-run rules of the shipped rule table (its rows 1, 3 to 34, 105,
+// 108 and 109): every text their steps give the shop-keeper.
+std::vector<std::string> firstRunLines() {
+    const Value rules = dataFile("assets/data/tutorial/tutorialrules.json")["data"]["rules"];
+    const Value english = dataFile("assets/data/l10n/en.json")["data"]["data"];
+    std::vector<std::string> lines;
+    for (size_t row = 1; row <= rules.length(); ++row) {
+        if (row == 2 || (row > 34 && row != 105 && row != 108 && row != 109)) continue;
+        const Value rule = rules[static_cast<int>(row)];
+        for (const char* part : {"action", "finished"})
+            for (size_t i = 1; i <= rule[part].length(); ++i)
+                if (const Value key = rule[part][static_cast<int>(i)]["text"]; key.isString())
+                    lines.push_back(english[key].toString(key.str()));
+    }
+    return lines;
+}
+
+// The lines the shop-keeper's bubbles show in a dumped tree: each bubble shown (it and every
+// parent visible, none faded out), its words joined.
+void collectLines(const Value& n, bool shown, bool inBubble, std::string& words, std::vector<std::string>& out) {
+    shown = shown && n["isVisible"].truthy() && n["alpha"].toNumber(1) > 0;
+    if (!shown) return;
+    const std::string name = n["name"].toString("");
+    const bool bubble = !inBubble && (name == "zaruBubble" || name == "zaruBubbleButton");
+    std::string own;
+    std::string& into = bubble ? own : words;
+    if ((inBubble || bubble) && n["text"].isString()) into += n["text"].str();
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i) collectLines(kids[static_cast<int>(i)], shown, inBubble || bubble, into, out);
+    if (!bubble) return;
+    std::string line;  // the words' spaces collapsed, trimmed
+    for (char c : own)
+        if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+}
+std::vector<std::string> shownLines(const Value& tree) {
+    std::vector<std::string> out;
+    std::string words;
+    collectLines(tree, true, false, words, out);
+    return out;
+}
+// Whether a node of that name is shown in a dumped tree (it and every parent visible, none faded).
+bool shownNode(const Value& n, const std::string& name, bool shown = true) {
+    shown = shown && n["isVisible"].truthy() && n["alpha"].toNumber(1) > 0;
+    if (n["name"].toString("") == name) return shown;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (shownNode(kids[static_cast<int>(i)], name, shown)) return true;
+    return false;
+}
+
+// A dumped tree (a screenshot's `dump-tree`), or nil.
+Value readTree(const fs::path& file) {
+    std::string text, why;
+    Value root;
+    EXPECT_TRUE(platform::readFile(file.string(), text, &why)) << why;
+    EXPECT_TRUE(platform::jsonDecode(text, root)) << file;
+    return root;
+}
+
+// The journey with a tree dump after each of its screenshots, written to dir; the dumps (in dir,
+// named after the screenshots) are listed in trees.
+fs::path withTrees(const fs::path& script, const fs::path& dir, std::vector<fs::path>& trees) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile(script.string(), text, &why)) << why;
+    Value all, steps = Value(platform::Table::make());
+    EXPECT_TRUE(platform::jsonDecode(text, all));
+    for (size_t i = 1; i <= all.length(); ++i) {
+        const Value step = all[static_cast<int>(i)];
+        steps.table()->append(step);
+        if (!step["screenshot"].isString()) continue;
+        trees.push_back(dir / fs::path(step["screenshot"].str()).replace_extension(".json").filename());
+        steps.table()->append(platform::tbl({{"dump-tree", trees.back().string()}}));
+    }
+    const fs::path file = dir / ("trees-" + script.filename().string());
+    EXPECT_TRUE(platform::writeFile(file.string(), platform::jsonEncode(steps)));
+    return file;
 }
 
 class Journeys : public ::testing::Test {
@@ -388,10 +484,70 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     fs::create_directories(data);
     std::map<std::string, fs::path> stops;
     for (const char* s : {"first-care", "backyard"}) stops[s] = out / (std::string("stop-") + s);
-    RunResult first = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00", stops);
+    std::vector<fs::path> dayTrees;
+    RunResult first = runJourney(data, withTrees(script("first-day.json"), out, dayTrees), "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
     const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard",
                                           "vNursery", "vAdoption", "vAdoptionPen", "vGame"};
+    // The shop-keeper at the stops: the bust with the line of the step met, the ring and the tap
+    // where the step points; at the story, the cinematic, the hatch and the shop no bubble of his.
+    // (Between two steps his last line stays, as the table leaves it.)
+    {
+        const Value english = dataFile("assets/data/l10n/en.json")["data"]["data"];
+        const struct {
+            const char* stop;
+            const char* line;  // a text key, or none shown
+            bool points;       // the ring and the tap shown
+        } met[] = {
+            {"story", nullptr, false},
+            {"cinematic", nullptr, false},
+            {"egg-hint", nullptr, false},
+            {"naming", nullptr, false},
+            {"speech", nullptr, false},
+            {"door-pulse", nullptr, false},
+            {"nursery", nullptr, false},
+            {"first-care", "TUT_ZARU_STICKER", false},
+            {"clean", "TUT_ZARU_CLEAN", false},
+            {"inventory", "TUT_ZARU_INVENTORY_01", false},
+            {"navigation", "TUT_ZARU_SUPERNAV", true},
+            {"feed", "TUT_ZARU_FEED", false},
+            {"food-shelf", "TUT_ZARU_INVENTORY_02", false},
+            {"growth", "TUT_ZARU_GROWTH", false},
+            {"to-the-playroom", "TUT_ZARU_NAV", true},
+            {"tickle", "TUT_ZARU_TICKLE", false},
+            {"tickled", "TUT_ZARU_METERS", false},
+            {"insta-hatch-tooltip", "TUT_ZARU_OPEN_TOOLTIP", true},
+            {"insta-hatch", "TUT_ZARU_INSTAHATCH", true},
+            {"hatching", nullptr, false},
+            {"backyard", "TUT_ZARU_GET_STARTED", false},
+            {"nursery-again", "TUT_ZARU_ADOPT", true},
+            {"adoption", nullptr, false},
+            {"pen", nullptr, false},
+            {"tutorial-over", "TUT_ZARU_OVER", false},
+        };
+        size_t found = 0;
+        for (const auto& tree : dayTrees) {
+            const std::string name = tree.filename().string();
+            const auto* m = std::find_if(std::begin(met), std::end(met), [&](const auto& x) {
+                const std::string end = std::string("-") + x.stop + ".json";
+                return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            });
+            if (m == std::end(met)) continue;
+            SCOPED_TRACE(name);
+            ++found;
+            const Value root = readTree(tree);
+            const std::vector<std::string> lines = shownLines(root);
+            if (!m->line) {
+                EXPECT_TRUE(lines.empty()) << lines.front();
+                continue;
+            }
+            EXPECT_EQ(lines, std::vector<std::string>{english[m->line].str()});
+            EXPECT_TRUE(shownNode(root, "zaru")) << "the bust";
+            EXPECT_EQ(shownNode(root, "glowingCircle"), m->points) << "the ring";
+            EXPECT_EQ(shownNode(root, "gesture"), m->points) << "the tap";
+        }
+        EXPECT_EQ(found, std::size(met)) << "every stop of the table is in the journey";
+    }
     EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery, "
                                    "the shop, the pen, the new egg's care";
 
@@ -446,15 +602,29 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     EXPECT_EQ(end.firstAdoptions, 1);
     EXPECT_EQ(end.yard1["critters"].length(), 1u);
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
+    // The script of the first care ended and forgot its progress; the device registered for pushes
+    // once in the whole day (the nursery opened twice), and the save says so, so no restart asks
+    // again.
+    EXPECT_TRUE(end.local["script.IntroTutorial"].isNil()) << end.local["script.IntroTutorial"].toString("");
+    EXPECT_EQ(first.pushRegistrations, 1);
+    EXPECT_EQ(end.local["RegisterNotificationscompleted"], Value(1));
 
     // The return: the title goes to the neighbourhood; nothing is spent, Pip and Dot are where
     // they were.
     std::map<std::string, fs::path> back;
     back["after-title"] = out / "stop-after-title";
-    RunResult second = runJourney(data, script("returning.json"), "2027-03-02T18:00:00", back);
+    std::vector<fs::path> trees;
+    RunResult second = runJourney(data, withTrees(script("returning.json"), out, trees), "2027-03-02T18:00:00", back);
     ASSERT_EQ(second.code, 0);
     const std::vector<std::string> again = {"vSplash", "vTitle", "vNhood"};
     EXPECT_EQ(second.views, again);
+    // The first run is over: at none of the return's stops does the shop-keeper say a line of it.
+    const std::vector<std::string> firstRun = firstRunLines();
+    ASSERT_FALSE(firstRun.empty());
+    ASSERT_FALSE(trees.empty());
+    for (const auto& tree : trees)
+        for (const auto& line : shownLines(readTree(tree)))
+            EXPECT_EQ(std::count(firstRun.begin(), firstRun.end(), line), 0) << tree.filename() << ": " << line;
     const Saved home = readSaved(back["after-title"], second.stopTimes["after-title"]);
     ASSERT_TRUE(home.loaded);
     EXPECT_EQ(home.yard1["critters"].length(), 1u);
@@ -464,6 +634,7 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     EXPECT_EQ(home.encyc["releasedeggs"].length(), 1u);
     EXPECT_EQ(home.coins, end.coins + second.coinsUntil("after-title"));
     EXPECT_EQ(second.spentUntil(""), 0);
+    EXPECT_EQ(second.pushRegistrations, 0) << "registered once, on the first day";
 }
 
 namespace {
@@ -486,6 +657,51 @@ Value stepsOf(const fs::path& file, const std::string& from, const std::string& 
     return out;
 }
 
+// The shipped avatar of a hatched creature's key (the egg type and personality, "normalcute"), as the
+// avatar table names it ("normal_cute"): its number, counted from 1; 0 without one.
+double avatarOf(const std::string& hatchedKey) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / "assets/data/icons.json").string(), text, &why)) << why;
+    Value icons;
+    EXPECT_TRUE(platform::jsonDecode(text, icons));
+    const Value defs = icons["data"]["avatarIconDefs"];
+    for (size_t i = 1; i <= defs.length(); ++i) {
+        std::string key = defs[static_cast<int>(i)]["key"].toString("");
+        key.erase(std::remove(key.begin(), key.end(), '_'), key.end());
+        if (key == hatchedKey) return static_cast<double>(i);
+    }
+    return 0;
+}
+
+// The English text of a key, as the shipped table has it.
+std::string englishText(const char* key) {
+    std::string text, why;
+    EXPECT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / "assets/data/l10n/en.json").string(), text, &why)) << why;
+    Value table;
+    EXPECT_TRUE(platform::jsonDecode(text, table));
+    return table["data"]["data"][key].toString("");
+}
+
+// The first node of the tree named so (depth first), or nil; whether any node shows the text or
+// the picture.
+Value findNode(const Value& n, const std::string& name) {
+    if (n["name"].toString("") == name) return n;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (Value found = findNode(kids[static_cast<int>(i)], name); !found.isNil()) return found;
+    return {};
+}
+
+bool anyNode(const Value& n, const char* field, const std::string& value) {
+    if (!value.empty() && n[field].toString("") == value) return true;
+    const Value kids = n["children"];
+    for (size_t i = 1; i <= kids.length(); ++i)
+        if (anyNode(kids[static_cast<int>(i)], field, value)) return true;
+    return false;
+}
+bool hasText(const Value& n, const std::string& text) { return anyNode(n, "text", text); }
+bool hasImage(const Value& n, const std::string& image) { return anyNode(n, "image", image); }
+
 bool hasNode(const Value& n, const std::string& name) {
     if (n["name"].toString("") == name) return true;
     const Value kids = n["children"];
@@ -494,38 +710,14 @@ bool hasNode(const Value& n, const std::string& name) {
     return false;
 }
 
-// The first day as the saved folder holds it at its end. The first-day journey does not play the
-// whole day yet (it ends where the first care starts), so its folder is brought to the day's end
-// here, by the game itself: the lessons of the first day marked done and saved.
-void finishTheFirstDay(const fs::path& dir, double at) {
-    resetEverything();
-    platform::setDataDir(dir.string());
-    platform::app::CommandLine cl;
-    cl.headless = true;
-    cl.dataDir = dir.string();
-    cl.frames = 1;
-    cl.startTime = "given";
-    cl.startSeconds = at;
-    platform::app::runHeadless(cl, [&] {
-        ASSERT_TRUE(game::startApplication(cl));
-        auto app = game::APP();
-        auto user = app && app->manager ? app->manager->sessionUser() : nullptr;
-        ASSERT_TRUE(user);
-        for (const char* lesson : {"tutIntro", "tutNursery", "tutGame", "tutAll", "tutHood"}) user->sess(lesson, "done");
-        user->dirty = true;
-        app->manager->saveAll(true);
-        app->manager->waitForSaves();
-    });
-    resetEverything();
-    qvl1000::resetServices();
-}
 
 }  // namespace
 
 // A new player who leaves the game part-way through the first day and starts it again: the saves
 // are the ones the first-day journey writes at its stops, and each start goes on as the first run
 // says (the cinematic again while the intro is not done, without the touch and the naming once the
-// egg is named; the care scene at the step its flag names).
+// egg is named; the care scene at the step its flag names, with the shop-keeper's last line again;
+// the neighbourhood's tutorial at the house).
 TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
     const fs::path day = script("first-day.json");
     auto story = [] {
@@ -538,6 +730,14 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         for (size_t i = 1; i <= b.length(); ++i) a.table()->append(b[static_cast<int>(i)]);
         return a;
     };
+    const Value english = dataFile("assets/data/l10n/en.json")["data"]["data"];
+    const Value returning = stepsOf(script("returning.json"), "", "");
+    const Value hood = stepsOf(script("first-day-hood.json"), "", "");
+    // Back in the backyard: the shop-keeper's button (once his bubble is up) leads to the nursery,
+    // from where the first day's way to the neighbourhood goes on.
+    Value toTheHood = join(Value(platform::Table::make()), returning);
+    toTheHood.table()->append(platform::tbl({{"wait", 3000}}));
+    toTheHood = join(join(toTheHood, stepsOf(day, "backyard", "nursery-again")), hood);
     const struct {
         const char* name;
         const char* stop;  // the first-day screenshot the save is taken at
@@ -545,6 +745,10 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         std::vector<std::string> views;
         const char* room;  // the care scene's room at the end, or none
         Value tutIntro, tutGame;
+        const char* line = nullptr;  // the shop-keeper's line at the end (a text key), or none shown
+        bool points = false;         // with the ring and the tap of its step
+        bool hatched = false;        // Pip is in the backyard, the house has no egg
+        Value tutHood = {};
     } cases[] = {
         // Left 3 s into the cinematic: the egg exists; the cinematic plays in full and names it.
         {"mid-cinematic", "cinematic", stepsOf(day, "", "nursery"), {"vSplash", "vTutorialIntro", "vNursery"}, nullptr,
@@ -552,25 +756,42 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         // Left after the naming: no touch and no popup; the shop-keeper's lines and the door.
         {"named", "speech", join(story(), stepsOf(day, "speech", "nursery")), {"vSplash", "vTutorialIntro", "vNursery"},
          nullptr, Value("named"), Value()},
-        // Left in the first care's bathroom: the title goes back to the care scene and the lesson.
-        {"first care", "first-care", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_bathroom",
-         Value("done"), Value()},
-        {"startEating", "food-shelf", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_kitchen",
-         Value("done"), Value("startEating")},
-        {"startTickle", "tickle", stepsOf(script("returning.json"), "", ""), {"vSplash", "vTitle", "vGame"}, "sv_playroom",
-         Value("done"), Value("startTickle")},
+        // Left in the first care's bathroom: the title goes back to the care scene and the lesson,
+        // whose last line is said again.
+        {"first care", "first-care", returning, {"vSplash", "vTitle", "vGame"}, "sv_bathroom", Value("done"), Value(),
+         "TUT_ZARU_STICKER", false},
+        // Left just after the cleaning: the line that sends the egg to the kitchen again, pointing
+        // at the room bar's button.
+        {"cleaned", "navigation", returning, {"vSplash", "vTitle", "vGame"}, "sv_bathroom", Value("done"), Value(),
+         "TUT_ZARU_SUPERNAV", true},
+        {"startEating", "food-shelf", returning, {"vSplash", "vTitle", "vGame"}, "sv_kitchen", Value("done"),
+         Value("startEating"), "TUT_ZARU_FEED", false},
+        {"startTickle", "tickle", returning, {"vSplash", "vTitle", "vGame"}, "sv_playroom", Value("done"),
+         Value("startTickle"), "TUT_ZARU_TICKLE", false},
+        // Left after entering the house from the neighbourhood's tutorial: the title leads to the
+        // backyard, its button to the nursery; back in the neighbourhood the tutorial goes on at
+        // the house: the dock stays shut, the house opens, the flag stays.
+        {"enterhouse", "house", toTheHood, {"vSplash", "vTitle", "vBackyard", "vNursery", "vNhood", "vNursery"}, nullptr,
+         Value("done"), Value("done"), "TUT_ZARU_ADOPT", true, true, Value("enterhouse")},
     };
-    // One walk of the first day writes every save.
+    // One walk of the first day writes every save: to the nursery the backyard leads back to, then
+    // out to the neighbourhood and into the house.
     std::map<std::string, fs::path> stops;
     for (const auto& c : cases) stops[c.stop] = out / (std::string("save-") + c.stop);
     const fs::path data = out / "day";
     fs::create_directories(data);
     const fs::path walk = out / "walk.json";
-    ASSERT_TRUE(platform::writeFile(walk.string(), platform::jsonEncode(stepsOf(day, "", "tickle"))));
+    ASSERT_TRUE(platform::writeFile(walk.string(), platform::jsonEncode(join(stepsOf(day, "", "nursery-again"), hood))));
     RunResult first = runJourney(data, walk, "2027-03-01T09:00:00", stops);
     ASSERT_EQ(first.code, 0);
+    // The way out: back from the nursery to the neighbourhood, the dock shut, the house entered.
+    const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard",
+                                          "vNursery", "vNhood", "vNursery"};
+    EXPECT_EQ(first.views, way);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const Saved before = readSaved(stops[c.stop], first.stopTimes[c.stop]);
+        EXPECT_EQ(before.sess["tutHood"].toString("absent"), c.tutHood.toString("absent")) << "as the first day left it";
         const fs::path dir = out / (std::string("resume-") + c.stop);
         fs::remove_all(dir);
         fs::copy(stops[c.stop], dir, fs::copy_options::recursive);
@@ -584,43 +805,46 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         EXPECT_EQ(again.views, c.views);
         const Saved s = readSaved(dir, again.endTime);
         ASSERT_TRUE(s.loaded);
-        ASSERT_EQ(s.eggs.size(), 1u) << "the cinematic's egg, made once";
-        EXPECT_EQ(s.eggs[0].name, "Pip");
+        if (c.hatched) {
+            EXPECT_TRUE(s.eggs.empty());
+            ASSERT_EQ(s.yard1["critters"].length(), 1u);
+            EXPECT_EQ(s.encyc["releasedeggs"][1]["name"].toString(), "Pip");
+        } else {
+            ASSERT_EQ(s.eggs.size(), 1u) << "the cinematic's egg, made once";
+            EXPECT_EQ(s.eggs[0].name, "Pip");
+        }
         EXPECT_EQ(s.totaleggs, 1);
         EXPECT_EQ(s.sess["tutIntro"], c.tutIntro);
         EXPECT_EQ(s.sess["tutGame"], c.tutGame);
-        std::string dumped, why;
-        ASSERT_TRUE(platform::readFile(tree.string(), dumped, &why)) << why;
-        Value root;
-        ASSERT_TRUE(platform::jsonDecode(dumped, root));
+        EXPECT_EQ(s.sess["tutHood"].toString("absent"), c.tutHood.toString("absent"));
+        const Value root = readTree(tree);
         if (c.room) {
             EXPECT_TRUE(hasNode(root, c.room)) << c.room;
         }
+        const std::vector<std::string> lines = shownLines(root);
+        if (c.line)
+            EXPECT_EQ(lines, std::vector<std::string>{english[c.line].str()});
+        else
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        EXPECT_EQ(shownNode(root, "glowingCircle"), c.points) << "the ring";
+        EXPECT_EQ(shownNode(root, "gesture"), c.points) << "the tap";
     }
 }
 
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
 // ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
-// avatar chooser; home; the mailbox with the online world's invitation, accepted (a rented basket),
-// and the shared egg in the nursery.
+// avatar chooser (Pip's avatar, the one its hatch unlocked); home; the mailbox with the online
+// world's invitation, accepted (a rented basket), and the shared egg in the nursery.
 TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     const fs::path data = out / "world";
     fs::create_directories(data);
-    std::string text, why;
-    ASSERT_TRUE(platform::readFile(script("first-day.json").string(), text, &why)) << why;
-    Value all, steps = Value(platform::Table::make());
-    ASSERT_TRUE(platform::jsonDecode(text, all));
-    for (size_t i = 1; i <= all.length(); ++i) {
-        steps.table()->append(all[static_cast<int>(i)]);
-        const std::string shot = all[static_cast<int>(i)]["screenshot"].toString("");
-        if (shot.size() > 9 && shot.compare(shot.size() - 9, 9, "-care.png") == 0) break;
-    }
-    const fs::path prefix = out / "first-day-to-care.json";
-    ASSERT_TRUE(platform::writeFile(prefix.string(), platform::jsonEncode(steps)));
-    const RunResult day = runJourney(data, prefix, "2027-03-01T09:00:00");
+    // The whole first day: Pip hatched (its avatar the player's now), Dot in the basket, the tutorial done.
+    const RunResult day = runJourney(data, script("first-day.json"), "2027-03-01T09:00:00");
     ASSERT_EQ(day.code, 0);
-    finishTheFirstDay(data, day.endTime + 60);
+    const Saved dayEnd = readSaved(data, day.endTime);
+    ASSERT_TRUE(dayEnd.loaded);
+    ASSERT_EQ(dayEnd.sess["tutAll"], Value("done")) << "the first day played to its end";
 
     // The seeded world, its invitation paid for by the inviter (a first-day player has no charms).
     std::ifstream seedFile(testonline::defaultSeeds());
@@ -634,7 +858,7 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     ASSERT_TRUE(world.start());
     util::setOnlineSettings({world.address(), "", ""});
     std::map<std::string, fs::path> stops;
-    for (const char* s : {"browser", "visit"}) stops[s] = out / (std::string("world-stop-") + s);
+    for (const char* s : {"browser", "visit", "avatars-normal", "avatar-chosen"}) stops[s] = out / (std::string("world-stop-") + s);
     RunResult run = runJourney(data, script("online-world.json"), "2027-03-02T17:00:00", stops, true);
     util::setOnlineSettings({});
     ASSERT_EQ(run.code, 0);
@@ -660,11 +884,39 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     EXPECT_GT(tickets, 0);
     EXPECT_EQ(visit.nestara["tickets"].toNumber(-1), tickets - 1) << "one ticket for the visit";
     EXPECT_EQ(home.nestara["userName"].toString(), "Wrenfield");
-    EXPECT_TRUE(home.nestara["avatarIcon"].isNumber());
+    // The avatar: the first day hatched one creature, whose avatar is the only one unlocked; the
+    // sign-up sent it, the chooser refused a locked one and chose it, asking for the next share.
+    ASSERT_EQ(dayEnd.encyc["hatchedeggs"].table()->size(), 1u) << "Pip, hatched on the first day";
+    std::string hatchedKey;
+    dayEnd.encyc["hatchedeggs"].table()->forEach([&](const Value& k, const Value&) {
+        hatchedKey = k.toString("");
+        return true;
+    });
+    const double pipsAvatar = avatarOf(hatchedKey);
+    ASSERT_GT(pipsAvatar, 0) << hatchedKey;
+    const Saved before = readSaved(stops["avatars-normal"], run.stopTimes["avatars-normal"]);
+    const Saved chosen = readSaved(stops["avatar-chosen"], run.stopTimes["avatar-chosen"]);
+    EXPECT_EQ(before.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the hatch's avatar, sent with the sign-up";
+    EXPECT_FALSE(before.nestara["shareRequired"].truthy()) << "the sign-up shared the player's data";
+    EXPECT_EQ(chosen.nestara["avatarIcon"].toNumber(-1), pipsAvatar) << "the locked one left it, Pip's chosen";
+    EXPECT_TRUE(chosen.nestara["shareRequired"].truthy()) << "a choice asks for the next share";
+    EXPECT_EQ(home.nestara["avatarIcon"].toNumber(-1), pipsAvatar);
+    // On the screen: the locked avatar's notice, then the chosen mark on Pip's cell.
+    const Value lockedTree = readTree(shots / "online-world-avatar-locked.json");
+    const Value chosenTree = readTree(shots / "online-world-avatar-chosen.json");
+    EXPECT_TRUE(hasText(lockedTree, englishText("avatarLockedTitle"))) << "the locked notice";
+    const Value pipsCell = findNode(chosenTree, "avatar" + std::to_string(static_cast<int>(pipsAvatar)));
+    ASSERT_TRUE(pipsCell.isTable()) << "Pip's cell in the chooser";
+    EXPECT_TRUE(hasImage(pipsCell, "art/nestara/online/bx_avatar_select_on.png")) << "the chosen mark on Pip's cell";
+    EXPECT_FALSE(hasText(chosenTree, englishText("avatarLockedTitle"))) << "Pip's avatar is not locked";
+    for (const auto& p : server["players"]) {
+        if (p["UN"] != "Wrenfield") continue;
+        EXPECT_EQ(p["AI"], pipsAvatar) << "the online world has the avatar";
+    }
     const Value friends = home.nestara["friends"];
     ASSERT_EQ(friends.length(), 1u);
     EXPECT_EQ(friends[1]["UN"].toString(), "Pipkin");
-    EXPECT_EQ(home.coins, 1000 + run.coinsUntil("")) << "the wallet holds what the ledger says";
+    EXPECT_EQ(home.coins, dayEnd.coins + run.coinsUntil("")) << "the wallet holds what the ledger says";
     for (const char* v : {"vRainbowLake", "vNestaraProfile", "vAvatarList", "vMailbox", "vMailboxMessage", "vNursery"})
         EXPECT_NE(std::find(run.views.begin(), run.views.end(), v), run.views.end()) << v;
     EXPECT_EQ(run.views.back(), "vNursery") << "the shared egg's nursery";
@@ -672,6 +924,24 @@ TEST_F(Journeys, TheOnlineWorldFromTheFirstDaysFolder) {
     // acceptance.
     EXPECT_GT(home.nestara["rainbowGift"]["lastCollected"].toNumber(0), 0) << "the lake's gift";
     EXPECT_TRUE(home.nestara["rainbowGift"]["unclaimedGift"].isNil());
+    // The gift itself in the inventory: one piece more than before the lake, nothing else moved.
+    // (An inventory entry is {id, table, count, uses, ...}.)
+    auto pieces = [](const Saved& s) {
+        std::map<std::string, double> n;
+        for (size_t i = 1; s.inv.isTable() && i <= s.inv.length(); ++i) {
+            const Value e = s.inv[static_cast<int>(i)];
+            n[e[1].toString("")] += e[3].toNumber(0);
+        }
+        return n;
+    };
+    std::map<std::string, double> gained;
+    const auto was = pieces(browser);
+    for (const auto& [id, n] : pieces(home))
+        if (n != (was.count(id) ? was.at(id) : 0)) gained[id] = n - (was.count(id) ? was.at(id) : 0);
+    ASSERT_EQ(gained.size(), 1u) << "the lake's gift";
+    EXPECT_EQ(gained.begin()->second, 1) << gained.begin()->first;
+    // The tickets at home: the visit's one spent, none given back or taken again.
+    EXPECT_EQ(home.nestara["tickets"].toNumber(-1), tickets - 1);
     // The shared egg in the house (a rented basket: the first egg fills the only one), named by its
     // creator and number as the online world has it.
     auto shared = std::find_if(home.eggs.begin(), home.eggs.end(), [](const Saved::Egg& e) { return !e.creator.empty(); });

@@ -4,6 +4,9 @@
 // message, the wallet and the nursery as they were. Every change is in the saved file at once.
 #include "game/mail/mail_fixture.h"
 
+#include "framework/qvl1100/utils/qvUTable.h"
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogAcceptMultiplayer.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelHouse.h"
 #include "game/online/mailRules.h"
@@ -302,6 +305,55 @@ TEST_F(Invitation, NoConnectionSendsNothing) {
     EXPECT_EQ(user()->getCharms(), 1000);
 }
 
+// Every road that stops before the acceptance leaves the loading overlay down and the message, the
+// wallet and the nursery as they were, on disk too.
+TEST_F(Invitation, EachRoadThatStopsEarlyLeavesEverythingAsItWas) {
+    struct Case {
+        const char* what;
+        double serverVersion;
+        int lockCode;
+        const char* holder;
+        bool connected;
+        const char* title;
+        size_t lockRequests;
+    } cases[] = {
+        {"a newer server", 6, 0, "Rowan", true, "nestaraIncompatibleVersionDialogTitle", 0},
+        {"the lock says the client is too old", 5, -5, "Rowan", true, "nestaraIncompatibleVersionDialogTitle", 1},
+        {"held by another player", 5, 0, "Bramblewick", true, "mp_invite_expd_title_inv", 1},
+        {"no connection", 5, 0, "Rowan", false, "MULTIPLAYER_NO_INTERNET", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closePopups();
+        wallet(3, 1000);
+        user()->data["nestara"].set("serverVersion", c.serverVersion);
+        lockHolder = c.holder;
+        connected = c.connected;
+        reply = [this, c](const std::string& kind, const Value&) -> Value {
+            if (kind == "checkmultiplayerlock")
+                return c.lockCode ? tbl({{"resultcode", c.lockCode}})
+                                  : tbl({{"resultcode", 0},
+                                         {"resultdata", tbl({{"eggLock", lockHolder}, {"locktimestamp", 100}, {"currServerTime", 110}})}});
+            return tbl({{"resultcode", 0}});
+        };
+        sent.clear();
+        auto v = openMessage(invite("golden", false));
+        ASSERT_TRUE(v && v->baccept);
+        tapOn(*v->baccept);
+        run(2500);
+        EXPECT_EQ(activeTitle(), L(c.title));
+        EXPECT_FALSE(app->isLoading());
+        EXPECT_EQ(count("requestmultiplayerlock"), c.lockRequests);
+        EXPECT_EQ(count("acceptmultiplayerinvite"), 0u);
+        EXPECT_FALSE(sharedEgg());
+        const Value file = saved();
+        EXPECT_EQ(file["user"]["messages"].length(), 1u);
+        EXPECT_EQ(file["user"]["charms"].toNumber(-1), 1000);
+        EXPECT_EQ(file["user"]["coins"].toNumber(-1), 3);
+        EXPECT_EQ(app->getCurrentView()->name, "vMailboxMessage");
+    }
+}
+
 // An invitation's egg is another player's record: one that does not pass the shared-egg check is
 // never made, and nothing is charged or sent.
 TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
@@ -319,6 +371,53 @@ TEST_F(Invitation, ADamagedEggIsRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(user()->getCharms(), 1000);
     EXPECT_FALSE(sharedEgg());
     EXPECT_EQ(user()->data["messages"].length(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The older invitation list (the dialog no scene opens) and the mailbox make their egg through the
+// same options: from one offer they make the same shared egg, ids as text, the keeper and owners
+// as the online world named them.
+TEST_F(Invitation, TheInvitationListAndTheMailboxMakeTheSameEggFromOneOffer) {
+    user()->data.set("baskets", platform::arr({1, 2}));
+    wallet(0, 0);
+    Value m = invite("sprout", true);
+    Value egg = qvl1100::qvUTable::deepcopy(m["egg"]);
+    Value offer = tbl({{"UN", m["sender"]},
+                       {"CEID", "7"},
+                       {"currentuser", m["currentUser"]},
+                       {"MultiEggFeed", platform::arr({})},
+                       {"MultiEggData", egg}});
+    auto o = addons::addonDialog::openDialog(Value("dialogAcceptMultiplayer"),
+                                             tbl({{"eggList", platform::arr({offer})},
+                                                  {"baskets", platform::arr({tbl({{"owns", true}, {"index", 2}})})}}));
+    auto d = std::dynamic_pointer_cast<comps::dialogAcceptMultiplayer>(o.dialog);
+    ASSERT_TRUE(d && d->rows.size() == 1u);
+    tapOn(*d->rows[0].ui);
+    run(2000);
+    auto fromList = sharedEgg();
+    ASSERT_TRUE(fromList);
+    const Value listed = qvl1100::qvUTable::deepcopy(fromList->data);
+    app->manager->unloadEgg(fromList->_id);
+
+    auto v = openMessage(m);
+    ASSERT_TRUE(v && v->baccept);
+    tapOn(*v->baccept);
+    run(3000);
+    auto fromMail = sharedEgg();
+    ASSERT_TRUE(fromMail);
+    for (const char* k : {"eggtype", "name", "MultiplayerId", "MultiplayerCreator", "currentOwner", "isMultiplayer",
+                          "lastMultiplayerTransfer", "owners", "MultiEggFeed"}) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(listed[k].isNil());
+        EXPECT_EQ(platform::jsonEncode(fromMail->data[k]), platform::jsonEncode(listed[k]));
+    }
+    EXPECT_EQ(fromMail->data["MultiplayerId"], Value("7"));
+    EXPECT_EQ(fromMail->data["currentOwner"], Value("Hollyhock"));
+    EXPECT_EQ(fromMail->data["slot"].toNumber(0), 1) << "the mailbox's basket";
+    EXPECT_EQ(listed["slot"].toNumber(0), 2) << "the list's basket";
 }
 
 }  // namespace

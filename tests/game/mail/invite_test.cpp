@@ -3,6 +3,9 @@
 // the keyboard closed by the back key, and the adoption shop opened with the choice.
 #include "game/mail/mail_fixture.h"
 
+#include "game/Application.h"
+#include "game/comps/eggload.h"
+#include "game/data/nestara.h"
 #include "game/views/vMultiplayerInvite.h"
 #include "game/widgets/button.h"
 #include "platform/native/textfield.h"
@@ -210,6 +213,84 @@ TEST_F(Invite, ContinuingWithoutAConnectionStays) {
     run(1500);
     EXPECT_EQ(app->getCurrentView(), v);
     EXPECT_EQ(activeTitle(), L("MULTIPLAYER_NO_INTERNET"));
+}
+
+// True when a is drawn in front of b: in their nearest common group, a's branch stands later.
+bool drawnInFront(const platform::DisplayObjectPtr& a, const platform::DisplayObjectPtr& b) {
+    auto chain = [](platform::DisplayObjectPtr o) {
+        std::vector<platform::DisplayObjectPtr> up;
+        for (; o; o = o->parent()) up.insert(up.begin(), o);
+        return up;
+    };
+    const auto ca = chain(a), cb = chain(b);
+    size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == 0 || i >= ca.size() || i >= cb.size()) return false;
+    auto common = std::static_pointer_cast<platform::Group>(ca[i - 1]);
+    return common->indexOf(ca[i].get()) > common->indexOf(cb[i].get());
+}
+
+// The continue button asks the invitee's count under the loading overlay, the scene lifted out of
+// the views into the application's group with the overlay in front of it; the answer leads to the
+// shop, or shows its failure's popup with the scene back in its place among the views.
+TEST_F(Invite, TheCountIsAskedUnderTheLoadingOverlayAndAFailureKeepsTheScene) {
+    const struct {
+        const char* name;
+        bool connected;
+        Value answer;
+        const char* title;  // the failure's popup, or none for the shop
+    } cases[] = {
+        {"counted", true, tbl({{"resultcode", 0}, {"resultdata", tbl({{"numInvites", 2}})}}), nullptr},
+        {"offline", false, tbl({{"resultcode", 0}, {"resultdata", tbl({{"numInvites", 0}})}}), "MULTIPLAYER_NO_INTERNET"},
+        {"old client", true, tbl({{"resultcode", data::nestara::kResultIncompatibleVersion}}), "nestaraIncompatibleVersionDialogTitle"},
+        {"refused", true, tbl({{"resultcode", -1}}), "MULTIPLAYER_NO_INTERNET"},
+        {"no count", true, tbl({{"resultcode", 0}, {"resultdata", tbl({})}}), "nestaraUnavailableUnreachableDialogTitle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connected = c.connected;
+        sent.clear();
+        auto v = openInvite();
+        ASSERT_TRUE(v);
+        run(300);
+        auto views = v->group()->parent();
+        ASSERT_TRUE(views);
+        const int place = views->indexOf(v->group().get());
+        // What the screen holds as the count is asked.
+        bool lifted = false, loading = false, covered = false;
+        std::string loadText;
+        reply = [&](const std::string& kind, const Value&) -> Value {
+            if (kind != "checknuminvites") return tbl({{"resultcode", 0}});
+            lifted = v->group()->parent() == app->group();
+            loading = app->isLoading();
+            covered = app->eggload && drawnInFront(app->eggload->group(), v->group());
+            loadText = app->eggload ? app->eggload->text->text() : "";
+            return c.answer;
+        };
+        tapOn(*entry(v, "Tobiah")->ui);
+        run(200);
+        tapOn(*v->continueButton);
+        run(100);
+        EXPECT_EQ(count("checknuminvites"), 1u);
+        EXPECT_TRUE(lifted) << "the scene in the application's group";
+        EXPECT_TRUE(loading);
+        EXPECT_TRUE(covered) << "the overlay in front of the scene";
+        EXPECT_EQ(loadText, L("Processing"));
+        run(2500);
+        EXPECT_FALSE(app->isLoading());
+        if (!c.title) {
+            ASSERT_TRUE(app->getCurrentView());
+            EXPECT_EQ(app->getCurrentView()->name, "vAdoption");
+            EXPECT_TRUE(v->destroyed());
+            continue;
+        }
+        EXPECT_EQ(app->getCurrentView(), v) << "a failure leaves the player in the scene";
+        EXPECT_EQ(activeTitle(), L(c.title));
+        EXPECT_EQ(v->group()->parent(), views) << "back among the views";
+        EXPECT_EQ(views->indexOf(v->group().get()), place);
+        if (auto p = active()) p->close(tbl({{"force", true}}));
+        run(500);
+    }
 }
 
 }  // namespace

@@ -93,16 +93,6 @@ struct MailFixture : testdialogs::AppFixture {
     std::shared_ptr<T> scene() const {
         return std::dynamic_pointer_cast<T>(app->getCurrentView());
     }
-    // The session file as it is on disk after this frame.
-    Value saved() {
-        platform::engine().stepFrames(1);
-        app->manager->waitForSaves();
-        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
-        EXPECT_TRUE(ks);
-        if (!ks) return {};
-        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
-        return reader->readfile("session.dat", platform::Folder::Documents);
-    }
 };
 
 }  // namespace testmail

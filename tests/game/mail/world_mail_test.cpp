@@ -17,6 +17,7 @@
 #include "game/util/stubMatLibrary.h"
 #include "game/views/vMailbox.h"
 #include "game/views/vMailboxMessage.h"
+#include "game/views/vMultiplayerInvite.h"
 #include "game/widgets/button.h"
 #include "platform/net/http.h"
 #include "support/online_world.h"
@@ -58,14 +59,6 @@ struct WorldMail : testdialogs::AppFixture {
             run(50);
             std::this_thread::sleep_for(1ms);
         }
-    }
-    Value saved() {
-        platform::engine().stepFrames(1);
-        app->manager->waitForSaves();
-        auto ks = util::overeasy("session.dat", tbl({{"modelname", "session"}}));
-        if (!ks) return {};
-        auto reader = qvl1100::qvSessionManager::create(tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
-        return reader->readfile("session.dat", platform::Folder::Documents);
     }
 };
 
@@ -117,6 +110,30 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
     bool mine = false;
     for (size_t i = 1; i <= file["user"]["eggs"].length(); ++i) mine = mine || file["user"]["eggs"][static_cast<int>(i)].toString("") == egg->_id;
     EXPECT_TRUE(mine) << "the egg is among the player's eggs";
+}
+
+// The friend invitation's continue against the world: the invitee's count asked under the loading
+// overlay, the connection probed on the world itself, then the adoption shop with the choice.
+TEST_F(WorldMail, TheFriendInvitationAsksTheWorldsCountThenOpensTheShop) {
+    user()->data["nestara"].set("friends", platform::arr({tbl({{"UN", "Pipkin"}, {"AI", 1}, {"H", 10}, {"HT", 1}, {"N", "N-pipkin"}})}));
+    app->gotoView("views.vMultiplayerInvite", tbl({{"target", tbl({{"basket", tbl({{"phantom", false}, {"index", 1}})}})}}));
+    run(800);
+    auto v = std::dynamic_pointer_cast<game::views::vMultiplayerInvite>(app->getCurrentView());
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->FL_Objects.size(), 1u);
+    tapOn(*v->FL_Objects[0]->ui);
+    run(200);
+    ASSERT_TRUE(v->continueButton->isVisible());
+    tapOn(*v->continueButton);
+    EXPECT_EQ(v->group()->parent(), app->group()) << "lifted under the loading overlay";
+    EXPECT_TRUE(app->isLoading());
+    until([&] { return app->getCurrentView() && app->getCurrentView()->name == "vAdoption"; });
+    ASSERT_TRUE(app->getCurrentView());
+    EXPECT_EQ(app->getCurrentView()->name, "vAdoption");
+    int asked = 0;
+    const auto state = world.state();
+    for (const auto& r : state["requests"]) asked += r == "checknuminvites";
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

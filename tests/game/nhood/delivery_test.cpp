@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonTutorial.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/storeBuy.h"
+#include "game/views/vMrZaruStore.h"
 #include "support/display_find.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelSession.h"
@@ -69,6 +72,48 @@ TEST_F(MailTruck, LeftDuringTheVisitTheScenesAfterRunNothingOfItAndThePackageCam
         EXPECT_FALSE(testsupport::findNamed(platform::display::stage(), "mailtruck")) << "nothing left to deliver";
         EXPECT_EQ(held("fdtangelo"), before + 2);
     }
+}
+
+// Bought in the shop-keeper's store (which holds its purchases for the truck), the game ended and
+// started again, the neighbourhood left while the truck drives in: the purchase is paid once and
+// given once, and a later start brings no second one.
+TEST_F(MailTruck, BoughtInTheStoreItComesOnceAfterARestartEvenWhenTheNeighbourhoodIsLeft) {
+    user()->sess("tutAll", "done");
+    app->gotoView(game::views::vMrZaruStore::kModulePath);
+    run(1500);
+    auto store = std::dynamic_pointer_cast<game::views::vMrZaruStore>(app->getCurrentView());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->holdPurchases);
+    auto db = comps::dbmanager::instance();
+    if (!db->isLoaded("food")) db->load(std::vector<std::string>{"food"});
+    auto tangelo = db->getById("fdtangelo", "food");
+    ASSERT_TRUE(tangelo);
+    tangelo->setData(user()->getItem("fdtangelo", true));
+    const double before = held("fdtangelo"), coins = user()->getCoins();
+    const auto bought = comps::storeBuy::buyItem(*tangelo, 2, comps::storeBuy::priceOf(*tangelo), store->holdPurchases);
+    ASSERT_EQ(bought.result, comps::storeBuy::Result::Bought);
+    ASSERT_GT(bought.charged, 0);
+    EXPECT_EQ(user()->getCoins(), coins - bought.charged);
+    EXPECT_EQ(held("fdtangelo"), before) << "held for the truck";
+    EXPECT_EQ(user()->numPackagesForDelivery(), 1u);
+    store = nullptr;
+    tangelo = nullptr;
+
+    restart();
+    EXPECT_EQ(user()->numPackagesForDelivery(), 1u) << "the package outlived the restart";
+    app->gotoView("views.vNhood");
+    run(1600);
+    EXPECT_EQ(held("fdtangelo"), before + 2) << "given at the opening";
+    app->gotoView("views.vNursery");
+    run(12000);
+    EXPECT_EQ(user()->numPackagesForDelivery(), 0u);
+
+    restart();
+    app->gotoView("views.vNhood");
+    run(3000);
+    EXPECT_FALSE(testsupport::findNamed(platform::display::stage(), "mailtruck")) << "nothing left to deliver";
+    EXPECT_EQ(held("fdtangelo"), before + 2) << "given once";
+    EXPECT_EQ(user()->getCoins(), coins - bought.charged) << "paid once";
 }
 
 }  // namespace

@@ -57,14 +57,17 @@ TEST_F(PopupTest, ResultsTierBoxesTurnByWhatWasReached) {
             EXPECT_EQ(l.check, c.start[i - 1].check) << i;
             EXPECT_EQ(l.countShown, c.start[i - 1].countShown) << i;
         }
-        for (int i = 1; i <= 3; ++i) {
-            auto box = p->childNamed("box" + std::to_string(i));
-            EXPECT_LE(popups::child(*box, "text")->contentWidth(), 140.5) << "the threshold keeps to its box's room";
-        }
         auto row = p->childNamed("buttons");
         EXPECT_EQ(row->alpha() > 0.99, c.buttonsShownAt == 0);
         run(c.buttonsShownAt + rp::kTierTurn + 100);
         EXPECT_GT(row->alpha(), 0.99);
+        // Measured once the popup has grown to its size: every threshold stays on the sheet.
+        const auto sheet = p->childNamed("background")->contentBounds();
+        for (int i = 1; i <= 3; ++i) {
+            const auto t = popups::child(*p->childNamed("box" + std::to_string(i)), "text")->contentBounds();
+            EXPECT_GE(t.xMin, sheet.xMin + 10) << i;
+            EXPECT_LE(t.xMax, sheet.xMax - 10) << i;
+        }
         for (int i = 1; i <= 3; ++i) {
             Look l = lookOf(*p, i);
             EXPECT_DOUBLE_EQ(l.alpha, c.end[i - 1].alpha) << i;

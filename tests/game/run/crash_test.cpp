@@ -32,6 +32,8 @@
 #include "game/run/hatchwell_process.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"
+#include "platform/app/services.h"
+#include "platform/physics/physics.h"
 
 extern char** environ;
 
@@ -51,19 +53,7 @@ const Leg kLegs[] = {{"first-day", "tests/journeys/first-day.json", "2027-03-01T
                      {"returning", "tests/journeys/returning.json", "2027-03-06T18:00:00"},
                      {"house move", "tools/scripts/nhood_move.json", "2026-07-29T12:00:00"}};
 enum { kFirstDay, kReturning, kMove };
-// The first day's part the kills cover: the story, the cinematic, the nursery and the first care
-// up to the grow. Past it two faults are open: a kill during the grow dialog leaves the egg a
-// stage lower in the save, and the recording in this process meets other draws than hatchwell
-// from the tickle's reward on.
-constexpr size_t kFirstDayPart = 950;
-std::string& firstDayPartScript() {
-    static std::string path;
-    return path;
-}
-std::string scriptOf(int leg) {
-    if (leg == kFirstDay && !firstDayPartScript().empty()) return firstDayPartScript();
-    return (fs::path(HW_SOURCE_DIR) / kLegs[leg].script).string();
-}
+std::string scriptOf(int leg) { return (fs::path(HW_SOURCE_DIR) / kLegs[leg].script).string(); }
 
 // A record's element n of a list entry: the live record keys it by number, the file by its text.
 Value at(const Value& entry, int n) {
@@ -216,7 +206,14 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
         if (app && app->manager) n.held = Holding::of(app->manager->session());
         out.push_back(std::move(n));
     };
-    const int code = platform::app::runHeadless(cl, [&] { EXPECT_TRUE(game::startApplication(cl)); });
+    // As hatchwell starts the game: the services' pollers (physics, sounds, notifications) on the
+    // run's fresh engine, and a physics world with no bodies or clock left from an earlier run.
+    platform::physics::world().reset();
+    const int code = platform::app::runHeadless(cl, [&] {
+        platform::installServices({true, {}});
+        EXPECT_TRUE(game::startApplication(cl));
+    });
+    platform::shutdownServices();
     platform::testing::afterScriptStep() = nullptr;
     addons::addonTutorial::registersGameRules() = false;
     unsetenv(platform::app::kShotsVariable);
@@ -297,10 +294,14 @@ bool writeMovingSave(const fs::path& dir) {
     return made && code == 0;
 }
 
-// One kill point: after this step of the whole run (the returning journey's steps follow the first).
+// One kill point: after this step of the whole run (the returning journey's steps follow the first),
+// or this many milliseconds into it, a wait.
 struct KillPoint {
     size_t at = 0;  // index into the recorded run
+    double into = 0;
     std::string why;
+    // The first recorded state the save may hold: inside a wait, the one before it.
+    size_t from() const { return into > 0 ? at - 1 : at; }
 };
 
 class HatchwellCrash : public hwrun::HatchwellProcess {
@@ -311,20 +312,23 @@ protected:
     size_t followersEnd(size_t i) const { return run[i].leg == kMove ? run.size() : legStart[kMove]; }
 
     // The kill points: right after each purchase, reward, growth, hatch, adoption, release and
-    // house move and the first use of each item (at the end of the frames that follow it), in the
-    // background after each suspend, and at least one in every stretch of 200 steps.
+    // house move and the first use of each item (at the end of the frames that follow it; after a
+    // touch also early inside the long wait that follows, where the dialog or animation it started
+    // plays), in the background after each suspend, and at least one in every stretch of 200 steps.
     std::vector<KillPoint> killPoints() const {
-        std::map<size_t, std::string> points;
+        std::map<std::pair<size_t, double>, std::string> points;
         std::set<std::string> usedOnce;
         auto afterFrames = [&](size_t i) {
             while (i < run.size() && !runsFrames(run[i].action)) ++i;
             return i;
         };
-        auto add = [&](size_t i, const std::string& why) {
+        auto add = [&](size_t i, const std::string& why, double into = 0) {
             if (i >= run.size()) return;
-            auto& w = points[i];
+            auto& w = points[{i, into}];
             w += (w.empty() ? "" : ", ") + why;
         };
+        // Inside a wait: early, a moment after the frame that started it.
+        constexpr double kInside = 250, kLongWait = 1000;
         for (size_t i = 0; i < run.size(); ++i) {
             const Holding& now = run[i].held;
             if (run[i].action["system"] == Value("suspend")) add(i, "in the background");
@@ -350,19 +354,25 @@ protected:
             if (now.creatures.size() < before.creatures.size()) what.push_back("release");
             else if (now.creatures != before.creatures) what.push_back("creature placed");
             if (now.houses != before.houses || now.houseType != before.houseType) what.push_back("house move");
-            for (const auto& w : what) add(afterFrames(i), w + " at " + kLegs[run[i].leg].name + " step " + std::to_string(run[i].step));
+            const size_t j = afterFrames(i);
+            const bool inside = j > i && j < run.size() && run[j].action["wait"].toNumber(0) >= kLongWait;
+            for (const auto& w : what) {
+                const std::string at = w + " at " + kLegs[run[i].leg].name + " step " + std::to_string(run[i].step);
+                add(j, at);
+                if (inside) add(j, at + ", inside the wait after it", kInside);
+            }
         }
         // Stretches of 200 steps within each leg; the last one may be shorter.
         for (size_t leg = 0; leg < std::size(kLegs); ++leg)
             for (size_t from = legStart[leg], end = legStart[leg + 1]; from < end; from += 200) {
                 const size_t to = std::min(end, from + 200);
-                if (auto p = points.lower_bound(from); p != points.end() && p->first < to) continue;
+                if (auto p = points.lower_bound({from, 0.0}); p != points.end() && p->first.first < to) continue;
                 size_t i = afterFrames(from + (to - from) / 2);
                 if (i >= to) i = afterFrames(from);
                 if (i < to) add(i, "in the stretch");
             }
         std::vector<KillPoint> out;
-        for (const auto& [i, why] : points) out.push_back({i, why});
+        for (const auto& [where, why] : points) out.push_back({where.first, where.second, why});
         return out;
     }
 };
@@ -371,20 +381,6 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
 #ifdef NDEBUG
     GTEST_SKIP() << "the kill point (HW_KILL_AT_STEP) is honoured by debug builds only";
 #endif
-    {
-        std::string text;
-        ASSERT_TRUE(platform::readFile((fs::path(HW_SOURCE_DIR) / kLegs[kFirstDay].script).string(), text));
-        const Value all = platform::jsonDecode(text);
-        ASSERT_GT(all.length(), kFirstDayPart);
-        Value part = platform::arr({});
-        for (size_t i = 1; i <= kFirstDayPart; ++i) part.table()->append(all[static_cast<int>(i)]);
-        firstDayPartScript() = path("first-day-part.json");
-        std::string why;
-        ASSERT_TRUE(platform::writeFile(firstDayPartScript(), platform::jsonEncode(part), &why)) << why;
-    }
-    struct Forget {
-        ~Forget() { firstDayPartScript().clear(); }
-    } forget;
     // The folder the first day leaves, played by hatchwell itself while the run is recorded in
     // this process: the returning journey's kills start there, the move's from its own save.
     const std::string firstDay = path("first-day"), moving = path("moving");
@@ -422,6 +418,10 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     }
 
     const std::vector<KillPoint> points = killPoints();
+    // The first day grows the egg: one kill lands inside the grow dialog, before its explosion.
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const KillPoint& p) {
+        return p.into > 0 && p.why.find("growth at first-day") != std::string::npos;
+    })) << "no kill inside the wait after a growth";
     struct Outcome {
         int killed = -1, restarted = -1;
         std::string folder;
@@ -432,11 +432,14 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
         for (size_t k; (k = next++) < points.size();) {
             const Noted& n = run[points[k].at];
             Outcome& o = outcomes[k];
-            o.folder = path("kill-" + std::to_string(points[k].at + 1));
+            o.folder = path("kill-" + std::to_string(points[k].at + 1) +
+                            (points[k].into > 0 ? "+" + std::to_string(static_cast<int>(points[k].into)) : ""));
             std::error_code ec;
             if (n.leg == kFirstDay) fs::create_directories(o.folder, ec);
             else fs::copy(n.leg == kReturning ? firstDay : moving, o.folder, fs::copy_options::recursive, ec);
-            std::vector<std::string> env{shotsIn(o.folder + "-shots"), "HW_KILL_AT_STEP=" + std::to_string(n.step)};
+            std::string killAt = std::to_string(n.step);
+            if (points[k].into > 0) killAt += "+" + std::to_string(static_cast<int>(points[k].into));
+            std::vector<std::string> env{shotsIn(o.folder + "-shots"), "HW_KILL_AT_STEP=" + killAt};
             o.killed = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", kLegs[n.leg].start, "--script",
                                      scriptOf(n.leg)},
                                     env, o.folder + "-kill");
@@ -454,8 +457,10 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
 
     for (size_t k = 0; k < points.size(); ++k) {
         const Noted& n = run[points[k].at];
+        const Noted& least = run[points[k].from()];
         const Outcome& o = outcomes[k];
-        SCOPED_TRACE(std::string(kLegs[n.leg].name) + " step " + std::to_string(n.step) + " " + platform::jsonEncode(n.action) + " (" + points[k].why + ")");
+        const std::string inside = points[k].into > 0 ? " " + std::to_string(static_cast<int>(points[k].into)) + " ms into" : "";
+        SCOPED_TRACE(std::string(kLegs[n.leg].name) + inside + " step " + std::to_string(n.step) + " " + platform::jsonEncode(n.action) + " (" + points[k].why + ")");
         std::string err;
         platform::readFile(o.folder + "-kill.err", err);
         ASSERT_EQ(o.killed, 128 + SIGKILL) << "the run did not reach its kill point\n" << err;
@@ -469,9 +474,9 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             ASSERT_TRUE(saved.isTable()) << "the save does not load";
             const Holding got = Holding::of(saved);
             bool found = false;
-            for (size_t s = points[k].at; s < followersEnd(points[k].at) && !found; ++s) found = got == run[s].held;
-            EXPECT_TRUE(found) << "the save holds neither that step's state nor a later one\n" << got.differences(n.held);
-            EXPECT_GE(got.clock, n.held.clock) << "the saved clock went backwards";
+            for (size_t s = points[k].from(); s < followersEnd(points[k].at) && !found; ++s) found = got == run[s].held;
+            EXPECT_TRUE(found) << "the save holds neither that step's state nor a later one\n" << got.differences(least.held);
+            EXPECT_GE(got.clock, least.held.clock) << "the saved clock went backwards";
         }
         std::string restartErr;
         platform::readFile(o.folder + "-restart.err", restartErr);

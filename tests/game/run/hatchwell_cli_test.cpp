@@ -174,3 +174,49 @@ TEST_F(HatchwellCli, SigtermSavesAndExitsCleanly) {
     for (const auto& n : names(data)) EXPECT_EQ(n.find("damaged"), std::string::npos) << n;
     EXPECT_EQ(readBack()["user"]["_id"], saved["user"]["_id"]);
 }
+
+// A script taps the game's own texts by key: the first run's story is passed by its "Enter" in any
+// language, where the English word is not on the screen; a key the tables lack fails the run at its
+// step.
+TEST_F(HatchwellCli, ScriptsTapTheGamesTextsByKeyInEveryLanguage) {
+    const std::string story = R"([{"wait": 1200}, {"dump-tree": "story.json"}, )";
+    const std::string intro = R"({"wait": 1500}, {"dump-tree": "intro.json"}])";
+    ASSERT_TRUE(platform::writeFile(path("by_key.json"), story + R"({"tap-key": "DOWNLOAD_ENTER"}, )" + intro));
+    ASSERT_TRUE(platform::writeFile(path("by_word.json"), story + R"({"tap-text": "Enter"}, )" + intro));
+    ASSERT_TRUE(platform::writeFile(path("no_key.json"), story + R"({"tap-key": "NO_SUCH_KEY"}, )" + intro));
+    struct Case {
+        const char* language;
+        const char* script;
+        int code;
+        const char* message;  // on stderr when the run fails
+    } cases[] = {
+        {"en", "by_key.json", 0, ""},
+        {"de", "by_key.json", 0, ""},
+        {"ja", "by_key.json", 0, ""},
+        {"zh_Hant", "by_key.json", 0, ""},
+        {"en", "by_word.json", 0, ""},
+        {"de", "by_word.json", 1, "step 3 {\"tap-text\":\"Enter\"}: no visible text \"Enter\""},
+        {"de", "no_key.json", 1, "step 3 {\"tap-key\":\"NO_SUCH_KEY\"}: no text key \"NO_SUCH_KEY\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.script);
+        std::filesystem::remove_all(path("data"));
+        std::filesystem::remove(path("intro.json"));
+        std::string table;
+        ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_ASSETS) + "/data/l10n/" + c.language + ".json", table));
+        const std::string enter = platform::jsonDecode(table)["data"]["data"]["DOWNLOAD_ENTER"].str();
+        Result r = run({"--headless", "--language", c.language, "--data-dir", path("data"), "--script", path(c.script)});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        std::string shown;
+        ASSERT_TRUE(platform::readFile(path("story.json"), shown));
+        EXPECT_NE(shown.find("\"text\": \"" + enter + "\""), std::string::npos) << "the story shows " << enter;
+        // The tap left the story for the intro.
+        if (c.code == 0) {
+            ASSERT_TRUE(platform::readFile(path("intro.json"), shown));
+            EXPECT_EQ(shown.find("\"text\": \"" + enter + "\""), std::string::npos) << "still on the story";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path("intro.json")));
+        }
+    }
+}

@@ -150,4 +150,14 @@ inline platform::Value findNode(const platform::Value& n, const std::string& nam
     return {};
 }
 
+// True when a visible text of the dump shows exactly this string.
+inline bool showsText(const platform::Value& n, const std::string& text) {
+    if (!n.isTable() || !n["isVisible"].toBool(true)) return false;
+    if (n["text"].toString("") == text) return true;
+    platform::Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+        if (showsText(kids[static_cast<int>(i)], text)) return true;
+    return false;
+}
+
 }  // namespace hwrun

@@ -1,12 +1,13 @@
 // The screen tour: every scene and popup of the game reached by hatchwell itself, from an empty
 // folder and from a returning player's save, with a screenshot and a tree dump at each, and the
-// screen checks over them (screen_check.h). The pictures are kept in build/shots/tour/ to look at
-// when a screen changes.
+// screen checks over them (screen_check.h), in each of the game's languages. The pictures are kept
+// in build/shots/tour/ (English) and build/shots/tour/CODE/ to look at when a screen changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -20,7 +21,7 @@ namespace {
 using platform::Value;
 
 // Faults the tour accepts, each with its reason. screen and what are matched as substrings
-// ("" matches all).
+// ("" matches all); a what of "$L:KEY" is that key's text in the tour's language.
 struct Accepted {
     const char* screen;
     const char* kind;
@@ -69,7 +70,7 @@ const Accepted kAccepted[] = {
     {"tour_books_sticker_book", "overlap", "group / art/books/stickerbook/stickerbook", "the glow over its sticker"},
     // The scrapbook's rows scroll in a window under its top bar; the row half in view at the
     // bottom is clipped by the window, its text too.
-    {"tour_books_scrapbook", "text-cut", "No eggs hatched yet", "a row half scrolled into the window"},
+    {"tour_books_scrapbook", "text-cut", "$L:SCRAPBOOK_CONTENTS_NO_EGG", "a row half scrolled into the window"},
     // The sticker book's page layouts set the cards close; the corners of neighbouring cards' boxes
     // meet, the round cards do not.
     {"tour_books_sticker_book", "overlap", "group / group", "round cards in square boxes"},
@@ -95,12 +96,26 @@ bool stillOpen(const std::string& line) {
     return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
 }
 
-bool accepted(const std::string& screen, const hwtour::Fault& f) {
+// The text of a key in a language's shipped table ("" when it has none).
+std::string textIn(const std::string& language, const std::string& key) {
+    static std::map<std::string, Value> tables;
+    Value& t = tables[language];
+    if (t.isNil()) {
+        std::string text;
+        platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/" + language + ".json", text);
+        t = platform::jsonDecode(text)["data"]["data"];
+    }
+    return t[key.c_str()].toString("");
+}
+
+bool accepted(const std::string& language, const std::string& screen, const hwtour::Fault& f) {
     for (const auto& a : kAccepted) {
         if (!*a.reason) continue;
         if (screen.find(a.screen) == std::string::npos) continue;
         if (*a.kind && f.kind != a.kind) continue;
-        if (f.what.find(a.what) == std::string::npos) continue;
+        const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? textIn(language, a.what + 3) : a.what;
+        if (what.empty() && *a.what) continue;
+        if (f.what.find(what) == std::string::npos) continue;
         return true;
     }
     return false;
@@ -131,15 +146,31 @@ std::string slug(const std::string& s) {
 
 Value step(const char* k, Value v) { return platform::tbl({{k, std::move(v)}}); }
 
+// The game's languages. German (long words) and Japanese (another script, per-character wrapping)
+// tour every page beside English; the others tour the pages that carry the most text
+// (kWordyPages), which keeps the tour within the time of a CI run.
+const char* const kLanguages[] = {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+const std::set<std::string> kEveryPage = {"en", "de", "ja"};
+
 class HatchwellTour : public hwrun::HatchwellProcess {
 protected:
     std::string shots = std::string(HW_BUILD_DIR) + "/../shots/tour";
     std::vector<std::string> faults;
+    std::string language = "en";
 
     void SetUp() override {
         HatchwellProcess::SetUp();
         std::filesystem::create_directories(shots);
     }
+    // The tour in another language: its pictures in a folder of their own, its faults named with
+    // the language.
+    void speak(const std::string& code) {
+        language = code;
+        if (code == "en") return;
+        shots += "/" + code;
+        std::filesystem::create_directories(shots);
+    }
+    void fault(const std::string& line) { faults.push_back(language == "en" ? line : language + ": " + line); }
 
     // Runs the steps from the saved game in data (an empty one when fresh), in the development
     // environment with the gallery on.
@@ -149,14 +180,16 @@ protected:
         EXPECT_TRUE(platform::writeFile(path(name + ".json"), platform::jsonEncode(steps, true), &why)) << why;
         // The same draws every run, so the same screens come out.
         setenv("HW_RANDOM_SEED", "61", 1);
-        hwrun::Result r = gallery ? runInGallery(name + ".json")
-                                  : run({"--headless", "--data-dir", path("data"), "--script", path(name + ".json")});
+        if (gallery) setenv("HW_ENV", "dev", 1), setenv("HW_GALLERY", "on", 1);
+        hwrun::Result r = run({"--headless", "--language", language, "--data-dir", path("data"), "--script", path(name + ".json")});
+        unsetenv("HW_GALLERY");
+        unsetenv("HW_ENV");
         unsetenv("HW_RANDOM_SEED");
         // The run's log beside its pictures, for a screen that was not reached.
         platform::writeFile(shots + "/" + name + ".log", r.err, &why);
-        if (r.code != 0 && failureIsFault) faults.push_back(name + ": the run failed: " + failureOf(r));
+        if (r.code != 0 && failureIsFault) fault(name + ": the run failed: " + failureOf(r));
         for (const auto& s : standInsOf(r.err))
-            faults.push_back(name + ": stand-in drawn: " + s);
+            fault(name + ": stand-in drawn: " + s);
         return r;
     }
 
@@ -185,7 +218,7 @@ protected:
             if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
         for (const auto& f : hwtour::checkScreen(tree, shot)) {
             const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
-            if (!accepted(screen, f) && seen.insert(line).second) faults.push_back(line);
+            if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
         for (const char* ext : {".png", ".json"})
             std::filesystem::copy_file(path(screen + ext), shots + "/" + screen + ext,
@@ -322,12 +355,34 @@ const Walk kWalks[] = {
     {"tour_settings.json", true}, // the settings shelf, the licence text and the credits
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
     {"cloud_save.json", true, true},  // the save chooser on a save, and a restore that brings nothing
+    {"redeem_codes.json", true, true},  // the shelf's code entry, each code's result, a code typed again
 };
 
-class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<Walk> {};
+// The walks the languages that tour only the wordiest pages take too.
+const std::set<std::string> kWordyWalks = {"front_title.json", "adoption.json", "tour_settings.json"};
+
+template <class T> struct InLanguage {
+    T what;
+    const char* language;
+};
+// Each of the list in every language, or in the languages that do not tour every page only where
+// wordy holds.
+template <class T, size_t N, class F> std::vector<InLanguage<T>> inLanguages(const T (&list)[N], F wordy) {
+    std::vector<InLanguage<T>> out;
+    for (const char* l : kLanguages)
+        for (const T& x : list)
+            if (kEveryPage.count(l) || wordy(x)) out.push_back({x, l});
+    return out;
+}
+template <class T> std::string nameIn(std::string name, const InLanguage<T>& p) {
+    return p.language == std::string("en") ? name : name + "_" + p.language;
+}
+
+class HatchwellTourWalk : public HatchwellTour, public ::testing::WithParamInterface<InLanguage<Walk>> {};
 
 TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
-    const Walk w = GetParam();
+    const Walk w = GetParam().what;
+    speak(GetParam().language);
     if (w.returning) {
         ASSERT_TRUE(hwcare::writeCareSave(path("data"), w.basket));
     }
@@ -359,10 +414,11 @@ TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
     report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, HatchwellTourWalk, ::testing::ValuesIn(kWalks),
-                         [](const ::testing::TestParamInfo<Walk>& i) {
-                             std::string s = slug(i.param.script);
-                             return s.substr(0, s.size() - 5);
+INSTANTIATE_TEST_SUITE_P(Scenes, HatchwellTourWalk,
+                         ::testing::ValuesIn(inLanguages(kWalks, [](const Walk& w) { return kWordyWalks.count(w.script) > 0; })),
+                         [](const ::testing::TestParamInfo<InLanguage<Walk>>& i) {
+                             std::string s = slug(i.param.what.script);
+                             return nameIn(s.substr(0, s.size() - 5), i.param);
                          });
 
 // ---- The developer gallery: each row of each page, from a returning player's save ----
@@ -430,10 +486,15 @@ const char* const kPages[] = {"",
 // views at the root of the game's back history, as the title is.
 const std::string kClosesTheGame[] = {"Animation viewer"};
 
-class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<const char*> {};
+// The pages with the most text on their screens (over 2,000 letters over their rows in English),
+// which the languages that do not tour every page tour.
+const std::set<std::string> kWordyPages = {"Templates", "Leftovers", "Messages", "Mail", "Books"};
+
+class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<InLanguage<const char*>> {};
 
 TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
-    const std::string page = GetParam();
+    const std::string page = GetParam().what;
+    speak(GetParam().language);
     ASSERT_TRUE(hwcare::writeCareSave(path("data")));
     const std::string base = "tour_" + (page.empty() ? std::string("gallery") : slug(page));
     // The page's rows, as the gallery shows them.
@@ -476,9 +537,9 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;
         while (reached < screens.size() && check(screens[reached])) ++reached;
-        if (r.code != 0 && reached == screens.size()) faults.push_back(base + ": the run failed: " + failureOf(r));
+        if (r.code != 0 && reached == screens.size()) fault(base + ": the run failed: " + failureOf(r));
         if (reached < screens.size()) {
-            faults.push_back(base + ": row \"" + todo[next + reached] + "\" could not be reached again" +
+            fault(base + ": row \"" + todo[next + reached] + "\" could not be reached again" +
                              (next + reached > 0 ? " after row \"" + todo[next + reached - 1] + "\"" : std::string()));
             reached += 1;
         }
@@ -504,10 +565,11 @@ TEST_F(HatchwellTour, GalleryPagesAreAllToured) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage, ::testing::ValuesIn(kPages),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                             std::string s = slug(i.param);
-                             return s.empty() ? std::string("main") : s;
+INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage,
+                         ::testing::ValuesIn(inLanguages(kPages, [](const char* p) { return kWordyPages.count(p) > 0; })),
+                         [](const ::testing::TestParamInfo<InLanguage<const char*>>& i) {
+                             std::string s = slug(i.param.what);
+                             return nameIn(s.empty() ? std::string("main") : s, i.param);
                          });
 
 }  // namespace

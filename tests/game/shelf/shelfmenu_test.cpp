@@ -9,6 +9,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/addons/addonAudio.h"
+#include "game/addons/addonL10N.h"
 #include "game/addons/addonProgression.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelfmenu.h"
@@ -19,6 +20,8 @@
 #include "game/widgets/button.h"
 #include "game/widgets/radialmenu.h"
 #include "game/widgets/switch.h"
+#include "game/util/l10n.h"
+#include "game/util/textBox.h"
 #include "platform/audio/audio.h"
 #include "platform/core/modules.h"
 #include "platform/display/sprite.h"
@@ -390,6 +393,83 @@ TEST_F(ShelfTest, DeveloperButtonsOnlyInTheDevelopmentEnvironmentAndNeverWithout
         EXPECT_EQ(hasText(s->children, "debug bar"), c.shown) << "env " << c.env << " hamburger " << c.hamburger;
         s->removeShelf();
     }
+}
+
+// The language buttons of a development shelf: a press stores the developer's choice, switches the
+// game's texts and wrapping, and builds the scene and the shelf again in the new words. A live
+// build has no such buttons and its rule changes nothing.
+TEST_F(ShelfTest, TheLanguageButtonsSwitchTheGameAndBuildTheSceneAgainOnlyInDevelopment) {
+    struct Case {
+        double env;
+        const char* code;
+        bool switches, perCharacter;
+    } cases[] = {{2, "ja", true, true}, {2, "de", true, false}, {2, "zh_Hant", true, true}, {0, "fr", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        app->env = c.env;
+        app->manager->setLSItem("chosenLanguage", Value());
+        util::l10n::setLanguage("en");
+        util::textBox::setPerCharacterMode(std::nullopt);
+        auto s = settings();
+        auto button = devButton(s, c.code);
+        EXPECT_EQ(static_cast<bool>(button), c.switches) << "the buttons only in development";
+        EXPECT_EQ(static_cast<bool>(devButton(s, "[en]")), c.switches) << "the current language in brackets";
+        const auto before = app->currentView;
+        if (button) {
+            s->open();
+            run(1000);
+            // Into view: the language rows stand low in the scrolled column.
+            s->scrollview->scrollToPosition(0, -(button->y() - 320), 0);
+            run(100);
+            auto b = button->contentBounds();
+            auto& in = platform::display::input();
+            in.touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1);
+            in.touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1);
+        } else {
+            EXPECT_FALSE(comps::shelfdev::chooseLanguage(c.code));
+        }
+        run(1500);
+        EXPECT_EQ(app->manager->getLSItem("chosenLanguage"), c.switches ? Value(c.code) : Value());
+        EXPECT_EQ(util::l10n::language(), c.switches ? c.code : "en");
+        EXPECT_EQ(util::textBox::perCharacterMode(), c.perCharacter);
+        if (c.switches) {
+            EXPECT_NE(L("Loading"), "Loading...") << "the language's own words";
+            ASSERT_TRUE(app->currentView);
+            EXPECT_NE(app->currentView, before) << "the scene is built again";
+            EXPECT_EQ(app->currentView->name, "vNhood");
+            auto again = settings();
+            EXPECT_TRUE(hasText(again->children, L("SHELF_LABEL_SETTINGS"))) << "the shelf in the new words";
+            EXPECT_TRUE(devButton(again, std::string("[") + c.code + "]"));
+            again->removeShelf();
+        } else {
+            EXPECT_EQ(app->currentView, before);
+        }
+        if (s->parent()) s->removeShelf();
+    }
+    util::l10n::setLanguage("en");
+    util::textBox::setPerCharacterMode(std::nullopt);
+}
+
+// The stored choice holds at the next title or splash only in a development build, and never over a
+// language named on the command line.
+TEST_F(ShelfTest, TheStoredLanguageHoldsInDevelopmentUnlessTheCommandLineNamedOne) {
+    struct Case {
+        double env;
+        const char* pinned;
+        const char* want;
+    } cases[] = {{2, "", "de"}, {2, "fr", "en"}, {0, "", "en"}, {1, "", "en"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.env << " " << c.pinned);
+        app->env = c.env;
+        util::l10n::setLanguage("en");
+        addons::addonL10N::setPinnedLanguage(c.pinned);
+        app->manager->setLSItem("chosenLanguage", "de");
+        EXPECT_EQ(addons::addonL10N::applyChosenLanguage(), std::string(c.want) != "en");
+        EXPECT_EQ(util::l10n::language(), c.want);
+    }
+    addons::addonL10N::setPinnedLanguage("");
+    util::l10n::setLanguage("en");
+    util::textBox::setPerCharacterMode(std::nullopt);
 }
 
 TEST_F(ShelfTest, TheTimeShiftMovesEveryListedStampBack) {

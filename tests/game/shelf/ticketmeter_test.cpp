@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
+#include "game/Application.h"
 #include "game/comps/wifiTicketMeter.h"
+#include "game/online/invitationAccept.h"
 #include "game/widgets/button.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
@@ -116,3 +118,28 @@ TEST_F(TicketMeterTest, ThePlusBuysTicketsThroughThePurchasePopupAndTheCountFoll
     EXPECT_EQ(m->count->text(), std::to_string(static_cast<int>(tickets)));
     m->group->removeSelf();
 }
+
+namespace {
+
+// The connection icon asks the probe the online roads ask (the online world itself when the settings
+// name one): a meter in the test online world once showed "offline" beside a working visit.
+TEST_F(TicketMeterTest, TheConnectionIconFollowsTheOnlineRoadsProbe) {
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "not connected");
+        int asked = 0;
+        online::invitationAccept::connectionProbe() = [&](std::function<void(bool)> done) {
+            ++asked;
+            done(connected);
+        };
+        app->lastWifiIconCheck = Value();
+        auto m = meter(2, 5, now + 299);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(m->online->isVisible(), connected);
+        EXPECT_EQ(m->offline->isVisible(), !connected);
+        EXPECT_EQ(app->lastWifiIconCheck, Value(connected)) << "the next meter starts from it";
+        m->group->removeSelf();
+    }
+    online::invitationAccept::connectionProbe() = nullptr;
+}
+
+}  // namespace

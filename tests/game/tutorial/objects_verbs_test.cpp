@@ -312,6 +312,26 @@ TEST_F(Popups, OpenPopupClosesOnItsButtonOrKeepsOpenWhileAPageIsShown) {
     setenv("PATH", oldPath.c_str(), 1);
 }
 
+// The how-to pages keep their one tick in their button row: none appears in the middle of the page.
+TEST_F(Popups, AHowToPageHasOnlyTheButtonsOfItsTemplate) {
+    std::function<int(const platform::DisplayObjectPtr&)> oks = [&](const platform::DisplayObjectPtr& d) {
+        int n = d && d->name == "ok" && d->isVisible() ? 1 : 0;
+        if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
+            for (const auto& c : g->children()) n += oks(c);
+        return n;
+    };
+    for (const char* page : {"Dovovazadev", "RirevIde", "Rorarizariz"}) {
+        SCOPED_TRACE(page);
+        runRule(*this, std::string("howTo") + page, [page] { tutorial::tutorialactions::call("openPopup", tbl({{"template", page}})); });
+        run(2000);
+        auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        ASSERT_TRUE(p);
+        EXPECT_EQ(oks(p), 1);
+        p->close(tbl({{"force", true}}));
+        run(400);
+    }
+}
+
 }  // namespace
 }  // namespace testtutorial
 

@@ -308,6 +308,11 @@ TEST_F(GameRules, TheFriendCodeTipShowsOnTheInvitationAndATapHidesIt) {
     frame(30);
     EXPECT_FALSE(shown()) << "HideToolTipBubble did not hide it";
     EXPECT_EQ(ls("HideToolTipBubble"), 1);
+    // The rule needs the bubble shown: a tap where the hidden bubble stood runs nothing.
+    platform::display::input().touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 8);
+    platform::display::input().touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 8);
+    frame(30);
+    EXPECT_EQ(ls("HideToolTipBubble"), 1) << "a hidden bubble took the tap";
 }
 
 // The first run, step by step, with the events the scenes raise: each step's line, in order; the

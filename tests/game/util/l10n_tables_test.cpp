@@ -205,4 +205,30 @@ TEST(LanguageTables, EveryTextDrawsWithoutAMissingGlyph) {
     }
 }
 
+// The image tables beside the text tables: every picture English names is named in each language,
+// and a language's own picture (one that carries words) ships; the others share English's text-free
+// picture.
+TEST(ImageTables, EveryLanguageNamesEnglishsPicturesAndItsOwnShip) {
+    const fs::path assets = fs::path(HW_SOURCE_DIR) / "assets";
+    const Value en = textsOf(assets / "data/l10g/en.json");
+    ASSERT_TRUE(en.isTable());
+    ASSERT_TRUE(en["TITLE_RIREVIDE"].isString());
+    auto ids = [](const Value& table) {
+        std::set<std::string> out;
+        for (const auto& [k, v] : table.table()->entries()) out.insert(k.toString());
+        return out;
+    };
+    for (const char* code : kOtherLanguages) {
+        SCOPED_TRACE(code);
+        const Value table = textsOf(assets / "data/l10g" / (std::string(code) + ".json"));
+        ASSERT_TRUE(table.isTable());
+        EXPECT_EQ(ids(table), ids(en));
+        for (const auto& id : ids(table)) {
+            const std::string path = table[id.c_str()].toString("");
+            if (path == en[id.c_str()].toString("")) continue;
+            EXPECT_TRUE(fs::exists(assets / path)) << id << ": " << path << " does not ship";
+        }
+    }
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 #include "game/util/l10n.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "framework/Lumarind/log_capture.h"
 #include "game/data/l10n/pushNotifications.h"
@@ -106,6 +109,9 @@ TEST_F(Localiser, ImagePaths) {
     EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/flag_en.png"));
     EXPECT_EQ(G("art/already/a/path.png"), Value("art/already/a/path.png"));
     EXPECT_EQ(G("gidNothing"), Value());
+    make("de");  // the German table lacks the id: no picture, although English has one
+    EXPECT_EQ(G("gidInventoryFlagNew"), Value());
+    make("en");
     LogCapture log;
     EXPECT_EQ(G(Value()), Value());
     EXPECT_EQ(log.lines.back(), "ERROR: Invalid graphics ID");
@@ -212,6 +218,46 @@ TEST_F(Localiser, PushTextsInEveryLanguage) {
     }
 }
 
+// The shop-keeper goes by one name in each language: the push texts and the text table (the mail
+// sender, his greeting, the birthday notice that both tables carry) never mix "Mr. Zaru" with the
+// language's own form of it; the egg goes by the table's word.
+TEST_F(Localiser, PushTextsAndTextTablesNameTheShopKeeperAlike) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    util::setOrderedPlaceholders(true);
+    const Value push = data::l10n::pushNotifications::table();
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (size_t p = s.find("\u0152"); p != std::string::npos; p = s.find("\u0152")) s.replace(p, 2, "\u0153");  // Œ
+        return s;
+    };
+    for (const char* code : {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        SCOPED_TRACE(code);
+        auto l = make();
+        ASSERT_TRUE(l->load(std::string(code)));
+        std::string pushCode = code;
+        std::replace(pushCode.begin(), pushCode.end(), '_', '-');
+        const std::string name = L("REFERRAL_REWARD_REFERREE_MESSAGE_SENDER");
+        EXPECT_EQ(L("REFERRAL_REWARD_REFERRER_MESSAGE_SENDER"), name);
+        EXPECT_EQ(push["BIRTHDAY_EVENT_NOTIF"][pushCode].str(), L("BIRTHDAY_EVENT_NOTIF"));
+        EXPECT_NE(lower(L("BIRTHDAY_EVENT_NOTIF")).find(lower(name)), std::string::npos) << name;
+        // The invitation calls the egg by the table's own word for it.
+        EXPECT_NE(lower(push["NOTIF_MULTIPLAYER_INVITE"][pushCode].str()).find(lower(L("egg"))), std::string::npos) << L("egg");
+        std::vector<std::pair<std::string, std::string>> texts;
+        l->db.table()->forEach([&](const Value& k, const Value& v) { texts.emplace_back(k.str(), v.str()); });
+        push.table()->forEach([&](const Value& k, const Value& m) { texts.emplace_back("push " + k.str(), m[pushCode].str()); });
+        const std::string lname = lower(name);
+        const bool latin = lname.find("zaru") != std::string::npos;
+        for (const auto& [key, text] : texts) {
+            const std::string t = lower(text);
+            for (size_t p = t.find("zaru"); p != std::string::npos; p = t.find("zaru", p + 1)) {
+                const size_t end = p + 4;
+                const bool asNamed = latin && end >= lname.size() && t.compare(end - lname.size(), lname.size(), lname) == 0;
+                EXPECT_TRUE(asNamed) << key << ": " << text << " (the name is " << name << ")";
+            }
+        }
+    }
+}
+
 // The shipped English table has the project's text for its keys, and only a language's own table
 // counts as loading it.
 TEST_F(Localiser, TheShippedEnglishTable) {
@@ -224,26 +270,42 @@ TEST_F(Localiser, TheShippedEnglishTable) {
     EXPECT_EQ(util::l10n::language(), "en");
 }
 
+// Every picture the game asks for by image id (the inventory's flag, the minigame titles of the
+// popup templates) has a path in every language, and every path of every table names a shipped file.
 TEST_F(Localiser, TheShippedImageTables) {
     platform::setResourceDir(HW_SOURCE_ASSETS);
     const char* codes[] = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+    std::vector<std::string> asked = {"gidInventoryFlagNew"};
+    {
+        std::ifstream in(std::string(HW_SOURCE_ASSETS) + "/data/popups/templates.json");
+        const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t p = t.find("\"$G:"); p != std::string::npos; p = t.find("\"$G:", p + 1))
+            asked.push_back(t.substr(p + 4, t.find('"', p + 4) - p - 4));
+    }
+    ASSERT_GE(asked.size(), 7u) << "the six minigame titles";
     auto l = make();
     for (const char* code : codes) {
         SCOPED_TRACE(code);
         l->setTables(code, platform::tbl({}));  // image tables only: every language has one
         ASSERT_TRUE(l->load(std::string(code)));
         EXPECT_EQ(l->language, code);
-        const std::string c = code;
-        EXPECT_EQ(G("TITLE_2048"), Value("art/minigames/2048/title_2048_" + c + ".png"));
-        EXPECT_EQ(G("TITLE_RORARIZARIZ"), Value("art/minigames/rorarizariz/title_codebreaker_" + c + ".png"));
-        const bool flag = c == "en" || c == "de" || c == "es" || c == "pt";
-        EXPECT_EQ(G("gidInventoryFlagNew").isNil(), !flag);
-        EXPECT_EQ(G("gidEula").isNil(), c != "en");
-        EXPECT_EQ(l->gdb.table()->size(), flag ? (c == "en" ? 11u : 9u) : 6u);
+        // Every id English has, each to a picture that ships: the plaques and the flag are
+        // text-free, so every language shares English's.
+        EXPECT_EQ(l->gdb.table()->size(), 11u);
+        for (const char* id : {"TITLE_2048", "TITLE_RORARIZARIZ", "TITLE_SPACE_EGG", "gidInventoryFlagNew", "TICKLE_REWARD_POSSIBLE_GIFTS"}) {
+            const std::string path = G(id).toString("");
+            EXPECT_TRUE(std::filesystem::exists(std::string(HW_SOURCE_ASSETS) + "/" + path)) << id << ": " << path;
+        }
+        EXPECT_EQ(G("gidEula"), Value("eula_en.txt"));
+        for (const std::string& id : asked) EXPECT_TRUE(G(id).isString()) << id;
+        l->gdb.table()->forEach([&](const Value& id, const Value& path) {
+            EXPECT_TRUE(std::filesystem::exists(std::string(HW_SOURCE_ASSETS) + "/" + path.str())) << id.str() << " " << path.str();
+        });
     }
+    // The pictures carry no words, so every language shows the same one.
     l->load(std::string("es"));
-    EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/menus/inventory/flags_new_sp.png"));
-    EXPECT_EQ(G("TICKLE_REWARD_POSSIBLE_GIFTS"), Value("art/menus/social/PossibleGiftsESP.png"));
+    EXPECT_EQ(G("gidInventoryFlagNew"), Value("art/menus/inventory/flags_new_en.png"));
+    EXPECT_EQ(G("TITLE_2048"), Value("art/minigames/2048/title_2048_en.png"));
     // A language with its own text table loads it; one without shows English.
     for (const char* code : codes) {
         SCOPED_TRACE(code);

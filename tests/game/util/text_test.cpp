@@ -1,6 +1,10 @@
 // Rich text layout, truncated text boxes, wrapped groups and the text helpers.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <algorithm>
+
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "game/util/displayHelpers.h"
 #include "game/util/l10n.h"
@@ -8,6 +12,8 @@
 #include "game/util/textHelpers.h"
 #include "platform/display/display.h"
 #include "platform/text/fonts.h"
+#include "platform/text/text.h"
+#include "platform/core/files.h"
 
 using platform::Value;
 namespace tb = util::textBox;
@@ -158,6 +164,19 @@ TEST_F(RichText, PerCharacterModeKeepsPunctuationWithItsNeighbours) {
     // Japanese wraps by character on the platform's CJK faces.
     auto wrapped = make("\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F", platform::tbl({{"width", 70}}));
     EXPECT_GT(lineOf(*wrapped, 8), 1);
+    // At the end of a full line a closing mark takes the character before it to the next line, and
+    // an opening mark goes there with the character after it.
+    const double four = platform::text::measureWidth("\u3042\u3042\u3042\u3042", "Andes", 20) + 0.5;
+    const std::pair<const char*, std::vector<std::string>> marks[] = {
+        {"\u3042\u3044\u3046\u3048\u3002\u304A", {"\u3042", "\u3044", "\u3046", "\u3048\u3002", "\u304A"}},
+        {"\u3042\u3044\u3046\u300C\u3048", {"\u3042", "\u3044", "\u3046", "\u300C\u3048"}},
+    };
+    for (const auto& [text, want] : marks) {
+        auto ft = make(text, platform::tbl({{"width", four}}));
+        ASSERT_EQ(pieces(*ft), want) << text;
+        EXPECT_EQ(lineOf(*ft, 3), 1) << text;
+        EXPECT_EQ(lineOf(*ft, 4), 2) << text << ": the mark and its character on the next line";
+    }
 }
 
 // A Japanese table loaded through the localiser selects the per-character mode at the next layout,
@@ -182,6 +201,75 @@ TEST(RichTextJapanese, ALoadedJapaneseTableLaysOutByCharacterOnCjkFaces) {
         auto glyph = platform::text::glyphFor(font, cp);
         EXPECT_GE(glyph.face, 0) << cp;
         EXPECT_NE(glyph.glyph, 0u) << cp;
+    }
+    tb::setPerCharacterMode(std::nullopt);
+    util::l10n::reset();
+    platform::display::reset();
+}
+
+// The longest texts of the shipped tables laid out at a popup's width: Japanese and both Chinese
+// scripts by character, never starting a line with a closing mark nor ending one with an opening
+// mark; Korean and German by word, at their spaces. No line runs past the width unless one piece
+// alone is wider.
+TEST(RichTextLanguages, LongTextsOfTheShippedTablesWrapAsTheirLanguageWrites) {
+    struct Case {
+        const char* code;
+        bool perCharacter;
+    } cases[] = {{"ja", true}, {"zh_Hans", true}, {"zh_Hant", true}, {"ko", false}, {"de", false}};
+    platform::display::reset();
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    const auto& left = util::textHelpers::PUNCTUATION_CJK_LEFT();
+    const auto& right = util::textHelpers::PUNCTUATION_CJK_RIGHT();
+    const double width = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        util::l10n::reset();
+        ASSERT_TRUE(util::l10n::load(c.code));
+        tb::setPerCharacterMode(std::nullopt);
+        EXPECT_EQ(tb::perCharacterMode(), c.perCharacter);
+        // The three longest texts without line breaks of the table.
+        std::vector<std::string> texts;
+        util::localizer()->db.table()->forEach([&](const Value&, const Value& v) {
+            if (v.isString() && v.str().find('\n') == std::string::npos) texts.push_back(v.str());
+        });
+        std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        texts.resize(3);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            auto ft = tb::createFormattedText(platform::tbl({{"text", text}, {"font", "Andes"}, {"fontSize", 20}, {"width", width}}));
+            auto g = ft->group();
+            std::map<int, std::vector<std::pair<std::string, double>>> lines;
+            for (int i = 2; i <= g->numChildren(); ++i) {
+                auto pg = std::dynamic_pointer_cast<platform::Group>(g->child(i));
+                auto main = std::dynamic_pointer_cast<platform::TextObject>(pg->child(pg->numChildren()));
+                lines[static_cast<int>(pg->userData()["line"].toNumber())].emplace_back(main->text(), main->contentWidth());
+                if (!c.perCharacter) {
+                    const std::string t = main->text();
+                    const size_t end = t.find_last_not_of(' ');
+                    EXPECT_EQ(t.substr(0, end + 1).find(' '), std::string::npos) << "a word piece: " << t;
+                }
+            }
+            ASSERT_GE(lines.size(), 2u) << "a long text wraps";
+            for (const auto& [n, pieces] : lines) {
+                double w = 0;
+                for (const auto& p : pieces) w += p.second;
+                if (pieces.size() > 1) {
+                    const std::string& last = pieces.back().first;
+                    const size_t kept = last.find_last_not_of(' ');
+                    const double trailing = kept == std::string::npos ? 0 : platform::text::measureWidth(last.substr(kept + 1), "Andes", 20);
+                    EXPECT_LE(w - trailing, width + 0.5) << "line " << n;
+                }
+                if (!c.perCharacter) continue;
+                const std::string& first = pieces.front().first;
+                const std::string& last = pieces.back().first;
+                if (n > 1 && first.size() >= 3) {
+                    EXPECT_FALSE(right.count(first.substr(0, 3))) << "line " << n << " starts with " << first;
+                }
+                if (n < lines.rbegin()->first && last.size() >= 3) {
+                    EXPECT_FALSE(left.count(last.substr(last.size() - 3))) << "line " << n << " ends with " << last;
+                }
+            }
+        }
     }
     tb::setPerCharacterMode(std::nullopt);
     util::l10n::reset();

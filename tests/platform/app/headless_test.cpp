@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/core/log.h"
 #include "platform/display/display.h"
 #include "platform/display/dump.h"
+#include "platform/net/http.h"
+#include "platform/net/loopback_http.h"
 #include "platform/value/json.h"
 
 using namespace platform;
@@ -31,6 +34,7 @@ protected:
         platform::testing::onAccelerometer() = nullptr;
         platform::testing::onTextInput() = nullptr;
         platform::testing::captureScreenshot() = nullptr;
+        platform::testing::textOfKey() = nullptr;
         setLogSink(nullptr);
         std::filesystem::remove_all(dir);
         display::reset();
@@ -62,6 +66,29 @@ TEST_F(Runner, VirtualTimeMovesByFramesAndAdvance) {
     h.advance(1000);
     EXPECT_DOUBLE_EQ(h.nowMs(), 1150);
     EXPECT_EQ(frames, 34);
+}
+
+// A local server answers in real time: while a request is out, a wait of the script lasts as
+// long for it as for the game, so a script need not guess how fast the machine is.
+TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
+    nettest::LoopbackHttp host;
+    host.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        res.set_header("Connection", "close");  // the server stops at once after it
+        res.set_content("done", "text/plain");
+    });
+    ASSERT_TRUE(host.start());
+    Headless h;
+    h.start();
+    engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
+    std::string body;
+    platform::net::http().get(host.url("/slow"), [&](platform::net::HttpEvent& e) {
+        if (e.phase == platform::net::HttpPhase::Ended && !e.isError) body = e.body;
+    });
+    // 1000 ms of frames: the answer comes within them, whatever else the machine is doing.
+    h.advance(1000);
+    EXPECT_EQ(body, "done");
+    EXPECT_EQ(platform::net::http().pending(), 0u);
 }
 
 TEST_F(Runner, WallClockStartsWhereToldAndRunsWithTheVirtualClock) {
@@ -186,6 +213,60 @@ TEST_F(Runner, TapTextTapsTheFrontmostVisibleTextOfThatString) {
     EXPECT_EQ(fault, 1);
 }
 
+// A script taps by text key: the text the key shows now, wherever it stands; a key without text,
+// or one whose text is not shown, fails the run at that step.
+TEST_F(Runner, TapKeyTapsTheTextTheKeyShows) {
+    Headless h;
+    h.start();
+    std::vector<std::string> seen;
+    auto label = [&](const char* name, double x, const char* text) {
+        auto t = display::newText(nullptr, text, x, 100, "native.systemFont", 20);
+        t->addEventListener("touch", [&seen, name](const Value& e) {
+            if (e["phase"].str() == "ended") seen.push_back(name);
+            return Value(true);
+        });
+    };
+    label("enter", 100, "Eintreten");
+    label("close", 400, "Schließen");
+    std::map<std::string, std::string> table{{"DOWNLOAD_ENTER", "Eintreten"}, {"CLOSE", "Schließen"}, {"HIDDEN", "Weg"}};
+    struct Case {
+        const char* script;
+        const char* tapped;  // "" when the run fails
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"tap-key": "DOWNLOAD_ENTER"}])", "enter", ""},
+        {R"([{"tap-key": "CLOSE"}])", "close", ""},
+        {R"([{"tap-key": "NO_SUCH_KEY"}])", "", "step 1 {\"tap-key\":\"NO_SUCH_KEY\"}: no text key \"NO_SUCH_KEY\""},
+        {R"([{"tap-key": "HIDDEN"}])", "", "no visible text \"Weg\" (key \"HIDDEN\")"},
+    };
+    for (bool hooked : {true, false}) {
+        platform::testing::textOfKey() = nullptr;
+        if (hooked)
+            platform::testing::textOfKey() = [&](const std::string& key, std::string& text) {
+                auto it = table.find(key);
+                if (it == table.end()) return false;
+                text = it->second;
+                return true;
+            };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.script) + (hooked ? "" : " without a table"));
+            seen.clear();
+            std::string err;
+            int fault = -1;
+            const bool ok = hooked && *c.tapped;
+            EXPECT_EQ(h.runScriptText(c.script, &err, &fault), ok) << err;
+            if (ok) {
+                EXPECT_EQ(seen, std::vector<std::string>{c.tapped});
+            } else {
+                EXPECT_TRUE(seen.empty());
+                EXPECT_EQ(fault, 1);
+                EXPECT_NE(err.find(hooked ? c.message : "no text key"), std::string::npos) << err;
+            }
+        }
+    }
+}
+
 TEST_F(Runner, AccelerometerGoesToTheDeviceHookWhenThereIsOne) {
     Headless h;
     std::vector<double> got;
@@ -234,6 +315,7 @@ TEST_F(Runner, BadScriptsNameTheStepAndRunNothing) {
         {"[{\"tilt\": [0, 1e9, 0]}]", "from -16 to 16"},
         {"[{\"screenshot\": \"\"}]", "needs a file name"},
         {"[{\"tap-text\": \"\"}]", "\"tap-text\" needs the text"},
+        {"[{\"tap-key\": 5}]", "\"tap-key\" needs the text key"},
         {"[5]", "step 1 5: a step is a record"},
         {"[{\"wait\": 1}", "not JSON"},
     };

@@ -171,6 +171,12 @@ TEST(Layout, CjkWrapsBetweenAnyCharactersButKeepsPunctuationAttached) {
     const Layout ko = layout("안녕하세요반갑습니다", "Andes", 20, measureWidth("안녕하", "Andes", 20) + 0.01);
     ASSERT_GT(ko.lines.size(), 2u);
     EXPECT_EQ(ko.lines[0].text, "안녕하");
+    // Korean with spaces wraps at its spaces, never inside a word that fits.
+    const Layout spaced = layout("안녕하세요 반갑습니다 또 만나요", "Andes", 20, measureWidth("안녕하세요 반갑", "Andes", 20));
+    ASSERT_EQ(spaced.lines.size(), 3u);
+    EXPECT_EQ(spaced.lines[0].text, "안녕하세요");
+    EXPECT_EQ(spaced.lines[1].text, "반갑습니다 또");
+    EXPECT_EQ(spaced.lines[2].text, "만나요");
 }
 
 TEST(Layout, BoxHeightKeepsTheLinesThatFit) {

@@ -107,11 +107,12 @@ public:
     virtual void onDelete() {}
     virtual void onDestroy() {}
 
+    // A change the player must not lose (money, items, an egg's status or growth): marks the model
+    // dirty and asks for the session file to be written at the end of the frame.
+    void persistChange();
+
 protected:
     void teardown() override;
-    // A change the player must not lose (money, items, an egg's status): marks the model dirty and
-    // asks for the session file to be written at the end of the frame.
-    void persistChange();
 
     // A deep copy of default_ stamped as new: created = updated = now, version, _id.
     platform::Value freshRecord() const;

@@ -554,7 +554,7 @@ void statengine::loopGrow(int stage, const std::shared_ptr<WatchedEgg>& we, bool
             egg->stats.set("growthLevel", std::max(0.0, num(egg->stats["growthLevel"]) - growth));
             int next = static_cast<int>(num(egg->stats["growthStage"], 1)) + 1;
             egg->stats.set("growthStage", next);
-            egg->model->dirty = true;
+            egg->model->persistChange();  // a growth reaches the saved game with its frame
             if (num(egg->stats["growthLevel"]) >= num(egg->bodydata["stages"][next]["growth"]))
                 platform::runtime().dispatchEvent(tbl({{"name", "evtEggGrowthStageCompleted"}, {"eggid", egg->model->_id}}));
             self->loopGrow(stage + 1, egg, instahatch);
@@ -614,7 +614,8 @@ void statengine::forcegrow(const Value& event) {
     st.set("lastGrowthActiveTime", active);
     st.set("readyToGrowTime", Value());
     if (st["isMultiplayer"].truthy()) we->model->addToActivityFeed(tuning("MP_ACTIVITY_GREW", 8));
-    we->model->dirty = true;
+    // The growth reaches the saved game with its frame, before the dialog that shows it.
+    we->model->persistChange();
     util::shell::openDialog("dialogGrow", tbl({{"egg", Value(we->model)}, {"fromHouse", false}}));
 }
 
