@@ -21,6 +21,7 @@
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
 #include "platform/app/cli.h"
+#include "platform/app/headless.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"
@@ -176,6 +177,17 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         return !a || a->isExiting;
     };
     return true;
+}
+
+void installScriptTextKeys() {
+    platform::testing::textOfKey() = [](const std::string& key, std::string& text) {
+        auto l = util::localizer();
+        if (!l || !l->loaded) return false;
+        platform::Value t = l->db.get(platform::Value(key));
+        if (!t.isString()) return false;
+        text = t.str();
+        return true;
+    };
 }
 
 }  // namespace game
