@@ -19,7 +19,6 @@
 #include "platform/core/log.h"
 #include "platform/app/leak_suppressions.h"
 #include "game/main_app.h"
-#include "game/util/l10n.h"
 
 #ifndef HW_VERSION
 #define HW_VERSION "0"
@@ -104,7 +103,6 @@ int main(int argc, char** argv) {
     }
     app::installStopSignals();
     installKillPoint();
-    game::installScriptTextKeys();
     installRenderer();
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage

@@ -25,8 +25,4 @@ void registerGameClasses();
 // loads, read as one of the game's codes, instead of the device's.
 platform::Value startupAddons(const std::string& language = "");
 
-// Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script walks
-// the game in every language. The program and the tests that run scripts in-process install it.
-void installScriptTextKeys();
-
 }  // namespace game

@@ -56,7 +56,6 @@ inline int runScript(const std::filesystem::path& out, const char* script, const
     if (std::filesystem::exists(shipped))
         std::filesystem::copy_file(shipped, out / script, std::filesystem::copy_options::overwrite_existing);
     platform::installRenderer();
-    game::installScriptTextKeys();
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = (out / "data").string();

@@ -53,7 +53,6 @@ int runOn(const fs::path& dir, const std::string& script, const std::function<vo
     resetEverything();
     platform::setDataDir(dir.string());
     platform::installRenderer();
-    game::installScriptTextKeys();
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = dir.string();

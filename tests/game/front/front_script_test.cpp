@@ -58,7 +58,6 @@ TEST(FrontScript, FromStartThroughSplashAndTitleToTheNursery) {
     qvl1000::resetServices();
 
     platform::installRenderer();
-    game::installScriptTextKeys();
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = (out / "data").string();
@@ -94,7 +93,6 @@ TEST(FrontScript, ANewPlayerSeesTheStoryThenTheIntro) {
     fs::copy_file(fs::path(HW_SOURCE_DIR) / "tools/scripts/front_first_run.json", out / "front_first_run.json");
     resetAll();
     platform::installRenderer();
-    game::installScriptTextKeys();
     platform::app::CommandLine cl;
     cl.headless = true;
     cl.dataDir = (out / "data").string();
