@@ -68,19 +68,6 @@ void installKillPoint() {
 #endif
 }
 
-// Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script walks
-// the game in every language.
-void installTextKeys() {
-    platform::testing::textOfKey() = [](const std::string& key, std::string& text) {
-        auto l = util::localizer();
-        if (!l || !l->loaded) return false;
-        platform::Value t = l->db.get(platform::Value(key));
-        if (!t.isString()) return false;
-        text = t.str();
-        return true;
-    };
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +104,6 @@ int main(int argc, char** argv) {
     }
     app::installStopSignals();
     installKillPoint();
-    installTextKeys();
     installRenderer();
 
     // The window where a display exists, else headless. Until the game's views exist, an empty stage
