@@ -19,7 +19,6 @@
 #include "platform/core/log.h"
 #include "platform/app/leak_suppressions.h"
 #include "game/main_app.h"
-#include "game/util/l10n.h"
 
 #ifndef HW_VERSION
 #define HW_VERSION "0"

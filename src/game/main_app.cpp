@@ -13,6 +13,7 @@
 #include "game/util/l10n.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"
 #include "framework/qvl1000/addons/qvAOParticleEngine.h"
+#include "platform/app/headless.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "game/util/require.h"
@@ -150,6 +151,16 @@ void installTextKeys() {
 }  // namespace
 
 bool startApplication(const platform::app::CommandLine& commandLine) {
+    // Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script
+    // walks the game in every language, in the binary and in tests that start the game in-process.
+    platform::testing::textOfKey() = [](const std::string& key, std::string& text) {
+        auto l = util::localizer();
+        if (!l || !l->loaded) return false;
+        Value t = l->db.get(Value(key));
+        if (!t.isString()) return false;
+        text = t.str();
+        return true;
+    };
     // With other audio playing the game's sounds mix with it.
     if (auto* audio = platform::gameAudio(); audio && audio->isOtherAudioPlaying())
         audio->setMixMode(platform::audio::MixMode::Ambient);
