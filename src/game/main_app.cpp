@@ -22,7 +22,6 @@
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
 #include "platform/app/cli.h"
-#include "platform/app/headless.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"
@@ -133,23 +132,6 @@ platform::Value startupAddons(const std::string& language) {
                           addons::addonEggtimer::kModulePath});
 }
 
-namespace {
-
-// Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script walks
-// the game in every language; set by the game's start, so every runner of a script has it.
-void installTextKeys() {
-    platform::testing::textOfKey() = [](const std::string& key, std::string& text) {
-        auto l = util::localizer();
-        if (!l || !l->loaded) return false;
-        platform::Value t = l->db.get(platform::Value(key));
-        if (!t.isString()) return false;
-        text = t.str();
-        return true;
-    };
-}
-
-}  // namespace
-
 bool startApplication(const platform::app::CommandLine& commandLine) {
     // Scripts tap by text key ("tap-key"): the key's text in the loaded language, so one script
     // walks the game in every language, in the binary and in tests that start the game in-process.
@@ -166,7 +148,6 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         audio->setMixMode(platform::audio::MixMode::Ambient);
     // The game's generator first: every draw from here on, the options' too, comes from it.
     util::installRandom();
-    installTextKeys();
     Log::init();
     // The overlay loader and the ciphers of the saved game (OpenSSL's providers, the RC2 check and
     // the key settings) come before anything reads a file; without them the game cannot run.
