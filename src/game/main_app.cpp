@@ -22,6 +22,7 @@
 #include "game/data/sources/sourceFile.h"
 #include "game/globals.h"
 #include "platform/app/cli.h"
+#include "platform/app/headless.h"
 #include "platform/core/engine.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"

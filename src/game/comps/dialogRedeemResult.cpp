@@ -97,15 +97,17 @@ bool dialogRedeemResult::createBody(const Value& options) {
         rows.push_back(row);
     }
     if (options["errors"].toNumber(0) > 0) {
+        // One line each, narrowed to the panel when a language's sentence is longer: a wrapped
+        // first line ran into the second.
         auto line = [this](const char* key, double y) {
             platform::TextOptions o;
             o.text = L(key);
             o.font = popups::kit::fontAndes();
             o.fontSize = 24;
-            o.width = dw * 0.8;
             o.align = "center";
             auto t = disp::newText(gui, o);
             t->setFillColor(0.26, 0.2, 0.4, 1);
+            if (const double room = dw * 0.8; t->width() > room) t->setScale(room / t->width(), room / t->width());
             t->setPosition(AS().w50, y);
             return t;
         };

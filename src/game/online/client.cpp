@@ -230,9 +230,10 @@ void showDownloadScreen(ResultFn done) {
     });
 }
 
-// The offer's text names the download's size when the downloader knows it.
-std::string requiredBody() {
-    std::string t = L("PACKAGE_REQUIRED_DOWNLOAD_BODY");
+}  // namespace
+
+std::string downloadOfferBody(const std::string& key) {
+    std::string t = L(key);
     const size_t at = t.find("%s");
     if (at == std::string::npos) return t;
     auto a = app();
@@ -246,6 +247,8 @@ std::string requiredBody() {
     else t.erase(at, 2);
     return t;
 }
+
+namespace {
 
 void forcedDownload(ResultFn done) {
     auto a = app();
@@ -265,7 +268,7 @@ void forcedDownload(ResultFn done) {
         return {};
     }));
     popups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("PACKAGE_REQUIRED_DOWNLOAD_TITLE")}})},
-                                          {"body", tbl({{"text", requiredBody()}})},
+                                          {"body", tbl({{"text", downloadOfferBody("PACKAGE_REQUIRED_DOWNLOAD_BODY")}})},
                                           {"icon", tbl({{"filename", "art/menus/loading/icon_popup_update.png"}})},
                                           {"closeOnOutsideTap", false},
                                           {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}, {"cancel", tbl({{"onRelease", cancel}})}})}}));

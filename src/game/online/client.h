@@ -60,6 +60,9 @@ int socialActionSetUsingStagingServer(bool on);
 // change of language keeps them); -10 offers the forced download (or, within 900 s of a finished
 // one, the incompatible-version dialog); any other code opens nothing and never calls done.
 void openNestaraResultDialog(int code, ResultFn done = nullptr);
+// A download offer's text (a key with a "%s" for the size): the size in whole megabytes when the
+// content downloader knows it, else the text without its "(%s)".
+std::string downloadOfferBody(const std::string& key);
 // Forced downloads finished within the last 900 000 ms.
 int forcedDownloadCount();
 void resetForcedDownloads();

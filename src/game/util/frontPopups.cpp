@@ -82,7 +82,7 @@ void installEngine() {
                     tbl({{"onRelease", answer(m.onOk)}}));
         auto dismiss = m.onCancel ? m.onCancel : (m.kind == "Ok" || m.kind == "Next") ? m.onOk : nullptr;
         Value args = tbl({{"title", tbl({{"text", L(m.title)}})},
-                          {"body", tbl({{"text", L(m.body)}})},
+                          {"body", tbl({{"text", m.bodyText.empty() ? L(m.body) : m.bodyText}})},
                           {"buttons", buttons},
                           {"closeOnOutsideTap", m.closeOnOutsideTap},
                           {"onClose", Value(platform::NativeFunction([decided, dismiss](const platform::Args&) -> Value {

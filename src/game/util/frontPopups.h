@@ -14,6 +14,7 @@ namespace util::frontPopups {
 struct Message {
     std::string kind = "Ok";  // "Ok", "OkCancel", "Next", "RetryCancel"
     std::string title, body, icon;  // title and body are text keys
+    std::string bodyText;  // the body's own text, when set (a key's text filled in)
     bool closeOnOutsideTap = true;
     std::function<void()> onOk, onCancel;
 };

@@ -1,5 +1,6 @@
 #include "game/views/vTitle.h"
 #include "game/online/startupChain.h"
+#include "game/online/client.h"
 
 #include <cmath>
 
@@ -445,6 +446,7 @@ void vTitle::onContentAnswer(const Value& answer) {
         if (required) {
             popup.title = "PACKAGE_REQUIRED_DOWNLOAD_TITLE";
             popup.body = "PACKAGE_REQUIRED_DOWNLOAD_BODY";
+            popup.bodyText = online::downloadOfferBody(popup.body);  // names the size
             popup.onOk = [weak, stampAndGo] {
                 Log::info("*** DOWNLOADER *** : User accepted the required update.");
                 auto& screen = downloadScreenHook();
@@ -459,6 +461,7 @@ void vTitle::onContentAnswer(const Value& answer) {
         } else {
             popup.title = "PACKAGE_OPTIONAL_DOWNLOAD_TITLE";
             popup.body = "PACKAGE_OPTIONAL_DOWNLOAD_BODY";
+            popup.bodyText = online::downloadOfferBody(popup.body);
             popup.onOk = [weak] {
                 Log::info("*** DOWNLOADER *** : User accepted the background update.");
                 auto s = weak.lock();

@@ -2,10 +2,13 @@
 // own and the shipped resources behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "game/util/downloadedFiles.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/display/display.h"
 #include "platform/display/image.h"
 
@@ -83,10 +86,19 @@ TEST_F(DownloadedFiles, ADownloadedFileThatDoesNotLoadFallsBackToTheShippedOne) 
     ASSERT_TRUE(img);
     EXPECT_FALSE(img->isMissing());
     EXPECT_EQ(inDocuments(img->picture().path), "resources");
-    // A picture missing everywhere is the stand-in, not a stop.
-    auto none = disp::newImage(nullptr, "art/no/such/picture.png");
-    ASSERT_TRUE(none);
-    EXPECT_TRUE(none->isMissing());
+    // A picture missing everywhere is the stand-in, not a stop, and one warning however often
+    // it is asked for.
+    std::vector<std::string> lines;
+    auto sink = platform::setLogSink([&lines](int, const std::string& m) { lines.push_back(m); });
+    for (int i = 0; i < 3; ++i) {
+        auto none = disp::newImage(nullptr, "art/no/such/picture.png");
+        ASSERT_TRUE(none);
+        EXPECT_TRUE(none->isMissing());
+    }
+    platform::setLogSink(sink);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("art/no/such/picture.png") != std::string::npos; }),
+              1);
     // A missing sound is nothing, and no error.
     EXPECT_TRUE(disp::loadSound("sound/no_such_sound.ogg").isNil());
 }

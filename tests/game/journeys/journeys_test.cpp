@@ -722,7 +722,7 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
     const fs::path day = script("first-day.json");
     auto story = [] {
         Value s = Value(platform::Table::make());
-        for (Value v : {platform::tbl({{"wait", 1200}}), platform::tbl({{"tap-text", "Enter"}}), platform::tbl({{"wait", 9500}})})
+        for (Value v : {platform::tbl({{"wait", 1200}}), platform::tbl({{"tap-key", "DOWNLOAD_ENTER"}}), platform::tbl({{"wait", 9500}})})
             s.table()->append(v);
         return s;
     };

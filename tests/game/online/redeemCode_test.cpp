@@ -85,6 +85,27 @@ TEST_F(RedeemFlow, AGrantReachesTheWalletAndInventoryAndRecordsTheCode) {
     EXPECT_TRUE(d->error1 && d->error2) << "the unknown book shows the two error lines";
 }
 
+// The two error lines stand one above the other inside the panel in every shipped language.
+TEST_F(RedeemFlow, TheErrorLinesKeepApartInEveryLanguage) {
+    for (const char* language : {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        SCOPED_TRACE(language);
+        util::l10n::setLanguage(language);
+        rd::redeemCodeCallback(success(tbl({{"CIC", std::string("dogeared_") + language}, {"books", "bkeasyrider=1,bkwinni=3"}})));
+        run(200);
+        auto d = shown();
+        ASSERT_TRUE(d && d->error1 && d->error2);
+        const auto a = d->error1->contentBounds(), b = d->error2->contentBounds(), panel = d->dbg->contentBounds();
+        EXPECT_LE(a.yMax, b.yMin) << "the first line runs into the second";
+        for (const auto& t : {a, b}) {
+            EXPECT_GE(t.xMin, panel.xMin);
+            EXPECT_LE(t.xMax, panel.xMax);
+        }
+        addons::addonDialog::closeDialog(Value(d->id));
+        run(200);
+    }
+    util::l10n::setLanguage("en");
+}
+
 TEST_F(RedeemFlow, NothingGrantedKeepsTheCodeUnrecorded) {
     const double coins = user()->getCoins();
     rd::redeemCodeCallback(success(tbl({{"CIC", "nothing"}, {"coins", -5}, {"books", "bknotabook=1"}})));

@@ -101,7 +101,10 @@ TEST_F(HatchwellContent, TheTitlesOfferFetchesInstallsAndShowsAPackage) {
     EXPECT_EQ(installed, picture);
     EXPECT_FALSE(std::filesystem::exists(path("data/caches/egg_assets_" + md5 + ".zip")));
 
-    // The screens: the offer, the download, and after it the downloaded picture and texts.
+    // The screens: the offer naming the package's size, the download, and after it the
+    // downloaded picture and texts.
+    EXPECT_TRUE(hwrun::showsText(readTree("content_offer.json"),
+                                 "Hatchwell needs to download some new things (1 MB) to keep going."));
     for (const char* shot : {"content_offer.png", "content_downloading.png", "content_installed_title.png"})
         EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
     platform::render::Pixels nhood;

@@ -5,8 +5,9 @@
 // once in this process, noting after every step what the session record holds: coins and charms,
 // item counts, each egg's status and stage, the creatures, yards and houses, and the record's clock.
 // Then, for each kill point of a table, hatchwell plays the journeys on a fresh folder and is ended
-// with SIGKILL right after that step (HW_KILL_AT_STEP, debug builds: once the saves handed over by
-// then are on the disk; a write cut midway is the file writer's own fault tests' case). The save is
+// with SIGKILL right after that step, or a moment into the wait that follows a change (inside the
+// dialog it opened) (HW_KILL_AT_STEP, debug builds: once the saves handed over by then are on the
+// disk; a write cut midway is the file writer's own fault tests' case). The save is
 // read back by the game's own reader and the game started again on the folder: it loads (no damaged
 // file set aside), and both hold what the record held at that step, or at a later one.
 #include <fcntl.h>

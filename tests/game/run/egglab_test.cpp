@@ -43,7 +43,7 @@ TEST_F(HatchwellEggLab, TheSampleEggShowsItsTierFace) {
     size_t index = 0;
     while (index < rows.size() && rows[index].name != game::views::vEggLab::kGalleryRow) ++index;
     ASSERT_LT(index, rows.size()) << "no egg lab row in the gallery";
-    ASSERT_TRUE(platform::writeFile(path("lab.json"), R"([{"wait": 2000}, {"tap-text": "Enter"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
+    ASSERT_TRUE(platform::writeFile(path("lab.json"), R"([{"wait": 2000}, {"tap-key": "DOWNLOAD_ENTER"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
         {"tap-text": ")" + std::string(game::views::vEggLab::kGalleryRow) + R"("},
         {"wait": 1000}, {"screenshot": "lab1.png"}, {"dump-tree": "lab1.json"},
         {"system": "suspend"}, {"advance-clock": 21600}, {"system": "resume"},

@@ -17,7 +17,7 @@ class HatchwellHudVisit : public hwrun::HatchwellProcess {};
 }  // namespace
 
 TEST_F(HatchwellHudVisit, TheDroppedTickleGiftIsCollectedByATap) {
-    ASSERT_TRUE(platform::writeFile(path("visit.json"), R"([{"wait": 2000}, {"tap-text": "Enter"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
+    ASSERT_TRUE(platform::writeFile(path("visit.json"), R"([{"wait": 2000}, {"tap-key": "DOWNLOAD_ENTER"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
         {"tap-text": "HUD pieces >"}, {"wait": 800}, {"tap-text": "care visit: gift dropped"}, {"wait": 3000},
         {"screenshot": "visit.png"}, {"dump-tree": "before.json"},
         {"touch": [768, 505], "phase": "began"}, {"touch": [768, 505], "phase": "ended"}, {"wait": 1200},

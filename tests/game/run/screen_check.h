@@ -51,9 +51,17 @@ struct Fault {
     std::string detail;
 };
 
+// A name or text as faults show it: at most 40 bytes, cut between whole UTF-8 characters.
+inline std::string shortLabel(const std::string& s) {
+    if (s.size() <= 40) return s;
+    size_t cut = 40;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return s.substr(0, cut) + "...";
+}
+
 inline std::string labelOf(const platform::Value& n) {
     for (const char* k : {"name", "text", "image"})
-        if (std::string s = n[k].toString(""); !s.empty()) return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+        if (std::string s = n[k].toString(""); !s.empty()) return shortLabel(s);
     return n["type"].toString("?");
 }
 

@@ -19,7 +19,7 @@ class HatchwellShareButton : public hwrun::HatchwellProcess {};
 }  // namespace
 
 TEST_F(HatchwellShareButton, ATapInTheCornerSharesTheNurserysCapture) {
-    ASSERT_TRUE(platform::writeFile(path("share.json"), R"([{"wait": 2000}, {"tap-text": "Enter"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
+    ASSERT_TRUE(platform::writeFile(path("share.json"), R"([{"wait": 2000}, {"tap-key": "DOWNLOAD_ENTER"}, {"wait": 4500}, {"key": "f9"}, {"wait": 800},
         {"tap-text": "Share button >"}, {"wait": 600}, {"tap-text": "Nursery capture"}, {"wait": 4000},
         {"dump-tree": "shown.json"},
         {"touch": [920, 40], "phase": "began"}, {"touch": [920, 40], "phase": "ended"}, {"wait": 600},

@@ -15,7 +15,7 @@ namespace {
 class HatchwellStrips : public hwrun::HatchwellProcess {};
 
 TEST_F(HatchwellStrips, EveryStripMovesBetweenScreenshots) {
-    ASSERT_TRUE(platform::writeFile(path("strips.json"), R"([{"wait": 2000}, {"tap-text": "Enter"}, {"wait": 4500},
+    ASSERT_TRUE(platform::writeFile(path("strips.json"), R"([{"wait": 2000}, {"tap-key": "DOWNLOAD_ENTER"}, {"wait": 4500},
         {"key": "f9"}, {"wait": 800}, {"tap-text": "Strips >"}, {"wait": 800}, {"tap-text": "Animation strips"},
         {"wait": 500}, {"screenshot": "s1.png"}, {"wait": 130}, {"screenshot": "s2.png"}, {"wait": 130},
         {"screenshot": "s3.png"}])"));

@@ -113,7 +113,7 @@ bool accepted(const std::string& language, const std::string& screen, const hwto
         if (!*a.reason) continue;
         if (screen.find(a.screen) == std::string::npos) continue;
         if (*a.kind && f.kind != a.kind) continue;
-        const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? textIn(language, a.what + 3) : a.what;
+        const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? hwtour::shortLabel(textIn(language, a.what + 3)) : a.what;
         if (what.empty() && *a.what) continue;
         if (f.what.find(what) == std::string::npos) continue;
         return true;

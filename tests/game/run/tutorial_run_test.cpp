@@ -15,10 +15,10 @@ namespace {
 class HatchwellTutorial : public hwrun::HatchwellProcess {};
 
 TEST_F(HatchwellTutorial, TheSampleRulePlaysTheEntranceUnderItsLock) {
-    ASSERT_TRUE(platform::writeFile(path("tut.json"), R"([{"wait": 2000}, {"tap-text": "Enter"}, {"wait": 4500},
+    ASSERT_TRUE(platform::writeFile(path("tut.json"), R"([{"wait": 2000}, {"tap-key": "DOWNLOAD_ENTER"}, {"wait": 4500},
         {"key": "f9"}, {"wait": 800}, {"tap-text": "Strips >"}, {"wait": 800}, {"tap-text": "Tutorial entrance"},
-        {"wait": 600}, {"tap-text": "Shop"}, {"wait": 730}, {"screenshot": "t27.png"}, {"dump-tree": "locked.json"},
-        {"wait": 1500}, {"screenshot": "after.png"}, {"tap-text": "Shop"}, {"wait": 300}, {"dump-tree": "unlocked.json"}])"));
+        {"wait": 600}, {"tap-key": "TUTORIAL_SAMPLE_BUTTON"}, {"wait": 730}, {"screenshot": "t27.png"}, {"dump-tree": "locked.json"},
+        {"wait": 1500}, {"screenshot": "after.png"}, {"tap-key": "TUTORIAL_SAMPLE_BUTTON"}, {"wait": 300}, {"dump-tree": "unlocked.json"}])"));
     hwrun::Result r = runInGallery("tut.json");
     ASSERT_EQ(r.code, 0) << r.err;
     std::string locked, unlocked;
