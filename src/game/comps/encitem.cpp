@@ -55,8 +55,12 @@ void encitem::init(const Value& options) {
 }
 
 std::pair<std::string, std::string> encitem::texts() const {
-    if (category == "critter")
-        return {"#" + item["critterno"].toString(""), hasHatched ? L("critTitle_" + item["id"].toString("")) : L("undiscoveredEggType")};
+    if (category == "critter") {
+        // appended, not "#" + text: GCC 12 warns falsely (-Wrestrict) on that form when optimising
+        std::string number = "#";
+        number += item["critterno"].toString("");
+        return {number, hasHatched ? L("critTitle_" + item["id"].toString("")) : L("undiscoveredEggType")};
+    }
     if (category == "hatch") return {zooitem::dateText(item["timestamp"].toNumber(0)), item["name"].toString("")};
     return {zooitem::durationToString(item["hatchtime"].toNumber(0)), L(eggType + "EggType")};
 }

@@ -252,7 +252,8 @@ void StartupChain::onShare(const Value& r) {
         }
         const auto eggs = u->getEggs();
         for (int b = 0; b <= 12; ++b) {
-            const std::string key = "B" + std::to_string(b);
+            std::string key = "B";  // appended: GCC 12 warns falsely (-Wrestrict) on "B" + text
+            key += std::to_string(b);
             const Value id = d[(key + "EID").c_str()];
             if (!id.isString()) continue;
             for (const auto& egg : eggs) {

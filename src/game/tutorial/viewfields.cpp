@@ -12,6 +12,7 @@
 #include "game/views/svPlayroom.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vGame.h"
+#include "game/views/vNestaraCentral.h"
 #include "game/views/vNhood.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/button.h"
@@ -101,6 +102,13 @@ Value gameField(const Value& from, const std::string& name) {
         return {};
     }
     if (auto y = std::dynamic_pointer_cast<game::views::vBackyard>(o)) return name == "fountain" ? valueOf(y->fountain) : Value();
+    // The hub's buildings by their picture's name in the table ("btn_rainbowlake"), whatever the season.
+    if (auto h = std::dynamic_pointer_cast<game::views::vNestaraCentral>(o)) {
+        if (name != "tappables") return {};
+        std::map<std::string, Value> byFrame;
+        for (const auto& b : h->tappables) byFrame[b.row["frame"].toString("")] = valueOf(b.picture);
+        return set(std::move(byFrame));
+    }
     if (auto f = std::dynamic_pointer_cast<comps::CareFunnel>(o)) return name == "careGrowth" ? obj(f->careGrowth) : Value();
     if (auto c = std::dynamic_pointer_cast<comps::CareGrowth>(o)) {
         if (name == "meterBack") return valueOf(c->meterBack);

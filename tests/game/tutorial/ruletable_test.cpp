@@ -247,11 +247,9 @@ TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
                 if (step[k].isString() && (step[k].str().rfind("view.", 0) == 0 || step[k].str().rfind("APP.", 0) == 0))
                     paths.insert(step[k].str());
         });
-    // Scenes still to be built check theirs when they land (the hub, the invitation); the truck
-    // exists only while it delivers, the sleep button only in the sleep microgame; the growth
-    // meter has no insta-hatch button yet (nothing makes one).
-    const std::set<std::string> later = {"view.careFunnel.careGrowth.instahatch", "view.tappables.btn_rainbowlake", "view.tappables.btn_projectorscreen_enabled",
-                                         "view.tappables.btn_nestaraonline", "view.mg.btnSleepMinigame"};
+    // The sleep button exists only in the sleep microgame; the growth meter's insta-hatch button
+    // only while its bubble is open (the first day's journey points at it).
+    const std::set<std::string> later = {"view.careFunnel.careGrowth.instahatch", "view.mg.btnSleepMinigame"};
     std::set<std::string> checked;
     auto check = [&](const std::string& where, const std::vector<std::string>& list) {
         for (const auto& p : list) {
@@ -284,6 +282,10 @@ TEST_F(GameRules, EveryFieldTheTableNamesResolvesOnItsScene) {
     check("backyard", {"view.fountain"});
     open("views.vMultiplayerInvite");
     check("invitation", {"view.referralButton"});
+    // The hub of a player with an online name, its projector lit as videos can be watched.
+    app->gotoView("views.vNestaraCentral", tbl({{"noRegister", true}}));
+    frame(45);
+    check("hub", {"view.tappables.btn_rainbowlake", "view.tappables.btn_projectorscreen_enabled", "view.tappables.btn_nestaraonline"});
     for (const auto& p : paths) EXPECT_TRUE(checked.count(p) || later.count(p)) << p << " is named by the table and checked nowhere";
 }
 
