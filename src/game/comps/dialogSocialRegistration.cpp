@@ -67,13 +67,9 @@ std::string dialogSocialRegistration::cleanTextInput(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
+// The month's short name in the game's language (the C library's would be English whatever it is).
 std::string dialogSocialRegistration::monthLabel(int month) {
-    std::tm t{};
-    t.tm_year = 100;
-    t.tm_mon = clampInt(month, 1, 12) - 1;
-    t.tm_mday = 1;
-    char buf[32];
-    return std::strftime(buf, sizeof buf, "%b", &t) ? std::string(buf) : std::to_string(month);
+    return L("NESTARA_REG_MONTH_" + std::to_string(clampInt(month, 1, 12)));
 }
 
 std::string dialogSocialRegistration::userNameError(const std::string& name, bool placeholder) {

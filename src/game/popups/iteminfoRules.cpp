@@ -101,8 +101,8 @@ UnitPrice unitPrice(const Value& def, bool saleNow) {
 std::string restockText(double s) {
     if (!std::isfinite(s) || s < 0) s = 0;
     const double h = std::floor(s / 3600), m = std::floor((s - 3600 * h) / 60), r = std::floor(s - 3600 * h - 60 * m);
-    if (h <= 0) return util::formatv("%dmins %dsecs", m, r);
-    return util::formatv("%dhrs %dmins", h, m);
+    if (h <= 0) return util::formatv(L("ITEMINFO_RESTOCK_MINUTES"), m, r);
+    return util::formatv(L("ITEMINFO_RESTOCK_HOURS"), h, m);
 }
 
 double counterDelay(int stepsDone) { return stepsDone <= 0 ? 1 : 500.0 / stepsDone; }

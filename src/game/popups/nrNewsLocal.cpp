@@ -316,9 +316,8 @@ double getCurrentPopulation(double now) {
 }
 
 std::string weekday(const platform::DateRecord& date) {
-    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     const int w = ((date.wday - 1) % 7 + 7) % 7;
-    return names[w];
+    return L("NESTARA_NEWS_DAY_" + std::to_string(w + 1));
 }
 
 std::string iconOf(const std::string& weather) {

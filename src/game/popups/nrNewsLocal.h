@@ -5,7 +5,7 @@
 //
 //  - local: the friends' feed of the user's online record (known activity codes only, in stored
 //    order, the friend's name as plain text) and the weather of today, tomorrow and the day after
-//    (UTC dates, their C-locale weekday and the environmental effects' weather of that date);
+//    (UTC dates, their weekday in the game's language and the environmental effects' weather of that date);
 //  - international: the first eight philanthropists, the world's egg population
 //    (NESTARA_NEWS_INITIAL_POPULATION plus one every two seconds since 12:00 local time of the
 //    start date) renewed every 2 to 5 s with a continent lighting up, and the popular header
@@ -54,7 +54,7 @@ std::vector<std::string> philNames(const platform::Value& philList);
 double getCurrentPopulation(double now);
 // 12:00 local time of the start date, in seconds.
 double startSeconds();
-// "Sun" .. "Sat" of a date (the C locale's "%a").
+// The short weekday of a date in the game's language ("Sun" .. "Sat" in English).
 std::string weekday(const platform::DateRecord& date);
 // The icon frame of a weather name ("" for an unknown one).
 std::string iconOf(const std::string& weather);

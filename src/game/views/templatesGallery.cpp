@@ -114,7 +114,7 @@ void addGalleryRows() {
         r.score = score;
         r.best = best;
         r.coins = 125;
-        r.scoreLabel = "points";
+        r.scoreLabel = L("MINIGAME_LABEL_POINTS");
         r.tiers = {minigames::resultsPopup::Tier{1000, 1}, {5000, 2}, {20000, 3}};
         minigames::resultsPopup::open(r);
     };

@@ -125,10 +125,7 @@ TEST(ItemInfoRules, UnitPricesCountdownsAndLabels) {
         EXPECT_EQ(p.amount, c.amount) << c.what;
         EXPECT_EQ(p.charms, c.charms) << c.what;
     }
-    EXPECT_EQ(rules::restockText(7200), "2hrs 0mins");
-    EXPECT_EQ(rules::restockText(125), "2mins 5secs");
-    EXPECT_EQ(rules::restockText(0), "0mins 0secs");
-    EXPECT_EQ(rules::restockText(3661.9), "1hrs 1mins");
+    // The countdown's texts, in each language: Localiser.TheScenesOwnWordsAreTheLanguagesWords.
     // The counter: 1 ms, then 500 / k.
     EXPECT_EQ(rules::counterDelay(0), 1);
     EXPECT_EQ(rules::counterDelay(1), 500);

@@ -12,7 +12,10 @@
 #include <cctype>
 
 #include "framework/Lumarind/log_capture.h"
+#include "game/comps/dialogSocialRegistration.h"
 #include "game/data/l10n/pushNotifications.h"
+#include "game/popups/iteminfoRules.h"
+#include "game/popups/nrNewsLocal.h"
 #include "platform/core/system.h"
 #include "platform/value/json.h"
 #include "utilfixture.h"
@@ -268,6 +271,39 @@ TEST_F(Localiser, TheShippedEnglishTable) {
         EXPECT_NE(L(key), key);
     EXPECT_FALSE(util::l10n::load("../../etc/passwd"));
     EXPECT_EQ(util::l10n::language(), "en");
+}
+
+// The words the scenes make themselves (a restock countdown, the newspaper's weekdays, the sign-up's
+// months) come from the loaded language's table, never from the C library or the code in English.
+TEST_F(Localiser, TheScenesOwnWordsAreTheLanguagesWords) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    struct Case {
+        const char* code;
+        const char* hours;    // 7200 s
+        const char* minutes;  // 125 s
+        const char* february;
+        const char* monday;
+    } cases[] = {
+        {"en", "2hrs 0mins", "2mins 5secs", "Feb", "Mon"},
+        {"de", "2 Std. 0 Min.", "2 Min. 5 Sek.", "Feb", "Mo"},
+        {"ja", "2時間0分", "2分5秒", "2月", "月"},
+        {"zh_Hant", "2小時0分鐘", "2分鐘5秒", "2月", "週一"},
+    };
+    auto l = make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(l->load(std::string(c.code)));
+        EXPECT_EQ(popups::iteminfoRules::restockText(7200), c.hours);
+        EXPECT_EQ(popups::iteminfoRules::restockText(125), c.minutes);
+        EXPECT_EQ(comps::dialogSocialRegistration::monthLabel(2), c.february);
+        platform::DateRecord monday{};
+        monday.wday = 2;  // counted from Sunday as 1
+        EXPECT_EQ(popups::nrNewsLocal::weekday(monday), c.monday);
+    }
+    // The countdown's edges in English: nothing left is 0 minutes, a part second is cut.
+    ASSERT_TRUE(l->load(std::string("en")));
+    EXPECT_EQ(popups::iteminfoRules::restockText(0), "0mins 0secs");
+    EXPECT_EQ(popups::iteminfoRules::restockText(3661.9), "1hrs 1mins");
 }
 
 // Every picture the game asks for by image id (the inventory's flag, the minigame titles of the
