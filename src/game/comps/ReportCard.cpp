@@ -175,7 +175,8 @@ std::shared_ptr<Card> create(const Value& o) {
     if (mp) {
         if (auto meFrame = frame(g, sheet, table, "frame_me", kOwnColumn + 27, -218 + 27)) {
             auto t = disp::newText(g, L("SCRAPBOOK_GRADE_ME"), meFrame->x(), meFrame->y(), popups::kit::fontAndes(), 24);
-            t->setFillColor(kTitle[0], kTitle[1], kTitle[2]);
+            // the dark ink on the yellow tag: the title's grey reads too faintly there
+            t->setFillColor(0.231, 0.165, 0.302);
         }
         card->partnerFrame = frame(g, sheet, table, "frame_avatar", kPartnerColumn, -218);
         Value owners = egg->data["owners"];

@@ -81,6 +81,10 @@ const Accepted kAccepted[] = {
     {"", "text-covered", "/ art/global_assets/misc_panels/speechbubb", "Mr Zaru's speech bubble while he speaks"},
     {"", "contrast", "DBG", "the development-only toggle under Mr Zaru's cloud"},
     {"tour_hud_pieces_meter_fans", "contrast", "Close", "the developer view's close under Mr Zaru's cloud"},
+    // The new creature's bubble stands just over it, at the creature's random place in the yard;
+    // a place by the top right brings it against the add button there.
+    {"tour_leftovers_new_creature_in_the_backyard", "overlap", "critter / group", "the new creature's bubble just over it"},
+    {"tour_leftovers_new_creature_in_the_backyard", "overlap", "group / group", "the new creature's bubble by the add button"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
@@ -146,11 +150,8 @@ std::string slug(const std::string& s) {
 
 Value step(const char* k, Value v) { return platform::tbl({{k, std::move(v)}}); }
 
-// The game's languages. German (long words) and Japanese (another script, per-character wrapping)
-// tour every page beside English; the others tour the pages that carry the most text
-// (kWordyPages), which keeps the tour within the time of a CI run.
+// The game's languages, each touring every page and walk.
 const char* const kLanguages[] = {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
-const std::set<std::string> kEveryPage = {"en", "de", "ja"};
 
 class HatchwellTour : public hwrun::HatchwellProcess {
 protected:
@@ -358,20 +359,15 @@ const Walk kWalks[] = {
     {"redeem_codes.json", true, true},  // the shelf's code entry, each code's result, a code typed again
 };
 
-// The walks the languages that tour only the wordiest pages take too.
-const std::set<std::string> kWordyWalks = {"front_title.json", "adoption.json", "tour_settings.json"};
-
 template <class T> struct InLanguage {
     T what;
     const char* language;
 };
-// Each of the list in every language, or in the languages that do not tour every page only where
-// wordy holds.
-template <class T, size_t N, class F> std::vector<InLanguage<T>> inLanguages(const T (&list)[N], F wordy) {
+// Each of the list in every language.
+template <class T, size_t N> std::vector<InLanguage<T>> inLanguages(const T (&list)[N]) {
     std::vector<InLanguage<T>> out;
     for (const char* l : kLanguages)
-        for (const T& x : list)
-            if (kEveryPage.count(l) || wordy(x)) out.push_back({x, l});
+        for (const T& x : list) out.push_back({x, l});
     return out;
 }
 template <class T> std::string nameIn(std::string name, const InLanguage<T>& p) {
@@ -415,7 +411,7 @@ TEST_P(HatchwellTourWalk, EveryScreenPassesTheScreenChecks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HatchwellTourWalk,
-                         ::testing::ValuesIn(inLanguages(kWalks, [](const Walk& w) { return kWordyWalks.count(w.script) > 0; })),
+                         ::testing::ValuesIn(inLanguages(kWalks)),
                          [](const ::testing::TestParamInfo<InLanguage<Walk>>& i) {
                              std::string s = slug(i.param.what.script);
                              return nameIn(s.substr(0, s.size() - 5), i.param);
@@ -486,9 +482,6 @@ const char* const kPages[] = {"",
 // views at the root of the game's back history, as the title is.
 const std::string kClosesTheGame[] = {"Animation viewer"};
 
-// The pages with the most text on their screens (over 2,000 letters over their rows in English),
-// which the languages that do not tour every page tour.
-const std::set<std::string> kWordyPages = {"Templates", "Leftovers", "Messages", "Mail", "Books"};
 
 class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<InLanguage<const char*>> {};
 
@@ -566,7 +559,7 @@ TEST_F(HatchwellTour, GalleryPagesAreAllToured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage,
-                         ::testing::ValuesIn(inLanguages(kPages, [](const char* p) { return kWordyPages.count(p) > 0; })),
+                         ::testing::ValuesIn(inLanguages(kPages)),
                          [](const ::testing::TestParamInfo<InLanguage<const char*>>& i) {
                              std::string s = slug(i.param.what);
                              return nameIn(s.empty() ? std::string("main") : s, i.param);
