@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_start.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
@@ -57,12 +58,7 @@ namespace fs = std::filesystem;
 using platform::Value;
 
 void resetEverything() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
+    testsupport::resetEngine();
     addons::addonDialog::reset();
     popups::resetEngine();
     util::l10n::reset();

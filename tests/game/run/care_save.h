@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/fresh_start.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -29,12 +30,7 @@ using platform::tbl;
 using platform::Value;
 
 inline void resetGame() {
-    qvl1000::resetGlobals();
-    platform::engine().reset();
-    platform::display::reset();
-    platform::modules().reset();
-    qvl1000::qvAppSize::configLoader() = nullptr;
-    qvl1000::AppSize().forget();
+    testsupport::resetEngine();
     addons::addonDialog::reset();
     popups::resetEngine();
     util::l10n::reset();
