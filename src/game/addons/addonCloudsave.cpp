@@ -45,9 +45,7 @@ bool modelFile(const std::string& name, std::string& kind, std::string& id) {
         if (name.size() <= p.size() + 4 || name.compare(0, p.size(), p) != 0) continue;
         if (name.compare(name.size() - 4, 4, ".pzd") != 0) continue;
         id = name.substr(p.size(), name.size() - p.size() - 4);
-        if (id.empty() || id.size() > 40) return false;
-        for (unsigned char c : id)
-            if (!std::isalnum(c)) return false;
+        if (id.empty() || id.size() > 40 || !data::eggmanager::isModelFileName(name)) return false;
         kind = p;
         return true;
     }

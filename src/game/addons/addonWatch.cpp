@@ -17,6 +17,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "framework/qvl1000/addons/qvAddons.h"
+#include "framework/qvl1000/utils/qvMath.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 
 namespace addons {
@@ -73,12 +74,11 @@ bool addonWatch::sync(const std::string& key, const Value& value, double delaySe
 namespace {
 
 // An egg id names its picture's file, and the watch names the egg back by that file up to its
-// first dot: only plain ids.
+// first dot: only ids of the record-id characters (no dot, no slash).
 bool plainId(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
-    for (char c : id)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
+    const std::string_view alphabet = qvl1000::qvMath::RID_ALPHABET;
+    return std::all_of(id.begin(), id.end(), [&](char c) { return alphabet.find(c) != std::string_view::npos; });
 }
 
 double imageEvery() {

@@ -70,7 +70,7 @@ public:
     // "<egg id>.png" in the temporary folder (the watch names the egg by the file when it has it)
     // and handed to the native library; the table's "fileTransfer" marks the egg true meanwhile.
     // Not during a visit, not without a watch or the native function, not for an id that is no
-    // plain file name (letters, digits, "_" and "-"), and at most once per
+    // plain file name (the record-id characters: letters, digits, "!", "_" and "-"), and at most once per
     // `B.IMAGE_SAVE_MAX_SECONDS` per egg unless forced. Returns whether a picture went out.
     bool sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force = false);
     // By id only: no new picture, the egg's last one goes again (none made yet: nothing).

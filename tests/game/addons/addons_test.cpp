@@ -14,6 +14,7 @@
 #include "platform/display/display.h"
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "framework/qvl1000/utils/qvMath.h"
 
 using namespace platform;
 using addons::addonStickerTracker;
@@ -134,6 +135,13 @@ TEST_F(AddonsTest, TheEggsPictureGoesToTheWatchAtMostOnceAWhile) {
     for (const char* id : {"../../x/y", "Eg1.x", "Eg 1"}) EXPECT_FALSE(watch->sendImage(*picture, id, true)) << id;
     EXPECT_EQ(pictures.size(), sentBefore);
     EXPECT_FALSE(platform::fileExists(temporary + "/../../x/y.png"));
+    // Record ids are drawn from letters, digits and "!_-": every one of them makes a picture.
+    const std::string everyIdCharacter = qvl1000::qvMath::RID_ALPHABET;
+    for (size_t at = 0; at < everyIdCharacter.size(); at += 13) {
+        const std::string id = "E" + everyIdCharacter.substr(at, 13);
+        EXPECT_TRUE(watch->sendImage(*picture, id, true)) << id;
+        EXPECT_TRUE(platform::fileExists(temporary + "/" + id + ".png")) << id;
+    }
 
     // Nothing during a visit, without a watch, without the native function or without an id.
     const size_t n = pictures.size();

@@ -11,6 +11,8 @@
 #include "game/comps/dialogDeviceSelect.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/data/eggmanager.h"
+#include "game/data/pzfilewriter.h"
+#include "game/util/require.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/dialogs/zip_bytes.h"
 #include "game/util/frontPopups.h"
@@ -103,11 +105,34 @@ struct CloudsaveTest : testdialogs::AppFixture {
 TEST_F(CloudsaveTest, ASaveUploadedAndRestoredBringsTheGameBackAndLeavesOtherFiles) {
     EXPECT_FALSE(finish([&](auto cb) { cloud->signIn(cb); })["errorCode"].isNumber());
     const double coins = user()->getCoins();
+    // An egg whose id holds the record ids' other characters ("!", "_", "-") travels too.
+    const std::string oddEgg = "eggA!b_c-.pzd";
+    {
+        auto keys = util::overeasy(oddEgg, tbl({{"modelname", "egg"}}));
+        ASSERT_TRUE(keys);
+        auto w = pzfilewriter::create(tbl({{"filename", oddEgg}, {"enckey", keys->toValue()}, {"key", keys->key}, {"noload", true}}));
+        ASSERT_TRUE(w->save(tbl({{"_id", "A!b_c-"}, {"name", "Odd"}})));
+        qvl1100::qvSessionManager::waitForWrites();
+    }
     EXPECT_TRUE(finish([&](auto cb) { cloud->uploadSaves("savegame_001", cb); }).table()->keyedSize() == 0);
     ASSERT_TRUE(platform::fileExists(lib->folder + "/savegame_001.zip"));
     auto listing = platform::archive::list(lib->folder + "/savegame_001.zip");
     ASSERT_FALSE(listing.isError);
     for (const auto& e : listing.entries) EXPECT_TRUE(addonCloudsave::isSaveEntry(e.name)) << e.name;
+    // Every model file of the game is in the archive.
+    std::vector<platform::DirEntry> files;
+    platform::listDir(docs, files);
+    int models = 0;
+    for (const auto& f : files) {
+        if (!data::eggmanager::isModelFileName(f.name) || f.name.ends_with(".new")) continue;
+        const std::string entry = f.name.ends_with("tmp") ? f.name : f.name + "tmp";
+        ++models;
+        EXPECT_TRUE(std::any_of(listing.entries.begin(), listing.entries.end(), [&](const auto& e) { return e.name == entry; }))
+            << f.name << " was left out";
+    }
+    EXPECT_GE(models, 1) << "at least the odd egg";
+    platform::removeFile(doc(oddEgg));
+    platform::removeFile(doc(oddEgg + "tmp"));
     EXPECT_FALSE(platform::fileExists(doc("savegame_001.zip"))) << "the sent archive is deleted";
 
     user()->adjustCoins(tbl({{"coins", 777}}));
@@ -124,6 +149,10 @@ TEST_F(CloudsaveTest, ASaveUploadedAndRestoredBringsTheGameBackAndLeavesOtherFil
     EXPECT_TRUE(platform::fileExists(doc("art/pic.png")));
     EXPECT_TRUE(platform::fileExists(doc("notes.txt")));
     EXPECT_FALSE(fs::exists(doc("savegame_001.restore")));
+    auto keys = util::overeasy(oddEgg, tbl({{"modelname", "egg"}}));
+    ASSERT_TRUE(keys);
+    auto reader = pzfilewriter::create(tbl({{"filename", oddEgg}, {"enckey", keys->toValue()}, {"key", keys->key}, {"noload", true}}));
+    EXPECT_EQ(reader->load()["name"], Value("Odd")) << "the odd egg restored";
 }
 
 // The library is told whose cloud service to use before it signs in; a device with no store's
@@ -160,7 +189,7 @@ TEST_F(CloudsaveTest, AHostileOrDamagedArchiveKeepsTheOldGame) {
         {"a session that is no record", {{"session.dattmp", "not json"}}},
         {"no session", {{"egg12.pzdtmp", rec}}},
         {"a model that is no record", {{"session.dattmp", rec}, {"egg12.pzdtmp", "[1,2]"}}},
-        {"a model id that is no id", {{"session.dattmp", rec}, {"egg1-2.pzdtmp", rec}}},
+        {"a model id that is no id", {{"session.dattmp", rec}, {"egg1~2.pzdtmp", rec}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
