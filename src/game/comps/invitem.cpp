@@ -1,6 +1,7 @@
 #include "game/comps/invitem.h"
 #include "game/util/clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
@@ -819,6 +820,13 @@ void InventoryItem::processPriceOverlay() {
                               T::num("InvItemPriceTextSize", 24));
     t->name = "priceText";
     t->setFillColor(T::color(charmItem ? "InvItemPriceCharmsTextColor" : "InvItemPriceCoinsTextColor"));
+    // The digits stay between the tag's coin (or gem), as wide as the tag is high at its left end,
+    // and its right rim, about their own centre: a long price is drawn smaller.
+    const double w = box->width(), h = box->height();
+    if (w <= 0 || h <= 0) return;
+    const double from = bx - w / 2 + h, to = bx + w / 2 - kPriceTagRim;
+    const double room = 2 * std::min(t->x() - from, to - t->x());
+    if (room > 0 && t->width() > room) t->setScale(room / t->width(), room / t->width());
 }
 
 }  // namespace comps

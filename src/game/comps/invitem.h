@@ -36,6 +36,8 @@ public:
     static constexpr const char* kMeterMask = "art/global_assets/misc_panels/meter_small_mask.png";
     static constexpr const char* kBoxCharms = "art/menus/wardrobe/bx_charms.png";
     static constexpr const char* kBoxCoins = "art/menus/wardrobe/bx_coins.png";
+    // The price tag's ink rim and the space inside it on the right.
+    static constexpr double kPriceTagRim = 8;
     static constexpr const char* kStickerPage = "art/menus/inventory/sticker_page.png";
 
     static std::shared_ptr<InventoryItem> create(const platform::Value& options) {

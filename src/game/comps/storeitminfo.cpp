@@ -1,6 +1,9 @@
 #include "game/comps/storeitminfo.h"
 
+#include <algorithm>
+
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/widgets/button.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 
@@ -46,39 +49,69 @@ void storeitminfo::init(const Value& options) {
     itm = icon->clone(left + 80, top + 60);
     if (itm && itm->ui) g->insert(itm->ui);
     std::weak_ptr<storeitminfo> weak = std::static_pointer_cast<storeitminfo>(shared_from_this());
-    auto button = [&](const char* img, double x, double y, bool isBuy) {
-        auto b = qvl1000::qvImageButton::create(tbl({{"img", img}, {"parent", Value(std::static_pointer_cast<platform::Object>(g))}}));
-        b->ui->setPosition(left + x, top + y);
-        b->ui->name = isBuy ? "bbuy" : "bcancel";
-        b->ui->addEventListener("click", [weak, isBuy](const Value&) -> Value {
-            auto s = weak.lock();
-            if (!s || s->destroyed()) return true;
-            if (isBuy) s->buy();
-            else s->close();
-            return true;
-        });
-        return b;
-    };
-    bcancel = button(kCancel, 60, 345, false);
-    bbuy = button(kBuy, 360, 345, true);
-    const double right = as.width * 0.85 - 40;
+    const double panelW = bg->width() * 2.6;
+    const double right = left + panelW - kTextInset;
+    // The picture stands where it is asked to, pushed in just far enough to clear the rim.
+    double pictureRight = left + 80;
+    if (itm && itm->ui) {
+        const auto b = itm->ui->contentBounds();
+        if (!b.empty()) {
+            const auto low = g->contentToLocal(b.xMin, b.yMin), high = g->contentToLocal(b.xMax, b.yMax);
+            const double dx = std::max(0.0, left + kInset - low.x), dy = std::max(0.0, top + kInset - low.y);
+            itm->ui->translate(dx, dy);
+            pictureRight = high.x + dx;
+        }
+    }
+    // Cancel as far in as the rim asks; Buy keeps its 300 points from it.
+    const double cancelX = std::max(60.0, kInset + kButtonW / 2);
+    auto cancel = qvl1000::qvImageButton::create(tbl({{"img", kCancel}, {"parent", Value(std::static_pointer_cast<platform::Object>(g))}}));
+    cancel->ui->setPosition(left + cancelX, top + 345);
+    cancel->ui->name = "bcancel";
+    cancel->ui->addEventListener("click", [weak](const Value&) -> Value {
+        if (auto s = weak.lock(); s && !s->destroyed()) s->close();
+        return true;
+    });
+    bcancel = cancel;
+    const std::string price = data["cost"].toString("25");
+    Value buyOptions = tbl({{"defaultFile", kBuy},
+                            {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
+                            {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
+                                 if (auto s = weak.lock(); s && !s->destroyed()) s->buy();
+                                 return true;
+                             })}});
+    // The art carries the coin only: the price stands beside it, as on the popups' buy buttons.
+    widgets::addBuyLabel(buyOptions, price);
+    bbuy = widgets::Button::create(buyOptions);
+    if (bbuy) {
+        bbuy->setPosition(left + cancelX + 300, top + 345);
+        bbuy->name = "bbuy";
+    }
+    // The name and the price line end 40 in from the panel's right edge, the name clear of the
+    // picture; a longer one is drawn smaller.
+    const double lineWidth = right - (pictureRight + kGap);
     title = display::newText(g, data["name"].toString("Name of Item"), 0, top + 80, "native.systemFontBold", 50);
-    title->setAnchor(1, 0.5);
-    title->setX(right);
     title->name = "title";
-    costt = display::newText(g, "cost: " + data["cost"].toString("25"), 0, top + 140, "native.systemFont", 40);
-    costt->setAnchor(1, 0.5);
-    costt->setX(right);
+    costt = display::newText(g, "cost: " + price, 0, top + 140, "native.systemFont", 40);
     costt->name = "cost";
+    for (auto& t : {title, costt}) {
+        t->setFillColor(kInk);
+        t->setAnchor(1, 0.5);
+        t->setX(right);
+        if (t->width() > lineWidth && lineWidth > 0) t->setScale(lineWidth / t->width(), lineWidth / t->width());
+    }
+    // The description in the panel's width, from under the price line to the buttons; a longer one
+    // at a smaller size.
+    const double bodyTop = top + 180, bodyBottom = top + 345 - kButtonH / 2 - kGap;
     platform::TextOptions to;
     to.text = data["desc"].toString("description of item.");
     to.font = "native.systemFont";
     to.fontSize = 40;
-    to.width = as.width * 0.6;
-    to.height = as.height * 0.8;
+    to.width = panelW - 2 * kTextInset;
     body = display::newText(g, to);
+    while (body->height() > bodyBottom - bodyTop && body->size() > kSmallestBody) body->setSize(body->size() - 1);
+    body->setFillColor(kInk);
     body->setAnchor(1, 0);
-    body->setPosition(right, top + 180);
+    body->setPosition(right, bodyTop);
     body->name = "body";
 }
 

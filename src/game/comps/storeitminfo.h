@@ -6,7 +6,9 @@
 // Options: invitm (the item icon; required), record (the shown record {name, desc, cost}; when
 // absent it is made from the icon's item: its "itm_" / "itmd_" texts and its coin cost),
 // callback, parent and the other sprite options. Absent fields show "Name of Item",
-// "description of item." and 25. The texts are shown as the record holds them.
+// "description of item." and 25. The texts are shown as the record holds them, in ink on the
+// cream panel and within it: a long name is drawn smaller, a long description at a smaller size.
+// Buy carries the price beside its coin.
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "game/comps/invitem.h"
+#include "game/widgets/button.h"
 #include "platform/display/display.h"
 #include "platform/display/textobject.h"
 
@@ -25,6 +28,14 @@ public:
     static constexpr const char* kPanel = "art/menus/storeitmdetail.png";
     static constexpr const char* kCancel = "art/menus/bcancel.png";
     static constexpr const char* kBuy = "art/menus/bbuy.png";
+    // The panel's ink rim at its scale, and how far in the picture and buttons stand from it.
+    static constexpr double kInset = 30;
+    // The texts' right edge (and the description's sides) from the panel's edges.
+    static constexpr double kTextInset = 40;
+    static constexpr double kGap = 12;
+    static constexpr double kButtonW = 150, kButtonH = 80;
+    static constexpr double kSmallestBody = 20;
+    static constexpr platform::Color kInk{0.231f, 0.165f, 0.302f, 1};
 
     static std::shared_ptr<storeitminfo> create(const platform::Value& options) { return make<storeitminfo>(options); }
     const char* typeName() const override { return "storeitminfo"; }
@@ -33,7 +44,9 @@ public:
     platform::Value closefn;
     std::shared_ptr<InventoryItem> itm;
     platform::Value data;
-    std::shared_ptr<qvl1000::qvImageButton> bcancel, bbuy;
+    std::shared_ptr<qvl1000::qvImageButton> bcancel;
+    // The price on it, beside the coin.
+    widgets::ButtonPtr bbuy;
     platform::TextObjectPtr title, body, costt;
 
     void init(const platform::Value& options) override;

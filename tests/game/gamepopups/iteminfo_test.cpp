@@ -5,6 +5,9 @@
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelStore.h"
 #include "game/util/l10n.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
+#include "platform/widgets/button.h"
 #include "game/popups/iteminfo.h"
 #include "gamepopups_fixture.h"
 
@@ -248,6 +251,37 @@ TEST_F(ItemInfoTest, ASoldOutItemRestocksForItsCharmsOnTheSecondTap) {
     run(1100);
     EXPECT_NE(info->textOf("timer.label").find("mins"), std::string::npos);
     store->removeRestockTimer("fdtangelo");
+}
+
+// The skip button's art carries a gem and a clock (their places in its art table); the price
+// stands clear of both and inside the button, for short and long restock prices.
+TEST_F(ItemInfoTest, TheRestockPriceStandsClearOfTheClock) {
+    std::string text;
+    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/art/images/global_assets/buttons/btn_charm_skip.json", text));
+    const Value vars = platform::jsonDecode(text)["vars"];
+    ASSERT_TRUE(vars["icon2"].isString()) << "the clock";
+    setPurse(0, 100000);
+    for (double price : {1.0, 10.0, 250.0, 99999.0}) {
+        SCOPED_TRACE(price);
+        open(item("fdtangelo", "food", tbl({{"charmrestock", price}, {"stock", 4}})), tbl({{"stockLeft", 0}}));
+        ASSERT_TRUE(info->shown("charmSkip"));
+        auto button = std::dynamic_pointer_cast<platform::widgets::Button>(info->part("charmSkip"));
+        ASSERT_TRUE(button && button->label() && button->defaultView());
+        EXPECT_EQ(button->getLabel(), platform::numberToString(price));
+        const auto b = button->defaultView()->contentBounds(), l = button->label()->contentBounds();
+        const double w = b.width(), h = b.height(), side = std::min(w, h);
+        // A picture of the art centred at (W/2 + x W, H/2 + y H), side min(W, H) x scale.
+        auto icon = [&](double x, double y, double scale) {
+            const double cx = b.xMin + w / 2 + x * w, cy = b.yMin + h / 2 + y * h, r = side * scale / 2;
+            return platform::Bounds::box(cx - r, cy - r, cx + r, cy + r);
+        };
+        const platform::Bounds pictures[] = {icon(vars["iconx"].toNumber(), 0, vars["iconscale"].toNumber()),
+                                             icon(vars["icon2x"].toNumber(), vars["icon2y"].toNumber(), vars["icon2scale"].toNumber())};
+        for (const auto& p : pictures)
+            EXPECT_TRUE(l.xMin >= p.xMax || l.xMax <= p.xMin || l.yMin >= p.yMax || l.yMax <= p.yMin)
+                << "price (" << l.xMin << "-" << l.xMax << ") over a picture (" << p.xMin << "-" << p.xMax << ")";
+        EXPECT_LE(l.xMax, b.xMax - 4) << "inside the button";
+    }
 }
 
 TEST_F(ItemInfoTest, TheWardrobeShowsAnOwnedPieceAsEquipped) {

@@ -1,6 +1,7 @@
 // The store screens and panels on the started game: reward icons, the item info panel, the
 // shop-keeper's store and spell store, the promotion alert and the store item panel.
 
+#include <cmath>
 #include <set>
 
 #include "game/comps/coinDisplay.h"
@@ -465,6 +466,73 @@ TEST_F(StoresTest, StoreItemPanelClosesBeforeItsCallback) {
     icon->destroy();
 }
 
+// What the panel shows stands inside its cream box and reads on it, in the languages with the
+// longest words and with CJK lines: the picture and texts inside the rim, the name clear of the
+// picture, the description above the buttons, dark text, the price on Buy.
+TEST_F(StoresTest, StoreItemPanelKeepsItsTextsInsideAndReadable) {
+    struct Restore {
+        ~Restore() { util::l10n::load("en"); }
+    } restore;
+    const char* const languages[] = {"en", "de", "ja"};
+    // The longest names and descriptions of the food table in these languages, and one without a
+    // price (shown at 25).
+    const char* const foods[] = {"fdstarfruit", "fdtoughcookie", "fdantsonalog", "fdastronaut", "fdtwistedpretzel", "fdspinachcan"};
+    const auto cream = platform::Color{1, 0xf3 / 255.0, 0xd6 / 255.0, 1};
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const platform::Color& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+    auto contrast = [&](const platform::Color& a, const platform::Color& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (const char* language : languages) {
+        ASSERT_TRUE(util::l10n::load(language));
+        for (const char* id : foods) {
+            SCOPED_TRACE(std::string(language) + " " + id);
+            auto it = item(id, "food");
+            ASSERT_TRUE(it);
+            auto icon = comps::InventoryItem::create(tbl({{"item", Value(it)}}));
+            auto panel = comps::storeitminfo::create(tbl({{"invitm", Value(icon)}, {"parent", layer()}}));
+            ASSERT_TRUE(panel->title && panel->costt && panel->body && panel->bbuy && panel->bcancel && panel->itm);
+            EXPECT_EQ(panel->title->text(), L("itm_" + std::string(id)));
+            // The box within the ink rim (7 points of the art at its scale of 2.6).
+            auto inner = panel->bg->contentBounds();
+            inner.xMin += 18, inner.yMin += 18, inner.xMax -= 18, inner.yMax -= 18;
+            auto inside = [&](const platform::DisplayObject& o, const char* what) {
+                const auto b = o.contentBounds();
+                EXPECT_FALSE(b.empty()) << what;
+                EXPECT_TRUE(b.xMin >= inner.xMin && b.xMax <= inner.xMax && b.yMin >= inner.yMin && b.yMax <= inner.yMax)
+                    << what << " (" << b.xMin << "," << b.yMin << ")-(" << b.xMax << "," << b.yMax << ") outside (" << inner.xMin
+                    << "," << inner.yMin << ")-(" << inner.xMax << "," << inner.yMax << ")";
+            };
+            inside(*panel->itm->ui, "picture");
+            inside(*panel->title, "name");
+            inside(*panel->costt, "price line");
+            inside(*panel->body, "description");
+            inside(*panel->bbuy, "buy");
+            inside(*panel->bcancel->ui, "cancel");
+            EXPECT_GE(panel->title->contentBounds().xMin, panel->itm->ui->contentBounds().xMax) << "the name clear of the picture";
+            EXPECT_GE(panel->costt->contentBounds().xMin, panel->itm->ui->contentBounds().xMax) << "the price clear of the picture";
+            EXPECT_LE(panel->body->contentBounds().yMax,
+                      std::min(panel->bbuy->contentBounds().yMin, panel->bcancel->ui->contentBounds().yMin))
+                << "the description above the buttons";
+            EXPECT_GE(panel->body->contentBounds().yMin, panel->costt->contentBounds().yMax) << "the description under the price";
+            for (const auto& t : {panel->title, panel->costt, panel->body})
+                EXPECT_GE(contrast(t->fill().color, cream), 4.5) << t->name << " on the cream panel";
+            // The price on Buy, in the popups' ink, beside its coin.
+            const std::string price = it->def["cost"].toString("25");
+            EXPECT_EQ(panel->bbuy->getLabel(), price);
+            EXPECT_EQ(panel->costt->text(), "cost: " + price);
+            ASSERT_TRUE(panel->bbuy->label());
+            EXPECT_GE(contrast(panel->bbuy->label()->fill().color, platform::Color{1, 0xc9 / 255.0, 0x3c / 255.0, 1}), 4.5);
+            const auto bb = panel->bbuy->contentBounds(), lb = panel->bbuy->label()->contentBounds();
+            EXPECT_GE(lb.xMin, bb.xMin + bb.width() / 3) << "right of the coin";
+            EXPECT_LE(lb.xMax, bb.xMax);
+            panel->close();
+            icon->destroy();
+        }
+    }
+}
+
 // ---- Secret shop ----
 
 TEST_F(StoresTest, TheSecretShopsPricesLastOnlyWhileItIsOpen) {
@@ -498,6 +566,42 @@ TEST_F(StoresTest, TheSecretShopsPricesLastOnlyWhileItIsOpen) {
     EXPECT_EQ(tangelo()["cost"], cost);
     EXPECT_EQ(grapes()["cost"], gCost);
     EXPECT_EQ(grapes()["charms"], gCharms);
+}
+
+// The secret shop's prices run to nine digits: on the shelf each stays within its tag, right of
+// the tag's coin or gem (as wide as the tag is high) and inside its rim; an ordinary price keeps
+// its size.
+TEST_F(StoresTest, EveryPriceFitsItsTag) {
+    auto tagOf = [](const comps::InventoryItem& icon) -> std::pair<platform::DisplayObjectPtr, platform::TextObjectPtr> {
+        for (int i = 1; icon.overIconGroup && i <= icon.overIconGroup->numChildren(); ++i) {
+            auto g = std::dynamic_pointer_cast<platform::Group>(icon.overIconGroup->child(i));
+            if (!g || g->name.rfind("price:", 0) != 0 || g->numChildren() < 2) continue;
+            return {g->child(1), std::dynamic_pointer_cast<platform::TextObject>(g->child(2))};
+        }
+        return {nullptr, nullptr};
+    };
+    auto check = [&](const comps::InventoryItem& icon, const std::string& digits, bool fullSize) {
+        SCOPED_TRACE(digits);
+        auto [box, text] = tagOf(icon);
+        ASSERT_TRUE(box && text);
+        EXPECT_EQ(text->text(), digits) << "plain digits";
+        const auto b = box->contentBounds(), t = text->contentBounds();
+        EXPECT_GE(t.xMin, b.xMin + b.height()) << "clear of the coin";
+        EXPECT_LE(t.xMax, b.xMax - 4) << "inside the rim";
+        EXPECT_EQ(text->xScale() == 1, fullSize);
+    };
+    app->gotoView("views.vSecretShop");
+    platform::engine().stepFrames(60);
+    auto shop = std::dynamic_pointer_cast<game::views::vSecretShop>(app->currentView);
+    ASSERT_TRUE(shop && shop->inv);
+    ASSERT_EQ(shop->inv->list.size(), 2u);
+    check(*shop->inv->list[0], "100000000", false);
+    check(*shop->inv->list[1], "1000000", false);
+    app->gotoView("views.vNhood");
+    platform::engine().stepFrames(40);
+    auto icon = comps::InventoryItem::create(tbl({{"item", Value(item("fdtangelo", "food"))}, {"parent", layer()}}));
+    check(*icon, item("fdtangelo", "food")->def["cost"].toString(), true);
+    icon->destroy();
 }
 
 TEST_F(StoresTest, TheAlertRecordsADismissalAndBuysThroughThePurchasePath) {
