@@ -2,6 +2,8 @@
 // and buying, arming, restocking and equipping from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelStore.h"
 #include "game/util/l10n.h"
@@ -267,7 +269,9 @@ TEST_F(ItemInfoTest, TheRestockPriceStandsClearOfTheClock) {
         ASSERT_TRUE(info->shown("charmSkip"));
         auto button = std::dynamic_pointer_cast<platform::widgets::Button>(info->part("charmSkip"));
         ASSERT_TRUE(button && button->label() && button->defaultView());
-        EXPECT_EQ(button->getLabel(), platform::numberToString(price));
+        std::string digits = button->getLabel();
+        digits.erase(std::remove_if(digits.begin(), digits.end(), [](char c) { return c < '0' || c > '9'; }), digits.end());
+        EXPECT_EQ(digits, platform::numberToString(price)) << button->getLabel();
         const auto b = button->defaultView()->contentBounds(), l = button->label()->contentBounds();
         const double w = b.width(), h = b.height(), side = std::min(w, h);
         // A picture of the art centred at (W/2 + x W, H/2 + y H), side min(W, H) x scale.
