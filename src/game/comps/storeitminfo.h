@@ -28,7 +28,8 @@ public:
     static constexpr const char* kPanel = "art/menus/storeitmdetail.png";
     static constexpr const char* kCancel = "art/menus/bcancel.png";
     static constexpr const char* kBuy = "art/menus/bbuy.png";
-    // The panel's ink rim at its scale, and how far in the picture and buttons stand from it.
+    // How far in from the panel's edges the picture and the buttons stand (the ink rim takes 18 at
+    // the panel's scale).
     static constexpr double kInset = 30;
     // The texts' right edge (and the description's sides) from the panel's edges.
     static constexpr double kTextInset = 40;

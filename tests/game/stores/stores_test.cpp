@@ -468,8 +468,8 @@ TEST_F(StoresTest, StoreItemPanelClosesBeforeItsCallback) {
 
 // What the panel shows stands inside its cream box and reads on it, in the languages with the
 // longest words and with CJK lines: the picture and texts inside the rim, the name clear of the
-// picture, the description above the buttons, dark text, the price on Buy.
-TEST_F(StoresTest, StoreItemPanelKeepsItsTextsInsideAndReadable) {
+// picture, the description above the buttons, dark text, the price on Buy, which a tap buys.
+TEST_F(StoresTest, StoreItemPanelReadsInsideItsBoxAndBuysAtItsPrice) {
     struct Restore {
         ~Restore() { util::l10n::load("en"); }
     } restore;
@@ -531,6 +531,24 @@ TEST_F(StoresTest, StoreItemPanelKeepsItsTextsInsideAndReadable) {
             icon->destroy();
         }
     }
+    // A tap on Buy, the game's button now, closes the panel and hands over the record.
+    ASSERT_TRUE(util::l10n::load("en"));
+    auto icon = comps::InventoryItem::create(tbl({{"item", Value(item("fdstarfruit", "food"))}}));
+    Value got;
+    auto panel = comps::storeitminfo::create(tbl({{"invitm", Value(icon)}, {"parent", layer()},
+                                                  {"callback", platform::fn([&](const platform::Args& a) -> Value {
+                                                       got = a[0];
+                                                       return {};
+                                                   })}}));
+    const auto b = panel->bbuy->contentBounds();
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
+    platform::display::input().touch(platform::display::TouchPhase::Ended, x, y, 1);
+    platform::engine().stepFrames(5);
+    EXPECT_TRUE(panel->destroyed());
+    EXPECT_EQ(got["name"].toString(), "Starfruit");
+    EXPECT_EQ(got["cost"].toString(), item("fdstarfruit", "food")->def["cost"].toString());
+    icon->destroy();
 }
 
 // ---- Secret shop ----
