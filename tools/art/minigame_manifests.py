@@ -203,7 +203,8 @@ def dozodaderidav():
         frame("bx_round", FA, (240, 110), trim=False, vars={"k": 3}),
         frame("bx_timer", FA, (260, 100), trim=False, vars={"k": 4}),
         frame("curtain", FA, (296, 785), trim=False, vars={"k": 5}),
-        kept(old, "gameplay_popup", frame("gameplay_popup", FA, (420, 330), trim=False, vars={"k": 6})),
+        # wide enough for the page's lower text, which stands 80 right of the picture's middle
+        frame("gameplay_popup", FA, (704, 400), trim=False, vars={"k": 6}),
         frame("icon_timer_decrease", FA, (124, 103), trim=True, vars={"k": 7, "up": 0}),
         frame("icon_timer_increase", FA, (124, 103), trim=True, vars={"k": 7, "up": 1}),
         frame("particle_positive_feedback", FA, (40, 40), trim=True, vars={"k": 8}),
@@ -234,7 +235,10 @@ def minigames():
     ]
     frames += coins()
     frames += [kept(old, "difficulty_easy", {}), kept(old, "difficulty_hard", {}), kept(old, "difficulty_med", {}),
-               kept(old, "icon_high_score", {}), kept(old, "icon_reward_earned", {})]
+               # the ribbon hangs over the sheet's left edge from 30 outside it to short of the
+               # score's label 40 inside it, while it pulses
+               frame("icon_high_score", "svg/minigames/rosette.svg", (64, 100), trim=False),
+               kept(old, "icon_reward_earned", {})]
     frames += [kept(old, "icon_reward_tier_%d" % t, {}) for t in (1, 2, 3)]
     frames.append(frame("icon_star_small", "svg/ui/icon.svg", (44, 44), trim=True, vars={"icon": "svg/icons/star.svg"}))
     frames += [box("reward_earned_tier_%d" % t, (139, 148), "#fff3b0", tiers[t]) for t in (1, 2, 3)]
@@ -352,7 +356,7 @@ def pictures():
     picture("minigames/rorarizariz/guessbackground_animated", CB, (421, 720), {"k": 16},
             frames=[{"at": [2, 2], "vars": {"t": 0}}, {"at": [425, 2], "vars": {"t": 1}}], padding=2)
     for pers in PERSONALITIES:
-        picture("minigames/sleepmg/spinning_" + pers, SL, (384, 390), {"k": 6, "c": PERSONALITY_COLOURS[pers], "t": 0})
+        picture("minigames/sleepmg/spinning_" + pers, SL, (720, 731), {"k": 6, "c": PERSONALITY_COLOURS[pers], "t": 0})
     picture("minigames/space_egg/egg_singularity", SL, (160, 160), {"k": 7})
     for v in (1, 2, 3):
         picture("minigames/space_egg/bg_%d" % v, SP, big, {"k": 13, "v": v}, jpeg=True)

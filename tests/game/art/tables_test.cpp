@@ -17,6 +17,7 @@
 #include "platform/core/modules.h"
 #include "platform/display/display.h"
 #include "platform/display/image.h"
+#include "platform/render/image_io.h"
 
 using platform::Value;
 
@@ -598,6 +599,40 @@ TEST_F(TablesTest, MinigameAtlasesHoldTheirFramesInNameOrder) {
     // Names built at run time: a tile above 4096 and the difficulty's own word have no picture.
     EXPECT_FALSE(art::getFrameIndex(art::loadTable("art/minigames/2048/dovovazadev"), "tile_8192"));
     EXPECT_FALSE(art::getFrameIndex(art::loadTable("art/minigames/minigames"), "difficulty_medium"));
+}
+
+// The results popup's high-score ribbon is a prize rosette in a 64 x 100 cell: it hangs from 30
+// outside the sheet's left edge to short of the score's label 40 inside it, even at the 1.15 of
+// its pulse. Its gold disc sits in the upper part, two tails hang apart below it, and the corners
+// stay clear.
+TEST_F(TablesTest, TheHighScoreRibbonIsARosetteBesideTheScore) {
+    const Value t = art::loadTable("art/minigames/minigames");
+    const auto n = art::getFrameIndex(t, "icon_high_score");
+    ASSERT_TRUE(n);
+    const Value f = frames(t).get(*n);
+    EXPECT_EQ(f.get("width").toInt(), 64);
+    EXPECT_EQ(f.get("height").toInt(), 100);
+    EXPECT_TRUE(f.get("sourceX").isNil()) << "untrimmed, so the popup places the whole cell";
+    platform::render::Pixels atlas;
+    std::string err;
+    ASSERT_EQ(platform::render::readPngFile(platform::pathFor("art/minigames/minigames.png", platform::Folder::Resources), atlas, &err), 1)
+        << err;
+    const int x0 = static_cast<int>(f.get("x").toInt()), y0 = static_cast<int>(f.get("y").toInt());
+    auto px = [&](int x, int y) { return atlas.at(x0 + x, y0 + y); };
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{62, 1}, std::pair{32, 97}, std::pair{32, 90}})
+        EXPECT_LT(px(x, y)[3], 10) << "clear at " << x << ", " << y;
+    const uint8_t* disc = px(32, 38);  // the disc under its star
+    EXPECT_EQ(disc[3], 255);
+    EXPECT_GT(disc[0], 200) << "gold";
+    EXPECT_GT(disc[1], 150) << "gold";
+    EXPECT_LT(disc[2], 120) << "gold";
+    // Below the rosette each side holds a tail.
+    for (bool left : {true, false}) {
+        int tail = 0;
+        for (int y = 70; y < 90; ++y)
+            for (int x = left ? 0 : 32; x < (left ? 32 : 64); ++x) tail += px(x, y)[3] == 255;
+        EXPECT_GT(tail, 60) << (left ? "left" : "right") << " tail";
+    }
 }
 
 TEST_F(TablesTest, MinigameRecordsAndShapes) {

@@ -3,6 +3,7 @@
 // music, a replay, and destroying the view inside each delay.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/addons/addonAudio.h"
@@ -17,6 +18,7 @@
 #include "platform/core/files.h"
 #include "platform/display/display.h"
 #include "platform/display/sprite.h"
+#include "platform/render/capture.h"
 
 namespace {
 
@@ -148,6 +150,48 @@ TEST_F(SpaceFlyer, ThePoolsSpritesPlayTheirSequencesAsGiven) {
     EXPECT_EQ(shine.loopCount, 1);
     EXPECT_TRUE(shine.bounce);
     EXPECT_EQ(sp->xScale(), 0.5);
+}
+
+// The two copies of each dimension's background meet without a seam wherever the scroll has taken
+// them: their edges touch on a whole point, nothing behind shows through where they meet, and the
+// step from one copy's last column to the other's first is no larger than a step inside a copy.
+TEST_F(SpaceFlyer, TheBackgroundCopiesMeetWithoutASeam) {
+    auto v = enter();
+    ASSERT_TRUE(v);
+    // Channel differences of two columns of a capture, averaged down the rows.
+    auto step = [](const platform::render::Pixels& p, int a, int b) {
+        double sum = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(p.at(a, y)[c]) - int(p.at(b, y)[c]));
+        return sum / (3.0 * p.height);
+    };
+    for (int d = 1; d <= 3; ++d) {
+        v->currentDimension = d;
+        v->setupBackgrounds();
+        v->scrollSpeed = -10.37;  // a fraction of a point each tick
+        int ticks = 0;
+        // The seam enters on the right, crosses the screen, and comes round again after a swap.
+        for (int until : {14, 41, 77, 102, 140}) {
+            SCOPED_TRACE(::testing::Message() << "dimension " << d << ", tick " << until);
+            for (; ticks < until; ++ticks) v->moveBG(1);
+            const auto first = v->bgFirst->contentBounds(), last = v->bgLast->contentBounds();
+            EXPECT_DOUBLE_EQ(first.xMax, last.xMin) << "edge to edge";
+            EXPECT_DOUBLE_EQ(first.xMax, std::round(first.xMax)) << "on a whole point";
+            ASSERT_GT(first.xMax, 2);
+            ASSERT_LT(first.xMax, 958) << "the seam on the screen";
+            platform::render::CaptureOptions unit;
+            unit.fullResolution = false;
+            platform::render::Pixels p;
+            platform::Bounds area;
+            std::string err;
+            ASSERT_TRUE(platform::render::captureObjectPixels(*v->overlayGroup, unit, p, &area, &err)) << err;
+            const int seam = static_cast<int>(std::lround(first.xMax - area.xMin));
+            for (int x = seam - 2; x <= seam + 1; ++x)
+                for (int y = 0; y < p.height; ++y) ASSERT_EQ(p.at(x, y)[3], 255) << "column " << x << ", row " << y;
+            const double inside = std::max(step(p, seam - 3, seam - 2), step(p, seam + 1, seam + 2));
+            EXPECT_LE(step(p, seam - 1, seam), inside + 1.5) << "across the seam against inside a copy";
+        }
+    }
 }
 
 // Swipes: more than 20 points up or down moves one lane, one lane a touch; the edge lane stops a

@@ -168,6 +168,45 @@ TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
     }
 }
 
+// A new best hangs the ribbon, a rosette taller than it is wide, over the sheet's left edge beside
+// the score line; from its drop through its pulse it never crosses the score's or the best's
+// texts, which grow and flash beside it.
+TEST_F(Minigames, TheResultsRibbonHangsBesideTheScoreClearOfItsTexts) {
+    mo::Args a;
+    a.gamename = "dovovazadev";
+    a.score = a.highScore = 7000;
+    a.prevHighScore = 4000;
+    a.tiers = {500, 1000, 2000};
+    a.label = "points";
+    auto p = mo::open(a);
+    ASSERT_TRUE(p);
+    auto ribbon = std::dynamic_pointer_cast<platform::ImageObject>(p->childNamed("ribbon"));
+    ASSERT_TRUE(ribbon);
+    EXPECT_GT(ribbon->contentHeight(), 1.4 * ribbon->contentWidth()) << "a rosette with its tails, not a bar";
+    double widest = 0, narrowest = 1e9;
+    for (int frame = 0; frame < 90; ++frame) {  // three seconds: the drop, the settle and whole pulses
+        run(33);
+        const auto b = ribbon->contentBounds();
+        widest = std::max(widest, b.width());
+        narrowest = std::min(narrowest, b.width());
+        for (const char* n : {"score", "highScore", "scoreVal", "highScoreVal"}) {
+            const auto t = p->childNamed(n)->contentBounds();
+            const bool crosses = b.xMin < t.xMax && t.xMin < b.xMax && b.yMin < t.yMax && t.yMin < b.yMax;
+            EXPECT_FALSE(crosses) << n << " at frame " << frame;
+        }
+    }
+    EXPECT_GT(widest, narrowest + 5) << "it pulses";
+    const auto sheet = p->childNamed("background")->contentBounds();
+    const auto score = p->childNamed("score")->contentBounds();
+    const auto b = ribbon->contentBounds();
+    EXPECT_LT(b.xMin, sheet.xMin);
+    EXPECT_GT(b.xMax, sheet.xMin) << "over the sheet's left edge";
+    EXPECT_LT(b.yMin, (score.yMin + score.yMax) / 2);
+    EXPECT_GT(b.yMax, (score.yMin + score.yMax) / 2) << "beside the score line";
+    p->close(tbl({{"force", true}}));
+    run(600);
+}
+
 TEST_F(Minigames, TheResultsPopupBurstsNoCoinsForNoneAndKeepsAnotherHoldOnTheStoreButtons) {
     ASSERT_TRUE(app->coind);
     app->coind->inhibitStoreButtons(true);  // held by a game, as a minigame holds them

@@ -1,8 +1,10 @@
 // The message templates as data: every one builds, none changes, the rows and bodies stand where
 // the library's anchors put them, and the hooks the data names do their work.
+#include "game/art/sheets.h"
 #include "game/comps/Banner.h"
 #include "game/comps/rewardicon.h"
 #include "game/util/textBox.h"
+#include "platform/render/image_io.h"
 #include "platform/value/json.h"
 #include "popup_fixture.h"
 
@@ -281,11 +283,15 @@ TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
     auto over = popups::openTemplate("GameOver", tbl({{"title", tbl({{"text", "T"}})}}));
     ASSERT_TRUE(over);
     settle();
-    for (const char* n : {"ribbon", "coinBox"}) {
+    const Value shared = art::loadTable("art/minigames/minigames");
+    for (auto [n, frame] : {std::pair{"ribbon", "icon_high_score"}, std::pair{"coinBox", "bx_coins_earned"}}) {
         auto d = over->childNamed(n);
         ASSERT_TRUE(d) << n;
         EXPECT_TRUE(std::dynamic_pointer_cast<platform::ImageObject>(d)) << n << " is a frame of the sheet";
-        EXPECT_GT(d->contentBounds().width(), 64) << n;
+        // drawn at the frame's own size, not a stand-in's
+        const Value f = art::getSheet(shared).get(art::getFrameIndex(shared, frame).value_or(0));
+        EXPECT_DOUBLE_EQ(d->contentBounds().width(), f.get("width").toNumber()) << n;
+        EXPECT_DOUBLE_EQ(d->contentBounds().height(), f.get("height").toNumber()) << n;
     }
     // The three tier boxes stand 160 apart.
     auto b1 = over->childNamed("box1")->contentBounds(), b2 = over->childNamed("box2")->contentBounds();
@@ -321,6 +327,51 @@ TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
                      popups::layoutBox(*space->childNamed("image1")).width());
     space->close(tbl({{"force", true}}));
     settle();
+}
+
+// The fashion page in each language: its two texts stand on the plain part of the picture's pink
+// panel, apart from each other and from the drawing, and the panel stands on the sheet.
+TEST_F(PopupTest, TheFashionPageKeepsItsTextsOnThePlainPanel) {
+    const char* const atlas = "art/minigames/dozodaderidav/dozodaderidav";
+    const Value table = art::loadTable(atlas);
+    const auto index = art::getFrameIndex(table, "gameplay_popup");
+    ASSERT_TRUE(index);
+    const Value f = art::getSheet(table).get(*index);
+    platform::render::Pixels sheetPixels;
+    std::string why;
+    ASSERT_EQ(platform::render::readPngFile(platform::pathFor(std::string(atlas) + ".png", platform::Folder::Resources), sheetPixels, &why), 1)
+        << why;
+    const int fx = static_cast<int>(f.get("x").toInt()), fy = static_cast<int>(f.get("y").toInt());
+    const double fw = f.get("width").toNumber(), fh = f.get("height").toNumber();
+    const uint8_t panel[3] = {0xff, 0xd6, 0xec};
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        util::l10n::load(language);
+        auto page = popups::openTemplate("Dozodaderidav");
+        ASSERT_TRUE(page);
+        settle();
+        const auto sheet = page->childNamed("background")->contentBounds();
+        const auto pic = page->childNamed("image1")->contentBounds();
+        EXPECT_TRUE(pic.xMin >= sheet.xMin && pic.xMax <= sheet.xMax && pic.yMin >= sheet.yMin && pic.yMax <= sheet.yMax)
+            << "the panel on the sheet";
+        const auto d1 = page->childNamed("desc1")->contentBounds(), d2 = page->childNamed("desc2")->contentBounds();
+        EXPECT_TRUE(d1.yMax <= d2.yMin || d1.xMax <= d2.xMin) << "the texts apart";
+        for (const auto& [name, t] : {std::pair{"desc1", d1}, std::pair{"desc2", d2}}) {
+            ASSERT_TRUE(t.xMin >= pic.xMin && t.xMax <= pic.xMax && t.yMin >= pic.yMin && t.yMax <= pic.yMax) << name << " inside the panel";
+            // Every pixel of the picture under the text's box is the panel's own pink.
+            int off = 0;
+            for (int y = static_cast<int>((t.yMin - pic.yMin) * fh / pic.height()); y < (t.yMax - pic.yMin) * fh / pic.height(); ++y)
+                for (int x = static_cast<int>((t.xMin - pic.xMin) * fw / pic.width()); x < (t.xMax - pic.xMin) * fw / pic.width(); ++x) {
+                    const uint8_t* px = sheetPixels.at(fx + x, fy + y);
+                    bool plain = px[3] == 255;
+                    for (int c = 0; c < 3; ++c) plain = plain && std::abs(px[c] - panel[c]) <= 8;
+                    off += !plain;
+                }
+            EXPECT_EQ(off, 0) << name << ": pixels of the drawing or the rim under the text";
+        }
+        page->close(tbl({{"force", true}}));
+        settle();
+    }
 }
 
 }  // namespace

@@ -537,8 +537,10 @@ void svVuvirEzu::setupBackgrounds() {
     if (bgFirst && bgLast) {
         bgFirst->name = "bgFirst";
         bgLast->name = "bgLast";
-        bgFirst->setPosition(as.content.centerX, My);
-        bgLast->setPosition(as.content.centerX + bgLast->contentWidth(), My);
+        bgFirstX = as.content.centerX;
+        bgFirst->setPosition(bgFirstX, My);
+        bgLast->setPosition(bgFirstX + bgLast->contentWidth(), My);
+        moveBG(0);
     }
     if (dimensionText) dimensionText->toFront();
 }
@@ -883,12 +885,18 @@ void svVuvirEzu::updateScore(double seconds) {
 void svVuvirEzu::moveBG(double step) {
     if (!bgFirst || !bgLast) return;
     const double cx = AS().content.centerX;
-    bgFirst->setX(bgFirst->x() + scrollSpeed * step);
-    bgLast->setX(bgFirst->x() + bgLast->contentWidth());
-    if (bgLast->x() <= cx) {
-        bgFirst->setX(bgLast->x() + bgLast->contentWidth());
+    const double w = bgLast->contentWidth();
+    bgFirstX += scrollSpeed * step;
+    if (bgFirstX + w <= cx) {
+        bgFirstX += w;
         std::swap(bgFirst, bgLast);
     }
+    // The copies stand edge to edge with their edges on whole points: at a fraction of a point
+    // each is resampled every frame, and the column where they meet is filtered against each
+    // copy's own edge.
+    const double x = std::round(bgFirstX - w / 2) + w / 2;
+    bgFirst->setX(x);
+    bgLast->setX(x + w);
 }
 
 void svVuvirEzu::sparkle(double x, double y) {

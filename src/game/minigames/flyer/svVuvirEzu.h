@@ -118,6 +118,7 @@ public:
     int extracoins = 0;
     bool starPowerUp = false, waitFrame = false, swipeUsed = false;
     double scrollSpeed = flyer::kBaseSpeed, dimensionTime = 0;
+    double bgFirstX = 0;  // where the scroll has taken the first background copy, to the fraction
     int currentDimension = 1;  // 1 to 3
     flyer::Counts counts;
     flyer::ScoreClock scoreClock;
