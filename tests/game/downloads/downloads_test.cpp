@@ -277,7 +277,7 @@ TEST_F(DownloadsTest, TheBarsCaptionReadsSmallPackagesAndNeverNothingOfNothing) 
     }
     util::l10n::setLanguage("en");
     // The asset update popup over packages of a few hundred bytes: at no moment "0/0", and the
-    // install fills the bar with what came.
+    // install fills the bar with what came (the 2048-byte list and the 500 bytes: 3 KB).
     assets = ScriptedAssetDownloader::create({{"eggs.zip", 300}, {"rooms.zip", 200}});
     app->assets = assets;
     auto p = popups::downloadassets::create(tbl());
@@ -290,7 +290,8 @@ TEST_F(DownloadsTest, TheBarsCaptionReadsSmallPackagesAndNeverNothingOfNothing) 
     }
     ASSERT_FALSE(shown.empty());
     for (const auto& t : shown) EXPECT_EQ(t.find("0/0"), std::string::npos) << t;
-    EXPECT_EQ(shown.back(), "1/1KB");
+    EXPECT_EQ(shown.back(), "3/3KB");
+    EXPECT_EQ(s->bar->fraction, 1) << "full";
 }
 
 // ---- The story screen ----
