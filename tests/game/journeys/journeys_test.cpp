@@ -869,7 +869,8 @@ TEST_F(Journeys, TheBackKeyTakesAFirstRunLineAwayWithItsScene) {
         fs::create_directories(data);
         const fs::path tree = out / (std::string("back-") + c.stop + ".json");
         Value steps = stepsOf(day, "", c.stop);
-        for (Value v : {platform::tbl({{"key", "escape"}}), platform::tbl({{"wait", 3000}}),
+        // Long enough for the next scene's own line, the bust's entrance included.
+        for (Value v : {platform::tbl({{"key", "escape"}}), platform::tbl({{"wait", 6000}}),
                         platform::tbl({{"screenshot", std::string("first-day-back-from-") + c.stop + ".png"}}),
                         platform::tbl({{"dump-tree", tree.string()}})})
             steps.table()->append(v);
