@@ -99,21 +99,22 @@ std::string sizeCaption(double transferred, double total) {
     const uint64_t all = std::max(wholeBytes(transferred), wholeBytes(total));
     const uint64_t done = std::min(wholeBytes(transferred), all);
     if (all == 0) return std::string("0").append(L("KB"));
-    // Counted in steps of unit / mul bytes: the amount rounded down, the total up.
-    auto steps = [&](uint64_t mul, uint64_t unit, uint64_t& d, uint64_t& t) {
-        t = (all * mul + unit - 1) / unit;
-        d = done == all ? t : done * mul / unit;
+    // Counted in steps of unit / mul bytes, the amount rounded down (all of it shows the total).
+    auto steps = [&](uint64_t mul, uint64_t unit, uint64_t round, uint64_t& d, uint64_t& t) {
+        t = (all * mul + round) / unit;
+        d = done == all ? t : std::min(done * mul / unit, t);
     };
     uint64_t d = 0, t = 0;
     if (all < kMB) {
-        steps(1, kKB, d, t);
+        // Up: a few bytes are one kilobyte, never none.
+        steps(1, kKB, kKB - 1, d, t);
         return std::to_string(d).append("/").append(std::to_string(t)).append(L("KB"));
     }
     if (all < 10 * kMB) {
-        steps(10, kMB, d, t);
+        steps(10, kMB, kMB / 2, d, t);  // the nearest tenth
         return tenths(d).append("/").append(tenths(t)).append(L("MB"));
     }
-    steps(1, kMB, d, t);
+    steps(1, kMB, 0, d, t);  // whole megabytes, fractions dropped
     return std::to_string(d).append("/").append(std::to_string(t)).append(L("MB"));
 }
 

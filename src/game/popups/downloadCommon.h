@@ -50,9 +50,9 @@ void installScreens();
 void keepAwake(bool on);
 
 // The bars' caption of an amount out of a total, both in bytes, in the language's units: kilobytes
-// (1024 bytes) below one megabyte (2^20 bytes), megabytes with one decimal below ten, whole
-// megabytes from there. The total is rounded up and the amount down, so a small package never
-// reads "0/0" and the caption reaches the total only with the amount. No total yet: "0KB".
+// (1024 bytes, the total rounded up) below one megabyte (2^20 bytes), megabytes to the nearest
+// tenth below ten, whole megabytes (fractions dropped) from there; the amount rounded down, all of
+// it showing the total. So a small package never reads "0/0". No total yet: "0KB".
 std::string sizeCaption(double transferred, double total);
 // The bar at the amount out of the larger of the two, with that caption.
 void showBytes(comps::progressbar* bar, double transferred, double total);
