@@ -81,8 +81,9 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
     if (destroyed()) return;
     util::resetRequireSentinels();
     std::string name = viewModule(requested);
+    const bool byBackKey = name == "BACK";
 
-    if (name == "BACK") {
+    if (byBackKey) {
         if (util::frontPopups::handleBackKey()) return;
         // An open notification shelf closes first, then an open settings shelf.
         if (comps::shelfmenu::handleBackKey()) return;
@@ -136,6 +137,8 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
             return;
         }
     }
+    // Going back needs an earlier scene; without one nothing is left.
+    if (byBackKey && tutorial && (!isPrev || history.size() >= 2)) tutorial->sceneLeftByBackKey();
     if (!isPrev) platform::runtime().dispatchEvent(tbl({{"name", "evtViewClosed"}, {"view", Value(currentView)}}));
     if (viewSwitches > 0 && audio) audio->cleanup();
     ++viewSwitches;

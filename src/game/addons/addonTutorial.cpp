@@ -7,14 +7,18 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonObjectTracking.h"
 #include "game/comps/eggload.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelUser.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialconditions.h"
+#include "game/tutorial/objectpaths.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
 #include "game/widgets/button.h"
 #include "game/widgets/glowingcircle.h"
+#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
 namespace addons {
@@ -415,6 +419,35 @@ void addonTutorial::cancel(const std::string& name) {
         if (e->name() != name || e->isFinished == true) continue;
         if (dropAll(*e) > 0) runFinishedForHandler(e);
         for (const char* f : {"_triggerEgg", "_triggerItem", "_triggerX", "_triggerY"}) e->handler.set(f, Value());
+    }
+}
+
+void addonTutorial::sceneLeftByBackKey() {
+    auto app = game::APP();
+    auto user = app && app->manager ? app->manager->currentuser : nullptr;
+    if (!user || user->sess("tutAll") == Value("done")) return;
+    auto keep = self();
+    std::vector<std::string> waiting;
+    for (const auto& e : handlers)
+        if (e->handler["tutorial"] == Value(true) && e->isFinished == false && (!e->timers.empty() || !e->transitions.empty()) &&
+            std::find(waiting.begin(), waiting.end(), e->name()) == waiting.end())
+            waiting.push_back(e->name());
+    for (const auto& name : waiting) cancel(name);
+    auto set = qvl1000::global("gTutorialObjects").as<tutorial::tutorialobjects>();
+    if (!set) return;
+    const Value shown[] = {tutorial::valueOf(set->pointer),
+                           tutorial::valueOf(set->gesture),
+                           Value(std::static_pointer_cast<platform::Object>(set->zaru)),
+                           Value(std::static_pointer_cast<platform::Object>(set->infoBubble)),
+                           Value(std::static_pointer_cast<platform::Object>(set->zaruBubble)),
+                           Value(std::static_pointer_cast<platform::Object>(set->zaruBubbleButton)),
+                           Value(std::static_pointer_cast<platform::Object>(set->glowingCircle))};
+    for (const auto& thing : shown) {
+        auto d = tutorial::displayOf(thing);
+        if (!d) continue;
+        if (app->tracking) app->tracking->remove(d);
+        d->setAlpha(0);
+        d->setVisible(false);
     }
 }
 

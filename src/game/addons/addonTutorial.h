@@ -85,6 +85,11 @@ public:
     void reset(const std::string& name);
     void resumeScript(const std::string& script);
     void completeScript(const std::string& script);
+    // The back key leaves the scene at once, not under the loading overlay whose start takes the
+    // first run's lines away: while the first run goes on, its rules still waiting to show
+    // something are cancelled and the shop-keeper, his bubbles, the ring, the tap and the pointer
+    // are gone at once, so nothing of the scene left stays over the next one.
+    void sceneLeftByBackKey();
     // Tests the conditions and runs, queues or drops the entry's rule.
     void evaluate(const HandlerEntryPtr& entry, const platform::Value& event);
     // The queue pass (every frame).

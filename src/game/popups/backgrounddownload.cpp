@@ -45,7 +45,7 @@ void State::setProgress(const Value& progress) {
     auto p = popup.lock();
     if (!p || closed) return;
     const double transferred = progress["transferred"].toNumber(0), available = progress["available"].toNumber(1);
-    if (bar) bar->setProgress(D::megabytes(transferred), std::max(D::megabytes(transferred), D::megabytes(available)));
+    D::showBytes(bar.get(), transferred, available);
     complete = available <= transferred;
     if (complete) {
         if (auto banner = p->get("title").as<comps::Banner>()) banner->updateText(L("DOWNLOAD_ASSETS_BACKGROUND_COMPLETE"));
@@ -115,8 +115,8 @@ PopupPtr create(const Value& args) {
     state->bar = comps::progressbar::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(popup))},
                                                  {"background", "art/menus/loading/meter_update_base.png"},
                                                  {"mask", "art/menus/loading/mask_update_meter.png"},
-                                                 {"fillImage", "art/menus/loading/meter_update_fill.png"},
-                                                 {"displayUnits", "MB"}}));
+                                                 {"fillImage", "art/menus/loading/meter_update_fill.png"}}));
+    D::showBytes(state->bar.get(), 0, 0);
     if (auto c = popup->childNamed("cancel"); c && state->bar) {
         const double w = state->bar->ui->contentWidth();
         state->bar->ui->setPosition(c->x() - c->contentWidth() / 2 - 20 - w / 2, c->y());

@@ -1,8 +1,14 @@
 #include "game/popups/downloadCommon.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/progressbar.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
 #include "game/popups/templates.h"
@@ -71,5 +77,52 @@ void reloadContent() {
 Value layout(const char* json) { return templates::resolve(platform::jsonDecode(json)); }
 
 void keepAwake(bool on) { platform::native::device().setIdleTimer(!on); }
+
+namespace {
+
+uint64_t wholeBytes(double bytes) {
+    return std::isfinite(bytes) && bytes > 0 ? static_cast<uint64_t>(std::min(bytes, 9.0e15)) : 0;
+}
+
+std::string tenths(uint64_t n) {
+    // The languages that write a decimal comma.
+    static const char* const kComma[] = {"de", "es", "fr", "it", "nb", "pt"};
+    const std::string& lang = util::l10n::language();
+    const bool comma = std::any_of(std::begin(kComma), std::end(kComma), [&](const char* c) { return lang == c; });
+    return std::to_string(n / 10).append(comma ? "," : ".").append(std::to_string(n % 10));
+}
+
+}  // namespace
+
+std::string sizeCaption(double transferred, double total) {
+    constexpr uint64_t kKB = 1024, kMB = 1048576;
+    const uint64_t all = std::max(wholeBytes(transferred), wholeBytes(total));
+    const uint64_t done = std::min(wholeBytes(transferred), all);
+    if (all == 0) return std::string("0").append(L("KB"));
+    // Counted in steps of unit / mul bytes, the amount rounded down (all of it shows the total).
+    auto steps = [&](uint64_t mul, uint64_t unit, uint64_t round, uint64_t& d, uint64_t& t) {
+        t = (all * mul + round) / unit;
+        d = done == all ? t : std::min(done * mul / unit, t);
+    };
+    uint64_t d = 0, t = 0;
+    if (all < kMB) {
+        // Up: a few bytes are one kilobyte, never none.
+        steps(1, kKB, kKB - 1, d, t);
+        return std::to_string(d).append("/").append(std::to_string(t)).append(L("KB"));
+    }
+    if (all < 10 * kMB) {
+        steps(10, kMB, kMB / 2, d, t);  // the nearest tenth
+        return tenths(d).append("/").append(tenths(t)).append(L("MB"));
+    }
+    steps(1, kMB, 0, d, t);  // whole megabytes, fractions dropped
+    return std::to_string(d).append("/").append(std::to_string(t)).append(L("MB"));
+}
+
+void showBytes(comps::progressbar* bar, double transferred, double total) {
+    if (!bar) return;
+    const double amount = std::isfinite(transferred) ? std::max(0.0, transferred) : 0.0;
+    bar->setProgress(amount, std::max(amount, std::isfinite(total) ? total : 0.0));
+    bar->setProgressText(sizeCaption(transferred, total));
+}
 
 }  // namespace popups::downloads

@@ -13,6 +13,9 @@
 namespace util {
 class AssetDownloader;
 }
+namespace comps {
+class progressbar;
+}
 
 namespace popups::downloads {
 
@@ -46,7 +49,12 @@ void installScreens();
 // The device's idle timer (false keeps the screen on).
 void keepAwake(bool on);
 
-// The current megabytes of a byte count (bytes times 2^-20).
-inline double megabytes(double bytes) { return bytes / 1048576.0; }
+// The bars' caption of an amount out of a total, both in bytes, in the language's units: kilobytes
+// (1024 bytes, the total rounded up) below one megabyte (2^20 bytes), megabytes to the nearest
+// tenth below ten, whole megabytes (fractions dropped) from there; the amount rounded down, all of
+// it showing the total. So a small package never reads "0/0". No total yet: "0KB".
+std::string sizeCaption(double transferred, double total);
+// The bar at the amount out of the larger of the two, with that caption.
+void showBytes(comps::progressbar* bar, double transferred, double total);
 
 }  // namespace popups::downloads

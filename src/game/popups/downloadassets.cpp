@@ -140,7 +140,7 @@ void State::checkForUpdates() {
 }
 
 void State::showBar() {
-    if (bar) bar->setProgress(D::megabytes(total), std::max(D::megabytes(total), D::megabytes(bytesAvailable)));
+    D::showBytes(bar.get(), total, bytesAvailable);
 }
 
 void State::startDownload() {
@@ -153,7 +153,7 @@ void State::startDownload() {
     total = 0;
     reported = 0;
     bytesAvailable = d->bytesAvailable;
-    if (bar) bar->setProgress(0, std::max(0.0, D::megabytes(bytesAvailable)));
+    D::showBytes(bar.get(), 0, bytesAvailable);
     auto weak = weakOf(*this);
     d->downloadPackages([weak](const Value& ev) {
         auto s = weak.lock();
@@ -192,7 +192,8 @@ void State::startUnzipping() {
     installing = true;
     if (auto b = p->childNamed("buttons")) b->setVisible(false);
     if (auto bg = p->childNamed("background"); bg && bar) bar->ui->setPosition(bg->x(), bg->y() + 40);
-    if (bar) bar->setProgress(D::megabytes(bytesAvailable), D::megabytes(bytesAvailable));
+    // Full at what there is to install: the packages still listed, or those this pass fetched.
+    D::showBytes(bar.get(), std::max(bytesAvailable, total), std::max(bytesAvailable, total));
     auto weak = weakOf(*this);
     d->unzipPackages([weak](const Value& ev) {
         auto s = weak.lock();
@@ -359,8 +360,8 @@ PopupPtr create(const Value& args) {
     state->bar = comps::progressbar::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(popup))},
                                                  {"background", "art/menus/loading/meter_update_base.png"},
                                                  {"mask", "art/menus/loading/mask_update_meter.png"},
-                                                 {"fillImage", "art/menus/loading/meter_update_fill.png"},
-                                                 {"displayUnits", "MB"}}));
+                                                 {"fillImage", "art/menus/loading/meter_update_fill.png"}}));
+    D::showBytes(state->bar.get(), 0, 0);
     if (state->bar) {
         auto buttons = popup->childNamed("buttons");
         const double y = buttons ? buttons->y() : by + 60;

@@ -39,6 +39,11 @@ void addGalleryRows() {
         auto p = popups::backgrounddownload::create(tbl());
         if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 9 * 1048576.0}, {"available", 40 * 1048576.0}}));
     });
+    // A package under a megabyte: its sizes in kilobytes.
+    vDevGallery::addRow(kPage, "small download", [] {
+        auto p = popups::backgrounddownload::create(tbl());
+        if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 200 * 1024.0}, {"available", 500 * 1024.0}}));
+    });
     vDevGallery::addRow(kPage, "background complete", [] {
         auto p = popups::backgrounddownload::create(tbl());
         if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 40 * 1048576.0}, {"available", 40 * 1048576.0}}));

@@ -14,6 +14,7 @@
 #include "game/popups/storydownload.h"
 #include "game/popups/toolkit.h"
 #include "game/util/assetsScripted.h"
+#include "game/util/l10n.h"
 #include "game/widgets/downloadicon.h"
 #include "platform/core/files.h"
 #include "platform/display/textobject.h"
@@ -239,6 +240,58 @@ TEST_F(DownloadsTest, TheBackgroundPopupShowsProgressOrCompletionAndCancelStopsT
     ASSERT_GE(order.size(), 1u);
     EXPECT_EQ(order[0], "opener, stopped") << "the downloader is told to stop before the opener's handler";
     EXPECT_TRUE(s->closed);
+}
+
+// The bars' caption through the background popup's progress: small packages in kilobytes, a
+// few megabytes with a decimal, large ones in whole megabytes; never "0/0", the total shown only
+// once it has all come, in the language's units and decimal mark.
+TEST_F(DownloadsTest, TheBarsCaptionReadsSmallPackagesAndNeverNothingOfNothing) {
+    struct Case {
+        const char* lang;
+        double bytes;
+        const char *none, *half, *all;  // nothing, half and all of it transferred
+    };
+    const double KB = 1024, MB = 1048576;
+    for (const Case& c : {Case{"en", 0, "0KB", "0KB", "0KB"},
+                          Case{"en", 1, "0/1KB", "0/1KB", "1/1KB"},
+                          Case{"en", 1023, "0/1KB", "0/1KB", "1/1KB"},
+                          Case{"en", 200 * KB, "0/200KB", "100/200KB", "200/200KB"},
+                          Case{"en", 1.5 * MB, "0.0/1.5MB", "0.7/1.5MB", "1.5/1.5MB"},
+                          Case{"en", 30 * MB, "0/30MB", "15/30MB", "30/30MB"},
+                          Case{"fr", 200 * KB, "0/200Ko", "100/200Ko", "200/200Ko"},
+                          Case{"fr", 1.5 * MB, "0,0/1,5Mo", "0,7/1,5Mo", "1,5/1,5Mo"}}) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.bytes));
+        util::l10n::setLanguage(c.lang);
+        auto p = popups::backgrounddownload::create(tbl());
+        auto s = popups::backgrounddownload::stateOf(p);
+        ASSERT_TRUE(s && s->bar && s->bar->text);
+        EXPECT_EQ(s->bar->text->text(), c.lang == std::string("en") ? "0KB" : "0Ko") << "nothing known yet";
+        s->setProgress(tbl({{"transferred", 0}, {"available", c.bytes}}));
+        EXPECT_EQ(s->bar->text->text(), c.none);
+        s->setProgress(tbl({{"transferred", c.bytes / 2}, {"available", c.bytes}}));
+        EXPECT_EQ(s->bar->text->text(), c.half);
+        s->setProgress(tbl({{"transferred", c.bytes}, {"available", c.bytes}}));
+        EXPECT_EQ(s->bar->text->text(), c.all);
+        p->close(tbl({{"force", true}}));
+        run(500);
+    }
+    util::l10n::setLanguage("en");
+    // The asset update popup over packages of a few hundred bytes: at no moment "0/0", and the
+    // install fills the bar with what came (the 2048-byte list and the 500 bytes: 3 KB).
+    assets = ScriptedAssetDownloader::create({{"eggs.zip", 300}, {"rooms.zip", 200}});
+    app->assets = assets;
+    auto p = popups::downloadassets::create(tbl());
+    auto s = popups::downloadassets::stateOf(p);
+    ASSERT_TRUE(s && s->bar);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 300 && !s->bar->destroyed(); ++i) {
+        if (s->bar->text && (shown.empty() || shown.back() != s->bar->text->text())) shown.push_back(s->bar->text->text());
+        run(10);
+    }
+    ASSERT_FALSE(shown.empty());
+    for (const auto& t : shown) EXPECT_EQ(t.find("0/0"), std::string::npos) << t;
+    EXPECT_EQ(shown.back(), "3/3KB");
+    EXPECT_EQ(s->bar->fraction, 1) << "full";
 }
 
 // ---- The story screen ----

@@ -832,6 +832,81 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
     }
 }
 
+// The back key in a first-run step leaves its scene at once, without the loading overlay whose
+// start takes the shop-keeper away: his line of that step goes with the scene, the next scene shows
+// only its own, and the first run still ends with the next adoption.
+TEST_F(Journeys, TheBackKeyTakesAFirstRunLineAwayWithItsScene) {
+    const fs::path day = script("first-day.json");
+    const Value english = dataFile("assets/data/l10n/en.json")["data"]["data"];
+    auto join = [](Value a, const Value& b) {
+        for (size_t i = 1; i <= b.length(); ++i) a.table()->append(b[static_cast<int>(i)]);
+        return a;
+    };
+    auto touch = [](double x, double y, const char* phase) {
+        return platform::tbl({{"touch", platform::arr({x, y})}, {"phase", phase}});
+    };
+    // The neighbourhood's house, into the nursery again.
+    Value house = Value(platform::Table::make());
+    for (Value v : {touch(480, 300, "began"), touch(480, 300, "ended"), platform::tbl({{"wait", 6000}})}) house.table()->append(v);
+    const std::vector<std::string> toTheYard = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard"};
+    const struct {
+        const char* name;
+        const char* stop;     // the first-day screenshot of the step the back key is pressed in
+        const char* left;     // that step's line (a text key)
+        const char* line;     // the line the scene reached shows, or none
+        bool points;          // with the ring and the tap of that scene's step
+        Value onward;         // from there to the nursery's adoption step
+        std::vector<std::string> views;  // after the backyard
+    } cases[] = {
+        {"the nursery's adoption step", "nursery-again", "TUT_ZARU_ADOPT", nullptr, false, house,
+         {"vNursery", "vNhood", "vNursery", "vAdoption", "vAdoptionPen", "vGame"}},
+        {"the backyard's button", "backyard", "TUT_ZARU_GET_STARTED", "TUT_ZARU_ADOPT", true, Value(platform::Table::make()),
+         {"vNursery", "vAdoption", "vAdoptionPen", "vGame"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = out / (std::string("back-") + c.stop);
+        fs::create_directories(data);
+        const fs::path tree = out / (std::string("back-") + c.stop + ".json");
+        Value steps = stepsOf(day, "", c.stop);
+        // Long enough for the next scene's own line, the bust's entrance included.
+        for (Value v : {platform::tbl({{"key", "escape"}}), platform::tbl({{"wait", 6000}}),
+                        platform::tbl({{"screenshot", std::string("first-day-back-from-") + c.stop + ".png"}}),
+                        platform::tbl({{"dump-tree", tree.string()}})})
+            steps.table()->append(v);
+        steps = join(join(steps, c.onward), stepsOf(day, "nursery-again", ""));
+        const fs::path file = out / (std::string("back-") + c.stop + "-day.json");
+        ASSERT_TRUE(platform::writeFile(file.string(), platform::jsonEncode(steps)));
+        RunResult run = runJourney(data, file, "2027-03-01T09:00:00");
+        ASSERT_EQ(run.code, 0);
+        std::vector<std::string> views = toTheYard;
+        views.insert(views.end(), c.views.begin(), c.views.end());
+        EXPECT_EQ(run.views, views);
+
+        const Value root = readTree(tree);
+        const std::vector<std::string> lines = shownLines(root);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), english[c.left].str()), 0) << "the line left with its scene";
+        if (c.line) {
+            EXPECT_EQ(lines, std::vector<std::string>{english[c.line].str()});
+        } else {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            EXPECT_FALSE(shownNode(root, "zaru")) << "the bust went with its line";
+        }
+        EXPECT_EQ(shownNode(root, "glowingCircle"), c.points) << "the ring";
+        EXPECT_EQ(shownNode(root, "gesture"), c.points) << "the tap";
+
+        // The first run went on to its end: the next egg adopted and named, the tutorial done.
+        const Saved end = readSaved(data, run.endTime);
+        ASSERT_TRUE(end.loaded);
+        ASSERT_EQ(end.eggs.size(), 1u);
+        EXPECT_EQ(end.eggs[0].name, "Dot");
+        EXPECT_EQ(end.totaleggs, 2);
+        EXPECT_EQ(end.sess["tutAll"], Value("done"));
+        EXPECT_EQ(end.firstAdoptions, 1);
+        EXPECT_EQ(end.yard1["critters"].length(), 1u);
+    }
+}
+
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
 // ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
