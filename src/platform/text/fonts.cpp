@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include "platform/text/utf8.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +70,7 @@ struct Face {
 struct Font {
     FaceId primary = -1;
     std::vector<FaceId> fallbacks;
+    std::vector<double> cjkDrop;  // per fallback: how far its CJK glyphs move down onto the line
     FontMetrics metrics;
     std::array<GlyphInfo, 128> ascii{};
     std::array<bool, 128> asciiReady{};
@@ -236,13 +239,40 @@ private:
         if (it != fontByPrimary_.end()) return it->second;
         Font f;
         f.primary = primary;
-        for (FaceId fb : fallbackFaces())
-            if (fb != primary) f.fallbacks.push_back(fb);
         if (const Face* fc = face(primary)) f.metrics = fc->metrics;
+        for (FaceId fb : fallbackFaces())
+            if (fb != primary) {
+                f.fallbacks.push_back(fb);
+                f.cjkDrop.push_back(cjkDrop(f.metrics, fb));
+            }
         FontId id = static_cast<FontId>(fonts_.size());
         fonts_.push_back(std::move(f));
         fontByPrimary_.emplace(primary, id);
         return id;
+    }
+
+    // The middle of the face's ideographs (the square of 国, or 日), per unit above the baseline;
+    // false for a face without them (DejaVu: its symbols keep their own baseline).
+    bool ideographMiddle(FaceId id, double& middle) {
+        const Face* fc = face(id);
+        if (!fc) return false;
+        for (uint32_t cp : {0x56FDu, 0x65E5u}) {
+            const FT_UInt gi = FT_Get_Char_Index(fc->ft, cp);
+            if (gi == 0 || FT_Load_Glyph(fc->ft, gi, FT_LOAD_NO_SCALE) != 0) continue;
+            const FT_Glyph_Metrics& gm = fc->ft->glyph->metrics;
+            if (gm.height <= 0) continue;
+            middle = (static_cast<double>(gm.horiBearingY) - static_cast<double>(gm.height) / 2) / fc->unitsPerEm;
+            return true;
+        }
+        return false;
+    }
+
+    // The line's middle is halfway between its ascent and descent (text is laid out with the
+    // leading split evenly above and below); the ideographs' middle goes there.
+    double cjkDrop(const FontMetrics& line, FaceId fallback) {
+        double middle = 0;
+        if (!ideographMiddle(fallback, middle)) return 0;
+        return middle - (line.ascent - line.descent) / 2;
     }
 
     static bool looksLikeFile(const std::string& name) {
@@ -299,8 +329,11 @@ private:
         };
         GlyphInfo g;
         if (tryFace(f.primary, g)) return g;
-        for (FaceId fb : f.fallbacks)
-            if (tryFace(fb, g)) return g;
+        for (size_t i = 0; i < f.fallbacks.size(); ++i)
+            if (tryFace(f.fallbacks[i], g)) {
+                if (isCjk(cp)) g.drop = f.cjkDrop[i];
+                return g;
+            }
         // Nobody has it: the primary's missing-glyph box.
         g.face = f.primary;
         g.glyph = 0;

@@ -290,6 +290,32 @@ TEST_F(RenderTest, TextDrawsInsideItsLayoutInLatinAndCjk) {
     }
 }
 
+// The fallback faces draw their ideographs higher above the baseline than the game's faces draw
+// capitals: on the primary's baseline a Japanese or Chinese title stood high in its banner.
+TEST_F(RenderTest, CjkLinesSitInTheMiddleOfTheirBoxLikeLatinOnes) {
+    const double size = 64;
+    for (const char* font : {"BangoPro", "Andes", "Andes-ExtraBold", "native.systemFont"}) {
+        double latinMiddle = 0;
+        for (const char* text : {"Hello", "こんにちは", "你好世界", "繁體中文", "안녕하세요"}) {
+            DrawList list;
+            TextDraw t;
+            t.text = text;
+            t.font = font;
+            t.size = size;
+            t.transform = Affine::translate(8, 8);
+            const platform::text::Layout L = renderer->appendText(list, t);
+            const Ink k = inkOf(draw(list, 400, 104));
+            ASSERT_GT(k.count, 200) << font << " " << text;
+            const double boxMiddle = 8 + L.height / 2;
+            const double inkMiddle = (k.y0 + k.y1 + 1) / 2.0;
+            fprintf(stderr, "MEASURE %s %s box %.2f ink %d..%d mid %.2f off %.2f\n", font, text, boxMiddle, k.y0, k.y1, inkMiddle, inkMiddle - boxMiddle);
+            EXPECT_NEAR(inkMiddle, boxMiddle, size * 0.06) << font << " " << text;
+            if (latinMiddle == 0) latinMiddle = inkMiddle;
+            else EXPECT_NEAR(inkMiddle, latinMiddle, size * 0.04) << font << " " << text << " against Hello";
+        }
+    }
+}
+
 TEST_F(RenderTest, TextWrapsAlignsAndTakesItsStyle) {
     DrawList list;
     TextDraw t;
