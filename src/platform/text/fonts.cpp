@@ -70,7 +70,7 @@ struct Face {
 struct Font {
     FaceId primary = -1;
     std::vector<FaceId> fallbacks;
-    std::vector<double> cjkDrop;  // per fallback: how far its CJK glyphs move down onto the line
+    std::vector<double> cjkDrop;  // per fallback: how far its CJK glyphs move down (per unit of size)
     FontMetrics metrics;
     std::array<GlyphInfo, 128> ascii{};
     std::array<bool, 128> asciiReady{};
@@ -243,7 +243,7 @@ private:
         for (FaceId fb : fallbackFaces())
             if (fb != primary) {
                 f.fallbacks.push_back(fb);
-                f.cjkDrop.push_back(cjkDrop(f.metrics, fb));
+                f.cjkDrop.push_back(cjkDrop(primary, fb));
             }
         FontId id = static_cast<FontId>(fonts_.size());
         fonts_.push_back(std::move(f));
@@ -251,28 +251,28 @@ private:
         return id;
     }
 
-    // The middle of the face's ideographs (the square of 国, or 日), per unit above the baseline;
-    // false for a face without them (DejaVu: its symbols keep their own baseline).
-    bool ideographMiddle(FaceId id, double& middle) {
+    // The top and bottom of a glyph's outline, per unit above the baseline.
+    bool inkOf(FaceId id, uint32_t cp, double& top, double& bottom) {
         const Face* fc = face(id);
         if (!fc) return false;
-        for (uint32_t cp : {0x56FDu, 0x65E5u}) {
-            const FT_UInt gi = FT_Get_Char_Index(fc->ft, cp);
-            if (gi == 0 || FT_Load_Glyph(fc->ft, gi, FT_LOAD_NO_SCALE) != 0) continue;
-            const FT_Glyph_Metrics& gm = fc->ft->glyph->metrics;
-            if (gm.height <= 0) continue;
-            middle = (static_cast<double>(gm.horiBearingY) - static_cast<double>(gm.height) / 2) / fc->unitsPerEm;
-            return true;
-        }
-        return false;
+        const FT_UInt gi = FT_Get_Char_Index(fc->ft, cp);
+        if (gi == 0 || FT_Load_Glyph(fc->ft, gi, FT_LOAD_NO_SCALE) != 0) return false;
+        const FT_Glyph_Metrics& gm = fc->ft->glyph->metrics;
+        if (gm.height <= 0) return false;
+        top = static_cast<double>(gm.horiBearingY) / fc->unitsPerEm;
+        bottom = static_cast<double>(gm.horiBearingY - gm.height) / fc->unitsPerEm;
+        return true;
     }
 
-    // The line's middle is halfway between its ascent and descent (text is laid out with the
-    // leading split evenly above and below); the ideographs' middle goes there.
-    double cjkDrop(const FontMetrics& line, FaceId fallback) {
-        double middle = 0;
-        if (!ideographMiddle(fallback, middle)) return 0;
-        return middle - (line.ascent - line.descent) / 2;
+    // A Latin line's ink runs from its capitals' tops down to its descenders; the square of an
+    // ideograph (国, or 日) is centred on that span, so a CJK line takes the rows a Latin line takes
+    // in the same box. On the shared baseline the fallback faces' ideographs reach well above the
+    // capitals and hardly below the baseline, and a CJK title stood high in its banner.
+    double cjkDrop(FaceId primary, FaceId fallback) {
+        double top = 0, bottom = 0, capTop = 0, unused = 0, descender = 0;
+        if (!inkOf(fallback, 0x56FD, top, bottom) && !inkOf(fallback, 0x65E5, top, bottom)) return 0;  // DejaVu
+        if (!inkOf(primary, 'H', capTop, unused) || !inkOf(primary, 'p', unused, descender)) return 0;
+        return (top + bottom) / 2 - (capTop + descender) / 2;
     }
 
     static bool looksLikeFile(const std::string& name) {

@@ -290,13 +290,14 @@ TEST_F(RenderTest, TextDrawsInsideItsLayoutInLatinAndCjk) {
     }
 }
 
-// The fallback faces draw their ideographs higher above the baseline than the game's faces draw
-// capitals: on the primary's baseline a Japanese or Chinese title stood high in its banner.
-TEST_F(RenderTest, CjkLinesSitInTheMiddleOfTheirBoxLikeLatinOnes) {
+// On the shared baseline the fallback faces' ideographs reach well above the capitals and hardly
+// below the baseline: a Japanese or Chinese title stood high in a banner where the English one,
+// capitals to descenders, sat in the middle. A CJK line covers the rows a Latin line covers.
+TEST_F(RenderTest, CjkLinesTakeTheRowsOfALatinLineInTheSameBox) {
     const double size = 64;
     for (const char* font : {"BangoPro", "Andes", "Andes-ExtraBold", "native.systemFont"}) {
         double latinMiddle = 0;
-        for (const char* text : {"Hello", "こんにちは", "你好世界", "繁體中文", "안녕하세요"}) {
+        for (const char* text : {"Happy", "こんにちは", "你好世界", "繁體中文", "안녕하세요"}) {
             DrawList list;
             TextDraw t;
             t.text = text;
@@ -306,12 +307,11 @@ TEST_F(RenderTest, CjkLinesSitInTheMiddleOfTheirBoxLikeLatinOnes) {
             const platform::text::Layout L = renderer->appendText(list, t);
             const Ink k = inkOf(draw(list, 400, 104));
             ASSERT_GT(k.count, 200) << font << " " << text;
-            const double boxMiddle = 8 + L.height / 2;
+            EXPECT_GE(k.y0, 8) << font << " " << text << ": ink above the box";
+            EXPECT_LE(k.y1, 8 + L.height) << font << " " << text << ": ink below the box";
             const double inkMiddle = (k.y0 + k.y1 + 1) / 2.0;
-            fprintf(stderr, "MEASURE %s %s box %.2f ink %d..%d mid %.2f off %.2f\n", font, text, boxMiddle, k.y0, k.y1, inkMiddle, inkMiddle - boxMiddle);
-            EXPECT_NEAR(inkMiddle, boxMiddle, size * 0.06) << font << " " << text;
             if (latinMiddle == 0) latinMiddle = inkMiddle;
-            else EXPECT_NEAR(inkMiddle, latinMiddle, size * 0.04) << font << " " << text << " against Hello";
+            else EXPECT_NEAR(inkMiddle, latinMiddle, size * 0.04) << font << " " << text << " against Happy";
         }
     }
 }
