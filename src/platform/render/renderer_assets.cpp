@@ -167,7 +167,7 @@ ImageInfo Renderer::Impl::standIn(const std::string& path, double w, double h, c
         text::GlyphBitmap bm;
         if (!text::rasterizeGlyph(g.face, g.glyph, size, bm)) continue;
         const int gx = static_cast<int>(std::lround(x0 + g.x)) + bm.left;
-        const int gy = static_cast<int>(std::lround(baseline)) - bm.top;
+        const int gy = static_cast<int>(std::lround(baseline + g.dy)) - bm.top;
         for (int y = 0; y < bm.height; ++y)
             for (int x = 0; x < bm.width; ++x)
                 blendPixel(px, gx + x, gy + y, ink, bm.alpha[static_cast<size_t>(y * bm.width + x)] / 255.0f);
@@ -274,7 +274,7 @@ text::Layout Renderer::appendText(DrawList& list, const TextDraw& t) {
             item.maskCount = t.style.maskCount;
             item.masks = t.style.masks;
             item.texture = im.pages[static_cast<size_t>(s->page)].texture;
-            const double gx = x0 + g.x + s->left * k, gy = baseline - s->top * k;
+            const double gx = x0 + g.x + s->left * k, gy = baseline + g.dy - s->top * k;
             const UvRect uv{static_cast<float>(s->x) / kPageSize, static_cast<float>(s->y) / kPageSize,
                             static_cast<float>(s->x + s->w) / kPageSize, static_cast<float>(s->y + s->h) / kPageSize};
             if (upright) {

@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include "platform/text/utf8.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +70,7 @@ struct Face {
 struct Font {
     FaceId primary = -1;
     std::vector<FaceId> fallbacks;
+    std::vector<double> cjkDrop;  // per fallback: how far its CJK glyphs move down (per unit of size)
     FontMetrics metrics;
     std::array<GlyphInfo, 128> ascii{};
     std::array<bool, 128> asciiReady{};
@@ -236,13 +239,40 @@ private:
         if (it != fontByPrimary_.end()) return it->second;
         Font f;
         f.primary = primary;
-        for (FaceId fb : fallbackFaces())
-            if (fb != primary) f.fallbacks.push_back(fb);
         if (const Face* fc = face(primary)) f.metrics = fc->metrics;
+        for (FaceId fb : fallbackFaces())
+            if (fb != primary) {
+                f.fallbacks.push_back(fb);
+                f.cjkDrop.push_back(cjkDrop(primary, fb));
+            }
         FontId id = static_cast<FontId>(fonts_.size());
         fonts_.push_back(std::move(f));
         fontByPrimary_.emplace(primary, id);
         return id;
+    }
+
+    // The top and bottom of a glyph's outline, per unit above the baseline.
+    bool inkOf(FaceId id, uint32_t cp, double& top, double& bottom) {
+        const Face* fc = face(id);
+        if (!fc) return false;
+        const FT_UInt gi = FT_Get_Char_Index(fc->ft, cp);
+        if (gi == 0 || FT_Load_Glyph(fc->ft, gi, FT_LOAD_NO_SCALE) != 0) return false;
+        const FT_Glyph_Metrics& gm = fc->ft->glyph->metrics;
+        if (gm.height <= 0) return false;
+        top = static_cast<double>(gm.horiBearingY) / fc->unitsPerEm;
+        bottom = static_cast<double>(gm.horiBearingY - gm.height) / fc->unitsPerEm;
+        return true;
+    }
+
+    // A Latin line's ink runs from its capitals' tops down to its descenders; the square of an
+    // ideograph (国, or 日) is centred on that span, so a CJK line takes the rows a Latin line takes
+    // in the same box. On the shared baseline the fallback faces' ideographs reach well above the
+    // capitals and hardly below the baseline, and a CJK title stood high in its banner.
+    double cjkDrop(FaceId primary, FaceId fallback) {
+        double top = 0, bottom = 0, capTop = 0, unused = 0, descender = 0;
+        if (!inkOf(fallback, 0x56FD, top, bottom) && !inkOf(fallback, 0x65E5, top, bottom)) return 0;  // DejaVu
+        if (!inkOf(primary, 'H', capTop, unused) || !inkOf(primary, 'p', unused, descender)) return 0;
+        return (top + bottom) / 2 - (capTop + descender) / 2;
     }
 
     static bool looksLikeFile(const std::string& name) {
@@ -299,8 +329,11 @@ private:
         };
         GlyphInfo g;
         if (tryFace(f.primary, g)) return g;
-        for (FaceId fb : f.fallbacks)
-            if (tryFace(fb, g)) return g;
+        for (size_t i = 0; i < f.fallbacks.size(); ++i)
+            if (tryFace(f.fallbacks[i], g)) {
+                if (isCjk(cp)) g.drop = f.cjkDrop[i];
+                return g;
+            }
         // Nobody has it: the primary's missing-glyph box.
         g.face = f.primary;
         g.glyph = 0;

@@ -38,9 +38,11 @@ struct GlyphInfo {
     FaceId face = -1;      // the face that has the character (the primary, or a fallback)
     uint32_t glyph = 0;    // glyph index in that face (0 = the primary's missing-glyph box)
     double advance = 0.5;  // per unit of size
+    double drop = 0;       // per unit of size, downwards (a fallback face's CJK glyph)
 };
 // The glyph that draws cp in this font, choosing a fallback face per character when the primary
-// lacks it. Cached.
+// lacks it. Cached. A CJK character from a fallback face is moved down so that the face's
+// ideographs cover the rows the primary's Latin text covers, capitals to descenders.
 GlyphInfo glyphFor(FontId font, uint32_t cp);
 // The same for many characters under one lock (layout measures whole strings).
 void glyphsFor(FontId font, const uint32_t* cps, size_t count, GlyphInfo* out);
@@ -51,6 +53,7 @@ struct PlacedGlyph {
     uint32_t glyph = 0;
     double x = 0;
     double advance = 0;
+    double dy = 0;  // downwards from the line's baseline
 };
 std::vector<PlacedGlyph> placeLine(const std::string& utf8, const std::string& font, double size);
 

@@ -17,16 +17,6 @@ struct Ch {
 
 bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
-bool isCjk(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) ||    // radicals, CJK punctuation, kana, unified ideographs
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||    // Hangul syllables
-           (cp >= 0x1100 && cp <= 0x11FF) ||    // Hangul jamo
-           (cp >= 0xF900 && cp <= 0xFAFF) ||    // compatibility ideographs
-           (cp >= 0xFE30 && cp <= 0xFE4F) ||    // compatibility forms
-           (cp >= 0xFF00 && cp <= 0xFFEF) ||    // full-width forms
-           (cp >= 0x20000 && cp <= 0x3FFFF);    // supplementary ideographs
-}
-
 // Characters that never start a line (closing marks, small kana) and that never end one (openers).
 bool noLineStart(uint32_t cp) {
     static constexpr std::u32string_view set =
@@ -218,7 +208,7 @@ std::vector<PlacedGlyph> placeLine(const std::string& utf8, const std::string& f
     double x = 0;
     for (const GlyphInfo& g : glyphs) {
         const double adv = g.advance * size;
-        out.push_back({g.face, g.glyph, x, adv});
+        out.push_back({g.face, g.glyph, x, adv, g.drop * size});
         x += adv;
     }
     return out;

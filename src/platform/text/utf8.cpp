@@ -63,4 +63,14 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+bool isCjk(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) ||    // radicals, CJK punctuation, kana, unified ideographs
+           (cp >= 0xAC00 && cp <= 0xD7AF) ||    // Hangul syllables
+           (cp >= 0x1100 && cp <= 0x11FF) ||    // Hangul jamo
+           (cp >= 0xF900 && cp <= 0xFAFF) ||    // compatibility ideographs
+           (cp >= 0xFE30 && cp <= 0xFE4F) ||    // compatibility forms
+           (cp >= 0xFF00 && cp <= 0xFFEF) ||    // full-width forms
+           (cp >= 0x20000 && cp <= 0x3FFFF);    // supplementary ideographs
+}
+
 }  // namespace platform::text

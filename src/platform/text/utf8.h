@@ -21,4 +21,9 @@ std::vector<uint32_t> decodeUtf8(std::string_view s);
 // Well-formed UTF-8 of cp (U+FFFD for a surrogate or a value beyond U+10FFFF).
 void appendUtf8(std::string& out, uint32_t cp);
 
+// Chinese, Japanese and Korean characters: radicals, CJK punctuation, kana, ideographs, Hangul,
+// compatibility and full-width forms. They wrap between any two characters and are drawn centred
+// on the line rather than on a Latin baseline.
+bool isCjk(uint32_t cp);
+
 }  // namespace platform::text

@@ -290,6 +290,32 @@ TEST_F(RenderTest, TextDrawsInsideItsLayoutInLatinAndCjk) {
     }
 }
 
+// On the shared baseline the fallback faces' ideographs reach well above the capitals and hardly
+// below the baseline: a Japanese or Chinese title stood high in a banner where the English one,
+// capitals to descenders, sat in the middle. A CJK line covers the rows a Latin line covers.
+TEST_F(RenderTest, CjkLinesTakeTheRowsOfALatinLineInTheSameBox) {
+    const double size = 64;
+    for (const char* font : {"BangoPro", "Andes", "Andes-ExtraBold", "native.systemFont"}) {
+        double latinMiddle = 0;
+        for (const char* text : {"Happy", "こんにちは", "你好世界", "繁體中文", "안녕하세요"}) {
+            DrawList list;
+            TextDraw t;
+            t.text = text;
+            t.font = font;
+            t.size = size;
+            t.transform = Affine::translate(8, 8);
+            const platform::text::Layout L = renderer->appendText(list, t);
+            const Ink k = inkOf(draw(list, 400, 104));
+            ASSERT_GT(k.count, 200) << font << " " << text;
+            EXPECT_GE(k.y0, 8) << font << " " << text << ": ink above the box";
+            EXPECT_LE(k.y1, 8 + L.height) << font << " " << text << ": ink below the box";
+            const double inkMiddle = (k.y0 + k.y1 + 1) / 2.0;
+            if (latinMiddle == 0) latinMiddle = inkMiddle;
+            else EXPECT_NEAR(inkMiddle, latinMiddle, size * 0.04) << font << " " << text << " against Happy";
+        }
+    }
+}
+
 TEST_F(RenderTest, TextWrapsAlignsAndTakesItsStyle) {
     DrawList list;
     TextDraw t;

@@ -238,3 +238,36 @@ TEST(Layout, PlacedGlyphsFollowTheMeasuredAdvances) {
     EXPECT_EQ(glyphs[0].x, 0);
     EXPECT_DOUBLE_EQ(glyphs[2].x + glyphs[2].advance, measureWidth(s, "Andes", 30));
 }
+
+TEST(Layout, OnlyCjkFromAFallbackFaceMovesOffTheBaseline) {
+    struct Case {
+        const char* text;
+        const char* font;
+        bool moved;
+    } cases[] = {
+        {"Hello, World!", "BangoPro", false},
+        {"Größe 5 € · naïve", "Andes", false},
+        {"→ ★ ♥", "Andes-ExtraBold", false},  // symbols from a fallback keep their own baseline
+        {"Ünïcödé", "native.systemFont", false},
+        {"日本語です。", "Andes", true},
+        {"「你好」", "BangoPro", true},
+        {"한국어", "native.systemFontBold", true},
+        {"ＡＢＣ", "Andes", true},  // full-width forms belong with the ideographs
+    };
+    for (const Case& c : cases) {
+        const auto glyphs = placeLine(c.text, c.font, 40);
+        ASSERT_FALSE(glyphs.empty()) << c.text;
+        for (const PlacedGlyph& g : glyphs) {
+            if (c.moved) {
+                EXPECT_NE(g.dy, 0) << c.text << " " << c.font << " " << faceFile(g.face);
+            } else {
+                EXPECT_EQ(g.dy, 0) << c.text << " " << c.font << " " << faceFile(g.face);
+            }
+        }
+    }
+    // One face's CJK glyphs move together, in proportion to the size, so a line stays level.
+    const auto at20 = placeLine("日あ", "Andes", 20), at40 = placeLine("日あ", "Andes", 40);
+    ASSERT_EQ(at20.size(), 2u);
+    EXPECT_DOUBLE_EQ(at20[0].dy, at20[1].dy);
+    EXPECT_NEAR(at40[0].dy, 2 * at20[0].dy, 1e-9);
+}
