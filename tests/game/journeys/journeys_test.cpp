@@ -250,6 +250,18 @@ Saved readSaved(const fs::path& dir, double at, double predictTo = 0) {
     return s;
 }
 
+// The first run's end in its saved file: the next egg Dot adopted and named in the house, the
+// tutorial done, the first adoption after it counted once, Pip in the yard.
+void expectTheFirstRunEnded(const Saved& end) {
+    ASSERT_TRUE(end.loaded);
+    ASSERT_EQ(end.eggs.size(), 1u);
+    EXPECT_EQ(end.eggs[0].name, "Dot");
+    EXPECT_EQ(end.totaleggs, 2);
+    EXPECT_EQ(end.sess["tutAll"], Value("done"));
+    EXPECT_EQ(end.firstAdoptions, 1);
+    EXPECT_EQ(end.yard1["critters"].length(), 1u);
+}
+
 // A shipped data file, decoded.
 Value dataFile(const char* path) {
     std::string text, why;
@@ -595,13 +607,8 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     // At the end, the next egg Dot in the house: the tutorial done, the first adoption after it
     // counted once, Pip still in the yard, the wallet as the ledger says.
     const Saved end = readSaved(data, first.endTime);
-    ASSERT_TRUE(end.loaded);
-    ASSERT_EQ(end.eggs.size(), 1u);
-    EXPECT_EQ(end.eggs[0].name, "Dot");
-    EXPECT_EQ(end.totaleggs, 2);
-    EXPECT_EQ(end.sess["tutAll"], Value("done"));
-    EXPECT_EQ(end.firstAdoptions, 1);
-    EXPECT_EQ(end.yard1["critters"].length(), 1u);
+    expectTheFirstRunEnded(end);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(end.coins, 1000 + first.coinsUntil(""));
     // The script of the first care ended and forgot its progress; the device registered for pushes
     // once in the whole day (the nursery opened twice), and the save says so, so no restart asks
@@ -896,14 +903,7 @@ TEST_F(Journeys, TheBackKeyTakesAFirstRunLineAwayWithItsScene) {
         EXPECT_EQ(shownNode(root, "gesture"), c.points) << "the tap";
 
         // The first run went on to its end: the next egg adopted and named, the tutorial done.
-        const Saved end = readSaved(data, run.endTime);
-        ASSERT_TRUE(end.loaded);
-        ASSERT_EQ(end.eggs.size(), 1u);
-        EXPECT_EQ(end.eggs[0].name, "Dot");
-        EXPECT_EQ(end.totaleggs, 2);
-        EXPECT_EQ(end.sess["tutAll"], Value("done"));
-        EXPECT_EQ(end.firstAdoptions, 1);
-        EXPECT_EQ(end.yard1["critters"].length(), 1u);
+        expectTheFirstRunEnded(readSaved(data, run.endTime));
     }
 }
 
