@@ -23,6 +23,12 @@ std::shared_ptr<util::ScriptedAssetDownloader> sample(int steps, std::optional<u
     return d;
 }
 
+// The background download's popup at an amount out of a total (bytes).
+void backgroundAt(double transferred, double available) {
+    auto p = popups::backgrounddownload::create(tbl());
+    if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", transferred}, {"available", available}}));
+}
+
 }  // namespace
 
 void addGalleryRows() {
@@ -36,18 +42,11 @@ void addGalleryRows() {
     });
     vDevGallery::addRow(kPage, "background download", [] {
         sample(4000);
-        auto p = popups::backgrounddownload::create(tbl());
-        if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 9 * 1048576.0}, {"available", 40 * 1048576.0}}));
+        backgroundAt(9 * 1048576.0, 40 * 1048576.0);
     });
     // A package under a megabyte: its sizes in kilobytes.
-    vDevGallery::addRow(kPage, "small download", [] {
-        auto p = popups::backgrounddownload::create(tbl());
-        if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 200 * 1024.0}, {"available", 500 * 1024.0}}));
-    });
-    vDevGallery::addRow(kPage, "background complete", [] {
-        auto p = popups::backgrounddownload::create(tbl());
-        if (auto s = popups::backgrounddownload::stateOf(p)) s->setProgress(tbl({{"transferred", 40 * 1048576.0}, {"available", 40 * 1048576.0}}));
-    });
+    vDevGallery::addRow(kPage, "small download", [] { backgroundAt(200 * 1024.0, 500 * 1024.0); });
+    vDevGallery::addRow(kPage, "background complete", [] { backgroundAt(40 * 1048576.0, 40 * 1048576.0); });
     vDevGallery::addRow(kPage, "story download", [] {
         sample(4000);
         popups::storydownload::create(tbl());
