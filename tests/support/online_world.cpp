@@ -132,14 +132,21 @@ void World::stop() {
 
 double World::now() const {
     using namespace std::chrono;
+    if (heldClock_) return *heldClock_;
     const double wall = static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
     return std::floor(wall + clockOffset_);
 }
 
 void World::setClock(double seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
+    heldClock_.reset();
     clockOffset_ = 0;
     clockOffset_ = seconds - now();
+}
+
+void World::holdClock(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    heldClock_ = std::floor(seconds);
 }
 
 json World::state() const {

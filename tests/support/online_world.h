@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     // The server clock in whole seconds: the wall clock plus an offset (setClock moves it).
     double now() const;
     void setClock(double seconds);
+    // Stops the clock at these seconds until the next setClock or holdClock, so a test's
+    // timings do not drift on a busy machine.
+    void holdClock(double seconds);
     // Whether the seeds loaded (false: a missing or broken world.json; every answer is -1).
     bool seeded() const { return seeded_; }
 
@@ -57,6 +61,7 @@ private:
     json state_;
     bool seeded_ = false;
     double clockOffset_ = 0;
+    std::optional<double> heldClock_;
     int port_ = 0;
     struct Server;
     std::unique_ptr<Server> server_;

@@ -241,6 +241,9 @@ void vNhood::init(const Value& options) {
     pinch = util::pinchZoom::create(o);
     if (pinch) pinch->enable();
     if (vfx) vfx->addFGEffects(display::newGroup(g), "nhood");
+    // The visit's meter and owner card stay readable over falling snow and rain.
+    if (ticketMeter && ticketMeter->group) ticketMeter->group->toFront();
+    if (ownerCard && ownerCard->group) ownerCard->group->toFront();
     if (app && app->enveffects) app->enveffects->resumeTime();
     addons::addonEnvEffects::resumeWeather();
     if (m_bDebug) InitializeEnvironmentalEffectDebugButton();

@@ -147,18 +147,18 @@ TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerCl
             else online::socialActionCheckMultiplayerLock(f, fn);
         });
     };
-    world.setClock(2000000000);
+    world.holdClock(2000000000);
     lock("request", "Tansy");
     EXPECT_EQ(lock("check", "Tansy")["resultdata"]["eggLock"].toString(), "Tansy");
     // Another owner waits out the stale time of the server's clock, not the device's.
     lock("request", "Hollyhock");
     EXPECT_EQ(lock("check", "Hollyhock")["resultdata"]["eggLock"].toString(), "Tansy");
-    world.setClock(2000000000 + 100);
+    world.holdClock(2000000000 + 100);
     lock("update", "Tansy");
-    world.setClock(2000000000 + 250);
+    world.holdClock(2000000000 + 250);
     lock("request", "Hollyhock");
     EXPECT_EQ(lock("check", "Hollyhock")["resultdata"]["eggLock"].toString(), "Tansy") << "refreshed at 100 s";
-    world.setClock(2000000000 + 281);
+    world.holdClock(2000000000 + 281);
     lock("request", "Hollyhock");
     const Value taken = lock("check", "Hollyhock")["resultdata"];
     EXPECT_EQ(taken["eggLock"].toString(), "Hollyhock");
