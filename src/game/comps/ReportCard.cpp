@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/comps/ReportCard.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ std::shared_ptr<Card> create(const Value& o) {
         if (auto meFrame = frame(g, sheet, table, "frame_me", kOwnColumn + 27, -218 + 27)) {
             auto t = disp::newText(g, L("SCRAPBOOK_GRADE_ME"), meFrame->x(), meFrame->y(), popups::kit::fontAndes(), 24);
             // the dark ink on the yellow tag: the title's grey reads too faintly there
-            t->setFillColor(0.231, 0.165, 0.302);
+            t->setFillColor(art::kInk);
         }
         card->partnerFrame = frame(g, sheet, table, "frame_avatar", kPartnerColumn, -218);
         Value owners = egg->data["owners"];

@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/comps/dialogReportCard.h"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ std::shared_ptr<eggMeter> eggMeter::create(const Value& options) {
     const double rowsH = kRowGap * static_cast<double>(stats().size() - 1);
     m->plate = disp::newRoundedRect(m->ui, -20, rowsH / 2, kBarWidth + 90, rowsH + 56, 18);
     m->plate->setFillColor(1, 0.965, 0.894);
-    m->plate->setStrokeColor(0.231, 0.165, 0.302);
+    m->plate->setStrokeColor(art::kInk);
     m->plate->setStrokeWidth(4);
     double y = 0;
     for (const std::string& stat : stats()) {

@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/comps/storeitminfo.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void storeitminfo::init(const Value& options) {
     costt = display::newText(g, "cost: " + price, 0, top + 140, "native.systemFont", 40);
     costt->name = "cost";
     for (auto& t : {title, costt}) {
-        t->setFillColor(kInk);
+        t->setFillColor(art::kInk);
         t->setAnchor(1, 0.5);
         t->setX(right);
         if (t->width() > lineWidth && lineWidth > 0) t->setScale(lineWidth / t->width(), lineWidth / t->width());
@@ -109,7 +110,7 @@ void storeitminfo::init(const Value& options) {
     to.width = panelW - 2 * kTextInset;
     body = display::newText(g, to);
     while (body->height() > bodyBottom - bodyTop && body->size() > kSmallestBody) body->setSize(body->size() - 1);
-    body->setFillColor(kInk);
+    body->setFillColor(art::kInk);
     body->setAnchor(1, 0);
     body->setPosition(right, bodyTop);
     body->name = "body";

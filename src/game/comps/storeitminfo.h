@@ -15,6 +15,7 @@
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/art/palette.h"
 #include "game/comps/invitem.h"
 #include "game/widgets/button.h"
 #include "platform/display/display.h"
@@ -36,7 +37,6 @@ public:
     static constexpr double kGap = 12;
     static constexpr double kButtonW = 150, kButtonH = 80;
     static constexpr double kSmallestBody = 20;
-    static constexpr platform::Color kInk{0.231f, 0.165f, 0.302f, 1};
 
     static std::shared_ptr<storeitminfo> create(const platform::Value& options) { return make<storeitminfo>(options); }
     const char* typeName() const override { return "storeitminfo"; }

@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/views/vBackyard.h"
 
 #include <cstdio>
@@ -305,7 +306,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
                                        {"fontSize", 17},
                                        {"width", 330},
                                        {"strokeWidth", 0},
-                                       {"fontColor", platform::arr({0.231, 0.165, 0.302})}}));
+                                       {"fontColor", art::inkList()}}));
             fountainBubble = fountainInfo->ui();
             fountainBubble->name = "fountainBubble";
             fountainBubble->userData().set("ignoreSort", true);

@@ -10,6 +10,7 @@
 #include "platform/display/display.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/critterBubble.h"
@@ -502,7 +503,7 @@ void vBackyard::addReward(const comps::critterPtr& crit, bool skipSort) {
         auto g = display::newGroup(cui);
         auto disc = display::newCircle(g, 0, 0, number("BACKYARD_STICKER_DIAMETER", 90) / 2);
         disc->setFillColor(1, 0.992, 0.969);
-        disc->setStrokeColor(0.231, 0.165, 0.302);
+        disc->setStrokeColor(art::kInk);
         disc->setStrokeWidth(4);
         auto pic = display::newImageRect(g, "art/critters/" + crit->def["img"].toString() + ".png",
                                          number("BACKYARD_STICKER_DIAMETER", 90) * 0.8, number("BACKYARD_STICKER_DIAMETER", 90) * 0.8);

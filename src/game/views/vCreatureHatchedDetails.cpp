@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/views/vCreatureHatchedDetails.h"
 
 #include <ctime>
@@ -109,7 +110,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
                                                  {"y", y},
                                                  {"font", popups::kit::fontBangoPro()},
                                                  {"fontSize", size},
-                                                 {"color", platform::arr({0.231, 0.165, 0.302})},
+                                                 {"color", art::inkList()},
                                                  {"shadowColor", platform::arr({1, 1, 1})}}));
         // Left-aligned at the panel's left.
         for (auto& o : {t.txt, t.shadow})
@@ -125,7 +126,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
                                             {"height", ph / 2},
                                             {"fonts", tbl({{"regular", popups::kit::fontAndes()}, {"bold", popups::kit::fontAndesExtraBold()}})},
                                             {"fontSize", 22},
-                                            {"fontColor", platform::arr({0.231, 0.165, 0.302})},
+                                            {"fontColor", art::inkList()},
                                             {"align", "center"}}));
 
     // The gifts at the bottom of the panel.
@@ -134,7 +135,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
     const double coins = (shiny ? def["shinycoins"] : def["coins"]).toNumber(1);
     const double giftY = ph / 2 - 30 - 50, giftX = -0.18 * pw;
     auto giftHeading = display::newText(panel, L("giftNamePre"), giftX, giftY - 75, popups::kit::fontAndesExtraBold(), 22);
-    giftHeading->setFillColor(0.231, 0.165, 0.302);
+    giftHeading->setFillColor(art::kInk);
     auto gift = [&](double x, const std::string& what, double quantity) {
         auto box = display::newImage(panel, kGiftBox);
         box->setPosition(x, giftY);
@@ -149,7 +150,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
     gift(giftX - 50 - 40, item["item"].toString(), item["quantity"].toNumber(1));
     gift(giftX + 50 + 40, "coins", coins);
     auto orText = display::newText(panel, L("CREATURE_DETAILS_OR"), giftX, giftY, popups::kit::fontAndesExtraBold(), 22);
-    orText->setFillColor(0.231, 0.165, 0.302);
+    orText->setFillColor(art::kInk);
 
     // The creature, over the panel and the frame.
     if (critter && critter->ui) {

@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/views/vDeadEgg.h"
 
 #include <cmath>
@@ -29,7 +30,6 @@ namespace display = platform::display;
 
 namespace {
 
-constexpr double kInk[3] = {0.231, 0.165, 0.302};
 
 platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, double x, double y, const std::string& font,
                              double size, double width = 0, const std::string& align = "center") {
@@ -42,7 +42,7 @@ platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, 
     o.fontSize = size;
     o.align = align;
     auto t = display::newText(g, o);
-    if (t) t->setFillColor(kInk[0], kInk[1], kInk[2]);
+    if (t) t->setFillColor(art::kInk);
     return t;
 }
 
@@ -131,7 +131,7 @@ void vDeadEgg::build() {
         o.height = ph;
         o.font = andes;
         o.fontSize = 25;
-        if (auto t = display::newText(g, o)) t->setFillColor(kInk[0], kInk[1], kInk[2]);
+        if (auto t = display::newText(g, o)) t->setFillColor(art::kInk);
     }
 
     std::weak_ptr<vDeadEgg> weak = std::static_pointer_cast<vDeadEgg>(shared_from_this());

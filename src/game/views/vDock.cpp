@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/views/vDock.h"
 
 #include <algorithm>
@@ -368,14 +369,14 @@ void vDock::init(const Value& options) {
     tt.fontSize = 32;
     tt.y = -ph / 2;
     title = display::newText(destinationMenu, tt);
-    title->setFillColor(0.231, 0.165, 0.302);
+    title->setFillColor(art::kInk);
     platform::TextOptions st;
     st.text = L("VT_VACATION_HOUSE_LOCKED");
     st.font = "Andes";
     st.fontSize = 24;
     st.y = -ph / 2 + 44;
     subtitle = display::newText(destinationMenu, st);
-    subtitle->setFillColor(0.231, 0.165, 0.302);
+    subtitle->setFillColor(art::kInk);
     titleCharm = display::newImage(destinationMenu, "art/neighborhood/dock/icon_charm_banner.png");
     if (titleCharm) {
         titleCharm->setPosition(-subtitle->width() / 2 - 24, st.y);
@@ -397,7 +398,7 @@ void vDock::init(const Value& options) {
     bt.align = "center";
     bt.y = 10;
     destinationButtonText = display::newText(destinationMenu, bt);
-    destinationButtonText->setFillColor(0.231, 0.165, 0.302);
+    destinationButtonText->setFillColor(art::kInk);
     destinationButtonText->setHitTestable(false);
 
     moonGroup = display::newGroup(destinationMenu);
@@ -410,7 +411,7 @@ void vDock::init(const Value& options) {
     mt.font = "AndesExtraBold";
     mt.fontSize = 36;
     timerText = display::newText(moonGroup, mt);
-    timerText->setFillColor(0.231, 0.165, 0.302);
+    timerText->setFillColor(art::kInk);
     crescentMoonIcon = display::newImage(moonGroup, "art/neighborhood/dock/icon_moon_timer.png");
     if (crescentMoonIcon) crescentMoonIcon->setX(-timerText->width() / 2 - 30);
     moonGroup->setVisible(false);

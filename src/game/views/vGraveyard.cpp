@@ -1,3 +1,4 @@
+#include "game/art/palette.h"
 #include "game/views/vGraveyard.h"
 
 #include <cmath>
@@ -28,7 +29,6 @@ namespace display = platform::display;
 
 namespace {
 
-constexpr double kInk[3] = {0.231, 0.165, 0.302};
 constexpr double kSlideMs = 200;
 
 platform::TransitionOptions over(double ms) {
@@ -50,7 +50,7 @@ platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, 
     o.align = align;
     o.width = width;
     auto t = display::newText(g, o);
-    if (t) t->setFillColor(kInk[0], kInk[1], kInk[2]);
+    if (t) t->setFillColor(art::kInk);
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonProgression.h"
+#include "game/art/palette.h"
 #include "game/comps/cloudLoad.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
@@ -260,7 +261,7 @@ void vNhood::InitializeEnvironmentalEffectDebugButton() {
     const double y = as.screen.bottom - 24;
     auto label = [this](double x, double y, const std::string& text, std::function<void()> fn) {
         auto bg = display::newRoundedRect(debugBar, x, y, 150, 36, 8);
-        bg->setFillColor(0.231, 0.165, 0.302, 0.8);
+        bg->setFillColor(art::kInk.r, art::kInk.g, art::kInk.b, 0.8);
         auto t = display::newText(debugBar, text, x, y, "native.systemFont", 16);
         t->setHitTestable(false);
         bg->addEventListener("touch", [fn, t](const Value& e) -> Value {

@@ -6,9 +6,12 @@
 #include "game/data/models/modelSession.h"
 #include "game/comps/shelfmenu.h"
 #include "game/dialogs/app_fixture.h"
+#include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonProgression.h"
 #include "game/comps/shelfmenu.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/weatherVFX.h"
 #include "game/comps/wifiTicketMeter.h"
 #include "game/comps/shelfmenu.h"
 #include "game/util/timestamp.h"
@@ -439,6 +442,14 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
     auto b = v->ticketMeter->group->contentBounds();
     EXPECT_GT(b.xMin, 480) << "in the top-right corner";
     EXPECT_LT(b.yMax, 160);
+    // Falling snow or rain passes behind the counters, never over the ticket count.
+    ASSERT_TRUE(app->enveffects && app->enveffects->vfx && app->enveffects->vfx->fg);
+    auto weather = app->enveffects->vfx->fg->parent();
+    ASSERT_TRUE(weather && weather->parent() == v->group());
+    const int fg = v->group()->indexOf(weather.get());
+    EXPECT_GT(v->group()->indexOf(v->ticketMeter->group.get()), fg);
+    ASSERT_TRUE(v->ownerCard && v->ownerCard->group);
+    EXPECT_GT(v->group()->indexOf(v->ownerCard->group.get()), fg);
     v->onMailboxTouch();
     run(1500);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";

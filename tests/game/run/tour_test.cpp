@@ -85,6 +85,14 @@ const Accepted kAccepted[] = {
     // a place by the top right brings it against the add button there.
     {"tour_leftovers_new_creature_in_the_backyard", "overlap", "critter / group", "the new creature's bubble just over it"},
     {"tour_leftovers_new_creature_in_the_backyard", "overlap", "group / group", "the new creature's bubble by the add button"},
+    // Falling weather drifts in front of the yards and the neighbourhood's world, over a speech
+    // bubble too: a few specks, leaves or drops on a clear picture, gone in a moment. The scenes'
+    // own counters and buttons stand over it.
+    {"", "text-covered", "/ art/neighborhood/weather/snowspecks", "a falling snowflake"},
+    {"", "text-covered", "/ art/neighborhood/weather/raindrop", "a falling raindrop"},
+    {"", "text-covered", "/ art/neighborhood/weather/fall_leaves", "a falling leaf"},
+    {"", "text-covered", "/ art/neighborhood/weather/greenleaf", "a falling leaf"},
+    {"", "text-covered", "/ art/neighborhood/weather/petals", "a falling petal"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
