@@ -226,6 +226,7 @@ void addonNestara::executeNestaraListener(const Value& given, const Value& liste
 #include "platform/net/http.h"
 #include "game/data/models/modelEgg.h"
 #include "game/util/l10n.h"
+#include "game/util/stubMatLibrary.h"
 #include "game/popups/base.h"
 
 namespace addons {
@@ -235,6 +236,18 @@ using platform::Value;
 
 void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn callback, double timeoutSeconds) {
     std::string url = host.empty() ? probeUrl : host;
+    // Every road to the online world asks the world itself when the settings name one, so none of
+    // them reads "offline" beside a working world; a development run on the stub library has the
+    // world in the library itself.
+    if (url.empty()) url = util::onlineSettings().address;
+    if (url.empty()) {
+        auto app = game::APP();
+        if (app && app->matLibrary && app->matLibrary->isStub()) {
+            connected = true;
+            if (callback) callback(true);
+            return;
+        }
+    }
     if (!url.empty() && url.find("://") == std::string::npos) url = "http://" + url;
     if (url.empty())
         if (auto remote = qvl1000::global("REMOTE").as<addonserverconfig>()) url = remote->baseUrl();

@@ -147,15 +147,7 @@ void probeConnection(std::function<void(bool)> done) {
         done(false);
         return;
     }
-    // The stub library of a development run is the online world itself: it is always there.
-    if (app->matLibrary && app->matLibrary->isStub() && util::onlineSettings().address.empty()) {
-        done(true);
-        return;
-    }
-    // The online world itself when the settings name it, else the application's probe.
-    const std::string& address = util::onlineSettings().address;
-    if (!address.empty()) app->nestara->checkInternetConnection(address, std::move(done));
-    else app->nestara->checkInternetConnection(std::move(done));
+    app->nestara->checkInternetConnection(std::move(done));
 }
 
 Value checkedEgg(const Value& egg) {

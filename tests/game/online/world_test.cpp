@@ -5,8 +5,10 @@
 #include "online_fixture.h"
 #include "support/online_world.h"
 
+#include <optional>
 #include <set>
 
+#include "game/online/invitationAccept.h"
 #include "game/online/invitations.h"
 
 using namespace testonline;
@@ -184,6 +186,28 @@ TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerCl
     };
     EXPECT_EQ(named(Value(7)).length(), 2u);
     EXPECT_EQ(named(Value(8)).length(), 1u) << "only the time record";
+}
+
+// Every road's connection check asks the online world the settings name, not the web service's
+// address: the nursery's shared eggs, the hub and the mailbox read the same answer.
+TEST_F(WorldTest, EveryRoadsProbeAsksTheOnlineWorldItself) {
+    auto probe = [this](const std::function<void(std::function<void(bool)>)>& ask) {
+        std::optional<bool> got;
+        ask([&got](bool connected) { got = connected; });
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!got && std::chrono::steady_clock::now() < end) {
+            platform::net::http().poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        return got;
+    };
+    auto app_ = [this](std::function<void(bool)> done) { app->nestara->checkInternetConnection(std::move(done)); };
+    auto roads = [](std::function<void(bool)> done) { online::invitationAccept::probeConnection(std::move(done)); };
+    EXPECT_EQ(probe(app_), std::optional<bool>(true));
+    EXPECT_EQ(probe(roads), std::optional<bool>(true));
+    world.stop();
+    EXPECT_EQ(probe(app_), std::optional<bool>(false)) << "the world gone";
+    EXPECT_EQ(probe(roads), std::optional<bool>(false));
 }
 
 }  // namespace
