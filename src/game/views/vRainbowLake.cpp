@@ -255,14 +255,16 @@ void vRainbowLake::init(const Value& options) {
     countdownLabel->setFillColor(0.29, 0.18, 0.45);
 
     std::weak_ptr<vRainbowLake> weak = std::static_pointer_cast<vRainbowLake>(shared_from_this());
-    auto button = [&](const char* file, const std::string& label, std::function<void(vRainbowLake&)> act) {
+    // labelX: the label's offset from the middle; the skip picture's gem and clock fill its left
+    // half, so its price stands where the item popup puts it on the same picture.
+    auto button = [&](const char* file, const std::string& label, std::function<void(vRainbowLake&)> act, double labelX = 4) {
         auto b = widgets::Button::create(tbl({
             {"defaultFile", std::string("art/global_assets/buttons/") + file},
             {"parent", Value(std::static_pointer_cast<platform::Object>(scrollGroup))},
             {"label", label},
             {"font", font("AndesExtraBold")},
             {"fontSize", 24},
-            {"labelXOffset", 4},
+            {"labelXOffset", labelX},
             {"onRelease", platform::fn([weak, act](const platform::Args&) -> Value {
                  if (auto self = weak.lock(); self && self->enabled) act(*self);
                  return {};
@@ -279,7 +281,7 @@ void vRainbowLake::init(const Value& options) {
                     a2->gotoView(vMrZaruStore::kModulePath, tbl({{"category", vStoreFront::CATEGORY_CHARMS}}));
             });
     });
-    buyButton = button("btn_charm_skip.png", cost, [](vRainbowLake& s) { s.armPurchase(); });
+    buyButton = button("btn_charm_skip.png", cost, [](vRainbowLake& s) { s.armPurchase(); }, 28);
     confirmButton = button("btn_charm_skip_open.png", "", [](vRainbowLake& s) { s.pay(); });
     confirmButton->setVisible(false);
 

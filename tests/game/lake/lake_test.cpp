@@ -181,6 +181,12 @@ TEST_F(Lake, APaidGiftTakesItsCharmOnceAndOnlyWhenItCanBePaid) {
         EXPECT_EQ(s->buyButton->isVisible(), rich);
         EXPECT_EQ(s->charmShopButton->isVisible(), !rich);
         if (rich) {
+            // The price stands right of the picture's charm and clock, clear of both.
+            auto buy = std::dynamic_pointer_cast<platform::widgets::Button>(s->buyButton);
+            ASSERT_TRUE(buy && buy->label());
+            const auto b = buy->contentBounds(), l = buy->label()->contentBounds();
+            EXPECT_GT(l.xMin, (b.xMin + b.xMax) / 2) << "right of the middle";
+            EXPECT_LT(l.xMax, b.xMax - 10);
             tapOn(*s->buyButton);
             run(50);
             EXPECT_TRUE(s->confirmButton->isVisible());
