@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/comps/ReportCard.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/comps/hudCommon.h"
 #include "game/comps/zaririactor.h"

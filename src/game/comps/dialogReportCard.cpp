@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/comps/dialogReportCard.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDialog.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/comps/CareMeter.h"
 #include "game/comps/adoptionactor.h"

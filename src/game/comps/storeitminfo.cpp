@@ -1,9 +1,9 @@
-#include "game/art/palette.h"
 #include "game/comps/storeitminfo.h"
 
 #include <algorithm>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/art/palette.h"
 #include "game/widgets/button.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"

@@ -15,7 +15,6 @@
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
-#include "game/art/palette.h"
 #include "game/comps/invitem.h"
 #include "game/widgets/button.h"
 #include "platform/display/display.h"

@@ -26,7 +26,6 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/replays.h"
-#include "game/util/stubMatLibrary.h"
 #include "game/util/textBox.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/views/vBackyard.h"
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/art/palette.h"
 #include "game/comps/weatherVFX.h"
 #include "game/addons/addonNestara.h"
 #include "game/addons/addonTutorial.h"

@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/views/vCreatureHatchedDetails.h"
 
 #include <ctime>
@@ -8,6 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/display.h"
 #include "game/Application.h"
+#include "game/art/palette.h"
 #include "game/comps/rewardicon.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/HouseData.h"

@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/views/vDeadEgg.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/art/palette.h"
 #include "game/comps/charmsPopup.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/hudCommon.h"
@@ -29,7 +29,6 @@ using platform::Value;
 namespace display = platform::display;
 
 namespace {
-
 
 platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, double x, double y, const std::string& font,
                              double size, double width = 0, const std::string& align = "center") {

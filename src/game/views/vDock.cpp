@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/views/vDock.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/comps/charmsPopup.h"
 #include "game/comps/coinDisplay.h"

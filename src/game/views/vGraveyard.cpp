@@ -1,4 +1,3 @@
-#include "game/art/palette.h"
 #include "game/views/vGraveyard.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/ui/controls/qvCoverFlow.h"
 #include "game/Application.h"
+#include "game/art/palette.h"
 #include "game/comps/charmButton.h"
 #include "game/comps/coinDisplay.h"
 #include "game/comps/hudCommon.h"

@@ -38,13 +38,17 @@ struct WorldTest : testdialogs::AppFixture {
     Value ask(const std::function<void(online::ResultFn)>& send) {
         Value got;
         send([&got](const Value& r) { got = r; });
+        pollUntil([this] { return app->matLibrary->nestaraResultDataAvailable(); });
+        run(1100);
+        return got;
+    }
+    // Polls the HTTP client until done() holds, for at most 10 s.
+    static void pollUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + 10s;
-        while (!app->matLibrary->nestaraResultDataAvailable() && std::chrono::steady_clock::now() < end) {
+        while (!done() && std::chrono::steady_clock::now() < end) {
             platform::net::http().poll();
             std::this_thread::sleep_for(1ms);
         }
-        run(1100);
-        return got;
     }
     static double code(const Value& r) { return r["resultcode"].toNumber(99); }
 };
@@ -191,22 +195,18 @@ TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerCl
 // Every road's connection check asks the online world the settings name, not the web service's
 // address: the nursery's shared eggs, the hub and the mailbox read the same answer.
 TEST_F(WorldTest, EveryRoadsProbeAsksTheOnlineWorldItself) {
-    auto probe = [this](const std::function<void(std::function<void(bool)>)>& ask) {
+    auto probe = [](const std::function<void(std::function<void(bool)>)>& ask) {
         std::optional<bool> got;
         ask([&got](bool connected) { got = connected; });
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (!got && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            std::this_thread::sleep_for(1ms);
-        }
+        pollUntil([&got] { return got.has_value(); });
         return got;
     };
-    auto app_ = [this](std::function<void(bool)> done) { app->nestara->checkInternetConnection(std::move(done)); };
+    auto application = [this](std::function<void(bool)> done) { app->nestara->checkInternetConnection(std::move(done)); };
     auto roads = [](std::function<void(bool)> done) { online::invitationAccept::probeConnection(std::move(done)); };
-    EXPECT_EQ(probe(app_), std::optional<bool>(true));
+    EXPECT_EQ(probe(application), std::optional<bool>(true));
     EXPECT_EQ(probe(roads), std::optional<bool>(true));
     world.stop();
-    EXPECT_EQ(probe(app_), std::optional<bool>(false)) << "the world gone";
+    EXPECT_EQ(probe(application), std::optional<bool>(false)) << "the world gone";
     EXPECT_EQ(probe(roads), std::optional<bool>(false));
 }
 
