@@ -62,6 +62,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"
 #include "platform/display/textobject.h"
@@ -84,17 +85,20 @@ std::shared_ptr<qvl1000::qvAppConsts> flags() { return qvl1000::global("CONST").
 
 }  // namespace
 
-double Application::startSeed(double env) {
-    const double wall = std::floor(platform::engine().clock.wallSeconds());
+std::optional<double> Application::namedSeed(double env) {
     const char* named = std::getenv("HW_RANDOM_SEED");
-    if (!named || !*named) return wall;
+    if (!named || !*named) return std::nullopt;
     char* end = nullptr;
     const long long seed = std::strtoll(named, &end, 10);
     if (env < ENV_DEV || *end || seed < 0 || seed >= (1LL << 31)) {
         Log::warn(std::string("HW_RANDOM_SEED ignored: ") + named);
-        return wall;
+        return std::nullopt;
     }
     return static_cast<double>(seed);
+}
+
+double Application::startSeed(double env) {
+    return namedSeed(env).value_or(std::floor(platform::engine().clock.wallSeconds()));
 }
 
 const char* Application::buildLine(double env) {
@@ -235,6 +239,9 @@ void Application::init(const Value& options) {
     // 12. The game's generator from the wall clock; a development run may name its seed
     // (HW_RANDOM_SEED), so scripted play meets the same draws every time.
     util::randomseed(startSeed(env));
+    // A named seed holds the platform's generator too (the weather's spread draws from it), so the
+    // snow's pace cannot shift the game's draws from one run of a script to the next.
+    if (auto named = namedSeed(env)) platform::platformRandomSeed(static_cast<uint64_t>(*named));
     step("randomseed");
 
     // 13. The item database: the process-wide one, which the saved models and the shelves read too.

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
     // The generator's seed at start: the wall clock's second, or HW_RANDOM_SEED (a whole number
     // below 2^31) in the development environment.
     static double startSeed(double env);
+    // HW_RANDOM_SEED when it is taken (development environment, a whole number below 2^31).
+    static std::optional<double> namedSeed(double env);
 
     // The egg manager: the saved game for the whole run.
     std::shared_ptr<data::eggmanager> manager;

@@ -24,6 +24,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/core/random.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
@@ -226,6 +227,30 @@ TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
 }  // namespace
 
 namespace {
+
+// HW_RANDOM_SEED in development holds the platform's generator as well as the game's (the weather
+// draws from it), so two starts meet the same draws; outside development it is ignored.
+TEST_F(BootTest, ANamedSeedHoldsThePlatformsGeneratorInDevelopment) {
+    auto draws = [&](const char* env) {
+        if (env) setenv("HW_ENV", env, 1);
+        setenv("HW_RANDOM_SEED", "4242", 1);
+        platform::app::CommandLine cl;
+        const bool started = game::startApplication(cl);
+        unsetenv("HW_RANDOM_SEED");
+        unsetenv("HW_ENV");
+        EXPECT_TRUE(started);
+        std::vector<double> out{platform::platformRandom(), platform::platformRandom()};
+        if (auto app = game::APP()) app->destroy();
+        reset();
+        return out;
+    };
+    const auto first = draws("dev"), second = draws("dev");
+    EXPECT_EQ(first, second);
+    platform::platformRandomSeed(4242);
+    const double seeded = platform::platformRandom();
+    EXPECT_EQ(first[0], seeded) << "the platform's generator starts from the named seed";
+    EXPECT_NE(draws(nullptr), first) << "a release start ignores the seed";
+}
 
 // From start, in development with HW_GALLERY on: F9 enters the gallery, a row opens its popup, the
 // back key presses its cancel, and a popup asked for under a dialog opens once the dialog closed.
