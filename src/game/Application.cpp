@@ -97,10 +97,6 @@ std::optional<double> Application::namedSeed(double env) {
     return static_cast<double>(seed);
 }
 
-double Application::startSeed(double env) {
-    return namedSeed(env).value_or(std::floor(platform::engine().clock.wallSeconds()));
-}
-
 const char* Application::buildLine(double env) {
     if (env >= ENV_DEV) return "DEV BUILD v";
     if (env >= ENV_STAGING) return "STAGING BUILD v";
@@ -238,10 +234,11 @@ void Application::init(const Value& options) {
 
     // 12. The game's generator from the wall clock; a development run may name its seed
     // (HW_RANDOM_SEED), so scripted play meets the same draws every time.
-    util::randomseed(startSeed(env));
     // A named seed holds the platform's generator too (the weather's spread draws from it), so the
     // snow's pace cannot shift the game's draws from one run of a script to the next.
-    if (auto named = namedSeed(env)) platform::platformRandomSeed(static_cast<uint64_t>(*named));
+    const std::optional<double> named = namedSeed(env);
+    util::randomseed(named.value_or(std::floor(platform::engine().clock.wallSeconds())));
+    if (named) platform::platformRandomSeed(static_cast<uint64_t>(*named));
     step("randomseed");
 
     // 13. The item database: the process-wide one, which the saved models and the shelves read too.

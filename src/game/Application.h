@@ -80,10 +80,8 @@ public:
     // The package list the content downloader starts from (the desktop's own platform name).
     static constexpr const char* kAssetPackageList = "asset_packages_linux.lst";
     static const char* buildLine(double env);
-    // The generator's seed at start: the wall clock's second, or HW_RANDOM_SEED (a whole number
-    // below 2^31) in the development environment.
-    static double startSeed(double env);
-    // HW_RANDOM_SEED when it is taken (development environment, a whole number below 2^31).
+    // HW_RANDOM_SEED when it is taken (development environment, a whole number below 2^31): the
+    // generators' seed at start instead of the wall clock's second.
     static std::optional<double> namedSeed(double env);
 
     // The egg manager: the saved game for the whole run.

@@ -7,6 +7,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/addons/addonAudio.h"
+#include "game/art/palette.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/sounds.h"
 #include "game/util/transitions.h"
@@ -96,7 +97,7 @@ void dispatchPressed(double x, double y) {
 
 void addBuyLabel(platform::Value& options, const std::string& text) {
     if (!options.isTable()) options = platform::tbl();
-    const Value ink = platform::colorToValue(platform::Color{0.231f, 0.165f, 0.302f, 1});
+    const Value ink = platform::colorToValue(art::kInk);
     options.set("label", text);
     options.set("font", "AndesExtraBold");
     options.set("fontSize", 30);
