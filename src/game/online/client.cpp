@@ -211,10 +211,30 @@ void okPopup(const std::string& title, const std::string& body, const std::strin
     popups::openTemplate("Ok", args);
 }
 
+bool haveDownloader() {
+    auto a = app();
+    return a && a->assets;
+}
+
+// Without a downloader (no content host on this platform) new content comes only with a new
+// build: the player is told so, and the caller goes on as not up to date.
+void noDownloader(ResultFn done) {
+    Log::info("Nestara: content update required, and no downloader on this build");
+    const auto& t = dialogTexts();
+    const auto it = t.find(nr::kResultIncompatibleVersion);
+    if (it == t.end()) {
+        if (done) done(tbl({{"isContentUpToDate", false}}));
+        return;
+    }
+    okPopup(it->second.first, it->second.second, "", [done] {
+        if (done) done(tbl({{"isContentUpToDate", false}}));
+    });
+}
+
 void showDownloadScreen(ResultFn done) {
     auto& hook = contentUpdateHook();
-    if (!hook) {
-        Log::warn("Nestara: no download screen to open");
+    if (!hook || !haveDownloader()) {
+        noDownloader(done);
         return;
     }
     hook([done](const Value& result) {
@@ -252,6 +272,10 @@ namespace {
 
 void forcedDownload(ResultFn done) {
     auto a = app();
+    if (!haveDownloader()) {
+        noDownloader(done);
+        return;
+    }
     if (a && a->downloadIcon) {
         showDownloadScreen(done);
         return;

@@ -18,6 +18,7 @@
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/codeEntry.h"
+#include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -232,62 +233,127 @@ void openReferralEntryDialog(const Value&) {
 
 void openGoldenEggCodeEntry(int messageIndex) {
     held() = popups::codeEntry::multiplayerCode(tbl({{"okRelease", platform::fn([messageIndex](const platform::Args& a) -> Value {
-        std::string code = a.empty() ? "" : a[0].toString("");
-        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (!code.empty()) checkValidCode(code, messageIndex);
-        return {};
-    })}}));
+                                                         std::string code = a.empty() ? "" : a[0].toString("");
+                                                         std::transform(code.begin(), code.end(), code.begin(),
+                                                                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                                                         if (!code.empty()) checkValidCode(code, messageIndex);
+                                                         return {};
+                                                     })},
+                                                     {"cancelRelease", platform::fn([](const platform::Args&) -> Value {
+                                                         cancelGoldenEggCode();
+                                                         return {};
+                                                     })}}));
 }
+
+void cancelGoldenEggCode() {
+    auto u = user();
+    if (!u) return;
+    // A code kept from an earlier entry (even an empty one) is forgotten.
+    if (!u->data["referralEggInvitedCode"].isNil()) {
+        u->data.set("referralEggInvitedCode", "");
+        hideLoad();
+    }
+    u->data.set("referralCodeHandled", true);
+    u->dirty = true;
+    saveNow();
+}
+
+namespace {
+
+void incompatiblePopup() { comps::hud::okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody"); }
+
+// Two buttons that only close it.
+void rejectedPopup() {
+    util::frontPopups::Message m;
+    m.kind = "OkCancel";
+    m.title = "EGG_REFERRAL_REJECTED";
+    m.body = "EGG_REFERRAL_REJECTED_BODY";
+    util::frontPopups::open(m);
+}
+
+// The player's own referral eggs name their partners among their first two owners.
+bool ownReferralEgg(const std::string& code) {
+    auto a = game::APP();
+    if (!a || !a->manager) return false;
+    for (const auto& [id, e] : a->manager->eggs) {
+        if (!e || !e->data["isReferral"].truthy()) continue;
+        const Value owners = e->data["owners"];
+        for (int i = 1; i <= 2; ++i)
+            if (owners.isTable() && owners[i].isString() && owners[i].str() == code) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void checkValidCode(const std::string& code, int messageIndex) {
     auto a = game::APP();
     auto u = user();
     if (!a || !u || code.empty()) return;
-    // The player's own referral eggs carry their code as the partner's name.
-    if (a->manager)
-        for (const auto& [id, e] : a->manager->eggs)
-            if (e && e->data["isReferral"].truthy() && e->data["currentOwner"].toString() == code) {
-                comps::hud::okPopup("REFERRAL_EGG_OWN_CODE_TITLE", "REFERRAL_EGG_OWN_CODE_BODY");
-                return;
-            }
+    if (u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
+        incompatiblePopup();
+        return;
+    }
+    if (ownReferralEgg(code)) {
+        comps::hud::okPopup("EGG_REFERRAL_REJECTED", "EGG_REFERRAL_REJECTED_BODY");
+        return;
+    }
     showLoad();
     online::socialActionGetMultiplayerInvites(tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
         hideLoad();
         auto u = user();
         auto a = game::APP();
         if (!u || !a) return;
+        const double rc = r["resultcode"].toNumber(-1);
+        if (rc == data::nestara::kResultIncompatibleVersion) {
+            incompatiblePopup();
+            return;
+        }
         const Value first = r["resultdata"].isTable() ? r["resultdata"][1] : Value();
-        const bool valid = r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess && first.isTable() &&
-                           first["MultiEggData"].isTable() && first["isReferral"].truthy();
-        const auto un = comps::hud::plainName(first.isTable() ? first["UN"] : Value());
-        const Value ceidIn = first.isTable() ? first["CEID"] : Value();
-        Value ceid;
-        if (auto n = comps::hud::boundedNumber(ceidIn, 0, 1e15)) ceid = *n;
-        else if (auto t = comps::hud::plainName(ceidIn)) ceid = *t;
-        if (!valid || !un || ceid.isNil()) {
+        const bool hasEgg = first.isTable() && first["MultiEggData"].isTable();
+        if (hasEgg && !first["isReferral"].truthy()) {
             comps::hud::okPopup("REFERRAL_EGG_NOT_EXIST", "REFERRAL_EGG_NOT_EXIST_BODY");
             return;
         }
-        u->data.set("referralEggInvitedCode", code);
-        u->data.set("referralKey_UN", *un);
-        u->data.set("referralKey_CEID", ceid);
-        u->data.set("referralMessageID", messageIndex);
-        u->data.set("referralCodeHandled", false);
-        u->dirty = true;
-        saveNow();
-        const Value next = tbl({{"acceptReferralEgg", true}});
-        if (ownName().empty()) {
-            a->session.set("nextViewAfterRegistration", "views.vNursery");
-            a->session.set("nextViewAfterRegArgs", next);
-            a->showLoad([] {
+        // The record's names come from outside: a name and an egg number of plain form only.
+        const auto un = hasEgg ? comps::hud::plainName(first["UN"]) : std::nullopt;
+        Value ceid;
+        if (hasEgg) {
+            if (auto n = comps::hud::boundedNumber(first["CEID"], 0, 1e15)) ceid = *n;
+            else if (auto t = comps::hud::plainName(first["CEID"])) ceid = *t;
+        }
+        if (hasEgg && un && !ceid.isNil()) {
+            u->data.set("referralCodeHandled", true);
+            u->data.set("referralKey_UN", *un);
+            u->data.set("referralKey_CEID", ceid);
+            u->data.set("referralEggInvitedCode", code);
+            u->data.set("referralMessageID", messageIndex);
+            u->dirty = true;
+            saveNow();
+            const Value next = tbl({{"acceptReferralEgg", true}});
+            if (ownName().empty()) {
+                comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_BODY", [next] {
+                    if (auto b = game::APP())
+                        b->showLoad([next] {
+                            if (auto c = game::APP())
+                                c->gotoView("views.vNestaraCentral", tbl({{"register", true},
+                                                                          {"event", "evtReferralEggRegistration"},
+                                                                          {"postRegistrationView", "views.vNursery"},
+                                                                          {"postRegistrationArgs", next}}));
+                        });
+                });
+                return;
+            }
+            comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_REG_DONE", [next] {
                 if (auto b = game::APP())
-                    b->gotoView("views.vNestaraOnline", tbl({{"event", "evtReferralEggRegistration"}, {"backView", "views.vMailbox"}}));
+                    b->showLoad([next] {
+                        if (auto c = game::APP()) c->gotoView("views.vNursery", next);
+                    });
             });
             return;
         }
-        a->showLoad([next] {
-            if (auto b = game::APP()) b->gotoView("views.vNursery", next);
-        });
+        if (rc == data::nestara::kResultSuccess) rejectedPopup();
+        else comps::hud::okPopup("EGG_REFERRAL_CONNECTION_ERROR", "EGG_REFERRAL_CONNECTION_ERROR_BODY");
     });
 }
 

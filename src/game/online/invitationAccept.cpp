@@ -66,12 +66,59 @@ Value idText(const Value& id) {
     return id;
 }
 
+// What the acceptance takes: the price unless the inviter paid, and what the nursery held back.
+struct Charge {
+    bool egg = false;
+    double coins = 0, charms = 0;
+};
+Charge chargeOf(const Options& o, const std::string& eggType) {
+    Charge c;
+    c.coins = o.heldCoins;
+    c.charms = o.heldCharms;
+    c.egg = !mail::paidByInviter(o.egg);
+    if (c.egg) (o.costCharms ? c.charms : c.coins) += mail::eggPrice(eggType).amount;
+    return c;
+}
+bool covers(const Charge& c) {
+    auto user = data::models::sessionUser();
+    return user && user->getCoins() >= c.coins && user->getCharms() >= c.charms;
+}
+// A refusal takes alone what the nursery held back for a basket it has already given.
+void takeHeld(const Options& o) {
+    auto user = data::models::sessionUser();
+    auto house = data::models::sessionHouse();
+    if (!user || !house || (o.heldCharms <= 0 && o.heldCoins <= 0)) return;
+    if (!covers({false, o.heldCoins, o.heldCharms})) {
+        Log::warn("invitation: the wallet no longer covers the held basket price");
+        return;
+    }
+    if (o.heldCharms > 0) user->adjustCharms(tbl({{"charms", -o.heldCharms}}));
+    if (o.heldCoins > 0) house->adjustCoins(tbl({{"coins", -o.heldCoins}}));
+    user->save(true);
+}
+void refusedCharge(const Options& o) {
+    Log::warn("invitation: the wallet does not cover the price; the egg is not taken");
+    hideLoad();
+    takeHeld(o);
+    okPopup("adoptionErrorTitle", "adoptionErrorBody");
+}
+
 // The acceptance's step after the online world's yes: every change, then one save.
 void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     auto a = game::APP();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!a || !a->manager || !user || !house) return;
+    // The wallet again at the charge: a price it cannot cover is refused, never cut to what is
+    // there; the world is told the player did not join after all.
+    const Charge due = chargeOf(o, made->getEggtype());
+    if (!covers(due)) {
+        refusedCharge(o);
+        socialActionAcceptMultiplayerInvite(
+            tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", me()}, {"accept", "false"}}),
+            [](const Value& r) { Log::debug("invitation: the withdrawal answered {}", r["resultcode"].toNumber(0)); });
+        return;
+    }
     const double adopted = user->data["eggsAdopted"].toNumber(0) + 1;
     user->data.set("eggsAdopted", adopted);
     made->data.set("adoptIndex", adopted);
@@ -90,12 +137,9 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     made->initializeMultiplayerGrades();
     user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
     const mail::Price price = mail::eggPrice(made->getEggtype());
-    double coins = o.heldCoins, charms = o.heldCharms;
-    const bool charge = !mail::paidForCharge(o.egg);
-    if (charge) (o.costCharms ? charms : coins) += price.amount;
-    if (charms > 0) user->adjustCharms(tbl({{"charms", -charms}}));
-    if (coins > 0) house->adjustCoins(tbl({{"coins", -coins}}));
-    if (charge)
+    if (due.charms > 0) user->adjustCharms(tbl({{"charms", -due.charms}}));
+    if (due.coins > 0) house->adjustCoins(tbl({{"coins", -due.coins}}));
+    if (due.egg)
         a->AT("purchase", tbl({{"item", made->getEggtype()},
                                {"cost", price.amount},
                                {"quantity", 1},
@@ -171,11 +215,7 @@ bool acceptInvitation(const Options& o) {
         if (!record["payForFriends"].isBool()) record.set("payForFriends", Value());
     }
     const Value checked = record.isTable() ? checkedEgg(record) : Value();
-    auto refuseHeld = [o, user, house] {
-        if (o.heldCharms > 0) user->adjustCharms(tbl({{"charms", -o.heldCharms}}));
-        if (o.heldCoins > 0) house->adjustCoins(tbl({{"coins", -o.heldCoins}}));
-        if (o.heldCharms > 0 || o.heldCoins > 0) user->save(true);
-    };
+    auto refuseHeld = [o] { takeHeld(o); };
     std::shared_ptr<modelEgg> made;
     if (checked.isTable()) {
         // Registered only once the online world said yes.
@@ -187,6 +227,11 @@ bool acceptInvitation(const Options& o) {
         hideLoad();
         refuseHeld();
         okPopup("adoptionErrorTitle", "adoptionErrorBody");
+        return false;
+    }
+    // Nothing is asked of the world for a price the wallet cannot cover.
+    if (!covers(chargeOf(o, made->getEggtype()))) {
+        refusedCharge(o);
         return false;
     }
     hideLoad();

@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
@@ -189,12 +190,7 @@ bool sameEgg(const Value& ceidA, const Value& unA, const Value& ceidB, const Val
     return !a.empty() && a == idText(ceidB) && unA.isString() && unB.isString() && unA.str() == unB.str();
 }
 
-std::optional<double> serverTime(const Value& v) {
-    if (!v.isNumber()) return std::nullopt;
-    const double d = v.toNumber();
-    if (!std::isfinite(d) || d < 0 || d > kMaxServerTime || d != std::floor(d)) return std::nullopt;
-    return d;
-}
+std::optional<double> serverTime(const Value& v) { return comps::hud::wholeNumber(v, 0, kMaxServerTime); }
 
 // ---- Locks ----
 
@@ -347,9 +343,11 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
     text("name", 64);
     if (snap["eggtype"].isString() && !snap["eggtype"].str().empty()) text("eggtype", 32);
     for (const char* k : {"clean1", "clean2", "clean3", "clean4", "food", "mood", "energy", "hp", "growthLevel", "growthStage",
-                          "jealousy", "lifeDeathRequest_asked"})
+                          "jealousy"})
         number(k);
     text("lifeDeathRequest_name", 64);
+    // The risky request's answer is a word ("none", a request's name), as the snapshot sends it.
+    text("lifeDeathRequest_asked", 64);
     text("sickness", 32);
     if (snap["status"].isString() && data::models::modelEgg::isKnownStatus(snap["status"].str())) {
         d.set("status", snap["status"]);
@@ -380,7 +378,14 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
         }
         d.set("person", person);
     }
-    if (snap["grades"].isTable()) d.set("grades", Value(snap["grades"].table()->deepCopy()));
+    if (snap["grades"].isTable()) {
+        d.set("grades", Value(snap["grades"].table()->deepCopy()));
+    } else {
+        // A record without grades starts the egg's report cards anew, not the local copy's old ones.
+        d.set("grades", Value());
+        egg.initializeNewGrades(d);
+        data::models::modelEgg::removeOldGradeData(d);
+    }
     Value ach = snap["achievements"].isTable() ? Value(snap["achievements"].table()->deepCopy()) : tbl();
     for (const char* k : {"feral", "sick", "tantrum"})
         if (!ach[k].isNumber()) ach.set(k, 0);

@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/HouseData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -48,12 +49,7 @@ Value table(const Value& parent, const char* key) {
 }
 
 // A whole number from 0 to `max`, else nothing.
-std::optional<double> whole(const Value& v, double max) {
-    if (!v.isNumber()) return std::nullopt;
-    const double d = v.toNumber();
-    if (!std::isfinite(d) || d < 0 || d > max || d != std::floor(d)) return std::nullopt;
-    return d;
-}
+std::optional<double> whole(const Value& v, double max) { return comps::hud::wholeNumber(v, 0, max); }
 
 bool success(const Value& r) { return r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess; }
 
@@ -302,8 +298,9 @@ void StartupChain::onGiveaway(const Value& r) {
     giveaway_ = false;
     auto app = game::APP();
     const Value d = r["resultdata"];
-    const auto gid = whole(d["GID"], kMaxCount);
-    const auto ss = whole(d["SS"], 2);
+    // The giveaway's id and state may come as text: a text id never makes the check run again.
+    const auto gid = comps::hud::wholeNumber(d["GID"], 0, kMaxCount, true);
+    const auto ss = comps::hud::wholeNumber(d["SS"], 0, 2, true);
     if (app && app->manager && success(r) && gid && ss) {
         const double mine = data::models::tuning("GIVEAWAY_ID", 1);
         if (*gid == mine) {

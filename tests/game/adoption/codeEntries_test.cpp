@@ -178,6 +178,10 @@ TEST_F(CodeEntries, AGoldenEggCodeIsCheckedBeforeTheNurseryAcceptsIt) {
     EXPECT_EQ(user()->data["referralKey_UN"].str(), "ann");
     EXPECT_EQ(user()->data["referralKey_CEID"].toNumber(), 3);
     EXPECT_EQ(user()->data["referralMessageID"].toNumber(), 2);
+    // The player is told first; the popup's OK opens the nursery.
+    ASSERT_TRUE(active() && active()->button("ok"));
+    tapOn(*active()->button("ok"));
+    run(3000);
     auto v = app->getCurrentView();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->name, "vNursery");

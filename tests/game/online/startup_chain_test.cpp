@@ -10,6 +10,7 @@
 #include "game/online/requests.h"
 #include "game/online/startupChain.h"
 #include "platform/core/runtime.h"
+#include "platform/value/json.h"
 #include "support/online_test_library.h"
 
 namespace {
@@ -178,6 +179,44 @@ TEST_F(StartupChainTest, AnswersOutOfBoundsChangeNothing) {
         lib->operations.clear();
         lib->sentRecords.clear();
     }
+}
+
+// The giveaway's answer as text counts as its number: the check is not asked again on the next
+// start of this run (state 0), or ever (state 1 or 2, kept in the local settings).
+TEST_F(StartupChainTest, AGiveawayAnsweredInTextIsNotAskedAgain) {
+    const double id = data::models::tuning("GIVEAWAY_ID", 1);
+    const std::string flag = "flag" + std::to_string(static_cast<int>(id));
+    for (const char* state : {"0", "1"}) {
+        SCOPED_TRACE(state);
+        app->session.set("checkedGiveaway", Value());
+        app->manager->setLSItem(flag, Value());
+        answers["checkgiveaway"] = tbl({{"GID", std::to_string(static_cast<int>(id))}, {"SS", state}});
+        for (int start = 0; start < 2; ++start) {
+            requests.clear();
+            app->finishedInitializingUpdate = [this] { ++hooks; };
+            app->nestara->sendSharedData(true);
+            run(500);
+            const bool asked = std::find(requests.begin(), requests.end(), "checkgiveaway") != requests.end();
+            EXPECT_EQ(asked, start == 0) << "start " << start;
+        }
+        EXPECT_EQ(app->manager->getLSItem(flag).toNumber(0), std::string(state) == "1" ? 1 : 0);
+    }
+}
+
+// The house snapshot of the share carries each worn item in its wire form, positions 1 to 6: a
+// shared egg's owner and house-type marks stay at home.
+TEST_F(StartupChainTest, TheSharedHouseCarriesWornItemsInTheirWireForm) {
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    egg->data.set("visuals", arr({arr({"htpartyhat", 3, -4, 10, 1.2, true, "bob", "haunted"}), arr({"htpartyhat", 1, 2})}));
+    app->nestara->sendSharedData(true);
+    run(500);
+    const Value eggs = sent("share")["sharedData"]["user"]["eggs"];
+    Value mine;
+    for (size_t i = 1; i <= eggs.length(); ++i)
+        if (eggs[static_cast<int>(i)]["_id"].toString("") == egg->_id) mine = eggs[static_cast<int>(i)];
+    ASSERT_TRUE(mine.isTable());
+    EXPECT_EQ(platform::jsonEncode(mine["visuals"]), R"([[1001,3,-4,10,1.2,true],[1001,1,2]])");
 }
 
 TEST_F(StartupChainTest, AStepWaitsWhileAnotherRequestHoldsTheSlot) {
