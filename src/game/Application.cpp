@@ -211,6 +211,10 @@ void Application::init(const Value& options) {
     addons::addonFonts::apply(self);  // APP.fonts, with the desktop's check of the faces
     step("addonFonts");
     nestara = std::make_shared<addons::addonNestara>();
+    // The connection from the start, not only after a resume: one probe (nobody waits for it), and
+    // the repeating check that watches a shared egg's care.
+    nestara->checkInternetConnection(addons::addonNestara::ConnectedFn());
+    nestara->createInternetConnectionCheckTimer();
     step("addonNestara");
     videoAds = std::make_shared<addons::addonVideoAds>();
     step("addonVideoAds");

@@ -101,7 +101,9 @@ public:
     // category's local setting is 0; else the notification's id, appended to the egg's list.
     int64_t PostEggNotification(const platform::Value& options);
     // The egg's care push (the meter that turns red first: food, mood, energy, clean; an override
-    // {statOverride, delayOverride} forces meter and delay) and, for a sleeping egg, its wake push.
+    // {statOverride, delayOverride} forces meter and delay) with its button and the watch's data,
+    // for a sleeping egg its wake push, then its feral, sickness (an awake egg's only), grow and
+    // hatch pushes.
     // Nothing for an egg without a `notifications` list, dead, buried, hatched or feral, or before
     // the tutorial is done. The number of pushes scheduled.
     int ScheduleEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg, const platform::Value& options = {});
@@ -113,7 +115,7 @@ public:
     void listen();
 
     static constexpr double kCooldown = 3;  // seconds between two care updates of any eggs
-    // Feral, sickness, grow and hatch of an awake egg after its care push; the pushes posted.
+    // Feral and sickness (awake eggs only), grow and hatch after the care push; the pushes posted.
     int scheduleFateOf(const std::shared_ptr<data::models::modelEgg>& egg, double careDelay);
 
 private:
