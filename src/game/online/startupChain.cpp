@@ -1,14 +1,18 @@
 #include "game/online/startupChain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
 #include "game/comps/hudCommon.h"
 #include "game/data/HouseData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
@@ -18,6 +22,7 @@
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
+#include "platform/native/device.h"
 
 namespace online {
 
@@ -110,6 +115,39 @@ void StartupChain::later(void (StartupChain::*next)()) {
     });
 }
 
+// ---- One chain at a time ----
+
+void StartupChain::start(bool skipReferralSync) {
+    const double t = platform::engine().clock.wallSeconds();
+    if (running_ && t - startedAt_ < kStaleSeconds) {
+        againSkipsReferral_ = (again_ ? againSkipsReferral_ : true) && skipReferralSync;
+        again_ = true;
+        return;
+    }
+    running_ = true;
+    startedAt_ = t;
+    sendSharedData(skipReferralSync);
+}
+
+void StartupChain::startFromTitle() {
+    const double t = platform::engine().clock.wallSeconds();
+    if (running_ && t - startedAt_ < kStaleSeconds) return;
+    running_ = true;
+    startedAt_ = t;
+    if (!syncReferralCode(true)) later(&StartupChain::setupCheckGiveaway);
+}
+
+void StartupChain::end() {
+    running_ = false;
+    if (!again_) return;
+    again_ = false;
+    const bool skip = againSkipsReferral_;
+    std::weak_ptr<StartupChain> weak = weak_from_this();
+    platform::engine().timers.performWithDelay(kStepMs, [weak, skip](const Value&) {
+        if (auto self = weak.lock()) self->start(skip);
+    });
+}
+
 // ---- Referral ----
 
 bool StartupChain::syncReferralCode(bool skipShare) {
@@ -150,6 +188,7 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
     auto u = user();
     if (!u || !success(r)) {
         finish();
+        end();
         return;
     }
     Value code = table(u->data, "friendCode");
@@ -190,16 +229,23 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
 // ---- Share ----
 
 void StartupChain::sendSharedData(bool skipReferralSync) {
-    if (data::models::isVisiting()) return;
+    if (data::models::isVisiting()) {
+        end();
+        return;
+    }
     if (!skipReferralSync && syncReferralCode(false)) return;
     auto u = user();
-    if (!u) return;
+    if (!u) {
+        end();
+        return;
+    }
     auto app = game::APP();
     const std::string name = onlineName();
     if (name.empty()) {
         u->setShareRequired(false);
         if (app && app->manager) app->manager->syncEggsWithWatch();
         if (!skipReferralSync) later(&StartupChain::setupCheckGiveaway);
+        else end();
         return;
     }
     if (share_) return;
@@ -410,7 +456,12 @@ void StartupChain::onSpells(const Value& r) {
 }
 
 void StartupChain::setupDeleteSpells(const Value& list) {
-    if (waiting() || onlineName().empty() || !list.isTable() || list.length() == 0 || removal_) return;
+    if (waiting() || removal_) return;
+    // No name (or nothing to remove): the chain ends here, without the hook.
+    if (onlineName().empty() || !list.isTable() || list.length() == 0) {
+        end();
+        return;
+    }
     std::weak_ptr<StartupChain> weak = weak_from_this();
     if (socialActionIsPending()) {
         waitThen([weak, list] {
@@ -435,6 +486,7 @@ void StartupChain::setupUpdatePublicSettings() {
     const Value filters = table(nestaraRecord(), "eventFilters");
     if (name.empty() || !(filters["spellsDirty"].truthy() || filters["mpInvitesDirty"].truthy())) {
         finish();
+        end();
         return;
     }
     if (filters_) return;
@@ -456,7 +508,21 @@ void StartupChain::setupUpdatePublicSettings() {
                                              markUser();
                                          }
                                          finish();
+                                         self->end();
                                      });
+}
+
+// ---- Rating ----
+
+std::string rateUsURLFor(const std::vector<std::string>& appStores, bool windows) {
+    auto has = [&appStores](const char* s) { return std::find(appStores.begin(), appStores.end(), s) != appStores.end(); };
+    const char* key = has("amazon") ? "rateUsURLAmazon" : has("apple") ? "rateUsURLiOS" : windows ? "rateUsURLWinPhone" : "rateUsURLSimulator";
+    return data::models::tuningValue(key).toString("");
+}
+
+std::string getRateUsURL() {
+    auto c = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
+    return rateUsURLFor(platform::native::device().appStores(), c && c->WINDOWS);
 }
 
 }  // namespace online

@@ -219,6 +219,51 @@ TEST_F(StartupChainTest, TheSharedHouseCarriesWornItemsInTheirWireForm) {
     EXPECT_EQ(platform::jsonEncode(mine["visuals"]), R"([[1001,3,-4,10,1.2,true],[1001,1,2]])");
 }
 
+// The rating page comes from the tuning table by the device's app store.
+TEST_F(StartupChainTest, TheRatingPageIsTheTuningTablesForTheDevicesStore) {
+    struct Case {
+        std::vector<std::string> stores;
+        bool windows;
+        const char* key;
+    } cases[] = {
+        {{"amazon", "google"}, false, "rateUsURLAmazon"},
+        {{"apple"}, false, "rateUsURLiOS"},
+        {{}, true, "rateUsURLWinPhone"},
+        {{"google"}, false, "rateUsURLSimulator"},
+        {{}, false, "rateUsURLSimulator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string url = online::rateUsURLFor(c.stores, c.windows);
+        EXPECT_FALSE(url.empty());
+        EXPECT_EQ(url, data::models::tuningValue(c.key).toString(""));
+    }
+    EXPECT_EQ(online::getRateUsURL(), data::models::tuningValue("rateUsURLSimulator").toString("")) << "the desktop has no app store";
+}
+
+// One chain at a time: a start while a chain runs (the neighbourhood's after the title's) waits for
+// its end and then runs once, instead of sending its share into the other's request and failing.
+TEST_F(StartupChainTest, AStartWhileAChainRunsWaitsAndRunsOnceAfterIt) {
+    lib->mode = testonline::TestLibrary::Mode::Held;
+    lib->heldChecks = 1;
+    user()->data.set("friendCode", tbl({{"code", "RCODE"}, {"lastSyncTimestamp", data::models::modelBase::now()}}));
+    user()->data["nestara"].set("spellEvents", tbl({{"spells", arr({})}, {"lastUpdate", data::models::modelBase::now()}}));
+    user()->data["nestara"].set("eventFilters", tbl({{"spells", 0}, {"mpInvites", 0}}));
+    answers["checkgiveaway"] = tbl({{"GID", data::models::tuning("GIVEAWAY_ID", 1)}, {"SS", 0}});
+    int hooked = 0;
+    app->finishedInitializingUpdate = [&hooked] { ++hooked; };
+    app->nestara->sendSharedData();
+    for (int i = 0; i < 400 && std::find(requests.begin(), requests.end(), "checkgiveaway") == requests.end(); ++i) run(50);
+    ASSERT_EQ(requests, (std::vector<std::string>{"share", "checkgiveaway"}));
+    app->nestara->sendSharedData(true);  // the neighbourhood's, while the giveaway is asked
+    app->nestara->sendSharedData(true);
+    run(20000);
+    EXPECT_EQ(requests, (std::vector<std::string>{"share", "checkgiveaway", "share"}))
+        << "the kept start's share after the first chain, once; the giveaway is not asked again";
+    EXPECT_EQ(hooked, 1) << "the hook once, at the first chain's end";
+    EXPECT_FALSE(online::startupChain()->running());
+}
+
 TEST_F(StartupChainTest, AStepWaitsWhileAnotherRequestHoldsTheSlot) {
     lib->mode = testonline::TestLibrary::Mode::Held;
     lib->heldChecks = 4;  // the news take about five seconds
