@@ -54,6 +54,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/util/push.h"
 #include "game/util/replays.h"
 #include "game/util/shell.h"
 #include "game/util/stubMatLibrary.h"

@@ -84,6 +84,10 @@ void okPopup(const std::string& title, const std::string& body, std::function<vo
     okPopup(title, body, "", std::move(onOk));
 }
 
+void incompatiblePopup(std::function<void()> onOk) {
+    okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", "", std::move(onOk));
+}
+
 void okPopupText(const std::string& title, const std::string& bodyText, const std::string& icon, std::function<void()> onOk) {
     // L of a text that is no key gives the text itself.
     okPopup(title, bodyText, icon, std::move(onOk));

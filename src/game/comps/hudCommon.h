@@ -27,6 +27,8 @@ void gotoCharmStore(const platform::Value& returnArgs = {});
 void okPopup(const std::string& title, const std::string& body, const std::string& icon = "",
              std::function<void()> onOk = {});
 void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk);
+// The outdated-client notice ("nestaraIncompatibleVersionDialogTitle" / "...Body").
+void incompatiblePopup(std::function<void()> onOk = {});
 // The same with a body already formatted.
 void okPopupText(const std::string& title, const std::string& bodyText, const std::string& icon = "",
                  std::function<void()> onOk = {});

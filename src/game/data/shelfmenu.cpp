@@ -21,7 +21,7 @@
 #include "game/online/startupChain.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/switch.h"

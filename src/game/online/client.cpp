@@ -198,6 +198,8 @@ void resetForcedDownloads() {
 
 namespace {
 
+// The result dialogs' texts are looked up once, at start: they go in as texts, and only their OK
+// answers (a popup closed otherwise, by a scene change, tells nobody).
 void okPopup(const std::string& title, const std::string& body, const std::string& icon, std::function<void()> onOk) {
     Value ok = Value(platform::NativeFunction([onOk](const platform::Args&) -> Value {
         if (onOk) onOk();

@@ -30,11 +30,12 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
+using data::models::sessionUser;
+using comps::hud::ownUserName;
 
 void saveNow() {
     if (auto a = game::APP(); a && a->manager) a->manager->saveAll(true);
-    else if (auto u = user()) u->save(true);
+    else if (auto u = sessionUser()) u->save(true);
 }
 
 void later(double ms, std::function<void()> fn) {
@@ -47,8 +48,6 @@ void showLoad() {
 void hideLoad() {
     if (auto a = game::APP()) a->hideLoad();
 }
-
-std::string ownName() { return comps::hud::ownUserName(); }
 
 std::string deviceId() {
     auto a = game::APP();
@@ -81,7 +80,7 @@ void resultDialog(double code, std::function<void()> then = nullptr) {
 
 // Step 4 of the friend code: the friend's code against the own one.
 void useReferralCode(const std::string& friendCode) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u) return;
     const std::string own = u->getReferralFriendCode();
     if (friendCode == own) {
@@ -91,7 +90,7 @@ void useReferralCode(const std::string& friendCode) {
     }
     online::socialActionUseReferralCode(tbl({{"RC", friendCode}, {"RCC", own}}), [friendCode](const Value& r) {
         hideLoad();
-        auto u = user();
+        auto u = sessionUser();
         if (!u) return;
         const double code = r["resultcode"].toNumber(-1);
         if (code != data::nestara::kResultSuccess) {
@@ -146,7 +145,7 @@ void openTransferIDDialog(const Value& message, bool failed) {
 
 void redeemTransferIDCallback(const Value& result, const Value& message) {
     hideLoad();
-    auto u = user();
+    auto u = sessionUser();
     const Value data = result["resultdata"];
     // Amounts come as numbers or numeric texts; anything else counts as none.
     auto number = [](const Value& v) -> std::optional<double> {
@@ -190,7 +189,7 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
 }
 
 void openReferralEntryDialog(const Value&) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u) return;
     if (friendCodeRecord(u)["codeUsed"].truthy()) {
         comps::hud::okPopup("REFERRAL_REWARD_ALREADY_CLAIMED_TITLE", "REFERRAL_REWARD_ALREADY_CLAIMED_BODY");
@@ -198,7 +197,7 @@ void openReferralEntryDialog(const Value&) {
     }
     held() = popups::codeEntry::friendCode(tbl({{"okRelease", platform::fn([](const platform::Args& a) -> Value {
         const std::string code = a.empty() ? "" : a[0].toString("");
-        auto u = user();
+        auto u = sessionUser();
         if (code.empty() || !u) return {};
         showLoad();
         Value rec = friendCodeRecord(u);
@@ -206,12 +205,12 @@ void openReferralEntryDialog(const Value&) {
             useReferralCode(code);
             return {};
         }
-        const std::string name = ownName();
+        const std::string name = ownUserName();
         Value req = tbl({{"RC", u->getReferralFriendCode()}});
         if (name.empty()) req.set("UID", deviceId());
         else req.set("UN", name);
         online::socialActionSyncReferralCode(req, [code, named = !name.empty()](const Value& r) {
-            auto u = user();
+            auto u = sessionUser();
             if (!u) return;
             const double rc = r["resultcode"].toNumber(-1);
             if (rc != data::nestara::kResultSuccess) {
@@ -246,7 +245,7 @@ void openGoldenEggCodeEntry(int messageIndex) {
 }
 
 void cancelGoldenEggCode() {
-    auto u = user();
+    auto u = sessionUser();
     if (!u) return;
     // A code kept from an earlier entry (even an empty one) is forgotten.
     if (!u->data["referralEggInvitedCode"].isNil()) {
@@ -259,8 +258,6 @@ void cancelGoldenEggCode() {
 }
 
 namespace {
-
-void incompatiblePopup() { comps::hud::okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody"); }
 
 // Two buttons that only close it.
 void rejectedPopup() {
@@ -288,10 +285,10 @@ bool ownReferralEgg(const std::string& code) {
 
 void checkValidCode(const std::string& code, int messageIndex) {
     auto a = game::APP();
-    auto u = user();
+    auto u = sessionUser();
     if (!a || !u || code.empty()) return;
     if (u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
-        incompatiblePopup();
+        comps::hud::incompatiblePopup();
         return;
     }
     if (ownReferralEgg(code)) {
@@ -301,12 +298,12 @@ void checkValidCode(const std::string& code, int messageIndex) {
     showLoad();
     online::socialActionGetMultiplayerInvites(tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
         hideLoad();
-        auto u = user();
+        auto u = sessionUser();
         auto a = game::APP();
         if (!u || !a) return;
         const double rc = r["resultcode"].toNumber(-1);
         if (rc == data::nestara::kResultIncompatibleVersion) {
-            incompatiblePopup();
+            comps::hud::incompatiblePopup();
             return;
         }
         const Value first = r["resultdata"].isTable() ? r["resultdata"][1] : Value();
@@ -331,7 +328,7 @@ void checkValidCode(const std::string& code, int messageIndex) {
             u->dirty = true;
             saveNow();
             const Value next = tbl({{"acceptReferralEgg", true}});
-            if (ownName().empty()) {
+            if (ownUserName().empty()) {
                 comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_BODY", [next] {
                     if (auto b = game::APP())
                         b->showLoad([next] {

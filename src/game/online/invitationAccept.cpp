@@ -25,7 +25,7 @@
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/textBox.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -51,11 +51,9 @@ void gotoNursery(const Value& args = {}) {
         });
 }
 
-void incompatible(std::function<void()> then = nullptr) {
-    okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", std::move(then));
-}
+void incompatible(std::function<void()> then = nullptr) { comps::hud::incompatiblePopup(std::move(then)); }
 
-std::string me() { return comps::hud::ownUserName(); }
+using comps::hud::ownUserName;
 
 double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 
@@ -115,7 +113,7 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     if (!covers(due)) {
         refusedCharge(o);
         socialActionAcceptMultiplayerInvite(
-            tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", me()}, {"accept", "false"}}),
+            tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", ownUserName()}, {"accept", "false"}}),
             [](const Value& r) { Log::debug("invitation: the withdrawal answered {}", r["resultcode"].toNumber(0)); });
         return;
     }
@@ -162,7 +160,7 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAdopted"}, {"house", Value(house)}, {"egg", Value(made)}}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAccepted"}, {"egg", Value(made)}}));
     if (a->push)
-        a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", me()})},
+        a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", ownUserName()})},
                                        {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", o.username}}),
                                                                tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
     if (o.onSuccess) o.onSuccess();
@@ -237,7 +235,7 @@ bool acceptInvitation(const Options& o) {
     hideLoad();
     a->showLoad(L("Processing"), false);
     socialActionAcceptMultiplayerInvite(
-        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", me()}, {"accept", "true"}}),
+        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", ownUserName()}, {"accept", "true"}}),
         [o, made, refuseHeld](const Value& r) {
             const int code = static_cast<int>(r["resultcode"].toNumber(-1));
             if (code >= 0) {
@@ -272,7 +270,7 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
         }
         const std::string sender = message["sender"].toString("");
         const Value ceid = message["multiplayerId"];
-        const Value request = tbl({{"UN", sender}, {"CEID", ceid}, {"localUser", me()}});
+        const Value request = tbl({{"UN", sender}, {"CEID", ceid}, {"localUser", ownUserName()}});
         takeMultiplayerEggLock(request, [message, basket, rental, request](const Value& answer) {
             if (answer["haveLock"].truthy()) {
                 Value stamp = qvl1100::qvUTable::deepcopy(request);

@@ -11,7 +11,7 @@
 #include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

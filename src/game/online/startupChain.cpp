@@ -32,16 +32,11 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
-
-std::string onlineName() {
-    auto u = user();
-    const Value name = u && u->data.isTable() ? u->data["nestara"]["userName"] : Value();
-    return name.isString() ? name.str() : std::string();
-}
+using data::models::sessionUser;
+using comps::hud::ownUserName;
 
 Value nestaraRecord() {
-    auto u = user();
+    auto u = sessionUser();
     if (!u || !u->data.isTable()) return {};
     if (!u->data["nestara"].isTable()) u->data.set("nestara", tbl());
     return u->data["nestara"];
@@ -66,7 +61,7 @@ std::string deviceId() {
 }
 
 void markUser() {
-    if (auto u = user()) u->dirty = true;
+    if (auto u = sessionUser()) u->dirty = true;
 }
 
 }  // namespace
@@ -151,7 +146,7 @@ void StartupChain::end() {
 // ---- Referral ----
 
 bool StartupChain::syncReferralCode(bool skipShare) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u || waiting()) return false;
     Value code = table(u->data, "friendCode");
     const Value last = code["lastSyncTimestamp"];
@@ -171,7 +166,7 @@ bool StartupChain::syncReferralCode(bool skipShare) {
     }
     if (referral_) return true;
     referral_ = true;
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     Value fields = tbl({{"RC", rc}});
     if (name.empty())
         fields.set("UID", deviceId());
@@ -185,7 +180,7 @@ bool StartupChain::syncReferralCode(bool skipShare) {
 
 void StartupChain::onReferral(const Value& r, bool skipShare) {
     referral_ = false;
-    auto u = user();
+    auto u = sessionUser();
     if (!u || !success(r)) {
         finish();
         end();
@@ -193,7 +188,7 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
     }
     Value code = table(u->data, "friendCode");
     code.set("codeSaved", true);
-    if (!onlineName().empty()) code.set("codeLinked", true);
+    if (!ownUserName().empty()) code.set("codeLinked", true);
     const double known = whole(code["lastUseCount"], kMaxCount).value_or(0);
     const auto count = whole(r["resultdata"]["RUC"], kMaxCount);
     if (!count && !r["resultdata"]["RUC"].isNil()) Log::error("syncreferralcode: RUC is no whole number; ignored");
@@ -234,13 +229,13 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
         return;
     }
     if (!skipReferralSync && syncReferralCode(false)) return;
-    auto u = user();
+    auto u = sessionUser();
     if (!u) {
         end();
         return;
     }
     auto app = game::APP();
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     if (name.empty()) {
         u->setShareRequired(false);
         if (app && app->manager) app->manager->syncEggsWithWatch();
@@ -254,9 +249,9 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
     platform::engine().timers.performWithDelay(kStepMs, [weak](const Value&) {
         auto self = weak.lock();
         if (!self) return;
-        auto u = user();
+        auto u = sessionUser();
         auto app = game::APP();
-        const std::string name = onlineName();
+        const std::string name = ownUserName();
         if (!u || name.empty()) {
             self->share_ = false;
             self->later(&StartupChain::setupCheckGiveaway);
@@ -278,7 +273,7 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
 
 void StartupChain::onShare(const Value& r) {
     share_ = false;
-    auto u = user();
+    auto u = sessionUser();
     const double code = r["resultcode"].toNumber(-1);
     if (u && code == data::nestara::kResultSuccess) {
         u->setShareRequired(false);
@@ -287,7 +282,7 @@ void StartupChain::onShare(const Value& r) {
         if (auto h = whole(d["H"], kMaxCount)) {
             const double stored = whole(n["hearts"], kMaxCount).value_or(0);
             platform::runtime().dispatchEvent(
-                tbl({{"name", "evtEggHearted"}, {"username", onlineName()}, {"numHearts", *h - stored}}));
+                tbl({{"name", "evtEggHearted"}, {"username", ownUserName()}, {"numHearts", *h - stored}}));
             n.set("hearts", *h);
         } else if (!d["H"].isNil()) {
             Log::error("share: H is no whole number; ignored");
@@ -364,7 +359,7 @@ void StartupChain::onGiveaway(const Value& r) {
 // ---- Received spells ----
 
 void StartupChain::setupGetReceivedSpells() {
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     const Value events = table(nestaraRecord(), "spellEvents");
     const Value last = events["lastUpdate"];
     if (name.empty() ||
@@ -386,7 +381,7 @@ void StartupChain::setupGetReceivedSpells() {
 
 void StartupChain::onSpells(const Value& r) {
     spells_ = false;
-    auto u = user();
+    auto u = sessionUser();
     const Value n = nestaraRecord();
     if (!u || !n.isTable()) return;
     Value events = table(n, "spellEvents");
@@ -458,7 +453,7 @@ void StartupChain::onSpells(const Value& r) {
 void StartupChain::setupDeleteSpells(const Value& list) {
     if (waiting() || removal_) return;
     // No name (or nothing to remove): the chain ends here, without the hook.
-    if (onlineName().empty() || !list.isTable() || list.length() == 0) {
+    if (ownUserName().empty() || !list.isTable() || list.length() == 0) {
         end();
         return;
     }
@@ -482,7 +477,7 @@ void StartupChain::setupDeleteSpells(const Value& list) {
 
 void StartupChain::setupUpdatePublicSettings() {
     if (waiting()) return;
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     const Value filters = table(nestaraRecord(), "eventFilters");
     if (name.empty() || !(filters["spellsDirty"].truthy() || filters["mpInvitesDirty"].truthy())) {
         finish();

@@ -1,4 +1,4 @@
-// The push service's egg pushes (util::push), as local notifications of this device.
+// The push service's egg pushes (util::push, util/push.h), as local notifications of this device.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +14,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/native/notifications.h"

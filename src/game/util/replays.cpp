@@ -8,7 +8,6 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
-#include "game/addons/addonNotifications.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
@@ -139,20 +138,5 @@ void replays::showPreview() {
     });
 }
 
-void push::RegisterForNotifications() {
-    ++registrations;
-    Log::info("push: registration asked (no push service)");
-}
 
-void push::PostNotification(const platform::Value& options) {
-    if (posted.size() >= kMaxRecorded) posted.erase(posted.begin());
-    posted.push_back(options.isTable() ? platform::Value(options.table()->deepCopy()) : options);
-    addons::notifications::post(addons::notifications::bodyOf(options), nullptr, nullptr);
-}
-bool push::SendTag(const std::string& key, const platform::Value& value) {
-    // No device SDK here: the tag is kept for what asks, not sent.
-    tags[key] = value;
-    return false;
-}
-void push::CancelNetworkRequests() { addons::notifications::cancelNetworkRequests(); }
 }  // namespace util

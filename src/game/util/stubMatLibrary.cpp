@@ -325,6 +325,7 @@ Value sharedEggEntry(const Value& sample, bool invites, bool referral) {
                        {"MultiEggData", egg},
                        {"MultiEggFeed", feed}});
     if (!referral) entry.set(nr::kNestaraMPEggCreatedTime, t - sample["age"].toNumber(0));
+    else entry.set("isReferral", true);  // the friend egg's code road takes only a referral egg
     return entry;
 }
 

@@ -78,4 +78,10 @@ Value checkedPlayer(const Value& r) {
     return e;
 }
 
+const char* islandFrame(double houseType) {
+    if (houseType == 2) return "island_enchantedcastle";
+    if (houseType == 3) return "island_hauntedhouse";
+    return "island_mushroomhouse";
+}
+
 }  // namespace game::views::nestaraBrowser

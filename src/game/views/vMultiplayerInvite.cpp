@@ -53,7 +53,7 @@ std::string ownName() { return comps::hud::ownUserName(); }
 // A name from outside: plain text of at most 64 bytes, else nothing.
 std::optional<std::string> nameOf(const Value& v) { return comps::hud::plainName(v, 64); }
 
-void okPopup(const char* title, const char* body) { comps::hud::okPopup(title, body); }
+using comps::hud::okPopup;
 
 }  // namespace
 

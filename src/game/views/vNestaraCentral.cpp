@@ -15,6 +15,7 @@
 #include "game/addons/addonVideoAds.h"
 #include "game/art/sheets.h"
 #include "game/comps/cloudLoad.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/trainLoad.h"
 #include "game/comps/weatherVFX.h"
 #include "game/comps/wifiTicketMeter.h"
@@ -33,6 +34,7 @@
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/require.h"
+#include "game/views/nestaraBrowser.h"
 #include "game/views/nestaraHub.h"
 #include "game/views/nestaraRefresh.h"
 #include "platform/core/engine.h"
@@ -48,13 +50,10 @@ namespace {
 
 constexpr const char* kOnline = "views.vNestaraOnline";
 
-double tuning(const char* key, double fallback) { return data::models::tuning(key, fallback); }
-
-Value online() {
-    auto u = data::models::sessionUser();
-    return u ? u->data["nestara"] : Value();
-}
-std::string myName() { return online()["userName"].toString(""); }
+using comps::hud::ownUserName;
+using data::models::tuning;
+// The player's online record.
+Value online() { return comps::hud::nestara(); }
 bool outdated() { return online()["serverVersion"].toNumber(0) > nr::kNestaraClientVersion; }
 
 // A frame of a sheet as a picture, or a plain box of the size when the sheet lacks it.
@@ -80,14 +79,10 @@ const Value& buildingTable() {
     return rows;
 }
 
-const char* islandFrame(double houseType) {
-    if (houseType == 2) return "island_enchantedcastle";
-    if (houseType == 3) return "island_hauntedhouse";
-    return "island_mushroomhouse";
-}
+using nestaraBrowser::islandFrame;
 
 void okNotice(const std::string& title, const std::string& body) {
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(title)}})}, {"body", tbl({{"text", L(body)}})}}));
+    comps::hud::okPopup(title, body);
 }
 
 }  // namespace
@@ -188,7 +183,7 @@ void vNestaraCentral::init(const Value& options) {
     pinch = util::pinchZoom::create(po);
 
     buttons = display::newGroup(g);
-    if (!myName().empty()) {
+    if (!ownUserName().empty()) {
         auto box = display::newGroup(buttons);
         auto frame = framePicture(box, sheet, "bx_avatar_info", 220, 90);
         const double bw = frame->contentWidth(), bh = frame->contentHeight();
@@ -209,7 +204,7 @@ void vNestaraCentral::init(const Value& options) {
         // The name between the avatar and the mark, cut to the room there.
         const double room = bw - bh - more->contentWidth() - 24;
         platform::TextOptions to;
-        to.text = myName();
+        to.text = ownUserName();
         to.x = -bw / 2 + bh + room / 2;
         to.y = -4;
         to.font = "Andes";
@@ -426,7 +421,7 @@ void vNestaraCentral::stationTapped(const std::string& view, bool train) {
         online::openNestaraResultDialog(nr::kResultIncompatibleVersion);
         return;
     }
-    if (myName().empty()) {
+    if (ownUserName().empty()) {
         online::RegistrationOptions o;
         o.nextView = view;
         online::startRegistration(o);

@@ -11,6 +11,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/sheets.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/trainLoad.h"
 #include "game/comps/weatherVFX.h"
 #include "game/comps/wifiTicketMeter.h"
@@ -45,19 +46,12 @@ constexpr double kPrompt[3] = {117 / 255.0, 133 / 255.0, 202 / 255.0};
 constexpr double kLabel[3] = {0.19, 0.18, 0.46};
 constexpr const char* kIslands = "art/nestara/online/islands";
 
-double tuning(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using comps::hud::ownUserName;
+using data::models::tuning;
+// The player's online record.
+Value online() { return comps::hud::nestara(); }
 
-Value online() {
-    auto u = data::models::sessionUser();
-    return u ? u->data["nestara"] : Value();
-}
-std::string myName() { return online()["userName"].toString(""); }
-
-const char* islandFrame(double houseType) {
-    if (houseType == 2) return "island_enchantedcastle";
-    if (houseType == 3) return "island_hauntedhouse";
-    return "island_mushroomhouse";
-}
+using nestaraBrowser::islandFrame;
 const char* houseName(double houseType) {
     if (houseType == 2) return "enchanted";
     if (houseType == 3) return "haunted";
@@ -527,7 +521,7 @@ void vNestaraOnline::updateCurrentPlayer(int mode, int index) {
     showEntryAvatar(mode, index);
     auto u = data::models::sessionUser();
     const Value friends = online()["friends"];
-    const nb::Buttons b = nb::friendButtons(mode, u && u->isUserInFriendsList(e.username), e.username == myName(),
+    const nb::Buttons b = nb::friendButtons(mode, u && u->isUserInFriendsList(e.username), e.username == ownUserName(),
                                             friends.isTable() ? friends.length() : 0,
                                             static_cast<size_t>(tuning("maxFriendsCount", 100)));
     if (addButton) addButton->setVisible(b.add);
@@ -551,7 +545,7 @@ void vNestaraOnline::addTouched() {
     static const char* sources[] = {"", "random", "friends", "top players", "search", ""};
     platform::runtime().dispatchEvent(tbl({{"name", "evtFriendAdded"}, {"username", e.username}, {"source", sources[viewMode]}}));
     if (n["friends"].length() == static_cast<size_t>(tuning("maxFriendsCount", 100)))
-        if (auto a = APP()) a->AT("friendsmaxed", tbl({{"username", myName()}}));
+        if (auto a = APP()) a->AT("friendsmaxed", tbl({{"username", ownUserName()}}));
     if (addButton) addButton->setVisible(false);
     if (removeButton) removeButton->setVisible(true);
     if (viewMode == nb::kViewModeFriends && e.sprite) e.sprite->setAlpha(1);
@@ -599,7 +593,7 @@ void vNestaraOnline::houseTouched(int index) {
     if (searchField) searchField->setText("");
     if (searchInProgress) cancelSearch = true;
     const Entry e = f.list[static_cast<size_t>(index) - 1];
-    if (e.username == myName()) {
+    if (e.username == ownUserName()) {
         util::navHelpers::gotoNeighborhood();
         return;
     }

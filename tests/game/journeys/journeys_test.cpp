@@ -34,7 +34,7 @@
 #include "game/main_app.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "platform/app/cli.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 
