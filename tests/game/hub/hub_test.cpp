@@ -5,6 +5,7 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/addons/addonDialog.h"
@@ -73,6 +74,58 @@ TEST_F(HubScene, ABuildingOpensOnATapButNotAfterADragOfFortyNinePoints) {
         }
         hub->moveIsland(islandX);
     }
+}
+
+TEST_F(HubScene, AFingerOnTheDoctorOpensItOnlyWithAHealthyEgg) {
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    const auto* doctor = hub->building("btn_doctor");
+    ASSERT_TRUE(doctor && doctor->picture->isVisible());
+    for (const bool healthy : {false, true}) {
+        SCOPED_TRACE(healthy);
+        hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
+        const auto [x, y] = middle(*doctor);
+        ASSERT_EQ(hub->buildingAt(x, y), doctor);
+        // The save's eggs out of the doctor's sight first: without a healthy egg it refuses.
+        for (auto& [id, e] : app->manager->eggs)
+            if (e) e->data.set("inLimbo", healthy ? Value() : Value(true));
+        finger(platform::display::TouchPhase::Began, x, y, 1);
+        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        run(600);
+        auto p = popup();
+        ASSERT_TRUE(p);
+        if (healthy) {
+            EXPECT_EQ(p->id.toString(), "nrDoctor");
+        } else {
+            EXPECT_EQ(popupTitle(), L("nestaraNeedEggTitle"));
+        }
+        p->close(tbl({{"force", true}}));
+        run(600);
+    }
+}
+
+// Decor (the bulletin board, the globe, the statue, the projector) takes no touch: one on it
+// reaches the building below, so the bulletin board never hides the doctor from a finger.
+TEST_F(HubScene, DecorPassesItsTouchesOnToTheBuildingBelow) {
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    const auto* doctor = hub->building("btn_doctor");
+    ASSERT_TRUE(doctor);
+    int decor = 0;
+    for (const auto& b : hub->tappables) {
+        if (game::views::nestaraHub::acts(b.row) || !b.picture->isVisible()) continue;
+        ++decor;
+        const auto [x, y] = middle(b);
+        const auto* got = hub->buildingAt(x, y);
+        EXPECT_NE(got, &b) << b.row["frame"].toString("");
+        // Where decor lies over the doctor, the doctor answers.
+        const auto d = doctor->picture->contentBounds(), r = b.picture->contentBounds();
+        const double ix = (std::max(d.xMin, r.xMin) + std::min(d.xMax, r.xMax)) / 2, iy = (std::max(d.yMin, r.yMin) + std::min(d.yMax, r.yMax)) / 2;
+        if (std::max(d.xMin, r.xMin) < std::min(d.xMax, r.xMax) && std::max(d.yMin, r.yMin) < std::min(d.yMax, r.yMax)) {
+            EXPECT_EQ(hub->buildingAt(ix, iy), doctor) << b.row["frame"].toString("");
+        }
+    }
+    EXPECT_EQ(decor, 4);
 }
 
 TEST_F(HubScene, TheProjectorShowsWhetherVideosCanBeWatched) {
