@@ -116,15 +116,13 @@ std::vector<std::string> printTypeCount() {
 
 const std::map<std::string, std::map<std::string, int>>& countedAssets() { return tally().counts; }
 
-bool installed() { return saved().has_value(); }
+namespace {
 
-void install() {
-    if (installed()) return;
-    auto& h = display::hooks();
-    saved() = h;
-    const display::Hooks before = h;
-    auto image = before.newImage ? before.newImage : display::defaultHooks().newImage;
-    h.newImage = [image](const display::ImageRequest& r) -> platform::ImageObjectPtr {
+// The image loader's wrapper, by name: a display whose hooks were reset since (a test's fresh
+// start) has lost the wrappers and takes them again.
+struct ImageWrapper {
+    std::function<platform::ImageObjectPtr(const display::ImageRequest&)> image;
+    platform::ImageObjectPtr operator()(const display::ImageRequest& r) const {
         if (!r.sheet) noteLoad(r.sized ? "imagerect" : "image", r.file);
         if (!r.sheet && downloaded(r.file, r.baseDir)) {
             display::ImageRequest d = r;
@@ -132,7 +130,20 @@ void install() {
             if (auto got = image(d); got && !got->isMissing()) return got;
         }
         return image(r);
-    };
+    }
+};
+
+}  // namespace
+
+bool installed() { return saved().has_value() && display::hooks().newImage.target<ImageWrapper>() != nullptr; }
+
+void install() {
+    if (installed()) return;
+    auto& h = display::hooks();
+    saved() = h;
+    const display::Hooks before = h;
+    auto image = before.newImage ? before.newImage : display::defaultHooks().newImage;
+    h.newImage = ImageWrapper{image};
     auto sheet = before.newImageSheet;
     if (sheet)
         h.newImageSheet = [sheet](const std::string& file, const std::string& baseDir,
@@ -164,7 +175,7 @@ void install() {
 }
 
 void uninstall() {
-    if (!installed()) return;
+    if (!saved()) return;
     display::hooks() = *saved();
     saved().reset();
 }

@@ -13,6 +13,7 @@
 #include "game/addons/addonVideoAds.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/popups/base.h"
+#include "game/popups/nrNewsLocal.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vNestaraCentral.h"
 #include "platform/display/touch.h"
@@ -104,28 +105,41 @@ TEST_F(HubScene, AFingerOnTheDoctorOpensItOnlyWithAHealthyEgg) {
     }
 }
 
-// Decor (the bulletin board, the globe, the statue, the projector) takes no touch: one on it
-// reaches the building below, so the bulletin board never hides the doctor from a finger.
-TEST_F(HubScene, DecorPassesItsTouchesOnToTheBuildingBelow) {
+// Decor (the globe, the statue, the projector) takes no touch: one on it reaches the building
+// below. No building that acts lies over another, so each answers wherever a finger finds it; the
+// bulletin board, clear of the doctor, opens the newspaper.
+TEST_F(HubScene, EveryBuildingThatActsAnswersItsWholePictureAndDecorPassesTouchesOn) {
     auto hub = open();
     ASSERT_TRUE(hub);
-    const auto* doctor = hub->building("btn_doctor");
-    ASSERT_TRUE(doctor);
     int decor = 0;
+    std::vector<const vNestaraCentral::Building*> acting;
     for (const auto& b : hub->tappables) {
-        if (game::views::nestaraHub::acts(b.row) || !b.picture->isVisible()) continue;
+        if (!b.picture->isVisible()) continue;
+        if (game::views::nestaraHub::acts(b.row)) {
+            acting.push_back(&b);
+            continue;
+        }
         ++decor;
         const auto [x, y] = middle(b);
-        const auto* got = hub->buildingAt(x, y);
-        EXPECT_NE(got, &b) << b.row["frame"].toString("");
-        // Where decor lies over the doctor, the doctor answers.
-        const auto d = doctor->picture->contentBounds(), r = b.picture->contentBounds();
-        const double ix = (std::max(d.xMin, r.xMin) + std::min(d.xMax, r.xMax)) / 2, iy = (std::max(d.yMin, r.yMin) + std::min(d.yMax, r.yMax)) / 2;
-        if (std::max(d.xMin, r.xMin) < std::min(d.xMax, r.xMax) && std::max(d.yMin, r.yMin) < std::min(d.yMax, r.yMax)) {
-            EXPECT_EQ(hub->buildingAt(ix, iy), doctor) << b.row["frame"].toString("");
-        }
+        EXPECT_NE(hub->buildingAt(x, y), &b) << b.row["frame"].toString("");
     }
-    EXPECT_EQ(decor, 4);
+    EXPECT_EQ(decor, 3);
+    for (size_t i = 0; i < acting.size(); ++i)
+        for (size_t j = i + 1; j < acting.size(); ++j) {
+            const auto a = acting[i]->picture->contentBounds(), c = acting[j]->picture->contentBounds();
+            const bool overlap = std::max(a.xMin, c.xMin) < std::min(a.xMax, c.xMax) && std::max(a.yMin, c.yMin) < std::min(a.yMax, c.yMax);
+            EXPECT_FALSE(overlap) << acting[i]->row["frame"].toString("") << " over " << acting[j]->row["frame"].toString("");
+        }
+    const auto* board = hub->building("bulletinboard");
+    ASSERT_TRUE(board);
+    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*board).first));
+    const auto [x, y] = middle(*board);
+    finger(platform::display::TouchPhase::Began, x, y, 1);
+    finger(platform::display::TouchPhase::Ended, x, y, 1);
+    run(600);
+    auto p = popup();
+    ASSERT_TRUE(p) << "the board answers";
+    EXPECT_TRUE(popups::nrNewsLocal::current()) << "with the newspaper";
 }
 
 TEST_F(HubScene, TheProjectorShowsWhetherVideosCanBeWatched) {

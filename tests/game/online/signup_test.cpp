@@ -7,6 +7,7 @@
 #include "game/comps/trainLoad.h"
 #include "game/online/registration.h"
 #include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "online_fixture.h"
 
 namespace {
@@ -105,8 +106,10 @@ TEST_F(SignupTest, AResultPopupClosesTheOpenSignUpFormFirst) {
     run(600);
     ASSERT_TRUE(form()) << "the hub asks for an online name first";
     EXPECT_FALSE(app->regDialog.expired());
-    for (int i = 0; i < 400 && !popups::getActivePopup(); ++i) ride(5);
-    ASSERT_TRUE(popups::getActivePopup()) << "the failed top lists' popup";
+    auto resultPopup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    for (int i = 0; i < 400 && !resultPopup(); ++i) ride(5);
+    ASSERT_TRUE(resultPopup()) << "the failed top lists' popup";
+    EXPECT_EQ(resultPopup()->args["title"]["text"].toString(""), L("nestaraUnavailableMaintenanceDialogTitle"));
     EXPECT_FALSE(form()) << "the form is closed";
     EXPECT_TRUE(app->regDialog.expired());
     EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNestaraCentral") << "no cancel ran";
