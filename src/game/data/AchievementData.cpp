@@ -13,6 +13,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 
@@ -28,10 +29,7 @@ std::shared_ptr<addons::addonAchievementTracker> tracker() {
     return app ? app->achievements : nullptr;
 }
 
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 EggPtr eggOf(const Value& event) { return event["egg"].as<models::modelEgg>(); }
 
@@ -151,8 +149,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
                         }));
     } else if (kind == "clothesWorn") {
         r.callbacks.set(event, handler([](const Value& e) {
+                            // The egg model sends the definition it applied; a table item carries its own.
                             const Value item = e["item"];
-                            const Value d = item.isTable() && item["def"].isTable() ? item["def"] : item;
+                            const Value d = e["def"].isTable() ? e["def"] : item["def"].isTable() ? item["def"] : item;
                             if (!d.isTable() || !d["type"].isNumber()) return;
                             if (!(static_cast<uint32_t>(d["type"].toNumber()) & db::DBTypes::CLOTHES)) return;
                             auto egg = eggOf(e);
