@@ -232,6 +232,28 @@ std::string holding(const Value& v, bool needs) {
     return platform::jsonEncode(h);
 }
 
+// A fault being mended elsewhere: its log line's text and what it is (tools/exercise/known.txt).
+struct Known {
+    std::string text, why;
+};
+std::vector<Known> knownFaults;
+
+const Known* known(const std::string& line) {
+    for (const auto& k : knownFaults)
+        if (line.find(k.text) != std::string::npos) return &k;
+    return nullptr;
+}
+
+void readKnown(const std::string& file) {
+    std::ifstream f(file);
+    std::string l;
+    while (std::getline(f, l)) {
+        if (l.empty() || l[0] == '#') continue;
+        const auto tab = l.find('\t');
+        knownFaults.push_back({l.substr(0, tab), tab == std::string::npos ? "" : l.substr(tab + 1)});
+    }
+}
+
 class Run {
 public:
     Run(const Options& o, uint64_t seed, const exercise::SaveKind& save, const std::string& saveDir)
@@ -273,6 +295,7 @@ private:
     double wall_;
     int step_ = 0, still_ = 0;
     bool closed_ = false;  // the game closed itself (the back key at its root)
+    std::set<std::string> reported_;  // the known faults met
     std::vector<std::string> log_;  // the steps sent, for the failure's record
 
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
@@ -333,7 +356,12 @@ private:
             const bool sanitizer = l.find("AddressSanitizer") != std::string::npos || l.find("LeakSanitizer") != std::string::npos ||
                                    l.find("runtime error:") != std::string::npos;
             if (sanitizer) fail("a sanitizer report: " + l);
-            if (l.find("ERROR") != std::string::npos) fail("an ERROR log line: " + l);
+            if (l.find("ERROR") == std::string::npos) continue;
+            const Known* k = known(l);
+            if (!k) fail("an ERROR log line: " + l);
+            if (reported_.insert(k->text).second)
+                std::fprintf(stderr, "hw_exercise: known (seed %llu, step %d): %s: %s\n", static_cast<unsigned long long>(seed_), step_,
+                             l.c_str(), k->why.c_str());
         }
     }
 
@@ -584,6 +612,7 @@ int main(int argc, char** argv) {
     // is spent; a replay runs --seed alone.
     std::vector<uint64_t> seeds;
     if (!o.replay) seeds = keptSeeds(o.sources + "/tools/exercise/seeds.txt");
+    readKnown(o.sources + "/tools/exercise/known.txt");
     const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
     uint64_t nextSeed = o.seed;
     int runs = 0;

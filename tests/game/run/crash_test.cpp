@@ -317,17 +317,21 @@ struct KillPoint {
     size_t from() const { return into > 0 ? at - 1 : at; }
 };
 
-// A care step, not a decay's tick: a need rose by more than a tick takes, or a dirt zone changed.
-bool careJumped(const std::string& before, const std::string& now) {
+// The kinds of care seen between two notes of an egg: a need that rose by more than a decay's tick
+// takes ("food", "clean2" ...), a dirt zone that changed ("zones").
+std::set<std::string> careSeen(const std::string& before, const std::string& now) {
+    std::set<std::string> kinds;
     std::istringstream a(before), b(now);
     std::string ka, va, kb, vb;
     while (a >> ka >> va && b >> kb >> vb) {
-        if (ka.rfind("zone", 0) == 0 && va != vb) return true;
-        char* end = nullptr;
-        const double x = std::strtod(va.c_str(), &end), y = std::strtod(vb.c_str(), &end);
-        if (ka != "growthLevel" && y - x > 1000) return true;
+        if (ka.rfind("zone", 0) == 0) {
+            if (va != vb) kinds.insert("zones");
+            continue;
+        }
+        const double x = std::strtod(va.c_str(), nullptr), y = std::strtod(vb.c_str(), nullptr);
+        if (ka != "growthLevel" && y - x > 1000) kinds.insert(ka);
     }
-    return false;
+    return kinds;
 }
 
 class HatchwellCrash : public hwrun::HatchwellProcess {
@@ -380,11 +384,14 @@ protected:
             if (now.creatures.size() < before.creatures.size()) what.push_back("release");
             else if (now.creatures != before.creatures) what.push_back("creature placed");
             if (now.houses != before.houses || now.houseType != before.houseType) what.push_back("house move");
-            // A care step: a need that jumps up, a dirt zone washed or splashed, an item worn down.
-            if (now.wear != before.wear && what.empty()) what.push_back("wear");
+            // The first care of each kind in each leg: a need that jumps up, a dirt zone washed or
+            // splashed, an item worn down (a kill right after "Squeaky clean!" once lost the wash).
+            const std::string leg = kLegs[run[i].leg].name;
+            if (now.wear != before.wear && usedOnce.insert(leg + " wear").second) what.push_back("first wear");
             for (const auto& [id, care] : now.care)
-                if (auto was = before.care.find(id); was != before.care.end() && was->second != care && careJumped(was->second, care))
-                    what.push_back("care of " + id.substr(0, 6));
+                if (auto was = before.care.find(id); was != before.care.end())
+                    for (const auto& kind : careSeen(was->second, care))
+                        if (usedOnce.insert(leg + " care " + kind).second) what.push_back("first care of " + kind);
             const size_t j = afterFrames(i);
             const bool inside = j > i && j < run.size() && run[j].action["wait"].toNumber(0) >= kLongWait;
             for (const auto& w : what) {
