@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "platform/value/json.h"
 #include "saves.h"
 #include "support/local_time.h"
+#include "support/online_world.h"
 #include "support/read_save.h"
 
 namespace {
@@ -89,6 +91,7 @@ public:
             setenv("HW_SHOTS", shots.c_str(), 1);
             // A clean close checks for leaks; a kill never gets that far.
             setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
+            setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
             execl(o.exe.c_str(), o.exe.c_str(), "--headless", "--data-dir", data.c_str(), "--start-time", startTime.c_str(),
                   "--script", "-", static_cast<char*>(nullptr));
             _exit(127);
@@ -537,13 +540,17 @@ private:
     }
 };
 
-std::vector<uint64_t> keptSeeds(const std::string& file) {
-    std::vector<uint64_t> seeds;
+// The kept cases: a seed and the save it found its fault on.
+std::vector<std::pair<uint64_t, std::string>> keptSeeds(const std::string& file) {
+    std::vector<std::pair<uint64_t, std::string>> seeds;
     std::ifstream f(file);
     std::string l;
     while (std::getline(f, l)) {
         if (l.empty() || l[0] == '#') continue;
-        seeds.push_back(std::stoull(l));
+        std::istringstream in(l);
+        uint64_t seed = 0;
+        std::string save;
+        if (in >> seed >> save) seeds.push_back({seed, save});
     }
     return seeds;
 }
@@ -586,8 +593,10 @@ int main(int argc, char** argv) {
     fs::create_directories(o.out);
     const std::string self = fs::canonical("/proc/self/exe").string();
     // The saves, made once a call.
+    // A replay takes the saves the run it replays was made on (they are made again otherwise: the
+    // build may have changed what the game writes).
     const std::string saves = o.out + "/saves";
-    fs::remove_all(saves);
+    if (!o.replay) fs::remove_all(saves);
     auto saveFor = [&](uint64_t seed) -> const exercise::SaveKind& {
         if (!o.only.empty()) return *exercise::findSave(o.only);
         const auto& kinds = exercise::saveKinds();
@@ -595,7 +604,7 @@ int main(int argc, char** argv) {
     };
     std::set<std::string> made;
     auto ensure = [&](const exercise::SaveKind& k) {
-        if (made.count(k.name)) return true;
+        if (made.count(k.name) || (o.replay && fs::exists(saves + "/" + k.name))) return true;
         std::string e;
         if (!exercise::makeSave(k.name, saves + "/" + k.name, self, o.exe, o.sources, &e)) {
             std::fprintf(stderr, "hw_exercise: the save \"%s\" could not be made: %s\n", k.name, e.c_str());
@@ -610,7 +619,7 @@ int main(int argc, char** argv) {
     }
     // The seeds that found faults first (each once), then new ones from --seed on until the time
     // is spent; a replay runs --seed alone.
-    std::vector<uint64_t> seeds;
+    std::vector<std::pair<uint64_t, std::string>> seeds;
     if (!o.replay) seeds = keptSeeds(o.sources + "/tools/exercise/seeds.txt");
     readKnown(o.sources + "/tools/exercise/known.txt");
     const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
@@ -618,27 +627,46 @@ int main(int argc, char** argv) {
     int runs = 0;
     for (size_t k = 0;; ++k) {
         uint64_t seed;
+        const exercise::SaveKind* kept = nullptr;
         if (o.replay) {
             if (k > 0) break;
             seed = o.seed;
         } else if (k < seeds.size()) {
-            seed = seeds[k];
+            seed = seeds[k].first;
+            kept = exercise::findSave(seeds[k].second);
+            if (!kept) {
+                std::fprintf(stderr, "hw_exercise: seeds.txt names no save \"%s\"\n", seeds[k].second.c_str());
+                return 2;
+            }
         } else {
             if (Clock::now() >= until) break;
             seed = nextSeed++;
         }
-        const exercise::SaveKind& save = saveFor(seed);
+        const exercise::SaveKind& save = kept ? *kept : saveFor(seed);
         if (!ensure(save)) return 1;
         const auto t0 = Clock::now();
+        // The online player plays against a test online world of the run's own.
+        std::unique_ptr<testonline::World> world;
+        if (std::string(save.name) == "online") {
+            world = std::make_unique<testonline::World>();
+            if (!world->start()) {
+                std::fprintf(stderr, "hw_exercise: the test online world did not start\n");
+                return 1;
+            }
+            setenv("HW_ONLINE_ADDRESS", world->address().c_str(), 1);
+        } else {
+            unsetenv("HW_ONLINE_ADDRESS");
+        }
         Run run(o, seed, save, saves + "/" + save.name);
         const std::string failure = run.play();
+        if (world) world->stop();
         ++runs;
         const double took = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!failure.empty()) {
             std::fprintf(stderr,
-                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu%s\n",
+                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s\n",
                          static_cast<unsigned long long>(seed), save.name, run.step(), failure.c_str(),
-                         static_cast<unsigned long long>(seed), o.only.empty() ? "" : (" --save " + o.only).c_str());
+                         static_cast<unsigned long long>(seed), save.name);
             return 1;
         }
         std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %.0f s, passed\n", static_cast<unsigned long long>(seed),

@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "game/data/models/modelEgg.h"
 #include "game/run/care_save.h"
 #include "game/util/require.h"
+#include "platform/core/files.h"
+#include "support/online_world.h"
 
 namespace exercise {
 
@@ -56,7 +59,9 @@ const std::vector<SaveKind>& saveKinds() {
         {"sick", "a returning player whose egg is sick", "2027-03-03T08:00:00"},
         {"rich", "a returning player with coins and charms for the store", "2027-03-04T15:00:00"},
         {"mid-tutorial", "the first day's journey killed in the middle of the tutorial", "2027-03-01T09:30:00"},
-        {"first-day", "the folder the whole first day's journey leaves", "2027-03-02T09:00:00"},
+        {"first-day", "the folder the whole first day's journey leaves (a hatched creature, the next egg)",
+         "2027-03-02T09:00:00"},
+        {"online", "the first day's folder signed up in the test online world by its journey", "2027-03-02T18:00:00"},
     };
     return kinds;
 }
@@ -102,6 +107,33 @@ bool makeSave(const std::string& name, const std::string& dir, const std::string
     if (name == "empty") return true;
     const std::string log = dir + ".log";
     int code = 0;
+    if (name == "online") {
+        // The first day, then the online world's journey against a world of its own: the sign-up,
+        // a friend, a visit, the invitation (paid for by the inviter: a first-day player has none).
+        if (!makeSave("first-day", dir, self, exe, sources, why)) return false;
+        std::ifstream seedFile(testonline::defaultSeeds());
+        testonline::json seeds = testonline::json::parse(seedFile, nullptr, false);
+        if (!seeds.is_object()) {
+            *why = "the online world's seeds do not read";
+            return false;
+        }
+        seeds["invitations"][0]["MultiEggData"]["payForFriends"] = true;
+        const std::string seedPath = dir + "-world.json";
+        testonline::World world(platform::writeFile(seedPath, seeds.dump()) ? seedPath : "");
+        if (!world.seeded() || !world.start()) {
+            *why = "the test online world did not start";
+            return false;
+        }
+        const std::string shots = dir + "-shots";
+        fs::create_directories(shots);
+        code = runChild({exe, "--headless", "--data-dir", dir, "--start-time", "2027-03-02T17:00:00", "--script",
+                         sources + "/tests/journeys/online-world.json"},
+                        {"HW_SHOTS=" + shots, "ASAN_OPTIONS=detect_leaks=0", "HW_ONLINE_ADDRESS=" + world.address()}, log);
+        world.stop();
+        fs::remove_all(shots);
+        if (code != 0) *why = "the online world's journey ended with " + std::to_string(code) + " (see " + log + ")";
+        return code == 0;
+    }
     if (name == "mid-tutorial" || name == "first-day") {
         const std::string shots = dir + "-shots";
         fs::create_directories(shots);
