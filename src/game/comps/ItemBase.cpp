@@ -222,7 +222,7 @@ void ItemBase::decUse() {
         decCount();
     } else {
         data.set(4, uses);
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        if (auto u = data::models::sessionUser()) u->persistChange();  // a use taken is never given back
     }
 }
 
@@ -237,7 +237,7 @@ void ItemBase::incUse() {
         adjustCount(1);
     } else {
         data.set(4, uses);
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        if (auto u = data::models::sessionUser()) u->persistChange();  // a use taken is never given back
     }
 }
 
@@ -250,7 +250,8 @@ void ItemBase::adjustDurability(double delta) {
         decCount();
     } else {
         data.set(6, d);
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        // The wear shows on the item's meter at once; a kill must not give it back.
+        if (auto u = data::models::sessionUser()) u->persistChange();
     }
 }
 

@@ -344,6 +344,12 @@ void setSize(const Value& oIn) {
         stop("Must specify an object to set the size of");
     }
     Value size = resolved(o["size"]);
+    if (o["size"].isString() && size.isNil()) {
+        // The object to take the size from went during the step's delay (the player moved to
+        // another room): nothing to point at, and no fault of the rule.
+        Log::warn("setSize: \"{}\" is not on the screen any more; the size is left", o["size"].str());
+        return;
+    }
     std::optional<double> w, h;
     if (auto d = displayOf(size)) {
         w = d->contentWidth();

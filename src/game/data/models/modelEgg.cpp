@@ -811,7 +811,7 @@ void modelEgg::addToGrowth(double points) {
     double cap = 0;
     for (int i = stage; i <= n; ++i) cap += num(stages[i]["growth"]);
     data.set("growthLevel", std::min(level, cap));
-    dirty = true;
+    persistChange();  // the growth meter shows it now; the saved game has it from this frame
     if (completed)
         platform::runtime().dispatchEvent(
             tbl({{"name", "evtEggGrowthStageCompleted"}, {"eggid", _id}, {"stage", stage}}));

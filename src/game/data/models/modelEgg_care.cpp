@@ -170,6 +170,9 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
     }
     // 13. The care scene uploads the shared egg.
     if (shared) multiplayerSave = true;
+    // A care step reaches the saved game with the frame that shows it; the needs it moved follow
+    // with their commit (the stat engine's).
+    persistChange();
     return true;
 }
 
