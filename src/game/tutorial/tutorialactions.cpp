@@ -26,6 +26,7 @@
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
+#include "platform/core/seams.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
@@ -768,6 +769,7 @@ void call(const std::string& verb, const Value& options) {
     if (!f.isFunction()) {
         stop("** TUTORIAL ** unknown verb \"" + verb + "\"");
     }
+    const platform::seams::Options checked("verb." + verb, options);
     f.call({options});
 }
 
