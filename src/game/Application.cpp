@@ -2,6 +2,7 @@
 
 #include "game/data/nestara.h"
 
+#include "game/declarations.h"
 #include "game/util/assetDownloader.h"
 #include "game/comps/cloudLoad.h"
 #include "game/comps/trainLoad.h"
@@ -110,6 +111,7 @@ std::function<void(const Application&, const std::string&)>& Application::stepWa
 }
 
 void Application::init(const Value& options) {
+    game::declareSeams();
     // 1. The build line.
     double envOption = options["env"].toNumber(ENV_LIVE);
     std::string line = std::string(buildLine(envOption)) + kVersion;

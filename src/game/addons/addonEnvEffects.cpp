@@ -168,6 +168,11 @@ void pauseWeather(const std::string& view) {
     if (auto s = service()) s->pauseWeather(view);
 }
 
+void pauseAndClearWeather(const std::string& view) {
+    pausedBy() = view;
+    if (auto s = service()) s->pauseAndClearWeather(view);
+}
+
 void resumeWeather() {
     pausedBy().clear();
     if (auto s = service()) s->resumeWeather();
@@ -234,6 +239,12 @@ void addonEnvironmentalEffects::resumeWeather(const std::string& view) {
     if (!vfx) return;
     vfx->resume(view);
     updateVFX();
+}
+
+void addonEnvironmentalEffects::pauseAndClearWeather(const std::string& view) {
+    if (!vfx) return;
+    vfx->pause(view);
+    vfx->clear();
 }
 
 void addonEnvironmentalEffects::stopWeather() {

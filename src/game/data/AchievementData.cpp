@@ -13,8 +13,10 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
+#include "platform/core/seams.h"
 
 namespace data::AchievementData {
 
@@ -28,10 +30,7 @@ std::shared_ptr<addons::addonAchievementTracker> tracker() {
     return app ? app->achievements : nullptr;
 }
 
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 EggPtr eggOf(const Value& event) { return event["egg"].as<models::modelEgg>(); }
 
@@ -151,8 +150,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
                         }));
     } else if (kind == "clothesWorn") {
         r.callbacks.set(event, handler([](const Value& e) {
+                            // The egg model sends the definition it applied; a table item carries its own.
                             const Value item = e["item"];
-                            const Value d = item.isTable() && item["def"].isTable() ? item["def"] : item;
+                            const Value d = e["def"].isTable() ? e["def"] : item["def"].isTable() ? item["def"] : item;
                             if (!d.isTable() || !d["type"].isNumber()) return;
                             if (!(static_cast<uint32_t>(d["type"].toNumber()) & db::DBTypes::CLOTHES)) return;
                             auto egg = eggOf(e);
@@ -189,6 +189,30 @@ Rule ruleOf(const std::string& id, const Value& def) {
     return r;
 }
 
+#if HW_SEAM_CHECKS
+// The event fields each rule kind reads: a badge whose event does not declare them is refused at load.
+bool fitsDeclarations(const std::string& id, const Value& row) {
+    namespace seams = platform::seams;
+    static const std::pair<const char*, std::vector<const char*>> kReads[] = {
+        {"riskSurvived", {"requeststate"}}, {"stickersPlaced", {"state", "eggtype"}},  {"rainbowDays", {"view"}},
+        {"gradeAA", {"egg"}},               {"critterGift", {"reward"}},               {"heartsReceived", {"username", "numHearts"}},
+        {"sharedHatch", {"egg"}},           {"clothesWorn", {"item", "egg"}},          {"cleanHatch", {"egg"}},
+        {"dreamscapes", {"dreamscape"}}};
+    const std::string who = "badge \"" + id + "\" (" + kModule + ")";
+    bool ok = true;
+    row.table()->forEach([&](const Value& k, const Value&) {
+        if (k.isString()) ok = seams::optionOf("badge", k.str(), who) && ok;
+    });
+    const std::string event = row["event"].toString();
+    ok = seams::eventNamed(event, who) && ok;
+    if (row["flagEvent"].isString()) ok = seams::eventNamed(row["flagEvent"].str(), who) && ok;
+    for (const auto& [kind, fields] : kReads)
+        if (row["rule"] == Value(kind))
+            for (const char* f : fields) ok = seams::fieldOf(event, f, who + " rule " + kind) && ok;
+    return ok;
+}
+#endif
+
 }  // namespace
 
 double dayNumber(double wallSeconds) { return std::floor(wallSeconds / 86400); }
@@ -224,6 +248,9 @@ Value load() {
         rows.table()->forEach([&](const Value& k, const Value& row) {
             if (!k.isString() || !row.isTable()) return true;
             const std::string id = k.str();
+#if HW_SEAM_CHECKS
+            if (!fitsDeclarations(id, row)) return true;
+#endif
             const std::string key = "BADGE_" + upper(id);
             Rule rule = ruleOf(id, row);
             const double total = num(row["total"]);

@@ -9,6 +9,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/comps/faceclock.h"
 #include "game/data/balancing.h"
+#include "game/data/models/modelOwner.h"
 #include "game/fx/partclasses.h"
 #include "game/util/random.h"
 #include "game/views/vGame.h"
@@ -19,19 +20,9 @@ namespace data::sparkles {
 
 using platform::Value;
 
-double positiveTuning(const char* key, double shipped) {
-    const Value v = data::balancing::B()[key];
-    if (v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() > 0) return v.toNumber();
-    if (!v.isNil() && !(v.isNumber() && v.toNumber() == shipped)) {
-        static std::map<std::string, std::string> told;
-        const std::string seen = platform::jsonEncode(v);
-        if (told[key] != seen) {
-            told[key] = seen;
-            Log::warn("sparkles: {} is no positive number ({}); the shipped {} stands", key, v, shipped);
-        }
-    }
-    return shipped;
-}
+namespace {
+double positiveTuning(const char* key, double shipped) { return models::positiveTuning(key, shipped, "sparkles"); }
+}  // namespace
 
 std::function<bool()>& soundsOn() {
     static std::function<bool()> f = [] {

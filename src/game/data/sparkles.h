@@ -43,7 +43,5 @@ void destroy();
 // Whether the shines are heard; by default while the care scene shows its bathroom.
 std::function<bool()>& soundsOn();
 inline constexpr const char* kSparkleSounds[] = {"sparkle_01", "sparkle_02", "sparkle_03"};
-// A value of B that must be a positive number, else the shipped one (logged once per key and value).
-double positiveTuning(const char* key, double shipped);
 
 }  // namespace data::sparkles

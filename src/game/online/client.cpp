@@ -10,8 +10,10 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/online/registration.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
+#include "game/popups/downloadCommon.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"
 #include "game/util/stubMatLibrary.h"
@@ -261,7 +263,7 @@ std::string downloadOfferBody(const std::string& key) {
     auto a = app();
     const double bytes = a && a->assets ? a->assets->bytesAvailable : 0;
     if (bytes > 0) {
-        t.replace(at, 2, std::to_string(static_cast<long long>(std::ceil(bytes / 1048576.0))) + " MB");
+        t.replace(at, 2, popups::downloads::sizeText(bytes));
         return t;
     }
     const size_t open = t.rfind(" (", at), close = t.find(')', at);
@@ -304,6 +306,7 @@ void forcedDownload(ResultFn done) {
 
 void openNestaraResultDialog(int code, ResultFn done) {
     (void)dialogTexts();
+    closeRegistrationDialog();
     platform::engine().timers.performWithDelay(50, [code, done](const Value&) {
         const auto& t = dialogTexts();
         if (auto it = t.find(code); it != t.end()) {

@@ -26,6 +26,7 @@
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
+#include "platform/core/seams.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
@@ -344,6 +345,12 @@ void setSize(const Value& oIn) {
         stop("Must specify an object to set the size of");
     }
     Value size = resolved(o["size"]);
+    if (o["size"].isString() && size.isNil()) {
+        // The object to take the size from went during the step's delay (the player moved to
+        // another room): nothing to point at, and no fault of the rule.
+        Log::warn("setSize: \"{}\" is not on the screen any more; the size is left", o["size"].str());
+        return;
+    }
     std::optional<double> w, h;
     if (auto d = displayOf(size)) {
         w = d->contentWidth();
@@ -762,6 +769,7 @@ void call(const std::string& verb, const Value& options) {
     if (!f.isFunction()) {
         stop("** TUTORIAL ** unknown verb \"" + verb + "\"");
     }
+    const platform::seams::Options checked("verb." + verb, options);
     f.call({options});
 }
 

@@ -20,6 +20,7 @@
 #include "game/views/svPlayroom.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 
 namespace tutorial {
 
@@ -59,12 +60,12 @@ EggPtr currentEgg() {
 }
 
 EggPtr subjectEgg(const Value& event) {
-    if (auto e = event["egg"].as<data::models::modelEgg>()) return e;
+    if (auto e = platform::seams::probe(event, "egg").as<data::models::modelEgg>()) return e;
     return currentEgg();
 }
 
 std::shared_ptr<qvl1000::qvViewBase> viewOf(const Value& event) {
-    if (auto v = event["view"].as<qvl1000::qvViewBase>()) return v;
+    if (auto v = platform::seams::probe(event, "view").as<qvl1000::qvViewBase>()) return v;
     auto a = app();
     return a ? a->currentView : nullptr;
 }
@@ -176,15 +177,15 @@ size_t sizeOf(const Value& v) { return v.isTable() ? v.table()->size() : 0; }
 bool cView(const Value& rule, const Value& event) {
     if (!has(rule, "view")) return true;
     // An event may carry its view as a record with a name; else its view or the current one.
-    const Value record = event["view"];
+    const Value record = platform::seams::probe(event, "view");
     auto view = record.isTable() ? nullptr : viewOf(event);
     const std::string name = view ? view->name : record["name"].toString("");
     if (name.empty()) return false;
     if (!anyEq(listed(rule, "view"), Value(name))) return false;
     if (name != "vGame") return true;
     auto cur = currentEgg();
-    if (auto e = event["egg"].as<data::models::modelEgg>()) return cur == e;
-    if (!event["eggid"].isNil()) return cur && Value(cur->_id) == event["eggid"];
+    if (auto e = platform::seams::probe(event, "egg").as<data::models::modelEgg>()) return cur == e;
+    if (const Value id = platform::seams::probe(event, "eggid"); !id.isNil()) return cur && Value(cur->_id) == id;
     return true;
 }
 
@@ -414,8 +415,8 @@ bool cCleanMore(const Value& r, const Value& e) { return statCondition(r, e, "cl
 
 bool cRequestRisk(const Value& rule, const Value& event) {
     if (!has(rule, "requestRisk")) return true;
-    Value request = event["request"];
-    EggPtr egg = event["egg"].as<data::models::modelEgg>();
+    Value request = platform::seams::probe(event, "request");
+    EggPtr egg = platform::seams::probe(event, "egg").as<data::models::modelEgg>();
     if (!egg) egg = currentEgg();
     if (request.isNil() && egg) request = egg->getActiveRequest();
     Value risk("none");
@@ -537,24 +538,24 @@ const std::vector<Condition>& conditions() {
         {"view", cView},
         {"popup", cPopup},
         {"popupid", cPopupId},
-        {"buttontype", cButtonType},
+        {"buttontype", cButtonType, "type"},
         {"room", cRoom},
         {"eggtype", cEggtype},
         {"anyEggStatus", cAnyEggStatus},
         {"eggStatus", cEggStatus},
         {"housetype", cHousetype},
         {"houseview", cHouseview},
-        {"item", cItem},
-        {"itemtype", cItemtype},
+        {"item", cItem, "item"},
+        {"itemtype", cItemtype, "item"},
         {"sameItemUsed", cSameItemUsed},
-        {"achievement", cAchievement},
+        {"achievement", cAchievement, "badge"},
         {"minigame", cMinigame},
         {"tutorial", cTutorial},
         {"nestara", cNestara},
         {"holiday", cHoliday},
         {"completedEvent", cCompletedEvent},
         {"completedAllEvents", cCompletedAllEvents},
-        {"object", cObject},
+        {"object", cObject, "x y"},
         {"minGrowthStage", cMinGrowthStage},
         {"coinsLessThan", cCoinsLess},
         {"coinsGreaterThan", cCoinsMore},
@@ -578,7 +579,7 @@ const std::vector<Condition>& conditions() {
         {"unpinnedBadges", cUnpinnedBadges},
         {"invState", cInvState},
         {"lampState", cLampState},
-        {"flag", cFlag},
+        {"flag", cFlag, "flag"},
         {"zaruIsAnimating", cZaruIsAnimating},
         {"delaySeconds", cDelaySeconds},
         {"count", cCount},

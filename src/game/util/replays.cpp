@@ -57,11 +57,28 @@ void replays::viewEntered(const std::string& name) {
 }
 
 namespace {
-std::shared_ptr<matLibrary> recorder() {
+// The native library while the application runs, or null.
+std::shared_ptr<matLibrary> library() {
     auto app = game::APP();
-    return app && app->matLibrary && app->matLibrary->replayIsSupported() ? app->matLibrary : nullptr;
+    return app && !app->isExiting ? app->matLibrary : nullptr;
+}
+std::shared_ptr<matLibrary> recorder() {
+    auto lib = library();
+    return lib && lib->replayIsSupported() ? lib : nullptr;
 }
 }  // namespace
+
+bool replays::isSupported() { return static_cast<bool>(recorder()); }
+
+bool replays::isAvailable() {
+    auto lib = library();
+    return lib && lib->replayIsAvailable();
+}
+
+bool replays::isActive() const {
+    auto app = game::APP();
+    return recording && !(app && app->isExiting);
+}
 
 void replays::startRecording(EventFn callback) {
     ++recordingsAsked;

@@ -38,7 +38,12 @@ public:
     platform::GroupPtr indicator;
     // True from a recording's successful "began" to its "ended".
     bool recording = false;
-    bool isActive() const { return recording; }
+    // Whether the native library can record the screen and has a recording to show; false
+    // without the library and while the application exits.
+    static bool isSupported();
+    static bool isAvailable();
+    // A recording runs (false while the application exits).
+    bool isActive() const;
     void stopRecording();
     // Asks for a screen recording; the callback gets {phase "began" | "ended", result,
     // replayAvailable}. Without a recorder: "began" with kReplayResultUnsupported at once.

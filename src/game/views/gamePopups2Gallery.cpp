@@ -104,16 +104,16 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Doctor: three eggs", [] {
         threeEggs();
         purse(1500);
-        nestaraHub::tapBuilding("doctor");
+        nestaraHub::openBuildingPopup(nestaraHub::buildingRow("btn_doctor"));
     });
     vDevGallery::addRow(kPage, "Doctor: too few coins", [] {
         threeEggs();
         purse(200);
-        nestaraHub::tapBuilding("doctor");
+        nestaraHub::openBuildingPopup(nestaraHub::buildingRow("btn_doctor"));
     });
     vDevGallery::addRow(kPage, "Newspaper", [] {
         onlineNews();
-        nestaraHub::tapBuilding("newsstand");
+        nestaraHub::openBuildingPopup(nestaraHub::buildingRow("btn_newsstand"));
     });
     vDevGallery::addRow(kPage, "Online hub", [] {
         threeEggs();

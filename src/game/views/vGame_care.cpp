@@ -48,16 +48,7 @@ namespace {
 
 double wallNow() { return data::models::modelBase::now(); }
 
-std::string itemIdOf(const Value& item) {
-    if (item.isString()) return item.str();
-    if (item.isTable()) {
-        if (item["id"].isString()) return item["id"].str();
-        if (item["def"]["id"].isString()) return item["def"]["id"].str();
-        if (item["item"]["id"].isString()) return item["item"]["id"].str();
-    }
-    if (auto obj = item.as<comps::ItemBase>()) return obj->id;
-    return "";
-}
+using comps::itemIdOf;
 
 // The room of a request: its per-name room, else the kind's default.
 std::string roomOf(const Value& entry, const std::string& name) {

@@ -70,15 +70,6 @@ platform::DisplayObjectPtr framePicture(const platform::GroupPtr& parent, const 
     return pic;
 }
 
-const Value& buildingTable() {
-    static const Value rows = [] {
-        util::DataTableResult r = util::loadDataTable("data.nestara.hubBuildings");
-        if (!r.data["buildings"].isTable()) Log::error("vNestaraCentral: no building table ({})", r.error);
-        return r.data["buildings"];
-    }();
-    return rows;
-}
-
 using nestaraBrowser::islandFrame;
 
 void okNotice(const std::string& title, const std::string& body) {
@@ -133,7 +124,7 @@ void vNestaraCentral::init(const Value& options) {
     island->setY(-30);
     const std::string sheet = winter ? "art/nestara/central_winter" : "art/nestara/central";
     const bool videos = app && app->videoAds && app->videoAds->videoAdsAvailable;
-    const Value rows = buildingTable();
+    const Value rows = nestaraHub::buildingTable();
     for (size_t i = 1; i <= rows.length(); ++i) {
         const Value row = rows[static_cast<int>(i)];
         const std::string frame = row[winter ? "winterFrame" : "frame"].toString("");
@@ -339,6 +330,8 @@ const vNestaraCentral::Building* vNestaraCentral::buildingAt(double x, double y)
     // The last made lies on top.
     for (auto it = tappables.rbegin(); it != tappables.rend(); ++it) {
         if (!it->picture || !it->picture->isVisible()) continue;
+        // Decor passes the touch on to what lies below it.
+        if (!nestaraHub::acts(it->row)) continue;
         const auto b = it->picture->contentBounds();
         if (x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax) return &*it;
     }
@@ -368,7 +361,7 @@ Value vNestaraCentral::touch(const Value& e) {
     }
     if (!touch_.active) return true;
     const double dx = x - touch_.x0, dy = y - touch_.y0;
-    if (std::fabs(dx) > kTapSlop || std::fabs(dy) > kTapSlop) touch_.target = nullptr;
+    if (!nestaraHub::isTap(dx, dy)) touch_.target = nullptr;
     if (std::fabs(dx) >= kHouseSlop || std::fabs(dy) >= kHouseSlop) touch_.onHouse = false;
     if (phase == "ended" || phase == "cancelled") {
         touch_.active = false;
@@ -392,7 +385,7 @@ void vNestaraCentral::tapBuilding(const Building& b) {
     const std::string frame = row["frame"].toString("");
     if (row["popup"].isString()) {
         // The doctor and the newsstand: their popups (the doctor wants a healthy egg).
-        nestaraHub::tapBuilding(frame == "btn_doctor" ? "doctor" : "newsstand", Value(shared_from_this()));
+        nestaraHub::openBuildingPopup(row, Value(shared_from_this()));
         return;
     }
     if (row["notice"].isTable()) {

@@ -235,7 +235,8 @@ void vNestaraOnline::init(const Value& options) {
     avatarBox->setX(-(aw + 16 + nw) / 2 + aw / 2);
     if (nameBox) nameBox->setX(avatarBox->x() + aw / 2 + 16 + nw / 2);
     // The name keeps clear of the friend button at the box's right end.
-    nameText = text(namePanel, "", (nameBox ? nameBox->x() : 0) - 40, 0, "Andes", 28, kName, nw - 16 - 80);
+    nameText = text(namePanel, "", (nameBox ? nameBox->x() : 0) - 40, 0, "Andes", kNameSize, kName, nw - 16 - 80);
+    nameMaxHeight = (nameBox ? nameBox->contentHeight() : 80) - 12;
 
     flowGroup = display::newGroup(g);
     for (int m : {nb::kViewModeRandom, nb::kViewModeFriends, nb::kViewModeTopPlayers}) buildFlow(m, flowGroup);
@@ -503,6 +504,15 @@ void vNestaraOnline::showEntryAvatar(int mode, int index) {
         if (f.list[i].avatarImage) f.list[i].avatarImage->setVisible(static_cast<int>(i) + 1 == index);
 }
 
+void vNestaraOnline::showName(const std::string& name) {
+    if (!nameText) return;
+    // A long name (up to 32 bytes, often without a space) takes a smaller size, never more lines
+    // than its box holds.
+    nameText->setSize(kNameSize);
+    nameText->setText(name);
+    while (nameText->height() > nameMaxHeight && nameText->size() > kSmallestNameSize) nameText->setSize(nameText->size() - 1);
+}
+
 void vNestaraOnline::updateCurrentPlayer(int mode, int index) {
     Flow& f = flows[mode];
     index = std::min(index, static_cast<int>(f.list.size()));
@@ -517,7 +527,7 @@ void vNestaraOnline::updateCurrentPlayer(int mode, int index) {
         return;
     }
     const Entry& e = f.list[static_cast<size_t>(index) - 1];
-    if (nameText) nameText->setText(e.username);
+    showName(e.username);
     showEntryAvatar(mode, index);
     auto u = data::models::sessionUser();
     const Value friends = online()["friends"];
@@ -632,6 +642,13 @@ void vNestaraOnline::visitUserCallback(const Value& r) {
         if (app && row && row->visitMode) app->session.set("visitMode", *row->visitMode);
         auto u = data::models::sessionUser();
         const Value data = r["resultdata"];
+        // The visit is of the player tapped: an answer naming nobody plain, or someone else, does
+        // not rename them ("???") nor make a friend a stranger to add.
+        const Value checked = nb::checkedPlayer(data);
+        if (app && (!checked.isTable() || checked["UN"].toString("") != selectedPlayer.username)) {
+            app->session.set("visitUN", selectedPlayer.username);
+            app->session.set("visitAI", selectedPlayer.avatarIcon);
+        }
         if (u && data["UN"].isString() && u->isUserInFriendsList(data["UN"].str())) {
             Value friends = u->data["nestara"]["friends"];
             for (size_t i = 1; i <= friends.length(); ++i)
