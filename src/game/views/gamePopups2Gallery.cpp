@@ -133,13 +133,18 @@ void addGalleryRows() {
                 if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
             });
     });
-    vDevGallery::addRow(kPage, "House browser", [] {
+    auto browser = [](bool longName) {
         onlinePlayer();
+        // The longest name the online world gives (32 bytes), without a space to wrap at.
+        if (auto u = data::models::sessionUser(); u && longName)
+            u->data["nestara"]["toplists"]["topUsers"][1].set("UN", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
         if (auto app = APP())
             app->showLoad([] {
                 if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
             });
-    });
+    };
+    vDevGallery::addRow(kPage, "House browser", [browser] { browser(false); });
+    vDevGallery::addRow(kPage, "House browser, a long name", [browser] { browser(true); });
 }
 
 }  // namespace game::views::gamePopups2Gallery

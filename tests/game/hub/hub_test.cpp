@@ -128,7 +128,8 @@ TEST_F(HubScene, EveryBuildingThatActsAnswersItsWholePictureAndDecorPassesTouche
         for (size_t j = i + 1; j < acting.size(); ++j) {
             const auto a = acting[i]->picture->contentBounds(), c = acting[j]->picture->contentBounds();
             const bool overlap = std::max(a.xMin, c.xMin) < std::min(a.xMax, c.xMax) && std::max(a.yMin, c.yMin) < std::min(a.yMax, c.yMax);
-            EXPECT_FALSE(overlap) << acting[i]->row["frame"].toString("") << " over " << acting[j]->row["frame"].toString("");
+            EXPECT_FALSE(overlap) << acting[i]->row["frame"].toString("") << " " << a.xMin << "," << a.yMin << "," << a.xMax << "," << a.yMax
+                                  << " over " << acting[j]->row["frame"].toString("") << " " << c.xMin << "," << c.yMin << "," << c.xMax << "," << c.yMax;
         }
     const auto* board = hub->building("bulletinboard");
     ASSERT_TRUE(board);
