@@ -81,6 +81,11 @@ using platform::Value;
 
 std::shared_ptr<Application> APP() { return qvl1000::global("APP").as<Application>(); }
 
+bool developmentBuild() {
+    auto app = APP();
+    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
+}
+
 namespace {
 
 std::shared_ptr<qvl1000::qvAppConsts> flags() { return qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); }

@@ -304,5 +304,7 @@ private:
 
 // The published application object (`APP`), when it is the game's.
 std::shared_ptr<Application> APP();
+// Whether the game runs in the development environment (its developer tools are on).
+bool developmentBuild();
 
 }  // namespace game

@@ -65,10 +65,7 @@ bool tuningFlag(const char* key, bool fallback) {
     return v.truthy();
 }
 
-bool tutorialDone() {
-    auto u = data::models::sessionUser();
-    return u && u->sess("tutAll").toString() == "done";
-}
+bool tutorialDone() { return data::models::tutorialDone(); }
 
 bool inTutorial() { return data::models::appSession()["intutorial"].truthy(); }
 

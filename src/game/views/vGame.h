@@ -139,6 +139,7 @@ public:
         platform::DisplayObjectPtr growButton;
         std::function<void()> update;                     // once a frame
         std::shared_ptr<qvl1000::qvClassBase> careFunnel;  // the funnel, for the care events
+        platform::DisplayObjectPtr growthRuler;            // the ruler's group (the first care hides it)
     };
     using MeterMaker = std::function<Meters(vGame& host)>;
     static MeterMaker& meterMaker();

@@ -589,6 +589,7 @@ void installCareGauges() {
         auto ruler = comps::GrowthRuler::create(tbl({{"parent", gauges::asValue(host.mui)}, {"x", rx}, {"y", as.screen.bottom - 30}, {"egg", eggv}}));
         auto funnel = comps::CareFunnel::create(tbl({{"parent", gauges::asValue(host.mui)}, {"x", rx}, {"y", as.content.height * 0.6}, {"egg", eggv}}));
         m.careFunnel = funnel;
+        m.growthRuler = ruler->group();
         m.growButton = funnel->growButton->isVisible() ? funnel->growButton : funnel->hatchButton->isVisible() ? funnel->hatchButton : nullptr;
         std::weak_ptr<comps::CareFunnel> wf = funnel;
         std::weak_ptr<comps::GrowthRuler> wr = ruler;
