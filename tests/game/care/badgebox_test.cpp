@@ -157,5 +157,20 @@ TEST_F(BadgeBox, ThePopupsGoalShowsEveryLineAboveTheRewards) {
     }
 }
 
+// Each badge, a silhouette until it is pinned, carries its name under it, within its column.
+TEST_F(BadgeBox, EveryBadgeShowsItsNameUnderIt) {
+    auto b = box();
+    ASSERT_TRUE(b);
+    const double cell = b->achievements["bookworm"].button->x() - b->achievements["stickemup"].button->x();
+    for (const auto& [id, badge] : b->achievements) {
+        ASSERT_TRUE(badge.label) << id;
+        EXPECT_EQ(badge.label->text(), addons::addonAchievementTracker::badges()[Value(id)]["title"].toString()) << id;
+        EXPECT_TRUE(badge.label->isVisible());
+        const auto lb = badge.label->contentBounds(), bb = badge.button->contentBounds();
+        EXPECT_GE(lb.yMin, bb.yMax - 1) << id << ": under the badge";
+        EXPECT_LE(lb.width(), cell) << id << ": within its column";
+    }
+}
+
 }  // namespace
 }  // namespace testcare
