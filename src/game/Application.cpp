@@ -21,6 +21,8 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonAudio.h"
+#include "game/views/vGame.h"
+#include "game/data/sparkles.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
@@ -374,6 +376,13 @@ void Application::onUserLoaded() {
     m.checkForHauntingWindow();
     applyVolumes();
     step("volumes");
+    // The egg's shines are heard in the care scene's bathroom, through the audio service.
+    data::sparkles::soundsOn() = [] {
+        auto a = APP();
+        auto v = a ? std::dynamic_pointer_cast<views::vGame>(a->currentView) : nullptr;
+        return v && v->curroom == "bathroom";
+    };
+    data::sparkles::playSound() = [](const std::string& sound) { addons::playSound(sound); };
     if (m.currentuser) {
         achievements = std::make_shared<addons::addonAchievementTracker>();
         achievements->init();

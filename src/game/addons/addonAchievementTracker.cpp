@@ -100,6 +100,14 @@ addonAchievementTracker::~addonAchievementTracker() {
 Value addonAchievementTracker::badges() { return platform::modules().loaded("AchievementData")["badges"]; }
 
 void addonAchievementTracker::init() {
+    std::weak_ptr<addonAchievementTracker> weak = std::static_pointer_cast<addonAchievementTracker>(shared_from_this());
+    data::AchievementData::setProgressStore({[weak](const std::string& badge) -> Value {
+                                                 auto t = weak.lock();
+                                                 return t ? t->getProgress(badge) : Value();
+                                             },
+                                             [weak](const std::string& badge, const Value& value) {
+                                                 if (auto t = weak.lock()) t->updateProgress(badge, value);
+                                             }});
     auto user = data::models::sessionUser();
     if (user && user->data.isTable() && user->data["badgeStart"].isNil()) {
         user->data.set("badgeStart", std::floor(platform::engine().clock.wallSeconds()));

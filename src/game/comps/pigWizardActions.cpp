@@ -47,9 +47,16 @@ platform::GroupPtr sceneGroup() {
     return app && app->currentView ? app->currentView->group() : nullptr;
 }
 
+// The visit's page on show (the popup engine's active one otherwise).
+popups::PopupPtr pagePopup() {
+    auto app = game::APP();
+    if (app && app->pigwizards && app->pigwizards->popup) return app->pigwizards->popup;
+    return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+}
+
 // The open popup's page buttons: off and greyed while a wipe runs, so no page turns under it.
 void setPopupButtons(bool on) {
-    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    auto p = pagePopup();
     if (!p) return;
     for (const char* n : {"ok", "cancel", "next"}) {
         auto b = p->button(n);
@@ -306,7 +313,7 @@ void showRewards(const Value& options) {
     // The share button offers a picture of what is shown: in the open popup while it shows.
     if (auto app = game::APP(); app && app->sharesheet && app->sharesheet->group) {
         auto share = app->sharesheet;
-        if (auto p = std::dynamic_pointer_cast<platform::Group>(popups::getActivePopup())) p->insert(share->group);
+        if (auto p = pagePopup()) p->insert(share->group);
         share->position();
         const bool badge = options["icon"].isString();
         share->show(tbl({{"id", badge ? "achievement" : "wizardgifts"},

@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonAchievementTracker.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/data/db/DBTypes.h"
-#include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
@@ -25,10 +24,12 @@ using EggPtr = std::shared_ptr<models::modelEgg>;
 
 namespace {
 
-std::shared_ptr<addons::addonAchievementTracker> tracker() {
-    auto app = game::APP();
-    return app ? app->achievements : nullptr;
+ProgressStore& store() {
+    static ProgressStore s;
+    return s;
 }
+
+Value stored(const std::string& badge) { return store().get ? store().get(badge) : Value(); }
 
 using util::textHelpers::upper;
 
@@ -165,9 +166,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
         r.callbacks.set(flagEvent, handler([flag](const Value& e) {
                             EggPtr egg = eggOf(e);
                             if (!egg && !e["eggid"].isNil())
-                                if (auto app = game::APP(); app && app->manager) {
-                                    auto it = app->manager->eggs.find(e["eggid"].toString());
-                                    if (it != app->manager->eggs.end()) egg = it->second;
+                                if (auto o = models::owner()) {
+                                    auto it = o->eggs.find(e["eggid"].toString());
+                                    if (it != o->eggs.end()) egg = it->second;
                                 }
                             setFlag(egg, flag);
                         }));
@@ -217,15 +218,15 @@ bool fitsDeclarations(const std::string& id, const Value& row) {
 
 double dayNumber(double wallSeconds) { return std::floor(wallSeconds / 86400); }
 
+void setProgressStore(ProgressStore s) { store() = std::move(s); }
+
 Value progress(const Value& event) {
-    auto t = tracker();
-    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    const Value p = stored(event["badgename"].toString());
     return p.isNil() ? Value(0) : p;
 }
 
 Value progressTable(const Value& event) {
-    auto t = tracker();
-    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    const Value p = stored(event["badgename"].toString());
     return p.isTable() ? p : platform::tbl();
 }
 
@@ -235,7 +236,7 @@ double progressTableCount(const Value& event) {
 }
 
 void update(const Value& event, const Value& value) {
-    if (auto t = tracker()) t->updateProgress(event["badgename"].toString(), value);
+    if (store().set) store().set(event["badgename"].toString(), value);
 }
 
 Value load() {
@@ -257,8 +258,7 @@ Value load() {
             const bool table = rule.table;
             const bool countField = row["rule"] == Value("rainbowDays");
             Value status = platform::fn([id, total, table, countField](const platform::Args&) -> Value {
-                auto t = tracker();
-                const Value p = t ? t->getProgress(id) : Value();
+                const Value p = stored(id);
                 double current = 0;
                 if (!table) current = p.toNumber(0);
                 else if (countField) current = p.isTable() ? num(p["count"]) : 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/qvl1000/ui/particles/qvParticleBase.h"
-#include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/sparkles.h"
 #include "game/fx/partclasses.h"
@@ -58,7 +57,7 @@ void Burst::spawn(double now, double toScale) {
 void Burst::playSparkleAudio() {
     if (!sparkles::soundsOn() || !sparkles::soundsOn()()) return;
     ++sounds;
-    addons::playSound(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
+    if (sparkles::playSound()) sparkles::playSound()(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
 }
 
 void Burst::update(double now) {

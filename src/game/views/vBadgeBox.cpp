@@ -11,6 +11,7 @@
 #include "game/util/replays.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/comps/Sticker.h"
 #include "game/data/balancing.h"
@@ -158,6 +159,20 @@ void vBadgeBox::init(const Value& options) {
             const double y = row * cell + firstRow + def["boxOffset"]["y"].toNumber(0);
             b.button->setPosition(x, y);
             scrollHeight = std::max(scrollHeight, y + firstRow);
+            // The badge's name under it, so a silhouette says what it stands for.
+            platform::TextOptions to;
+            to.text = def["title"].toString(id);
+            to.font = "AndesExtraBold";
+            to.fontSize = 22;
+            to.align = "center";
+            if (auto label = display::newText(content, to)) {
+                label->name = "badgeName";
+                label->setFillColor(art::kInk);
+                if (label->width() > cell * 0.95) label->setScale(cell * 0.95 / label->width(), cell * 0.95 / label->width());
+                label->setPosition(x, y + b.button->height() / 2 + 16);
+                label->setHitTestable(false);
+                b.label = label;
+            }
             const std::string state = t ? t->getBadgeState(id) : "";
             if (state != "pinned") b.button->setFillColor(0, 0, 0, 0.1);
             if (state == "collected") {
