@@ -374,8 +374,9 @@ void svRorarizariz::startDifficultySelect() {
     }
 }
 
-void svRorarizariz::notifyDialogClosing(const Value&) {
-    if (!difficultyDialog) return;
+void svRorarizariz::notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) {
+    // Only the back key on the difficulty dialog leaves the game.
+    if (!difficultyDialog || dialog != difficultyDialog) return;
     difficultyDialog = nullptr;
     util::later(std::static_pointer_cast<svRorarizariz>(shared_from_this()), 1, [](svRorarizariz& s) {
         toPrevRoom(s.host_);

@@ -531,7 +531,7 @@ std::optional<std::string> vGame::handleABK() {
     return std::nullopt;
 }
 
-void vGame::notifyDialogClosing(const Value& dialog) {
+void vGame::notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) {
     if (auto s = std::dynamic_pointer_cast<careSubView>(sv); s && inMinigame()) s->notifyDialogClosing(dialog);
 }
 

@@ -658,8 +658,9 @@ void svEggBalance::handleABK() {
     }
 }
 
-void svEggBalance::notifyDialogClosing(const Value&) {
-    if (state != "selectwait") return;
+void svEggBalance::notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& closing) {
+    // Only the back key on the difficulty dialog leaves the game.
+    if (state != "selectwait" || !dialog || closing != dialog) return;
     dialog = nullptr;
     setState("disappear");
 }
