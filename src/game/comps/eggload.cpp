@@ -99,7 +99,8 @@ void eggload::startLoading(bool fast, const std::string& s, Callback cb) {
     egg->setVisible(true);
     text->setVisible(true);
     bgScrim->setVisible(true);
-    bgScrim->setHitTestable(false);
+    // The fade starts at alpha 0: the scrim takes every touch from its first frame.
+    bgScrim->setHitTestable(true);
     setText(s);
     g->setVisible(true);
     fadein(std::move(cb));

@@ -38,10 +38,11 @@ bool mayHit(const Bounds& b, Point p) {
     return p.x >= b.xMin - tol && p.x <= b.xMax + tol && p.y >= b.yMin - tol && p.y <= b.yMax + tol;
 }
 
-bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out) {
-    // What cannot be seen (hidden, or faded to alpha 0, itself or through a group) takes no touch,
-    // unless it asks to be hit while invisible.
-    if ((!o.isVisible() || o.alpha() <= 0) && !o.isHitTestable()) return false;
+// faded: a group above has alpha 0. What cannot be seen (hidden, or faded to alpha 0 itself or
+// through a group) takes no touch, unless it asks to be hit while invisible.
+bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out, bool faded = false) {
+    if (!o.isVisible() && !o.isHitTestable()) return false;
+    faded = faded || o.alpha() <= 0;
     if (o.isGroup()) {
         auto& g = static_cast<Group&>(o);
         bool isStage = g.type() == DisplayType::Stage;
@@ -59,7 +60,7 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
                 for (size_t i = kids.size(); i-- > 0;) {
                     DisplayObject& k = *kids[i];
                     if (!k.isGroup() && !mayHit(k.boundsInParent(), cp)) continue;
-                    if (visit(k, x, y, out)) any = true;
+                    if (visit(k, x, y, out, faded)) any = true;
                 }
             }
         }
@@ -69,6 +70,7 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
         }
         return false;
     }
+    if (faded && !o.isHitTestable()) return false;
     Affine inv;
     if (!o.inverseWorld(inv)) return false;
     Point lp = inv.apply(x, y);

@@ -694,6 +694,7 @@ TEST_F(CareSceneInTutorial, TheLessonHearsTheShelfsDragStartAndEnd) {
     const Value item = tbl({{"owns", true}});
     s->inv->group()->dispatchEvent(tbl({{"name", "drag"}, {"item", item}, {"started", true}}));
     s->inv->group()->dispatchEvent(tbl({{"name", "drag"}, {"item", item}, {"ended", true}}));
+    run(100);  // the drop is judged once the room has taken it
     for (auto id : ids) platform::runtime().removeEventListener(id);
     EXPECT_EQ(heard, (std::vector<std::string>{"evtInvPickSuccess", "evtInvItemDropped"}));
 }

@@ -12,12 +12,10 @@ namespace testhatch {
 // continue is offered.
 inline bool toLastContinue(const std::shared_ptr<hatch::hatchscene>& s, const std::function<void(double)>& run,
                            const std::function<void()>& press) {
-    bool first = false;
+    // The first continue is pressed as a player does, once it has faded in enough to be seen
+    // (a button at alpha 0 takes no touch): again every 100 ms until the page moves on.
     for (int i = 0; i < 8000 && s && s->continueEvent != hatch::kContinueEvent; ++i) {
-        if (!first && s->continueEvent == "continuebutton1") {
-            first = true;
-            press();
-        }
+        if (s->continueEvent == "continuebutton1" && i % 10 == 0) press();
         run(10);
     }
     return s && s->continueEvent == hatch::kContinueEvent;

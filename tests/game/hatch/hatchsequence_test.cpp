@@ -504,6 +504,7 @@ TEST_F(HatchSequenceTest, TheDialogFinishesInsideTheButtonsHandlerAndPaysOnce) {
     // The first hatch after the tutorial unlocks the sprout egg: its page comes after a first continue.
     testhatch::toLastContinue(s, run, [this, s] { tapOn(*s->ContinueButton); });
     ASSERT_EQ(s->continueEvent, "continuebutton2");
+    run(1000);  // the button fades in: a button not yet seen takes no touch
     // Press and release on the button itself, and a second touch in the same frame.
     tapOn(*s->ContinueButton);
     tapOn(*s->ContinueButton);

@@ -82,6 +82,7 @@ struct RunResult {
     std::vector<double> resumeTimes;           // the wall clock at each resume
     double endTime = 0;
     int pushRegistrations = -1;                // the push service's registrations asked in the run
+    std::vector<std::string> errors;           // the lines logged at error level
     // The sum of the coin changes before the stop ("" = the whole run); of the spendings only.
     double coinsUntil(const std::string& stop) const { return total(stop, false); }
     double spentUntil(const std::string& stop) const { return total(stop, true); }
@@ -150,6 +151,10 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
             // The wallet's two purses: coins (source "user") and charms (source "bank").
             if (e["charms"].isNumber()) r.charms.push_back({e["delta"].toNumber(), e["charms"].toNumber(), e["customsrc"].toString("")});
             else r.coins.push_back({e["delta"].toNumber(), e["coins"].toNumber(), e["customsrc"].toString("")});
+            return {};
+        }));
+        listeners.push_back(events.addEventListener("lmLogEvent", [&r](const Value& e) -> Value {
+            if (e["level"].toNumber(9) <= 1) r.errors.push_back(e["message"].toString(""));
             return {};
         }));
         listeners.push_back(events.addEventListener("evtViewOpened", [&r](const Value& e) -> Value {
@@ -565,6 +570,9 @@ TEST_F(Journeys, AFirstDayFromAnEmptyFolderThenTheReturn) {
     }
     EXPECT_EQ(first.views, way) << "the story, the cinematic, the nursery, the first care, the backyard, the nursery, "
                                    "the shop, the pen, the new egg's care";
+    // The lesson's apple and its tickle request are looked up where they are (the tutorial's own
+    // table; a microgame is no item): no item is missing on the way.
+    for (const auto& line : first.errors) EXPECT_EQ(line.find("Unable to load item"), std::string::npos) << line;
 
     // In the first care: the cinematic's one egg, named as typed, counted once; the intro seen, the
     // nursery's lesson done; nothing of the first care stored yet, no coin moved.

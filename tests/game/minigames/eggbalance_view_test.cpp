@@ -242,6 +242,8 @@ TEST_F(EggBalance, TheExitButtonWaitsForPlayAndOneDifficultyChoiceIsTaken) {
     auto easy = gui->child(n - 2), hard = gui->child(n);
     ASSERT_EQ(easy->name, "easy");
     ASSERT_EQ(hard->name, "hard");
+    // Once the dialog has faded in: an image not yet seen takes no touch.
+    run(1000);
     tapOn(easy);
     run(50);
     tapOn(hard);

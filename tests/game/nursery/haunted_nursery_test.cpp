@@ -3,6 +3,8 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/data/HauntingEvents.h"
+#include "game/data/eggmanager.h"
+#include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
@@ -68,6 +70,47 @@ TEST_F(HauntedNursery, APhantomAndThePopupThenAHauntingThatRanOutWhileAway) {
     const double viewed = data::models::tuning("HAUNTING_VIEWED_DELAY", 0), offset = data::models::tuning("HAUNTING_DELAY_OFFSET", 0);
     EXPECT_GE(next, HE::timeNow() + viewed - 5);
     EXPECT_LE(next, HE::timeNow() + viewed + offset + 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The phantom adopted (the pen makes a shadow egg in the haunted house and opens the care scene
+// with `hauntingAdoption`): the haunting ends with the adopted delay and the nursery offers no
+// second free egg; also when the game was left before the care scene opened.
+TEST_F(HauntedNursery, ThePhantomAdoptedEndsItsHauntingAndNoSecondOneWaits) {
+    for (const bool careOpened : {true, false}) {
+        SCOPED_TRACE(careOpened ? "the care scene opened" : "left before the care scene");
+        // Started now, as the developer menu's "Start Haunt Event" does.
+        HE::debugStartNow(house);
+        app->gotoView("views.vNursery");
+        run(2500);
+        ASSERT_TRUE(nursery() && nursery()->phantomEggActor);
+        if (auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); p && p->close) p->close(Value());
+        run(500);
+        std::shared_ptr<data::models::modelEgg> egg;
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", 1}, {"name", "Boo"}, {"eggtype", "shadow"}}),
+                                [&egg](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value&) {
+                                    egg = std::dynamic_pointer_cast<data::models::modelEgg>(m);
+                                });
+        ASSERT_TRUE(egg);
+        if (careOpened) {
+            app->session.set("egg", Value(egg));
+            app->gotoView("views.vGame", tbl({{"hauntingAdoption", true}, {"fromView", "vAdoptionPen"}}));
+            run(2500);
+        }
+        app->gotoView("views.vNursery");
+        run(2500);
+        EXPECT_FALSE(HE::isHauntingEventActive(house));
+        const double next = house->data["haunting"]["nextHauntTime"].toNumber(0);
+        const double adopted = data::models::tuning("HAUNTING_ADOPTED_DELAY", 0), offset = data::models::tuning("HAUNTING_DELAY_OFFSET", 0);
+        EXPECT_GE(next, HE::timeNow() + adopted - 10) << "the next haunting after the adopted delay";
+        EXPECT_LE(next, HE::timeNow() + adopted + offset + 10);
+        ASSERT_TRUE(nursery());
+        EXPECT_FALSE(nursery()->phantomEggActor) << "a second free egg waits";
+        if (auto h = std::dynamic_pointer_cast<data::models::modelHouse>(house)) h->removeEggById(tbl({{"id", egg->_id}}));
+    }
 }
 
 }  // namespace

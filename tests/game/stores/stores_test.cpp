@@ -892,3 +892,26 @@ TEST_F(StoresTest, ThePackScreensPanelStaysOnTheScreen) {
     }
     EXPECT_LE(button->contentBounds().yMax, box->contentBounds().yMin) << "the button stands above the box";
 }
+
+// The first care loads its own item table (and leaves it loaded): the store's food and hygiene
+// shelves never offer its free apple and sponge.
+TEST_F(StoresTest, TheFirstRunsOwnItemsAreNeverForSale) {
+    comps::dbmanager::instance()->load(std::vector<std::string>{"tutorial"});
+    auto store = openStore();
+    ASSERT_TRUE(store && store->inv);
+    for (const int tab : {1, 3}) {
+        SCOPED_TRACE(tab);
+        store->inv->selectIdx(tab);
+        platform::engine().stepFrames(30);
+        // The catalogue the tab asks for holds them (so the shelf is what leaves them out).
+        bool offered = false;
+        for (const auto& it : user()->getInv(store->inv->tabs[static_cast<size_t>(tab - 1)].types))
+            offered = offered || (it && it->isType(data::db::DBTypes::TUTORIAL));
+        EXPECT_TRUE(offered);
+        EXPECT_FALSE(store->inv->list.empty());
+        for (const auto& icon : store->inv->list) {
+            if (!icon || !icon->item) continue;
+            EXPECT_FALSE(icon->item->isType(data::db::DBTypes::TUTORIAL)) << icon->item->id;
+        }
+    }
+}

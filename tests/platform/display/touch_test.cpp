@@ -83,10 +83,35 @@ TEST_F(Touch, WhatCountsAsAHit) {
              return r;
          },
          100, 100, true},
-        {"alpha 0 still hit",
+        // What cannot be seen takes no touch, unless it asks to be hit while invisible.
+        {"alpha 0",
          [] {
              auto r = rect(nullptr, 100, 100, 20, 20);
              r->setAlpha(0);
+             return r;
+         },
+         100, 100, false},
+        {"alpha 0 but hit-testable",
+         [] {
+             auto r = rect(nullptr, 100, 100, 20, 20);
+             r->setAlpha(0);
+             r->setHitTestable(true);
+             return r;
+         },
+         100, 100, true},
+        {"child of a group at alpha 0",
+         [] {
+             auto g = display::newGroup();
+             g->setAlpha(0);
+             return rect(g, 100, 100, 20, 20);
+         },
+         100, 100, false},
+        {"hit-testable child of a group at alpha 0",
+         [] {
+             auto g = display::newGroup();
+             g->setAlpha(0);
+             auto r = rect(g, 100, 100, 20, 20);
+             r->setHitTestable(true);
              return r;
          },
          100, 100, true},
