@@ -408,9 +408,13 @@ void stubMatLibrary::nestara(const std::string& operation, const Value& req) {
     if (operation == "nestaraVisit") {
         const Value user = findKnownUser(req["UN"].toString());
         const Value ht = user["HT"].isNumber() ? user["HT"] : Value(1);
-        return finishLater([weak, request, req, ht, house] {
+        // A test form: a name ending in "junk" is answered with a name and avatar that are no
+        // plain values, as a broken server might.
+        const std::string un = req["UN"].toString("");
+        const bool junk = un.size() > 4 && un.compare(un.size() - 4, 4, "junk") == 0;
+        return finishLater([weak, request, req, ht, house, junk] {
             if (auto self = weak.lock()) self->sampleSnapshot().set("activeHouse", ht);
-            return nr::resultRecord(request, nr::kResultSuccess, house(req["UN"], 1));
+            return nr::resultRecord(request, nr::kResultSuccess, junk ? house(Value(42), Value("?")) : house(req["UN"], 1));
         });
     }
     if (operation == "nestaraFindUser") {

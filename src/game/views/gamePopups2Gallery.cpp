@@ -136,14 +136,26 @@ void addGalleryRows() {
     auto browser = [](bool longName) {
         onlinePlayer();
         // The longest name the online world gives (32 bytes), without a space to wrap at.
-        if (auto u = data::models::sessionUser(); u && longName)
+        if (auto u = data::models::sessionUser(); u && longName) {
             u->data["nestara"]["toplists"]["topUsers"][1].set("UN", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+            u->data["nestara"].set("friends", arr({}));  // so the browser opens on the top players
+        }
         if (auto app = APP())
             app->showLoad([] {
                 if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
             });
     };
     vDevGallery::addRow(kPage, "House browser", [browser] { browser(false); });
+    // A friend whose visit the development library answers with a junk name (its test form).
+    vDevGallery::addRow(kPage, "House browser, a junk answer", [] {
+        onlinePlayer();
+        if (auto u = data::models::sessionUser())
+            u->data["nestara"].set("friends", arr({tbl({{"UN", "Hazeljunk"}, {"AI", 2}, {"H", 40}, {"HT", 1}})}));
+        if (auto app = APP())
+            app->showLoad([] {
+                if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
+            });
+    });
     vDevGallery::addRow(kPage, "House browser, a long name", [browser] { browser(true); });
 }
 

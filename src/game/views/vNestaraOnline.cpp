@@ -236,7 +236,7 @@ void vNestaraOnline::init(const Value& options) {
     if (nameBox) nameBox->setX(avatarBox->x() + aw / 2 + 16 + nw / 2);
     // The name keeps clear of the friend button at the box's right end.
     nameText = text(namePanel, "", (nameBox ? nameBox->x() : 0) - 40, 0, "Andes", kNameSize, kName, nw - 16 - 80);
-    nameMaxHeight = (nameBox ? nameBox->contentHeight() : 80) - 12;
+    nameMaxHeight = (nameBox ? nameBox->contentHeight() : 80) - 20;
 
     flowGroup = display::newGroup(g);
     for (int m : {nb::kViewModeRandom, nb::kViewModeFriends, nb::kViewModeTopPlayers}) buildFlow(m, flowGroup);

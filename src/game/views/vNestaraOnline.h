@@ -82,7 +82,7 @@ public:
     platform::TextObjectPtr nameText, friendNotice, noResultNotice, searchPrompt;
     // The shown player's name in the name box: from kNameSize down to kSmallestNameSize until it
     // fits the box's height.
-    static constexpr double kNameSize = 28, kSmallestNameSize = 14;
+    static constexpr double kNameSize = 28, kSmallestNameSize = 12;
     double nameMaxHeight = 68;
     void showName(const std::string& name);
     platform::native::TextFieldPtr searchField;

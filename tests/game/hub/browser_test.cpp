@@ -179,6 +179,19 @@ TEST_F(BrowserScene, OpensOnTopPlayersWithoutFriendsAndShowsTheNextRandomBatchEa
     EXPECT_EQ(b->flows[nb::kViewModeRandom].list.front().username, "R11");
 }
 
+// Fault mended: a 32-byte name without a space wrapped into five lines over the island.
+TEST_F(BrowserScene, TheLongestNameShrinksIntoItsBox) {
+    const std::string longest(32, 'W');
+    user()->data["nestara"]["toplists"]["topUsers"][1].set("UN", longest);
+    auto b = open();
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->nameText->text(), longest);
+    EXPECT_LE(b->nameText->height(), b->nameMaxHeight);
+    EXPECT_LT(b->nameText->size(), game::views::vNestaraOnline::kNameSize);
+    b->viewModePressed(nb::kViewModeRandom);
+    EXPECT_EQ(b->nameText->size(), game::views::vNestaraOnline::kNameSize) << "a short name at the full size again";
+}
+
 TEST_F(BrowserScene, AVisitCostsOneTicketAndAFailedOneNone) {
     for (const int code : {-202, 0}) {
         SCOPED_TRACE(code);

@@ -398,6 +398,7 @@ const Walk kWalks[] = {
     {"tour_death.json", true, true},  // a dead egg's card and its offer, from the gallery's dead egg
     {"cloud_save.json", true, true},  // the save chooser on a save, and a restore that brings nothing
     {"redeem_codes.json", true, true},  // the shelf's code entry, each code's result, a code typed again
+    {"tour_visit.json", true, true},  // a friend's visit answered with a junk name: the friend's card
 };
 
 template <class T> struct InLanguage {
