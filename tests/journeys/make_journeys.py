@@ -143,7 +143,7 @@ def first_day():
     for _ in range(3):
         s += tap(480, 320, 600)
     # The house slides in; its door is left until it pulses, then tapped.
-    s += [{"wait": 8500}] + shot(j, "door-pulse") + tap(436, 411, 5000) + shot(j, "nursery")
+    s += [{"wait": 8500}] + shot(j, "door-pulse") + tap(480, 372, 5000) + shot(j, "nursery")
     # The nursery's first egg touched: the first care.
     s += tap(480, 460, 5000) + shot(j, "first-care")
     s += first_care(j)

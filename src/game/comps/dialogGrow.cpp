@@ -147,8 +147,15 @@ bool dialogGrow::createBody(const Value& options) {
     }
     for (const char* k : {"smoke", "sparkle", "confetti"}) fx::preload(k);
 
-    // The back key finds this one button, which does nothing.
-    auto hidden = popups::kit::GameButton::create(tbl({{"defaultFile", kContinue}, {"overFile", kContinue}}));
+    // The back key finds this one button: before the new stage shows it brings it on with the
+    // continue button usable at once; after, it is the continue. The player never waits on the show.
+    std::weak_ptr<dialogGrow> weakSelf = std::static_pointer_cast<dialogGrow>(shared_from_this());
+    auto hidden = popups::kit::GameButton::create(tbl({{"defaultFile", kContinue},
+                                                      {"overFile", kContinue},
+                                                      {"onRelease", platform::fn([weakSelf](const platform::Args&) -> Value {
+                                                           if (auto d = weakSelf.lock()) d->hurry();
+                                                           return {};
+                                                       })}}));
     if (hidden) {
         hidden->key = "ok";
         hidden->setVisible(false);
@@ -163,18 +170,36 @@ void dialogGrow::begin(double delay) {
     std::weak_ptr<dialogGrow> weak = std::static_pointer_cast<dialogGrow>(shared_from_this());
     platform::engine().timers.performWithDelay(std::max(1.0, delay), [weak](const Value&) {
         auto d = weak.lock();
-        if (!d || d->destroyed()) return;
+        if (!d || d->destroyed() || d->exploded) return;
         if (d->actor) d->actor->queueAnimFile(GROWTH_ANIM);
         platform::engine().timers.performWithDelay(explodetime, [weak](const Value&) {
             auto d = weak.lock();
-            if (!d || d->destroyed()) return;
-            if (d->actor) {
-                d->actor->cannedAnim = tbl({{"restore", d->originalRestore}});
-                d->actor->holdStage(0);
-            }
-            d->explode();
+            if (!d || d->destroyed() || d->exploded) return;
+            d->burst();
         });
     });
+}
+
+void dialogGrow::burst() {
+    if (actor) {
+        actor->cannedAnim = tbl({{"restore", originalRestore}});
+        actor->holdStage(0);
+    }
+    explode();
+}
+
+void dialogGrow::hurry() {
+    if (destroyed()) return;
+    // Once the new stage is shown the key is the continue.
+    if (exploded) {
+        onContinue();
+        return;
+    }
+    burst();
+    if (!bback) return;
+    platform::engine().transitions.cancel(std::static_pointer_cast<platform::Tweenable>(bback));
+    bback->setAlpha(1);
+    bback->setEnabled(true);
 }
 
 void dialogGrow::explode() {

@@ -6,7 +6,8 @@
 // the ray spinner, sparkles, the title and a shower of 50 coins (a show only). After 3 s the
 // continue button fades in; pressing it closes the dialog, pays the completed stage's reward
 // through the house (once the first-run tutorial is done) and dispatches "evtEggFinishedGrowing".
-// Requests stay paused from opening to continue; the back key does nothing.
+// Requests stay paused from opening to continue. The back key before the new stage's explosion
+// brings it on with the continue button usable at once; after it, the back key is the continue.
 //
 // Options: egg (default the session's egg), house (default the session's house), fromHouse.
 
@@ -59,6 +60,11 @@ public:
     void confetti(std::optional<double> x, std::optional<double> y, bool burst);
     void spark(double x, double y);
     void explode();
+    // The new stage's look and the explosion (once).
+    void burst();
+    // The back key: before the explosion, the explosion now and the continue button usable at
+    // once; after it, the continue.
+    void hurry();
     void rewardCoin(int count);
     void explodeSmoke(double x, double y, int count = 30, double spread = 10);
     void update() override;

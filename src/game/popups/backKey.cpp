@@ -7,8 +7,20 @@
 
 namespace popups {
 
+namespace {
+
+// A dialog opened over a popup is drawn in front of it: what the player sees on top answers first.
+bool dialogInFront(const std::shared_ptr<Popup>& popup, const std::shared_ptr<comps::dialogBase>& dialog) {
+    if (!popup || !dialog || !dialog->ui) return false;
+    auto parent = popup->parent();
+    return parent && parent == dialog->ui->parent() && dialog->ui->index() > popup->index();
+}
+
+}  // namespace
+
 bool handleBackKey() {
-    if (auto popup = std::dynamic_pointer_cast<Popup>(getActivePopup()); popup && popup->close) {
+    auto popup = std::dynamic_pointer_cast<Popup>(getActivePopup());
+    if (popup && popup->close && !dialogInFront(popup, addons::addonDialog::topDialog())) {
         auto row = popup->childNamed("buttons");
         if (row) {
             for (const char* name : {"cancel", "quit", "ok"}) {

@@ -18,7 +18,8 @@ public:
     virtual void notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) = 0;
 };
 
-// A template popup first in the layer: its buttons' `cancel`, else `quit`, else `ok`, else the only
+// A template popup first in the layer (unless the top dialog is drawn in front of it, opened over
+// it: what lies on top answers first): its buttons' `cancel`, else `quit`, else `ok`, else the only
 // button of the row, else the popup closes. Else the top dialog: its one button, or the first of
 // several whose key is "cancel", "no" or "exitminigame" (none when no key matches); a dialog without
 // buttons closes (after the current view's notifyDialogClosing). Presses happen 1 ms later through

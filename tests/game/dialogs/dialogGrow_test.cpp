@@ -12,6 +12,7 @@
 #include "game/comps/dialogGrow.h"
 #include "game/comps/zaririactor.h"
 #include "game/util/require.h"
+#include "platform/display/touch.h"
 
 using namespace testdialogs;
 using comps::dialogGrow;
@@ -78,8 +79,6 @@ TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
         }
         EXPECT_EQ(d->actor->lastQueuedAnim, dialogGrow::GROWTH_ANIM);
         EXPECT_FALSE(d->tui->isVisible());
-        backKey();
-        EXPECT_EQ(grow(), d);  // the back key does nothing
         run(2000);
         EXPECT_EQ(egg->data["growthStage"].toNumber(), before + 1);
         EXPECT_EQ(d->actor->showGrowthStage, before + 1);  // the explosion shows the new stage
@@ -111,6 +110,46 @@ TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
 }
 
 // From the house the actor fades in and the growth animation starts 700 ms later.
+// The back key during the show: before the new stage came it brings it on with the continue button
+// usable within a second; after, it is the continue. Continue pays once either way.
+TEST_F(GrowDialogTest, TheBackKeyNeverKeepsThePlayerWaitingOnTheShow) {
+    user()->sess("tutAll", "done");
+    for (double at : {500.0, 3200.0}) {
+        SCOPED_TRACE(at);
+        auto egg = watchedEgg();
+        ASSERT_TRUE(egg);
+        const int before = static_cast<int>(egg->data["growthStage"].toNumber(1));
+        const double reward = egg->bodydata["stages"][before]["reward"].toNumber();
+        const double paid = reward * data::models::sessionHouse()->data["coinMultiplier"].toNumber(1);
+        const double coins = user()->getCoins();
+        platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", egg->_id}}));
+        auto d = grow();
+        ASSERT_TRUE(d);
+        run(at);
+        const bool shown = d->exploded;
+        backKey();
+        run(1000);
+        if (shown) {
+            EXPECT_EQ(addons::addonDialog::topDialog(), nullptr) << "the key continued";
+            EXPECT_DOUBLE_EQ(user()->getCoins(), coins + paid);
+            continue;
+        }
+        EXPECT_EQ(grow(), d) << "the back key does not close it before the new stage";
+        ASSERT_TRUE(d->bback);
+        EXPECT_TRUE(d->bback->isEnabled() && d->bback->isVisible() && d->bback->alpha() > 0.9);
+        EXPECT_TRUE(d->tui->isVisible()) << "the new stage is shown";
+        EXPECT_EQ(d->actor->showGrowthStage, before + 1);
+        run(3000);
+        EXPECT_EQ(d->actor->showGrowthStage, before + 1) << "the show's own timer changes nothing more";
+        auto b = d->bback->contentBounds();
+        platform::display::input().touch(platform::display::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        run(200);
+        EXPECT_EQ(addons::addonDialog::topDialog(), nullptr);
+        EXPECT_DOUBLE_EQ(user()->getCoins(), coins + paid);
+    }
+}
+
 TEST_F(GrowDialogTest, FromTheHouseTheAnimationWaits) {
     auto egg = watchedEgg();
     ASSERT_TRUE(egg);

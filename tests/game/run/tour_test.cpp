@@ -93,6 +93,10 @@ const Accepted kAccepted[] = {
     {"", "text-covered", "/ art/neighborhood/weather/fall_leaves", "a falling leaf"},
     {"", "text-covered", "/ art/neighborhood/weather/greenleaf", "a falling leaf"},
     {"", "text-covered", "/ art/neighborhood/weather/petals", "a falling petal"},
+    // The gallery's row "Ok under dialog" shows its popup once its dialog goes, and the back key
+    // answers what lies in front first: the popup waits under the rows opened after it.
+    {"tour_dialogs_hatch", "text-covered", "$L:galleryWaitingTitle", "the popup a row before left under this one"},
+    {"tour_dialogs_hatch", "text-covered", "body / ", "the popup a row before left under this one"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
 };
@@ -240,6 +244,8 @@ protected:
     void checkWayOn(const std::string& screen) {
         std::string text;
         if (!platform::readFile(path(screen + "_back.json"), text)) return;
+        std::filesystem::copy_file(path(screen + "_back.json"), shots + "/" + screen + "_back.json",
+                                   std::filesystem::copy_options::overwrite_existing);
         if (hwtour::waysOn(platform::jsonDecode(text)).empty()) fault(screen + ": after the back key: no way on");
     }
 
