@@ -290,7 +290,9 @@ TEST_F(PigWizards, TheCeremonyLendsTheShareButtonAndFadesTheShelf) {
     EXPECT_EQ(app->sharesheet->instanceId, "achievement");
     EXPECT_TRUE(within(app->sharesheet->group, pw().popup)) << "in the badge's page";
     EXPECT_EQ(app->sharesheet->badgeicon, addons::addonAchievementTracker::badges()["stickemup"]["icon"]);
-    if (app->shelf) EXPECT_FALSE(app->shelf->isVisible()) << "the shelf faded out under the background";
+    if (app->shelf) {
+        EXPECT_FALSE(app->shelf->isVisible()) << "the shelf faded out under the background";
+    }
     press("next");  // the wipe out turns to the outro
     run(1600);
     EXPECT_EQ(pw().pagenumber, 3);
