@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogDeviceSelect.h"
@@ -166,6 +167,12 @@ TEST_F(CloudsaveTest, ASaveUploadedAndRestoredBringsTheGameBackAndLeavesOtherFil
     ASSERT_TRUE(keys);
     auto reader = pzfilewriter::create(tbl({{"filename", oddEgg}, {"enckey", keys->toValue()}, {"key", keys->key}, {"noload", true}}));
     EXPECT_EQ(reader->load()["name"], Value("Odd")) << "the odd egg restored";
+    // The badges listen again, once, for the restored player.
+    ASSERT_TRUE(app->achievements);
+    user()->sess("tutAll", "done");
+    const double friends = app->achievements->getProgress("eggbuddies").toNumber(0);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtFriendAdded"}}));
+    EXPECT_EQ(app->achievements->getProgress("eggbuddies").toNumber(0), friends + 1);
 }
 
 // The library is told whose cloud service to use before it signs in; a device with no store's

@@ -290,17 +290,16 @@ TEST_F(PigWizards, TheCeremonyLendsTheShareButtonAndFadesTheShelf) {
     EXPECT_EQ(app->sharesheet->instanceId, "achievement");
     EXPECT_TRUE(within(app->sharesheet->group, pw().popup)) << "in the badge's page";
     EXPECT_EQ(app->sharesheet->badgeicon, addons::addonAchievementTracker::badges()["stickemup"]["icon"]);
-    if (app->shelf) EXPECT_FALSE(app->shelf->isVisible()) << "the shelf faded out under the background";
+    ASSERT_TRUE(app->shelf) << "the neighbourhood's settings shelf";
+    EXPECT_FALSE(app->shelf->isVisible()) << "the shelf faded out under the background";
     press("next");  // the wipe out turns to the outro
     run(1600);
     EXPECT_EQ(pw().pagenumber, 3);
     EXPECT_TRUE(app->sharesheet->instanceId.empty()) << "hidden with the rewards";
     ASSERT_TRUE(app->tutorial && app->tutorial->layer);
     EXPECT_EQ(app->sharesheet->group->parent(), app->tutorial->layer);
-    if (app->shelf) {
-        EXPECT_TRUE(app->shelf->isVisible());
-        EXPECT_EQ(app->shelf->alpha(), 1);
-    }
+    EXPECT_TRUE(app->shelf->isVisible());
+    EXPECT_EQ(app->shelf->alpha(), 1);
     press("ok");
     run(3000);
 }

@@ -82,7 +82,7 @@ TEST_F(DbManagerTest, GetByIdNeedsTheTableLoaded) {
 
     EXPECT_EQ(db->numItemsInDatabase("books"), 0u);
     db->load(Value("books"));
-    EXPECT_EQ(db->numItemsInDatabase("books"), 6u);
+    EXPECT_EQ(db->numItemsInDatabase("books"), 8u) << "six books of the store and two a badge gives";
     auto found = db->getItems(arr({arr({"bkcosmic", "books", 1}), arr({"nosuch"}), arr({"fdgrapes", "food", 2})}));
     EXPECT_EQ(ids(found), (std::vector<std::string>{"bkcosmic", "fdgrapes"}));
     EXPECT_TRUE(db->getItems(arr({arr({"bkcosmic"})}), "food").empty());
@@ -162,7 +162,7 @@ TEST_F(DbManagerTest, TypeQueries) {
 TEST_F(DbManagerTest, GetByNamesJoinsInventoryAndStock) {
     db->load(arr({"food", "clothes", "tutorial"}));
     auto foods = db->getByNames(Value("FOOD"));
-    EXPECT_EQ(foods.size(), 19u) << "twelve foods, the six creature gift foods and the tutorial apple";
+    EXPECT_EQ(foods.size(), 20u) << "twelve foods, the six creature gift foods, a badge's boba and the tutorial apple";
     auto hats = db->getByNames(arr({"hat", "EYEWEAR"}));
     const auto hatIds = ids(hats);
     ASSERT_GE(hatIds.size(), 3u);

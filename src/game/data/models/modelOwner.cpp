@@ -38,13 +38,12 @@ double tuning(const char* key, double fallback) { return num(modelUser::B[key], 
 double positiveTuning(const char* key, double shipped, const char* who) {
     const Value v = modelUser::B[key];
     if (v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() > 0) return v.toNumber();
-    if (!v.isNil()) {
-        static std::map<std::string, std::string> told;
-        const std::string seen = v.describe();
-        if (told[key] != seen) {
-            told[key] = seen;
-            Log::warn("{}: {} is no positive number ({}); the shipped {} stands", who, key, seen, shipped);
-        }
+    // Said once for each key and value: a damaged download is read every frame by some.
+    static std::map<std::string, std::string> told;
+    const std::string seen = v.describe();
+    if (told[key] != seen) {
+        told[key] = seen;
+        Log::error("{}: tuning {} is {} and no positive number; the shipped {} stands", who, key, seen, shipped);
     }
     return shipped;
 }

@@ -96,7 +96,7 @@ void setOwner(std::shared_ptr<modelOwner> o);
 double tuning(const char* key, double fallback);
 platform::Value tuningValue(const char* key);
 // A tuning value that must be a positive number: the stored one when it is, else the shipped
-// value; a stored value that is something else is logged once for each value seen, naming `who`.
+// value; anything else (missing included) is logged once for each key and value, naming `who`.
 double positiveTuning(const char* key, double shipped, const char* who = "tuning");
 
 // The online-world user name of the session user ("" without one).

@@ -139,7 +139,7 @@ TEST_F(ItemTablesTest, ShippedTablesAreWellFormed) {
         size_t n;
     };
     for (const auto& c : std::vector<Count>{{"medicine", 11}, {"sleep", 3}, {"spells", 3}, {"tutorial", 2},
-                                            {"toys", 0}, {"merchandise", 0}, {"store", 33}, {"books", 6}})
+                                            {"toys", 0}, {"merchandise", 0}, {"store", 33}, {"books", 8}})
         EXPECT_EQ(dbTable::load(c.table)->size(), c.n) << c.table;
     EXPECT_FALSE(dbTable::load("nosuchtable"));
     EXPECT_TRUE(logged("ERROR: Database module data.db.db_nosuchtable not found!"));
@@ -275,7 +275,7 @@ TEST_F(ItemTablesTest, ADownloadChangesOnlyWhatItHolds) {
     EXPECT_EQ(grapes["sheet"], Value("food01"));
     EXPECT_EQ(food->get("fdtangelo")["cost"], Value(5));
     EXPECT_EQ(food->get("fdkiwi")["id"], Value("fdkiwi")) << "a new record gets its id";
-    EXPECT_EQ(food->size(), 19u) << "the eighteen shipped foods and the one the download adds";
+    EXPECT_EQ(food->size(), 20u) << "the nineteen shipped foods and the one the download adds";
     // Loaded again (the module is cached): the same merged records, merged once.
     EXPECT_EQ(dbTable::load("food")->get("fdgrapes"), grapes);
 
