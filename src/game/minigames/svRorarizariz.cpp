@@ -310,10 +310,14 @@ void svRorarizariz::startDifficultySelect() {
     Value shared = art::loadTable(kShared);
     auto s = art::newSheet(kShared);
     const double cx = as.w50, cy = as.h50 + 10;
+    // The descriptions stand under the panel, clear of its border.
+    double below = cy + 90;
     if (s)
         if (auto f = art::getFrameIndex(shared, "bx_difficulty")) {
             auto box = disp::newImage(d->gui, s, *f);
             box->setPosition(cx, cy);
+            box->name = "difficultyPanel";
+            below = box->contentBounds().yMax + 14;
         }
     auto taken = std::make_shared<bool>(false);
     const double dw = d->dw > 0 ? d->dw : 700;
@@ -326,14 +330,15 @@ void svRorarizariz::startDifficultySelect() {
         img->name = kDiffKeys[i];
         auto t = disp::newText(d->gui, platform::TextOptions::fromValue(tbl({{"text", L(kDiffTexts[i])},
                                             {"x", cx + (i - 1) * 145},
-                                            {"y", cy + img->contentHeight() / 2 + 10},
-                                            {"width", std::min(140.0, (dw - 128) / 3)},
+                                            {"y", below},
+                                            {"width", std::min(130.0, (dw - 128) / 3)},
                                             {"font", popups::kit::fontAndesExtraBold()},
                                             {"fontSize", 18},
                                             {"align", "center"}})));
         if (t) {
             t->setFillColor(0.192, 0.184, 0.459);
             t->setAnchorY(0);
+            t->name = std::string("difficultyText_") + kDiffKeys[i];
         }
         const std::string key = kDiffKeys[i];
         std::weak_ptr<platform::ImageObject> wimg = img;

@@ -16,6 +16,7 @@
 #include "platform/render/capture.h"
 #include "platform/display/content.h"
 #include "game/addons/addonTutorial.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 
 namespace util::screencapture {
@@ -161,12 +162,19 @@ namespace {
 
 std::function<void(const std::string&, const Value&)> gPopup;
 
-std::string referralCode() {
-    auto app = game::APP();
-    if (!app || !app->manager) return "";
-    auto it = app->manager->users.find(data::models::currentUserName());
-    return it != app->manager->users.end() && it->second ? it->second->getReferralFriendCode() : "";
+std::string referralCode() { return friendCode(); }
+
+}  // namespace
+
+std::string friendCode() {
+    // The session's own user: the manager keys its users by id, not by the online world's user
+    // name (empty until the player signs up), so a look-up by that name found nobody and the
+    // postcard's "My friend code:" stood blank.
+    auto user = data::models::sessionUser();
+    return user ? user->getReferralFriendCode() : "";
 }
+
+namespace {
 
 std::string fontOf(const std::string& role) {
     Value f = addons::addonFonts::fonts().get(role);

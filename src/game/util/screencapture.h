@@ -79,5 +79,7 @@ std::optional<std::string> getSeasonalTheme();
 // getCameraIcon: the icon of options.theme ("default" when absent; "seasonal" asks
 // getSeasonalTheme); the default theme's icon for an unknown name.
 platform::Value getCameraIcon(const platform::Value& options = {});
+// The friend code the postcard prints after "My friend code:": the session user's own.
+std::string friendCode();
 
 }  // namespace util::screencapture

@@ -382,6 +382,13 @@ void vDock::init(const Value& options) {
         titleCharm->setPosition(-subtitle->width() / 2 - 24, st.y);
         titleCharm->setVisible(false);
     }
+    platform::TextOptions pt = st;
+    pt.text = "";
+    pt.font = "AndesExtraBold";
+    priceText = display::newText(destinationMenu, pt);
+    priceText->name = "dockPrice";
+    priceText->setFillColor(art::kInk);
+    priceText->setVisible(false);
     destinationButton = display::newRect(destinationMenu, 0, 0, pw, ph);
     destinationButton->setFillColor(0, 0, 0, 0);
     destinationButton->setHitTestable(true);
@@ -478,6 +485,7 @@ void vDock::snapped(int idx, std::optional<int> oldidx) {
         auto h = houseData[static_cast<size_t>(*destinationIdx - 1)];
         const bool locked = h && h->data["state"].toString() == "locked";
         countdownShown = false;
+        priceText->setVisible(false);
         if (locked && c.type == "haunted") {
             subtitle->setText(L("CUSTOM_HOUSE_HH_MOON_LOCKED"));
             subtitle->setFillColor(c.locked[0], c.locked[1], c.locked[2]);
@@ -488,6 +496,10 @@ void vDock::snapped(int idx, std::optional<int> oldidx) {
             subtitle->setText(L("VT_VACATION_HOUSE_LOCKED"));
             subtitle->setFillColor(c.locked[0], c.locked[1], c.locked[2]);
             if (titleCharm) titleCharm->setVisible(true);
+            if (const auto price = askingPrice(c.type)) {
+                priceText->setText(N(Value(*price)));
+                priceText->setVisible(true);
+            }
         } else {
             subtitle->setText(L("VT_VACATION_HOUSE_OWNED"));
             subtitle->setFillColor(c.subtitle[0], c.subtitle[1], c.subtitle[2]);
@@ -495,7 +507,19 @@ void vDock::snapped(int idx, std::optional<int> oldidx) {
             salePlane->setVisible(false);
         }
         moonGroup->setVisible(countdownShown);
-        if (titleCharm) titleCharm->setX(-subtitle->width() / 2 - 24);
+        // "For sale", the charm and the price, centred as one line; the charm alone before the text
+        // when no price is shown.
+        if (priceText->isVisible() && titleCharm) {
+            const double sw = subtitle->width(), cw = titleCharm->contentWidth(), pw2 = priceText->width();
+            const double total = sw + 8 + cw + 6 + pw2;
+            subtitle->setX(-total / 2 + sw / 2);
+            titleCharm->setX(-total / 2 + sw + 8 + cw / 2);
+            priceText->setX(total / 2 - pw2 / 2);
+            priceText->setY(subtitle->y());
+        } else {
+            subtitle->setX(0);
+            if (titleCharm) titleCharm->setX(-subtitle->width() / 2 - 24);
+        }
     }
     for (auto& [t, b] : banners) b->setVisible(t == sid);
 }
@@ -518,6 +542,16 @@ void vDock::travel(const std::shared_ptr<data::models::modelHouse>& h) {
         type, [user, h] { if (user) user->setHouse(h); }, "views.vNhood", nullptr, type, Value());
 }
 
+std::optional<double> vDock::askingPrice(const std::string& type) const {
+    const std::string pid = data::HouseData::getIAPIDForHouseType(type);
+    Value row = pid.empty() ? Value() : storeRow(pid);
+    Value sale = row["sale"];
+    const bool full = sale.isTable() && sale["price"].isNumber() && sale["salePrice"].isNumber() &&
+                      sale["startDate"].isString() && sale["endDate"].isString();
+    if (pid.empty() || !full) return std::nullopt;
+    return onSale(row, platform::engine().clock.wallSeconds()) ? sale["salePrice"].toNumber() : sale["price"].toNumber();
+}
+
 void vDock::chooseHouse(const Value& event) {
     if (event["phase"].toString() != "ended" || !destinationIdx) return;
     auto h = houseData[static_cast<size_t>(*destinationIdx - 1)];
@@ -528,17 +562,16 @@ void vDock::chooseHouse(const Value& event) {
     }
     const std::string type = h->data["housetype"].toString();
     const std::string pid = data::HouseData::getIAPIDForHouseType(type);
-    Value row = pid.empty() ? Value() : storeRow(pid);
-    Value sale = row["sale"];
-    const bool full = sale.isTable() && sale["price"].isNumber() && sale["salePrice"].isNumber() &&
-                      sale["startDate"].isString() && sale["endDate"].isString();
-    if (pid.empty() || !full) {
+    const auto asked = askingPrice(type);
+    if (!asked) {
         // A locked house without a price: shown as locked, never sold for nothing.
         Log::warn("vDock: {} is locked but its store row {} has no price; not for sale", type, pid);
         return;
     }
+    Value row = storeRow(pid);
+    Value sale = row["sale"];
     const bool sold = onSale(row, platform::engine().clock.wallSeconds());
-    const double price = sold ? sale["salePrice"].toNumber() : sale["price"].toNumber();
+    const double price = *asked;
     Card& c = houses[type];
     Value o = tbl({{"template", sold ? "HousePurchaseSale" : "HousePurchase"},
                    {"titleText", L(c.titleText)},

@@ -86,6 +86,9 @@ public:
     void update() override;
     void snapped(int idx, std::optional<int> oldidx);
     void chooseHouse(const platform::Value& event);
+    // A locked house type's price in charms now (its sale price while the sale runs); nothing when
+    // its store row holds no whole sale record (then it is not sold).
+    std::optional<double> askingPrice(const std::string& type) const;
     bool checkSale() const;
     void playMusic(const std::string& type);
     std::shared_ptr<data::models::modelHouse> getHouseFromType(const std::string& type) const;
@@ -103,6 +106,8 @@ public:
     std::map<std::string, platform::ImageObjectPtr> banners;
     platform::TextObjectPtr title, subtitle, destinationButtonText, timerText;
     platform::ImageObjectPtr titleCharm, crescentMoonIcon;
+    // The price after "For sale" and its charm.
+    platform::TextObjectPtr priceText;
     platform::RectObjectPtr destinationButton;
     widgets::ButtonPtr btn_back;
     bool changedWalletState = false;

@@ -30,6 +30,7 @@
 #include "game/minigames/tileBoard.h"
 #include "game/minigames/svRorarizariz.h"
 #include "game/popups/minigameover.h"
+#include "game/util/l10n.h"
 #include "game/views/careInventory.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/backend.h"
@@ -928,6 +929,41 @@ TEST_F(Minigames, TheResultsKeepTheWalletsGainsAndTheShareButtonOffThePopupAndTh
         s->gotoRoom("playroom", true);
         run(1500);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The code game's difficulty dialog in every language: the three descriptions stand under the
+// panel, clear of its border and of each other.
+TEST_F(Minigames, TheDifficultyDescriptionsStandUnderThePanelApart) {
+    for (const char* lang : {"en", "de", "ja"}) {
+        SCOPED_TRACE(lang);
+        util::l10n::load(lang);
+        auto s = open(tbl({{"firstRoom", "playroom"}}));
+        ASSERT_TRUE(s);
+        app->manager->setLSItem("firstPlay_rorarizariz", true);
+        s->gotoRoom("rorarizariz", true);
+        run(1200);
+        auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
+        ASSERT_TRUE(sv && sv->difficultyDialog && sv->difficultyDialog->gui);
+        auto gui = sv->difficultyDialog->gui;
+        auto panel = named(gui, "difficultyPanel");
+        ASSERT_TRUE(panel);
+        const auto p = panel->contentBounds();
+        std::vector<platform::Bounds> texts;
+        for (const char* key : {"easy", "medium", "hard"}) {
+            auto t = named(gui, std::string("difficultyText_") + key);
+            ASSERT_TRUE(t) << key;
+            texts.push_back(t->contentBounds());
+            EXPECT_GE(texts.back().yMin, p.yMax) << key << " under the panel";
+        }
+        for (size_t i = 1; i < texts.size(); ++i) EXPECT_LE(texts[i - 1].xMax, texts[i].xMin) << "apart";
+        backKey();
+        run(1500);
+    }
+    util::l10n::load("en");
 }
 
 }  // namespace

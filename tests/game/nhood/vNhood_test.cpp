@@ -261,7 +261,16 @@ TEST_F(DockTest, CardsPanelAndALockedHouseWithoutAPriceIsNotSold) {
     EXPECT_EQ(d->sid, "enchanted");
     EXPECT_EQ(d->subtitle->text(), L("VT_VACATION_HOUSE_LOCKED"));
     EXPECT_TRUE(d->titleCharm->isVisible());
+    // "For sale" with its price in charms after the charm, on one line.
+    const auto asked = d->askingPrice("enchanted");
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(d->priceText);
+    EXPECT_TRUE(d->priceText->isVisible());
+    EXPECT_EQ(d->priceText->text(), N(Value(*asked)));
+    EXPECT_LE(d->subtitle->contentBounds().xMax, d->titleCharm->contentBounds().xMin);
+    EXPECT_LE(d->titleCharm->contentBounds().xMax, d->priceText->contentBounds().xMin);
     d->snapped(2, 1);
+    EXPECT_FALSE(d->priceText->isVisible()) << "the haunted house waits for the moon, not for charms";
     EXPECT_EQ(d->subtitle->text(), L("CUSTOM_HOUSE_HH_MOON_LOCKED"));
     EXPECT_FALSE(d->titleCharm->isVisible());
     EXPECT_EQ(d->destinationButtonText->text(), L("CUSTOM_HOUSE_HH_MOON_CRESCENT"));
