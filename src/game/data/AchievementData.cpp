@@ -34,7 +34,8 @@ std::string upper(std::string s) {
     return s;
 }
 
-EggPtr eggOf(const Value& event) { return event["egg"].as<models::modelEgg>(); }
+// Rules of several events look for an egg wherever one is carried.
+EggPtr eggOf(const Value& event) { return platform::seams::probe(event, "egg").as<models::modelEgg>(); }
 
 double num(const Value& v) { return v.toNumber(0); }
 
@@ -165,9 +166,10 @@ Rule ruleOf(const std::string& id, const Value& def) {
         const std::string flagEvent = def["flagEvent"].toString("");
         r.callbacks.set(flagEvent, handler([flag](const Value& e) {
                             EggPtr egg = eggOf(e);
-                            if (!egg && !e["eggid"].isNil())
+                            const Value eggid = platform::seams::probe(e, "eggid");
+                            if (!egg && !eggid.isNil())
                                 if (auto app = game::APP(); app && app->manager) {
-                                    auto it = app->manager->eggs.find(e["eggid"].toString());
+                                    auto it = app->manager->eggs.find(eggid.toString());
                                     if (it != app->manager->eggs.end()) egg = it->second;
                                 }
                             setFlag(egg, flag);
