@@ -28,7 +28,7 @@ void declareEvents() {
         {"evtBookIconEnded", ""},
         {"evtBookIconStarted", ""},
         {"evtBrawlOver", "eggid?:text"},
-        {"evtButtonPressed", "x:num y:num type?:any", "heard by analytics, the native side and scripted runs"},
+        {"evtButtonPressed", "x?:num y?:num type?:text", "heard by analytics, the native side and scripted runs"},
         {"evtCharmCollectedFromHarvestTree", ""},
         {"evtCharmsUpdated", "numCharms:num", "heard by the companion watch (native side)"},
         {"evtCleaningFinished", "egg:obj(modelEgg)"},
@@ -133,7 +133,7 @@ void declareEvents() {
         {"evtMultiplayerInviteExpired", ""},
         {"evtNestaraEmailSearchFailed", ""},
         {"evtNestaraRegistration", "profileInfo?:table", "heard by analytics, the native side and scripted runs"},
-        {"evtParticlesReleased", "style:num person:text bindle:num"},
+        {"evtParticlesReleased", "style:num person:num|text bindle:num"},
         {"evtPersonalityChartOpened", ""},
         {"evtPigWizardBadgeCollected", ""},
         {"evtPigWizardFinished", "eventName?:text"},
@@ -157,7 +157,7 @@ void declareEvents() {
         {"evtRestockTimerExpired", "item_id?:text item_maxstock?:num"},
         {"evtRewardedVideoViewed", ""},
         {"evtRoomOpened", "room:text"},
-        {"evtRopeSevered", "style:num index:num person:text bindle:num"},
+        {"evtRopeSevered", "style:num index:num person:num|text bindle:num"},
         {"evtSaveWritten", "ok:bool file:text reason:text"},
         {"evtScreenCapNotice", ""},
         {"evtShelfClosed", ""},
@@ -208,7 +208,7 @@ void declareEvents() {
         {"evtUnpurchasedBedRotatedAway", "", "heard by analytics, the native side and scripted runs"},
         {"evtUnpurchasedBedRotatedToFront", "", "heard by analytics, the native side and scripted runs"},
         {"evtItemInfoPopupChanged", "", "sent by nothing in this build: the stores listen for it on the shelf as they were made"},
-        {"evtReferralEggRegistration", ""},
+        {"evtReferralEggRegistration", "", "sent by the house browser as the event its caller names; heard by analytics and scripted runs"},
     });
     (void)declared;
 }
