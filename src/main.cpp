@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/app/leak_suppressions.h"
 #include "game/main_app.h"
+#include "game/util/stepReport.h"
 
 #ifndef HW_VERSION
 #define HW_VERSION "0"
@@ -114,6 +115,11 @@ int main(int argc, char** argv) {
         if (!cl.headless && services.silentAudio) log(LOG_INFO, "audio: silent (no window)");
         installServices(services);
         if (!game::startApplication(cl)) engine().fail("hatchwell: the application could not be started");
+        // A streamed script (the exerciser's) reports the live record after each step.
+        if (cl.script == "-") {
+            util::stepReport::install();
+            testing::scriptStepReport() = [] { return util::stepReport::line(); };
+        }
         app::showPlaceholderIfEmpty();
     });
     shutdownServices();

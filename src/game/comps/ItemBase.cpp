@@ -222,7 +222,7 @@ void ItemBase::decUse() {
         decCount();
     } else {
         data.set(4, uses);
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        if (auto u = data::models::sessionUser()) u->persistChange();  // a use taken is never given back
     }
 }
 
@@ -237,7 +237,7 @@ void ItemBase::incUse() {
         adjustCount(1);
     } else {
         data.set(4, uses);
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        if (auto u = data::models::sessionUser()) u->persistChange();  // a use taken is never given back
     }
 }
 
@@ -250,7 +250,8 @@ void ItemBase::adjustDurability(double delta) {
         decCount();
     } else {
         data.set(6, d);
-        if (auto u = data::models::sessionUser()) u->dirty = true;
+        // The wear shows on the item's meter at once; a kill must not give it back.
+        if (auto u = data::models::sessionUser()) u->persistChange();
     }
 }
 
@@ -347,6 +348,15 @@ void itemtimer::clear() {
 void itemtimer::teardown() {
     clear();
     qvl1100::qvSpriteBase::teardown();
+}
+
+std::string itemIdOf(const Value& item) {
+    if (item.isString()) return item.str();
+    if (auto obj = item.as<ItemBase>()) return obj->id;
+    if (!item.isTable()) return "";
+    for (const Value& v : {item["id"], item["def"]["id"], item["item"]["id"]})
+        if (v.isString()) return v.str();
+    return "";
 }
 
 }  // namespace comps

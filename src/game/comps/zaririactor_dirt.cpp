@@ -36,6 +36,13 @@ using util::finite;
 double rnd(int a, int b) { return std::floor(util::random(a, b)); }
 std::string key(int zone) { return "zone" + std::to_string(zone); }
 
+// A zone the player sees change (a wash, a meal's splat) reaches the saved game with its frame;
+// one drawn again from the record changes nothing there.
+void markZones(data::models::modelEgg& egg, bool restoring) {
+    if (restoring) egg.dirty = true;
+    else egg.persistChange();
+}
+
 }  // namespace
 
 Value zaririactor::checkedZoneRecord(const Value& record, int zone) {
@@ -107,7 +114,7 @@ void zaririactor::saveZone(int zone, const Value& record) {
             stats.set("dirts", d);
         }
         d.set(key(zone), record);
-        egg->dirty = true;
+        markZones(*egg, restoringVisuals);
     }
     if (!restoringVisuals) modified = true;
 }
@@ -213,7 +220,7 @@ void zaririactor::removeDirt(int zone) {
     auto egg = model();
     if (egg && stats["dirts"].isTable()) {
         stats["dirts"].set(key(zone), Value());
-        egg->dirty = true;
+        markZones(*egg, restoringVisuals);
     }
     if (!restoringVisuals) modified = true;
 }

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonAchievementTracker.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/data/db/DBTypes.h"
-#include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 #include "platform/core/seams.h"
@@ -24,15 +24,14 @@ using EggPtr = std::shared_ptr<models::modelEgg>;
 
 namespace {
 
-std::shared_ptr<addons::addonAchievementTracker> tracker() {
-    auto app = game::APP();
-    return app ? app->achievements : nullptr;
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+ProgressStore& store() {
+    static ProgressStore s;
     return s;
 }
+
+Value stored(const std::string& badge) { return store().get ? store().get(badge) : Value(); }
+
+using util::textHelpers::upper;
 
 // Rules of several events look for an egg wherever one is carried.
 EggPtr eggOf(const Value& event) { return platform::seams::probe(event, "egg").as<models::modelEgg>(); }
@@ -153,8 +152,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
                         }));
     } else if (kind == "clothesWorn") {
         r.callbacks.set(event, handler([](const Value& e) {
+                            // The egg model sends the definition it applied; a table item carries its own.
                             const Value item = e["item"];
-                            const Value d = item.isTable() && item["def"].isTable() ? item["def"] : item;
+                            const Value d = e["def"].isTable() ? e["def"] : item["def"].isTable() ? item["def"] : item;
                             if (!d.isTable() || !d["type"].isNumber()) return;
                             if (!(static_cast<uint32_t>(d["type"].toNumber()) & db::DBTypes::CLOTHES)) return;
                             auto egg = eggOf(e);
@@ -168,9 +168,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
                             EggPtr egg = eggOf(e);
                             const Value eggid = platform::seams::probe(e, "eggid");
                             if (!egg && !eggid.isNil())
-                                if (auto app = game::APP(); app && app->manager) {
-                                    auto it = app->manager->eggs.find(eggid.toString());
-                                    if (it != app->manager->eggs.end()) egg = it->second;
+                                if (auto o = models::owner()) {
+                                    auto it = o->eggs.find(eggid.toString());
+                                    if (it != o->eggs.end()) egg = it->second;
                                 }
                             setFlag(egg, flag);
                         }));
@@ -220,15 +220,15 @@ bool fitsDeclarations(const std::string& id, const Value& row) {
 
 double dayNumber(double wallSeconds) { return std::floor(wallSeconds / 86400); }
 
+void setProgressStore(ProgressStore s) { store() = std::move(s); }
+
 Value progress(const Value& event) {
-    auto t = tracker();
-    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    const Value p = stored(event["badgename"].toString());
     return p.isNil() ? Value(0) : p;
 }
 
 Value progressTable(const Value& event) {
-    auto t = tracker();
-    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    const Value p = stored(event["badgename"].toString());
     return p.isTable() ? p : platform::tbl();
 }
 
@@ -238,7 +238,7 @@ double progressTableCount(const Value& event) {
 }
 
 void update(const Value& event, const Value& value) {
-    if (auto t = tracker()) t->updateProgress(event["badgename"].toString(), value);
+    if (store().set) store().set(event["badgename"].toString(), value);
 }
 
 Value load() {
@@ -260,8 +260,7 @@ Value load() {
             const bool table = rule.table;
             const bool countField = row["rule"] == Value("rainbowDays");
             Value status = platform::fn([id, total, table, countField](const platform::Args&) -> Value {
-                auto t = tracker();
-                const Value p = t ? t->getProgress(id) : Value();
+                const Value p = stored(id);
                 double current = 0;
                 if (!table) current = p.toNumber(0);
                 else if (countField) current = p.isTable() ? num(p["count"]) : 0;

@@ -7,6 +7,7 @@
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonTutorial.h"
+#include "game/comps/ItemBase.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
@@ -261,7 +262,10 @@ bool houseType(const Value& rule, const char* field) {
 bool cHousetype(const Value& rule, const Value&) { return houseType(rule, "housetype"); }
 bool cHouseview(const Value& rule, const Value&) { return houseType(rule, "houseview"); }
 
+// An item's definition: the game sends items as item objects (the care rooms, the egg model), some
+// callers as records with or without `def`.
 Value defOf(const Value& item) {
+    if (auto object = item.as<comps::ItemBase>()) return object->def;
     if (item.isTable() && item["def"].isTable()) return item["def"];
     return item;
 }
@@ -302,7 +306,11 @@ bool cSameItemUsed(const Value& rule, const Value&) {
         for (size_t i = 1; i <= types.length(); ++i) {
             std::string n = types[static_cast<int>(i)].toString();
             for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const Value rec = last[Value(static_cast<double>(data::db::DBTypes::bit(n)))];
+            // The record keys each type by its flag written as text (it survives the save's JSON
+            // round trip); a number key is what an older save may still hold.
+            const Value flag = Value(static_cast<double>(data::db::DBTypes::bit(n)));
+            Value rec = last[Value(flag.toString())];
+            if (!rec.isTable()) rec = last[flag];
             if (rec.isTable() && anyEq(counts, rec["consecutiveCount"])) return true;
         }
         return false;

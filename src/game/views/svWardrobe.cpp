@@ -377,7 +377,7 @@ bool svWardrobe::addItemToEgg(const comps::ItemPtr& item, const comps::Inventory
         }
         if (back) incItem(rec[1].toString(), rec[8]);
         visuals.table()->remove(at);
-        egg->dirty = true;
+        egg->persistChange();  // the player sees the outfit change now
     }
     if (cell) cell->refresh();
     // 7. A free item comes up selected in edit mode.
@@ -701,7 +701,7 @@ bool svWardrobe::moveItem(const comps::InventoryItemPtr& cell, int step) {
         const Value a = list[static_cast<int>(mine)], b = list[static_cast<int>(theirs)];
         list.set(static_cast<int>(mine), b);
         list.set(static_cast<int>(theirs), a);
-        egg->dirty = true;
+        egg->persistChange();  // the player sees the outfit change now
     }
     if (actor && e->vis) actor->reorderProp(e->vis, step < 0 ? 1 : -1);
     std::swap(edititems[at], edititems[at + static_cast<size_t>(step)]);
@@ -737,7 +737,7 @@ void svWardrobe::removeItem(const comps::InventoryItemPtr& cell) {
     const Value putter = gone.state[7];
     if (putter.isString() && putter.str() != data::models::currentUserName()) back = false;
     if (at) list.table()->remove(at);
-    egg->dirty = true;
+    egg->persistChange();  // the player sees the outfit change now
     if (actor && !gone.item->def["slots"].isNil()) actor->clearSlots(gone.item->def["slots"]);
     if (back) gone.item->incCount(gone.state[8].toString(""));
     const std::string id = gone.item->id;

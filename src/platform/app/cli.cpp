@@ -105,7 +105,8 @@ const std::vector<Option>& options() {
              return true;
          }},
         {"--script", "FILE", "run a JSON list of steps (wait, touch, key, text, tilt, shake, system, "
-                             "advance-clock,\n                      screenshot, dump-tree)",
+                             "advance-clock,\n                      screenshot, dump-tree); '-': one step a line from "
+                             "stdin, each answered on stdout",
          fileOption(&CommandLine::script, "--script")},
         {"--language", "CODE", "show the game in this language (de, en, es, fr, it, ja, ko, nb, pt, zh_Hans, zh_Hant)",
          [](CommandLine& c, const std::string& v, std::string* err) {

@@ -16,7 +16,7 @@ struct CommandLine {
     double seconds = -1;   // --seconds S of virtual time; -1 = not given
     std::string startTime;     // --start-time ISO (local time), as given
     double startSeconds = 0;   // ... and as seconds since the epoch
-    std::string script;        // --script FILE
+    std::string script;        // --script FILE ("-": steps streamed on stdin)
     std::string screenshot;    // --screenshot FILE (at exit)
     std::string dumpTree;      // --dump-tree FILE (at exit)
     std::string language;      // --language CODE: the game's texts in this language

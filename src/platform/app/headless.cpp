@@ -44,6 +44,11 @@ std::function<void(size_t, const Value&)>& afterScriptStep() {
     return f;
 }
 
+std::function<std::string()>& scriptStepReport() {
+    static std::function<std::string()> f;
+    return f;
+}
+
 std::function<bool(const std::string&, std::string&)>& textOfKey() {
     static std::function<bool(const std::string&, std::string&)> f;
     return f;
@@ -196,6 +201,20 @@ bool Headless::screenshot(const std::string& path, std::string* err) const {
 }
 
 namespace {
+
+// Whether a picture, shape or text shows at least half opaque somewhere on the screen.
+bool showsSomething(const DisplayObjectPtr& o, double alpha, const Bounds& screen) {
+    if (!o || !o->isVisible()) return false;
+    const double a = alpha * o->alpha();
+    if (a < 0.5) return false;
+    if (o->isGroup()) {
+        for (const auto& c : static_cast<const Group&>(*o).children())
+            if (showsSomething(c, a, screen)) return true;
+        return false;
+    }
+    const Bounds b = o->contentBounds();
+    return !b.empty() && b.xMin < screen.xMax && screen.xMin < b.xMax && b.yMin < screen.yMax && screen.yMin < b.yMax;
+}
 
 // The frontmost visible text of exactly that string, depth first (later children are in front).
 DisplayObjectPtr frontText(const DisplayObjectPtr& o, const std::string& text) {
@@ -396,56 +415,92 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
         return false;
     }
     size_t n = steps.table()->arraySize();
-    for (size_t i = 1; i <= n && !app::stopRequested(); ++i) {
-        Value step = steps[static_cast<int>(i)];
-        std::string why;
-        std::string action = checkStep(step, &why);
-        Value v = step[action.c_str()];
-        std::string e;
-        if (action == "wait") {
-            advance(v.toNumber());
-        } else if (action == "touch") {
-            touch(v[1].toNumber(), v[2].toNumber(), step["phase"].str(), step["id"].toInt(1));
-        } else if (action == "key") {
-            key(v.str(), step["phase"].toString());
-        } else if (action == "text") {
-            typeText(v.str());
-        } else if (action == "tap-text") {
-            if (!tapText(v.str())) {
-                if (err) *err = stepName(i, step) + ": no visible text \"" + v.str() + "\" on the screen";
-                if (fault) *fault = 1;
-                return false;
-            }
-        } else if (action == "tap-key") {
-            if (!tapKey(v.str(), &e)) {
-                if (err) *err = stepName(i, step) + ": " + e;
-                if (fault) *fault = 1;
-                return false;
-            }
-        } else if (action == "tilt") {
-            accelerometer(v[1].toNumber(), v[2].toNumber(), v[3].toNumber(), false);
-        } else if (action == "shake") {
-            if (v.toBool()) accelerometer(lastTilt_[0], lastTilt_[1], lastTilt_[2], true);
-        } else if (action == "system") {
-            system(v.str());
-        } else if (action == "advance-clock") {
-            advanceWallClock(v.toNumber());
-        } else if (action == "screenshot") {
-            if (!screenshot(resolveIn(scriptFolder_, v.str()), &e)) {
-                if (err) *err = stepName(i, step) + ": " + e;
-                if (fault) *fault = captureScreenshot() ? 1 : 2;
-                return false;
-            }
-        } else if (action == "dump-tree") {
-            if (!dumpTree(resolveIn(scriptFolder_, v.str()), &e)) {
-                if (err) *err = stepName(i, step) + ": " + e;
-                if (fault) *fault = 1;
-                return false;
-            }
-        }
-        if (auto& after = afterScriptStep()) after(i, step);
-    }
+    for (size_t i = 1; i <= n && !app::stopRequested(); ++i)
+        if (!runStep(i, steps[static_cast<int>(i)], err, fault)) return false;
     return true;
+}
+
+bool Headless::runStep(size_t i, const Value& step, std::string* err, int* fault) {
+    std::string why;
+    std::string action = checkStep(step, &why);
+    Value v = step[action.c_str()];
+    std::string e;
+    if (action == "wait") {
+        advance(v.toNumber());
+    } else if (action == "touch") {
+        touch(v[1].toNumber(), v[2].toNumber(), step["phase"].str(), step["id"].toInt(1));
+    } else if (action == "key") {
+        key(v.str(), step["phase"].toString());
+    } else if (action == "text") {
+        typeText(v.str());
+    } else if (action == "tap-text") {
+        if (!tapText(v.str())) {
+            if (err) *err = stepName(i, step) + ": no visible text \"" + v.str() + "\" on the screen";
+            if (fault) *fault = 1;
+            return false;
+        }
+    } else if (action == "tap-key") {
+        if (!tapKey(v.str(), &e)) {
+            if (err) *err = stepName(i, step) + ": " + e;
+            if (fault) *fault = 1;
+            return false;
+        }
+    } else if (action == "tilt") {
+        accelerometer(v[1].toNumber(), v[2].toNumber(), v[3].toNumber(), false);
+    } else if (action == "shake") {
+        if (v.toBool()) accelerometer(lastTilt_[0], lastTilt_[1], lastTilt_[2], true);
+    } else if (action == "system") {
+        system(v.str());
+    } else if (action == "advance-clock") {
+        advanceWallClock(v.toNumber());
+    } else if (action == "screenshot") {
+        if (!screenshot(resolveIn(scriptFolder_, v.str()), &e)) {
+            if (err) *err = stepName(i, step) + ": " + e;
+            if (fault) *fault = captureScreenshot() ? 1 : 2;
+            return false;
+        }
+    } else if (action == "dump-tree") {
+        if (!dumpTree(resolveIn(scriptFolder_, v.str()), &e)) {
+            if (err) *err = stepName(i, step) + ": " + e;
+            if (fault) *fault = 1;
+            return false;
+        }
+    }
+    if (auto& after = afterScriptStep()) after(i, step);
+    return true;
+}
+
+// One step a line; each answered on `out` once it has run, so a driver can look at the game
+// (a dump, the saved game) between steps: "ok N" and the report, "bad N: why" for a step refused
+// (nothing ran), "failed N: why" for one that ran and failed (the run goes on), and "exited N" and
+// the report for the step in which the game closed itself (the run ends).
+bool Headless::runScriptStream(std::FILE* in, std::FILE* out) {
+    std::string line;
+    size_t i = 0;
+    for (int c; !app::stopRequested() && !engine().failed();) {
+        line.clear();
+        while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        if (line.empty() && c == EOF) break;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        ++i;
+        Value step;
+        JsonError je;
+        std::string why;
+        if (!jsonDecode(line, step, &je)) {
+            std::fprintf(out, "bad %zu: not JSON (at byte %zu: %s)\n", i, je.position, je.message.c_str());
+        } else if (!checkScript(platform::arr({step}), &why, scriptFolder_)) {
+            std::fprintf(out, "bad %zu: %s\n", i, why.c_str());
+        } else if (!runStep(i, step, &why)) {
+            std::fprintf(out, "failed %zu: %s\n", i, why.c_str());
+        } else {
+            // "exited": the game closed itself in this step (the back key at its root); the steps end.
+            const std::string report = scriptStepReport() ? scriptStepReport()() : std::string();
+            std::fprintf(out, "%s %zu%s%s\n", engine().exited() ? "exited" : "ok", i, report.empty() ? "" : " ", report.c_str());
+        }
+        std::fflush(out);
+        if (engine().exited()) break;
+    }
+    return !engine().failed();
 }
 
 bool Headless::runScriptText(const std::string& json, std::string* err, int* fault) {
@@ -509,7 +564,12 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     // A run that draws nothing has no use for pictures read ahead.
     if (cl.screenshot.empty() && cl.script.empty()) display::setPictureNamedListener(nullptr);
     Value steps;
-    if (!cl.script.empty()) {
+    // "-": the steps come one a line on the standard input, each answered on the standard output.
+    const bool streamed = cl.script == "-";
+    if (streamed) {
+        const char* shots = std::getenv(kShotsVariable);
+        h.setScriptFolder(shots && *shots ? std::string(shots) : std::string("."));
+    } else if (!cl.script.empty()) {
         std::string script, e;
         if (!readFile(cl.script, script, &e)) {
             // The file error names the path already.
@@ -536,7 +596,9 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     if (startGame) startGame();
     const double startMs = h.nowMs();
     int code = 0;
-    if (!cl.script.empty()) {
+    if (streamed) {
+        if (!h.runScriptStream(stdin, stdout)) code = 1;
+    } else if (!cl.script.empty()) {
         std::string e;
         int fault = 0;
         if (!h.runScript(steps, &e, &fault)) {
@@ -548,8 +610,16 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     if (!scriptFailed) {
         if (cl.frames >= 0) h.stepFrames(cl.frames);
         else if (cl.seconds >= 0) h.advance(cl.seconds * 1000);
-        // Neither given: the frames the script ran, or one, so the screen has been drawn once.
-        else if (h.nowMs() == startMs) h.stepFrames(1);
+        // Neither given: the frames the script ran; without a script one, and more while the screen
+        // shows nothing yet (the first scene comes a few frames after the start and fades in), at
+        // most three seconds, so the picture shows a drawn screen.
+        else if (h.nowMs() == startMs && !cl.script.empty()) h.stepFrames(1);
+        else if (h.nowMs() == startMs) {
+            h.stepFrames(1);
+            const auto& c = display::content();
+            const Bounds screen = Bounds::box(0, 0, c.contentWidth(), c.contentHeight());
+            while (h.nowMs() - startMs < 3000 && !testing::showsSomething(display::stage(), 1, screen) && !app::stopRequested()) h.stepFrames(1);
+        }
     }
     if (app::stopRequested())
         log(LOG_INFO, std::string("stopping on ") + (stopSignal() == SIGINT ? "SIGINT" : "SIGTERM") + "; saving");

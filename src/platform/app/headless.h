@@ -6,6 +6,7 @@
 // advance(); the wall clock runs with it from the system time, or from a start time given.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,9 @@ std::function<bool(const std::string& path, std::string* err)>& captureScreensho
 // Called after each script step has run (its 1-based index and the step), so a test can look at
 // the game at a stop on the way; empty by default.
 std::function<void(size_t index, const Value& step)>& afterScriptStep();
+// What a streamed script (--script -) reports after each step on its "ok" line (one line, no line
+// break: the game's live record as the exerciser compares it); empty by default.
+std::function<std::string()>& scriptStepReport();
 // The text a text key shows in the game's language (the game's text table); false when the table
 // has no such key. Script steps "tap-key" go through it, so a script finds its way in any language.
 std::function<bool(const std::string& key, std::string& text)>& textOfKey();
@@ -79,6 +83,11 @@ public:
     // a step that fails while running. *fault says which: 2 = bad script, 1 = a run failure.
     bool runScript(const Value& steps, std::string* err, int* fault = nullptr);
     bool runScriptText(const std::string& json, std::string* err, int* fault = nullptr);
+    // One step, checked already (index for messages and afterScriptStep).
+    bool runStep(size_t index, const Value& step, std::string* err, int* fault = nullptr);
+    // Steps read from `in` one JSON record a line until its end, each answered on `out` (see the
+    // command line's --script -); false when the game stopped with an error.
+    bool runScriptStream(std::FILE* in, std::FILE* out);
     // Only the checks; with a folder, the output files of screenshot and dump-tree steps are taken
     // relative to it and their folders must exist.
     static bool checkScript(const Value& steps, std::string* err, const std::string& folder = "");

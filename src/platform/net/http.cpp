@@ -393,10 +393,20 @@ size_t Http::poll() { return impl_->poll(); }
 size_t Http::pending() const { return impl_->live.size(); }
 bool Http::isPending(RequestId id) const { return impl_->live.count(id) != 0; }
 
+namespace {
+bool gHttpGone = false;
+}  // namespace
+
 Http& http() {
-    static Http instance;
-    return instance;
+    // The holder's destructor runs before its member's: the flag is up while the instance goes.
+    static struct Holder {
+        Http instance;
+        ~Holder() { gHttpGone = true; }
+    } holder;
+    return holder.instance;
 }
+
+bool httpGone() { return gHttpGone; }
 
 NetworkStatus networkStatus() {
     if (statusOverride()) return *statusOverride();

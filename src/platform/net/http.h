@@ -116,6 +116,9 @@ private:
 
 // The process-wide instance the frame step polls.
 Http& http();
+// True once the process-wide instance is gone (the process is ending): an object destroyed after
+// it, at exit, must not cancel through it.
+bool httpGone();
 
 // Whether a network looks reachable. On the desktop: a non-loopback interface is up and running
 // with an address that is not link-local. `mobile` is whether that path is a cellular one (never

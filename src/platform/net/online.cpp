@@ -38,7 +38,8 @@ OnlineLibrary::OnlineLibrary(OnlineSettings settings, Http* http)
     : settings_(std::move(settings)), http_(http), client_(Table::make()), alive_(std::make_shared<int>(0)) {}
 
 OnlineLibrary::~OnlineLibrary() {
-    if (inFlight_) http_->cancel(inFlight_);
+    // A library still held at exit (by a static) may outlive the process-wide client.
+    if (inFlight_ && !(http_ == &net::http() && net::httpGone())) http_->cancel(inFlight_);
 }
 
 void OnlineLibrary::setClientField(const std::string& name, const Value& value) { client_.set(name, value); }

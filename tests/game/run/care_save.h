@@ -2,6 +2,7 @@
 // A returning player's save made by the game itself (every tutorial done, one egg in the first
 // basket, some items), for the runs of hatchwell from start, and the fresh start between games.
 
+#include <functional>
 #include <string>
 
 #include "support/fresh_start.h"
@@ -40,8 +41,9 @@ inline void resetGame() {
 
 // A returning player's save in dir: every tutorial done, one egg in the first basket (or in
 // basket `basket`, the ones before it owned and empty), some items, saved by the game's own
-// session writer.
-inline bool writeCareSave(const std::string& dir, int basket = 1) {
+// session writer. `more` changes the game further before the save (more eggs, a sickness, money).
+inline bool writeCareSave(const std::string& dir, int basket = 1,
+                          const std::function<void(game::Application&)>& more = nullptr) {
     resetGame();
     platform::setDataDir(dir);
     platform::app::CommandLine cl;
@@ -60,6 +62,10 @@ inline bool writeCareSave(const std::string& dir, int basket = 1) {
             app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
                                     [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
             for (const char* id : {"fdtangelo", "fdcupcake"}) u->adjustItem(tbl({{"id", id}, {"count", 3}}));
+            if (more) {
+                more(*app);
+                platform::engine().stepFrames(10);
+            }
             app->manager->saveAll(true);
             platform::engine().stepFrames(10);
         }

@@ -31,6 +31,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
+#include "support/local_time.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"
 #include "platform/app/services.h"
@@ -83,6 +84,8 @@ std::ostream& operator<<(std::ostream& o, const Egg& e) {
 struct Holding {
     double coins = 0, charms = 0;
     std::map<std::string, double> items;      // item id -> count
+    std::map<std::string, std::string> wear;  // item id -> the uses and the durability left
+    std::map<std::string, std::string> care;  // egg id -> its needs, growth and dirt zones
     std::map<std::string, Egg> eggs;
     std::set<std::string> gone;               // the eggs that left the nursery (hatched or died)
     std::multiset<std::string> creatures;     // type, egg and yard of each creature
@@ -91,11 +94,14 @@ struct Holding {
     std::string houseType;
     double clock = 0;  // the newest `updated` of the user and the eggs
 
-    bool operator==(const Holding& o) const {
-        return coins == o.coins && charms == o.charms && items == o.items && eggs == o.eggs && gone == o.gone &&
-               creatures == o.creatures && yards == o.yards && houses == o.houses && houseType == o.houseType;
-    }
+    bool operator==(const Holding& o) const { return holds(o, true); }
     bool operator!=(const Holding& o) const { return !(*this == o); }
+    // With `cared`, the needs, dirt and wear too: a restart a minute later has moved the needs on.
+    bool holds(const Holding& o, bool cared) const {
+        return coins == o.coins && charms == o.charms && items == o.items && eggs == o.eggs && gone == o.gone &&
+               creatures == o.creatures && yards == o.yards && houses == o.houses && houseType == o.houseType &&
+               (!cared || (wear == o.wear && care == o.care));
+    }
 
     static Holding of(const Value& rec) {
         Holding h;
@@ -105,11 +111,25 @@ struct Holding {
         h.clock = user["updated"].toNumber(0);
         eachOf(user["inv"], [&](const Value&, const Value& e) {
             if (const double n = at(e, 3).toNumber(0); n != 0) h.items[at(e, 1).toString("?")] += n;
+            if (!at(e, 4).isNil() || !at(e, 6).isNil()) {
+                std::ostringstream w;
+                w << "uses " << at(e, 4).toString("-") << " durability " << at(e, 6).toString("-");
+                h.wear[at(e, 1).toString("?")] += (h.wear[at(e, 1).toString("?")].empty() ? "" : "; ") + w.str();
+            }
         });
         eachOf(rec["eggs"], [&](const Value& id, const Value& e) {
             h.eggs[id.toString()] = {e["status"].toString("?"), e["house_id"].toString(""), e["growthStage"].toNumber(0),
                                      e["slot"].toNumber(0)};
             h.clock = std::max(h.clock, e["updated"].toNumber(0));
+            std::ostringstream c;
+            for (const char* need : {"food", "mood", "energy", "jealousy", "clean1", "clean2", "clean3", "clean4", "hp", "growthLevel"})
+                c << need << " " << e[need].toString("-") << " ";
+            // Each zone's kind and tier (its place on the shell is drawn at random).
+            for (int z = 1; z <= 4; ++z) {
+                const Value zone = e["dirts"][("zone" + std::to_string(z)).c_str()];
+                c << "zone" << z << " " << (zone.isTable() ? at(zone, 6).toString("?") + "/" + at(zone, 7).toString("?") : "-") << " ";
+            }
+            h.care[id.toString()] = c.str();
         });
         for (const char* list : {"hatched", "died"})
             eachOf(rec[list], [&](const Value& id, const Value& e) {
@@ -151,6 +171,8 @@ struct Holding {
         return {{"coins", num(coins)},
                 {"charms", num(charms)},
                 {"items", joinMap(items)},
+                {"wear", joinMap(wear)},
+                {"needs and dirt", joinMap(care)},
                 {"eggs", joinMap(eggs)},
                 {"eggs gone", join(gone)},
                 {"creatures", join(creatures)},
@@ -224,16 +246,6 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
     return code == 0;
 }
 
-// A local time as --start-time takes it.
-std::string localIso(double seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    return buf;
-}
-
 // hatchwell run to its end with these arguments and extra environment, its output in logs.out and
 // logs.err; the exit code, 128 + the signal that ended it, or -1 when it outlasted two minutes.
 int runHatchwell(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& logs) {
@@ -305,6 +317,23 @@ struct KillPoint {
     size_t from() const { return into > 0 ? at - 1 : at; }
 };
 
+// The kinds of care seen between two notes of an egg: a need that rose by more than a decay's tick
+// takes ("food", "clean2" ...), a dirt zone that changed ("zones").
+std::set<std::string> careSeen(const std::string& before, const std::string& now) {
+    std::set<std::string> kinds;
+    std::istringstream a(before), b(now);
+    std::string ka, va, kb, vb;
+    while (a >> ka >> va && b >> kb >> vb) {
+        if (ka.rfind("zone", 0) == 0) {
+            if (va != vb) kinds.insert("zones");
+            continue;
+        }
+        const double x = std::strtod(va.c_str(), nullptr), y = std::strtod(vb.c_str(), nullptr);
+        if (ka != "growthLevel" && y - x > 1000) kinds.insert(ka);
+    }
+    return kinds;
+}
+
 class HatchwellCrash : public hwrun::HatchwellProcess {
 protected:
     std::vector<Noted> run;           // the legs one after the other
@@ -355,6 +384,14 @@ protected:
             if (now.creatures.size() < before.creatures.size()) what.push_back("release");
             else if (now.creatures != before.creatures) what.push_back("creature placed");
             if (now.houses != before.houses || now.houseType != before.houseType) what.push_back("house move");
+            // The first care of each kind in each leg: a need that jumps up, a dirt zone washed or
+            // splashed, an item worn down (a kill right after "Squeaky clean!" once lost the wash).
+            const std::string leg = kLegs[run[i].leg].name;
+            if (now.wear != before.wear && usedOnce.insert(leg + " wear").second) what.push_back("first wear");
+            for (const auto& [id, care] : now.care)
+                if (auto was = before.care.find(id); was != before.care.end())
+                    for (const auto& kind : careSeen(was->second, care))
+                        if (usedOnce.insert(leg + " care " + kind).second) what.push_back("first care of " + kind);
             const size_t j = afterFrames(i);
             const bool inside = j > i && j < run.size() && run[j].action["wait"].toNumber(0) >= kLongWait;
             for (const auto& w : what) {
@@ -448,7 +485,7 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             // minute later.
             fs::copy(o.folder, o.folder + "-left", fs::copy_options::recursive, ec);
             // (Its leak check, a second a run, is the other run tests' business.)
-            o.restarted = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", localIso(n.wall + 60), "--frames", "10"},
+            o.restarted = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", testsupport::localIso(n.wall + 60), "--frames", "10"},
                                        {"ASAN_OPTIONS=detect_leaks=0"}, o.folder + "-restart");
         }
     };
@@ -475,7 +512,9 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             ASSERT_TRUE(saved.isTable()) << "the save does not load";
             const Holding got = Holding::of(saved);
             bool found = false;
-            for (size_t s = points[k].from(); s < followersEnd(points[k].at) && !found; ++s) found = got == run[s].held;
+            // The save the kill left must equal a clean exit's there, needs, dirt and wear included.
+            const bool cared = folder == o.folder + "-left";
+            for (size_t s = points[k].from(); s < followersEnd(points[k].at) && !found; ++s) found = got.holds(run[s].held, cared);
             EXPECT_TRUE(found) << "the save holds neither that step's state nor a later one\n" << got.differences(least.held);
             EXPECT_GE(got.clock, least.held.clock) << "the saved clock went backwards";
         }

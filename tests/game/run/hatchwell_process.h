@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/qvl1100/qvSessionManager.h"
+#include "support/read_save.h"
 #include "game/util/require.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
@@ -116,15 +116,7 @@ protected:
     }
 
     // The saved game in data-dir data, as the game reads it.
-    platform::Value readBack(const std::string& data) const {
-        auto ks = util::overeasy("session.dat", platform::tbl({{"modelname", "session"}}));
-        platform::setDataDir(data);
-        auto r = qvl1100::qvSessionManager::create(
-            platform::tbl({{"enckey", ks->toValue()}, {"key", ks->key}, {"noload", true}}));
-        platform::Value v = r->readfile("session.dat", platform::Folder::Documents);
-        platform::resetFolders();
-        return v;
-    }
+    platform::Value readBack(const std::string& data) const { return testsupport::readSave(data); }
     static size_t count(const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

@@ -36,6 +36,24 @@ protected:
         touch(x, y, "moved");
         wait(17);
     }
+    // Plays the steps, stops the game at their end and kills it there (SIGKILL): the save it left.
+    Value killAtTheEnd() {
+        add(tbl({{"dump-tree", "stop"}}));
+        wait(60000);
+        EXPECT_TRUE(platform::writeFile(path("kill.json"), platform::jsonEncode(steps)));
+        EXPECT_EQ(mkfifo(path("stop").c_str(), 0600), 0);
+        pid_t pid = start({"--headless", "--data-dir", path("data"), "--script", path("kill.json")});
+        // Opens once the game has reached the dump; the game then waits on the pipe.
+        const int fd = open(path("stop").c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        // The session file is written off the frame thread: the time a phone's player takes to kill it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(kill(pid, SIGKILL), 0);
+        if (fd >= 0) close(fd);
+        hwrun::Result r = finish(pid);
+        EXPECT_EQ(r.code, 128 + SIGKILL) << r.err;
+        return readBack(path("data"));
+    }
 };
 
 TEST_F(HatchwellKilled, APurchaseAndACareStepOutliveAKill) {
@@ -77,24 +95,8 @@ TEST_F(HatchwellKilled, APurchaseAndACareStepOutliveAKill) {
     move(mouthX, mouthY);
     touch(mouthX, mouthY, "ended");
     wait(2500);
-    add(tbl({{"dump-tree", "stop"}}));
-    wait(60000);
-    ASSERT_TRUE(platform::writeFile(path("kill.json"), platform::jsonEncode(steps)));
-    ASSERT_EQ(mkfifo(path("stop").c_str(), 0600), 0);
-
-    pid_t pid = start({"--headless", "--data-dir", path("data"), "--script", path("kill.json")});
-    // Opens once the game has reached the dump; the game then waits on the pipe.
-    const int fd = open(path("stop").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    // The session file is written off the frame thread: the time a phone's player takes to kill it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    close(fd);
-    hwrun::Result r = finish(pid);
-    ASSERT_EQ(r.code, 128 + SIGKILL) << r.err;
-
-    const Value after = readBack(path("data"));
-    ASSERT_TRUE(after.isTable()) << r.err;
+    const Value after = killAtTheEnd();
+    ASSERT_TRUE(after.isTable());
     EXPECT_EQ(after["user"]["coins"].toNumber(), coins - 5) << "the purchase was lost";
     EXPECT_EQ(count(after, "fdtangelo"), 3) << "bought one, fed one";
     Value eggs = after["eggs"];
@@ -106,6 +108,20 @@ TEST_F(HatchwellKilled, APurchaseAndACareStepOutliveAKill) {
         EXPECT_EQ(egg["person"]["cute"].toNumber(), before["eggs"][id]["person"]["cute"].toNumber() + 25);
         return true;
     });
+}
+
+// A tutorial's step reaches the saved game when it passes: a returning player's first visit to
+// the neighbourhood marks its tutorial done, and a kill there keeps it (it lived in memory only
+// until the next save, and the next start showed that tutorial again; the exerciser found it).
+TEST_F(HatchwellKilled, ATutorialStepOutlivesAKill) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    ASSERT_TRUE(readBack(path("data"))["user"]["sess"]["tutHood"].isNil());
+    // From the title into the neighbourhood.
+    wait(1000);
+    tap(480, 300, 4000);
+    const Value after = killAtTheEnd();
+    ASSERT_TRUE(after.isTable());
+    EXPECT_EQ(after["user"]["sess"]["tutHood"].toString(""), "done");
 }
 
 }  // namespace

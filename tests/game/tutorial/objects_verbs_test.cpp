@@ -254,6 +254,17 @@ TEST_F(Verbs, RequiredOptionsAreReportedByName) {
     }
 }
 
+// A size taken from an object that went during the step's delay (the room changed: the playroom's
+// lamp is gone from the bathroom) leaves the size with a warning, not an error (the exerciser met
+// "Must specify a size" after a restart in the middle of the tutorial).
+TEST_F(Verbs, ASizeFromAnObjectThatWentIsLeftQuietly) {
+    auto rect = platform::display::newRect(nullptr, 0, 0, 40, 40);
+    tutorial::tutorialactions::call("setSize", tbl({{"object", tutorial::valueOf(rect)}, {"size", "view.sv.lampOfAnotherRoom"}}));
+    EXPECT_FALSE(log.has("Must specify a size to set the object to"));
+    EXPECT_TRUE(log.has("is not on the screen any more"));
+    EXPECT_EQ(rect->width(), 40);
+}
+
 }  // namespace
 }  // namespace testtutorial
 

@@ -5,14 +5,23 @@
 #include "platform/net/loopback_http.h"
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/net/net_test_util.h"
+#include "platform/core/files.h"
 #include "platform/net/online.h"
+#include "platform/net/http.h"
 #include "platform/value/json.h"
 
 using namespace platform::net;
@@ -209,3 +218,56 @@ TEST_F(OnlineLibraryTest, ANewRequestReplacesTheOneUnderWay) {
 }
 
 }  // namespace
+
+// A library still held when the process ends, with its request under way: the process-wide HTTP
+// client goes first at exit, and the library's end must not cancel through it (the exerciser met
+// "member call on null pointer" in ~OnlineLibrary at the close of a signed-up player's game).
+// The library lives in a static made before the client, so it is destroyed after it; a child
+// process of this test binary plays it to its exit.
+namespace {
+struct HeldAtExit {
+    std::unique_ptr<OnlineLibrary> library;
+} gHeldAtExit;
+}  // namespace
+
+TEST(OnlineLibraryAtExit, ALibraryHeldPastTheClientEndsQuietly) {
+    if (const char* port = std::getenv("HW_ONLINE_AT_EXIT_PORT")) {
+        OnlineSettings s;
+        s.address = std::string("http://127.0.0.1:") + port + "/";
+        gHeldAtExit.library = OnlineLibrary::open(s);
+        ASSERT_NE(gHeldAtExit.library, nullptr);
+        gHeldAtExit.library->send("news", Value());
+        http().poll();
+        std::exit(0);
+    }
+    // A server that takes the connection and never answers: the request stays under way.
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    socklen_t len = sizeof a;
+    getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
+    char errPath[] = "/tmp/hw-online-exit-XXXXXX";
+    const int errFd = mkstemp(errPath);
+    ASSERT_GE(errFd, 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("HW_ONLINE_AT_EXIT_PORT", std::to_string(ntohs(a.sin_port)).c_str(), 1);
+        setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
+        dup2(errFd, 2);
+        execl("/proc/self/exe", "online_at_exit", "--gtest_filter=OnlineLibraryAtExit.*", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(server);
+    std::string err;
+    platform::readFile(errPath, err);
+    close(errFd);
+    unlink(errPath);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+}

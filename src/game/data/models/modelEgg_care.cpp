@@ -149,7 +149,7 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
     // 12. Item events.
     if (!silent) {
         if (remove) {
-            platform::runtime().dispatchEvent(tbl({{"name", "evtItemRemoved"}, {"egg", Value(self())}, {"item", item}}));
+            platform::runtime().dispatchEvent(tbl({{"name", "evtItemRemoved"}, {"egg", Value(self())}, {"item", item}, {"def", def}}));
         } else {
             if (!def["type"].isNil()) {
                 auto o = owner();
@@ -164,11 +164,15 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
                     user->dirty = true;
                 }
             }
-            platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"egg", Value(self())}, {"item", item}}));
+            // `def` beside the item: listeners below the item objects read the definition applied.
+            platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"egg", Value(self())}, {"item", item}, {"def", def}}));
         }
     }
     // 13. The care scene uploads the shared egg.
     if (shared) multiplayerSave = true;
+    // A care step reaches the saved game with the frame that shows it; the needs it moved follow
+    // with their commit (the stat engine's).
+    persistChange();
     return true;
 }
 

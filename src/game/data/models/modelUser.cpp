@@ -267,7 +267,9 @@ Value modelUser::sess(const std::string& key, const Value& value) {
     }
     if (!value.isNil() && flags[key.c_str()] != value) {
         flags.set(key, value);
-        dirty = true;
+        // A tutorial's step or a game's counter the player saw pass: killed now, the game comes back
+        // to it, not to the step before.
+        persistChange();
     }
     return flags[key.c_str()];
 }

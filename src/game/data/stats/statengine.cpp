@@ -16,6 +16,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/util/random.h"
 #include "game/util/shell.h"
+#include "game/util/textHelpers.h"
 
 namespace data::stats {
 
@@ -37,10 +38,7 @@ std::shared_ptr<statengine>& engineSlot() {
 
 using util::num;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 bool visiting() {
     auto o = owner();
@@ -211,6 +209,7 @@ void statengine::applyPoints(WatchedEgg& we, const std::string& stat, double del
     if (target == "hp") {
         we.stats.set("hp", value);
         we.model->dirty = true;
+        we.committed = true;
     } else {
         we.pending[target] = value;
     }
@@ -303,8 +302,10 @@ void statengine::updateStep(WatchedEgg& we, const std::string& stat, const std::
         if (old < spoiled && stored >= spoiled && body["steps"].length() >= 3)
             we.model->addToActivityFeed(tuning("MP_ACTIVITY_SPOILED", 13));
     }
-    if (stored != old)
+    if (stored != old) {
+        we.committed = true;
         platform::runtime().dispatchEvent(tbl({{"name", "evtAchAttributeChange"}, {"egg", Value(we.model)}, {"attr", stat}}));
+    }
     we.model->dirty = true;
 }
 
@@ -462,6 +463,13 @@ void statengine::stepEgg(WatchedEgg& we, double, double nowSeconds) {
         if (due("jealousyupdate")) decayStat(we, "jealousy");
     }
     for (const char* s : kCommitOrder) updateStep(we, s, stattables::familyOf(s));
+    // The meters show the needs from this commit on, a care step's jump or a decay's tick: the saved
+    // game has them from the same frame, not from the needs' next 30-second save (killed after
+    // "Squeaky clean!", the egg came back dirty). A kill then equals a clean exit.
+    if (we.committed) {
+        we.committed = false;
+        egg.persistChange();
+    }
     if (num(we.stats["sweettick"]) < nowSeconds) growthTick(we, nowSeconds);
 }
 

@@ -48,6 +48,7 @@ struct WatchedEgg {
     platform::Value stats;     // the egg's record itself
     platform::Value bodydata;  // the egg's body
     std::map<std::string, double> pending;  // "food", "clean3" ... -> value waiting for the commit
+    bool committed = false;  // a need moved in this frame's commit: the saved game takes it with the frame
 };
 
 class statengine : public qvl1000::qvClassBase {

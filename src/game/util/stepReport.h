@@ -1,0 +1,21 @@
+#pragma once
+// The live record as a streamed headless run reports it after each step (hatchwell --script -):
+// what the exerciser compares with the saved game after a kill, and the money the game moved.
+
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace util::stepReport {
+
+// Listens to the wallet's changes (coins and charms, each with its amount) from now on.
+void install();
+// One line of JSON: {"wall" (the wall clock's seconds), "view", "coins", "charms", "moved": {"coins": [...], "charms": [...]} since
+// the last report, "items": {id: count}, "wear": {id: "uses/durability"}, "eggs": {id: {status,
+// stage, needs...}}, "gone": [...], "creatures": n, "tut": {flag: state}}.
+std::string line();
+// The same fields of a session record (the live one, or a file read back), without "moved",
+// "wall" and "view".
+platform::Value summary(const platform::Value& record);
+
+}  // namespace util::stepReport

@@ -1,0 +1,678 @@
+// hw_exercise: plays hatchwell with seeded random input, as a phone's app exerciser does, and stops
+// at the first step after which the game crashed, reported a fault, froze, moved money the game
+// did not log, or came back from a kill without what it showed.
+//
+// One hatchwell process a run, driven step by step over its standard input (`--script -`, each
+// step answered with the live record on its standard output), killed for real with SIGKILL and
+// started again on the same folder. See docs/devtools.md, "The exerciser".
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/util/require.h"
+#include "game/util/stepReport.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
+#include "saves.h"
+#include "support/local_time.h"
+#include "support/online_world.h"
+#include "support/read_save.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::arr;
+using platform::tbl;
+using platform::Value;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string exe, out, sources, only;
+    double seconds = 60;
+    uint64_t seed = 1;
+    int steps = 150;  // input steps of one run
+    bool replay = false;
+};
+
+// A step gets this long (real time) to be answered; the sanitizer build on a busy machine is slow.
+constexpr int kAnswerMs = 60000;
+// After this many input steps on a screen that did not change, the stuck check probes it.
+constexpr int kStillSteps = 6;
+
+// The failure that ends a run.
+struct Failure {
+    std::string what;
+};
+
+// One hatchwell process, fed steps one a line.
+class Game {
+public:
+    pid_t pid = -1;
+    int in = -1, out = -1;
+    std::string err;  // its standard error, a file
+    size_t errRead = 0;
+    std::string buffered;
+
+    bool start(const Options& o, const std::string& data, const std::string& startTime, uint64_t seed, const std::string& errFile,
+               const std::string& shots) {
+        int toGame[2], fromGame[2];
+        if (pipe(toGame) != 0 || pipe(fromGame) != 0) return false;
+        err = errFile;
+        errRead = 0;
+        buffered.clear();
+        pid = fork();
+        if (pid == 0) {
+            dup2(toGame[0], 0);
+            dup2(fromGame[1], 1);
+            const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(e, 2);
+            for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1], e}) close(fd);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("HW_KILL_AT_STEP");
+            setenv("HW_RANDOM_SEED", std::to_string(seed % 2147483647).c_str(), 1);
+            setenv("HW_SHOTS", shots.c_str(), 1);
+            // A clean close checks for leaks; a kill never gets that far.
+            setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
+            setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
+            execl(o.exe.c_str(), o.exe.c_str(), "--headless", "--data-dir", data.c_str(), "--start-time", startTime.c_str(),
+                  "--script", "-", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toGame[0]);
+        close(fromGame[1]);
+        in = toGame[1];
+        out = fromGame[0];
+        signal(SIGPIPE, SIG_IGN);
+        return pid > 0;
+    }
+    // The answer line to one step; empty when the game ended or did not answer in time.
+    std::string send(const Value& step, bool* timedOut = nullptr) {
+        if (timedOut) *timedOut = false;
+        const std::string line = platform::jsonEncode(step) + "\n";
+        if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        const auto until = Clock::now() + std::chrono::milliseconds(kAnswerMs);
+        for (;;) {
+            if (auto nl = buffered.find('\n'); nl != std::string::npos) {
+                std::string answer = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                return answer;
+            }
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            if (left <= 0) {
+                if (timedOut) *timedOut = true;
+                return {};
+            }
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0) continue;
+            char buf[65536];
+            const ssize_t n = read(out, buf, sizeof buf);
+            if (n <= 0) return {};
+            buffered.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // Waits for the end: the exit code, or 128 + the signal.
+    int wait(int seconds = 120) {
+        if (pid <= 0) return -1;
+        int status = 0;
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        closeFds();
+        pid = -1;
+        return done == 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int killHard() {
+        if (pid > 0) ::kill(pid, SIGKILL);
+        return wait();
+    }
+    // Ends the run as the player closing the game does: the steps end, the game saves and exits.
+    int finish() {
+        if (in >= 0) close(in);
+        in = -1;
+        return wait();
+    }
+    // Lines of its standard error since the last look.
+    std::vector<std::string> newErrorLines() {
+        std::vector<std::string> lines;
+        std::ifstream f(err);
+        f.seekg(static_cast<std::streamoff>(errRead));
+        std::string l;
+        while (std::getline(f, l)) {
+            if (f.eof()) break;  // a line not finished yet
+            errRead += l.size() + 1;
+            lines.push_back(l);
+        }
+        return lines;
+    }
+
+private:
+    void closeFds() {
+        if (in >= 0) close(in);
+        if (out >= 0) close(out);
+        in = out = -1;
+    }
+};
+
+// A visible object that takes touches, with its box on the screen.
+struct Target {
+    std::string name;
+    double x0, y0, x1, y1;
+};
+
+void collect(const Value& n, std::vector<Target>& out, std::multiset<std::string>& sig, double alpha) {
+    if (!n.isTable() || !n["isVisible"].toBool(true)) return;
+    const double a = alpha * n["alpha"].toNumber(1);
+    if (a <= 0.01) return;
+    const Value b = n["bounds"];
+    const bool box = b.isTable() && b.length() == 4;
+    const auto r = [&](int i) { return std::round(b[i].toNumber() / 24); };
+    const bool onScreen = box && b[3].toNumber() > 0 && b[1].toNumber() < 960 && b[4].toNumber() > 0 && b[2].toNumber() < 640;
+    if (n["touchable"].toBool(false) && onScreen) {
+        out.push_back({n["name"].toString(""), std::max(0.0, b[1].toNumber()), std::max(0.0, b[2].toNumber()),
+                       std::min(960.0, b[3].toNumber()), std::min(640.0, b[4].toNumber())});
+        sig.insert("T " + n["name"].toString("") + " " + std::to_string(r(1)) + "," + std::to_string(r(2)));
+    }
+    if (n["text"].isString() && onScreen) sig.insert("X " + n["text"].str());
+    const Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) collect(kids[static_cast<int>(i)], out, sig, a);
+}
+
+struct Screen {
+    std::vector<Target> targets;
+    std::string signature;
+};
+
+Screen readScreen(const std::string& path) {
+    Screen s;
+    std::string text;
+    if (!platform::readFile(path, text)) return s;
+    std::multiset<std::string> sig;
+    collect(platform::jsonDecode(text), s.targets, sig, 1);
+    for (const auto& e : sig) s.signature += e + "\n";
+    return s;
+}
+
+// What a kill may not lose: the report's fields a saved game holds too (the needs included).
+std::string holding(const Value& v, bool needs) {
+    Value h = tbl({});
+    for (const char* k : {"coins", "charms", "items", "gone", "creatures", "tut"}) h.set(k, v[k]);
+    if (needs) {
+        h.set("eggs", v["eggs"]);
+        h.set("wear", v["wear"]);
+    } else {
+        Value eggs = tbl({});
+        if (v["eggs"].isTable())
+            v["eggs"].table()->forEach([&](const Value& id, const Value& e) {
+                // The status moves on by the game's own rules at a start (a feral egg found dead).
+                eggs.set(id.toString(), tbl({{"stage", e["stage"]}}));
+                return true;
+            });
+        h.set("eggs", eggs);
+    }
+    return platform::jsonEncode(h);
+}
+
+// A fault being mended elsewhere: its log line's text and what it is (tools/exercise/known.txt).
+struct Known {
+    std::string text, why;
+};
+std::vector<Known> knownFaults;
+
+const Known* known(const std::string& line) {
+    for (const auto& k : knownFaults)
+        if (line.find(k.text) != std::string::npos) return &k;
+    return nullptr;
+}
+
+void readKnown(const std::string& file) {
+    std::ifstream f(file);
+    std::string l;
+    while (std::getline(f, l)) {
+        if (l.empty() || l[0] == '#') continue;
+        const auto tab = l.find('\t');
+        knownFaults.push_back({l.substr(0, tab), tab == std::string::npos ? "" : l.substr(tab + 1)});
+    }
+}
+
+class Run {
+public:
+    Run(const Options& o, uint64_t seed, const exercise::SaveKind& save, const std::string& saveDir)
+        : o_(o), seed_(seed), save_(save), rng_(seed) {
+        dir_ = o.out + "/run-" + std::to_string(seed);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ + "/shots");
+        data_ = dir_ + "/data";
+        fs::copy(saveDir, data_, fs::copy_options::recursive);
+        wall_ = 0;
+    }
+
+    // The failure, or empty when the run went well.
+    std::string play() {
+        try {
+            startGame(save_.startTime);
+            for (step_ = 1; step_ <= o_.steps; ++step_) act();
+            const int code = game_.finish();
+            checkErrors();
+            if (code != 0) fail("the game ended with " + std::to_string(code) + " at its close");
+        } catch (const Failure& f) {
+            game_.killHard();
+            return f.what;
+        }
+        return {};
+    }
+    const std::string& dir() const { return dir_; }
+    int step() const { return step_; }
+
+private:
+    const Options& o_;
+    uint64_t seed_;
+    exercise::SaveKind save_;
+    std::mt19937_64 rng_;
+    std::string dir_, data_;
+    Game game_;
+    Value report_;  // the last answer's live record
+    Screen screen_;
+    double wall_;
+    int step_ = 0, still_ = 0;
+    bool closed_ = false;  // the game closed itself (the back key at its root)
+    std::set<std::string> reported_;  // the known faults met
+    std::vector<std::string> log_;  // the steps sent, for the failure's record
+
+    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+    int pick(int n) { return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+
+    [[noreturn]] void fail(const std::string& what) {
+        std::string shot;
+        if (game_.pid > 0) {
+            const std::string a = game_.send(tbl({{"screenshot", dir_ + "/failed.png"}}));
+            if (a.rfind("ok", 0) == 0) shot = dir_ + "/failed.png";
+        }
+        std::ofstream(dir_ + "/steps.jsonl") << [&] {
+            std::string all;
+            for (const auto& l : log_) all += l + "\n";
+            return all;
+        }();
+        throw Failure{what + (shot.empty() ? "" : "\n  screenshot: " + shot) + "\n  steps sent: " + dir_ + "/steps.jsonl" +
+                      "\n  the game's log: " + dir_ + "/err.txt"};
+    }
+
+    void startGame(const std::string& startTime) {
+        if (!game_.start(o_, data_, startTime, seed_, dir_ + "/err.txt", dir_ + "/shots")) fail("hatchwell could not be started");
+        report_ = Value();
+        // The first frames: the game loads, the first view enters.
+        send(tbl({{"wait", 2000}}));
+        look();
+    }
+
+    // One step to the game; the answer's report kept. A refused step is the exerciser's fault.
+    Value send(const Value& step) {
+        if (closed_) return Value();  // the game has ended; it is opened again after the step
+        log_.push_back(platform::jsonEncode(step));
+        bool late = false;
+        const std::string a = game_.send(step, &late);
+        if (late) fail("frozen: no answer to " + platform::jsonEncode(step) + " in " + std::to_string(kAnswerMs / 1000) + " s");
+        if (a.empty()) {
+            const int code = game_.wait(10);
+            checkErrors();
+            fail("the game ended (" + std::to_string(code) + ") during " + platform::jsonEncode(step));
+        }
+        if (a.rfind("bad", 0) == 0) fail("the exerciser sent a step the game refused: " + a);
+        checkErrors();
+        if (a.rfind("exited", 0) == 0) closed_ = true;
+        else if (a.rfind("ok", 0) != 0) return Value();  // a step that failed (a tap-text not found) goes on
+        const auto sp = a.find(' ', a.find(' ') + 1);
+        const Value now = sp == std::string::npos ? Value() : platform::jsonDecode(a.substr(sp + 1));
+        if (now.isTable()) {
+            if (now["view"].toString("") != report_["view"].toString("")) log_.push_back("# view " + now["view"].toString("none"));
+            checkMoney(now);
+            report_ = now;
+            wall_ = now["wall"].toNumber(wall_);
+        }
+        return now;
+    }
+
+    void checkErrors() {
+        for (const auto& l : game_.newErrorLines()) {
+            const bool sanitizer = l.find("AddressSanitizer") != std::string::npos || l.find("LeakSanitizer") != std::string::npos ||
+                                   l.find("runtime error:") != std::string::npos;
+            if (sanitizer) fail("a sanitizer report: " + l);
+            if (l.find("ERROR") == std::string::npos) continue;
+            const Known* k = known(l);
+            if (!k) fail("an ERROR log line: " + l);
+            if (reported_.insert(k->text).second)
+                std::fprintf(stderr, "hw_exercise: known (seed %llu, step %d): %s: %s\n", static_cast<unsigned long long>(seed_), step_,
+                             l.c_str(), k->why.c_str());
+        }
+    }
+
+    // Coins and charms move only by what the game logged (each change of the wallet is an event
+    // with its amount), and never below zero.
+    void checkMoney(const Value& now) {
+        if (!report_.isTable() || !now["coins"].isNumber() || !report_["coins"].isNumber()) return;
+        for (const char* k : {"coins", "charms"}) {
+            double logged = 0;
+            const Value m = now["moved"][k];
+            for (size_t i = 1; m.isTable() && i <= m.length(); ++i) logged += m[static_cast<int>(i)].toNumber(0);
+            const double was = report_[k].toNumber(0), is = now[k].toNumber(0);
+            if (is < 0) fail(std::string(k) + " below zero: " + std::to_string(is));
+            if (std::fabs(is - was - logged) > 1e-6)
+                fail(std::string(k) + " went from " + std::to_string(was) + " to " + std::to_string(is) + " but the game logged " +
+                     std::to_string(logged));
+        }
+    }
+
+    void look() {
+        if (closed_) return;
+        const std::string tree = dir_ + "/tree.json";
+        send(tbl({{"dump-tree", tree}}));
+        screen_ = readScreen(tree);
+    }
+
+    void tap(double x, double y, double after) {
+        send(tbl({{"touch", arr({std::round(x), std::round(y)})}, {"phase", "began"}}));
+        send(tbl({{"wait", 50}}));
+        send(tbl({{"touch", arr({std::round(x), std::round(y)})}, {"phase", "ended"}}));
+        send(tbl({{"wait", after}}));
+    }
+    void tapTarget(const Target& t, double after) {
+        tap(uniform(t.x0, std::max(t.x0 + 1, t.x1)), uniform(t.y0, std::max(t.y0 + 1, t.y1)), after);
+    }
+    void back(double after) {
+        send(tbl({{"key", "back"}}));
+        send(tbl({{"wait", after}}));
+    }
+
+    // One input step of the run, then its checks.
+    void act() {
+        const std::string before = screen_.signature;
+        const int r = pick(100);
+        bool input = true;
+        if (r < 50 && !screen_.targets.empty()) {
+            tapTarget(screen_.targets[static_cast<size_t>(pick(static_cast<int>(screen_.targets.size())))], uniform(200, 1500));
+        } else if (r < 60) {
+            tap(uniform(0, 960), uniform(0, 640), uniform(200, 1200));
+        } else if (r < 68) {
+            double x = uniform(0, 960), y = uniform(0, 640);
+            send(tbl({{"touch", arr({std::round(x), std::round(y)})}, {"phase", "began"}}));
+            for (int i = 0, n = 3 + pick(12); i < n; ++i) {
+                x = std::clamp(x + uniform(-90, 90), 0.0, 960.0);
+                y = std::clamp(y + uniform(-90, 90), 0.0, 640.0);
+                send(tbl({{"wait", 34}}));
+                send(tbl({{"touch", arr({std::round(x), std::round(y)})}, {"phase", "moved"}}));
+            }
+            send(tbl({{"touch", arr({std::round(x), std::round(y)})}, {"phase", "ended"}}));
+            send(tbl({{"wait", uniform(200, 1000)}}));
+        } else if (r < 71) {
+            const double x1 = uniform(100, 860), y1 = uniform(100, 540), x2 = uniform(100, 860), y2 = uniform(100, 540);
+            send(tbl({{"touch", arr({std::round(x1), std::round(y1)})}, {"phase", "began"}, {"id", 1}}));
+            send(tbl({{"touch", arr({std::round(x2), std::round(y2)})}, {"phase", "began"}, {"id", 2}}));
+            send(tbl({{"wait", 100}}));
+            send(tbl({{"touch", arr({std::round((x1 + x2) / 2), std::round((y1 + y2) / 2)})}, {"phase", "moved"}, {"id", 2}}));
+            send(tbl({{"wait", 100}}));
+            send(tbl({{"touch", arr({std::round(x1), std::round(y1)})}, {"phase", "ended"}, {"id", 1}}));
+            send(tbl({{"touch", arr({std::round((x1 + x2) / 2), std::round((y1 + y2) / 2)})}, {"phase", "ended"}, {"id", 2}}));
+            send(tbl({{"wait", 500}}));
+        } else if (r < 79) {
+            back(uniform(300, 1200));
+        } else if (r < 81) {
+            static const char* const kTexts[] = {"Pip", "Zaru the Great", "a", "", "12345678901234567890123456789012", "Ünïcødé 卵"};
+            send(tbl({{"text", kTexts[pick(6)]}}));
+            send(tbl({{"wait", 300}}));
+        } else if (r < 84) {
+            send(tbl({{"tilt", arr({uniform(-1, 1), uniform(-1, 1), uniform(-1, 0)})}}));
+            send(tbl({{"wait", uniform(100, 800)}}));
+            input = false;
+        } else if (r < 85) {
+            send(tbl({{"shake", true}}));
+            send(tbl({{"wait", 500}}));
+            input = false;
+        } else if (r < 88) {
+            send(tbl({{"system", "suspend"}}));
+            if (pick(2)) send(tbl({{"advance-clock", std::round(std::exp(uniform(std::log(60), std::log(3 * 86400))))}}));
+            send(tbl({{"system", "resume"}}));
+            send(tbl({{"wait", 1500}}));
+            input = false;
+        } else if (r < 90) {
+            send(tbl({{"advance-clock", std::round(std::exp(uniform(std::log(60), std::log(2 * 86400))))}}));
+            send(tbl({{"wait", 1000}}));
+            input = false;
+        } else if (r < 93) {
+            killAndRestart();
+            input = false;
+        } else {
+            send(tbl({{"wait", uniform(1000, 5000)}}));
+            input = false;
+        }
+        look();
+        if (closed_) reopen();
+        if (screen_.signature != before) still_ = 0;
+        else if (input && ++still_ >= kStillSteps) probeStuck();
+    }
+
+    // The game closed itself as a phone's app does at the back key on its root: it saved and ended
+    // well, and the player opens it again on the same folder.
+    void reopen() {
+        closed_ = false;
+        const Value shown = report_;
+        const int code = game_.finish();
+        checkErrors();
+        if (code != 0) fail("the game closed itself and ended with " + std::to_string(code));
+        log_.push_back("(closed; opened again)");
+        startGame(testsupport::localIso(wall_ + 5));
+        if (shown.isTable() && shown["coins"].isNumber() && report_.isTable() && holding(shown, false) != holding(report_, false))
+            fail("opened again after it closed itself, the game holds other than it showed\n  shown: " + holding(shown, false) +
+                 "\n  now:   " + holding(report_, false));
+    }
+
+    // Never stuck: on a screen the last inputs left as it was, the back key (at most three times)
+    // or a tap on a visible control changes it within a few seconds.
+    void probeStuck() {
+        still_ = 0;
+        const std::string was = screen_.signature;
+        for (int i = 0; i < 3; ++i) {
+            back(1500);
+            look();
+            if (closed_) return reopen();
+            if (screen_.signature != was) return;
+        }
+        const auto targets = screen_.targets;
+        for (size_t i = 0; i < targets.size() && i < 12; ++i) {
+            const Target& t = targets[i];
+            tap((t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2, 1500);
+            look();
+            if (screen_.signature != was) return;
+        }
+        send(tbl({{"wait", 3000}}));
+        look();
+        if (screen_.signature == was)
+            fail("stuck: three back keys and a tap on each visible control (" + std::to_string(targets.size()) +
+                 ") changed nothing on the screen");
+    }
+
+    // A kill as a phone's system ends an app: SIGKILL, no word to the game. The saved game must
+    // hold what the game showed (coins, charms, items, eggs with their needs, the eggs gone, the
+    // creatures, the tutorial's steps), and the game must start again on it and go on.
+    void killAndRestart() {
+        // The last step's frames have ended (its write handed over); a player takes longer to kill.
+        send(tbl({{"wait", 34}}));
+        const Value shown = report_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        log_.push_back("(SIGKILL)");
+        const int code = game_.killHard();
+        if (code != 128 + SIGKILL) fail("the kill ended the game with " + std::to_string(code));
+        checkErrors();
+        const Value saved = testsupport::readSave(data_);
+        if (shown.isTable() && shown["coins"].isNumber()) {
+            if (!saved.isTable()) fail("after a kill the saved game does not load");
+            const Value got = util::stepReport::summary(saved);
+            const std::string want = holding(shown, true), have = holding(got, true);
+            if (want != have) fail("after a kill the save differs from what the game showed\n  shown: " + want + "\n  saved: " + have);
+        }
+        // Opened again a little later.
+        startGame(testsupport::localIso(wall_ + 5));
+        if (shown.isTable() && shown["coins"].isNumber() && report_.isTable()) {
+            const std::string want = holding(shown, false), have = holding(report_, false);
+            if (want != have) fail("started again after a kill, the game holds other than it showed\n  shown: " + want + "\n  now:   " + have);
+        }
+    }
+};
+
+// The kept cases: a seed and the save it found its fault on.
+std::vector<std::pair<uint64_t, std::string>> keptSeeds(const std::string& file) {
+    std::vector<std::pair<uint64_t, std::string>> seeds;
+    std::ifstream f(file);
+    std::string l;
+    while (std::getline(f, l)) {
+        if (l.empty() || l[0] == '#') continue;
+        std::istringstream in(l);
+        uint64_t seed = 0;
+        std::string save;
+        if (in >> seed >> save) seeds.push_back({seed, save});
+    }
+    return seeds;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: hw_exercise --exe HATCHWELL --out DIR --sources DIR [--seconds S] [--seed N] [--steps N] "
+                 "[--save NAME] [--replay]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 3 && a[0] == "--make-save") return exercise::makeSaveHere(a[1], a[2]);
+    Options o;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto next = [&]() -> std::string { return i + 1 < a.size() ? a[++i] : std::string(); };
+        if (a[i] == "--exe") o.exe = next();
+        else if (a[i] == "--out") o.out = next();
+        else if (a[i] == "--sources") o.sources = next();
+        else if (a[i] == "--seconds") o.seconds = std::stod(next());
+        else if (a[i] == "--seed") o.seed = std::stoull(next());
+        else if (a[i] == "--steps") o.steps = std::stoi(next());
+        else if (a[i] == "--save") o.only = next();
+        else if (a[i] == "--replay") o.replay = true;
+        else return usage();
+    }
+    if (o.exe.empty() || o.out.empty() || o.sources.empty()) return usage();
+    // The game's steps name files from its own folder of screenshots.
+    o.out = fs::absolute(o.out).lexically_normal().string();
+    o.exe = fs::absolute(o.exe).string();
+    o.sources = fs::absolute(o.sources).string();
+    std::string why;
+    if (!util::installRequire(&why)) {
+        std::fprintf(stderr, "hw_exercise: %s\n", why.c_str());
+        return 2;
+    }
+    fs::create_directories(o.out);
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    // The saves, made once a call.
+    // A replay takes the saves the run it replays was made on (they are made again otherwise: the
+    // build may have changed what the game writes).
+    const std::string saves = o.out + "/saves";
+    if (!o.replay) fs::remove_all(saves);
+    auto saveFor = [&](uint64_t seed) -> const exercise::SaveKind& {
+        if (!o.only.empty()) return *exercise::findSave(o.only);
+        const auto& kinds = exercise::saveKinds();
+        return kinds[seed % kinds.size()];
+    };
+    std::set<std::string> made;
+    auto ensure = [&](const exercise::SaveKind& k) {
+        if (made.count(k.name) || (o.replay && fs::exists(saves + "/" + k.name))) return true;
+        std::string e;
+        if (!exercise::makeSave(k.name, saves + "/" + k.name, self, o.exe, o.sources, &e)) {
+            std::fprintf(stderr, "hw_exercise: the save \"%s\" could not be made: %s\n", k.name, e.c_str());
+            return false;
+        }
+        made.insert(k.name);
+        return true;
+    };
+    if (!o.only.empty() && !exercise::findSave(o.only)) {
+        std::fprintf(stderr, "hw_exercise: no save named %s\n", o.only.c_str());
+        return 2;
+    }
+    // The seeds that found faults first (each once), then new ones from --seed on until the time
+    // is spent; a replay runs --seed alone.
+    std::vector<std::pair<uint64_t, std::string>> seeds;
+    if (!o.replay) seeds = keptSeeds(o.sources + "/tools/exercise/seeds.txt");
+    readKnown(o.sources + "/tools/exercise/known.txt");
+    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
+    uint64_t nextSeed = o.seed;
+    int runs = 0;
+    for (size_t k = 0;; ++k) {
+        uint64_t seed;
+        const exercise::SaveKind* kept = nullptr;
+        if (o.replay) {
+            if (k > 0) break;
+            seed = o.seed;
+        } else if (k < seeds.size()) {
+            seed = seeds[k].first;
+            kept = exercise::findSave(seeds[k].second);
+            if (!kept) {
+                std::fprintf(stderr, "hw_exercise: seeds.txt names no save \"%s\"\n", seeds[k].second.c_str());
+                return 2;
+            }
+        } else {
+            if (Clock::now() >= until) break;
+            seed = nextSeed++;
+        }
+        const exercise::SaveKind& save = kept ? *kept : saveFor(seed);
+        if (!ensure(save)) return 1;
+        const auto t0 = Clock::now();
+        // The online player plays against a test online world of the run's own.
+        std::unique_ptr<testonline::World> world;
+        if (std::string(save.name) == "online") {
+            world = std::make_unique<testonline::World>();
+            if (!world->start()) {
+                std::fprintf(stderr, "hw_exercise: the test online world did not start\n");
+                return 1;
+            }
+            setenv("HW_ONLINE_ADDRESS", world->address().c_str(), 1);
+        } else {
+            unsetenv("HW_ONLINE_ADDRESS");
+        }
+        Run run(o, seed, save, saves + "/" + save.name);
+        const std::string failure = run.play();
+        if (world) world->stop();
+        ++runs;
+        const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!failure.empty()) {
+            std::fprintf(stderr,
+                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s\n",
+                         static_cast<unsigned long long>(seed), save.name, run.step(), failure.c_str(),
+                         static_cast<unsigned long long>(seed), save.name);
+            return 1;
+        }
+        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %.0f s, passed\n", static_cast<unsigned long long>(seed),
+                     save.name, o.steps, took);
+        fs::remove_all(run.dir());
+    }
+    std::fprintf(stderr, "hw_exercise: %d runs passed\n", runs);
+    return 0;
+}
