@@ -115,7 +115,7 @@ void declareEvents() {
         {"evtItemInfoPopupClosed", "argPopup?:any"},
         {"evtItemInfoPopupOpened", "argPopup?:any argItem?:any"},
         {"evtItemRemoved", "egg?:obj item?:any"},
-        {"evtItemUsed", "egg:obj(modelEgg) item:table|obj(ItemBase)"},
+        {"evtItemUsed", "egg:obj(modelEgg) item:table|obj(ItemBase) def?:table"},
         {"evtLikeUs", ""},
         {"evtLoadingStarted", ""},
         {"evtLostInputFocus", "target?:obj(group,rect) targetname?:text targetowner?:text|obj targetid?:num"},
