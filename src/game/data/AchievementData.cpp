@@ -33,7 +33,8 @@ Value stored(const std::string& badge) { return store().get ? store().get(badge)
 
 using util::textHelpers::upper;
 
-EggPtr eggOf(const Value& event) { return event["egg"].as<models::modelEgg>(); }
+// Rules of several events look for an egg wherever one is carried.
+EggPtr eggOf(const Value& event) { return platform::seams::probe(event, "egg").as<models::modelEgg>(); }
 
 double num(const Value& v) { return v.toNumber(0); }
 
@@ -165,9 +166,10 @@ Rule ruleOf(const std::string& id, const Value& def) {
         const std::string flagEvent = def["flagEvent"].toString("");
         r.callbacks.set(flagEvent, handler([flag](const Value& e) {
                             EggPtr egg = eggOf(e);
-                            if (!egg && !e["eggid"].isNil())
+                            const Value eggid = platform::seams::probe(e, "eggid");
+                            if (!egg && !eggid.isNil())
                                 if (auto o = models::owner()) {
-                                    auto it = o->eggs.find(e["eggid"].toString());
+                                    auto it = o->eggs.find(eggid.toString());
                                     if (it != o->eggs.end()) egg = it->second;
                                 }
                             setFlag(egg, flag);

@@ -125,7 +125,7 @@ void svPlayroom::feedDropped(const Value& ev, bool cancelled) {
         readytimer = 0;
         resetMotion(true);
         if (auto app = APP()) app->AT("micro_feed", tbl({{"item", item->id}}));
-        platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", itemValue}}));
+        platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", itemValue}, {"egg", Value(h->egg)}}));
         return;
     }
     if (actor->isOver(&d) && !(h->inv && h->inv->isOpen())) {

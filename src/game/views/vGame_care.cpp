@@ -33,6 +33,7 @@
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
 #include "game/views/svStandIn.h"
+#include "platform/core/seams.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -142,9 +143,11 @@ void careEvents::destroy() {
 bool careEvents::forSceneEgg(const Value& event) const {
     auto s = scene();
     if (!s) return false;
-    if (auto other = event["egg"].as<modelEgg>()) return other == s->egg;
-    if (event["egg"].isString()) return event["egg"].str() == s->egg->_id;
-    if (event["eggid"].isString()) return event["eggid"].str() == s->egg->_id;
+    // Serves every care result: only the fields an event declares are looked at.
+    const Value egg = platform::seams::probe(event, "egg"), eggid = platform::seams::probe(event, "eggid");
+    if (auto other = egg.as<modelEgg>()) return other == s->egg;
+    if (egg.isString()) return egg.str() == s->egg->_id;
+    if (eggid.isString()) return eggid.str() == s->egg->_id;
     return true;  // an event that names no egg is about the scene's egg
 }
 

@@ -242,7 +242,8 @@ std::string relative(std::string file) {
 
 bool skipped(const std::string& file) {
     static const char* const kSkip[] = {"platform/value/", "platform/core/runtime.", "platform/core/seams.",
-                                        "framework/qvl1000/qvOptions.h", "/usr/", "<null>"};
+                                        "platform/core/modules.", "framework/qvl1000/ClassRegistry.", "framework/qvl1000/qvOptions.h",
+                                        "/usr/", "<null>"};
     for (const char* s : kSkip)
         if (file.find(s) != std::string::npos) return true;
     return file.empty();
@@ -382,7 +383,7 @@ void fault(const std::string& message) {
 std::string callerPlace(int skip) {
     void* frames[48];
     const int n = backtrace(frames, 48);
-    std::string module;
+    std::string module, first;
     for (int i = 1 + skip; i < n; ++i) {
         // a return address points after its call
         void* pc = static_cast<char*>(frames[i]) - 1;
@@ -391,7 +392,12 @@ std::string callerPlace(int skip) {
             __sanitizer_symbolize_pc(pc, "%s:%l", buf, sizeof buf);
             std::string at = buf;
             if (skipped(at)) continue;
-            return relative(at);
+            // the place and its caller: a dispatch helper or a factory names who used it
+            if (first.empty()) {
+                first = relative(at);
+                continue;
+            }
+            return first + " (from " + relative(at) + ")";
         }
         if (module.empty()) {
             char** names = backtrace_symbols(&frames[i], 1);
@@ -401,6 +407,7 @@ std::string callerPlace(int skip) {
             }
         }
     }
+    if (!first.empty()) return first;
     return module.empty() ? "an unknown place" : module;
 }
 

@@ -6,6 +6,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"
+#include "platform/core/seams.h"
 
 using platform::Value;
 
@@ -190,6 +191,7 @@ TEST_F(FrontTest, TierTableAndDelayedEvents) {
     auto app = start(true);
     ASSERT_TRUE(app);
     Value got;
+    platform::seams::declareEvents("tests/game/front/front_test.cpp", {{"evtLater", "msgID?:num inner?:table x?:num"}});
     platform::runtime().addEventListener("evtLater", [&](const Value& e) -> Value { return got = e, Value(); });
     Value data = platform::tbl({{"msgID", 7}, {"inner", platform::tbl({{"a", 1}})}});
     app->dispatchEventWithDelay(100, "evtLater", data);
@@ -330,6 +332,7 @@ TEST_F(FrontTest, AnErrorEventIsShownToThePlayer) {
 #include "game/addons/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
+#include "platform/core/seams.h"
 #include "platform/net/http.h"
 #include "platform/net/socket.h"
 

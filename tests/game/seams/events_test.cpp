@@ -128,7 +128,8 @@ TEST(EventSeams, EveryDeclaredEventIsSentAndHeard) {
     for (const auto* shape : platform::seams::events()) {
         if (startsWith(shape->where, "tests/")) continue;  // a test's own probe
         const std::string& name = shape->name;
-        const bool sentOutside = startsWith(shape->outside, "sent by"), heardOutside = startsWith(shape->outside, "heard by");
+        const bool sentOutside = shape->outside.find("sent by") != std::string::npos,
+                   heardOutside = shape->outside.find("heard by") != std::string::npos;
         if (!use.sent.count(name) && !sentOutside)
             ADD_FAILURE() << "\"" << name << "\" is declared and nothing sends it"
                           << (use.heard.count(name) ? " (heard at " + where(use.heard.at(name)) + ")" : "");

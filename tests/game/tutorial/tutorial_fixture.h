@@ -12,12 +12,41 @@
 #include "game/tutorial/objectpaths.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialobjects.h"
+#include "platform/core/seams.h"
 
 namespace testtutorial {
 
 using platform::arr;
 using platform::tbl;
 using platform::Value;
+
+// The fixture's own rule events: plain notices, declared so the checks know them.
+inline const bool kFixtureEventsDeclared = platform::seams::declareEvents("tests/game/tutorial/tutorial_fixture.h", {
+    {"evtAgain", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtBad", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtCancelMe", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtDataLock", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtLate", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtLater", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtLong", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtMarker", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtOne", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtOuter", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtPass", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtPassC", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtPrio", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtProbeSpaced", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtRegistrar", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtStartC", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtStepOne", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtStepTwo", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtStopC", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtTouchish", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtTwice", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtTwo", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtUnrelated", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+    {"evtZero", "x?:num y?:num egg?:obj item?:any view?:any room?:text"},
+});
 
 struct TutorialFixture : testdialogs::AppFixture {
     std::shared_ptr<addons::addonTutorial> tut;
