@@ -2,6 +2,7 @@
 
 #include "game/data/nestara.h"
 
+#include "game/declarations.h"
 #include "game/util/assetDownloader.h"
 #include "game/comps/cloudLoad.h"
 #include "game/comps/trainLoad.h"
@@ -20,6 +21,8 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonAudio.h"
+#include "game/views/vGame.h"
+#include "game/data/sparkles.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
@@ -54,6 +57,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/util/push.h"
 #include "game/util/replays.h"
 #include "game/util/shell.h"
 #include "game/util/stubMatLibrary.h"
@@ -78,6 +82,11 @@ using platform::tbl;
 using platform::Value;
 
 std::shared_ptr<Application> APP() { return qvl1000::global("APP").as<Application>(); }
+
+bool developmentBuild() {
+    auto app = APP();
+    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
+}
 
 namespace {
 
@@ -109,6 +118,7 @@ std::function<void(const Application&, const std::string&)>& Application::stepWa
 }
 
 void Application::init(const Value& options) {
+    game::declareSeams();
     // 1. The build line.
     double envOption = options["env"].toNumber(ENV_LIVE);
     std::string line = std::string(buildLine(envOption)) + kVersion;
@@ -211,6 +221,10 @@ void Application::init(const Value& options) {
     addons::addonFonts::apply(self);  // APP.fonts, with the desktop's check of the faces
     step("addonFonts");
     nestara = std::make_shared<addons::addonNestara>();
+    // The connection from the start, not only after a resume: one probe (nobody waits for it), and
+    // the repeating check that watches a shared egg's care.
+    nestara->checkInternetConnection(addons::addonNestara::ConnectedFn());
+    nestara->createInternetConnectionCheckTimer();
     step("addonNestara");
     videoAds = std::make_shared<addons::addonVideoAds>();
     step("addonVideoAds");
@@ -362,6 +376,13 @@ void Application::onUserLoaded() {
     m.checkForHauntingWindow();
     applyVolumes();
     step("volumes");
+    // The egg's shines are heard in the care scene's bathroom, through the audio service.
+    data::sparkles::soundsOn() = [] {
+        auto a = APP();
+        auto v = a ? std::dynamic_pointer_cast<views::vGame>(a->currentView) : nullptr;
+        return v && v->curroom == "bathroom";
+    };
+    data::sparkles::playSound() = [](const std::string& sound) { addons::playSound(sound); };
     if (m.currentuser) {
         achievements = std::make_shared<addons::addonAchievementTracker>();
         achievements->init();

@@ -44,6 +44,7 @@ class addonEnvironmentalEffects;
 class addonWatch;
 }
 namespace comps {
+class dialogBase;
 class eggload;
 class coinDisplay;
 class dbmanager;
@@ -53,6 +54,7 @@ class ShelfMenu;
 namespace util {
 class AssetDownloader;
 class matLibrary;
+class stubAdSdk;
 class replays;
 class push;
 }
@@ -230,11 +232,18 @@ public:
     // "pzError" {title, text}: logged and shown in an Ok popup.
     void onErrorEvent(const platform::Value& event);
     bool isVisiting() const { return session["visiting"].truthy(); }
-    // Adverts: no advert service exists in this version. A request marks an interstitial as due
-    // (`interstitialTriggered`); checkShowAd shows nothing and leaves the mark.
+    // Interstitial adverts: the hooks the scenes call at their moments. No interstitial is ever
+    // shown: a trigger marks the moment (`interstitialTriggered`); checkShowAd and
+    // checkForAdResult show nothing and leave the mark.
     bool interstitialTriggered = false;
     void triggerInterstitial() { interstitialTriggered = true; }
     void checkShowAd(bool /*force*/ = false) {}
+    void checkForAdResult() {}
+    // A directly used advertising SDK's simulator substitute (util/stubAdSdk); never set by the
+    // game, so the substitute stays idle.
+    std::shared_ptr<util::stubAdSdk> adSdk;
+    // The open online sign-up form (online/registration); a result popup closes it first.
+    std::weak_ptr<comps::dialogBase> regDialog;
     // The developer gallery's entry (development only; null otherwise).
     std::shared_ptr<platform::Object> galleryEntry;
 
@@ -295,5 +304,7 @@ private:
 
 // The published application object (`APP`), when it is the game's.
 std::shared_ptr<Application> APP();
+// Whether the game runs in the development environment (its developer tools are on).
+bool developmentBuild();
 
 }  // namespace game

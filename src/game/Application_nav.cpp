@@ -10,6 +10,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/cloudLoad.h"
 #include "game/comps/sharesheetbutton.h"
+#include "game/util/downloadedFiles.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
@@ -152,6 +153,7 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
         enteredNothing();
         return;
     }
+    util::downloadedFiles::entered(currentView ? currentView->name : name);
     if (isNext || isPrev) return;
 
     if (!notedPrevious && !args["noCollapse"].truthy()) {

@@ -19,6 +19,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
+#include "game/util/push.h"
 #include "game/util/replays.h"
 #include "platform/app/services.h"
 #include "platform/core/engine.h"

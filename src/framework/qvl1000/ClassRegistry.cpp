@@ -1,6 +1,9 @@
 #include "framework/qvl1000/ClassRegistry.h"
 
+#include <optional>
+
 #include "framework/Lumarind/lmLog.h"
+#include "platform/core/seams.h"
 
 namespace qvl1000 {
 
@@ -26,6 +29,9 @@ bool ClassRegistry::has(const std::string& path) const { return modules_.hasFact
 
 std::shared_ptr<qvClassBase> ClassRegistry::create(const std::string& path, const Value& options) const {
     std::string err;
+    // A class that declares its options has them checked while it is made (debug and test builds).
+    std::optional<platform::seams::Options> checked;
+    if (platform::seams::declaresOptions(path)) checked.emplace(path, options);
     Value made = modules_.create(path, options, &err);
     if (made.isNil()) {
         Log::error("ClassRegistry: cannot create \"{}\": {}", path, err);

@@ -39,21 +39,11 @@ Value badgeTable() {
     return data["badges"];
 }
 
-bool tutorialDone() {
-    auto user = data::models::sessionUser();
-    return user && user->sess("tutAll") == Value("done");
-}
-
 double hatchedCount() {
     auto app = game::APP();
     if (!app || !app->manager) return 0;
     const Value hatched = app->manager->session()["hatched"];
     return hatched.isTable() ? static_cast<double>(hatched.table()->size()) : 0;
-}
-
-bool developmentBuild() {
-    auto app = game::APP();
-    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
 }
 
 std::vector<std::string> idsOf(const Value& table) {
@@ -110,6 +100,14 @@ addonAchievementTracker::~addonAchievementTracker() {
 Value addonAchievementTracker::badges() { return platform::modules().loaded("AchievementData")["badges"]; }
 
 void addonAchievementTracker::init() {
+    std::weak_ptr<addonAchievementTracker> weak = std::static_pointer_cast<addonAchievementTracker>(shared_from_this());
+    data::AchievementData::setProgressStore({[weak](const std::string& badge) -> Value {
+                                                 auto t = weak.lock();
+                                                 return t ? t->getProgress(badge) : Value();
+                                             },
+                                             [weak](const std::string& badge, const Value& value) {
+                                                 if (auto t = weak.lock()) t->updateProgress(badge, value);
+                                             }});
     auto user = data::models::sessionUser();
     if (user && user->data.isTable() && user->data["badgeStart"].isNil()) {
         user->data.set("badgeStart", std::floor(platform::engine().clock.wallSeconds()));
@@ -244,7 +242,7 @@ void addonAchievementTracker::updateProgress(const std::string& badge, const Val
     const Value def = badgeTable()[badge.c_str()];
     auto user = data::models::sessionUser();
     if (!def.isTable() || !user || !user->data.isTable()) return;
-    if (!tutorialDone() && !def["tutorial"].truthy()) return;
+    if (!data::models::tutorialDone() && !def["tutorial"].truthy()) return;
     Value rec = recordFor(badge);
     if (!rec["completionDate"].isNil()) return;
     rec.set("progress", value);
@@ -324,7 +322,7 @@ void addonAchievementTracker::unlockPlatformAchievements() {
 // ---- Developer actions ----
 
 void addonAchievementTracker::debugUnlockBadge(const std::string& badge) {
-    if (!developmentBuild() || badge.empty()) return;
+    if (!game::developmentBuild() || badge.empty()) return;
     Log::info("ACHIEVEMENTS DEBUG -- UNLOCK BADGE");
     auto user = data::models::sessionUser();
     if (!user || !badges()[badge.c_str()].isTable()) return;
@@ -337,7 +335,7 @@ void addonAchievementTracker::debugUnlockBadge(const std::string& badge) {
 }
 
 void addonAchievementTracker::debugUnlockAllBadges() {
-    if (!developmentBuild()) return;
+    if (!game::developmentBuild()) return;
     Log::info("ACHIEVEMENTS DEBUG -- UNLOCK ALL BADGES");
     auto user = data::models::sessionUser();
     if (!user) return;
@@ -351,7 +349,7 @@ void addonAchievementTracker::debugUnlockAllBadges() {
 }
 
 void addonAchievementTracker::debugResetBadges() {
-    if (!developmentBuild()) return;
+    if (!game::developmentBuild()) return;
     Log::info("ACHIEVEMENTS DEBUG -- RESET BADGES");
     auto user = data::models::sessionUser();
     if (!user || !user->data.isTable()) return;

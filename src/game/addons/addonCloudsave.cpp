@@ -13,6 +13,7 @@
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogDeviceSelect.h"
 #include "game/data/models/modelSession.h"
+#include "game/data/models/modelStore.h"
 #include "game/util/frontPopups.h"
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"
@@ -320,9 +321,14 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
             if (!b || !b->manager) return;
             b->session.set("user", Value(b->manager->currentuser));
             if (!content.isNil()) b->manager->setLSItem("egg_contentupdate.md5", content);
+            // A restored game that was away long enough earns its come-back award here too.
+            b->checkForComeBackAward();
             b->manager->checkForHauntingWindow();
             if (b->achievements && b->manager->currentuser) b->achievements->addBadgeListeners();
             if (callback) callback(tbl());
+        };
+        cbs.storecallback = [] {
+            if (auto b = game::APP(); b && b->manager) b->session.set("store", Value(b->manager->currentstore));
         };
         a->manager->loadLocalSession(cbs);
     });

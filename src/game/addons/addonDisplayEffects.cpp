@@ -8,6 +8,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "platform/core/easing.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 
 namespace addons {
 
@@ -213,6 +214,7 @@ void addonDisplayEffects::startPulse(const EffectPtr& record) {
 }
 
 std::optional<int> addonDisplayEffects::pulse(const Value& options) {
+    const platform::seams::Options checked("effect.pulse", options);
     Value opts = options.isTable() ? options : platform::tbl();
     if (opts["object"].isNil()) return std::nullopt;
     auto rec = std::make_shared<EffectRecord>();
@@ -228,6 +230,7 @@ std::optional<int> addonDisplayEffects::pulse(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::hover(const Value& options) {
+    const platform::seams::Options checked("effect.hover", options);
     Value opts = options.isTable() ? options : platform::tbl();
     if (opts["object"].isNil()) return std::nullopt;
     auto rec = std::make_shared<EffectRecord>();

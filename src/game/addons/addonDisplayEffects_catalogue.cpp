@@ -12,6 +12,7 @@
 #include "game/util/vectorx.h"
 #include "platform/core/easing.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 #include "platform/display/image.h"
 
 namespace addons {
@@ -82,10 +83,22 @@ std::optional<int> addonDisplayEffects::objectOnly(const Value& options, const c
     return rec->uid;
 }
 
-std::optional<int> addonDisplayEffects::shake(const Value& o) { return objectOnly(o, "shake"); }
-std::optional<int> addonDisplayEffects::singletap(const Value& o) { return objectOnly(o, "singletap_tap"); }
-std::optional<int> addonDisplayEffects::pinch(const Value& o) { return objectOnly(o, "pinch"); }
-std::optional<int> addonDisplayEffects::swing(const Value& o) { return objectOnly(o, "swing"); }
+std::optional<int> addonDisplayEffects::shake(const Value& o) {
+    const platform::seams::Options checked("effect.shake", o);
+    return objectOnly(o, "shake");
+}
+std::optional<int> addonDisplayEffects::singletap(const Value& o) {
+    const platform::seams::Options checked("effect.singletap", o);
+    return objectOnly(o, "singletap_tap");
+}
+std::optional<int> addonDisplayEffects::pinch(const Value& o) {
+    const platform::seams::Options checked("effect.pinch", o);
+    return objectOnly(o, "pinch");
+}
+std::optional<int> addonDisplayEffects::swing(const Value& o) {
+    const platform::seams::Options checked("effect.swing", o);
+    return objectOnly(o, "swing");
+}
 
 std::optional<int> addonDisplayEffects::exposureLoop(const Value& options, const char* name, double time, double from,
                                                      double to, platform::EasingRaw half) {
@@ -108,17 +121,20 @@ std::optional<int> addonDisplayEffects::exposureLoop(const Value& options, const
 }
 
 std::optional<int> addonDisplayEffects::glow(const Value& options) {
+    const platform::seams::Options checked("effect.glow", options);
     Value opts = optionsOf(options);
     return exposureLoop(opts, "glow", opts["time"].toNumber(400), 0.1, 0.5, platform::easing::inOutQuad);
 }
 
 std::optional<int> addonDisplayEffects::brighten(const Value& options) {
+    const platform::seams::Options checked("effect.brighten", options);
     Value opts = optionsOf(options);
     return exposureLoop(opts, "brighten", opts["time"].toNumber(400), opts["startExposure"].toNumber(-2),
                         opts["endExposure"].toNumber(1), platform::easing::inOutQuad);
 }
 
 std::optional<int> addonDisplayEffects::pulow(const Value& options) {
+    const platform::seams::Options checked("effect.pulow", options);
     Value opts = optionsOf(options);
     double start = opts["startIntensity"].toNumber(0), end = opts["endIntensity"].toNumber(1.2);
     // scale and exposure share one linear there-and-back curve, started together
@@ -139,6 +155,7 @@ std::optional<int> addonDisplayEffects::pulow(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::enlarge(const Value& options) {
+    const platform::seams::Options checked("effect.enlarge", options);
     Value opts = optionsOf(options);
     auto id = objectOnly(opts, "enlarge");
     if (!id) return id;
@@ -149,6 +166,7 @@ std::optional<int> addonDisplayEffects::enlarge(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::bounce(const Value& options) {
+    const platform::seams::Options checked("effect.bounce", options);
     Value opts = optionsOf(options);
     if (opts["object"].isNil()) return std::nullopt;
     auto rec = std::make_shared<EffectRecord>();
@@ -177,6 +195,7 @@ std::optional<int> addonDisplayEffects::bounce(const Value& options) {
 // ---- Fingers ----
 
 std::optional<int> addonDisplayEffects::pointto(const Value& options) {
+    const platform::seams::Options checked("effect.pointto", options);
     Value opts = optionsOf(options);
     Point p = pointOf(opts["target"], opts);
     p.x += opts["offsetx"].toNumber();
@@ -254,6 +273,7 @@ void addonDisplayEffects::runLeg(const EffectPtr& rec) {
 }
 
 std::optional<int> addonDisplayEffects::follow(const Value& options) {
+    const platform::seams::Options checked("effect.follow", options);
     Value opts = optionsOf(options);
     Value src = opts["path"];
     if (!src.isTable() || src.length() == 0) return std::nullopt;
@@ -287,6 +307,7 @@ std::optional<int> addonDisplayEffects::follow(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::circle(const Value& options) {
+    const platform::seams::Options checked("effect.circle", options);
     Value opts = optionsOf(options);
     Value target = opts["target"];
     Point c;
@@ -400,6 +421,7 @@ void addonDisplayEffects::stepSparkle(EffectRecord& r, double dt) {
 }
 
 std::optional<int> addonDisplayEffects::sparkle(const Value& options) {
+    const platform::seams::Options checked("effect.sparkle", options);
     Value opts = optionsOf(options);
     auto rec = std::make_shared<EffectRecord>();
     rec->effect = "sparkle";
@@ -480,6 +502,7 @@ Value seq(const char* name, std::initializer_list<int> frames, double time) {
 }  // namespace
 
 std::optional<int> addonDisplayEffects::doubletap(const Value& options) {
+    const platform::seams::Options checked("effect.doubletap", options);
     Value opts = optionsOf(options);
     Point at = pointOf(opts["target"], opts);
     auto rec = std::make_shared<EffectRecord>();
@@ -532,6 +555,7 @@ std::optional<int> addonDisplayEffects::doubletap(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::travel(const Value& options) {
+    const platform::seams::Options checked("effect.travel", options);
     Value opts = optionsOf(options);
     Point to = pointOf(opts["target"], opts);
     Value src = opts["source"];
@@ -611,6 +635,7 @@ std::optional<int> addonDisplayEffects::travel(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::linetrail(const Value& options) {
+    const platform::seams::Options checked("effect.linetrail", options);
     Value opts = optionsOf(options);
     auto rec = std::make_shared<EffectRecord>();
     rec->effect = "linetrail";
@@ -623,6 +648,7 @@ std::optional<int> addonDisplayEffects::linetrail(const Value& options) {
 }
 
 std::optional<int> addonDisplayEffects::simpletrail(const Value& options) {
+    const platform::seams::Options checked("effect.simpletrail", options);
     Value opts = optionsOf(options);
     if (!opts["dampening"].isNumber() || !opts["thickness"].isNumber()) return std::nullopt;
     auto rec = std::make_shared<EffectRecord>();

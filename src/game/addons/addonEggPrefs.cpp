@@ -488,7 +488,8 @@ void addonEggPrefs::fulfillPreference(const Value& event) {
             g = eggprefNumber("EGGPREF_JEALOUS_GROWTH_GAIN");
         } else {
             auto cost = [&](const char* table) {
-                auto item = comps::dbmanager::instance()->loadDatabaseForId(name, table);
+                // The tutorial's requests name items of its own table.
+                auto item = comps::dbmanager::instance()->loadDatabaseForId(name, trigger == "tutorial" ? "tutorial" : table);
                 Value def = item.def;
                 if (!item.loaded.empty()) comps::dbmanager::instance()->unload(item.loaded);
                 return def;

@@ -38,9 +38,23 @@ void addonEggPrefs::updateEggJealousy(const EggPtr& served, const std::string& i
     const std::string kind = requestMode ? (pendingKind == "food" ? "food" : "") : itemKind;
     if (item.empty()) return;
     auto db = comps::dbmanager::instance();
-    auto lookup = db->loadDatabaseForId(item, kind);
-    if (!lookup.loaded.empty()) db->unload(lookup.loaded);
-    const Value def = lookup.def;
+    Value def;
+    std::string foundIn = kind;
+    if (kind.empty()) {
+        // Any other request (a microgame's "tickle", a minigame): whatever the loaded tables hold;
+        // its name is seldom an item and no table is loaded for it.
+        if (auto found = db->getById(item)) {
+            def = found->def;
+            foundIn = found->src;
+        }
+    } else {
+        // The tutorial's food request names an item of the tutorial's own table.
+        const std::string table = requestMode && text(pending["trigger"]) == "tutorial" ? "tutorial" : kind;
+        auto lookup = db->loadDatabaseForId(item, table);
+        if (!lookup.loaded.empty()) db->unload(lookup.loaded);
+        def = lookup.def;
+        foundIn = lookup.table;
+    }
     const double v = eggprefNumber(requestMode ? "EGGPREF_ITEM_REQUEST_JEALOUSY_VALUE" : "EGGPREF_ITEM_BASE_JEALOUSY_VALUE");
     auto engine = data::stats::eggtimer();
     auto eggs = m->eggs;
@@ -49,7 +63,7 @@ void addonEggPrefs::updateEggJealousy(const EggPtr& served, const std::string& i
         double c = 0, bonus = 0;
         if (def.isTable()) {
             double f = 1;
-            if (lookup.table == "food" || kind == "food") {
+            if (foundIn == "food" || kind == "food") {
                 Value cats = def["categories"];
                 Value prefs = sib->data["basePref"];
                 if (!cats.isTable()) {

@@ -39,11 +39,6 @@ std::string& pausedBy() {
     return v;
 }
 
-bool developmentBuild() {
-    auto app = game::APP();
-    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
-}
-
 std::shared_ptr<addonEnvironmentalEffects> service() {
     auto app = game::APP();
     return app ? app->enveffects : nullptr;
@@ -52,7 +47,7 @@ std::shared_ptr<addonEnvironmentalEffects> service() {
 }  // namespace
 
 Value debugArgs() {
-    if (!developmentBuild()) return {};
+    if (!game::developmentBuild()) return {};
     Value a = data::models::appSession()["debug_weather_args"];
     return a.isTable() ? a : Value();
 }
@@ -168,6 +163,11 @@ void pauseWeather(const std::string& view) {
     if (auto s = service()) s->pauseWeather(view);
 }
 
+void pauseAndClearWeather(const std::string& view) {
+    pausedBy() = view;
+    if (auto s = service()) s->pauseAndClearWeather(view);
+}
+
 void resumeWeather() {
     pausedBy().clear();
     if (auto s = service()) s->resumeWeather();
@@ -185,11 +185,6 @@ namespace env = addonEnvEffects;
 namespace events = data::environmentalEvents;
 
 namespace {
-
-bool developmentBuild() {
-    auto app = game::APP();
-    return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
-}
 
 events::Moment momentOf(const platform::DateRecord& date) {
     auto [weather, season] = env::getWeatherOfDate(date);
@@ -234,6 +229,12 @@ void addonEnvironmentalEffects::resumeWeather(const std::string& view) {
     if (!vfx) return;
     vfx->resume(view);
     updateVFX();
+}
+
+void addonEnvironmentalEffects::pauseAndClearWeather(const std::string& view) {
+    if (!vfx) return;
+    vfx->pause(view);
+    vfx->clear();
 }
 
 void addonEnvironmentalEffects::stopWeather() {
@@ -354,7 +355,7 @@ void addonEnvironmentalEffects::checkForEvent() {
 }
 
 bool addonEnvironmentalEffects::debugSetEnvironment(const Value& choice) {
-    if (!developmentBuild() || !choice.isTable()) return false;
+    if (!game::developmentBuild() || !choice.isTable()) return false;
     auto chosen = [&choice](const char* key) {
         const std::string v = choice[key].isString() ? choice[key].str() : "actual";
         return v == "actual" ? std::string() : v;
@@ -405,7 +406,7 @@ bool addonEnvironmentalEffects::debugSetEnvironment(const Value& choice) {
 }
 
 bool addonEnvironmentalEffects::debugSpawn(bool spawnCommon) {
-    if (!developmentBuild()) return false;
+    if (!game::developmentBuild()) return false;
     const auto drawn = spawnEvent(spawnCommon ? "common" : "rare", 0);
     if (drawn.event.isNil()) return false;
     triggerEvent(drawn.event);

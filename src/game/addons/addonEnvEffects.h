@@ -35,6 +35,9 @@ std::pair<std::string, std::string> getWeather(double seconds = -1);
 // Pause and resume the weather layer for a view (the nursery pauses it, its destruction resumes
 // it); the view that paused it is kept.
 void pauseWeather(const std::string& view);
+// A scene without weather (dock, rainbow lake, store) pauses the layer and clears what it shows:
+// emitters, ambient sounds and effects end there, and the next resume sets the record again.
+void pauseAndClearWeather(const std::string& view);
 void resumeWeather();
 // The view that paused the weather; empty while it runs.
 const std::string& weatherPausedBy();
@@ -98,6 +101,8 @@ public:
     void pauseWeather(const std::string& view = "");
     void resumeWeather(const std::string& view = "");
     void stopWeather();
+    // Pauses for the view and clears the record on show (the sky event stays).
+    void pauseAndClearWeather(const std::string& view);
     void updateVFX();
     void deleteVFX();
 

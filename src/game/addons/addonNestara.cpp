@@ -343,7 +343,7 @@ void addonNestara::createMultiplayerUpdateTimers() { online::createMultiplayerUp
 void addonNestara::cancelMultiplayerUpdateTimers() { online::cancelMultiplayerUpdateTimers(); }
 
 void addonNestara::sendSharedData(bool skipReferralSync) {
-    if (auto c = online::startupChain()) c->sendSharedData(skipReferralSync);
+    if (auto c = online::startupChain()) c->start(skipReferralSync);
 }
 
 bool addonNestara::sharingInFlight() const { return chain && chain->sharing(); }

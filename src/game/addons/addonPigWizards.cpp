@@ -26,6 +26,7 @@
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
+#include "platform/core/seams.h"
 #include "platform/display/sprite.h"
 
 namespace addons {
@@ -163,6 +164,22 @@ const Value& addonPigWizards::dataVisits() {
             Log::error("pigwizards: no visits \"data.pigWizardEvents\": {}", err);
             table = arr();
         }
+#if HW_SEAM_CHECKS
+        // A visit names the event that brings it and its own fields: a name no declaration has
+        // refuses the visit.
+        Value kept = arr();
+        for (size_t i = 1; i <= table.length(); ++i) {
+            const Value v = table[static_cast<int>(i)];
+            if (!v.isTable()) continue;
+            const std::string who = "pig wizard visit \"" + v["name"].toString() + "\" (data.pigWizardEvents)";
+            bool ok = platform::seams::eventNamed(v["event"].toString(), who);
+            v.table()->forEach([&](const Value& k, const Value&) {
+                if (k.isString()) ok = platform::seams::optionOf("pigwizard.visit", k.str(), who) && ok;
+            });
+            if (ok) kept.table()->append(v);
+        }
+        table = kept;
+#endif
     }
     return table;
 }

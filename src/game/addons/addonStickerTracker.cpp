@@ -8,6 +8,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
+#include "game/comps/ItemBase.h"
 #include "game/comps/Sticker.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
@@ -78,11 +79,13 @@ void addonStickerTracker::init(const Value& options) {
         std::static_pointer_cast<addonStickerTracker>(shared_from_this());
     // Each counter acts on the session's egg, not on one the event carries.
     listeners_.push_back(rt.addEventListener("evtEggFeedingSuccess", [](const Value& e) -> Value {
-        if (auto egg = sessionEgg(); egg && e["item"]["id"].isString()) egg->incrementFood(e["item"]["id"].str());
+        const std::string id = comps::itemIdOf(e["item"]);
+        if (auto egg = sessionEgg(); egg && !id.empty()) egg->incrementFood(id);
         return {};
     }));
     listeners_.push_back(rt.addEventListener("evtEggReadingSuccess", [](const Value& e) -> Value {
-        if (auto egg = sessionEgg(); egg && e["item"]["id"].isString()) egg->incrementBook(e["item"]["id"].str());
+        const std::string id = comps::itemIdOf(e["item"]);
+        if (auto egg = sessionEgg(); egg && !id.empty()) egg->incrementBook(id);
         return {};
     }));
     listeners_.push_back(rt.addEventListener("evtRoomOpened", [](const Value& e) -> Value {

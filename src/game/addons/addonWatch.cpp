@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/Application.h"
 #include "game/comps/zaririactor.h"
+#include "game/util/matLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/capture.h"
@@ -151,8 +153,29 @@ addonWatch::~addonWatch() {
     for (auto id : listeners_) platform::runtime().removeEventListener(id);
 }
 
+void addonWatch::attach(const std::shared_ptr<util::matLibrary>& lib) {
+    if (!lib) return;
+    std::weak_ptr<util::matLibrary> l = lib;
+    native.watchIsSupported = [l] {
+        auto x = l.lock();
+        return x && x->watchIsSupported();
+    };
+    native.watchSync = [l](const Value& data) {
+        if (auto x = l.lock()) x->watchSync(data);
+    };
+    native.watchSendImage = [l](const std::string&, const std::string& path) {
+        if (auto x = l.lock()) x->watchSendEggImage(path);
+    };
+    std::weak_ptr<addonWatch> weak = std::static_pointer_cast<addonWatch>(shared_from_this());
+    lib->watchSetCallback([weak](const Value& request) {
+        if (auto w = weak.lock()) w->onRequest(request);
+    });
+}
+
 void addonWatch::load() {
     if (!listeners_.empty()) return;
+    // The watch talks through the application's native library, when it has one.
+    if (auto app = game::APP(); app && !native.watchIsSupported) attach(app->matLibrary);
     std::weak_ptr<addonWatch> weak = std::static_pointer_cast<addonWatch>(shared_from_this());
     for (const char* name : kEggEvents)
         listeners_.push_back(platform::runtime().addEventListener(name, [weak](const Value&) -> Value {

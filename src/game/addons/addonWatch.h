@@ -1,8 +1,8 @@
 #pragma once
 // The companion-watch service (APP.watch): one table of synchronised data that is handed whole to
 // the native library's watch functions whenever a part of it changes. The watch shows the
-// player's eggs, coins and charms from it. Without the native library's watch functions (the
-// desktop has none) the service does nothing, and nothing is sent while the player visits
+// player's eggs, coins and charms from it. Without a watch behind the native library (a desktop
+// has none paired; the simulator's stub plays one) the service does nothing, and nothing is sent while the player visits
 // another player's house.
 
 #include <functional>
@@ -21,6 +21,9 @@ class zaririactor;
 }
 namespace platform {
 class DisplayObject;
+}
+namespace util {
+class matLibrary;
 }
 
 namespace addons {
@@ -50,6 +53,8 @@ public:
         std::function<void(const std::string& eggId, const std::string& path)> watchSendImage;
     };
     Native native;
+    // The hooks through a native library's watch operations, and its watch's requests to onRequest.
+    void attach(const std::shared_ptr<util::matLibrary>& lib);
 
     // The table the watch gets: "eggs", "coins", "careCosts", "fileTransfer" and `timestamp`.
     platform::Value synchronizedData;
@@ -77,8 +82,9 @@ public:
     bool sendEggImageById(const std::string& eggId, bool force = false);
     // The same for any picture of an egg.
     bool sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force = false);
-    // What loading the service starts: the egg events that rebuild "eggs" and, 100 ms later,
-    // "careCosts" sent with a delay of 1 second.
+    // What loading the service starts: the hooks through the application's native library (unless
+    // set already), the egg events that rebuild "eggs" and, 100 ms later, "careCosts" sent with a
+    // delay of 1 second.
     void load();
     ~addonWatch() override;
     static constexpr const char* kEggEvents[] = {"evtEggAdopted",        "evtMultiplayerEggAdopted", "evtItemUsed",

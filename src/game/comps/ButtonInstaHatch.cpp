@@ -23,6 +23,7 @@ std::shared_ptr<ButtonInstaHatch> ButtonInstaHatch::create(const Value& options)
     std::shared_ptr<ButtonInstaHatch> b(new ButtonInstaHatch());
     b->egg = std::dynamic_pointer_cast<data::models::modelEgg>(options["egg"].object());
     b->onRelease_ = options["onRelease"];
+    b->onPaid_ = options["onPaid"];
     std::weak_ptr<ButtonInstaHatch> weak = b;
     auto& as = AS();
     b->button = widgets::Button::create(tbl({
@@ -57,11 +58,12 @@ void ButtonInstaHatch::onTap(const Value& event) {
 
 void ButtonInstaHatch::openPurchase(bool tutorialRules) {
     std::weak_ptr<data::models::modelEgg> weakEgg = egg;
+    const Value onPaid = onPaid_;
     Value args = tbl({
         {"iap", tbl({{"id", kProduct}, {"noReward", true}, {"delayPurchase", true}})},
         {"closeOnOutsideTap", !tutorialRules},
-        {"onComplete", platform::fn([weakEgg](const platform::Args&) -> Value {
-             if (auto e = weakEgg.lock()) confirm(e);
+        {"onComplete", platform::fn([weakEgg, onPaid](const platform::Args&) -> Value {
+             if (auto e = weakEgg.lock()) confirm(e, onPaid);
              return {};
          })},
         {"buttons", tbl({{"cancel", tbl({{"startDisabled", tutorialRules}})}})},
@@ -75,7 +77,7 @@ void ButtonInstaHatch::openPurchase(bool tutorialRules) {
         }
 }
 
-bool ButtonInstaHatch::confirm(const std::shared_ptr<data::models::modelEgg>& e) {
+bool ButtonInstaHatch::confirm(const std::shared_ptr<data::models::modelEgg>& e, const Value& onPaid) {
     auto user = data::models::sessionUser();
     auto price = popups::storepurchase::priceOf(popups::storepurchase::product(kProduct));
     if (!user || !e || !e->data.isTable() || !price) return false;
@@ -101,6 +103,7 @@ bool ButtonInstaHatch::confirm(const std::shared_ptr<data::models::modelEgg>& e)
     else user->adjustCoins(tbl({{"coins", -price->amount}}));
     e->data.set(kPaidMark, tbl({{"amount", price->amount}, {"charms", price->charms}}));
     e->dirty = true;
+    if (onPaid.isFunction()) onPaid.call({Value(e)});
     e->save(true);
     hud::saveUserNow();
     return true;

@@ -7,9 +7,10 @@
 // has made the egg ready to hatch, the price is taken at once and saved with the egg's mark
 // `instaHatchPaid`, and the hatch dialog, finding the mark, charges nothing more when the
 // sequence ends. So a suspend or an exit during the sequence leaves the price taken and the egg
-// ready to hatch, never a free hatch, and the price is never taken twice.
+// ready to hatch, never a free hatch, and the price is never taken twice. `onPaid` runs with the
+// charge, before the saves, so what its owner records of the purchase reaches the disk with it.
 //
-// Options: parent, x (AS.w50), y (AS.h50), alpha (1), egg, onRelease.
+// Options: parent, x (AS.w50), y (AS.h50), alpha (1), egg, onRelease, onPaid.
 
 #include <functional>
 #include <memory>
@@ -38,14 +39,14 @@ public:
     // The single-egg purchase popup (tutorial settings while the tutorial runs).
     void openPurchase(bool tutorialRules);
     // The confirmed purchase: the hatch and the charge, once.
-    static bool confirm(const std::shared_ptr<data::models::modelEgg>& egg);
+    static bool confirm(const std::shared_ptr<data::models::modelEgg>& egg, const platform::Value& onPaid = {});
     // The connection test of a shared egg (the online addon's probe unless replaced; tests).
     using ConnectionCheck = std::function<void(std::function<void(bool)>)>;
     static ConnectionCheck& connectionCheck();
 
 private:
     ButtonInstaHatch() = default;
-    platform::Value onRelease_;
+    platform::Value onRelease_, onPaid_;
     void sharedEggFlow(const std::shared_ptr<data::models::modelEgg>& e);
 };
 

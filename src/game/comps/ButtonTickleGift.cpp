@@ -38,11 +38,6 @@ double gameTime() {
     return app ? app->gtime : 0;
 }
 
-bool tutorialDone() {
-    auto user = data::models::sessionUser();
-    return user && user->sess("tutAll") == Value("done");
-}
-
 // A weighted list of tuning walked in order: the first entry whose running weight reaches a whole
 // r from 1 to the total; `passed` sees every entry up to it, the chosen one included.
 Value walkWeighted(const char* key, const std::function<void(const Value&)>& passed = {}) {
@@ -184,7 +179,7 @@ void ButtonTickleGift::update() {
 }
 
 void ButtonTickleGift::evtEggTickled(const Value&) {
-    if (!tutorialDone() || !tickleactive) return;
+    if (!data::models::tutorialDone() || !tickleactive) return;
     auto user = data::models::sessionUser();
     if (!visiting_ && (!user || user->data["ticklecount"].toNumber(0) < 3)) return;
     if (giftState != sd::kTickleGiftStateNotGifted) return;

@@ -6,6 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/models/modelEgg.h"
+#include "game/fx/parteggattribute.h"
 #include "game/data/models/modelSession.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
@@ -318,14 +319,15 @@ void CareMeter::onIconDone(const Value& icon, bool touched) {
         if (*iconCount < 0) Log::debug("destoryed more icons then were created!");
     }
     if (destroyed()) return;
-    auto obj = icon["ui"].as<platform::DisplayObject>();
-    if (!obj && icon.isObject()) obj = icon.as<platform::DisplayObject>();
+    // The icon is the particle itself, else its record {value, ui, die}.
+    auto particle = icon.as<fx::parteggattribute>();
+    platform::DisplayObjectPtr obj = particle ? platform::DisplayObjectPtr(particle->group()) : icon["ui"].as<platform::DisplayObject>();
     if (!obj || obj->isRemoved()) return;
     const double delay = touched ? 0 : static_cast<double>(util::random(100, 300));
     platform::Point target = frameCentre();
     if (auto parent = obj->parent()) target = parent->contentToLocal(target.x, target.y);
     std::weak_ptr<CareMeter> weak = std::static_pointer_cast<CareMeter>(shared_from_this());
-    const double value = icon["value"].toNumber(0);
+    const double value = particle ? particle->value : icon["value"].toNumber(0);
     platform::TransitionOptions across;
     across.time = 500;
     across.delay = delay;
@@ -342,8 +344,10 @@ void CareMeter::onIconDone(const Value& icon, bool touched) {
     platform::engine().transitions.to(obj, {{"y", target.y - 50}}, up);
     platform::engine().transitions.to(obj, {{"y", target.y}}, down);
     Value die = icon["die"];
-    platform::engine().timers.performWithDelay(500 + 1.5 * delay, [icon, die, obj](const Value&) {
-        if (die.isFunction()) die.call({icon});
+    std::weak_ptr<fx::parteggattribute> held = particle;
+    platform::engine().timers.performWithDelay(500 + 1.5 * delay, [icon, die, obj, held](const Value&) {
+        if (auto p = held.lock(); p && !p->destroyed()) p->die();
+        else if (die.isFunction()) die.call({icon});
         else if (obj && !obj->isRemoved()) obj->removeSelf();
     });
 }

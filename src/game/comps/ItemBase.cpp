@@ -350,4 +350,13 @@ void itemtimer::teardown() {
     qvl1100::qvSpriteBase::teardown();
 }
 
+std::string itemIdOf(const Value& item) {
+    if (item.isString()) return item.str();
+    if (auto obj = item.as<ItemBase>()) return obj->id;
+    if (!item.isTable()) return "";
+    for (const Value& v : {item["id"], item["def"]["id"], item["item"]["id"]})
+        if (v.isString()) return v.str();
+    return "";
+}
+
 }  // namespace comps

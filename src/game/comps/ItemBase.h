@@ -106,6 +106,10 @@ private:
 
 using ItemPtr = std::shared_ptr<ItemBase>;
 
+// The id of an item as events carry it: an item object, its definition or entry table, or the id
+// itself; "" for anything else.
+std::string itemIdOf(const platform::Value& item);
+
 // The hold ring of the item shelves: up to eight segments around its centre.
 class itemtimer : public qvl1100::qvSpriteBase {
 public:

@@ -16,6 +16,7 @@
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "game/widgets/personalityemblem.h"
+#include "game/util/textHelpers.h"
 #include "platform/display/content.h"
 
 namespace comps::ReportCard {
@@ -51,10 +52,7 @@ void readableOnPaper(double c[3]) {
         for (int k = 0; k < 3; ++k) c[k] *= 0.93;
 }
 
-std::string upper(std::string s) {
-    for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
+using util::textHelpers::upper;
 
 std::string lower(std::string s) {
     for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

@@ -4,6 +4,7 @@
 
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
+#include "game/comps/stickerGlow.h"
 #include "game/data/icons.h"
 
 namespace comps {
@@ -13,12 +14,7 @@ namespace display = platform::display;
 
 namespace {
 
-platform::ImageObjectPtr sheetImage(const platform::GroupPtr& parent, const std::string& name) {
-    const auto frame = art::getFrameIndex(art::loadTable(Sticker::kSheet), name);
-    auto sheet = art::newSheet(Sticker::kSheet);
-    if (!frame || !sheet) return nullptr;
-    return display::newImage(parent, sheet, *frame);
-}
+using stickerGlow::sheetImage;
 
 }  // namespace
 

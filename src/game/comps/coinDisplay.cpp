@@ -11,6 +11,7 @@
 #include "game/comps/fontNumbers.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/l10n.h"
 #include "game/util/replays.h"
 #include "game/widgets/button.h"
 #include "platform/app/services.h"
@@ -56,7 +57,9 @@ void setCoind(const std::shared_ptr<coinDisplay>& wallet) { slot() = wallet; }
 
 std::string coinDisplay::formatAmount(double amount) {
     if (!std::isfinite(amount)) amount = 0;
-    long long n = static_cast<long long>(std::floor(amount));
+    const long long n = static_cast<long long>(std::floor(amount));
+    // Grouped with the text table's mark ("1.004" in German); a comma before the texts are loaded.
+    if (auto l = util::localizer(); l && l->loaded) return l->N(Value(static_cast<double>(n)));
     bool neg = n < 0;
     std::string digits = std::to_string(neg ? -n : n), out;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -459,7 +462,7 @@ void coinDisplay::coinupdate(const Value& e) {
                 if (!me) return;
                 me->playCoinSound();
                 double y = pp->g ? pp->g->y() + 30 : 30;
-                me->hitCoin(delta, me->hitx, y);
+                me->hitCoin(delta, me->gainX(*pp), y);
                 if (pp->latest && !pp->spending) me->setLabelText(*pp, std::floor(*pp->latest));
             });
         } else if (hasAmount) {
@@ -471,6 +474,13 @@ void coinDisplay::coinupdate(const Value& e) {
         if (!p.spending) setLabelText(p, std::floor(amount));
     }
     layout();
+}
+
+double coinDisplay::gainX(const Panel& p) const {
+    if (!gainsInPanel || !p.g || !p.label) return hitx;
+    // The panels stand in their own group at the content's right edge; where a panel rests, not
+    // where its slide has got to.
+    return (cdg ? cdg->x() : 0) + p.targetX + p.label->x() - p.label->width() * p.label->xScale() - 8;
 }
 
 void coinDisplay::hitCoin(double amount, double x, double y, const Value& tint) {
@@ -531,7 +541,7 @@ void coinDisplay::layout() {
     });
 }
 
-void coinDisplay::moveShareSheet() {
+void coinDisplay::moveShareSheet(bool now) {
     if (!sharesheet || !sharebutton) return;
     double y;
     if (!housevis && !bankvis) {
@@ -544,6 +554,11 @@ void coinDisplay::moveShareSheet() {
         y = sharesheet->y() + lowest - sharebutton->contentBounds().yMin + tuning("edgeBuffer", 8, -100, 100);
     }
     if (shareSlide_) tweens().cancel(shareSlide_);
+    shareSlide_ = {};
+    if (now) {
+        sharesheet->setY(y);
+        return;
+    }
     platform::TransitionOptions o;
     o.time = 100;
     shareSlide_ = tweens().to(sharesheet, {{"y", y}}, o);

@@ -73,6 +73,14 @@ public:
     bool firsthouse = true, firstbank = true;
     bool shouldNotDisplayStoreButtons = false;
     double hitx = 0;
+    // Gains drawn inside their own panel, just left of its total, instead of left of the panels
+    // (a popup standing beside the wallet, as the minigames' results do, keeps them off itself).
+    bool gainsInPanel = false;
+    // Where a gain's number ends on the right (the wallet's own frame).
+    double gainX(const Panel& p) const;
+    // The share button under the panels shown (at the top edge when none) at once, not sliding: for
+    // a holder that has just moved it.
+    void placeShareSheetNow() { moveShareSheet(true); }
     platform::GroupPtr cdg;
     double hidex = 400, hidey = -80;
     double ts0 = 0, ts1 = 3, ts2 = 67, ts3 = 131;
@@ -132,7 +140,7 @@ private:
     platform::ListenerId coinListener_ = 0, sizeListener_ = 0, replayListener_ = 0;
     platform::TimerHandle eventTimer_;
     platform::TransitionHandle shareSlide_;
-    void moveShareSheet();
+    void moveShareSheet(bool now = false);
     std::weak_ptr<coinDisplay> weakSelf() { return std::static_pointer_cast<coinDisplay>(shared_from_this()); }
 };
 

@@ -13,6 +13,7 @@
 #include "game/addons/addonNestara.h"
 #include "game/comps/ItemBase.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -125,9 +126,7 @@ Value colour(const platform::Color& c) { return platform::arr({c.r, c.g, c.b, c.
 void takeAfterClose(const std::weak_ptr<data::models::modelEgg>& we) {
     auto app = game::APP();
     if (!app) return;
-    auto okPopup = [](const char* title, const char* body) {
-        popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(title)}})}, {"body", tbl({{"text", L(body)}})}}));
-    };
+    auto okPopup = [](const char* title, const char* body) { comps::hud::okPopup(title, body); };
     app->showLoad([we, okPopup] {
         auto a = game::APP();
         if (!a) return;

@@ -96,7 +96,7 @@ bool dialogGrow::createBody(const Value& options) {
         return false;
     }
 
-    spin = std::make_unique<fx::spinner>(gui);
+    spin = std::make_unique<fx::raySpinner>(gui);
     spin->ui->setPosition(as.w50, 0.55 * (ch - 80));
     spin->ui->setScale(0.001, 0.001);
     spin->ui->setAlpha(0);

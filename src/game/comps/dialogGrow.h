@@ -41,7 +41,7 @@ public:
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<data::models::modelHouse> house;
     bool fin = false;
-    std::unique_ptr<fx::spinner> spin;
+    std::unique_ptr<fx::raySpinner> spin;
     bool emitCoins = true;
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
     platform::GroupPtr tui;

@@ -54,13 +54,7 @@ double GaugeEgg::stageGrowth(int stage) const {
 
 bool GaugeEgg::isMultiplayer() const { return data()["isMultiplayer"].truthy(); }
 
-double positiveTuning(const char* key, double shipped) {
-    Value v = data::models::tuningValue(key);
-    const double n = v.isNumber() ? v.toNumber() : NAN;
-    if (std::isfinite(n) && n > 0) return n;
-    Log::error("gauges: tuning {} is {} and no positive number; using the shipped {}", key, v.toString(), shipped);
-    return shipped;
-}
+double positiveTuning(const char* key, double shipped) { return data::models::positiveTuning(key, shipped, "gauges"); }
 
 double tuningNumber(const char* key, double fallback) { return data::models::tuning(key, fallback); }
 
@@ -71,10 +65,7 @@ bool tuningFlag(const char* key, bool fallback) {
     return v.truthy();
 }
 
-bool tutorialDone() {
-    auto u = data::models::sessionUser();
-    return u && u->sess("tutAll").toString() == "done";
-}
+bool tutorialDone() { return data::models::tutorialDone(); }
 
 bool inTutorial() { return data::models::appSession()["intutorial"].truthy(); }
 

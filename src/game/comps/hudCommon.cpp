@@ -1,6 +1,7 @@
 #include "game/comps/hudCommon.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
@@ -83,6 +84,10 @@ void okPopup(const std::string& title, const std::string& body, std::function<vo
     okPopup(title, body, "", std::move(onOk));
 }
 
+void incompatiblePopup(std::function<void()> onOk) {
+    okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", "", std::move(onOk));
+}
+
 void okPopupText(const std::string& title, const std::string& bodyText, const std::string& icon, std::function<void()> onOk) {
     // L of a text that is no key gives the text itself.
     okPopup(title, bodyText, icon, std::move(onOk));
@@ -92,6 +97,24 @@ std::optional<double> boundedNumber(const Value& v, double lo, double hi) {
     if (!v.isNumber()) return std::nullopt;
     double d = v.toNumber();
     if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+    return d;
+}
+
+std::optional<double> wholeNumber(const Value& v, double lo, double hi, bool texts) {
+    double d = 0;
+    if (v.isNumber()) {
+        d = v.toNumber();
+    } else if (texts && v.isString()) {
+        const std::string& s = v.str();
+        const size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
+        if (s.size() <= first || s.size() > 16) return std::nullopt;
+        for (size_t i = first; i < s.size(); ++i)
+            if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        d = std::strtod(s.c_str(), nullptr);
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) return std::nullopt;
     return d;
 }
 

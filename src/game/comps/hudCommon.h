@@ -27,12 +27,17 @@ void gotoCharmStore(const platform::Value& returnArgs = {});
 void okPopup(const std::string& title, const std::string& body, const std::string& icon = "",
              std::function<void()> onOk = {});
 void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk);
+// The outdated-client notice ("nestaraIncompatibleVersionDialogTitle" / "...Body").
+void incompatiblePopup(std::function<void()> onOk = {});
 // The same with a body already formatted.
 void okPopupText(const std::string& title, const std::string& bodyText, const std::string& icon = "",
                  std::function<void()> onOk = {});
 
 // Outside values: a finite number within [lo, hi], else none.
 std::optional<double> boundedNumber(const platform::Value& v, double lo, double hi);
+// Outside values: a whole number within [lo, hi], else none. With `texts`, a text of digits (an
+// optional leading minus) counts too, as the online world sends some numbers.
+std::optional<double> wholeNumber(const platform::Value& v, double lo, double hi, bool texts = false);
 // A non-empty string of at most maxBytes bytes without control characters, else none.
 std::optional<std::string> plainName(const platform::Value& v, size_t maxBytes = 64);
 

@@ -429,6 +429,9 @@ void inventory::addItems(const std::vector<ItemPtr>& items) {
             }
         }
         if (def["priceless"].truthy() && !item->data.isTable()) continue;
+        // The first-run tutorial's own items are shown only where the player holds them, never
+        // offered (the store's shelf would sell a free apple and sponge).
+        if (item->isType(DBTypes::TUTORIAL) && !item->owns()) continue;
         if (exclude[item->id.c_str()].truthy()) continue;
         Value o = tbl({{"parent", Value(scroll->sui)},
                        {"item", Value(item)},

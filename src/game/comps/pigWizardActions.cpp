@@ -10,14 +10,18 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/KoreanSparkleWipe.h"
 #include "game/comps/rewardicon.h"
+#include "game/comps/sharesheetbutton.h"
+#include "game/comps/shelfmenu.h"
 #include "game/comps/spinner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
+#include "game/popups/base.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/native/device.h"
+#include "platform/widgets/button.h"
 
 namespace comps::pigWizardActions {
 
@@ -41,6 +45,58 @@ Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<p
 platform::GroupPtr sceneGroup() {
     auto app = game::APP();
     return app && app->currentView ? app->currentView->group() : nullptr;
+}
+
+// The visit's page on show (the popup engine's active one otherwise).
+popups::PopupPtr pagePopup() {
+    auto app = game::APP();
+    if (app && app->pigwizards && app->pigwizards->popup) return app->pigwizards->popup;
+    return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+}
+
+// The open popup's page buttons: off and greyed while a wipe runs, so no page turns under it.
+void setPopupButtons(bool on) {
+    auto p = pagePopup();
+    if (!p) return;
+    for (const char* n : {"ok", "cancel", "next"}) {
+        auto b = p->button(n);
+        if (!b) continue;
+        if (auto w = std::dynamic_pointer_cast<platform::widgets::Widget>(b)) w->setEnabled(on);
+        platform::DisplayObjectPtr tinted = b;
+        if (auto btn = std::dynamic_pointer_cast<platform::widgets::Button>(b); btn && btn->defaultView()) tinted = btn->defaultView();
+        tinted->setFillColor(on ? 1.0 : 0.5);
+    }
+}
+
+// The settings shelf fades out under the background and back after it; faded out it is also
+// hidden, as an object at alpha 0 still takes touches.
+void fadeShelf(bool in) {
+    auto app = game::APP();
+    auto shelf = app ? app->shelf : nullptr;
+    if (!shelf) return;
+    auto& tr = platform::engine().transitions;
+    tr.cancel(platform::TweenablePtr(shelf));
+    platform::TransitionOptions o;
+    o.time = 250;
+    if (in) {
+        shelf->setVisible(true);
+    } else {
+        std::weak_ptr<ShelfMenu> ws = shelf;
+        o.onComplete = [ws](const platform::TweenablePtr&) {
+            if (auto sh = ws.lock(); sh && sh->alpha() <= 0) sh->setVisible(false);
+        };
+    }
+    tr.to(shelf, {{"alpha", in ? 1.0 : 0.0}}, o);
+}
+
+// The share button back in the tutorial objects' layer, placed on the stage.
+std::shared_ptr<sharesheetbutton> shareButtonHome() {
+    auto app = game::APP();
+    auto share = app ? app->sharesheet : nullptr;
+    if (!share || !share->group) return nullptr;
+    if (app->tutorial && app->tutorial->layer) app->tutorial->layer->insert(share->group);
+    share->position();
+    return share;
 }
 
 // The falling pieces stop; their layer goes once the last piece has left the screen, or with
@@ -155,21 +211,23 @@ void wipe(const char* type, bool reveal, const Value& options) {
     if (!s.wizardui || !s.pigWizardBg) {
         if (!reveal && s.wizardui) s.wizardui->removeSelf();
         if (!reveal) s.wizardui = nullptr;
+        setPopupButtons(true);
         turnPage(wait);
         return;
     }
     std::weak_ptr<platform::Group> wg = s.wizardui;
     Value done = platform::fn([reveal, wait, wg](const platform::Args&) -> Value {
         auto& st = state();
-        if (reveal) {
-            platform::runtime().dispatchEvent(tbl({{"name", "evtAchSparkleIn"}}));
-        } else if (auto g = wg.lock(); g && g == st.wizardui) {
+        if (!reveal && wg.lock() == st.wizardui) {
             stopFalling();
-            g->removeSelf();
+            shareButtonHome();
+            if (st.wizardui) st.wizardui->removeSelf();
             st.wizardui = nullptr;
             st.pigWizardBg = nullptr;
         }
+        setPopupButtons(true);
         turnPage(wait);
+        if (reveal) platform::runtime().dispatchEvent(tbl({{"name", "evtAchSparkleIn"}}));
         return {};
     });
     s.wipe = KoreanSparkleWipe::create(tbl({{"parent", obj(s.wizardui)}, {"target", Value(std::static_pointer_cast<platform::Object>(s.pigWizardBg))},
@@ -208,6 +266,7 @@ void showBackground(const Value& options) {
     auto g = sceneGroup();
     if (!g) return;
     auto& s = state();
+    setPopupButtons(false);
     if (s.wizardui) s.wizardui->removeSelf();
     s.wizardui = display::newGroup(g);
     s.wizardui->toFront();
@@ -216,17 +275,24 @@ void showBackground(const Value& options) {
     if (s.pigWizardBg) s.pigWizardBg->setPosition(as.content.centerX, as.content.centerY + as.screen.top / 2);
     if (auto& audio = addons::addonAudio::service()) audio->play("achievement_sparkle_wipe");
     wipe("filltoright", true, options);
+    fadeShelf(false);
 }
 
 void hideBackground(const Value& options) {
+    setPopupButtons(false);
     if (auto& audio = addons::addonAudio::service()) audio->play("achievement_sparkle_wipe_out");
     platform::runtime().dispatchEvent(tbl({{"name", "evtAchSparkleOut"}}));
+    fadeShelf(true);
     if (!state().wizardui) {
+        setPopupButtons(true);
         turnPage(options["waitForCallback"].truthy());
         return;
     }
     wipe("cleartoleft", false, options);
 }
+
+void disableButtons(const Value&) { setPopupButtons(false); }
+void enableButtons(const Value&) { setPopupButtons(true); }
 
 void showBirthdayBackground(const Value& options) {
     showBackground(options);
@@ -244,6 +310,17 @@ void showRewards(const Value& options) {
     auto& s = state();
     auto& as = AS();
     auto d = std::make_shared<RewardDisplay>();
+    // The share button offers a picture of what is shown: in the open popup while it shows.
+    if (auto app = game::APP(); app && app->sharesheet && app->sharesheet->group) {
+        auto share = app->sharesheet;
+        if (auto p = pagePopup()) p->insert(share->group);
+        share->position();
+        const bool badge = options["icon"].isString();
+        share->show(tbl({{"id", badge ? "achievement" : "wizardgifts"},
+                         {"view", app->currentView ? Value(app->currentView->name) : Value()},
+                         {"rewards", options["rewards"]},
+                         {"badgeicon", options["icon"]}}));
+    }
     if (options["spinner"].truthy()) {
         s.pigWizardRewardSpinner = spinner::create(tbl({{"parent", obj(g)}}));
         if (s.pigWizardRewardSpinner && s.pigWizardRewardSpinner->ui) {
@@ -306,6 +383,7 @@ void showRewards(const Value& options) {
 
 void hideRewards(const Value& options) {
     auto& s = state();
+    if (auto share = shareButtonHome()) share->hide();
     if (options["hideSpinner"].truthy() && s.pigWizardRewardSpinner) {
         s.pigWizardRewardSpinner->destroy();
         s.pigWizardRewardSpinner = nullptr;

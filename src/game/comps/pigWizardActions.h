@@ -54,6 +54,9 @@ void openURL(const platform::Value& options);
 void giveItem(const platform::Value& options);
 void playSound(const platform::Value& options);
 void lockControls(const platform::Value& options);
+// The open popup's "ok", "cancel" and "next" buttons: off and tinted grey, or on again.
+void disableButtons(const platform::Value& options);
+void enableButtons(const platform::Value& options);
 void showBackground(const platform::Value& options);
 void hideBackground(const platform::Value& options);
 // {icon, rewards, spinner}

@@ -79,11 +79,6 @@ sharesheetbutton::Hooks defaultHooks() {
     return h;
 }
 
-bool tutorialDone() {
-    auto user = data::models::sessionUser();
-    return user && user->sess("tutAll") == Value("done");
-}
-
 platform::DisplayObjectPtr displayObject(const Value& v) { return v.as<platform::DisplayObject>(); }
 
 void showAgain(const Value& list) {
@@ -179,7 +174,7 @@ void sharesheetbutton::show(const Value& opts) {
     enabled = true;
     if (button) button->setEnabled(true);
     fadeGroup(1, kFadeMs);
-    if (bubble && !tooltipRetired_ && (instanceId == "screencapture" || !tutorialDone())) {
+    if (bubble && !tooltipRetired_ && (instanceId == "screencapture" || !data::models::tutorialDone())) {
         bubble->cancelFadeOut();
         bubble->fadeIn();
     }

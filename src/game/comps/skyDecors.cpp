@@ -56,7 +56,10 @@ platform::TransitionHandle tweenTo(SkyDecor& d, const platform::DisplayObjectPtr
         o.onComplete = [weak, done](const platform::TweenablePtr&) {
             if (auto s = weak.lock(); s && !s->destroyed) done();
         };
-    auto h = platform::engine().transitions.to(obj, std::move(props), o);
+    auto& tr = platform::engine().transitions;
+    auto h = tr.to(obj, std::move(props), o);
+    // Ended tweens are let go here: an endless hover would otherwise keep one handle per step.
+    std::erase_if(d.tweens, [&tr](const platform::TransitionHandle& t) { return !t || !tr.isActive(t); });
     d.tweens.push_back(h);
     return h;
 }
@@ -90,7 +93,7 @@ public:
 
     void build(const Value& options) override {
         flyingAudio = options["audio"].toString("evt_flyingsaucer");
-        if (auto a = addons::addonAudio::service()) a->loadSound("evt_flyingsaucer");
+        if (auto a = addons::addonAudio::service()) a->loadSound(flyingAudio);
         if (Value p = options["path"]; p.isTable() && p.length() > 0) {
             for (size_t i = 1; i <= p.length(); ++i) {
                 Value w = p[static_cast<int>(i)];
@@ -112,7 +115,7 @@ public:
             return true;
         });
         onProcessWaypoint();
-        addons::playSound("evt_flyingsaucer");
+        addons::playSound(flyingAudio);
     }
     // Down 25 units over 500 ms, up again, and so on until cancelled.
     void hover() {

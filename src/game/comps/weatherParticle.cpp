@@ -155,7 +155,8 @@ void weatherParticle::loadGeometry(const GeoInfo* g) {
         material = display::newRect(parent, 0, 0, g->width, g->height);
     }
     if (!material) return;
-    materialName = kDefaultGeoName;
+    // A named shape is reused by the next activation; an unnamed one never is.
+    materialName = g->name ? *g->name : kDefaultGeoName;
     materialBaseScale = g->basescale;
     invMaterialSize = w > 0 ? 1 / w : 1;
     material->setHitTestable(false);

@@ -5,16 +5,17 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonAchievementTracker.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/data/db/DBTypes.h"
-#include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
+#include "platform/core/seams.h"
 
 namespace data::AchievementData {
 
@@ -23,15 +24,14 @@ using EggPtr = std::shared_ptr<models::modelEgg>;
 
 namespace {
 
-std::shared_ptr<addons::addonAchievementTracker> tracker() {
-    auto app = game::APP();
-    return app ? app->achievements : nullptr;
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+ProgressStore& store() {
+    static ProgressStore s;
     return s;
 }
+
+Value stored(const std::string& badge) { return store().get ? store().get(badge) : Value(); }
+
+using util::textHelpers::upper;
 
 EggPtr eggOf(const Value& event) { return event["egg"].as<models::modelEgg>(); }
 
@@ -151,8 +151,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
                         }));
     } else if (kind == "clothesWorn") {
         r.callbacks.set(event, handler([](const Value& e) {
+                            // The egg model sends the definition it applied; a table item carries its own.
                             const Value item = e["item"];
-                            const Value d = item.isTable() && item["def"].isTable() ? item["def"] : item;
+                            const Value d = e["def"].isTable() ? e["def"] : item["def"].isTable() ? item["def"] : item;
                             if (!d.isTable() || !d["type"].isNumber()) return;
                             if (!(static_cast<uint32_t>(d["type"].toNumber()) & db::DBTypes::CLOTHES)) return;
                             auto egg = eggOf(e);
@@ -165,9 +166,9 @@ Rule ruleOf(const std::string& id, const Value& def) {
         r.callbacks.set(flagEvent, handler([flag](const Value& e) {
                             EggPtr egg = eggOf(e);
                             if (!egg && !e["eggid"].isNil())
-                                if (auto app = game::APP(); app && app->manager) {
-                                    auto it = app->manager->eggs.find(e["eggid"].toString());
-                                    if (it != app->manager->eggs.end()) egg = it->second;
+                                if (auto o = models::owner()) {
+                                    auto it = o->eggs.find(e["eggid"].toString());
+                                    if (it != o->eggs.end()) egg = it->second;
                                 }
                             setFlag(egg, flag);
                         }));
@@ -189,19 +190,43 @@ Rule ruleOf(const std::string& id, const Value& def) {
     return r;
 }
 
+#if HW_SEAM_CHECKS
+// The event fields each rule kind reads: a badge whose event does not declare them is refused at load.
+bool fitsDeclarations(const std::string& id, const Value& row) {
+    namespace seams = platform::seams;
+    static const std::pair<const char*, std::vector<const char*>> kReads[] = {
+        {"riskSurvived", {"requeststate"}}, {"stickersPlaced", {"state", "eggtype"}},  {"rainbowDays", {"view"}},
+        {"gradeAA", {"egg"}},               {"critterGift", {"reward"}},               {"heartsReceived", {"username", "numHearts"}},
+        {"sharedHatch", {"egg"}},           {"clothesWorn", {"item", "egg"}},          {"cleanHatch", {"egg"}},
+        {"dreamscapes", {"dreamscape"}}};
+    const std::string who = "badge \"" + id + "\" (" + kModule + ")";
+    bool ok = true;
+    row.table()->forEach([&](const Value& k, const Value&) {
+        if (k.isString()) ok = seams::optionOf("badge", k.str(), who) && ok;
+    });
+    const std::string event = row["event"].toString();
+    ok = seams::eventNamed(event, who) && ok;
+    if (row["flagEvent"].isString()) ok = seams::eventNamed(row["flagEvent"].str(), who) && ok;
+    for (const auto& [kind, fields] : kReads)
+        if (row["rule"] == Value(kind))
+            for (const char* f : fields) ok = seams::fieldOf(event, f, who + " rule " + kind) && ok;
+    return ok;
+}
+#endif
+
 }  // namespace
 
 double dayNumber(double wallSeconds) { return std::floor(wallSeconds / 86400); }
 
+void setProgressStore(ProgressStore s) { store() = std::move(s); }
+
 Value progress(const Value& event) {
-    auto t = tracker();
-    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    const Value p = stored(event["badgename"].toString());
     return p.isNil() ? Value(0) : p;
 }
 
 Value progressTable(const Value& event) {
-    auto t = tracker();
-    const Value p = t ? t->getProgress(event["badgename"].toString()) : Value();
+    const Value p = stored(event["badgename"].toString());
     return p.isTable() ? p : platform::tbl();
 }
 
@@ -211,7 +236,7 @@ double progressTableCount(const Value& event) {
 }
 
 void update(const Value& event, const Value& value) {
-    if (auto t = tracker()) t->updateProgress(event["badgename"].toString(), value);
+    if (store().set) store().set(event["badgename"].toString(), value);
 }
 
 Value load() {
@@ -224,14 +249,16 @@ Value load() {
         rows.table()->forEach([&](const Value& k, const Value& row) {
             if (!k.isString() || !row.isTable()) return true;
             const std::string id = k.str();
+#if HW_SEAM_CHECKS
+            if (!fitsDeclarations(id, row)) return true;
+#endif
             const std::string key = "BADGE_" + upper(id);
             Rule rule = ruleOf(id, row);
             const double total = num(row["total"]);
             const bool table = rule.table;
             const bool countField = row["rule"] == Value("rainbowDays");
             Value status = platform::fn([id, total, table, countField](const platform::Args&) -> Value {
-                auto t = tracker();
-                const Value p = t ? t->getProgress(id) : Value();
+                const Value p = stored(id);
                 double current = 0;
                 if (!table) current = p.toNumber(0);
                 else if (countField) current = p.isTable() ? num(p["count"]) : 0;

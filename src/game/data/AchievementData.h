@@ -7,6 +7,7 @@
 // looked up when the table is built: "BADGE_" + id in capitals + "_TITLE", "_INCOMPLETE",
 // "_COMPLETE", "_EVENT_TEXT".
 
+#include <functional>
 #include <string>
 
 #include "platform/value/value.h"
@@ -19,6 +20,14 @@ constexpr const char* kIconDir = "art/menus/achievements/badges/";
 // Builds the badge table from the data (definitions with eventCallbacks and statusCallback) and
 // publishes it as the module "AchievementData" {badges}; the table published before is replaced.
 platform::Value load();
+
+// Where the rules read and write a badge's progress: the badge tracker installs itself when it
+// starts (the table sits below the tracker and reaches it only through this).
+struct ProgressStore {
+    std::function<platform::Value(const std::string& badge)> get;
+    std::function<void(const std::string& badge, const platform::Value& value)> set;
+};
+void setProgressStore(ProgressStore store);
 
 // The progress functions the rules share (event carries `badgename`).
 platform::Value progress(const platform::Value& event);

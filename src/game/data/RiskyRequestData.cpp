@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/modules.h"
 
 namespace data::RiskyRequestData {
@@ -23,11 +24,7 @@ Value& slot() {
     return t;
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+using util::textHelpers::upper;
 
 bool usableDare(const Value& d) {
     if (!d.isTable() || !d["name"].isString() || d["name"].str().empty()) return false;

@@ -18,9 +18,10 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
+#include "game/online/startupChain.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/switch.h"
@@ -108,13 +109,7 @@ Services makeDefaults() {
         if (url.empty()) return false;
         return platform::native::device().openURL(url);
     };
-    s.rateUsURL = []() -> std::string {
-        // Only the phone editions have a store page; the desktop has none to open.
-        auto c = consts();
-        if (c && c->IOS) return "itms-apps://itunes.apple.com/app/id000000000";
-        if (c && c->ANDROID) return "market://details?id=com.vantorel.zariri";
-        return "";
-    };
+    s.rateUsURL = [] { return online::getRateUsURL(); };
     s.popup = [](const std::string& templ, const Value& args) {
         if (!popups::openTemplate(templ, args)) Log::error("shelf: the {} popup could not open", templ);
     };

@@ -7,6 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelEgg.h"
@@ -34,11 +35,8 @@ Value number(const Value& v) {
 
 // A whole number from lo to hi, or 0.
 int whole(const Value& v, int lo, int hi) {
-    Value n = number(v);
-    if (n.isNil()) return 0;
-    double d = n.toNumber();
-    if (d != std::floor(d) || d < lo || d > hi) return 0;
-    return static_cast<int>(d);
+    const Value n = number(v);
+    return n.isNil() ? 0 : static_cast<int>(comps::hud::wholeNumber(n, lo, hi).value_or(0));
 }
 
 // A text (numbers as their text) cut to the length limit; the fallback for anything else.
@@ -126,8 +124,10 @@ Value visualsForSnapshot(const Value& visuals) {
             Log::warn("socialData: worn item {} has no clothing number; left out of the snapshot", first.describe());
             continue;
         }
-        Value copy(entry.table()->shallowCopy());
-        copy.set(1, *index);
+        // The wire form is positions 1 to 6; a shared egg's owner and house-type marks (7, 8)
+        // belong to its own record, never to the house snapshot.
+        Value copy = arr({*index});
+        for (int k = 2; k <= 6 && !entry[k].isNil(); ++k) copy.table()->append(entry[k]);
         out.table()->append(copy);
     }
     return out;

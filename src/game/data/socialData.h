@@ -43,7 +43,8 @@ platform::Value checkVisitResult(const platform::Value& resultdata);
 
 // The worn-item entries of an egg as its snapshot for the online world carries them: each entry's
 // item id replaced by its clothing number (the clothes definition's `index`, which the world
-// stores); an entry whose item has none is left out with a log line. A snapshot's loader turns the
+// stores), then positions 2 to 6 (offsets, rotation, scale, fixed-part flag) and nothing after
+// them; an entry whose item has none is left out with a log line. A snapshot's loader turns the
 // numbers back into ids through the clothes lookup (loadFromSnapshot).
 platform::Value visualsForSnapshot(const platform::Value& visuals);
 

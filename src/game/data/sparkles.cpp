@@ -5,13 +5,11 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonAudio.h"
 #include "game/comps/faceclock.h"
 #include "game/data/balancing.h"
+#include "game/data/models/modelOwner.h"
 #include "game/fx/partclasses.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"
 
@@ -19,26 +17,17 @@ namespace data::sparkles {
 
 using platform::Value;
 
-double positiveTuning(const char* key, double shipped) {
-    const Value v = data::balancing::B()[key];
-    if (v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() > 0) return v.toNumber();
-    if (!v.isNil() && !(v.isNumber() && v.toNumber() == shipped)) {
-        static std::map<std::string, std::string> told;
-        const std::string seen = platform::jsonEncode(v);
-        if (told[key] != seen) {
-            told[key] = seen;
-            Log::warn("sparkles: {} is no positive number ({}); the shipped {} stands", key, v, shipped);
-        }
-    }
-    return shipped;
-}
+namespace {
+double positiveTuning(const char* key, double shipped) { return models::positiveTuning(key, shipped, "sparkles"); }
+}  // namespace
 
 std::function<bool()>& soundsOn() {
-    static std::function<bool()> f = [] {
-        auto app = game::APP();
-        auto v = app ? std::dynamic_pointer_cast<game::views::vGame>(app->currentView) : nullptr;
-        return v && v->curroom == "bathroom";
-    };
+    static std::function<bool()> f;
+    return f;
+}
+
+std::function<void(const std::string&)>& playSound() {
+    static std::function<void(const std::string&)> f;
     return f;
 }
 
@@ -79,8 +68,7 @@ void Spark::shine(const platform::SpriteObjectPtr& s) {
     s->setVisible(true);
     s->setSequence("shine");
     s->play();
-    if (soundsOn() && soundsOn()())
-        addons::playSound(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
+    if (soundsOn() && soundsOn()() && playSound()) playSound()(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
 }
 
 void Spark::update() {

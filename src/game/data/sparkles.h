@@ -11,6 +11,7 @@
 // the shipped one (logged). Times are the actor's face clock (the game clock).
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -40,10 +41,10 @@ private:
 std::shared_ptr<Spark> getSpark(bool wave, bool loading);
 // Unloads the sparkle particle's sheet; the next getSpark loads it again.
 void destroy();
-// Whether the shines are heard; by default while the care scene shows its bathroom.
+// Whether the shines are heard (the game installs: while the care scene shows its bathroom;
+// never until then), and how a shine's sound is played (the game installs its audio service).
 std::function<bool()>& soundsOn();
+std::function<void(const std::string& sound)>& playSound();
 inline constexpr const char* kSparkleSounds[] = {"sparkle_01", "sparkle_02", "sparkle_03"};
-// A value of B that must be a positive number, else the shipped one (logged once per key and value).
-double positiveTuning(const char* key, double shipped);
 
 }  // namespace data::sparkles

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/qvl1000/ui/particles/qvParticleBase.h"
-#include "game/addons/addonAudio.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/sparkles.h"
 #include "game/fx/partclasses.h"
 #include "game/util/random.h"
@@ -25,9 +25,9 @@ std::shared_ptr<Burst> getSpark(bool extra, bool loading) {
     b->group = platform::display::newGroup(nullptr);
     b->group->name = "vividsparkles";
     const double now = qvl1000::qvParticleBase::clockMs();
-    const double t0 = now + (loading ? util::random(sparkles::positiveTuning("MIN_LOADING_SPARKLE_DELAY", 0),
-                                                    sparkles::positiveTuning("MAX_LOADING_SPARKLE_DELAY", 1500))
-                                     : sparkles::positiveTuning("CLEAN_SPARKLE_DELAY", 300));
+    const double t0 = now + (loading ? util::random(models::positiveTuning("MIN_LOADING_SPARKLE_DELAY", 0, "vividsparkles"),
+                                                    models::positiveTuning("MAX_LOADING_SPARKLE_DELAY", 1500, "vividsparkles"))
+                                     : models::positiveTuning("CLEAN_SPARKLE_DELAY", 300, "vividsparkles"));
     b->spawnlist.push_back({t0, primeScale});
     b->spawnlist.push_back({t0 + 500, secondaryScale});
     if (extra) {
@@ -57,7 +57,7 @@ void Burst::spawn(double now, double toScale) {
 void Burst::playSparkleAudio() {
     if (!sparkles::soundsOn() || !sparkles::soundsOn()()) return;
     ++sounds;
-    addons::playSound(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
+    if (sparkles::playSound()) sparkles::playSound()(sparkles::kSparkleSounds[static_cast<int>(util::random(1, 3)) - 1]);
 }
 
 void Burst::update(double now) {

@@ -12,6 +12,7 @@
 #include "game/art/sheets.h"
 #include "game/fx/careParticles.h"
 #include "game/fx/parteggattribute.h"
+#include "game/fx/particles.h"
 #include "game/fx/partspincoin.h"
 #include "game/data/models/modelEgg.h"
 #include "game/util/clock.h"
@@ -549,7 +550,7 @@ void partsmokepuff::init(const Value& options) {
     if (typeName() == std::string("partsmoke")) {
         auto* s = sharedSheet(options["usedirt"].truthy() ? "partdirt" : "partsmoke");
         image = frameImage(group(), s, randomInt(1, 4));
-        const double sc = options["imagescale"].toNumber(1);
+        const double sc = options["scale"].toNumber(1);
         if (image) image->setScale(sc, sc);
     } else {
         delay = 1000;
@@ -826,6 +827,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"partballoon", [](const Value& o) { return partballoon::create(o); }},
         {"partbindleburst", [](const Value& o) { return partbindleburst::create(o); }},
         {"partbirthday", [](const Value& o) { return partbirthday::create(o); }},
+        {"partblob", [](const Value& o) { return partblob::create(o); }},
         {"partbubbles", [](const Value& o) { return partbubbles::create(o); }},
         {"partcandy", [](const Value& o) { return partcandy(o); }},
         {"partconfetti", [](const Value& o) { return partconfettipiece::create(o); }},

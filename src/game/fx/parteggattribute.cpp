@@ -16,7 +16,7 @@ parteggattribute::parteggattribute() {
 
 void parteggattribute::init(const Value& options) {
     Value pargs = options["pargs"];
-    value = pargs["value"].toNumber(0);
+    value = pargs["value"].toNumber(1);
     maxy = pargs["maxy"].toNumber(AS().height);
     doneFn_ = pargs["fn"];
     qvl1000::qv3DParticle::init(options);
@@ -61,7 +61,7 @@ void parteggattribute::onSettle() {
 }
 
 Value parteggattribute::record() {
-    std::weak_ptr<parteggattribute> weak = std::static_pointer_cast<parteggattribute>(shared_from_this());
+    std::weak_ptr<parteggattribute> weak = std::static_pointer_cast<parteggattribute>(weak_from_this().lock());
     return platform::tbl({{"value", value},
                           {"ui", group() ? Value(std::static_pointer_cast<platform::Object>(group())) : Value()},
                           {"die", platform::fn([weak](const platform::Args&) -> Value {
@@ -77,8 +77,12 @@ void parteggattribute::done(bool touched, const Value& arg, bool withArg) {
     Value cb = doneFn_;
     doneFn_ = Value();
     if (!cb.isFunction()) return;
-    if (withArg) cb.call({record(), Value(touched), arg});
-    else cb.call({record(), Value(touched)});
+    // The host gets the particle itself (its value, group and die); a particle no longer held
+    // (its last owner letting it go) hands over its record instead.
+    auto self = weak_from_this().lock();
+    const Value icon = self ? Value(self) : record();
+    if (withArg) cb.call({icon, Value(touched), arg});
+    else cb.call({icon, Value(touched)});
 }
 
 void parteggattribute::teardown() {

@@ -320,9 +320,9 @@ void parthealth::init(const Value& options) {
     if (auto g = group()) platform::display::newImage(g, kImage);
 }
 
-// ---- Spinner ----
+// ---- Ray spinner ----
 
-spinner::spinner(const platform::GroupPtr& parent) {
+raySpinner::raySpinner(const platform::GroupPtr& parent) {
     ui = platform::display::newGroup(parent);
     ui->name = "spinner";
     a_ = platform::display::newImage(ui, "art/fx/rays.png");
@@ -331,7 +331,7 @@ spinner::spinner(const platform::GroupPtr& parent) {
     b_->setAlpha(0.6);
 }
 
-void spinner::update(double seconds) {
+void raySpinner::update(double seconds) {
     if (!spin || !ui || !ui->isVisible() || ui->alpha() <= 0) return;
     a_->setRotation(std::fmod(a_->rotation() + 20 * seconds, 360));
     b_->setRotation(std::fmod(b_->rotation() - 30 * seconds, 360));

@@ -140,9 +140,9 @@ public:
 
 // The ray spinner: two ray pictures turning in opposite directions while `spin` is on and the
 // group is visible and not transparent.
-class spinner {
+class raySpinner {
 public:
-    explicit spinner(const platform::GroupPtr& parent);
+    explicit raySpinner(const platform::GroupPtr& parent);
     platform::GroupPtr ui;
     bool spin = false;
     void play() { spin = true; }

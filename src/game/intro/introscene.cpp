@@ -5,12 +5,14 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvApplicationBase.h"
+#include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
+#include "game/comps/finger.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/fx/particles.h"
@@ -100,7 +102,12 @@ void Scene::init(const SceneOptions& o) {
     if (!egg) {
         if (auto app = game::APP()) egg = app->session["egg"].as<data::models::modelEgg>();
     }
-    clock_ = o.clock ? o.clock : [] { return platform::engine().clock.platformMs(); };
+    // The application's game clock leaves out the time spent suspended (the platform clock does
+    // not), so a suspend neither skips the flight nor starts the sounds due meanwhile all at once.
+    clock_ = o.clock ? o.clock : [] {
+        if (auto app = qvl1100::APP()) return app->gtime;
+        return platform::engine().clock.platformMs();
+    };
     auto& as = AS();
     zlayers.reserve(kLayerCount);
     for (int i = 1; i <= kLayerCount; ++i) {
@@ -167,24 +174,25 @@ void Scene::init(const SceneOptions& o) {
     const struct {
         const char* file;
         double x, y;
-    } kHouse[] = {{"art/neighborhood/houses/mushroom/island.png", -42, 292},
-                  {"art/neighborhood/houses/mushroom/details_1.png", -28, 35},
+        double scale = 1;
+    } kHouse[] = {{"art/neighborhood/houses/mushroom/island.png", -42, 212},
+                  {"art/neighborhood/houses/mushroom/details_1.png", -28, 97},
                   {"art/neighborhood/houses/mushroom/btn_house.png", 0, 0},
-                  {"art/neighborhood/houses/mushroom/door.png", -49, 146}};
+                  {"art/neighborhood/houses/mushroom/door.png", 0, 100, 0.8}};
     for (const auto& h : kHouse) {
         auto img = disp::newImage(houseGroup, h.file);
         if (!img) continue;
         img->setPosition(h.x, h.y);
+        img->setScale(h.scale, h.scale);
         houseDoor = img;
     }
     if (houseDoor) houseDoor->name = "doorfg";
     leafGroup->toFront();
     // The pointing finger, hidden until a verb shows it.
-    if (auto f = disp::newImage(ui, "art/global_assets/tutorial/finger_point.png")) {
-        f->setRotation(-45);
-        f->setVisible(false);
-        f->name = "finger";
-        finger = f;
+    finger = comps::finger::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(ui))}, {"autod", false}}));
+    if (finger && finger->ui) {
+        finger->ui->name = "finger";
+        finger->ui->setVisible(false);
     }
     sceneTimer = simTimer = diffMS = 0;
     if (o.debug) isDebug = *o.debug;
@@ -395,6 +403,12 @@ void Scene::skip2naming() {
     auto& cam = *camList.front();
     sceneTimer = cam.eggPositionPath.keys.back().first;
     cam.eggFollowingPositionPath = true;
+    // An object whose fade-out ended before the jump is gone by then: its delayed animation (the
+    // explosion's) does not start now over the egg's island.
+    const double at = calculateSimTime(sceneTimer, remap).first;
+    for (auto& o : displayList)
+        if (o && o->eggPlayAnimationStart && *o->eggPlayAnimationStart <= at && o->eggFadeOutEnd && *o->eggFadeOutEnd <= at)
+            o->eggDidPlayAnimation = true;
     update();
 }
 
@@ -420,7 +434,8 @@ void Scene::destroy() {
         tr.cancel(std::static_pointer_cast<platform::Tweenable>(zaruGroup));
         zaruGroup->removeSelf();
     }
-    if (finger) finger->removeSelf();
+    if (finger) finger->destroy();
+    finger = nullptr;
     for (size_t i = displayList.size(); i-- > 0;) {
         auto o = displayList[i];
         cancelObjectTransitions(*o);

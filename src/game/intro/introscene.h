@@ -32,7 +32,7 @@
 #include "platform/display/display.h"
 #include "platform/value/value.h"
 
-namespace comps { class zaririactor; }
+namespace comps { class finger; class zaririactor; }
 namespace popups { class EggRenaming; }
 namespace data::models { class modelEgg; }
 namespace qvl1000 { class qv2DLayer; class qvParticleEmitterBase; }
@@ -280,11 +280,24 @@ public:
     void setEggWavering(const std::string& name, bool on);
     // One frame of an egg's actor: its own step, peeking (every 2 s of simulation time) and wavering.
     void eggActorStep(comps::zaririactor& actor, SceneObject::EggMotion& m, SceneObject* object, double dt);
-    // Finger verbs: a small queue of actions on the finger picture, run one after the other.
+    // Finger verbs on the pointing finger (comps::finger): the motions started at once (shown
+    // first), the queue it runs one motion after the other, showing and hiding, mirroring.
+    std::shared_ptr<comps::finger> moveFinger(const platform::Value& o = {});
+    std::shared_ptr<comps::finger> circleFinger(const platform::Value& o = {});
+    std::shared_ptr<comps::finger> pingpongFinger(const platform::Value& o = {});
+    std::shared_ptr<comps::finger> rotateFinger(const platform::Value& o = {});
     void queueFingerAction(const platform::Value& action);
     void clearFingerQueue();
-    void showFinger(std::optional<bool> show, const platform::Value& o = {});
-    bool fingerBusy() const { return fingerRunning_ || !fingerQueue_.empty(); }
+    std::shared_ptr<comps::finger> showFinger(std::optional<bool> show, const platform::Value& o = {});
+    void flipFinger();
+    bool fingerBusy() const;
+    // Where the hand's centre goes, in the finger's group, for its tip to touch the point at the
+    // fractions (fx, fy) of the target's box on the screen with the hand turned by angle degrees
+    // (the hand points up at 0; it is made at -45, up and to the left).
+    struct Point {
+        double x = 0, y = 0;
+    };
+    Point fingerPointing(const platform::DisplayObjectPtr& target, double fx, double fy, double angle) const;
     // Shop-keeper verbs.
     void showMrZaru(bool show, const platform::Value& o = {});
     void setMrZaruSequence(const std::string& sequence);
@@ -312,7 +325,13 @@ public:
     std::optional<int> hovermrpeeg;
     std::shared_ptr<popups::EggRenaming> banner;
     bool namingFinished = false;  // "finishediting" was raised
+    // The naming popup was closed without a name (the back key): the script waits for the egg's
+    // touch again instead of for a name that can no longer come.
+    bool namingDismissed = false;
     std::shared_ptr<comps::zaririactor> houseEgg;
+    // The house egg's feet put on the doorstep after its first step (when its body is laid out).
+    bool houseEggPlaced = false;
+    void placeHouseEgg();
     SceneObject::EggMotion houseEggMotion;
     platform::TimerHandle leafBlowerTimer;
 
@@ -332,7 +351,8 @@ public:
     platform::SpriteObjectPtr mrZaru;
     std::shared_ptr<qvl1000::qv2DLayer> layer2D;
     std::shared_ptr<qvl1000::qvParticleEmitterBase> em;
-    platform::DisplayObjectPtr houseDoor, finger;
+    platform::DisplayObjectPtr houseDoor;
+    std::shared_ptr<comps::finger> finger;
     platform::TextObjectPtr myText;
     double sceneTimer = 0, simTimer = 0, diffMS = 0;
     std::optional<double> lastTime;
@@ -377,11 +397,6 @@ public:
 
 private:
     std::function<double()> clock_;
-    std::vector<platform::Value> fingerQueue_;
-    bool fingerRunning_ = false;
-    platform::Value fingerLoop_;  // the looping action now running
-    void runFingerAction(const platform::Value& action);
-    void nextFingerAction();
     std::map<platform::DisplayObject*, std::function<bool(const platform::Value&)>> touchHooks_;
     void listenTouches(const platform::DisplayObjectPtr& d, bool on);
     std::vector<SceneObject*> walk_;            // the frame's entries, kept to reuse its room
@@ -390,6 +405,9 @@ private:
     // The scene's object of a verb's name, with the verb's warning when there is none.
     SceneObjectPtr verbObject(const char* verb, const Target& t, NodePtr* node = nullptr) const;
     NodePtr verbTarget(const char* verb, const platform::Value& o) const;
+    // A motion of the finger started at once, the finger shown for it.
+    using FingerMotion = comps::finger& (comps::finger::*)(const platform::Value&);
+    std::shared_ptr<comps::finger> startFinger(FingerMotion motion, const platform::Value& o);
     Camera* camera(const platform::Value& o) const;
     void runObjectStep0(Node& n);
     void layerWalk(bool atLoading);

@@ -11,6 +11,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
 #include "game/addons/addonDisplayEffects.h"
+#include "game/comps/finger.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -163,117 +164,85 @@ void Scene::eggActorStep(comps::zaririactor& actor, SceneObject::EggMotion& m, S
 
 // ---- the finger ----
 
+namespace {
+
+// The finger's group made visible and the hand at full alpha for a motion that starts at once.
+void showForMotion(comps::finger& f) {
+    if (f.ui) f.ui->setVisible(true);
+    if (f.hand) f.hand->setAlpha(1);
+}
+
+}  // namespace
+
+std::shared_ptr<comps::finger> Scene::startFinger(FingerMotion motion, const Value& o) {
+    if (!finger) return nullptr;
+    showForMotion(*finger);
+    ((*finger).*motion)(o);
+    return finger;
+}
+
+std::shared_ptr<comps::finger> Scene::moveFinger(const Value& o) { return startFinger(&comps::finger::travel, o); }
+std::shared_ptr<comps::finger> Scene::circleFinger(const Value& o) { return startFinger(&comps::finger::circle, o); }
+std::shared_ptr<comps::finger> Scene::pingpongFinger(const Value& o) { return startFinger(&comps::finger::pingpong, o); }
+std::shared_ptr<comps::finger> Scene::rotateFinger(const Value& o) { return startFinger(&comps::finger::rotate, o); }
+
 void Scene::queueFingerAction(const Value& action) {
-    if (!action.isTable() || !action["action"].isString()) return;
-    fingerQueue_.push_back(action);
-    if (!fingerRunning_) nextFingerAction();
+    if (finger) finger->queueAction(action);
 }
 
 void Scene::clearFingerQueue() {
-    fingerQueue_.clear();
-    fingerLoop_ = Value();
-    if (finger) tr().cancel(std::static_pointer_cast<platform::Tweenable>(finger));
-    fingerRunning_ = false;
+    if (finger) finger->clearQueue();
 }
 
-void Scene::nextFingerAction() {
-    if (fingerQueue_.empty() || destroyed) {
-        fingerRunning_ = false;
-        return;
-    }
-    Value a = fingerQueue_.front();
-    fingerQueue_.erase(fingerQueue_.begin());
-    runFingerAction(a);
+void Scene::flipFinger() {
+    if (finger) finger->flip();
 }
 
-void Scene::runFingerAction(const Value& a) {
-    if (!finger) return;
-    fingerRunning_ = true;
-    std::weak_ptr<Scene> weak = std::static_pointer_cast<Scene>(shared_from_this());
-    auto next = [weak](const platform::TweenablePtr&) {
-        if (auto s = weak.lock(); s && !s->destroyed) s->nextFingerAction();
-    };
-    const std::string kind = a["action"].toString();
-    auto f = finger;
-    f->setVisible(true);
-    platform::TransitionOptions t;
-    t.time = a["time"].toNumber(1000);
-    t.delay = a["delay"].toNumber(0);
-    if (kind == "pingpong") {
-        // There and back, half of the time each way, again and again (loop -1: for ever).
-        double sx = a["sx"].toNumber(f->x()), sy = a["sy"].toNumber(f->y());
-        double dx = a["dx"].toNumber(0), dy = a["dy"].toNumber(0);
-        if (a["offset"].truthy()) {
-            dx += sx;
-            dy += sy;
-        }
-        f->setPosition(sx, sy);
-        f->setAlpha(1);
-        const double loops = a["loop"].toNumber(0);
-        t.time = t.time / 2;
-        t.easing = "inOutQuad";
-        auto back = t;
-        back.delay = 0;
-        Value rest = a;
-        if (loops > 0) rest.set("loop", loops - 1);
-        const bool again = loops != 0;
-        back.onComplete = [weak, rest, again, next](const platform::TweenablePtr& p) {
-            auto s = weak.lock();
-            if (!s || s->destroyed) return;
-            Value r = rest;
-            r.set("delay", 0);
-            if (again) s->runFingerAction(r);
-            else next(p);
-        };
-        t.onComplete = [weak, sx, sy, back](const platform::TweenablePtr&) {
-            auto s = weak.lock();
-            if (!s || s->destroyed || !s->finger) return;
-            tr().to(s->finger, {{"x", sx}, {"y", sy}}, back);
-        };
-        tr().to(f, {{"x", dx}, {"y", dy}}, t);
-    } else if (kind == "rotate") {
-        if (a["sx"].isNumber()) f->setPosition(a["sx"].toNumber(), a["sy"].toNumber());
-        f->setRotation(a["sangle"].toNumber(f->rotation()));
-        t.onComplete = next;
-        tr().to(f, {{"rotation", a["dangle"].toNumber(f->rotation())}}, t);
-    } else if (kind == "fadein" || kind == "fadeout") {
-        if (kind == "fadein" && a["sx"].isNumber()) f->setPosition(a["sx"].toNumber(), a["sy"].toNumber());
-        t.time = a["time"].toNumber(500);
-        t.onComplete = next;
-        tr().to(f, {{"alpha", kind == "fadein" ? 1.0 : 0.0}}, t);
-    } else {  // "move"
-        if (a["sx"].isNumber()) f->setPosition(a["sx"].toNumber(), a["sy"].toNumber());
-        t.onComplete = next;
-        tr().to(f, {{"x", a["dx"].toNumber(f->x())}, {"y", a["dy"].toNumber(f->y())}}, t);
-    }
+bool Scene::fingerBusy() const { return finger && (!finger->isCurrentAction("none") || !finger->queue.empty()); }
+
+Scene::Point Scene::fingerPointing(const platform::DisplayObjectPtr& target, double fx, double fy, double angle) const {
+    if (!target || !finger || !finger->ui) return {550, 300};
+    auto b = target->contentBounds();
+    // The fingertip lies half the hand's height from its centre, along the way the hand points
+    // (up at rotation 0, turned clockwise by the angle).
+    const double half = finger->hand ? finger->hand->height() * std::abs(finger->hand->yScale()) / 2 : 62;
+    const double a = angle * std::numbers::pi / 180;
+    const double tipx = b.xMin + (b.xMax - b.xMin) * fx, tipy = b.yMin + (b.yMax - b.yMin) * fy;
+    auto p = finger->ui->contentToLocal(tipx - half * std::sin(a), tipy + half * std::cos(a));
+    return {p.x, p.y};
 }
 
-void Scene::showFinger(std::optional<bool> show, const Value& o) {
-    if (!finger) return;
-    auto f = finger;
+std::shared_ptr<comps::finger> Scene::showFinger(std::optional<bool> show, const Value& o) {
+    if (!finger || !finger->ui) return finger;
+    auto& f = *finger;
     if (o["time"].isNumber()) {
-        const bool wasHidden = !f->isVisible();
-        f->setVisible(true);
-        platform::TransitionOptions t;
-        t.time = o["time"].toNumber();
+        const bool wasHidden = !f.ui->isVisible();
+        f.ui->setVisible(true);
         if (show.value_or(false)) {
-            if (o["sx"].isNumber()) f->setPosition(o["sx"].toNumber(), o["sy"].toNumber());
-            if (wasHidden) f->setAlpha(0);
-            tr().to(f, {{"alpha", 1}}, t);
+            Value in = tbl({{"time", o["time"]}});
+            if (o["sx"].isNumber()) in.set("sx", o["sx"]);
+            if (o["sy"].isNumber()) in.set("sy", o["sy"]);
+            if (wasHidden) in.set("resetalpha", true);
+            f.fadein(in);
         } else if (wasHidden) {
-            f->setVisible(false);
+            f.ui->setVisible(false);
         } else {
-            std::weak_ptr<platform::DisplayObject> wf = f;
-            t.onComplete = [wf](const platform::TweenablePtr&) {
-                if (auto d = wf.lock()) d->setVisible(false);
-            };
-            tr().to(f, {{"alpha", 0}}, t);
+            // The motion on show ends with the fade, and the finger is hidden after it.
+            if (!f.isCurrentAction("none")) f.stop();
+            std::weak_ptr<platform::DisplayObject> wg = f.ui;
+            f.fadeout(tbl({{"time", o["time"]},
+                           {"fn", platform::fn([wg](const platform::Args&) -> Value {
+                                if (auto g = wg.lock()) g->setVisible(false);
+                                return {};
+                            })}}));
         }
-        return;
+        return finger;
     }
-    f->setAlpha(1);
-    if (show) f->setVisible(*show);
-    if (o["sx"].isNumber()) f->setPosition(o["sx"].toNumber(), o["sy"].toNumber());
+    if (f.hand) f.hand->setAlpha(1);
+    if (show) f.ui->setVisible(*show);
+    if (o["sx"].isNumber()) f.ui->setX(o["sx"].toNumber());
+    if (o["sy"].isNumber()) f.ui->setY(o["sy"].toNumber());
+    return finger;
 }
 
 // ---- the shop-keeper ----
@@ -412,8 +381,18 @@ void Scene::showBanner(bool show) {
         auto actor = f.object ? f.object->eggActor : nullptr;
         if (!actor) return;
         std::weak_ptr<Scene> weak = std::static_pointer_cast<Scene>(shared_from_this());
+        namingDismissed = false;
+        // Closed other than by its accept or by the script (the back key closes it): no name comes.
+        Value closed = platform::fn([weak](const platform::Args&) -> Value {
+            auto s = weak.lock();
+            if (!s || s->destroyed || !s->banner || s->namingFinished) return {};
+            s->banner = nullptr;
+            s->namingDismissed = true;
+            return {};
+        });
         banner = popups::EggRenaming::create(tbl(
             {{"actor", obj(actor)},
+             {"closeCallback", closed},
              {"adoption", true},
              {"closeOnOutsideTap", false},
              {"title", tbl({{"text", ::L("NAMING_EGG_TITLE")}})},
@@ -452,9 +431,13 @@ void Scene::showHouse(const Value& o) {
     if (egg && !houseEgg) {
         houseEgg = egg->getActor(true, tbl({{"noShadow", true}}));
         if (houseEgg && houseEgg->ui) {
-            houseEgg->ui->setPosition(-35, 221);
+            // The actor places its group at its own x and y every step.
+            houseEgg->x = -35;
+            houseEgg->y = 221;
+            houseEgg->ui->setPosition(-35, 221 - houseEgg->z);
             houseEgg->ui->setScale(0.5, 0.5);
             houseGroup->insert(houseEgg->ui);
+            houseEggPlaced = false;
             if (houseDoor) houseDoor->toFront();
         }
     }
@@ -470,6 +453,20 @@ void Scene::showHouse(const Value& o) {
         if (auto s = weak.lock(); s && !s->destroyed && s->raise) s->raise("houseshown");
     };
     tr().to(houseGroup, {{"y", as.content.centerY - 40}}, t);
+}
+
+void Scene::placeHouseEgg() {
+    if (houseEggPlaced || !houseEgg || !houseEgg->ui || !houseEgg->body || !houseDoor || !houseGroup) return;
+    houseEggPlaced = true;
+    // The actor draws its body well above its origin (once it has laid itself out), so the given
+    // place put the egg on the mushroom's cap: its feet go onto the doorstep, behind the door.
+    auto body = houseEgg->body->contentBounds();
+    auto door = houseDoor->contentBounds();
+    auto feet = houseGroup->contentToLocal((body.xMin + body.xMax) / 2, body.yMax);
+    auto step = houseGroup->contentToLocal((door.xMin + door.xMax) / 2, door.yMax);
+    houseEgg->x += step.x - feet.x;
+    houseEgg->y += step.y - feet.y;
+    houseEgg->ui->setPosition(houseEgg->x, houseEgg->y - houseEgg->z);
 }
 
 void Scene::blowLeaves(const Value& o) {
@@ -541,6 +538,7 @@ void Scene::destroyCharacters() {
     }
     hovermrpeeg.reset();
     clearFingerQueue();
+    if (finger) finger->stop();
     if (mrZaru) tr().cancel(std::static_pointer_cast<platform::Tweenable>(mrZaru));
     if (houseGroup) tr().cancel(std::static_pointer_cast<platform::Tweenable>(houseGroup));
     if (banner && banner->popup && banner->popup->close) banner->popup->close(tbl({{"force", true}}));

@@ -70,7 +70,8 @@ std::pair<double, bool> calculateSimTime(double t, const std::vector<std::pair<d
 void Scene::update() {
     if (destroyed) return;
     const double now = clock_();
-    const double ms = lastTime ? now - *lastTime : 0;
+    // A clock that was set back (the game clock reset) gives no frame length, never a negative one.
+    const double ms = lastTime && now > *lastTime ? now - *lastTime : 0;
     lastTime = now;
     diffMS = ms;
     step(ms / 1000);
@@ -108,7 +109,10 @@ void Scene::step(double dt) {
     }
     walking_ = false;
     removedInWalk_.clear();
-    if (houseEgg) eggActorStep(*houseEgg, houseEggMotion, nullptr, dt);
+    if (houseEgg) {
+        eggActorStep(*houseEgg, houseEggMotion, nullptr, dt);
+        placeHouseEgg();
+    }
     UpdateSfx(simTimer);
     if (cloudUpdateEnabled) updateCloudTreadmill(dt);
     diffMS = 0;

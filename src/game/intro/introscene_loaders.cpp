@@ -164,6 +164,7 @@ SceneObjectPtr Scene::ApplyShapeObjectAttribute(const SceneObjectPtr& o, const V
     }
     if (auto w = optNum(r["strokewidth"])) d.setStrokeWidth(*w);
     if (r["fill"].isTable()) d.setFill(r["fill"]);
+    if (r["stroke"].isTable()) d.setStroke(r["stroke"]);
     return ApplyDisplayObjectAttribute(o, r);
 }
 

@@ -15,6 +15,7 @@
 #include "game/util/random.h"
 #include "game/views/vGame.h"
 #include "game/widgets/button.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/native/accelerometer.h"
 #include "platform/native/device.h"
@@ -47,18 +48,9 @@ platform::TransitionHandle fadeTo(const platform::DisplayObjectPtr& o, double al
     return platform::engine().transitions.to(o, {{"alpha", alpha}}, t);
 }
 
-// A tuning value that must be a positive number: the shipped one otherwise, logged.
-double positive(const char* key, double shipped) {
-    const double v = tuning(key, shipped);
-    if (std::isfinite(v) && v > 0) return v;
-    Log::warn("mgSleep: {} is no positive number; using {}", key, shipped);
-    return shipped;
-}
+double positive(const char* key, double shipped) { return data::models::positiveTuning(key, shipped, "mgSleep"); }
 
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 platform::Color colourOf(const Value& v, platform::Color fallback) {
     if (!v.isTable() || v.length() < 3) return fallback;

@@ -34,6 +34,35 @@ void toPrevRoom(const std::weak_ptr<game::views::vGame>& host) {
     if (h && !h->destroyed()) h->gotoRoom(h->prevroom.empty() ? "playroom" : h->prevroom);
 }
 
+std::shared_ptr<popups::kit::GameButton> makeQuitButton(const platform::GroupPtr& parent, const std::string& name,
+                                                        std::function<void()> onQuit) {
+    auto button = popups::kit::GameButton::create(tbl({{"defaultFile", kQuitImage},
+                                                       {"scale", 0.75},
+                                                       {"x", 0},
+                                                       {"y", 0},
+                                                       {"onRelease", platform::fn([onQuit](const platform::Args&) -> Value {
+                                                            if (onQuit) onQuit();
+                                                            return true;
+                                                        })}}));
+    if (!button || !parent) return button;
+    button->name = name;
+    parent->insert(button);
+    placeTopRight(*button);
+    return button;
+}
+
+void placeTopRight(platform::DisplayObject& o) {
+    // The content box already carries the object's scale: placed by it once.
+    const auto& as = AS();
+    const double edge = data::models::tuning("edgeBuffer", 8);
+    const auto b = o.contentBounds();
+    const double w = b.width(), h = b.height();
+    auto parent = o.parent();
+    const auto at = parent ? parent->contentToLocal(as.screen.right - w / 2 - edge, as.screen.top + h / 2 + edge)
+                           : platform::Point{as.screen.right - w / 2 - edge, as.screen.top + h / 2 + edge};
+    o.setPosition(at.x, at.y);
+}
+
 GameFrame::~GameFrame() {
     if (roomOpened) platform::runtime().removeEventListener(roomOpened);
 }
@@ -62,22 +91,7 @@ void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const pla
                 layer->setVisible(false);
             }
     }
-    auto& as = AS();
-    const double edge = data::models::tuning("edgeBuffer", 8);
-    quitButton = popups::kit::GameButton::create(tbl({{"defaultFile", kQuitImage},
-                                                      {"scale", 0.75},
-                                                      {"x", 0},
-                                                      {"y", 0},
-                                                      {"onRelease", platform::fn([onQuit](const platform::Args&) -> Value {
-                                                           if (onQuit) onQuit();
-                                                           return true;
-                                                       })}}));
-    if (quitButton) {
-        quitButton->name = "mgQuit";
-        parent->insert(quitButton);
-        const double w = quitButton->contentWidth() * quitButton->xScale(), h = quitButton->contentHeight() * quitButton->yScale();
-        quitButton->setPosition(as.screen.right - w / 2 - edge, as.screen.top + h / 2 + edge);
-    }
+    quitButton = makeQuitButton(parent, "mgQuit", std::move(onQuit));
     if (app) {
         if (app->audio) {
             app->audio->loadStream("bgm_minigame_slow");
@@ -133,14 +147,33 @@ void GameFrame::stopMusic() {
     if (app && app->audio) app->audio->fadeOut(kMusicChannel);
 }
 
-void GameFrame::houseMusic() {
+double bounceThrice(const platform::DisplayObjectPtr& image) {
+    if (!image) return kBouncesEnd;
+    const double y0 = image->y(), rise = image->contentHeight() / 2;
+    double at = kBounceFirst;
+    for (int b = 0; b < 3; ++b) {
+        platform::TransitionOptions up;
+        up.delay = at, up.time = kBounceRise, up.easing = "outQuad";
+        platform::TransitionOptions down;
+        down.delay = at + kBounceRise + kBounceHold, down.time = kBounceFall, down.easing = "inQuad";
+        platform::engine().transitions.to(image, {{"y", y0 - rise}}, up);
+        platform::engine().transitions.to(image, {{"y", y0}}, down);
+        at += kBounceRise + kBounceHold + kBounceFall + kBounceGap;
+    }
+    return kBouncesEnd;
+}
+
+void playHouseMusic() {
     auto app = game::APP();
     if (!app || !app->audio) return;
     std::string type = "standard";
     if (auto u = data::models::sessionUser()) type = u->getHouseType();
     const std::string music = "bgm_" + type;  // bgm_standard, bgm_enchanted, bgm_haunted
-    app->audio->play(music, tbl({{"channel", 1}, {"loops", -1}, {"fadein", data::models::tuning("AUDIO_FADE_TIME", 1000)}}));
+    // Carried on from where the house left it, not started again.
+    app->audio->play(music, tbl({{"channel", 1}, {"loops", -1}, {"fadein", data::models::tuning("AUDIO_FADE_TIME", 1000)}, {"rewind", false}}));
 }
+
+void GameFrame::houseMusic() { playHouseMusic(); }
 
 Value GameFrame::readRecord(const std::string& key) const {
     auto u = data::models::sessionUser();

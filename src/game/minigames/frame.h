@@ -27,6 +27,22 @@ namespace minigames {
 // Back to the room the player came from (the playroom when none), while the scene lives.
 void toPrevRoom(const std::weak_ptr<game::views::vGame>& host);
 
+// The quit button every game shows: three quarters of its picture, in the visible screen's top right
+// corner inset by edgeBuffer on both sides, in `parent`.
+std::shared_ptr<popups::kit::GameButton> makeQuitButton(const platform::GroupPtr& parent, const std::string& name,
+                                                        std::function<void()> onQuit);
+// Puts an object (in its parent, scaled as it is) in the visible screen's top right corner, inset by
+// edgeBuffer.
+void placeTopRight(platform::DisplayObject& o);
+// The chosen difficulty picture's three bounces: each rises by half its height in 100 ms (out-quad)
+// and falls back in 100 ms (in-quad) after a 25 ms pause; the first starts after 50 ms, each later
+// one 25 ms after the one before ends. Answers when the last ends (ms from now).
+double bounceThrice(const platform::DisplayObjectPtr& image);
+constexpr double kBounceRise = 100, kBounceHold = 25, kBounceFall = 100, kBounceFirst = 50, kBounceGap = 25;
+constexpr double kBouncesEnd = kBounceFirst + 3 * (kBounceRise + kBounceHold + kBounceFall) + 2 * kBounceGap;
+// The house's music again on channel 1 ("bgm_" and the house type), from where it stood.
+void playHouseMusic();
+
 class GameFrame {
 public:
     ~GameFrame();

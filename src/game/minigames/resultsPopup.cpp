@@ -13,10 +13,10 @@ using platform::Value;
 
 namespace {
 
-const platform::Color kBlue{0.153, 0.408, 0.78, 1};
-const platform::Color kGreen{0.176, 0.557, 0.227, 1};
+const platform::Color kBlue{0.059, 0.522, 0.725, 1};
+const platform::Color kGreen{0.29, 0.627, 0.141, 1};
 constexpr double kUnreachedAlpha = 0.5;
-// The outer tier boxes stand 160 from the middle of a 460-wide sheet: their texts stay on it.
+// The outer tier boxes stand 145 from the middle of a 460-wide sheet: their texts stay on it.
 constexpr double kTextRoom = 110;
 
 Value text(const std::string& s) { return tbl({{"text", s}}); }
@@ -28,48 +28,83 @@ platform::DisplayObjectPtr part(const popups::Popup& p, const std::string& group
     return g ? popups::child(*g, name) : nullptr;
 }
 
-void fadeTo(const platform::DisplayObjectPtr& d, double alpha, double delay, double time) {
+void tween(const platform::DisplayObjectPtr& d, std::initializer_list<std::pair<const char*, double>> to, double delay, double time) {
     if (!d) return;
     platform::TransitionOptions t;
     t.delay = delay;
     t.time = time;
-    platform::engine().transitions.to(d, {{"alpha", alpha}}, std::move(t));
+    std::vector<std::pair<std::string, double>> props;
+    for (const auto& [k, v] : to) props.emplace_back(k, v);
+    platform::engine().transitions.to(d, props, std::move(t));
 }
 
-// The earned look: full box, its check, a green text, no charm count.
+void fadeTo(const platform::DisplayObjectPtr& d, double alpha, double delay, double time) { tween(d, {{"alpha", alpha}}, delay, time); }
+
+// The threshold again, green, over the old one; made hidden.
+platform::TextObjectPtr greenText(const popups::Popup& p, const std::string& box) {
+    auto old = std::dynamic_pointer_cast<platform::TextObject>(part(p, box, "text"));
+    auto g = p.childNamed(box);
+    auto parent = std::dynamic_pointer_cast<platform::Group>(g);
+    if (!old || !parent) return nullptr;
+    platform::TextOptions o;
+    o.text = old->text();
+    o.font = popups::kit::fontAndes();
+    o.fontSize = 25;
+    o.align = old->align();
+    auto t = platform::display::newText(parent, o);
+    if (!t) return nullptr;
+    t->name = "textEarned";
+    popups::setField(*parent, "textEarned", Value(std::static_pointer_cast<platform::Object>(t)));
+    t->setAnchor(old->anchorX(), old->anchorY());
+    t->setPosition(old->x(), old->y());
+    t->setScale(old->xScale(), old->yScale());
+    popups::kit::setTextColor(*t, kGreen);
+    return t;
+}
+
+// The earned look: the earned picture for the unearned one, the box at full opacity, its check, the
+// threshold in green and no charm count. At once for a tier reached before; a tier reached now
+// turns at `delay` after the popup was made.
 void earned(const popups::Popup& p, int i, double delay) {
     const std::string box = "box" + std::to_string(i);
-    const double time = delay > 0 ? kTierTurn : 0;
-    if (auto g = p.childNamed(box)) {
-        if (time > 0) fadeTo(g, 1, delay, time);
-        else g->setAlpha(1);
-    }
-    if (auto check = part(p, box, "check")) {
-        check->setVisible(true);
-        if (time > 0) {
-            check->setScale(0.01, 0.01);
-            platform::TransitionOptions t;
-            t.delay = delay;
-            t.time = time;
-            t.easing = "outBack";
-            platform::engine().transitions.to(check, {{"xScale", 1}, {"yScale", 1}}, std::move(t));
-        }
-    }
-    auto green = [&p, box] {
-        if (auto t = part(p, box, "text")) popups::kit::setTextColor(*t, kGreen);
-    };
+    auto group = p.childNamed(box);
+    auto unearned = part(p, box, "box"), won = part(p, box, "earned"), check = part(p, box, "check"), old = part(p, box, "text");
     auto count = p.childNamed("charmCount" + std::to_string(i));
-    if (time <= 0) {
-        green();
+    auto green = greenText(p, box);
+    if (delay <= 0) {
+        if (group) group->setAlpha(1);
+        if (unearned) unearned->setVisible(false);
+        for (const auto& shown : {won, check})
+            if (shown) {
+                shown->setVisible(true);
+                shown->setAlpha(1);
+            }
+        if (old) old->setVisible(false);
         if (count) count->setVisible(false);
         return;
     }
-    std::weak_ptr<popups::Popup> weak = std::static_pointer_cast<popups::Popup>(const_cast<popups::Popup&>(p).shared_from_this());
-    platform::engine().timers.performWithDelay(delay, [weak, box](const Value&) {
-        if (auto s = weak.lock(); s && !s->destroyed)
-            if (auto t = part(*s, box, "text")) popups::kit::setTextColor(*t, kGreen);
-    });
-    if (count) fadeTo(count, 0, delay, time);
+    fadeTo(group, 1, delay, kBoxTurn);
+    fadeTo(unearned, 0, delay, kTierTurn);
+    fadeTo(count, 0, delay, kTierTurn);
+    if (won) {
+        won->setVisible(true);
+        won->setAlpha(0);
+        fadeTo(won, 1, delay, kTierTurn);
+    }
+    if (check) {
+        check->setVisible(true);
+        check->setAlpha(0);
+        fadeTo(check, 1, delay, kCheckTurn);
+    }
+    fadeTo(old, 0, delay, kOldTextOut);
+    if (green) {
+        // Shrinks to its size from the popup's making, seen from its turn on.
+        const double sx = green->xScale(), sy = green->yScale();
+        green->setAlpha(0);
+        green->setScale(sx * 1.5, sy * 2);
+        tween(green, {{"xScale", sx}, {"yScale", sy}}, 0, kGreenShrink);
+        fadeTo(green, 1, delay, kTierTurn);
+    }
 }
 
 }  // namespace
@@ -129,6 +164,7 @@ popups::PopupPtr open(const Result& r) {
     for (int i = 1; i <= 3; ++i) {
         const std::string box = "box" + std::to_string(i);
         if (auto check = part(*p, box, "check")) check->setVisible(false);
+        if (auto won = part(*p, box, "earned")) won->setVisible(false);
         // a long threshold is scaled down to the room under its box, short of the next one
         // (measured in the popup's own units: it is still growing in from its opening scale)
         if (auto t = part(*p, box, "text"); t && t->width() * t->xScale() > kTextRoom) {
@@ -141,7 +177,8 @@ popups::PopupPtr open(const Result& r) {
                 break;
             case TierLook::ReachedNow:
                 if (auto g = p->childNamed(box)) g->setAlpha(kUnreachedAlpha);
-                earned(*p, i, kTierStep * ++turning);
+                earned(*p, i, kTierStep * i);
+                ++turning;
                 break;
             case TierLook::NotReached:
                 if (auto g = p->childNamed(box)) g->setAlpha(kUnreachedAlpha);
@@ -151,7 +188,7 @@ popups::PopupPtr open(const Result& r) {
     if (turning > 0)
         if (auto row = p->childNamed("buttons")) {
             row->setAlpha(0);
-            fadeTo(row, 1, kTierStep * turning + kTierTurn, kTierTurn);
+            fadeTo(row, 1, buttonsAt(turning), kButtonsFade);
         }
     return p;
 }

@@ -163,7 +163,7 @@ void svDovovazadev::init(const Value& options) {
             g->insert(debugButton);
             // Left of the quit button, so both stay in reach.
             const double w = debugButton->contentWidth(), h = debugButton->contentHeight();
-            const double qw = frame.quitButton ? frame.quitButton->contentWidth() * frame.quitButton->xScale() + edge : 0;
+            const double qw = frame.quitButton ? frame.quitButton->contentWidth() + edge : 0;
             debugButton->setPosition(as.screen.right - qw - w / 2 - edge, as.screen.top + h / 2 + edge);
         }
     }

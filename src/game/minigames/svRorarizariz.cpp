@@ -341,22 +341,10 @@ void svRorarizariz::startDifficultySelect() {
             if (e["phase"].toString() != "ended" || *taken) return Value(true);
             *taken = true;
             addons::playSound("uibeep");
-            auto im = wimg.lock();
-            const double y0 = im ? im->y() : 0, hgt = im ? im->contentHeight() / 2 : 0;
             // Three bounces, then the choice; the dialog fades out after it.
-            for (int b = 0; b < 3; ++b) {
-                const double start = 50 + b * 225;
-                platform::TransitionOptions up;
-                up.delay = start, up.time = 100, up.easing = "outQuad";
-                platform::TransitionOptions down;
-                down.delay = start + 125, down.time = 100, down.easing = "inQuad";
-                if (im) {
-                    platform::engine().transitions.to(im, {{"y", y0 - hgt}}, up);
-                    platform::engine().transitions.to(im, {{"y", y0}}, down);
-                }
-            }
+            const double end = bounceThrice(wimg.lock());
             if (auto sv = weak.lock())
-                util::later(sv, 50 + 3 * 225, [key](svRorarizariz& s) {
+                util::later(sv, end, [key](svRorarizariz& s) {
                     s.setDifficulty(key);
                     auto dlg = s.difficultyDialog;
                     if (!dlg) return;
@@ -374,8 +362,9 @@ void svRorarizariz::startDifficultySelect() {
     }
 }
 
-void svRorarizariz::notifyDialogClosing(const Value&) {
-    if (!difficultyDialog) return;
+void svRorarizariz::notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) {
+    // Only the back key on the difficulty dialog leaves the game.
+    if (!difficultyDialog || dialog != difficultyDialog) return;
     difficultyDialog = nullptr;
     util::later(std::static_pointer_cast<svRorarizariz>(shared_from_this()), 1, [](svRorarizariz& s) {
         toPrevRoom(s.host_);

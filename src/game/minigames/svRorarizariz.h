@@ -39,7 +39,7 @@ public:
     void update() override;
     bool hasHandleABK() const override { return true; }
     void handleABK() override;
-    void notifyDialogClosing(const platform::Value& dialog) override;
+    void notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) override;
 
     // The round's steps (tests drive some of them).
     void startDifficultySelect();

@@ -10,8 +10,10 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/online/registration.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
+#include "game/popups/downloadCommon.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"
 #include "game/util/stubMatLibrary.h"
@@ -198,6 +200,8 @@ void resetForcedDownloads() {
 
 namespace {
 
+// The result dialogs' texts are looked up once, at start: they go in as texts, and only their OK
+// answers (a popup closed otherwise, by a scene change, tells nobody).
 void okPopup(const std::string& title, const std::string& body, const std::string& icon, std::function<void()> onOk) {
     Value ok = Value(platform::NativeFunction([onOk](const platform::Args&) -> Value {
         if (onOk) onOk();
@@ -211,10 +215,30 @@ void okPopup(const std::string& title, const std::string& body, const std::strin
     popups::openTemplate("Ok", args);
 }
 
+bool haveDownloader() {
+    auto a = app();
+    return a && a->assets;
+}
+
+// Without a downloader (no content host on this platform) new content comes only with a new
+// build: the player is told so, and the caller goes on as not up to date.
+void noDownloader(ResultFn done) {
+    Log::info("Nestara: content update required, and no downloader on this build");
+    const auto& t = dialogTexts();
+    const auto it = t.find(nr::kResultIncompatibleVersion);
+    if (it == t.end()) {
+        if (done) done(tbl({{"isContentUpToDate", false}}));
+        return;
+    }
+    okPopup(it->second.first, it->second.second, "", [done] {
+        if (done) done(tbl({{"isContentUpToDate", false}}));
+    });
+}
+
 void showDownloadScreen(ResultFn done) {
     auto& hook = contentUpdateHook();
-    if (!hook) {
-        Log::warn("Nestara: no download screen to open");
+    if (!hook || !haveDownloader()) {
+        noDownloader(done);
         return;
     }
     hook([done](const Value& result) {
@@ -239,7 +263,7 @@ std::string downloadOfferBody(const std::string& key) {
     auto a = app();
     const double bytes = a && a->assets ? a->assets->bytesAvailable : 0;
     if (bytes > 0) {
-        t.replace(at, 2, std::to_string(static_cast<long long>(std::ceil(bytes / 1048576.0))) + " MB");
+        t.replace(at, 2, popups::downloads::sizeText(bytes));
         return t;
     }
     const size_t open = t.rfind(" (", at), close = t.find(')', at);
@@ -252,6 +276,10 @@ namespace {
 
 void forcedDownload(ResultFn done) {
     auto a = app();
+    if (!haveDownloader()) {
+        noDownloader(done);
+        return;
+    }
     if (a && a->downloadIcon) {
         showDownloadScreen(done);
         return;
@@ -278,6 +306,7 @@ void forcedDownload(ResultFn done) {
 
 void openNestaraResultDialog(int code, ResultFn done) {
     (void)dialogTexts();
+    closeRegistrationDialog();
     platform::engine().timers.performWithDelay(50, [code, done](const Value&) {
         const auto& t = dialogTexts();
         if (auto it = t.find(code); it != t.end()) {

@@ -18,6 +18,7 @@
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/codeEntry.h"
+#include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -29,11 +30,12 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
+using data::models::sessionUser;
+using comps::hud::ownUserName;
 
 void saveNow() {
     if (auto a = game::APP(); a && a->manager) a->manager->saveAll(true);
-    else if (auto u = user()) u->save(true);
+    else if (auto u = sessionUser()) u->save(true);
 }
 
 void later(double ms, std::function<void()> fn) {
@@ -46,8 +48,6 @@ void showLoad() {
 void hideLoad() {
     if (auto a = game::APP()) a->hideLoad();
 }
-
-std::string ownName() { return comps::hud::ownUserName(); }
 
 std::string deviceId() {
     auto a = game::APP();
@@ -80,7 +80,7 @@ void resultDialog(double code, std::function<void()> then = nullptr) {
 
 // Step 4 of the friend code: the friend's code against the own one.
 void useReferralCode(const std::string& friendCode) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u) return;
     const std::string own = u->getReferralFriendCode();
     if (friendCode == own) {
@@ -90,7 +90,7 @@ void useReferralCode(const std::string& friendCode) {
     }
     online::socialActionUseReferralCode(tbl({{"RC", friendCode}, {"RCC", own}}), [friendCode](const Value& r) {
         hideLoad();
-        auto u = user();
+        auto u = sessionUser();
         if (!u) return;
         const double code = r["resultcode"].toNumber(-1);
         if (code != data::nestara::kResultSuccess) {
@@ -145,7 +145,7 @@ void openTransferIDDialog(const Value& message, bool failed) {
 
 void redeemTransferIDCallback(const Value& result, const Value& message) {
     hideLoad();
-    auto u = user();
+    auto u = sessionUser();
     const Value data = result["resultdata"];
     // Amounts come as numbers or numeric texts; anything else counts as none.
     auto number = [](const Value& v) -> std::optional<double> {
@@ -189,7 +189,7 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
 }
 
 void openReferralEntryDialog(const Value&) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u) return;
     if (friendCodeRecord(u)["codeUsed"].truthy()) {
         comps::hud::okPopup("REFERRAL_REWARD_ALREADY_CLAIMED_TITLE", "REFERRAL_REWARD_ALREADY_CLAIMED_BODY");
@@ -197,7 +197,7 @@ void openReferralEntryDialog(const Value&) {
     }
     held() = popups::codeEntry::friendCode(tbl({{"okRelease", platform::fn([](const platform::Args& a) -> Value {
         const std::string code = a.empty() ? "" : a[0].toString("");
-        auto u = user();
+        auto u = sessionUser();
         if (code.empty() || !u) return {};
         showLoad();
         Value rec = friendCodeRecord(u);
@@ -205,12 +205,12 @@ void openReferralEntryDialog(const Value&) {
             useReferralCode(code);
             return {};
         }
-        const std::string name = ownName();
+        const std::string name = ownUserName();
         Value req = tbl({{"RC", u->getReferralFriendCode()}});
         if (name.empty()) req.set("UID", deviceId());
         else req.set("UN", name);
         online::socialActionSyncReferralCode(req, [code, named = !name.empty()](const Value& r) {
-            auto u = user();
+            auto u = sessionUser();
             if (!u) return;
             const double rc = r["resultcode"].toNumber(-1);
             if (rc != data::nestara::kResultSuccess) {
@@ -232,62 +232,125 @@ void openReferralEntryDialog(const Value&) {
 
 void openGoldenEggCodeEntry(int messageIndex) {
     held() = popups::codeEntry::multiplayerCode(tbl({{"okRelease", platform::fn([messageIndex](const platform::Args& a) -> Value {
-        std::string code = a.empty() ? "" : a[0].toString("");
-        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (!code.empty()) checkValidCode(code, messageIndex);
-        return {};
-    })}}));
+                                                         std::string code = a.empty() ? "" : a[0].toString("");
+                                                         std::transform(code.begin(), code.end(), code.begin(),
+                                                                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                                                         if (!code.empty()) checkValidCode(code, messageIndex);
+                                                         return {};
+                                                     })},
+                                                     {"cancelRelease", platform::fn([](const platform::Args&) -> Value {
+                                                         cancelGoldenEggCode();
+                                                         return {};
+                                                     })}}));
 }
+
+void cancelGoldenEggCode() {
+    auto u = sessionUser();
+    if (!u) return;
+    // A code kept from an earlier entry (even an empty one) is forgotten.
+    if (!u->data["referralEggInvitedCode"].isNil()) {
+        u->data.set("referralEggInvitedCode", "");
+        hideLoad();
+    }
+    u->data.set("referralCodeHandled", true);
+    u->dirty = true;
+    saveNow();
+}
+
+namespace {
+
+// Two buttons that only close it.
+void rejectedPopup() {
+    util::frontPopups::Message m;
+    m.kind = "OkCancel";
+    m.title = "EGG_REFERRAL_REJECTED";
+    m.body = "EGG_REFERRAL_REJECTED_BODY";
+    util::frontPopups::open(m);
+}
+
+// The player's own referral eggs name their partners among their first two owners.
+bool ownReferralEgg(const std::string& code) {
+    auto a = game::APP();
+    if (!a || !a->manager) return false;
+    for (const auto& [id, e] : a->manager->eggs) {
+        if (!e || !e->data["isReferral"].truthy()) continue;
+        const Value owners = e->data["owners"];
+        for (int i = 1; i <= 2; ++i)
+            if (owners.isTable() && owners[i].isString() && owners[i].str() == code) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void checkValidCode(const std::string& code, int messageIndex) {
     auto a = game::APP();
-    auto u = user();
+    auto u = sessionUser();
     if (!a || !u || code.empty()) return;
-    // The player's own referral eggs carry their code as the partner's name.
-    if (a->manager)
-        for (const auto& [id, e] : a->manager->eggs)
-            if (e && e->data["isReferral"].truthy() && e->data["currentOwner"].toString() == code) {
-                comps::hud::okPopup("REFERRAL_EGG_OWN_CODE_TITLE", "REFERRAL_EGG_OWN_CODE_BODY");
-                return;
-            }
+    if (u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
+        comps::hud::incompatiblePopup();
+        return;
+    }
+    if (ownReferralEgg(code)) {
+        comps::hud::okPopup("EGG_REFERRAL_REJECTED", "EGG_REFERRAL_REJECTED_BODY");
+        return;
+    }
     showLoad();
     online::socialActionGetMultiplayerInvites(tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
         hideLoad();
-        auto u = user();
+        auto u = sessionUser();
         auto a = game::APP();
         if (!u || !a) return;
+        const double rc = r["resultcode"].toNumber(-1);
+        if (rc == data::nestara::kResultIncompatibleVersion) {
+            comps::hud::incompatiblePopup();
+            return;
+        }
         const Value first = r["resultdata"].isTable() ? r["resultdata"][1] : Value();
-        const bool valid = r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess && first.isTable() &&
-                           first["MultiEggData"].isTable() && first["isReferral"].truthy();
-        const auto un = comps::hud::plainName(first.isTable() ? first["UN"] : Value());
-        const Value ceidIn = first.isTable() ? first["CEID"] : Value();
-        Value ceid;
-        if (auto n = comps::hud::boundedNumber(ceidIn, 0, 1e15)) ceid = *n;
-        else if (auto t = comps::hud::plainName(ceidIn)) ceid = *t;
-        if (!valid || !un || ceid.isNil()) {
+        const bool hasEgg = first.isTable() && first["MultiEggData"].isTable();
+        if (hasEgg && !first["isReferral"].truthy()) {
             comps::hud::okPopup("REFERRAL_EGG_NOT_EXIST", "REFERRAL_EGG_NOT_EXIST_BODY");
             return;
         }
-        u->data.set("referralEggInvitedCode", code);
-        u->data.set("referralKey_UN", *un);
-        u->data.set("referralKey_CEID", ceid);
-        u->data.set("referralMessageID", messageIndex);
-        u->data.set("referralCodeHandled", false);
-        u->dirty = true;
-        saveNow();
-        const Value next = tbl({{"acceptReferralEgg", true}});
-        if (ownName().empty()) {
-            a->session.set("nextViewAfterRegistration", "views.vNursery");
-            a->session.set("nextViewAfterRegArgs", next);
-            a->showLoad([] {
+        // The record's names come from outside: a name and an egg number of plain form only.
+        const auto un = hasEgg ? comps::hud::plainName(first["UN"]) : std::nullopt;
+        Value ceid;
+        if (hasEgg) {
+            if (auto n = comps::hud::boundedNumber(first["CEID"], 0, 1e15)) ceid = *n;
+            else if (auto t = comps::hud::plainName(first["CEID"])) ceid = *t;
+        }
+        if (hasEgg && un && !ceid.isNil()) {
+            u->data.set("referralCodeHandled", true);
+            u->data.set("referralKey_UN", *un);
+            u->data.set("referralKey_CEID", ceid);
+            u->data.set("referralEggInvitedCode", code);
+            u->data.set("referralMessageID", messageIndex);
+            u->dirty = true;
+            saveNow();
+            const Value next = tbl({{"acceptReferralEgg", true}});
+            if (ownUserName().empty()) {
+                comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_BODY", [next] {
+                    if (auto b = game::APP())
+                        b->showLoad([next] {
+                            if (auto c = game::APP())
+                                c->gotoView("views.vNestaraCentral", tbl({{"register", true},
+                                                                          {"event", "evtReferralEggRegistration"},
+                                                                          {"postRegistrationView", "views.vNursery"},
+                                                                          {"postRegistrationArgs", next}}));
+                        });
+                });
+                return;
+            }
+            comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_REG_DONE", [next] {
                 if (auto b = game::APP())
-                    b->gotoView("views.vNestaraOnline", tbl({{"event", "evtReferralEggRegistration"}, {"backView", "views.vMailbox"}}));
+                    b->showLoad([next] {
+                        if (auto c = game::APP()) c->gotoView("views.vNursery", next);
+                    });
             });
             return;
         }
-        a->showLoad([next] {
-            if (auto b = game::APP()) b->gotoView("views.vNursery", next);
-        });
+        if (rc == data::nestara::kResultSuccess) rejectedPopup();
+        else comps::hud::okPopup("EGG_REFERRAL_CONNECTION_ERROR", "EGG_REFERRAL_CONNECTION_ERROR_BODY");
     });
 }
 

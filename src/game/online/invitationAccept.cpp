@@ -25,7 +25,7 @@
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/textBox.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -51,11 +51,9 @@ void gotoNursery(const Value& args = {}) {
         });
 }
 
-void incompatible(std::function<void()> then = nullptr) {
-    okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", std::move(then));
-}
+void incompatible(std::function<void()> then = nullptr) { comps::hud::incompatiblePopup(std::move(then)); }
 
-std::string me() { return comps::hud::ownUserName(); }
+using comps::hud::ownUserName;
 
 double now() { return std::floor(platform::engine().clock.wallSeconds()); }
 
@@ -66,12 +64,59 @@ Value idText(const Value& id) {
     return id;
 }
 
+// What the acceptance takes: the price unless the inviter paid, and what the nursery held back.
+struct Charge {
+    bool egg = false;
+    double coins = 0, charms = 0;
+};
+Charge chargeOf(const Options& o, const std::string& eggType) {
+    Charge c;
+    c.coins = o.heldCoins;
+    c.charms = o.heldCharms;
+    c.egg = !mail::paidByInviter(o.egg);
+    if (c.egg) (o.costCharms ? c.charms : c.coins) += mail::eggPrice(eggType).amount;
+    return c;
+}
+bool covers(const Charge& c) {
+    auto user = data::models::sessionUser();
+    return user && user->getCoins() >= c.coins && user->getCharms() >= c.charms;
+}
+// A refusal takes alone what the nursery held back for a basket it has already given.
+void takeHeld(const Options& o) {
+    auto user = data::models::sessionUser();
+    auto house = data::models::sessionHouse();
+    if (!user || !house || (o.heldCharms <= 0 && o.heldCoins <= 0)) return;
+    if (!covers({false, o.heldCoins, o.heldCharms})) {
+        Log::warn("invitation: the wallet no longer covers the held basket price");
+        return;
+    }
+    if (o.heldCharms > 0) user->adjustCharms(tbl({{"charms", -o.heldCharms}}));
+    if (o.heldCoins > 0) house->adjustCoins(tbl({{"coins", -o.heldCoins}}));
+    user->save(true);
+}
+void refusedCharge(const Options& o) {
+    Log::warn("invitation: the wallet does not cover the price; the egg is not taken");
+    hideLoad();
+    takeHeld(o);
+    okPopup("adoptionErrorTitle", "adoptionErrorBody");
+}
+
 // The acceptance's step after the online world's yes: every change, then one save.
 void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     auto a = game::APP();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!a || !a->manager || !user || !house) return;
+    // The wallet again at the charge: a price it cannot cover is refused, never cut to what is
+    // there; the world is told the player did not join after all.
+    const Charge due = chargeOf(o, made->getEggtype());
+    if (!covers(due)) {
+        refusedCharge(o);
+        socialActionAcceptMultiplayerInvite(
+            tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", ownUserName()}, {"accept", "false"}}),
+            [](const Value& r) { Log::debug("invitation: the withdrawal answered {}", r["resultcode"].toNumber(0)); });
+        return;
+    }
     const double adopted = user->data["eggsAdopted"].toNumber(0) + 1;
     user->data.set("eggsAdopted", adopted);
     made->data.set("adoptIndex", adopted);
@@ -90,12 +135,9 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     made->initializeMultiplayerGrades();
     user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
     const mail::Price price = mail::eggPrice(made->getEggtype());
-    double coins = o.heldCoins, charms = o.heldCharms;
-    const bool charge = !mail::paidForCharge(o.egg);
-    if (charge) (o.costCharms ? charms : coins) += price.amount;
-    if (charms > 0) user->adjustCharms(tbl({{"charms", -charms}}));
-    if (coins > 0) house->adjustCoins(tbl({{"coins", -coins}}));
-    if (charge)
+    if (due.charms > 0) user->adjustCharms(tbl({{"charms", -due.charms}}));
+    if (due.coins > 0) house->adjustCoins(tbl({{"coins", -due.coins}}));
+    if (due.egg)
         a->AT("purchase", tbl({{"item", made->getEggtype()},
                                {"cost", price.amount},
                                {"quantity", 1},
@@ -118,7 +160,7 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAdopted"}, {"house", Value(house)}, {"egg", Value(made)}}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtMultiplayerEggAccepted"}, {"egg", Value(made)}}));
     if (a->push)
-        a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", me()})},
+        a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", ownUserName()})},
                                        {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", o.username}}),
                                                                tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
     if (o.onSuccess) o.onSuccess();
@@ -171,11 +213,7 @@ bool acceptInvitation(const Options& o) {
         if (!record["payForFriends"].isBool()) record.set("payForFriends", Value());
     }
     const Value checked = record.isTable() ? checkedEgg(record) : Value();
-    auto refuseHeld = [o, user, house] {
-        if (o.heldCharms > 0) user->adjustCharms(tbl({{"charms", -o.heldCharms}}));
-        if (o.heldCoins > 0) house->adjustCoins(tbl({{"coins", -o.heldCoins}}));
-        if (o.heldCharms > 0 || o.heldCoins > 0) user->save(true);
-    };
+    auto refuseHeld = [o] { takeHeld(o); };
     std::shared_ptr<modelEgg> made;
     if (checked.isTable()) {
         // Registered only once the online world said yes.
@@ -189,10 +227,15 @@ bool acceptInvitation(const Options& o) {
         okPopup("adoptionErrorTitle", "adoptionErrorBody");
         return false;
     }
+    // Nothing is asked of the world for a price the wallet cannot cover.
+    if (!covers(chargeOf(o, made->getEggtype()))) {
+        refusedCharge(o);
+        return false;
+    }
     hideLoad();
     a->showLoad(L("Processing"), false);
     socialActionAcceptMultiplayerInvite(
-        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", me()}, {"accept", "true"}}),
+        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", ownUserName()}, {"accept", "true"}}),
         [o, made, refuseHeld](const Value& r) {
             const int code = static_cast<int>(r["resultcode"].toNumber(-1));
             if (code >= 0) {
@@ -227,7 +270,7 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
         }
         const std::string sender = message["sender"].toString("");
         const Value ceid = message["multiplayerId"];
-        const Value request = tbl({{"UN", sender}, {"CEID", ceid}, {"localUser", me()}});
+        const Value request = tbl({{"UN", sender}, {"CEID", ceid}, {"localUser", ownUserName()}});
         takeMultiplayerEggLock(request, [message, basket, rental, request](const Value& answer) {
             if (answer["haveLock"].truthy()) {
                 Value stamp = qvl1100::qvUTable::deepcopy(request);

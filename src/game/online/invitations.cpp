@@ -43,7 +43,8 @@ void checkForCanceledInvites(const Value& list) {
     const Value messages = u->data["messages"];
     for (size_t i = 1; i <= messages.length(); ++i) {
         Value m = messages[static_cast<int>(i)];
-        if (!m.isTable()) continue;
+        // Only invitations are withdrawn; news, gifts and codes are never marked.
+        if (!m.isTable() || m["type"].toString("") != "invitation") continue;
         bool found = false;
         for (size_t k = 1; list.isTable() && k <= list.length() && !found; ++k)
             found = sameEgg(list[static_cast<int>(k)]["CEID"], list[static_cast<int>(k)]["UN"], m["multiplayerId"], m["sender"]);

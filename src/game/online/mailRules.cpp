@@ -139,7 +139,7 @@ BasketFacts factsFor(const Value& egg) {
         for (const auto& e : house->getEggs())
             if (e) f.taken.push_back(game::views::nursery::storedSlot(e->data["slot"]));
     f.egg = eggPrice(egg["eggtype"].toString(""));
-    f.paidByInviter = paidForCharge(egg);
+    f.paidByInviter = paidByInviter(egg);
     f.maxRentals = static_cast<int>(data::balancing::number("MAX_BASKET_RENTALS", 2));
     f.basketPrice = [](int n, Price& out) {
         auto p = data::storedata::basketPrice(n);
@@ -150,14 +150,9 @@ BasketFacts factsFor(const Value& egg) {
     return f;
 }
 
-bool paidForBody(const Value& egg) {
+bool paidByInviter(const Value& egg) {
     const Value p = egg["payForFriends"];
-    return !(p == Value(false) || (p.isNumber() && p.toNumber() == 0));
-}
-
-bool paidForCharge(const Value& egg) {
-    const Value p = egg["payForFriends"];
-    return !p.isNil() && paidForBody(egg);
+    return !p.isNil() && !(p == Value(false) || (p.isNumber() && p.toNumber() == 0));
 }
 
 std::string heartsText(double hearts) {

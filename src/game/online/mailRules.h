@@ -70,10 +70,10 @@ int rentalBasket(const std::vector<int>& owned, const std::vector<int>& rented);
 BasketFacts factsFor(const platform::Value& egg);
 std::vector<int> numbers(const platform::Value& list);
 
-// Whether the inviter has paid: `payForFriends` neither false nor 0 (missing counts as paid on
-// the body, unpaid for the charge).
-bool paidForBody(const platform::Value& egg);
-bool paidForCharge(const platform::Value& egg);
+// Whether the inviter has paid: `payForFriends` present and neither false nor 0. The body and the
+// charge read it the same way: a record without the mark is not paid (the game's own records
+// always carry it), so the body never promises what the charge then takes.
+bool paidByInviter(const platform::Value& egg);
 
 // Hearts as the invite list shows them: "0 ", "1000 ", "1 thousand".
 std::string heartsText(double hearts);

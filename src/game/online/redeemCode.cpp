@@ -12,6 +12,7 @@
 #include "game/comps/dialogRedeemResult.h"
 #include "game/comps/ItemBase.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
@@ -23,6 +24,7 @@
 #include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/util/frontPopups.h"
+#include "game/util/l10n.h"
 #include "platform/core/engine.h"
 
 namespace online::redeem {
@@ -43,19 +45,7 @@ bool plainId(const std::string& s) {
 }
 
 // A whole number from 1 to max, given as a number or as its digits; 0 when it is not one.
-double whole(const Value& v, double max) {
-    double n = -1;
-    if (v.isNumber()) {
-        n = v.toNumber();
-    } else if (v.isString()) {
-        const std::string& s = v.str();
-        if (s.empty() || s.size() > 9) return 0;
-        for (char c : s)
-            if (c < '0' || c > '9') return 0;
-        n = std::atof(s.c_str());
-    }
-    return std::isfinite(n) && n == std::floor(n) && n >= 1 && n <= max ? n : 0;
-}
+double whole(const Value& v, double max) { return comps::hud::wholeNumber(v, 1, max, true).value_or(0); }
 
 // "id=count,id=count": the good pairs into out, every other piece counted.
 int readPairs(const std::string& text, Value& out) {
@@ -254,7 +244,7 @@ void openRedeemCodeDialog() {
                       popup("nestaraCICSelfRedeemedDialogTitle", "nestaraCICSelfRedeemedDialogBody");
                       return {};
                   }
-                  if (auto app = game::APP()) app->showLoad("CIC_REDEEM_CONNECTING", false);
+                  if (auto app = game::APP()) app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
                   socialActionRedeemCode(tbl({{"CIC", code}}), [](const Value& result) {
                       platform::engine().timers.performWithDelay(10, [result](const Value&) { redeemCodeCallback(result); });
                   });

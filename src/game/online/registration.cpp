@@ -11,7 +11,7 @@
 #include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -135,6 +135,7 @@ void startRegistration(RegistrationOptions options) {
     auto fn = platform::fn([done, back](const platform::Args& a) -> Value {
         const std::string key = a.size() > 1 ? a[1].toString("") : "";
         auto d = a.size() > 2 ? a[2].as<comps::dialogSocialRegistration>() : nullptr;
+        if (auto app = game::APP()) app->regDialog.reset();
         if (key != "ok" || !d) {
             cancelled(done);
             return {};
@@ -188,7 +189,16 @@ void startRegistration(RegistrationOptions options) {
     });
     Value opts = tbl({{"fn", fn}});
     if (!back.isNil()) opts.set("avatarBackCallback", back);
-    addons::addonDialog::openDialog(Value(comps::dialogSocialRegistration::kModulePath), opts);
+    auto opened = addons::addonDialog::openDialog(Value(comps::dialogSocialRegistration::kModulePath), opts);
+    if (auto app = game::APP()) app->regDialog = opened.dialog;
+}
+
+void closeRegistrationDialog() {
+    auto app = game::APP();
+    if (!app) return;
+    auto d = app->regDialog.lock();
+    app->regDialog.reset();
+    if (d) addons::addonDialog::closeDialog(Value(std::static_pointer_cast<platform::Object>(d)));
 }
 
 }  // namespace online

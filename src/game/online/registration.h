@@ -29,6 +29,8 @@ struct RegistrationOptions {
 };
 void startRegistration(RegistrationOptions options);
 void startRegistration(RegistrationFn done = nullptr);
+// Closes the open sign-up form (APP.regDialog) without its buttons' work, and forgets it.
+void closeRegistrationDialog();
 // Opens a scene once no online request is pending (looking again every 750 ms), behind the train.
 void checkPendingActions(const std::string& scene, const platform::Value& args = {});
 

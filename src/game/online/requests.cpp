@@ -4,6 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -34,7 +35,7 @@ Value nestaraRecord() {
     auto user = data::models::sessionUser();
     return user ? user->data["nestara"] : Value();
 }
-std::string myName() { return nestaraRecord()["userName"].toString(""); }
+using comps::hud::ownUserName;
 bool versionTooNew() { return nestaraRecord()["serverVersion"].toNumber(0) > nr::kNestaraClientVersion; }
 double nowSeconds() { return std::floor(platform::engine().clock.wallSeconds()); }
 
@@ -228,7 +229,7 @@ void socialActionRemoveEvents(const Value& events, ResultFn listener) {
 }
 
 void socialActionSendValentine(const std::string& receiver, const std::string& houseType, const std::string& item, ResultFn listener) {
-    Value e = tbl({{"RU", "VG#" + houseType + "#" + receiver}, {"SU", myName()}, {"EID", nr::kEventIdValentinesGift}});
+    Value e = tbl({{"RU", "VG#" + houseType + "#" + receiver}, {"SU", ownUserName()}, {"EID", nr::kEventIdValentinesGift}});
     if (!houseType.empty()) e.set("EP1", houseType);
     if (!item.empty()) e.set("EP2", item);
     socialActionSendEvent(e, std::move(listener));
@@ -246,7 +247,7 @@ void socialActionGetValentinesCount(const std::string& user, const std::string& 
 
 void socialActionSendSpell(const std::string& target, const Value& p1, const Value& p2, const Value& p3, const Value& p4,
                            ResultFn listener) {
-    socialActionSendEvent(tbl({{"RU", target}, {"SU", myName()}, {"EID", nr::kEventIdSendSpell}, {"EP1", p1}, {"EP2", p2}, {"EP3", p3}, {"EP4", p4}}),
+    socialActionSendEvent(tbl({{"RU", target}, {"SU", ownUserName()}, {"EID", nr::kEventIdSendSpell}, {"EP1", p1}, {"EP2", p2}, {"EP3", p3}, {"EP4", p4}}),
                           std::move(listener));
 }
 
@@ -260,7 +261,7 @@ void socialActionCreateMultiplayerEgg(const data::models::modelEgg& egg, const V
         shared(nr::kNestaraRequestCreateMultiplayerEgg, "nestaraCreateMultiplayerEgg", Value(), std::move(listener));
         return;
     }
-    const Value me = myName();
+    const Value me = ownUserName();
     if (args["INVITEE"].isNil() || args["INVID"].isNil()) Log::warn("Nestara: a shared egg's invitation without INVITEE or INVID");
     Value owners = args["ownerList"];
     if (!owners.isTable()) owners = platform::arr({});
@@ -300,7 +301,7 @@ void socialActionDeleteMultiplayerEgg(const Value& args, ResultFn listener) {
     shared(nr::kNestaraRequestDeleteMultiplayerEgg, "nestaraDeleteMultiplayerEgg", args, std::move(listener));
 }
 void socialActionGetMultiplayerEggList(const Value& args, ResultFn listener) {
-    if (!args["isReferral"].truthy() && myName().empty()) return;
+    if (!args["isReferral"].truthy() && ownUserName().empty()) return;
     shared(nr::kNestaraRequestGetMultiplayerEggList, "nestaraGetMultiplayerList", args, std::move(listener), true, true);
 }
 void socialActionGetMultiplayerInvites(const Value& args, ResultFn listener) {

@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
@@ -36,16 +37,11 @@ constexpr double kUpdateHold = 60;              // seconds between two list upda
 constexpr size_t kMaxListEntries = 64;
 constexpr double kMaxTimeout = 30 * 86400;    // a time-out's seconds left, at most
 
-std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
-
-std::string me() {
-    auto u = user();
-    const Value name = u && u->data.isTable() ? u->data["nestara"]["userName"] : Value();
-    return name.isString() ? name.str() : std::string();
-}
+using data::models::sessionUser;
+using comps::hud::ownUserName;
 
 bool outdated() {
-    auto u = user();
+    auto u = sessionUser();
     return u && u->data["nestara"]["serverVersion"].toNumber(0) > nr::kNestaraClientVersion;
 }
 
@@ -53,11 +49,7 @@ Value session() { return data::models::appSession(); }
 
 double now() { return data::models::modelBase::now(); }
 
-void okPopup(const std::string& title, const std::string& body) {
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", title}})}, {"body", tbl({{"text", body}})}}));
-}
-
-void incompatiblePopup() { okPopup(L("nestaraIncompatibleVersionDialogTitle"), L("nestaraIncompatibleVersionDialogBody")); }
+using comps::hud::incompatiblePopup;
 
 void hideLoad() {
     if (auto a = game::APP()) a->hideLoad();
@@ -65,7 +57,7 @@ void hideLoad() {
 
 std::vector<std::shared_ptr<data::models::modelEgg>> sharedEggs() {
     std::vector<std::shared_ptr<data::models::modelEgg>> out;
-    if (auto u = user())
+    if (auto u = sessionUser())
         for (const auto& e : u->getEggs())
             if (e && e->data.isTable() && e->data["isMultiplayer"].truthy()) out.push_back(e);
     return out;
@@ -93,7 +85,7 @@ void stopTimer(const char* key) {
 }
 
 Value retryList(const char* key) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u || !u->data.isTable()) return {};
     if (!u->data[key].isTable()) u->data.set(key, arr({}));
     return u->data[key];
@@ -110,7 +102,7 @@ Value nextOf(const Value& list, const char* indexKey) {
 }
 
 void saveUser() {
-    if (auto u = user()) u->dirty = true;
+    if (auto u = sessionUser()) u->dirty = true;
     if (auto a = game::APP(); a && a->manager) a->manager->saveAll();
 }
 
@@ -152,7 +144,7 @@ bool isFriend(const std::shared_ptr<data::models::modelUser>& u, const std::stri
 
 // The referral partner still to befriend: one search, and one more page when the answer allows it.
 void addReferralFriend(bool more = false) {
-    auto u = user();
+    auto u = sessionUser();
     const Value name = u && u->data.isTable() ? u->data["addRefFriend"] : Value();
     if (!name.isString() || name.str().empty() || name.str().size() > 64) return;
     if (isFriend(u, name.str())) {
@@ -163,7 +155,7 @@ void addReferralFriend(bool more = false) {
     Value req = tbl({{"UN", name}});
     if (more) req.set("continueScan", 1);
     socialActionFindUser(req, [more, wanted = name.str()](const Value& r) {
-        auto u = user();
+        auto u = sessionUser();
         if (!u || r["resultcode"].toNumber(-1) != nr::kResultSuccess || !r["resultdata"].isTable()) return;  // next update
         if (referralAccept::addFriendFrom(u, wanted, r["resultdata"])) {
             saveUser();
@@ -189,12 +181,7 @@ bool sameEgg(const Value& ceidA, const Value& unA, const Value& ceidB, const Val
     return !a.empty() && a == idText(ceidB) && unA.isString() && unB.isString() && unA.str() == unB.str();
 }
 
-std::optional<double> serverTime(const Value& v) {
-    if (!v.isNumber()) return std::nullopt;
-    const double d = v.toNumber();
-    if (!std::isfinite(d) || d < 0 || d > kMaxServerTime || d != std::floor(d)) return std::nullopt;
-    return d;
-}
+std::optional<double> serverTime(const Value& v) { return comps::hud::wholeNumber(v, 0, kMaxServerTime); }
 
 // ---- Locks ----
 
@@ -230,20 +217,20 @@ void takeMultiplayerEggLock(const Value& request, ResultFn callback, bool quiet)
                     else if (code == nr::kResultFloodProtection)
                         openNestaraResultDialog(static_cast<int>(code));
                     else if (code != nr::kResultInvalidMultiplayerReq && code != nr::kResultMultiplayerEggNotExists)
-                        okPopup(L("MP_EGG_CONNECTION_ERROR"), L("MP_EGG_CONNECTION_ERROR_BODY"));
+                        comps::hud::okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
                 }
                 hideLoad();
                 answer(false, Value(), code);
                 return;
             }
             const Value record = r["resultdata"].isTable() ? r["resultdata"] : Value();
-            answer(lockIsHeld(record, request, me()), record, code);
+            answer(lockIsHeld(record, request, ownUserName()), record, code);
         });
     });
 }
 
 void updateAllMultiplayerLocks(DoneFn done) {
-    const std::string player = me();
+    const std::string player = ownUserName();
     if (player.empty() || outdated()) {
         call(done);
         return;
@@ -347,9 +334,11 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
     text("name", 64);
     if (snap["eggtype"].isString() && !snap["eggtype"].str().empty()) text("eggtype", 32);
     for (const char* k : {"clean1", "clean2", "clean3", "clean4", "food", "mood", "energy", "hp", "growthLevel", "growthStage",
-                          "jealousy", "lifeDeathRequest_asked"})
+                          "jealousy"})
         number(k);
     text("lifeDeathRequest_name", 64);
+    // The risky request's answer is a word ("none", a request's name), as the snapshot sends it.
+    text("lifeDeathRequest_asked", 64);
     text("sickness", 32);
     if (snap["status"].isString() && data::models::modelEgg::isKnownStatus(snap["status"].str())) {
         d.set("status", snap["status"]);
@@ -380,7 +369,14 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
         }
         d.set("person", person);
     }
-    if (snap["grades"].isTable()) d.set("grades", Value(snap["grades"].table()->deepCopy()));
+    if (snap["grades"].isTable()) {
+        d.set("grades", Value(snap["grades"].table()->deepCopy()));
+    } else {
+        // A record without grades starts the egg's report cards anew, not the local copy's old ones.
+        d.set("grades", Value());
+        egg.initializeNewGrades(d);
+        data::models::modelEgg::removeOldGradeData(d);
+    }
     Value ach = snap["achievements"].isTable() ? Value(snap["achievements"].table()->deepCopy()) : tbl();
     for (const char* k : {"feral", "sick", "tantrum"})
         if (!ach[k].isNumber()) ach.set(k, 0);
@@ -391,7 +387,7 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
         const Value owners = snap["owners"];
         std::string partner = owners[1].toString("");
         if (partner == player) partner = owners[2].toString("");
-        if (auto u = user(); u && !partner.empty()) u->data.set("addRefFriend", partner);
+        if (auto u = sessionUser(); u && !partner.empty()) u->data.set("addRefFriend", partner);
         d.set("inLimbo", false);
     }
     d.set("isReferral", referral);
@@ -438,7 +434,7 @@ void updateAllMultiplayerEggs(DoneFn done, bool force) {
         end();
         return;
     }
-    if (me().empty()) {
+    if (ownUserName().empty()) {
         app->waitForMPEggUpdate = false;
         end();
         return;
@@ -492,7 +488,7 @@ void updateAllMultiplayerEggs(DoneFn done, bool force) {
             end();
             return;
         }
-        const std::string player = me();
+        const std::string player = ownUserName();
         for (const auto& e : sharedEggs())
             for (size_t i = 1; i <= list.length(); ++i) {
                 const Value entry = list[static_cast<int>(i)];
@@ -554,14 +550,14 @@ void updateRetryTurn() {
 }
 
 void createMultiplayerUpdateTimers() {
-    auto u = user();
+    auto u = sessionUser();
     if (!u || u->sess("tutAll") != Value("done")) return;
     const double del = data::models::tuning("MULTIPLAYER_DELETE_DELAY", 60000);
     startTimer("multiEggDeleteTimer", del, deleteRetryTurn);
     startTimer("multiEggUpdateDelayTimer", del + 30000, updateRetryTurn);
     startTimer("lockCheckTimer", data::models::tuning("MULTIPLAYER_LOCK_UPDATE_TIMER", 60) * 1000, [] {
         auto app = game::APP();
-        if (!app || app->getCurrentViewName().value_or("") == "vTitle" || me().empty() || outdated()) return;
+        if (!app || app->getCurrentViewName().value_or("") == "vTitle" || ownUserName().empty() || outdated()) return;
         updateAllMultiplayerLocks(nullptr);
     });
 }

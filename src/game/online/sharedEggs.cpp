@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -18,7 +19,7 @@
 #include "game/popups/base.h"
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -26,14 +27,6 @@ namespace online {
 
 using platform::tbl;
 using platform::Value;
-
-namespace {
-
-void popupsOk(const std::string& title, const std::string& body) {
-    popups::openTemplate("Ok", platform::tbl({{"title", platform::tbl({{"text", title}})}, {"body", platform::tbl({{"text", body}})}}));
-}
-
-}  // namespace
 
 Value sharedEggOptions(const data::models::modelHouse& house, int basket, const Value& checked, const Value& egg) {
     return tbl({{"houseid", house._id},
@@ -97,7 +90,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
     if (u && u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
         // The caller's loading screen would stay up with the back key dead.
         if (auto a = game::APP()) a->hideLoad();
-        popupsOk(L("nestaraIncompatibleVersionDialogTitle"), L("nestaraIncompatibleVersionDialogBody"));
+        comps::hud::incompatiblePopup();
         return;
     }
     std::weak_ptr<data::models::modelEgg> we = egg;
@@ -109,8 +102,8 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
             // Without a lock record the lock step has said what went wrong already.
             if (!lock["lockData"].isTable()) return;
             const Value holder = lock["lockData"]["eggLock"].isString() ? lock["lockData"]["eggLock"] : Value("");
-            popupsOk(L("MP_FAILED_GRAB_TITLE"),
-                     util::formatv(L("MP_FAILED_GRAB_BODY"), e ? e->data["name"].toString(L("egg")) : L("egg"), holder.toString("")));
+            comps::hud::okPopupText("MP_FAILED_GRAB_TITLE",
+                                    util::formatv(L("MP_FAILED_GRAB_BODY"), e ? e->data["name"].toString(L("egg")) : L("egg"), holder.toString("")));
             data::models::analytics("mp_egg_taken", platform::tbl({{"state", "failed"}, {"reason", "other user playing with egg"}}));
             return;
         }
@@ -120,7 +113,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
                 createMultiplayerUpdateTimers();
                 auto a = game::APP();
                 if (r["resultcode"].toNumber(-1) < 0) {
-                    popupsOk(L("nestaraIncompatibleVersionDialogTitle"), L("nestaraIncompatibleVersionDialogBody"));
+                    comps::hud::incompatiblePopup();
                     if (a) a->hideLoad();
                     return;
                 }

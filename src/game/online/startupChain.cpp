@@ -1,13 +1,18 @@
 #include "game/online/startupChain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/Application.h"
 #include "game/addons/addonNestara.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/HouseData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
@@ -17,6 +22,7 @@
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
+#include "platform/native/device.h"
 
 namespace online {
 
@@ -26,16 +32,11 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<data::models::modelUser> user() { return data::models::sessionUser(); }
-
-std::string onlineName() {
-    auto u = user();
-    const Value name = u && u->data.isTable() ? u->data["nestara"]["userName"] : Value();
-    return name.isString() ? name.str() : std::string();
-}
+using data::models::sessionUser;
+using comps::hud::ownUserName;
 
 Value nestaraRecord() {
-    auto u = user();
+    auto u = sessionUser();
     if (!u || !u->data.isTable()) return {};
     if (!u->data["nestara"].isTable()) u->data.set("nestara", tbl());
     return u->data["nestara"];
@@ -48,12 +49,7 @@ Value table(const Value& parent, const char* key) {
 }
 
 // A whole number from 0 to `max`, else nothing.
-std::optional<double> whole(const Value& v, double max) {
-    if (!v.isNumber()) return std::nullopt;
-    const double d = v.toNumber();
-    if (!std::isfinite(d) || d < 0 || d > max || d != std::floor(d)) return std::nullopt;
-    return d;
-}
+std::optional<double> whole(const Value& v, double max) { return comps::hud::wholeNumber(v, 0, max); }
 
 bool success(const Value& r) { return r["resultcode"].toNumber(-1) == data::nestara::kResultSuccess; }
 
@@ -65,7 +61,7 @@ std::string deviceId() {
 }
 
 void markUser() {
-    if (auto u = user()) u->dirty = true;
+    if (auto u = sessionUser()) u->dirty = true;
 }
 
 }  // namespace
@@ -114,10 +110,43 @@ void StartupChain::later(void (StartupChain::*next)()) {
     });
 }
 
+// ---- One chain at a time ----
+
+void StartupChain::start(bool skipReferralSync) {
+    const double t = platform::engine().clock.wallSeconds();
+    if (running_ && t - startedAt_ < kStaleSeconds) {
+        againSkipsReferral_ = (again_ ? againSkipsReferral_ : true) && skipReferralSync;
+        again_ = true;
+        return;
+    }
+    running_ = true;
+    startedAt_ = t;
+    sendSharedData(skipReferralSync);
+}
+
+void StartupChain::startFromTitle() {
+    const double t = platform::engine().clock.wallSeconds();
+    if (running_ && t - startedAt_ < kStaleSeconds) return;
+    running_ = true;
+    startedAt_ = t;
+    if (!syncReferralCode(true)) later(&StartupChain::setupCheckGiveaway);
+}
+
+void StartupChain::end() {
+    running_ = false;
+    if (!again_) return;
+    again_ = false;
+    const bool skip = againSkipsReferral_;
+    std::weak_ptr<StartupChain> weak = weak_from_this();
+    platform::engine().timers.performWithDelay(kStepMs, [weak, skip](const Value&) {
+        if (auto self = weak.lock()) self->start(skip);
+    });
+}
+
 // ---- Referral ----
 
 bool StartupChain::syncReferralCode(bool skipShare) {
-    auto u = user();
+    auto u = sessionUser();
     if (!u || waiting()) return false;
     Value code = table(u->data, "friendCode");
     const Value last = code["lastSyncTimestamp"];
@@ -137,7 +166,7 @@ bool StartupChain::syncReferralCode(bool skipShare) {
     }
     if (referral_) return true;
     referral_ = true;
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     Value fields = tbl({{"RC", rc}});
     if (name.empty())
         fields.set("UID", deviceId());
@@ -151,14 +180,15 @@ bool StartupChain::syncReferralCode(bool skipShare) {
 
 void StartupChain::onReferral(const Value& r, bool skipShare) {
     referral_ = false;
-    auto u = user();
+    auto u = sessionUser();
     if (!u || !success(r)) {
         finish();
+        end();
         return;
     }
     Value code = table(u->data, "friendCode");
     code.set("codeSaved", true);
-    if (!onlineName().empty()) code.set("codeLinked", true);
+    if (!ownUserName().empty()) code.set("codeLinked", true);
     const double known = whole(code["lastUseCount"], kMaxCount).value_or(0);
     const auto count = whole(r["resultdata"]["RUC"], kMaxCount);
     if (!count && !r["resultdata"]["RUC"].isNil()) Log::error("syncreferralcode: RUC is no whole number; ignored");
@@ -194,16 +224,23 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
 // ---- Share ----
 
 void StartupChain::sendSharedData(bool skipReferralSync) {
-    if (data::models::isVisiting()) return;
+    if (data::models::isVisiting()) {
+        end();
+        return;
+    }
     if (!skipReferralSync && syncReferralCode(false)) return;
-    auto u = user();
-    if (!u) return;
+    auto u = sessionUser();
+    if (!u) {
+        end();
+        return;
+    }
     auto app = game::APP();
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     if (name.empty()) {
         u->setShareRequired(false);
         if (app && app->manager) app->manager->syncEggsWithWatch();
         if (!skipReferralSync) later(&StartupChain::setupCheckGiveaway);
+        else end();
         return;
     }
     if (share_) return;
@@ -212,9 +249,9 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
     platform::engine().timers.performWithDelay(kStepMs, [weak](const Value&) {
         auto self = weak.lock();
         if (!self) return;
-        auto u = user();
+        auto u = sessionUser();
         auto app = game::APP();
-        const std::string name = onlineName();
+        const std::string name = ownUserName();
         if (!u || name.empty()) {
             self->share_ = false;
             self->later(&StartupChain::setupCheckGiveaway);
@@ -236,7 +273,7 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
 
 void StartupChain::onShare(const Value& r) {
     share_ = false;
-    auto u = user();
+    auto u = sessionUser();
     const double code = r["resultcode"].toNumber(-1);
     if (u && code == data::nestara::kResultSuccess) {
         u->setShareRequired(false);
@@ -245,7 +282,7 @@ void StartupChain::onShare(const Value& r) {
         if (auto h = whole(d["H"], kMaxCount)) {
             const double stored = whole(n["hearts"], kMaxCount).value_or(0);
             platform::runtime().dispatchEvent(
-                tbl({{"name", "evtEggHearted"}, {"username", onlineName()}, {"numHearts", *h - stored}}));
+                tbl({{"name", "evtEggHearted"}, {"username", ownUserName()}, {"numHearts", *h - stored}}));
             n.set("hearts", *h);
         } else if (!d["H"].isNil()) {
             Log::error("share: H is no whole number; ignored");
@@ -302,8 +339,9 @@ void StartupChain::onGiveaway(const Value& r) {
     giveaway_ = false;
     auto app = game::APP();
     const Value d = r["resultdata"];
-    const auto gid = whole(d["GID"], kMaxCount);
-    const auto ss = whole(d["SS"], 2);
+    // The giveaway's id and state may come as text: a text id never makes the check run again.
+    const auto gid = comps::hud::wholeNumber(d["GID"], 0, kMaxCount, true);
+    const auto ss = comps::hud::wholeNumber(d["SS"], 0, 2, true);
     if (app && app->manager && success(r) && gid && ss) {
         const double mine = data::models::tuning("GIVEAWAY_ID", 1);
         if (*gid == mine) {
@@ -321,7 +359,7 @@ void StartupChain::onGiveaway(const Value& r) {
 // ---- Received spells ----
 
 void StartupChain::setupGetReceivedSpells() {
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     const Value events = table(nestaraRecord(), "spellEvents");
     const Value last = events["lastUpdate"];
     if (name.empty() ||
@@ -343,7 +381,7 @@ void StartupChain::setupGetReceivedSpells() {
 
 void StartupChain::onSpells(const Value& r) {
     spells_ = false;
-    auto u = user();
+    auto u = sessionUser();
     const Value n = nestaraRecord();
     if (!u || !n.isTable()) return;
     Value events = table(n, "spellEvents");
@@ -413,7 +451,12 @@ void StartupChain::onSpells(const Value& r) {
 }
 
 void StartupChain::setupDeleteSpells(const Value& list) {
-    if (waiting() || onlineName().empty() || !list.isTable() || list.length() == 0 || removal_) return;
+    if (waiting() || removal_) return;
+    // No name (or nothing to remove): the chain ends here, without the hook.
+    if (ownUserName().empty() || !list.isTable() || list.length() == 0) {
+        end();
+        return;
+    }
     std::weak_ptr<StartupChain> weak = weak_from_this();
     if (socialActionIsPending()) {
         waitThen([weak, list] {
@@ -434,10 +477,11 @@ void StartupChain::setupDeleteSpells(const Value& list) {
 
 void StartupChain::setupUpdatePublicSettings() {
     if (waiting()) return;
-    const std::string name = onlineName();
+    const std::string name = ownUserName();
     const Value filters = table(nestaraRecord(), "eventFilters");
     if (name.empty() || !(filters["spellsDirty"].truthy() || filters["mpInvitesDirty"].truthy())) {
         finish();
+        end();
         return;
     }
     if (filters_) return;
@@ -459,7 +503,21 @@ void StartupChain::setupUpdatePublicSettings() {
                                              markUser();
                                          }
                                          finish();
+                                         self->end();
                                      });
+}
+
+// ---- Rating ----
+
+std::string rateUsURLFor(const std::vector<std::string>& appStores, bool windows) {
+    auto has = [&appStores](const char* s) { return std::find(appStores.begin(), appStores.end(), s) != appStores.end(); };
+    const char* key = has("amazon") ? "rateUsURLAmazon" : has("apple") ? "rateUsURLiOS" : windows ? "rateUsURLWinPhone" : "rateUsURLSimulator";
+    return data::models::tuningValue(key).toString("");
+}
+
+std::string getRateUsURL() {
+    auto c = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
+    return rateUsURLFor(platform::native::device().appStores(), c && c->WINDOWS);
 }
 
 }  // namespace online

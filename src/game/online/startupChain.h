@@ -8,6 +8,8 @@
 // spells only when they pass the spell records' checks and name an egg of the player's.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -23,7 +25,15 @@ public:
     static constexpr size_t kMaxStoredSpells = 100;
     static constexpr size_t kMaxReceivedSpells = 50;
 
-    // The share step, the chain's entry; with `skipReferralSync` the referral step is left out.
+    // A chain from its share step (the resume, the neighbourhood, the nursery, ...). One chain runs
+    // at a time: a start while one runs is kept (once, however many come) and runs after it ends.
+    // With `skipReferralSync` the referral step is left out.
+    void start(bool skipReferralSync = false);
+    // The title's chain: the referral code (no share), then the giveaway and on; nothing new while
+    // a chain runs (its end calls the hook the title set).
+    void startFromTitle();
+    bool running() const { return running_; }
+    // The share step (the chain's first step after the referral one).
     void sendSharedData(bool skipReferralSync = false);
     // True when it took over (a request sent or a wait begun).
     bool syncReferralCode(bool skipShare);
@@ -45,10 +55,22 @@ private:
     void onShare(const platform::Value& r);
     void onGiveaway(const platform::Value& r);
     void onSpells(const platform::Value& r);
+    // The chain ended (with or without its hook): a kept start runs now.
+    void end();
     bool referral_ = false, share_ = false, giveaway_ = false, spells_ = false, removal_ = false, filters_ = false;
+    bool running_ = false, again_ = false, againSkipsReferral_ = true;
+    double startedAt_ = 0;
+    // A chain that never reported its end (a lost answer) stops counting as running after this.
+    static constexpr double kStaleSeconds = 180;
 };
 
 // The application's chain (made with the online addon); nullptr before.
 std::shared_ptr<StartupChain> startupChain();
+
+// The store page for rating the game, from the tuning table: the Amazon store's, the Apple
+// store's (by the device's app stores), Windows Phone's, else the simulator's.
+std::string getRateUsURL();
+// The same rule on given facts.
+std::string rateUsURLFor(const std::vector<std::string>& appStores, bool windows);
 
 }  // namespace online

@@ -1,6 +1,7 @@
 #include "game/popups/codeEntry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
@@ -9,6 +10,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
+#include "platform/display/display.h"
 #include "platform/widgets/button.h"
 
 namespace popups::codeEntry {
@@ -58,6 +60,22 @@ void tintOk(const PopupPtr& popup, bool on) {
     if (!ok) return;
     ok->setEnabled(on);
     ok->setFillColor(on ? 1.0 : darkening());
+}
+
+// The field's font size at which a whole code of its widest characters fits the field with the
+// cursor beside it, so the field never scrolls the code's first characters out of sight.
+double fittingSize(size_t chars, double fieldWidth) {
+    constexpr double kSize = 40, kSmallest = 16, kCursorRoom = 16;
+    platform::TextOptions o;
+    o.text = std::string(chars, 'm');
+    o.font = kit::fontAndes();
+    o.fontSize = kSize;
+    auto probe = platform::display::newText(nullptr, o);
+    const double wide = probe ? probe->width() : 0;
+    if (probe) probe->removeSelf();
+    const double room = fieldWidth - kCursorRoom;
+    if (wide <= room || wide <= 0) return kSize;
+    return std::max(kSmallest, std::floor(kSize * room / wide));
 }
 
 std::shared_ptr<CodePopup> open(Kind kind, const char* templ, const Value& args, const std::string& placeholder,
@@ -112,7 +130,7 @@ std::shared_ptr<CodePopup> open(Kind kind, const char* templ, const Value& args,
         if (c->field) {
             if (bg) c->field->setPosition(bg->x(), bg->y());
             c->field->setHasBackground(false);
-            c->field->setFont(kit::fontAndes(), 40);
+            c->field->setFont(kit::fontAndes(), fittingSize(requiredLength(kind), w - 20));
             c->field->setAlign("center");
             c->field->resizeHeightToFitFont();
             c->field->name = "field";

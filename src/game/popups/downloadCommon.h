@@ -54,6 +54,8 @@ void keepAwake(bool on);
 // tenth below ten, whole megabytes (fractions dropped) from there; the amount rounded down, all of
 // it showing the total. So a small package never reads "0/0". No total yet: "0KB".
 std::string sizeCaption(double transferred, double total);
+// A package's size as the bars round it, for a sentence: "18 KB", "1.5 MB".
+std::string sizeText(double bytes);
 // The bar at the amount out of the larger of the two, with that caption.
 void showBytes(comps::progressbar* bar, double transferred, double total);
 

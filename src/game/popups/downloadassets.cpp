@@ -90,13 +90,19 @@ int percentage(int unzipped, int maxUnzipped) {
 
 bool State::gone() const {
     auto p = popup.lock();
-    return closed || !p || p->destroyed;
+    return closed || leaving || !p || p->destroyed;
 }
 
 void State::checkIfActive() {
     if (gone()) return;
     auto app = game::APP();
     auto d = D::downloader();
+    // Nothing to download with: say so and close, never a bar that waits for ever.
+    if (!d) {
+        Log::warn("downloadassets: no downloader on this build");
+        handleErrorResult(tbl({{"result", AssetDownloader::kAssetResultUnreachable}}));
+        return;
+    }
     // The background download is waited for only while it still runs.
     if (app && app->downloadIcon && d && d->isActive()) {
         later(kPollMs, weakOf(*this), [](State& s) { s.checkIfActive(); });
@@ -233,8 +239,12 @@ void State::showErrorPopup(const ErrorText& text) {
 }
 
 void State::onCancelled(const Value& event) {
+    if (gone()) return;
+    // Cancel always leaves: from here the run's answers (its own cancelled one too) find it gone.
+    leaving = true;
     if (auto d = D::downloader()) d->cancel();
     if (openerCancel.isFunction()) openerCancel.call({event});
+    handleErrorResult(tbl({{"result", AssetDownloader::kAssetResultUserCancelled}}));
 }
 
 void State::displayEggInfo(int index) {

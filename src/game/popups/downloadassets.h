@@ -49,6 +49,7 @@ public:
     double total = 0, reported = 0, bytesAvailable = 0;
     int unzipped = 0, maxUnzipped = 0;
     bool installing = false, closed = false;
+    bool leaving = false;  // cancelled: closing, whatever the downloader answers
     std::vector<std::string> eggTypes;
     int ticks = 0;
     int hintIndex = 0;

@@ -127,6 +127,7 @@ void release(Held& h) {
         if (auto w = app->coind->group(); w && h.walletMoved) {
             if (h.walletParent) h.walletParent->insert(w);
             w->setPosition(h.wx, h.wy);
+            app->coind->gainsInPanel = false;
         }
         if (h.inhibited) app->coind->inhibitStoreButtons(false);
     }
@@ -197,7 +198,7 @@ void flourish(const PopupPtr& p) {
     };
     tr.to(ribbon, {{"y", ry + 50}, {"yScale", 0.5}}, drop);
     // The label, then the value 500 ms later: grow, flash light blue, back.
-    const platform::Color blue{0.153, 0.408, 0.78, 1}, light{125.0 / 255, 215.0 / 255, 1, 1};
+    const platform::Color blue{0.059, 0.522, 0.725, 1}, light{125.0 / 255, 215.0 / 255, 1, 1};
     double start = 0;
     for (const char* name : {"highScore", "highScoreVal"}) {
         auto text = std::dynamic_pointer_cast<platform::TextObject>(p->childNamed(name));
@@ -281,6 +282,17 @@ PopupPtr open(const Args& a) {
                                 w->setPosition(0, w->contentHeight() * 0.05 - AS().screen.top / 2);
                                 w->toFront();
                                 h->walletMoved = true;
+                                // The gains stay in the panels, off the popup's title; both panels
+                                // stand over the corner, so the share button under them never
+                                // covers the game's quit button.
+                                app->coind->gainsInPanel = true;
+                                if (auto u = data::models::sessionUser()) {
+                                    const Value tag = Value("minigame");
+                                    app->coind->coinupdate(tbl({{"name", "coinupdate"}, {"src", "user"}, {"coins", u->getCoins()},
+                                                                {"customsrc", tag}, {"nohide", true}}));
+                                    app->coind->coinupdate(tbl({{"name", "coinupdate"}, {"src", "bank"}, {"charms", u->getCharms()},
+                                                                {"customsrc", tag}, {"nohide", true}}));
+                                }
                             }
                         }
                         // The share button stands in the popup layer with the wallet.
@@ -288,7 +300,9 @@ PopupPtr open(const Args& a) {
                             h->shareParent = app->sharesheet->group->parent();
                             popups::activeLayer()->insert(app->sharesheet->group);
                             app->sharesheet->group->toFront();
-                            app->sharesheet->position();  // its place under the wallet, which pushes it down
+                            app->sharesheet->position();
+                            // Under the wallet's panels, off the game's quit button.
+                            if (app->coind) app->coind->placeShareSheetNow();
                             h->shareMoved = true;
                         }
                         auto user = data::models::sessionUser();

@@ -116,6 +116,17 @@ void State::displayNextPage() {
     }, &showArrow);
 }
 
+void State::showBar() {
+    auto p = popup.lock();
+    if (gone()) return;
+    for (const platform::DisplayObjectPtr& d : {bar ? platform::DisplayObjectPtr(bar->ui) : nullptr, p->childNamed("pauseButton")})
+        if (d && !d->isVisible()) {
+            d->setVisible(true);
+            d->setAlpha(0);
+            fade(d, 1);
+        }
+}
+
 void State::displayEnterButton() {
     auto p = popup.lock();
     if (gone()) return;
@@ -195,6 +206,7 @@ void State::startDownload() {
     if (!d || gone()) return;
     if (!totalBytes) totalBytes = d->bytesAvailable;
     ready = 0;
+    showBar();
     updateProgress();
     auto weak = weakOf(*this);
     d->downloadAndUnzip([weak](const Value& ev) {
@@ -229,6 +241,7 @@ void State::startUnzipping() {
     auto p = popup.lock();
     if (!d || gone()) return;
     if (auto bg = p->childNamed("background"); bg && bar) bar->ui->setPosition(bg->x(), bar->ui->y());
+    showBar();
     updateProgress();
     auto weak = weakOf(*this);
     d->unzipPackages([weak](const Value& ev) {
@@ -337,6 +350,7 @@ PopupPtr create(const Value& arguments) {
         if (i == 1) pic = platform::display::newImage(popup, "art/splash/logo.png");
         else if (sheet) pic = platform::display::newImage(popup, sheet, i - 1);
         if (!pic) pic = platform::display::newRect(popup, 0, 0, 512, 325);
+        pic->name = "storyImage" + std::to_string(i);
         pic->setPosition(bx, imagesY);
         pic->setAlpha(0);
         pic->setHitTestable(false);
@@ -405,6 +419,7 @@ PopupPtr create(const Value& arguments) {
                                                  {"displayPercentage", true},
                                                  {"displayPrefix", L("DOWNLOAD_ASSETS_UPDATING_3")}}));
     if (state->bar && enter) state->bar->ui->setPosition(enter->x(), enter->y());
+    if (state->bar) state->bar->ui->name = "downloadBar";
     if (auto pauseSheet = platform::display::newImageSheet("art/menus/loading/btn_pause_resume.png",
                                                            tbl({{"width", 62}, {"height", 54}, {"numFrames", 2}}))) {
         auto sw = kit::makeSwitch(tbl({{"style", "checkbox"},
@@ -426,6 +441,10 @@ PopupPtr create(const Value& arguments) {
         }
     }
     if (!state->bar) Log::warn("storydownload: no progress bar");
+    // The bar and its pause switch wait for a download to show: with nothing to fetch the player
+    // sees only the enter button.
+    for (const platform::DisplayObjectPtr& d : {state->bar ? platform::DisplayObjectPtr(state->bar->ui) : nullptr, popup->childNamed("pauseButton")})
+        if (d) d->setVisible(false);
     state->displayNextPage();
     if (state->skipDownload) state->displayEnterButton();
     else later(250, weak, [](State& s) { s.checkIfActive(); });

@@ -49,6 +49,8 @@ public:
 
     void displayNextPage();
     void displayEnterButton();
+    // The progress bar and its pause switch, faded in when a download or an unzip starts.
+    void showBar();
     void updateProgress();
     void checkIfActive();
     void checkForUpdates();

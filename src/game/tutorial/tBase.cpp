@@ -4,6 +4,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonDisplayEffects.h"
 #include "game/data/models/modelOwner.h"
 #include "game/popups/base.h"
 #include "game/widgets/button.h"
@@ -16,14 +17,16 @@ using platform::Value;
 
 namespace {
 
-double tuning(const char* key, double fallback) {
-    const Value v = data::models::tuningValue(key);
-    return v.isNumber() ? v.toNumber() : fallback;
-}
+using data::models::tuning;
 
 Value text(const Value& v) { return tbl({{"text", v.isNil() ? Value("") : v}}); }
 
 }  // namespace
+
+std::shared_ptr<addons::addonDisplayEffects> displayEffects() {
+    auto app = game::APP();
+    return app ? app->displayeffects : nullptr;
+}
 
 tBase::~tBase() = default;
 

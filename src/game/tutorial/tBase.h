@@ -25,11 +25,17 @@
 namespace qvl1000 {
 class qvViewBase;
 }
+namespace addons {
+class addonDisplayEffects;
+}
 namespace popups {
 class Popup;
 }
 
 namespace tutorial {
+
+// The application's display effects, where the tutorial's hints run (none before start-up).
+std::shared_ptr<addons::addonDisplayEffects> displayEffects();
 
 class tBase : public qvl1000::qvUpdater, public std::enable_shared_from_this<tBase> {
 public:

@@ -9,6 +9,8 @@
 #include "game/comps/CareFunnel.h"
 #include "game/comps/ButtonInstaHatch.h"
 #include "game/comps/CareGrowth.h"
+#include "game/comps/ItemBase.h"
+#include "game/comps/invitem.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/superNav.h"
 #include "game/popups/base.h"
@@ -24,6 +26,8 @@
 #include "game/tutorial/tutorialobjects.h"
 #include "game/util/clock.h"
 #include "game/util/l10n.h"
+#include "game/util/shell.h"
+#include "game/views/careInventory.h"
 #include "game/views/vGame.h"
 #include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
@@ -36,21 +40,15 @@ using platform::Value;
 
 namespace {
 
-double tuning(const char* key, double fallback) {
-    const Value v = data::models::tuningValue(key);
-    return v.isNumber() ? v.toNumber() : fallback;
-}
+using data::models::tuning;
+
 std::string tuningText(const char* key, const char* fallback) {
     const Value v = data::models::tuningValue(key);
     return v.isString() ? v.str() : std::string(fallback);
 }
 
-std::shared_ptr<addons::addonDisplayEffects> effects() {
-    auto app = game::APP();
-    return app ? app->displayeffects : nullptr;
-}
 void cancel(const std::string& sub = "") {
-    if (auto fx = effects()) fx->CancelGroup("tutorial", sub);
+    if (auto fx = displayEffects()) fx->CancelGroup("tutorial", sub);
 }
 double frameSeconds() { return platform::engine().frames.frameMs() / 1000.0; }
 void dispatch(Value e) { platform::runtime().dispatchEvent(e); }
@@ -116,7 +114,9 @@ void tGame::onStart(const std::string& id) {
         app->items->unload("");
         app->items->load(std::vector<std::string>{"tutorial"}, true);
     }
-    const std::string s = id.empty() ? "intro" : id;
+    std::string s = id.empty() ? "intro" : id;
+    // An insta-hatch paid for whose hatch never ended (the game was left during it): it ends now.
+    if (g && g->egg && g->egg->data[comps::ButtonInstaHatch::kPaidMark].truthy()) s = "startHatch";
     if (!hasStep(s)) {
         // A stored step that no longer exists starts the lessons again, so the room bar never
         // stays shut for good.
@@ -183,19 +183,35 @@ void tGame::listenToShelfDrags() {
             dispatch(tbl({{"name", "evtInvPickSuccess"}, {"item", item}}));
         } else if (phase == "ended" || phase == "cancelled" || phase == "end") {
             t->dragging = false;
-            // Not while the shop-keeper's bubble says the sparkle line or the failed feeding.
-            auto objects = tutorialobjects::load();
-            auto b = objects ? objects->zaruBubble : nullptr;
-            bool showing = false;
-            if (b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() != 0 && b->text) {
-                const std::string text = b->text->text;  // the bubble's options hold no text
-                showing = text == L("TUT_ZARU_SPARKLE") || text == L("TUT_ZARU_FEED_FAILED");
-            }
-            const bool owns = item.isTable() ? item["owns"].truthy() || item["count"].toNumber(1) > 0 : true;
-            if (owns && !showing) dispatch(tbl({{"name", "evtInvItemDropped"}, {"item", item}}));
+            // Judged a frame later, once the room has taken the drop: a meal eats the last apple
+            // (the house no longer owns it), and a drop that fed the egg is no failed one.
+            if (t->dropTimer_) platform::engine().timers.cancel(t->dropTimer_);
+            const bool fedBefore = t->state == "continueEatingWhileChewing";
+            t->dropTimer_ = platform::engine().timers.performWithDelay(1, [weak, item, fedBefore](const Value&) {
+                auto tt = weak.lock();
+                if (!tt || tt->destroyed) return;
+                tt->dropTimer_ = nullptr;
+                if (!fedBefore && tt->state == "continueEatingWhileChewing") return;
+                tt->relayDrop(item);
+            });
         }
         return {};
     });
+}
+
+void tGame::relayDrop(const Value& item) {
+    // Only an item the house still owns, and not while the shop-keeper's bubble says the sparkle
+    // line or the failed feeding.
+    auto proxy = item.as<comps::InventoryItem>();
+    const bool owns = proxy ? proxy->item && proxy->item->owns() : !item.isTable() || item["owns"].truthy();
+    auto objects = tutorialobjects::load();
+    auto b = objects ? objects->zaruBubble : nullptr;
+    bool showing = false;
+    if (b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() != 0 && b->text) {
+        const std::string text = b->text->text;  // the bubble's options hold no text
+        showing = text == L("TUT_ZARU_SPARKLE") || text == L("TUT_ZARU_FEED_FAILED");
+    }
+    if (owns && !showing) dispatch(tbl({{"name", "evtInvItemDropped"}, {"item", item}}));
 }
 
 void tGame::inventoryHints(bool scrubbing, bool firstStep) {
@@ -224,7 +240,7 @@ void tGame::inventoryHints(bool scrubbing, bool firstStep) {
                                 tab = c;
                                 break;
                             }
-            if (auto fx = effects(); fx && tab) {
+            if (auto fx = displayEffects(); fx && tab) {
                 const double s = tuning("tutPulseScale", 1.15);
                 fx->pulse(tbl({{"object", obj(tab)}, {"xScale", s}, {"yScale", s}, {"group", "tutorial"}, {"subgroup", "tabpulse"}}));
             }
@@ -240,10 +256,20 @@ void tGame::inventoryHints(bool scrubbing, bool firstStep) {
         if (waitTimer >= tuning("tutGameInventoryPullHintDelay", 5000) / (tuning("tutGameInventoryPullHintDelay", 5000) > 100 ? 1000 : 1)) {
             cancel();
             waitTimer = 0;
-            if (auto fx = effects(); fx && g->actor && g->actor->ui)
-                fx->travel(tbl({{"x1", 96}, {"y1", 90}, {"target", obj(g->actor->ui)}, {"time", 600}, {"group", "tutorial"},
-                                {"subgroup", "fingerhint"}, {"tap", true}, {"sourceoffsetx", 30}, {"sourceoffsety", 50},
-                                {"targetoffsetx", 60}, {"targetoffsety", -80}, {"scale", 1}}));
+            // From the first item the shelf shows; no finger when it shows none.
+            auto shelf = std::dynamic_pointer_cast<game::views::careInventory>(g->inv);
+            platform::DisplayObjectPtr icon;
+            if (shelf && shelf->panel)
+                for (const auto& item : shelf->panel->list)
+                    if (item && item->ui && item->ui->isVisible()) {
+                        icon = item->ui;
+                        break;
+                    }
+            if (auto fx = displayEffects(); fx && icon && g->actor && g->actor->ui)
+                fx->travel(tbl({{"source", obj(icon)}, {"target", obj(g->actor->ui)}, {"time", 600}, {"group", "tutorial"},
+                                {"subgroup", "fingerhint"}, {"useTapAnimation", true}, {"useLineTrail", true},
+                                {"sourceoffsetx", 30}, {"sourceoffsety", 50}, {"targetoffsetx", 60}, {"targetoffsety", -80},
+                                {"xScale", 1}, {"yScale", 1}}));
         }
     } else {
         waitTimer = 0;
@@ -258,9 +284,9 @@ void tGame::inventoryHints(bool scrubbing, bool firstStep) {
             auto& as = AS();
             Value pts = platform::arr();
             const double path[][2] = {{50, 40}, {30, 50}, {65, 50}, {35, 60}, {60, 70}, {40, 75}};
-            for (const auto& p : path) pts.table()->append(tbl({{"x", as.width * p[0] / 100}, {"y", as.height * p[1] / 100 + 150}}));
-            if (auto fx = effects())
-                fx->follow(tbl({{"points", pts}, {"time", 1200}, {"group", "tutorial"}, {"subgroup", "gesture"}}));
+            for (const auto& p : path) pts.table()->append(tbl({{"x", as.width * p[0] / 100}, {"y", as.height * p[1] / 100}, {"time", 200}}));
+            if (auto fx = displayEffects())
+                fx->follow(tbl({{"path", pts}, {"offsety", 150}, {"group", "tutorial"}, {"subgroup", "gesture"}}));
         }
     } else {
         gestureTimer = 0;
@@ -274,8 +300,17 @@ void tGame::giveMeterInstaHatch() {
     auto meter = f ? f->careGrowth : nullptr;
     if (!meter || meter->instahatch || !meter->meterFront || !meter->meterFront->parent() || instaHatch_) return;
     // Beside the meter's front, see-through until the meter's bubble opens (the meter fades it).
+    // The purchase moves the lessons on to the hatch in the same save: a game killed during the
+    // hatch finishes it on the next start instead of asking for the charms again.
+    Value onPaid = platform::fn([](const platform::Args&) -> Value {
+        if (auto u = data::models::sessionUser()) {
+            u->sess("tutGame", "startHatch");
+            u->persistChange();
+        }
+        return {};
+    });
     instaHatch_ = comps::ButtonInstaHatch::create(tbl({{"parent", obj(meter->meterFront->parent())}, {"egg", Value(g->egg)},
-                                                       {"x", 0}, {"y", 0}, {"alpha", 0}}));
+                                                       {"x", 0}, {"y", 0}, {"alpha", 0}, {"onPaid", onPaid}}));
     if (!instaHatch_ || !instaHatch_->button) return;
     auto b = instaHatch_->button;
     b->setPosition(meter->meterFront->x() + meter->meterFront->width() / 2 + b->width() / 2, meter->meterFront->y());
@@ -290,6 +325,8 @@ void tGame::showGrowButton(bool fade) {
         f->tutorialHideUI();
         f->tutorialShowButton(tbl({{"time", fade ? 500 : 0}}));
     }
+    // The ruler leaves with the funnel's parts: the grow button stands alone.
+    if (g->meters() && g->meters()->growthRuler) g->meters()->growthRuler->setVisible(false);
     fadedInGrowthButton = true;
 }
 
@@ -479,7 +516,7 @@ void tGame::build() {
             return;
         }
         auto target = sticker->userData()["bg"].isObject() ? sticker->userData()["bg"] : obj(sticker);
-        if (auto fx = effects())
+        if (auto fx = displayEffects())
             fx->pointto(tbl({{"target", target}, {"radius", 100}, {"angle", 90}, {"offsetx", 0}, {"offsety", -20},
                              {"group", "tutorial"}, {"subgroup", "finger"}}));
     });
@@ -499,7 +536,7 @@ void tGame::build() {
             for (const auto& z : h.g->actor->dirts) dirty = dirty || (z && z->type == "dirt");
         if (dirty) return;
         h.t->nextstate = "endCleaning";
-        if (auto fx = effects(); fx && h.g->actor && h.g->actor->bodybgui)
+        if (auto fx = displayEffects(); fx && h.g->actor && h.g->actor->bodybgui)
             fx->sparkle(tbl({{"target", obj(h.g->actor->bodybgui)},
                              {"parent", obj(h.g->actor->clothui)},
                              {"rate", 10}, {"rotatevel", 12}, {"group", "tutorial"}, {"usetargetbounds", true}}));
@@ -601,7 +638,7 @@ void tGame::build() {
             if (h.t->waitTimer > tuning("tutHatchHintDelay", 4)) {
                 h.t->hinting = true;
                 auto f = funnelOf(*h.g);
-                if (auto fx = effects(); fx && f && f->growButton)
+                if (auto fx = displayEffects(); fx && f && f->growButton)
                     fx->pointto(tbl({{"target", obj(f->growButton)}, {"radius", 100}, {"angle", 45}, {"offsetx", 15},
                                      {"offsety", 50}, {"group", "tutorial"}}));
             }
@@ -698,9 +735,9 @@ void tGame::build() {
         Value pts = platform::arr();
         const double path[][2] = {{45, 40}, {50, 40}, {55, 40}, {55, 40}, {40, 40}, {55, 45},
                                   {45, 50}, {55, 55}, {40, 60}, {55, 60}, {45, 65}};
-        for (const auto& p : path) pts.table()->append(tbl({{"x", as.width * p[0] / 100}, {"y", as.height * p[1] / 100 + 150}}));
-        if (auto fx = effects())
-            fx->follow(tbl({{"points", pts}, {"time", 1100}, {"group", "tutorial"},
+        for (const auto& p : path) pts.table()->append(tbl({{"x", as.width * p[0] / 100}, {"y", as.height * p[1] / 100}, {"time", 100}}));
+        if (auto fx = displayEffects())
+            fx->follow(tbl({{"path", pts}, {"offsety", 150}, {"group", "tutorial"},
                             {"xScale", tuning("tutTickleFingerScale", 0.8)}, {"yScale", tuning("tutTickleFingerScale", 0.8)}}));
     });
     addStep("endTickle", [host, hideMeters](bool) {
@@ -746,6 +783,20 @@ void tGame::build() {
         Log::debug("tGame: the insta-hatch step");
         dispatch(tbl({{"name", "evtInstaHatchBegin"}}));
     });
+    addStep("startHatch", [host, hideMeters](bool entering) {
+        auto h = host();
+        if (!h || !entering) return;
+        h.t->takeOver("startHatch");
+        hideMeters(*h.g);
+        if (h.g->nav) h.g->nav->disable();
+        if (h.g->ticklemg) h.g->ticklemg->enable(false);
+        // The purchase made the egg ready to hatch and saved it so. While the egg still carries the
+        // paid mark the hatch's end takes the mark, not the price; once the mark is gone the price
+        // was settled, and the hatch ends without any.
+        const bool paid = h.g->egg->data[comps::ButtonInstaHatch::kPaidMark].truthy();
+        Log::info("tGame: the paid insta-hatch ends now");
+        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(h.g->egg)}, {"fromHouse", false}, {"instahatch", paid}}));
+    });
     addStep("continueInstaHatching", [host](bool) {
         auto h = host();
         if (!h) return;
@@ -767,8 +818,10 @@ void tGame::destroy() {
     if (auto g = game_.lock(); g && g->inv && g->inv->group() && dragListener_)
         g->inv->group()->removeEventListener(dragListener_);
     dragListener_ = 0;
-    if (endEatingTimer_) platform::engine().timers.cancel(endEatingTimer_);
-    endEatingTimer_ = nullptr;
+    for (auto* timer : {&endEatingTimer_, &dropTimer_}) {
+        if (*timer) platform::engine().timers.cancel(*timer);
+        *timer = nullptr;
+    }
     cancel();
     if (instaHatch_ && instaHatch_->button) {
         auto g = game_.lock();

@@ -55,7 +55,7 @@ private:
     std::weak_ptr<game::views::vGame> game_;
     std::vector<platform::ListenerId> listeners_;
     platform::ListenerId dragListener_ = 0;
-    platform::TimerHandle endEatingTimer_;
+    platform::TimerHandle endEatingTimer_, dropTimer_;
     // The growth meter's insta-hatch button, made for the hand-over when the meter has none.
     std::shared_ptr<comps::ButtonInstaHatch> instaHatch_;
     void giveMeterInstaHatch();
@@ -67,6 +67,8 @@ private:
     void showGrowButton(bool fade);
     void setFoodRequest();
     void listenToShelfDrags();
+    // The end of a drag from the shelf, told to the rules as "evtInvItemDropped" when it counts.
+    void relayDrop(const platform::Value& item);
 };
 
 }  // namespace tutorial

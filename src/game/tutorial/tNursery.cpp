@@ -21,15 +21,6 @@ namespace tutorial {
 using platform::tbl;
 using platform::Value;
 
-namespace {
-
-std::shared_ptr<addons::addonDisplayEffects> effects() {
-    auto app = game::APP();
-    return app ? app->displayeffects : nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<tNursery> tNursery::create(const std::shared_ptr<game::views::vNursery>& host) {
     auto t = std::make_shared<tNursery>();
     t->name = "tNursery";
@@ -92,7 +83,7 @@ void tNursery::build() {
             t->takeOver("waitfortouch");
             if (auto app = game::APP()) app->hideLoad();
             t->timer = 0;
-            if (auto fx = effects()) fx->CancelGroup("tutorial");
+            if (auto fx = displayEffects()) fx->CancelGroup("tutorial");
             return;
         }
         t->timer += platform::engine().frames.frameMs() / 1000.0;
@@ -100,7 +91,7 @@ void tNursery::build() {
         t->pointed = true;
         auto* b = n->basketAt(static_cast<int>(game::views::nursery::tuned("tutBasketIndex", 1)));
         if (!b || !b->actor || !b->actor->ui) return;
-        if (auto fx = effects())
+        if (auto fx = displayEffects())
             fx->pointto(tbl({{"target", Value(std::static_pointer_cast<platform::Object>(b->actor->ui))},
                              {"radius", 100}, {"angle", 85}, {"offsetx", 0}, {"offsety", -100},
                              {"group", "tutorial"}}));
@@ -112,7 +103,7 @@ void tNursery::build() {
         t->takeOver("handletouch");
         n->senabled = true;
         n->benabled = true;
-        if (auto fx = effects()) fx->CancelGroup("tutorial");
+        if (auto fx = displayEffects()) fx->CancelGroup("tutorial");
         auto app = game::APP();
         if (!app) return;
         app->showLoad([] {
@@ -137,7 +128,7 @@ bool tNursery::onEggTouch(const Value& event) {
 
 void tNursery::destroy() {
     if (destroyed) return;
-    if (auto fx = effects()) fx->CancelGroup("tutorial");
+    if (auto fx = displayEffects()) fx->CancelGroup("tutorial");
     tBase::destroy();
 }
 

@@ -26,6 +26,7 @@
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
+#include "platform/core/seams.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
@@ -246,6 +247,15 @@ void applyEffect(const Value& oIn) {
 
 // ---- Show, hide, move, size ----
 
+// Each show and hide of an object counts its start on the object: a hide ends by making the object
+// invisible only when no show began after it (two rules on one event: the first hides the bubble,
+// the second speaks in it; the hide's later end must not take the new line away).
+double fadeStarted(const DisplayObjectPtr& x) {
+    const double n = x->userData()["_fadeStep"].toNumber(0) + 1;
+    x->userData().set("_fadeStep", n);
+    return n;
+}
+
 void show(const Value& oIn) {
     const Value o = opts(oIn);
     auto obj = objectOf(o);
@@ -259,6 +269,7 @@ void show(const Value& oIn) {
     t.onStart = [w, position, offset](const platform::TweenablePtr&) {
         auto x = w.lock();
         if (!x) return;
+        fadeStarted(x);
         x->setVisible(true);
         x->setAlpha(0);
         const double ox = offset["x"].toNumber(0), oy = offset["y"].toNumber(0);
@@ -277,7 +288,10 @@ void show(const Value& oIn) {
         x->translate(ox, oy);
     };
     t.onComplete = [w](const platform::TweenablePtr&) {
-        if (auto x = w.lock()) x->setAlpha(1);
+        auto x = w.lock();
+        if (!x) return;
+        x->setAlpha(1);
+        x->userData().set("_fadeDone", x->userData()["_fadeStep"]);
     };
     tween("show", obj, {{"alpha", 1}}, t);
 }
@@ -290,9 +304,18 @@ void hide(const Value& oIn) {
     platform::TransitionOptions t;
     t.delay = delayMs(o);
     t.time = timeMs(o);
-    t.onComplete = [w](const platform::TweenablePtr&) {
+    auto step = std::make_shared<double>(0);
+    t.onStart = [w, step](const platform::TweenablePtr&) {
+        if (auto x = w.lock()) *step = fadeStarted(x);
+    };
+    t.onComplete = [w, step](const platform::TweenablePtr&) {
         auto x = w.lock();
         if (!x) return;
+        if (x->userData()["_fadeStep"].toNumber(0) != *step) {
+            // Shown again meanwhile: the show's end stands, whichever of the two ended last.
+            if (x->userData()["_fadeDone"] == x->userData()["_fadeStep"]) x->setAlpha(1);
+            return;
+        }
         if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
         x->setAlpha(0);
         // A faded object takes no touches: a speech bubble's button would swallow the taps of the
@@ -762,6 +785,7 @@ void call(const std::string& verb, const Value& options) {
     if (!f.isFunction()) {
         stop("** TUTORIAL ** unknown verb \"" + verb + "\"");
     }
+    const platform::seams::Options checked("verb." + verb, options);
     f.call({options});
 }
 

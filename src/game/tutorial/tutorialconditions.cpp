@@ -7,6 +7,7 @@
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonTutorial.h"
+#include "game/comps/ItemBase.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
@@ -20,6 +21,7 @@
 #include "game/views/svPlayroom.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 
 namespace tutorial {
 
@@ -59,12 +61,12 @@ EggPtr currentEgg() {
 }
 
 EggPtr subjectEgg(const Value& event) {
-    if (auto e = event["egg"].as<data::models::modelEgg>()) return e;
+    if (auto e = platform::seams::probe(event, "egg").as<data::models::modelEgg>()) return e;
     return currentEgg();
 }
 
 std::shared_ptr<qvl1000::qvViewBase> viewOf(const Value& event) {
-    if (auto v = event["view"].as<qvl1000::qvViewBase>()) return v;
+    if (auto v = platform::seams::probe(event, "view").as<qvl1000::qvViewBase>()) return v;
     auto a = app();
     return a ? a->currentView : nullptr;
 }
@@ -176,15 +178,15 @@ size_t sizeOf(const Value& v) { return v.isTable() ? v.table()->size() : 0; }
 bool cView(const Value& rule, const Value& event) {
     if (!has(rule, "view")) return true;
     // An event may carry its view as a record with a name; else its view or the current one.
-    const Value record = event["view"];
+    const Value record = platform::seams::probe(event, "view");
     auto view = record.isTable() ? nullptr : viewOf(event);
     const std::string name = view ? view->name : record["name"].toString("");
     if (name.empty()) return false;
     if (!anyEq(listed(rule, "view"), Value(name))) return false;
     if (name != "vGame") return true;
     auto cur = currentEgg();
-    if (auto e = event["egg"].as<data::models::modelEgg>()) return cur == e;
-    if (!event["eggid"].isNil()) return cur && Value(cur->_id) == event["eggid"];
+    if (auto e = platform::seams::probe(event, "egg").as<data::models::modelEgg>()) return cur == e;
+    if (const Value id = platform::seams::probe(event, "eggid"); !id.isNil()) return cur && Value(cur->_id) == id;
     return true;
 }
 
@@ -260,7 +262,10 @@ bool houseType(const Value& rule, const char* field) {
 bool cHousetype(const Value& rule, const Value&) { return houseType(rule, "housetype"); }
 bool cHouseview(const Value& rule, const Value&) { return houseType(rule, "houseview"); }
 
+// An item's definition: the game sends items as item objects (the care rooms, the egg model), some
+// callers as records with or without `def`.
 Value defOf(const Value& item) {
+    if (auto object = item.as<comps::ItemBase>()) return object->def;
     if (item.isTable() && item["def"].isTable()) return item["def"];
     return item;
 }
@@ -301,7 +306,11 @@ bool cSameItemUsed(const Value& rule, const Value&) {
         for (size_t i = 1; i <= types.length(); ++i) {
             std::string n = types[static_cast<int>(i)].toString();
             for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const Value rec = last[Value(static_cast<double>(data::db::DBTypes::bit(n)))];
+            // The record keys each type by its flag written as text (it survives the save's JSON
+            // round trip); a number key is what an older save may still hold.
+            const Value flag = Value(static_cast<double>(data::db::DBTypes::bit(n)));
+            Value rec = last[Value(flag.toString())];
+            if (!rec.isTable()) rec = last[flag];
             if (rec.isTable() && anyEq(counts, rec["consecutiveCount"])) return true;
         }
         return false;
@@ -414,8 +423,8 @@ bool cCleanMore(const Value& r, const Value& e) { return statCondition(r, e, "cl
 
 bool cRequestRisk(const Value& rule, const Value& event) {
     if (!has(rule, "requestRisk")) return true;
-    Value request = event["request"];
-    EggPtr egg = event["egg"].as<data::models::modelEgg>();
+    Value request = platform::seams::probe(event, "request");
+    EggPtr egg = platform::seams::probe(event, "egg").as<data::models::modelEgg>();
     if (!egg) egg = currentEgg();
     if (request.isNil() && egg) request = egg->getActiveRequest();
     Value risk("none");
@@ -537,24 +546,24 @@ const std::vector<Condition>& conditions() {
         {"view", cView},
         {"popup", cPopup},
         {"popupid", cPopupId},
-        {"buttontype", cButtonType},
+        {"buttontype", cButtonType, "type"},
         {"room", cRoom},
         {"eggtype", cEggtype},
         {"anyEggStatus", cAnyEggStatus},
         {"eggStatus", cEggStatus},
         {"housetype", cHousetype},
         {"houseview", cHouseview},
-        {"item", cItem},
-        {"itemtype", cItemtype},
+        {"item", cItem, "item"},
+        {"itemtype", cItemtype, "item"},
         {"sameItemUsed", cSameItemUsed},
-        {"achievement", cAchievement},
+        {"achievement", cAchievement, "badge"},
         {"minigame", cMinigame},
         {"tutorial", cTutorial},
         {"nestara", cNestara},
         {"holiday", cHoliday},
         {"completedEvent", cCompletedEvent},
         {"completedAllEvents", cCompletedAllEvents},
-        {"object", cObject},
+        {"object", cObject, "x y"},
         {"minGrowthStage", cMinGrowthStage},
         {"coinsLessThan", cCoinsLess},
         {"coinsGreaterThan", cCoinsMore},
@@ -578,7 +587,7 @@ const std::vector<Condition>& conditions() {
         {"unpinnedBadges", cUnpinnedBadges},
         {"invState", cInvState},
         {"lampState", cLampState},
-        {"flag", cFlag},
+        {"flag", cFlag, "flag"},
         {"zaruIsAnimating", cZaruIsAnimating},
         {"delaySeconds", cDelaySeconds},
         {"count", cCount},

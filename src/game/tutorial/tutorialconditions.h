@@ -19,6 +19,10 @@ using ConditionFn = bool (*)(const platform::Value& rule, const platform::Value&
 struct Condition {
     const char* field;
     ConditionFn test;
+    // The event fields the condition reads (space-separated): every event of a rule that has the
+    // condition declares them, or the rule is refused at load. Fields it only probes (an egg or a
+    // view, when the event carries one) are not listed.
+    const char* eventFields = nullptr;
 };
 
 // The 50 conditions in the order they are tested.

@@ -2,6 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/intro/introdata.h"
+#include "game/comps/zaririactor.h"
 #include "game/intro/introscene.h"
 #include "platform/core/engine.h"
 
@@ -14,6 +15,27 @@ using platform::Value;
 namespace {
 
 using Weak = std::weak_ptr<tutorialintroscript>;
+
+// How far the door hint's hand taps down toward the door.
+constexpr double kDoorTap = 40;
+// How far the camera rises for the naming: the egg then stands below the popup, in sight, on the
+// 960 x 640 screen (the 215 the other way, composed for another screen, put it under the popup).
+constexpr double kNamingRise = 335;
+
+// The egg's body picture: the actor's group also holds hidden parts (its spinner, its bubbles)
+// that reach far beyond the egg one sees.
+// Where the falling egg rides while the shop-keeper speaks, on the 960 x 640 screen: the camera's
+// spring holds it this far below the camera (the egg leads it while falling), and it glides this
+// far to the right, so it stands in sight right of and below his bubble (the -150 and -550 given,
+// composed for another screen, left it half off the right edge behind the bubble's height).
+constexpr double kDescentOffset = -380;
+constexpr double kSpeechOffsetX = -400;
+
+platform::DisplayObjectPtr eggPicture(intro::Scene* s) {
+    auto o = s ? s->getObjectByName("egg").object : nullptr;
+    if (o && o->eggActor && o->eggActor->body) return o->eggActor->body;
+    return o ? o->ui : nullptr;
+}
 
 Value sfx(const char* sound, double delay, Value channel = {}) {
     Value e = tbl({{"sound", sound}, {"delay", delay}});
@@ -52,7 +74,9 @@ Script introScript(Value args, Weak weak) {
         s->addTouchListener("egg");
         AWAIT(event("eggtouched", 5500));
         if (!wait::IsEventRaised("eggtouched", h)) {
-            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", 550}, {"sy", 300},
+            // From below the egg's right side, up and to the left at it.
+            const auto at = s->fingerPointing(eggPicture(s), 0.75, 0.5, -45);
+            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", at.x}, {"sy", at.y},
                                       {"dx", 40}, {"dy", 40}, {"time", 850}, {"loop", -1}}));
             s->AddSfx(sfx("intro_hand_appears", 0));
             wait::ResetEvent("eggtouched", true, h);
@@ -64,11 +88,45 @@ Script introScript(Value args, Weak weak) {
         AWAIT(wait(100));
         s->clearFingerQueue();
         s->showFinger(false, tbl({{"time", 700}}));
-        s->OffsetCamera(tbl({{"to", arr({0, 215, 0})}, {"time", 1000}}));
+        s->OffsetCamera(tbl({{"to", arr({0, -kNamingRise, 0})}, {"time", 1000}}));
         s->showBanner(true);
-        AWAIT(event("finishediting"));
+        for (;;) {
+            {
+                // The popup closed without a name (the back key) ends the wait too.
+                wait::WaitForEvent named(args, "finishediting", std::weak_ptr<EventHost>(weak.lock()), -1,
+                                         {[weak] {
+                                             auto hh = weak.lock();
+                                             return !hh || !hh->introscene || hh->introscene->namingDismissed;
+                                         }});
+                AWAIT(named);
+            }
+            if (wait::IsEventRaised("finishediting", h)) break;
+            // The egg waits for its touch again, the finger on it at once; the touch reopens the popup.
+            s->namingDismissed = false;
+            s->addTouchListener("egg");
+            wait::ResetEvent("eggtouched", true, h);
+            {
+                // The hand goes where the egg stands once the camera has risen (within a second).
+                wait::WaitUntilTrue risen(args, [weak] {
+                    auto hh = weak.lock();
+                    return !hh || !hh->introscene || hh->introscene->camList.empty() || !hh->introscene->camList.front()->hasMove;
+                });
+                AWAIT(risen);
+            }
+            // The egg stands below where the popup was: the hand points down at it from its upper right.
+            const auto at = s->fingerPointing(eggPicture(s), 0.7, 0.3, -135);
+            s->clearFingerQueue();
+            s->rotateFinger(tbl({{"sx", at.x}, {"sy", at.y}, {"sangle", -135}, {"dangle", -135}, {"time", 0}, {"hold", 0}}));
+            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", at.x}, {"sy", at.y},
+                                      {"dx", 40}, {"dy", -40}, {"time", 850}, {"loop", -1}}));
+            AWAIT(event("eggtouched"));
+            s->removeTouchListener("egg");
+            s->clearFingerQueue();
+            s->showFinger(false, tbl({{"time", 700}}));
+            s->showBanner(true);
+        }
         s->showBanner(false);
-        s->OffsetCamera(tbl({{"to", arr({0, -215, 0})}, {"time", 1000}}));
+        s->OffsetCamera(tbl({{"to", arr({0, kNamingRise, 0})}, {"time", 1000}}));
         {
             // A named awaiter: the compiler destroyed a lambda made inside the co_await
             // expression twice, releasing the host's weak count once too often.
@@ -92,8 +150,8 @@ Script introScript(Value args, Weak weak) {
     if (skip) s->fadeOutObject(std::string("explosion"), tbl({{"time", 100}}));
     s->insertLayerInFront("egg", "foreGrass_27", tbl({{"spacing", 1}}));
     AWAIT(wait(100));
-    s->trackObjectSpringY(std::string("cam"),
-                          tbl({{"offset", -150}, {"target", "egg"}, {"springK", 5}, {"offsetfromtarget", true}}));
+    s->trackObjectSpringY(std::string("cam"), tbl({{"offset", kDescentOffset}, {"target", "egg"}, {"springK", 5},
+                                                   {"offsetfromtarget", true}}));
     s->SetObjectVelocity(std::string("egg"), tbl({{"initialvelocity", arr({0, -1500})},
                                                   {"velocity", arr({0, -1500})},
                                                   {"blendtime", 1}}));
@@ -103,7 +161,7 @@ Script introScript(Value args, Weak weak) {
     s->setEggShadow("egg", tbl({{"visible", false}}));
     AWAIT(wait(1550));
     s->setEggEyeTracking("egg", tbl({{"x", -100}, {"y", -100}}));
-    s->moveObjectOffsetX(std::string("egg"), tbl({{"to", -550}, {"time", 1108}, {"transition", "inOutQuad"}}));
+    s->moveObjectOffsetX(std::string("egg"), tbl({{"to", kSpeechOffsetX}, {"time", 1108}, {"transition", "inOutQuad"}}));
     AWAIT(wait(1000));
     // The shop-keeper.
     s->setMrZaruSequence("happy");
@@ -162,12 +220,15 @@ Script introScript(Value args, Weak weak) {
         wait::ResetEvent("doortouched", true, h);
         AWAIT(event("doortouched", 2000));
         if (!wait::IsEventRaised("doortouched", h)) {
+            // The hand comes in just above the door, turns to point down at it and taps toward it.
+            const auto at = s->fingerPointing(s->houseDoor, 0.5, 0.25, -180);
+            const double sx = at.x, sy = at.y - kDoorTap;
             s->clearFingerQueue();
-            s->showFinger(true, tbl({{"time", 300}, {"sx", 375}, {"sy", -200}}));
-            s->queueFingerAction(tbl({{"action", "rotate"}, {"sx", 375}, {"sy", -200}, {"time", 0}, {"delay", 400},
+            s->showFinger(true, tbl({{"time", 300}, {"sx", sx}, {"sy", sy}}));
+            s->queueFingerAction(tbl({{"action", "rotate"}, {"sx", sx}, {"sy", sy}, {"time", 0}, {"delay", 400},
                                       {"sangle", -180}, {"dangle", -180}, {"hold", 0}}));
-            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", 430}, {"sy", 190}, {"dx", 0},
-                                      {"dy", 40}, {"time", 850}, {"loop", -1}}));
+            s->queueFingerAction(tbl({{"action", "pingpong"}, {"offset", true}, {"sx", sx}, {"sy", sy}, {"dx", 0},
+                                      {"dy", kDoorTap}, {"time", 850}, {"loop", -1}}));
             s->AddSfx(sfx("intro_hand_appears", 0));
             wait::ResetEvent("doortouched", true, h);
             AWAIT(event("doortouched"));

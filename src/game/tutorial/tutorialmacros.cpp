@@ -9,6 +9,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
+#include "game/tutorial/tBase.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "platform/core/engine.h"
@@ -24,10 +25,7 @@ using platform::Value;
 
 namespace {
 
-double tuning(const char* key, double fallback) {
-    const Value v = data::models::tuningValue(key);
-    return v.isNumber() ? v.toNumber() : fallback;
-}
+using data::models::tuning;
 
 Value obj(const std::shared_ptr<platform::Object>& o) { return o ? Value(o) : Value(); }
 
@@ -35,10 +33,6 @@ Value point(double x, double y) { return tbl({{"x", x}, {"y", y}}); }
 
 void verb(const char* name, Value o) { tutorialactions::call(name, o); }
 
-std::shared_ptr<addons::addonDisplayEffects> effects() {
-    auto app = game::APP();
-    return app ? app->displayeffects : nullptr;
-}
 
 void showMrZaru(const Value& oIn) {
     const Value o = oIn.isTable() ? oIn : tbl();
@@ -121,7 +115,7 @@ void showRaVudezMailTruck(const Value& oIn) {
     std::weak_ptr<platform::SpriteObject> wt = truck;
     auto trail = [wt](double distance) {
         auto tr = wt.lock();
-        auto fx = effects();
+        auto fx = displayEffects();
         if (!tr || !fx) return;
         auto id = fx->sparkle(tbl({{"target", obj(tr)}, {"rotatevel", 12}, {"group", "showRaVudezMailTruck"},
                                    {"subgroup", "sparkle"}, {"usetrailmode", true}, {"minlife", 500}, {"maxlife", 1500},
@@ -131,7 +125,7 @@ void showRaVudezMailTruck(const Value& oIn) {
     };
     auto stopTrail = [wt] {
         auto tr = wt.lock();
-        auto fx = effects();
+        auto fx = displayEffects();
         if (!tr || !fx) return;
         if (tr->userData()["sparkleId"].isNumber())
             fx->SetEmitType(static_cast<int>(tr->userData()["sparkleId"].toNumber()), addons::addonDisplayEffects::NullType);
@@ -148,14 +142,14 @@ void showRaVudezMailTruck(const Value& oIn) {
     verb("show", tbl({{"object", t}, {"position", point(500, -500)}, {"delay", 1.0}}));
     verb("move", tbl({{"object", t}, {"target", point(sx, sy)}, {"time", 1.2}, {"delay", 1.1}}));
     at(1.1, [trail] {
-        if (auto fx = effects()) fx->CancelGroup("showRaVudezMailTruck", "hover");
+        if (auto fx = displayEffects()) fx->CancelGroup("showRaVudezMailTruck", "hover");
         trail(75);
     });
     verb("setSequence", tbl({{"object", t}, {"sequence", "talk"}, {"delay", 2.7}}));
     at(2.7, [wt, stopTrail] {
         stopTrail();
         auto tr = wt.lock();
-        if (auto fx = effects(); fx && tr)
+        if (auto fx = displayEffects(); fx && tr)
             fx->hover(tbl({{"object", obj(tr)}, {"amplitude", 10}, {"frequency", 4}, {"group", "showRaVudezMailTruck"},
                            {"subgroup", "hover"}, {"norestore", true}}));
     });
@@ -169,7 +163,7 @@ void showRaVudezMailTruck(const Value& oIn) {
     verb("setSequence", tbl({{"object", t}, {"sequence", "drive"}, {"delay", 6.3}}));
     verb("move", tbl({{"object", t}, {"target", point(-500, -500)}, {"time", 1.0}, {"delay", 7.3}}));
     at(7.3, [trail] {
-        if (auto fx = effects()) fx->CancelGroup("showRaVudezMailTruck", "hover");
+        if (auto fx = displayEffects()) fx->CancelGroup("showRaVudezMailTruck", "hover");
         trail(73);
     });
     at(8.3, [wt, stopTrail] {

@@ -7,6 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonAchievementTracker.h"
+#include "game/addons/addonNestara.h"
 #include "game/data/eggmanager.h"
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
@@ -419,12 +420,7 @@ void NetAssetDownloader::next(const RunPtr& run) {
             publish();
             answer(run, kAssetResultSuccess, true);
             if (run_ != run) return;
-            if (last) {
-                if (auto app = game::APP()) {
-                    app->AT("downloadfinish");
-                    if (app->achievements) app->achievements->refreshBadgeData();
-                }
-            }
+            if (last) finishInstall();
         }
         if (last) {
             end(run);
@@ -463,6 +459,7 @@ void NetAssetDownloader::fetchList(const RunPtr& run, Entry& e) {
             return;
         }
         d->mergeList(ev.body);
+        d->listedVersion_ = run->version;
         d->next(run);
     });
     if (!request_) answer(run, kAssetResultUnreachable);
@@ -597,6 +594,20 @@ void NetAssetDownloader::unzipPackages(Report report) {
     });
 }
 
+// Every listed package is installed: the content is now the version the list was fetched for, so
+// the next start asks with it (and a server that enforces the version no longer answers -10).
+void NetAssetDownloader::finishInstall() {
+    if (isHex32(listedVersion_)) {
+        setLsItem("egg_contentupdate.md5", listedVersion_);
+        if (auto app = game::APP(); app && app->nestara) app->nestara->socialActionSetContentVersion(Value(listedVersion_));
+        Log::info("*** DOWNLOADER *** : content version {} installed", listedVersion_);
+    }
+    if (auto app = game::APP()) {
+        app->AT("downloadfinish");
+        if (app->achievements) app->achievements->refreshBadgeData();
+    }
+}
+
 void NetAssetDownloader::unzipWalk(const RunPtr& run) {
     if (run->cancelled) {
         answer(run, kAssetResultUserCancelled, true);
@@ -608,10 +619,7 @@ void NetAssetDownloader::unzipWalk(const RunPtr& run) {
         settle(e);
         const bool last = run->id == list_.size();
         auto finishAll = [this, run] {
-            if (auto app = game::APP()) {
-                app->AT("downloadfinish");
-                if (app->achievements) app->achievements->refreshBadgeData();
-            }
+            finishInstall();
             end(run);
         };
         if (e.isList()) {

@@ -114,6 +114,8 @@ private:
     void fetchZip(const RunPtr& run, Entry& e);
     void writeTick(const RunPtr& run);
     void unzipWalk(const RunPtr& run);
+    // After the last package of the list is installed: the content version, the analytics, the badges.
+    void finishInstall();
     // Installs the entry's cached zip; the result code.
     int install(const Entry& e);
     void mergeList(const std::string& text);
@@ -131,6 +133,8 @@ private:
     Options opt_;
     std::vector<Entry> list_;
     RunPtr run_;
+    // The content version the package list was last fetched for.
+    std::string listedVersion_;
     bool active_ = false;
     platform::net::RequestId request_ = 0;
     std::vector<platform::TimerHandle> timers_;

@@ -27,7 +27,13 @@ std::shared_ptr<ObjectPool> ObjectPool::create(Options o) {
 
 // ---- Simple pool ----
 
-SimplePool::SimplePool(Options options) : opts_(std::move(options)) {
+bool returnSelf(const ObjectPool::Object& object) {
+    if (!object) return false;
+    const platform::Value f = object->userData()[kReturnSelf];
+    return f.isFunction() && f.call({}).truthy();
+}
+
+SimplePool::SimplePool(Options options) : opts_(std::move(options)), alive_(std::make_shared<SimplePool*>(this)) {
     const int n = std::max(0, opts_.count);
     objects_.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) makeOne();
@@ -64,6 +70,16 @@ Object SimplePool::makeOne() {
         obj = disp::newGroup(o.parent);
     }
     obj->setVisible(false);
+    // The object can give itself back; the pool is held weakly, so an object outliving its pool
+    // (in a group still on the screen) answers false instead of reaching a pool that is gone.
+    std::weak_ptr<SimplePool*> pool = alive_;
+    const platform::DisplayObject* raw = obj.get();
+    obj->userData().set(kReturnSelf, platform::fn([pool, raw](const platform::Args&) -> platform::Value {
+        auto p = pool.lock();
+        if (!p) return false;
+        const int i = (*p)->indexOf(raw);
+        return i >= 0 && (*p)->returnObject((*p)->objects_[static_cast<size_t>(i)]);
+    }));
     indexAdd(obj.get(), static_cast<int>(objects_.size()));
     objects_.push_back(obj);
     next_.push_back(-1);

@@ -28,6 +28,12 @@ namespace util {
 
 class SimplePool;
 
+// Each object a pool makes carries, in its user data under this key, a function that gives it back
+// to the simple pool that made it (false when that pool is gone or the object is already free).
+constexpr const char* kReturnSelf = "returnSelf";
+// The object's own way back to its pool; false for an object no pool made.
+bool returnSelf(const platform::DisplayObjectPtr& object);
+
 class ObjectPool {
 public:
     using Object = platform::DisplayObjectPtr;
@@ -93,6 +99,7 @@ private:
     std::vector<int> next_;      // the free list through object indices; -1 ends it
     std::vector<char> free_;
     int first_ = -1;
+    std::shared_ptr<SimplePool*> alive_;  // what the objects' way back holds weakly
 };
 
 class MultiPool final : public ObjectPool {

@@ -1,9 +1,12 @@
-// The push service's egg pushes (util::push), as local notifications of this device.
+// The push service's egg pushes (util::push, util/push.h), as local notifications of this device.
 #include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/qvGlobals.h"
+#include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/Application.h"
+#include "game/addons/addonWatch.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
@@ -11,7 +14,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/native/notifications.h"
@@ -42,8 +45,32 @@ bool categoryOn(const std::string& category) {
 struct Meter {
     const char* stat;
     const char* title;
+    const char* quickFixCost;  // the watch's price of quick care for this meter
+    const char* icon;
 };
-constexpr Meter kMeters[] = {{"food", "NOTIF_TITLE_FOOD"}, {"mood", "NOTIF_TITLE_MOOD"}, {"energy", "NOTIF_TITLE_ENERGY"}, {"clean", "NOTIF_TITLE_CLEAN"}};
+constexpr Meter kMeters[] = {
+    {"food", "NOTIF_TITLE_FOOD", "APPLE_WATCH_QUICK_FIX_FOOD_COST", "icon_notif_hunger_red_small"},
+    {"mood", "NOTIF_TITLE_MOOD", "APPLE_WATCH_QUICK_FIX_MOOD_COST", "icon_notif_mood_red_small"},
+    {"energy", "NOTIF_TITLE_ENERGY", "APPLE_WATCH_QUICK_FIX_ENERGY_COST", "icon_notif_energy_red_small"},
+    {"clean", "NOTIF_TITLE_CLEAN", "APPLE_WATCH_QUICK_FIX_CLEAN_COST", "icon_notif_clean_red_small"},
+};
+
+// What the care push carries for the companion watch: its synchronised table (stamped now), the
+// egg, the quick fix's price and the meter's icon.
+Value careWatchData(const modelEgg& egg, const Meter& meter) {
+    Value d = tbl();
+    auto app = game::APP();
+    if (app && app->watch && app->watch->synchronizedData.isTable()) {
+        Value watch(app->watch->synchronizedData.table()->deepCopy());
+        watch.set("timestamp", platform::engine().clock.wallSeconds());
+        d.set("watch", watch);
+    }
+    d.set("eggId", egg.data["_id"]);
+    d.set("eggName", egg.getName());
+    d.set("quickFixCost", data::models::tuning(meter.quickFixCost, 0));
+    d.set("icon", meter.icon);
+    return d;
+}
 
 // The lowest clean zone's time to the step after the base step, scaled by the modifier.
 double cleanRedTime(const modelEgg& egg) {
@@ -58,8 +85,9 @@ double tune(const char* key, double fallback) { return data::models::tuning(key,
 
 }  // namespace
 
-// Feral, sickness, grow and hatch of an awake egg: the moments the egg manager acts on (feralNotif,
-// sicknessNotif) are set whatever the player's push choices; the pushes follow those choices.
+// Feral, sickness, grow and hatch after the care push: the moments the egg manager acts on
+// (feralNotif, sicknessNotif) are set whatever the player's push choices; the pushes follow those
+// choices. A sleeping egg gets only its grow or hatch push.
 int push::scheduleFateOf(const std::shared_ptr<modelEgg>& egg, double careDelay) {
     const double now = platform::engine().clock.wallSeconds();
     // The draws follow the time, as the phones' builds do: the last six digits, reversed.
@@ -71,9 +99,12 @@ int push::scheduleFateOf(const std::shared_ptr<modelEgg>& egg, double careDelay)
     }
     const std::string name = egg->getName();
     const std::string status = egg->getStatus();
+    // A sleeping egg neither runs away nor falls sick in its sleep: no new moments for either, but
+    // it still grows and hatches.
+    const bool asleep = egg->isSleeping();
     int posted = 0;
     double horizon = kTooFar;
-    if (status != "preFeral" && status != "feral") {
+    if (!asleep && status != "preFeral" && status != "feral") {
         const double rate = tune("FERAL_CHECK_RATE", 4) * 3600;
         const double last = egg->data["feralupdate"].isNumber() ? egg->data["feralupdate"].toNumber() : now;
         double at = careDelay + (last - now) + rate;
@@ -93,7 +124,7 @@ int push::scheduleFateOf(const std::shared_ptr<modelEgg>& egg, double careDelay)
                                      {"delay", at}})))
             ++posted;
     }
-    if (!egg->data["vaccinated"].truthy() && egg->data["sickness"].toString("none") == "none") {
+    if (!asleep && !egg->data["vaccinated"].truthy() && egg->data["sickness"].toString("none") == "none") {
         double chance = tune("SICKNESS_BASE_CHANCE", 5);
         if (auto user = data::models::sessionUser())
             for (const auto& other : user->getEggs())
@@ -165,6 +196,12 @@ int64_t push::PostEggNotification(const Value& options) {
     o.alert = pushText(options["text"]);
     o.badge = 1;
     o.custom = tbl({{"category", category}, {"egg", egg->data["_id"]}, {"title", pushText(options["title"])}});
+    if (options["data"].isTable()) o.custom.set("data", options["data"]);
+    // Buttons are an iPhone notification's own; other systems show the push without them.
+    if (options["buttons"].isTable()) {
+        auto c = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
+        if (c && c->IOS) o.custom.set("buttons", options["buttons"]);
+    }
     const double postedAt = platform::engine().clock.wallSeconds();
     const int64_t id = notes->schedule(delay, o);
     if (id == 0) return 0;
@@ -210,7 +247,9 @@ int push::ScheduleEggNotifications(const std::shared_ptr<modelEgg>& egg, const V
                                  {"text", platform::arr({"NOTIF_EGG_CARE", name})},
                                  {"title", platform::arr({meter->title})},
                                  {"category", "notifEggCare"},
-                                 {"delay", delay}})))
+                                 {"delay", delay},
+                                 {"buttons", platform::arr({tbl({{"id", "notifEggCare"}, {"text", "Buy"}})})},
+                                 {"data", careWatchData(*egg, *meter)}})))
         ++posted;
     if (egg->isSleeping()) {
         const double wake = egg->timeToEnergyMax();
@@ -221,8 +260,6 @@ int push::ScheduleEggNotifications(const std::shared_ptr<modelEgg>& egg, const V
                                      {"category", "notifEggCare"},
                                      {"delay", wake}})))
             ++posted;
-        egg->data.set("lastpushtime", platform::engine().clock.wallSeconds());
-        return posted;
     }
     posted += scheduleFateOf(egg, delay);
     egg->data.set("lastpushtime", platform::engine().clock.wallSeconds());

@@ -8,7 +8,6 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
-#include "game/addons/addonNotifications.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
@@ -58,11 +57,28 @@ void replays::viewEntered(const std::string& name) {
 }
 
 namespace {
-std::shared_ptr<matLibrary> recorder() {
+// The native library while the application runs, or null.
+std::shared_ptr<matLibrary> library() {
     auto app = game::APP();
-    return app && app->matLibrary && app->matLibrary->replayIsSupported() ? app->matLibrary : nullptr;
+    return app && !app->isExiting ? app->matLibrary : nullptr;
+}
+std::shared_ptr<matLibrary> recorder() {
+    auto lib = library();
+    return lib && lib->replayIsSupported() ? lib : nullptr;
 }
 }  // namespace
+
+bool replays::isSupported() { return static_cast<bool>(recorder()); }
+
+bool replays::isAvailable() {
+    auto lib = library();
+    return lib && lib->replayIsAvailable();
+}
+
+bool replays::isActive() const {
+    auto app = game::APP();
+    return recording && !(app && app->isExiting);
+}
 
 void replays::startRecording(EventFn callback) {
     ++recordingsAsked;
@@ -139,20 +155,5 @@ void replays::showPreview() {
     });
 }
 
-void push::RegisterForNotifications() {
-    ++registrations;
-    Log::info("push: registration asked (no push service)");
-}
 
-void push::PostNotification(const platform::Value& options) {
-    if (posted.size() >= kMaxRecorded) posted.erase(posted.begin());
-    posted.push_back(options.isTable() ? platform::Value(options.table()->deepCopy()) : options);
-    addons::notifications::post(addons::notifications::bodyOf(options), nullptr, nullptr);
-}
-bool push::SendTag(const std::string& key, const platform::Value& value) {
-    // No device SDK here: the tag is kept for what asks, not sent.
-    tags[key] = value;
-    return false;
-}
-void push::CancelNetworkRequests() { addons::notifications::cancelNetworkRequests(); }
 }  // namespace util

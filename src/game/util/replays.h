@@ -38,7 +38,12 @@ public:
     platform::GroupPtr indicator;
     // True from a recording's successful "began" to its "ended".
     bool recording = false;
-    bool isActive() const { return recording; }
+    // Whether the native library can record the screen and has a recording to show; false
+    // without the library and while the application exits.
+    static bool isSupported();
+    static bool isAvailable();
+    // A recording runs (false while the application exits).
+    bool isActive() const;
     void stopRecording();
     // Asks for a screen recording; the callback gets {phase "began" | "ended", result,
     // replayAvailable}. Without a recorder: "began" with kReplayResultUnsupported at once.
@@ -68,57 +73,6 @@ public:
 private:
     std::vector<platform::ListenerId> listeners_;
     void countView();
-};
-
-// The push-notification service (APP.push). The desktop has no device SDK, so no push id arrives
-// and tags stay here (recorded); each post {text, title, delay, tags, ids, segments, data} is
-// recorded (a copy, newest last) and, with the push service's settings, sent through its REST
-// interface (addons/addonNotifications); without them nothing is sent.
-//
-// Egg pushes stand in as local notifications of this device (platform::notifications()): each is
-// scheduled for its delay with the egg's text, kept under the egg's `notifications` ids and tagged
-// {category, egg, title} so that only the push service's own calls cancel it. What the push
-// service also decides (the feral and sickness times, the grow and hatch pushes) comes with it.
-class push : public platform::Object {
-public:
-    static constexpr const char* kModulePath = "push";
-    static constexpr size_t kMaxRecorded = 64;
-    static constexpr double kTooFar = 2147483647;
-    const char* typeName() const override { return "push"; }
-    ~push() override;
-    void CancelNetworkRequests();
-    void PostNotification(const platform::Value& options);
-    std::vector<platform::Value> posted;
-    // A device tag of the push service (the notification classes). No service: false, logged.
-    bool SendTag(const std::string& key, const platform::Value& value);
-    // Asks the device to register this install for pushes (no service: counted and logged).
-    void RegisterForNotifications();
-    int registrations = 0;
-    std::map<std::string, platform::Value> tags;
-
-    // One push of an egg {egg, text, title, category, delay (s)}; text and title are a key or a
-    // list {key, args...}. Skipped (0) for a delay of 0 or less or of kTooFar or more, and while the
-    // category's local setting is 0; else the notification's id, appended to the egg's list.
-    int64_t PostEggNotification(const platform::Value& options);
-    // The egg's care push (the meter that turns red first: food, mood, energy, clean; an override
-    // {statOverride, delayOverride} forces meter and delay) and, for a sleeping egg, its wake push.
-    // Nothing for an egg without a `notifications` list, dead, buried, hatched or feral, or before
-    // the tutorial is done. The number of pushes scheduled.
-    int ScheduleEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg, const platform::Value& options = {});
-    // Cancels every push of the egg (its list emptied).
-    void CancelEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg);
-    void UpdateEggNotifications(const std::shared_ptr<data::models::modelEgg>& egg);
-    // Listens to the egg events that cancel ("evtEggDied", "evtDeclineResurrect") or renew
-    // ("evtEggTickleFinished", "evtEggReadingSuccess") an egg's pushes.
-    void listen();
-
-    static constexpr double kCooldown = 3;  // seconds between two care updates of any eggs
-    // Feral, sickness, grow and hatch of an awake egg after its care push; the pushes posted.
-    int scheduleFateOf(const std::shared_ptr<data::models::modelEgg>& egg, double careDelay);
-
-private:
-    std::vector<platform::ListenerId> listeners_;
-    std::optional<double> lastUpdate_;
 };
 
 }  // namespace util

@@ -4,119 +4,35 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/data/adService.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
+#include "game/data/replays.h"
 #include "game/util/datatable.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
-#include "platform/net/online.h"
+#include "platform/core/files.h"
+#include "platform/core/system.h"
 
 namespace util {
 
 using platform::tbl;
 using platform::Value;
 namespace nr = data::nestara;
+namespace ad = data::adService;
 
-// The base: setters keep the record and say success.
-int matLibrary::nestaraSetClientVersion(const Value& record) {
-    clientVersion = record;
-    return nr::kResultSuccess;
-}
-int matLibrary::nestaraSetContentVersion(const Value& record) {
-    contentVersion = record;
-    return nr::kResultSuccess;
-}
-int matLibrary::nestaraSetBuildVersion(const Value& record) {
-    buildVersion = record;
-    return nr::kResultSuccess;
-}
-int matLibrary::nestaraSetUsingEmbeddedCredentials(bool) { return nr::kResultSuccess; }
-int matLibrary::nestaraSetUsingStagingServer(bool) { return nr::kResultSuccess; }
+// ---- the stub ----
 
 namespace {
-
-OnlineSettings fromEnvironment() {
-    OnlineSettings s;
-    if (const char* v = std::getenv("HW_ONLINE_ADDRESS")) s.address = v;
-    if (const char* v = std::getenv("HW_ONLINE_TOKEN")) s.token = v;
-    if (const char* v = std::getenv("HW_ONLINE_PASSWORD")) s.password = v;
-    return s;
-}
-
-OnlineSettings& settingsSlot() {
-    static OnlineSettings s = fromEnvironment();
-    return s;
-}
-
-NativeLibraryFactory& factory() {
-    static NativeLibraryFactory f;
-    return f;
-}
 bool stubAvailable = true;
-
-// "plugin.library": the online family over the settings' address.
-class nativeMatLibrary final : public matLibrary {
-public:
-    explicit nativeMatLibrary(std::unique_ptr<platform::net::OnlineLibrary> lib) : lib_(std::move(lib)) {}
-    const char* typeName() const override { return "plugin.library"; }
-    int nestaraSetClientVersion(const Value& record) override {
-        matLibrary::nestaraSetClientVersion(record);
-        lib_->setClientField("CV", record["CV"]);
-        return nr::kResultSuccess;
-    }
-    int nestaraSetContentVersion(const Value& record) override {
-        matLibrary::nestaraSetContentVersion(record);
-        lib_->setClientField("CONTENT", record["CONTENT"]);
-        return nr::kResultSuccess;
-    }
-    int nestaraSetBuildVersion(const Value& record) override {
-        matLibrary::nestaraSetBuildVersion(record);
-        lib_->setClientField("V", record["V"]);
-        return nr::kResultSuccess;
-    }
-    int nestaraSetUsingStagingServer(bool on) override {
-        lib_->setClientField("staging", on);
-        return nr::kResultSuccess;
-    }
-    Value nestaraGetLastResultData() override { return lib_->lastResult(); }
-    bool nestaraResultDataAvailable() override { return lib_->resultAvailable(); }
-    void nestara(const std::string& operation, const Value& record) override {
-        const std::string request = nr::requestOfOperation(operation);
-        if (request.empty()) {
-            Log::warn("plugin.library: no operation {}", operation);
-            return;
-        }
-        lib_->send(request, record);
-    }
-    void emailParentValidation(const Value& record) override { lib_->post("emailparentvalidation", record); }
-
-private:
-    std::unique_ptr<platform::net::OnlineLibrary> lib_;
-};
-
 }  // namespace
-
-const OnlineSettings& onlineSettings() { return settingsSlot(); }
-void setOnlineSettings(const OnlineSettings& s) { settingsSlot() = s; }
-
-void setNativeLibraryFactory(NativeLibraryFactory f) { factory() = std::move(f); }
-
-std::shared_ptr<matLibrary> loadNativeLibrary() {
-    if (factory()) return factory()();
-    const OnlineSettings& s = onlineSettings();
-    platform::net::OnlineSettings ns;
-    ns.address = s.address;
-    if (!s.token.empty()) ns.headers.emplace_back("Authorization", "Bearer " + s.token);
-    auto lib = platform::net::OnlineLibrary::open(std::move(ns));
-    if (!lib) return nullptr;
-    return std::make_shared<nativeMatLibrary>(std::move(lib));
-}
 
 void setStubAvailable(bool on) { stubAvailable = on; }
 
@@ -128,7 +44,6 @@ std::shared_ptr<matLibrary> loadStubLibrary(int env) {
     return std::make_shared<stubMatLibrary>();
 }
 
-// ---- the stub ----
 
 namespace {
 
@@ -325,6 +240,7 @@ Value sharedEggEntry(const Value& sample, bool invites, bool referral) {
                        {"MultiEggData", egg},
                        {"MultiEggFeed", feed}});
     if (!referral) entry.set(nr::kNestaraMPEggCreatedTime, t - sample["age"].toNumber(0));
+    else entry.set("isReferral", true);  // the friend egg's code road takes only a referral egg
     return entry;
 }
 
@@ -492,7 +408,7 @@ void stubMatLibrary::nestara(const std::string& operation, const Value& req) {
     if (operation == "nestaraVisit") {
         const Value user = findKnownUser(req["UN"].toString());
         const Value ht = user["HT"].isNumber() ? user["HT"] : Value(1);
-        return finishLater([this, weak, request, req, ht, house] {
+        return finishLater([weak, request, req, ht, house] {
             if (auto self = weak.lock()) self->sampleSnapshot().set("activeHouse", ht);
             return nr::resultRecord(request, nr::kResultSuccess, house(req["UN"], 1));
         });
@@ -572,6 +488,174 @@ void stubMatLibrary::nestara(const std::string& operation, const Value& req) {
     if (operation == "nestaraInvite") return fixed(invitees(req));
     if (operation == "nestaraUpdateGuestList") return fixed(guests(req));
     fixed(Value());
+}
+
+
+// ---- the stub ----
+
+// The stub may go while the engine's timers are being torn down (a timer's closure held the last
+// reference): its own timers are left to fire into nothing instead of being cancelled there.
+stubMatLibrary::~stubMatLibrary() = default;
+
+namespace {
+
+// The stub answers only while it is the application's library.
+bool inApp(const char* operation) {
+    auto app = game::APP();
+    if (app && app->matLibrary) return true;
+    Log::debug("Mat library stub {}() called with no stub in the APP table", operation);
+    return false;
+}
+
+}  // namespace
+
+int stubMatLibrary::adsInitialize(const Value&) {
+    Log::debug("plugin.library adsInitialize() called on stub library");
+    if (!inApp("adsInitialize")) return ad::kResultPluginError;
+    adResult_ = adRecord(ad::kAdServiceRequestInitialize, ad::kResultInProgress);
+    platform::engine().timers.cancel(adTimer_);
+    adTimer_ = platform::engine().timers.performWithDelay(1500, [this, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (alive.expired()) return;
+        adResult_ = adRecord(ad::kAdServiceRequestInitialize, ad::kResultSuccess);
+    });
+    return ad::kResultSuccess;
+}
+
+int stubMatLibrary::adsShowVideo(const Value&) {
+    Log::debug("plugin.library adsShowVideo() called on stub library");
+    if (!inApp("adsShowVideo")) return ad::kResultPluginError;
+    adResult_ = adRecord(ad::kAdServiceRequestShowVideo, ad::kResultInProgress);
+    platform::engine().timers.cancel(adTimer_);
+    adTimer_ = platform::engine().timers.performWithDelay(3000, [this, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (alive.expired()) return;
+        adResult_ = adRecord(ad::kAdServiceRequestShowVideo, ad::kResultSuccess,
+                             tbl({{"showVideoResult", ad::kResultVideoAdViewed},
+                                  {"showVideoRewardName", "charms"},
+                                  {"showVideoRewardAmount", 1}}));
+    });
+    return ad::kResultSuccess;
+}
+
+void stubMatLibrary::replayStartRecording(ReplayFn callback) {
+    if (replay_) {
+        if (callback) callback(tbl({{"phase", "began"}, {"result", replayCode("kReplayResultFailedToStart", -5803)}}));
+        return;
+    }
+    replay_ = callback ? std::move(callback) : ReplayFn([](const Value&) {});
+    replay_(tbl({{"phase", "began"}, {"result", replayCode("kReplayResultSuccess", 0)}}));
+}
+
+void stubMatLibrary::replayStopRecording() {
+    if (!replay_) return;
+    auto cb = std::move(replay_);
+    replay_ = nullptr;
+    cb(tbl({{"phase", "ended"}, {"result", replayCode("kReplayResultSuccess", 0)}, {"replayAvailable", false}}));
+}
+
+void stubMatLibrary::cloudLater(int busy, int then, std::function<void()> done) {
+    cloudStatus_ = busy;
+    platform::engine().timers.cancel(cloudTimer_);
+    cloudTimer_ = platform::engine().timers.performWithDelay(1000, [this, then, done, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (alive.expired()) return;
+        if (done) done();
+        cloudStatus_ = then;
+    });
+}
+
+void stubMatLibrary::cloudsaveSignIn() {
+    if (cloudStatus_ > kStatusBusyBase || cloudStatus_ == kStatusSignedIn) return;
+    cloudLater(kStatusSigningIn, kStatusSignedIn);
+}
+
+void stubMatLibrary::cloudsaveSignOut() {
+    if (cloudStatus_ > kStatusBusyBase || cloudStatus_ != kStatusSignedIn) return;
+    cloudLater(kStatusSigningOut, kStatusSignedOut);
+}
+
+Value stubMatLibrary::cloudsaveGetSaveList(const Value& record) {
+    if (cloudStatus_ > kStatusBusyBase) return {};
+    if (cloudStatus_ != kStatusSignedIn) {
+        if (!record["disableSignIn"].truthy()) cloudsaveSignIn();
+        return {};
+    }
+    if (saveList_.isNil()) cloudLater(kStatusWaiting, kStatusSignedIn, [this] { saveList_ = platform::arr(); });
+    return saveList_;
+}
+
+bool stubMatLibrary::cloudReady(const Value& record) {
+    if (cloudStatus_ > kStatusBusyBase) return false;
+    if (cloudStatus_ != kStatusSignedIn) {
+        if (!record["disableSignIn"].truthy()) cloudsaveSignIn();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A cloud record must name its files: the first missing field is told.
+bool hasFields(const Value& record, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        if (!record[f].isString()) {
+            Log::error("Caller must provide args.{}", f);
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+bool stubMatLibrary::cloudsaveDownloadData(const Value& record) {
+    if (!hasFields(record, {"filename", "savename"})) return false;
+    if (!cloudReady(record)) return false;
+    cloudLater(kStatusDownloading, kStatusSignedIn);
+    return true;
+}
+
+bool stubMatLibrary::cloudsaveUploadData(const Value& record) {
+    if (!hasFields(record, {"filename", "savename", "savedesc"})) return false;
+    if (!cloudReady(record)) return false;
+    const std::string zip = record["savename"].str() + ".zip";
+    cloudLater(kStatusUploading, kStatusSignedIn, [zip] {
+        const std::string path = platform::pathFor(zip, platform::Folder::Documents);
+        std::string why;
+        if (!path.empty() && platform::fileExists(path) && !platform::removeFile(path, &why))
+            Log::error("Failed to remove '{}' because '{}'", path, why);
+    });
+    return true;
+}
+
+stubMatLibrary::stubMatLibrary() : watchPaired(platform::isSimulator()) {}
+
+bool stubMatLibrary::showAchievements() {
+    Log::debug("plugin.library showAchievements() called on stub library");
+    return false;
+}
+
+Value stubMatLibrary::getOpenFileHandles() {
+    Log::debug("plugin.library getOpenFileHandles() called on stub library");
+    return {};
+}
+
+Value stubMatLibrary::copyToExternalStorage(const Value&) {
+    Log::debug("plugin.library copyToExternalStorage() called on stub library");
+    return {};
+}
+
+void stubMatLibrary::watchSync(const Value& data) {
+    if (watchPaired) watchData = data;
+}
+
+void stubMatLibrary::watchSendEggImage(const std::string& path) {
+    if (!watchPaired) return;
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    watchTimer_ = platform::engine().timers.performWithDelay(500, [this, file, alive = std::weak_ptr<int>(alive_)](const Value&) {
+        if (!alive.expired()) watchAsks(tbl({{"request", "fileTransferComplete"}, {"filename", file}}));
+    });
+}
+
+void stubMatLibrary::watchAsks(const Value& request) {
+    if (watchPaired && watchCallback_) watchCallback_(request);
 }
 
 }  // namespace util

@@ -78,4 +78,10 @@ std::string cutUtf8(std::string_view text, size_t maxBytes) {
     return std::string(text.substr(0, cut));
 }
 
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
 }  // namespace util::textHelpers

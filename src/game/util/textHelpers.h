@@ -26,5 +26,7 @@ std::string comma_value(const platform::Value& value);
 std::string cutUtf8(std::string_view text, size_t maxBytes);
 // floor(value * 10^places + 0.5) / 10^places.
 double round(double value, int places = 0);
+// The text with its ASCII letters in capitals (text keys are built from ids this way).
+std::string upper(std::string_view text);
 
 }  // namespace util::textHelpers

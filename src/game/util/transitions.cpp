@@ -208,4 +208,12 @@ TransitionHandle alphaPulse(const DisplayObjectPtr& o, const Value& options) {
     return platform::engine().transitions.to(tw(o), {{"alpha", 0}}, std::move(opts));
 }
 
+platform::TransitionOptions timed(double time, double delay, const char* easing) {
+    platform::TransitionOptions o;
+    o.time = time;
+    o.delay = delay;
+    o.easing = easing;
+    return o;
+}
+
 }  // namespace util::transitions

@@ -24,6 +24,9 @@ constexpr double kPressedScale = 0.9;
 constexpr double kPopTime = 400, kPopScale = 1.3;
 constexpr double kStickerGlowFadeTime = 1000;
 
+// Tween options of a time, a delay (ms) and an easing name.
+platform::TransitionOptions timed(double time, double delay = 0, const char* easing = "linear");
+
 // The release curve's progress at p (elapsed / duration): springs past 1, swings back, settles
 // exactly at 1.
 double overshoot(double p);

@@ -37,16 +37,6 @@ Value seq(const char* name, Value frames, double time, int loops) {
 }
 }  // namespace
 
-double spellAnimation::positiveTuning(const char* key, double shipped) {
-    const Value v = data::models::tuningValue(key);
-    if (v.isNil()) return shipped;
-    if (!v.isNumber() || !std::isfinite(v.toNumber()) || v.toNumber() <= 0) {
-        Log::warn("spellAnimation: {} is no positive number ({}); the shipped {} stands", key, v, shipped);
-        return shipped;
-    }
-    return v.toNumber();
-}
-
 std::shared_ptr<spellAnimation> spellAnimation::create(const std::string& kind, const platform::GroupPtr& parent,
                                                        const std::shared_ptr<comps::zaririactor>& actor,
                                                        const Value& spell) {
@@ -76,7 +66,7 @@ std::shared_ptr<spellAnimation> spellAnimation::create(const std::string& kind, 
         if (a->mask) g->setMask(a->mask);
         g->setPosition(a->ax_, a->ay_ - 160);
     } else {
-        const int n = static_cast<int>(positiveTuning("SPELLS_SPIDER_NUM_SPIDERS", kSpiderSpiders));
+        const int n = static_cast<int>(data::models::positiveTuning("SPELLS_SPIDER_NUM_SPIDERS", kSpiderSpiders, "spellAnimation"));
         for (int i = 0; i < n; ++i) {
             auto s = sprite(g, kSpider, platform::arr({seq("spellSpider", platform::arr({1, 2, 3, 4, 5}), 600, 0)}));
             if (!s) break;
@@ -230,7 +220,7 @@ void spellAnimation::playSpider() {
     tween(ball, {{"x", ax_}}, 1400, "linear");
     tween(ball, {{"y", ay_}}, 1400, "outBounce", [this] {
         unfollow();
-        const int moves = static_cast<int>(positiveTuning("SPELLS_SPIDER_NUM_MOVES", kSpiderMoves));
+        const int moves = static_cast<int>(data::models::positiveTuning("SPELLS_SPIDER_NUM_MOVES", kSpiderMoves, "spellAnimation"));
         for (size_t i = 0; i < spiders.size(); ++i) {
             auto& s = spiders[i];
             s->setPosition(ball ? ball->x() : ax_, ball ? ball->y() : ay_);
@@ -254,7 +244,7 @@ void spellAnimation::runSpider(size_t i) {
     if (movesLeft[i] <= 0) return;
     auto& s = spiders[i];
     const double dx = 300 - util::random(1, 600), dy = -(75 + util::random(1, 150));
-    tween(s, {{"x", s->x() + dx}, {"y", s->y() + dy}}, positiveTuning("SPELLS_SPIDER_MOVE_DURATION", kSpiderMoveMs), "linear",
+    tween(s, {{"x", s->x() + dx}, {"y", s->y() + dy}}, data::models::positiveTuning("SPELLS_SPIDER_MOVE_DURATION", kSpiderMoveMs, "spellAnimation"), "linear",
           [this, i] { runSpider(i); });
 }
 

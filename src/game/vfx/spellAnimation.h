@@ -46,8 +46,6 @@ public:
     std::vector<platform::SpriteObjectPtr> spiders;
     std::vector<int> movesLeft;
 
-    // A tuning value of B: the shipped value when the stored one is no positive number (logged).
-    static double positiveTuning(const char* key, double shipped);
 
 private:
     void finish();

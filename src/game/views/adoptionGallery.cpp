@@ -59,6 +59,12 @@ void addGalleryRows() {
         static std::shared_ptr<popups::codeEntry::CodePopup> p;
         p = popups::codeEntry::zaririid(tbl({{"okRelease", logText("player id")}}));
     });
+    // A whole id of the widest letters, its first one in sight.
+    vDevGallery::addRow(kPage, "zaririid, 16 letters", [] {
+        static std::shared_ptr<popups::codeEntry::CodePopup> p;
+        p = popups::codeEntry::zaririid(tbl({{"okRelease", logText("player id")}}));
+        if (p && p->field) p->field->setText("mwmwmwmwmwmwmwmw");
+    });
     vDevGallery::addRow(kPage, "friendCode", [] {
         static std::shared_ptr<popups::codeEntry::CodePopup> p;
         p = popups::codeEntry::friendCode(tbl({{"okRelease", logText("friend code")}}));

@@ -104,16 +104,16 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Doctor: three eggs", [] {
         threeEggs();
         purse(1500);
-        nestaraHub::tapBuilding("doctor");
+        nestaraHub::openBuildingPopup(nestaraHub::buildingRow("btn_doctor"));
     });
     vDevGallery::addRow(kPage, "Doctor: too few coins", [] {
         threeEggs();
         purse(200);
-        nestaraHub::tapBuilding("doctor");
+        nestaraHub::openBuildingPopup(nestaraHub::buildingRow("btn_doctor"));
     });
     vDevGallery::addRow(kPage, "Newspaper", [] {
         onlineNews();
-        nestaraHub::tapBuilding("newsstand");
+        nestaraHub::openBuildingPopup(nestaraHub::buildingRow("btn_newsstand"));
     });
     vDevGallery::addRow(kPage, "Online hub", [] {
         threeEggs();
@@ -133,13 +133,18 @@ void addGalleryRows() {
                 if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
             });
     });
-    vDevGallery::addRow(kPage, "House browser", [] {
+    auto browser = [](bool longName) {
         onlinePlayer();
+        // The longest name the online world gives (32 bytes), without a space to wrap at.
+        if (auto u = data::models::sessionUser(); u && longName)
+            u->data["nestara"]["toplists"]["topUsers"][1].set("UN", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
         if (auto app = APP())
             app->showLoad([] {
                 if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
             });
-    });
+    };
+    vDevGallery::addRow(kPage, "House browser", [browser] { browser(false); });
+    vDevGallery::addRow(kPage, "House browser, a long name", [browser] { browser(true); });
 }
 
 }  // namespace game::views::gamePopups2Gallery

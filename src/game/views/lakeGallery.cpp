@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/Application.h"
+#include "game/addons/addonVideoAds.h"
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/views/nestaraHub.h"
 #include "game/views/vDevGallery.h"
 #include "platform/value/value.h"
 
@@ -69,6 +72,18 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Profile, no name", [] { open("views.vNestaraProfile", false); });
     // Where the world script starts.
     vDevGallery::addRow(kPage, "Hub, named player", [] { open("views.vNestaraCentral", true); });
+    // The island's stretch with a building in the middle of the screen (the place the spell store
+    // remembers), with or without rewarded videos.
+    auto hubAt = [](const char* frame, bool videos) {
+        auto app = APP();
+        if (!app) return;
+        if (app->videoAds) app->videoAds->videoAdsAvailable = videos;
+        const Value row = nestaraHub::buildingRow(frame);
+        app->session.set("NestaraCentralStartX", AS().content.centerX - row["x"].toNumber(0));
+        open("views.vNestaraCentral", true);
+    };
+    vDevGallery::addRow(kPage, "Hub: the doctor's corner", [hubAt] { hubAt("btn_doctor", true); });
+    vDevGallery::addRow(kPage, "Hub: projector, no videos", [hubAt] { hubAt("btn_projectorscreen_disabled", false); });
 }
 
 }  // namespace game::views::lakeGallery

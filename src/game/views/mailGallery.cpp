@@ -106,6 +106,17 @@ void addGalleryRows() {
         });
     });
     vDevGallery::addRow(kPage, "Mailbox", [] { fullMailbox(); });
+    // The friend egg's code by a player without an online name; the stub answers with its referral
+    // egg while a code is kept, so one is kept here.
+    vDevGallery::addRow(kPage, "Friend egg code", [] {
+        auto u = ready();
+        if (!u) return;
+        u->data["nestara"].set("userName", "");
+        u->data.set("referralEggInvitedCode", "gallery");
+        u->data.set("messages", platform::arr({}));
+        u->generateGoldenEggReferralMail();
+        openMessage(u->data["messages"][1]);
+    });
     vDevGallery::addRow(kPage, "Empty mailbox", [] {
         auto u = ready();
         if (!u) return;

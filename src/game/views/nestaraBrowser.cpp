@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "game/comps/hudCommon.h"
 #include "game/util/datatable.h"
 #include "game/util/textHelpers.h"
 #include "game/views/nestaraRefresh.h"
@@ -67,10 +68,7 @@ Value checkedPlayer(const Value& r) {
     if (!r.isTable()) return Value();
     const Value un = r["UN"];
     if (!un.isString() || un.str().empty() || un.str().size() > nestaraHub::kMaxNameBytes) return Value();
-    auto whole = [](const Value& v, double lo, double hi) {
-        const double d = v.toNumber(NAN);
-        return v.isNumber() && std::isfinite(d) && d == std::floor(d) && d >= lo && d <= hi;
-    };
+    auto whole = [](const Value& v, double lo, double hi) { return comps::hud::wholeNumber(v, lo, hi).has_value(); };
     Value e = tbl({{"UN", un},
                    {"AI", whole(r["AI"], 0, 100000) ? r["AI"] : Value(1)},
                    {"H", whole(r["H"], 0, 1e12) ? r["H"] : Value(0)},
@@ -78,6 +76,12 @@ Value checkedPlayer(const Value& r) {
     const Value n = r["N"];
     if ((n.isString() && n.str().size() <= nestaraHub::kMaxTextBytes) || whole(n, -1e12, 1e12)) e.set("N", n);
     return e;
+}
+
+const char* islandFrame(double houseType) {
+    if (houseType == 2) return "island_enchantedcastle";
+    if (houseType == 3) return "island_hauntedhouse";
+    return "island_mushroomhouse";
 }
 
 }  // namespace game::views::nestaraBrowser

@@ -41,6 +41,10 @@ std::string cutSearchText(const std::string& text, size_t maxBytes);
 // An address search when the text holds an at sign anywhere.
 bool isAddressSearch(const std::string& text);
 
+// The island picture of a house type (1 standard, 2 enchanted castle, 3 haunted house) in the
+// islands sheet, for the house list and the hub's own house.
+const char* islandFrame(double houseType);
+
 // A player from the online world as a list entry {UN, AI, H, HT, N}, or nil when its name is no
 // text of 1 to 32 bytes. AI and H not whole numbers in range become 1 and 0, a house type other than
 // 1 to 3 the standard house (1), N is kept when it is a short text or a whole number.

@@ -10,6 +10,7 @@
 #include "game/data/eggmanager.h"
 #include "game/popups/nrDoctor.h"
 #include "game/popups/nrNewsLocal.h"
+#include "game/util/datatable.h"
 #include "game/util/l10n.h"
 #include "game/views/nestaraRefresh.h"
 #include "platform/display/display.h"
@@ -19,43 +20,47 @@ namespace game::views::nestaraHub {
 using platform::tbl;
 using platform::Value;
 
-const std::vector<Building>& buildings() {
-    static const std::vector<Building> table = {
-        {"doctor", "btn_doctor", "btn_doctor_winter", "popups.nrDoctor", true,
-         [](const Value& args) { return popups::nrDoctor::create(args); }},
-        {"newsstand", "btn_newsstand", "btn_newsstand_winter", "popups.nrNewsLocal", false,
-         [](const Value& args) { return popups::nrNewsLocal::create(args); }},
-    };
-    return table;
+bool isTap(double dx, double dy) { return std::fabs(dx) <= kTapSlop && std::fabs(dy) <= kTapSlop; }
+
+const Value& buildingTable() {
+    static const Value rows = [] {
+        util::DataTableResult r = util::loadDataTable("data.nestara.hubBuildings");
+        if (!r.data["buildings"].isTable()) Log::error("vNestaraCentral: no building table ({})", r.error);
+        return r.data["buildings"];
+    }();
+    return rows;
 }
 
-const Building* building(const std::string& name) {
-    for (const auto& b : buildings())
-        if (b.name == name) return &b;
-    return nullptr;
+bool acts(const Value& row) {
+    return row["popup"].isString() || row["view"].isString() || row["special"].isString() || row["notice"].isTable();
 }
 
-std::pair<std::string, std::string> pictureOf(const Building& b, const std::string& season) {
-    if (season == "winter") return {"art/nestara/central_winter", b.winterImg};
-    return {"art/nestara/central", b.img};
+Value buildingRow(const std::string& frame) {
+    const Value rows = buildingTable();
+    for (size_t i = 1; i <= rows.length(); ++i)
+        if (rows[static_cast<int>(i)]["frame"].toString("") == frame) return rows[static_cast<int>(i)];
+    return {};
 }
 
-bool isTap(double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0) <= kTapSlop; }
-
-popups::PopupPtr tapBuilding(const std::string& name, const Value& host) {
-    const Building* b = building(name);
-    if (!b) return nullptr;
+popups::PopupPtr openBuildingPopup(const Value& row, const Value& host) {
+    const std::string module = row["popup"].toString("");
+    std::function<popups::PopupPtr(const Value&)> open;
+    if (module == "popups.nrDoctor") open = [](const Value& a) { return popups::nrDoctor::create(a); };
+    if (module == "popups.nrNewsLocal") open = [](const Value& a) { return popups::nrNewsLocal::create(a); };
+    if (!open) {
+        Log::warn("vNestaraCentral: no popup {}", module);
+        return nullptr;
+    }
     auto app = APP();
-    if (b->needsEgg && (!app || !app->manager || app->manager->numHealthyEggs() == 0)) {
+    if (row["needsEgg"].truthy() && (!app || !app->manager || app->manager->numHealthyEggs() == 0)) {
         popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L("nestaraNeedEggTitle")}})},
                                         {"body", tbl({{"text", L("NESTARA_DR_NEED_EGG_BODY")}})}}));
         return nullptr;
     }
-    const std::string module = b->module;
-    return b->open(tbl({{"host", host}, {"onComplete", platform::fn([module](const platform::Args& a) -> Value {
-                                             Log::info("{} closed: {}", module, a.empty() ? std::string() : a[0]["state"].toString());
-                                             return {};
-                                         })}}));
+    return open(tbl({{"host", host}, {"onComplete", platform::fn([module](const platform::Args& a) -> Value {
+                                         Log::info("{} closed: {}", module, a.empty() ? std::string() : a[0]["state"].toString());
+                                         return {};
+                                     })}}));
 }
 
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
-// The online world's hub (`vNestaraCentral`) as far as its buildings open the game popups: the
-// building table's doctor (needs an egg) and newsstand with their pictures by season, and what a
-// tap on them does. The hub scene (vNestaraCentral) places them from its building table.
+// The online world's hub (`vNestaraCentral`): its building table
+// (assets/data/nestara/hubBuildings.json: frames by season, place, what a tap does), the rule that
+// tells a tap from a drag, and the buildings that open game popups: the doctor (needs an egg) and
+// the newsstand.
 //
 // A tap on a building that needs an egg shows "nestaraNeedEggTitle" / "NESTARA_DR_NEED_EGG_BODY"
 // while the egg manager has no healthy egg (numHealthyEggs 0), else opens the building's popup with
-// {host = the hub, onComplete = a log line}. A touch on the newsstand counts as a tap only when it
-// ends within 48 points of where it began.
+// {host = the hub, onComplete = a log line}.
 
 #include <functional>
 #include <string>
@@ -18,24 +18,20 @@
 
 namespace game::views::nestaraHub {
 
+// A touch that moves farther than this along either axis from where it began is a drag.
 constexpr double kTapSlop = 48;
+bool isTap(double dx, double dy);
 
-struct Building {
-    std::string name;             // "doctor", "newsstand"
-    std::string img, winterImg;   // frames of art/nestara/central and central_winter
-    std::string module;           // the popup it opens
-    bool needsEgg = false;
-    std::function<popups::PopupPtr(const platform::Value& args)> open;
-};
-
-const std::vector<Building>& buildings();
-const Building* building(const std::string& name);
-// The building's picture: the winter frame of central_winter in winter, else its frame of central.
-std::pair<std::string, std::string> pictureOf(const Building& b, const std::string& season);
-// Whether a touch that began at (x0, y0) and ended at (x1, y1) is a tap.
-bool isTap(double x0, double y0, double x1, double y1);
-// The tap on a building: the popup it opened, or null (the need-an-egg message, or no popup).
-popups::PopupPtr tapBuilding(const std::string& name, const platform::Value& host = {});
+// The building table's rows, in the order the hub makes them.
+const platform::Value& buildingTable();
+// Whether a row does something when tapped (a popup, a scene, the video offer, a notice); decor
+// does not, and passes its touches on.
+bool acts(const platform::Value& row);
+// The row of a building by its summer frame ("btn_doctor"), or nil.
+platform::Value buildingRow(const std::string& frame);
+// A row's popup ("popups.nrDoctor", "popups.nrNewsLocal"): the popup it opened, or null (the
+// need-an-egg message, or no popup).
+popups::PopupPtr openBuildingPopup(const platform::Value& row, const platform::Value& host = {});
 
 // ---- The hub's background answers, kept in the user's online record (`nestara`) ----
 // Each takes a successful answer and the wall-clock second, and sets the list's lastUpdate.

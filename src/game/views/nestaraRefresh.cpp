@@ -5,6 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/Application.h"
 #include "game/comps/dbmanager.h"
+#include "game/comps/hudCommon.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -26,11 +27,7 @@ bool cancelFlag = false;
 
 double tuningOf(const char* key, double fallback) { return data::models::tuning(key, fallback); }
 
-bool wholeNumber(const Value& v, double lo, double hi) {
-    if (!v.isNumber()) return false;
-    const double d = v.toNumber();
-    return std::isfinite(d) && d == std::floor(d) && d >= lo && d <= hi;
-}
+bool wholeNumber(const Value& v, double lo, double hi) { return comps::hud::wholeNumber(v, lo, hi).has_value(); }
 
 bool boundedText(const Value& v, size_t maxBytes) { return v.isString() && !v.str().empty() && v.str().size() <= maxBytes; }
 

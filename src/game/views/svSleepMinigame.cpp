@@ -19,6 +19,7 @@
 #include "game/fx/partclasses.h"
 #include "game/fx/particles.h"
 #include "game/microgames/microBase.h"
+#include "game/minigames/frame.h"
 #include "game/popups/base.h"
 #include "game/popups/toolkit.h"
 #include "game/util/clock.h"
@@ -58,7 +59,6 @@ Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 constexpr int kMusicChannel = 5, kBombChannel = 6, kCountdownChannel = 15;
 const char* const kSheet = "art/minigames/sleepmg/sleeping";
 const char* const kCountdownAtlas = "art/minigames/countdown";
-const char* const kQuitImage = "art/global_assets/buttons/btn_quit_small.png";
 const char* const kPopupImage = "art/global_assets/popup/popup_landscape_small.png";
 const char* const kFinger = "art/global_assets/tutorial/finger_point.png";
 
@@ -244,24 +244,14 @@ void svSleepMinigame::init(const Value& options) {
     playState = tutorialMode ? PLAY_STATE_TUTORIAL : PLAY_STATE_READY;
     tutorialStep = 0;
 
-    const double edge = B("edgeBuffer", 8);
-    quitButton = popups::kit::GameButton::create(tbl({{"defaultFile", kQuitImage},
-                                                      {"scale", 0.75},
-                                                      {"x", 0},
-                                                      {"y", 0},
-                                                      {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
-                                                           auto s = weak.lock();
-                                                           if (s && !s->destroyed() && !s->ended) {
-                                                               s->playState = PLAY_STATE_QUIT;
-                                                               s->endGame();
-                                                           }
-                                                           return true;
-                                                       })}}));
+    quitButton = minigames::makeQuitButton(smhui, "smgQuit", [weak] {
+        auto s = weak.lock();
+        if (s && !s->destroyed() && !s->ended) {
+            s->playState = PLAY_STATE_QUIT;
+            s->endGame();
+        }
+    });
     if (quitButton) {
-        quitButton->name = "smgQuit";
-        smhui->insert(quitButton);
-        const double w = quitButton->contentWidth() * quitButton->xScale(), hh = quitButton->contentHeight() * quitButton->yScale();
-        quitButton->setPosition(as.width - as.screen.left - w / 2 - edge, as.screen.top + hh / 2 + edge);
         quitButton->setAlpha(0);
         quitButton->setEnabled(false);
     }
@@ -646,12 +636,7 @@ void svSleepMinigame::applyEnergy(double amount) {
 }
 
 void svSleepMinigame::leaveToPlayroom(const std::string& mood, double energy) {
-    if (auto app = APP(); app && app->audio) {
-        std::string type = "standard";
-        if (auto u = data::models::sessionUser()) type = u->getHouseType();
-        const std::string music = "bgm_" + type;  // bgm_standard, bgm_enchanted, bgm_haunted
-        app->audio->play(music, tbl({{"channel", 1}, {"loops", -1}, {"fadein", B("AUDIO_FADE_TIME", 1000)}, {"rewind", false}}));
-    }
+    minigames::playHouseMusic();
     auto h = host.lock();
     if (!h || h->destroyed()) return;
     if (egg) egg->save(true);

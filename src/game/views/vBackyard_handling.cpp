@@ -575,7 +575,10 @@ bool vBackyard::onAwardTouch(const Value& event, Reward* reward) {
     if (house) house->dirty = true;
     if (user && !releasing) user->dirty = true;
     if (user) user->save();
-    platform::runtime().dispatchEvent(tbl({{"name", "newrewardtouched"}, {"item", r->item}, {"quantity", r->quantity}, {"sticker", r->sticker}}));
+    // The gift as the badges read it: a sticker's carries `sticker`, every gift its creature.
+    Value gift = tbl({{"item", r->item}, {"quantity", r->quantity}, {"critter", c ? c->data : Value()}});
+    if (r->sticker) gift.set("sticker", true);
+    platform::runtime().dispatchEvent(tbl({{"name", "newrewardtouched"}, {"reward", gift}, {"item", r->item}, {"quantity", r->quantity}, {"sticker", r->sticker}}));
     return true;
 }
 

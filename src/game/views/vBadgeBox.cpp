@@ -11,6 +11,7 @@
 #include "game/util/replays.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/comps/Sticker.h"
 #include "game/data/balancing.h"
@@ -21,6 +22,7 @@
 #include "game/util/require.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
+#include "game/comps/stickerGlow.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/views/viaLoad.h"
 #include "platform/core/engine.h"
@@ -37,7 +39,6 @@ namespace {
 
 constexpr const char* kFrames = "art/menus/achievements/frame";
 constexpr const char* kBackground = "art/menus/achievements/bg_achievement.jpg";
-constexpr const char* kStar = "art/minigames/space_egg/vfx_particle_transition.png";
 constexpr double kBackgroundStep = 720;
 
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
@@ -52,13 +53,7 @@ platform::ImageObjectPtr piece(const platform::GroupPtr& g, int frame) {
     return sheet ? display::newImage(g, sheet, frame) : nullptr;
 }
 
-platform::TransitionOptions timed(double time, double delay = 0, const char* easing = "linear") {
-    platform::TransitionOptions o;
-    o.time = time;
-    o.delay = delay;
-    o.easing = easing;
-    return o;
-}
+using util::transitions::timed;
 
 std::pair<std::string, Value> nearest(int order, bool above) {
     std::pair<std::string, Value> best;
@@ -164,25 +159,30 @@ void vBadgeBox::init(const Value& options) {
             const double y = row * cell + firstRow + def["boxOffset"]["y"].toNumber(0);
             b.button->setPosition(x, y);
             scrollHeight = std::max(scrollHeight, y + firstRow);
+            // The badge's name under it, so a silhouette says what it stands for.
+            platform::TextOptions to;
+            to.text = def["title"].toString(id);
+            to.font = "AndesExtraBold";
+            to.fontSize = 22;
+            to.align = "center";
+            if (auto label = display::newText(content, to)) {
+                label->name = "badgeName";
+                label->setFillColor(art::kInk);
+                if (label->width() > cell * 0.95) label->setScale(cell * 0.95 / label->width(), cell * 0.95 / label->width());
+                label->setPosition(x, y + b.button->height() / 2 + 16);
+                label->setHitTestable(false);
+                b.label = label;
+            }
             const std::string state = t ? t->getBadgeState(id) : "";
             if (state != "pinned") b.button->setFillColor(0, 0, 0, 0.1);
             if (state == "collected") {
-                const auto f = art::getFrameIndex(art::loadTable(comps::Sticker::kSheet), "stickerglow");
-                if (auto sheet = art::newSheet(comps::Sticker::kSheet); sheet && f) {
-                    b.glow = display::newImage(content, sheet, *f);
-                    const double k = std::max(b.button->width() / b.glow->width(), b.button->height() / b.glow->height());
-                    b.glow->setScale(k, k);
-                    b.glow->setPosition(x, y);
-                    b.glow->setHitTestable(true);
-                    content->insert(content->indexOf(b.button.get()), b.glow);
-                    b.glowTween = util::transitions::alphaPulse(b.glow, tbl({{"time", B("STICKER_GLOW_FADE_TIME", 1000)}}));
-                }
-                b.gc = widgets::glowingcircle::create({content, std::nullopt, 1.5});
-                if (b.gc && b.gc->group && b.glow) {
-                    b.gc->group->setPosition(x, y);
-                    const double w = b.gc->group->contentWidth();
-                    if (w > 0) b.gc->group->setScale(b.glow->contentWidth() / w, b.glow->contentWidth() / w);
-                }
+                // The glow covers the badge (the sheet's glow is square) and lies beneath it.
+                const double side = std::max(b.button->width(), b.button->height());
+                auto g = comps::stickerGlow::make(content, content, x, y, side, side);
+                if (g.glow) content->insert(content->indexOf(b.button.get()), g.glow);
+                b.glow = g.glow;
+                b.glowTween = g.tween;
+                b.gc = g.ring;
                 ++newBadges;
             }
             b.button->addEventListener("touch", [weak, id](const Value& e) -> Value {
@@ -279,36 +279,16 @@ void vBadgeBox::place(const std::string& id) {
         if (s && btn && !btn->isRemoved()) s->spawnStars(btn->x(), btn->y());
     };
     tweens_.push_back(tr.to(b.button, {{"xScale", sx}, {"yScale", sy}}, last));
-    if (b.glowTween) tr.cancel(b.glowTween);
-    b.glow->removeSelf();
+    comps::stickerGlow::Glow g{b.glow, b.glowTween, b.gc};
+    comps::stickerGlow::remove(g, tweens_);
     b.glow = nullptr;
-    if (b.gc && b.gc->group) tweens_.push_back(tr.to(b.gc->group, {{"alpha", 0}}, timed(100)));
+    b.glowTween = nullptr;
 }
 
 void vBadgeBox::spawnStars(double x, double y, int count) {
     auto it = achievements.begin();
     if (it == achievements.end() || !it->second.button) return;
-    auto parent = it->second.button->parent();
-    if (!parent) return;
-    const int n = count > 0 ? count : static_cast<int>(B("BOOK_STAR_DEFAULT_COUNT", 8));
-    auto& tr = platform::engine().transitions;
-    const double flyTime = B("BOOK_STAR_FLY_TIME", 450), distance = B("BOOK_STAR_FLY_DISTANCE", 110);
-    const double scale = B("BOOK_STAR_SCALE_TARGET", 1.2), turn = B("BOOK_STAR_ROTATION_AMOUNT", 180);
-    for (int i = 1; i <= n; ++i) {
-        auto star = display::newImage(parent, kStar);
-        if (!star) return;
-        star->setPosition(x, y);
-        star->setScale(0, 0);
-        const double a = ((i - 1) * 360.0 / n - 90) * std::numbers::pi / 180;
-        tweens_.push_back(tr.to(star, {{"x", x + distance * std::cos(a)}, {"y", y + distance * std::sin(a)}, {"xScale", scale},
-                                       {"yScale", scale}, {"rotation", turn}}, timed(flyTime, 0, "outCubic")));
-        auto o = timed(B("BOOK_STAR_FADE_TIME", 250), flyTime);
-        std::weak_ptr<platform::ImageObject> ws = star;
-        o.onComplete = [ws](const platform::TweenablePtr&) {
-            if (auto s = ws.lock()) s->removeSelf();
-        };
-        tweens_.push_back(tr.to(star, {{"alpha", 0}}, o));
-    }
+    comps::stickerGlow::spawnStars(it->second.button->parent(), x, y, count, tweens_);
     // Stars near the bottom must not lengthen the list.
     if (scrollview) scrollview->setScrollHeight(scrollHeight);
 }

@@ -41,6 +41,7 @@ public:
         std::string id;
         platform::Value achievement;
         platform::ImageObjectPtr button;
+        platform::TextObjectPtr label;  // the badge's name under it
         platform::ImageObjectPtr glow;
         std::shared_ptr<widgets::glowingcircle> gc;
         platform::TransitionHandle glowTween;

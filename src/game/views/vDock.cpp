@@ -431,7 +431,7 @@ void vDock::init(const Value& options) {
          })},
     }));
     if (scroll && scroll->ui) scroll->ui->dispatchEvent(tbl({{"name", "snapped"}, {"idx", 1}}));
-    addons::addonEnvEffects::pauseWeather("vDock");
+    addons::addonEnvEffects::pauseAndClearWeather("vDock");
     if (app && app->coind && !app->coind->areButtonsInhibited()) {
         app->coind->inhibitStoreButtons(true);
         changedWalletState = true;

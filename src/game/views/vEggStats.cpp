@@ -22,6 +22,7 @@
 #include "game/widgets/button.h"
 #include "game/widgets/personalityemblem.h"
 #include "game/views/viaLoad.h"
+#include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/display/textobject.h"
 
@@ -51,10 +52,7 @@ void fitLarger(const platform::DisplayObjectPtr& o, double side) {
     if (m > 0) o->scale(side / m, side / m);
 }
 
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "game/comps/superNav.h"
 #include "game/comps/meterHatch.h"
 #include "game/comps/zaririactor.h"
+#include "game/data/HauntingEvents.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -407,6 +408,13 @@ bool vGame::onStart() {
         return false;
     }
     if (app) app->AT("viewgame");
+    // The phantom egg was adopted: its haunting ends here (the next one comes after the adopted
+    // delay), so the nursery offers no second free egg.
+    if (hauntingAdoption && !visiting)
+        if (auto house = data::models::sessionHouse(); house && data::HauntingEvents::isHauntingEventActive(house)) {
+            data::HauntingEvents::endHauntingEvent(house, true);
+            house->persistChange();
+        }
     setBG();
     later(10, [](vGame& s) { s.startDelayed(); });
     return false;
@@ -510,8 +518,11 @@ std::optional<std::string> vGame::handleABK() {
     }
     if (transitioningToSleepMinigame) return std::nullopt;
     if (nav && nav->enabled) {
-        if (nav->showing) nav->hide();
-        else if (inv && inv->state() == "opening") {
+        // A bar held open by the first care's lesson stays until a room is chosen: closing it here
+        // took the lesson's pointer away for good (the step had hidden it when the bar opened).
+        if (nav->showing) {
+            if (!nav->preventclosing) nav->hide();
+        } else if (inv && inv->state() == "opening") {
         } else {
             if (inv) inv->close();
             nav->show();
@@ -520,7 +531,7 @@ std::optional<std::string> vGame::handleABK() {
     return std::nullopt;
 }
 
-void vGame::notifyDialogClosing(const Value& dialog) {
+void vGame::notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) {
     if (auto s = std::dynamic_pointer_cast<careSubView>(sv); s && inMinigame()) s->notifyDialogClosing(dialog);
 }
 

@@ -25,6 +25,7 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/comps/coinHost.h"
+#include "game/popups/backKey.h"
 #include "game/util/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
@@ -44,6 +45,7 @@ namespace util::behaviors {
 class IdleHost;
 }
 namespace comps {
+class dialogBase;
 class meterHatch;
 class zaririactor;
 class superNav;
@@ -73,7 +75,8 @@ public:
     // Minigames only: the back key; true when the sub-view has a rule of its own.
     virtual bool hasHandleABK() const { return false; }
     virtual void handleABK() {}
-    virtual void notifyDialogClosing(const platform::Value&) {}
+    // Minigames only: the back key closes this dialog, which has no buttons (a difficulty dialog).
+    virtual void notifyDialogClosing(const std::shared_ptr<comps::dialogBase>&) {}
     virtual void preScreenCapFunc() {}
     virtual void postScreenCapFunc() {}
     // A group the photo hides (the sub-view's own buttons), or null.
@@ -120,7 +123,8 @@ public:
 class vGame : public qvl1000::qvViewBase,
               public BackKeyAware,
               public util::shell::RequestExpiryDelayer,
-              public comps::CoinHost {
+              public comps::CoinHost,
+              public popups::DialogClosingListener {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
     static constexpr const char* kViewDataName = "pzGame";
@@ -139,6 +143,7 @@ public:
         platform::DisplayObjectPtr growButton;
         std::function<void()> update;                     // once a frame
         std::shared_ptr<qvl1000::qvClassBase> careFunnel;  // the funnel, for the care events
+        platform::DisplayObjectPtr growthRuler;            // the ruler's group (the first care hides it)
     };
     using MeterMaker = std::function<Meters(vGame& host)>;
     static MeterMaker& meterMaker();
@@ -229,7 +234,8 @@ public:
     void init(const platform::Value& options) override;
     void update() override;
     std::optional<std::string> handleABK() override;
-    void notifyDialogClosing(const platform::Value& dialog);
+    // The back key closes a dialog without buttons: a minigame on show hears of it.
+    void notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) override;
 
     // ---- Rooms (vGame_rooms.cpp) ----
     void gotoRoom(const std::string& name, bool immediate = false, const std::string& mood = "",

@@ -48,16 +48,7 @@ namespace {
 
 double wallNow() { return data::models::modelBase::now(); }
 
-std::string itemIdOf(const Value& item) {
-    if (item.isString()) return item.str();
-    if (item.isTable()) {
-        if (item["id"].isString()) return item["id"].str();
-        if (item["def"]["id"].isString()) return item["def"]["id"].str();
-        if (item["item"]["id"].isString()) return item["item"]["id"].str();
-    }
-    if (auto obj = item.as<comps::ItemBase>()) return obj->id;
-    return "";
-}
+using comps::itemIdOf;
 
 // The room of a request: its per-name room, else the kind's default.
 std::string roomOf(const Value& entry, const std::string& name) {
@@ -598,6 +589,7 @@ void installCareGauges() {
         auto ruler = comps::GrowthRuler::create(tbl({{"parent", gauges::asValue(host.mui)}, {"x", rx}, {"y", as.screen.bottom - 30}, {"egg", eggv}}));
         auto funnel = comps::CareFunnel::create(tbl({{"parent", gauges::asValue(host.mui)}, {"x", rx}, {"y", as.content.height * 0.6}, {"egg", eggv}}));
         m.careFunnel = funnel;
+        m.growthRuler = ruler->group();
         m.growButton = funnel->growButton->isVisible() ? funnel->growButton : funnel->hatchButton->isVisible() ? funnel->hatchButton : nullptr;
         std::weak_ptr<comps::CareFunnel> wf = funnel;
         std::weak_ptr<comps::GrowthRuler> wr = ruler;

@@ -222,7 +222,7 @@ void vGame::onInvDrop(const Value& event) {
             const std::string state = result["state"].toString();
             if (state == "confirmed") {
                 if (auto u = data::models::sessionUser()) u->adjustItem(tbl({{"id", item->id}, {"count", -1}}));
-                platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"egg", s ? Value(s->egg) : Value()}, {"item", Value(item)}}));
+                platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"egg", s ? Value(s->egg) : Value()}, {"item", Value(item)}, {"def", item->def}}));
             } else if (state == "cancelled") {
             } else if (state == "refused") {
                 popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L("SPELL_BLOCKED_TITLE")}})},

@@ -19,6 +19,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/rooms.h"
+#include "game/util/downloadedFiles.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
 #include "game/views/svPlayroom.h"
@@ -128,6 +129,7 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
                 else if (inv) inv->selectIdx(tab);
             }
             Log::info("vGame: room opened: {}", name);
+            util::downloadedFiles::entered(name);
             platform::runtime().dispatchEvent(tbl({{"name", "evtRoomOpened"}, {"room", name}}));
         } else {
             curroom = name;
@@ -141,6 +143,7 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
                 s->buildSubView(name);
                 s->toroom.clear();
                 Log::info("vGame: room opened: {}", name);
+                util::downloadedFiles::entered(name);
                 platform::runtime().dispatchEvent(tbl({{"name", "evtRoomOpened"}, {"room", name}}));
             };
             if (app) app->showLoad(true, rest);

@@ -208,7 +208,8 @@ void vMailbox::createMessage(const Value& message) {
     tap->setHitTestable(true);
     row.tapArea = tap;
     std::weak_ptr<vMailbox> weak = std::static_pointer_cast<vMailbox>(shared_from_this());
-    const size_t index = rows.size();
+    // The row by its group: a delete before the tick moves the rows.
+    std::weak_ptr<platform::Group> rowUi = row.ui;
     if (!online::mail::isPinned(message)) {
         auto sheet = display::newImageSheet(kCheckSheet, tbl({{"width", 68}, {"height", 37}, {"numFrames", 2}}));
         row.checkbox = popups::kit::makeSwitch(tbl({{"parent", obj(row.ui)},
@@ -217,9 +218,9 @@ void vMailbox::createMessage(const Value& message) {
                                                     {"frameOn", 2},
                                                     {"width", 68},
                                                     {"height", 37},
-                                                    {"onRelease", platform::fn([weak, index](const platform::Args& a) -> Value {
+                                                    {"onRelease", platform::fn([weak, rowUi](const platform::Args& a) -> Value {
                                                          auto s = weak.lock();
-                                                         if (s && !a.empty()) s->onCheckbox(index, a[0]["isOn"].truthy());
+                                                         if (s && !a.empty()) s->onCheckbox(rowUi.lock(), a[0]["isOn"].truthy());
                                                          return {};
                                                      })}}));
         if (row.checkbox) row.checkbox->setPosition(56, mid);
@@ -281,8 +282,9 @@ void vMailbox::createMessage(const Value& message) {
     rows.push_back(std::move(row));
 }
 
-void vMailbox::onCheckbox(size_t rowIndex, bool isOn) {
-    if (rowIndex >= rows.size()) return;
+void vMailbox::onCheckbox(const platform::GroupPtr& rowUi, bool isOn) {
+    const bool shown = rowUi && std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.ui == rowUi; });
+    if (!shown) return;
     numSelected += isOn ? 1 : -1;
     if (numSelected < 0) numSelected = 0;
     if (bdelete) bdelete->setVisible(numSelected > 0);

@@ -65,8 +65,8 @@ public:
     void openMessage(const platform::Value& message);
     void close();
     void toggleShelf();
-    // A row's checkbox turned (by the player).
-    void onCheckbox(size_t rowIndex, bool isOn);
+    // A row's checkbox turned (by the player); the row is named by its group.
+    void onCheckbox(const platform::GroupPtr& rowUi, bool isOn);
 
 protected:
     bool onStart() override;

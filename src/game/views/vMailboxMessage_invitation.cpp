@@ -94,7 +94,7 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
         expiryText = addText("<" + L("MESSAGE_INVITATION_EXPIRED") + ">", area.left + 32, contentBottom_ + 16, textW);
         return;
     }
-    const bool paid = mail::paidForBody(egg);
+    const bool paid = mail::paidByInviter(egg);
     const mail::Price price = mail::eggPrice(type);
     // The price, the time left and the control stand in the text's column, left of the egg.
     const double cx = area.left + 32 + textW / 2;

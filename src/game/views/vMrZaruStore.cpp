@@ -199,7 +199,7 @@ void vMrZaruStore::init(const Value& options) {
     previewItemGroup->setVisible(false);
     previewItemGroup->setAlpha(0);
 
-    addons::addonEnvEffects::pauseWeather(name);
+    addons::addonEnvEffects::pauseAndClearWeather(name);
 }
 
 bool vMrZaruStore::onStart() {

@@ -53,7 +53,7 @@ std::string ownName() { return comps::hud::ownUserName(); }
 // A name from outside: plain text of at most 64 bytes, else nothing.
 std::optional<std::string> nameOf(const Value& v) { return comps::hud::plainName(v, 64); }
 
-void okPopup(const char* title, const char* body) { comps::hud::okPopup(title, body); }
+using comps::hud::okPopup;
 
 }  // namespace
 
@@ -102,9 +102,10 @@ void vMultiplayerInvite::init(const Value& o) {
         p->setFillColor(1, 0.98, 0.93);
         p->setStrokeColor(0.45, 0.28, 0.14);
         p->setStrokeWidth(4);
+        return p;
     };
     panel(listLeft_, friendsH);
-    panel(rightLeft, inviteH);
+    invitePanel = panel(rightLeft, inviteH);
     friendsScroll = platform::widgets::ScrollView::create(tbl({{"left", listLeft_},
                                                                {"top", listTop_},
                                                                {"width", listWidth_},
@@ -266,9 +267,14 @@ void vMultiplayerInvite::setHeadsUp(const std::string& key, double alpha) {
                                           {"y", listTop_ + as.screen.height * 0.28 + 30},
                                           {"width", listWidth_ - 20},
                                           {"font", popups::kit::fontAndes()},
-                                          {"fontSize", 28},
+                                          {"fontSize", 24},
                                           {"fontColor", platform::arr({1, 0.97, 0.88})},
                                           {"align", "center"}}));
+    // Its light text reads on the wood: the whole of it below the invite panel, however many lines.
+    const double panelBottom = listTop_ + as.screen.height * 0.28 + 4;
+    const auto b = holder->contentBounds();
+    const double top = b.yMin - group()->y();  // in the scene group's points, as the panel
+    if (b.yMax > b.yMin && top < panelBottom + kHeadsUpGap) holder->setY(holder->y() + panelBottom + kHeadsUpGap - top);
     holder->setAlpha(alpha);
     headsUpHolder = holder;
 }

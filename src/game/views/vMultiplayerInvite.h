@@ -34,6 +34,8 @@ public:
     static constexpr int kInviteSlots = 1;
     static constexpr double AVATAR_SCALE = 0.78, AVATAR_X_OFFSET = 20, AVATAR_Y_OFFSET = -4, LOADING_IMAGE_ROT_SPEED = -5,
                             FRIEND_BTN_OFFSET = -10, kEntryHeight = 88;
+    // Between the invite panel's bottom and the heads-up text under it.
+    static constexpr double kHeadsUpGap = 14;
     static std::shared_ptr<vMultiplayerInvite> create(const platform::Value& options = {}) {
         return make<vMultiplayerInvite>(options);
     }
@@ -67,6 +69,7 @@ public:
 
     platform::widgets::ScrollViewPtr friendsScroll, inviteScroll;
     platform::DisplayObjectPtr fillerHolder, headsUpHolder, spinner, searchGroup, prompt, referralButton;
+    platform::DisplayObjectPtr invitePanel;  // the invited list's paper
     std::string fillerKey, headsUpKey;
     std::shared_ptr<platform::native::TextField> field;
     std::shared_ptr<widgets::Button> backButton, continueButton, signUpButton;

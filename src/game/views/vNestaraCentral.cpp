@@ -15,6 +15,7 @@
 #include "game/addons/addonVideoAds.h"
 #include "game/art/sheets.h"
 #include "game/comps/cloudLoad.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/trainLoad.h"
 #include "game/comps/weatherVFX.h"
 #include "game/comps/wifiTicketMeter.h"
@@ -33,6 +34,7 @@
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/require.h"
+#include "game/views/nestaraBrowser.h"
 #include "game/views/nestaraHub.h"
 #include "game/views/nestaraRefresh.h"
 #include "platform/core/engine.h"
@@ -48,13 +50,10 @@ namespace {
 
 constexpr const char* kOnline = "views.vNestaraOnline";
 
-double tuning(const char* key, double fallback) { return data::models::tuning(key, fallback); }
-
-Value online() {
-    auto u = data::models::sessionUser();
-    return u ? u->data["nestara"] : Value();
-}
-std::string myName() { return online()["userName"].toString(""); }
+using comps::hud::ownUserName;
+using data::models::tuning;
+// The player's online record.
+Value online() { return comps::hud::nestara(); }
 bool outdated() { return online()["serverVersion"].toNumber(0) > nr::kNestaraClientVersion; }
 
 // A frame of a sheet as a picture, or a plain box of the size when the sheet lacks it.
@@ -71,23 +70,10 @@ platform::DisplayObjectPtr framePicture(const platform::GroupPtr& parent, const 
     return pic;
 }
 
-const Value& buildingTable() {
-    static const Value rows = [] {
-        util::DataTableResult r = util::loadDataTable("data.nestara.hubBuildings");
-        if (!r.data["buildings"].isTable()) Log::error("vNestaraCentral: no building table ({})", r.error);
-        return r.data["buildings"];
-    }();
-    return rows;
-}
-
-const char* islandFrame(double houseType) {
-    if (houseType == 2) return "island_enchantedcastle";
-    if (houseType == 3) return "island_hauntedhouse";
-    return "island_mushroomhouse";
-}
+using nestaraBrowser::islandFrame;
 
 void okNotice(const std::string& title, const std::string& body) {
-    popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L(title)}})}, {"body", tbl({{"text", L(body)}})}}));
+    comps::hud::okPopup(title, body);
 }
 
 }  // namespace
@@ -138,7 +124,7 @@ void vNestaraCentral::init(const Value& options) {
     island->setY(-30);
     const std::string sheet = winter ? "art/nestara/central_winter" : "art/nestara/central";
     const bool videos = app && app->videoAds && app->videoAds->videoAdsAvailable;
-    const Value rows = buildingTable();
+    const Value rows = nestaraHub::buildingTable();
     for (size_t i = 1; i <= rows.length(); ++i) {
         const Value row = rows[static_cast<int>(i)];
         const std::string frame = row[winter ? "winterFrame" : "frame"].toString("");
@@ -188,7 +174,7 @@ void vNestaraCentral::init(const Value& options) {
     pinch = util::pinchZoom::create(po);
 
     buttons = display::newGroup(g);
-    if (!myName().empty()) {
+    if (!ownUserName().empty()) {
         auto box = display::newGroup(buttons);
         auto frame = framePicture(box, sheet, "bx_avatar_info", 220, 90);
         const double bw = frame->contentWidth(), bh = frame->contentHeight();
@@ -209,7 +195,7 @@ void vNestaraCentral::init(const Value& options) {
         // The name between the avatar and the mark, cut to the room there.
         const double room = bw - bh - more->contentWidth() - 24;
         platform::TextOptions to;
-        to.text = myName();
+        to.text = ownUserName();
         to.x = -bw / 2 + bh + room / 2;
         to.y = -4;
         to.font = "Andes";
@@ -344,6 +330,8 @@ const vNestaraCentral::Building* vNestaraCentral::buildingAt(double x, double y)
     // The last made lies on top.
     for (auto it = tappables.rbegin(); it != tappables.rend(); ++it) {
         if (!it->picture || !it->picture->isVisible()) continue;
+        // Decor passes the touch on to what lies below it.
+        if (!nestaraHub::acts(it->row)) continue;
         const auto b = it->picture->contentBounds();
         if (x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax) return &*it;
     }
@@ -373,7 +361,7 @@ Value vNestaraCentral::touch(const Value& e) {
     }
     if (!touch_.active) return true;
     const double dx = x - touch_.x0, dy = y - touch_.y0;
-    if (std::fabs(dx) > kTapSlop || std::fabs(dy) > kTapSlop) touch_.target = nullptr;
+    if (!nestaraHub::isTap(dx, dy)) touch_.target = nullptr;
     if (std::fabs(dx) >= kHouseSlop || std::fabs(dy) >= kHouseSlop) touch_.onHouse = false;
     if (phase == "ended" || phase == "cancelled") {
         touch_.active = false;
@@ -397,7 +385,7 @@ void vNestaraCentral::tapBuilding(const Building& b) {
     const std::string frame = row["frame"].toString("");
     if (row["popup"].isString()) {
         // The doctor and the newsstand: their popups (the doctor wants a healthy egg).
-        nestaraHub::tapBuilding(frame == "btn_doctor" ? "doctor" : "newsstand", Value(shared_from_this()));
+        nestaraHub::openBuildingPopup(row, Value(shared_from_this()));
         return;
     }
     if (row["notice"].isTable()) {
@@ -426,7 +414,7 @@ void vNestaraCentral::stationTapped(const std::string& view, bool train) {
         online::openNestaraResultDialog(nr::kResultIncompatibleVersion);
         return;
     }
-    if (myName().empty()) {
+    if (ownUserName().empty()) {
         online::RegistrationOptions o;
         o.nextView = view;
         online::startRegistration(o);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/views/nestaraHub.h"
 #include "game/widgets/button.h"
 #include "platform/display/display.h"
 
@@ -36,7 +37,7 @@ public:
     static void registerScene();
 
     // A touch that moves farther than this from where it began is a drag, never a building tap.
-    static constexpr double kTapSlop = 48;
+    static constexpr double kTapSlop = nestaraHub::kTapSlop;
     static constexpr double kHouseSlop = 10;
 
     struct Building {

@@ -11,6 +11,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/sheets.h"
+#include "game/comps/hudCommon.h"
 #include "game/comps/trainLoad.h"
 #include "game/comps/weatherVFX.h"
 #include "game/comps/wifiTicketMeter.h"
@@ -45,19 +46,12 @@ constexpr double kPrompt[3] = {117 / 255.0, 133 / 255.0, 202 / 255.0};
 constexpr double kLabel[3] = {0.19, 0.18, 0.46};
 constexpr const char* kIslands = "art/nestara/online/islands";
 
-double tuning(const char* key, double fallback) { return data::models::tuning(key, fallback); }
+using comps::hud::ownUserName;
+using data::models::tuning;
+// The player's online record.
+Value online() { return comps::hud::nestara(); }
 
-Value online() {
-    auto u = data::models::sessionUser();
-    return u ? u->data["nestara"] : Value();
-}
-std::string myName() { return online()["userName"].toString(""); }
-
-const char* islandFrame(double houseType) {
-    if (houseType == 2) return "island_enchantedcastle";
-    if (houseType == 3) return "island_hauntedhouse";
-    return "island_mushroomhouse";
-}
+using nestaraBrowser::islandFrame;
 const char* houseName(double houseType) {
     if (houseType == 2) return "enchanted";
     if (houseType == 3) return "haunted";
@@ -241,7 +235,8 @@ void vNestaraOnline::init(const Value& options) {
     avatarBox->setX(-(aw + 16 + nw) / 2 + aw / 2);
     if (nameBox) nameBox->setX(avatarBox->x() + aw / 2 + 16 + nw / 2);
     // The name keeps clear of the friend button at the box's right end.
-    nameText = text(namePanel, "", (nameBox ? nameBox->x() : 0) - 40, 0, "Andes", 28, kName, nw - 16 - 80);
+    nameText = text(namePanel, "", (nameBox ? nameBox->x() : 0) - 40, 0, "Andes", kNameSize, kName, nw - 16 - 80);
+    nameMaxHeight = (nameBox ? nameBox->contentHeight() : 80) - 12;
 
     flowGroup = display::newGroup(g);
     for (int m : {nb::kViewModeRandom, nb::kViewModeFriends, nb::kViewModeTopPlayers}) buildFlow(m, flowGroup);
@@ -509,6 +504,15 @@ void vNestaraOnline::showEntryAvatar(int mode, int index) {
         if (f.list[i].avatarImage) f.list[i].avatarImage->setVisible(static_cast<int>(i) + 1 == index);
 }
 
+void vNestaraOnline::showName(const std::string& name) {
+    if (!nameText) return;
+    // A long name (up to 32 bytes, often without a space) takes a smaller size, never more lines
+    // than its box holds.
+    nameText->setSize(kNameSize);
+    nameText->setText(name);
+    while (nameText->height() > nameMaxHeight && nameText->size() > kSmallestNameSize) nameText->setSize(nameText->size() - 1);
+}
+
 void vNestaraOnline::updateCurrentPlayer(int mode, int index) {
     Flow& f = flows[mode];
     index = std::min(index, static_cast<int>(f.list.size()));
@@ -523,11 +527,11 @@ void vNestaraOnline::updateCurrentPlayer(int mode, int index) {
         return;
     }
     const Entry& e = f.list[static_cast<size_t>(index) - 1];
-    if (nameText) nameText->setText(e.username);
+    showName(e.username);
     showEntryAvatar(mode, index);
     auto u = data::models::sessionUser();
     const Value friends = online()["friends"];
-    const nb::Buttons b = nb::friendButtons(mode, u && u->isUserInFriendsList(e.username), e.username == myName(),
+    const nb::Buttons b = nb::friendButtons(mode, u && u->isUserInFriendsList(e.username), e.username == ownUserName(),
                                             friends.isTable() ? friends.length() : 0,
                                             static_cast<size_t>(tuning("maxFriendsCount", 100)));
     if (addButton) addButton->setVisible(b.add);
@@ -551,7 +555,7 @@ void vNestaraOnline::addTouched() {
     static const char* sources[] = {"", "random", "friends", "top players", "search", ""};
     platform::runtime().dispatchEvent(tbl({{"name", "evtFriendAdded"}, {"username", e.username}, {"source", sources[viewMode]}}));
     if (n["friends"].length() == static_cast<size_t>(tuning("maxFriendsCount", 100)))
-        if (auto a = APP()) a->AT("friendsmaxed", tbl({{"username", myName()}}));
+        if (auto a = APP()) a->AT("friendsmaxed", tbl({{"username", ownUserName()}}));
     if (addButton) addButton->setVisible(false);
     if (removeButton) removeButton->setVisible(true);
     if (viewMode == nb::kViewModeFriends && e.sprite) e.sprite->setAlpha(1);
@@ -599,7 +603,7 @@ void vNestaraOnline::houseTouched(int index) {
     if (searchField) searchField->setText("");
     if (searchInProgress) cancelSearch = true;
     const Entry e = f.list[static_cast<size_t>(index) - 1];
-    if (e.username == myName()) {
+    if (e.username == ownUserName()) {
         util::navHelpers::gotoNeighborhood();
         return;
     }
@@ -638,6 +642,13 @@ void vNestaraOnline::visitUserCallback(const Value& r) {
         if (app && row && row->visitMode) app->session.set("visitMode", *row->visitMode);
         auto u = data::models::sessionUser();
         const Value data = r["resultdata"];
+        // The visit is of the player tapped: an answer naming nobody plain, or someone else, does
+        // not rename them ("???") nor make a friend a stranger to add.
+        const Value checked = nb::checkedPlayer(data);
+        if (app && (!checked.isTable() || checked["UN"].toString("") != selectedPlayer.username)) {
+            app->session.set("visitUN", selectedPlayer.username);
+            app->session.set("visitAI", selectedPlayer.avatarIcon);
+        }
         if (u && data["UN"].isString() && u->isUserInFriendsList(data["UN"].str())) {
             Value friends = u->data["nestara"]["friends"];
             for (size_t i = 1; i <= friends.length(); ++i)

@@ -80,6 +80,11 @@ public:
     std::map<int, platform::GroupPtr> modeOverlays;
     platform::GroupPtr flowGroup, namePanel, avatarBox, buttonLayer, searchGroup, loadingOverlay;
     platform::TextObjectPtr nameText, friendNotice, noResultNotice, searchPrompt;
+    // The shown player's name in the name box: from kNameSize down to kSmallestNameSize until it
+    // fits the box's height.
+    static constexpr double kNameSize = 28, kSmallestNameSize = 14;
+    double nameMaxHeight = 68;
+    void showName(const std::string& name);
     platform::native::TextFieldPtr searchField;
     platform::DisplayObjectPtr spinner;
     widgets::ButtonPtr addButton, removeButton, backButton;

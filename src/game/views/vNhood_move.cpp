@@ -372,7 +372,7 @@ void vNhood::emitExhaust(double x, double y, int count, double spread, double sc
     if (!exhaustlayer) return;
     for (int i = 0; i < count; ++i) {
         auto p = fx::partsmoke(tbl({{"x", x + util::random(-spread, spread)}, {"y", y + util::random(-spread, spread)},
-                                    {"imagescale", scale}, {"fadedelay", 100}}));
+                                    {"scale", scale}, {"fadedelay", 100}}));
         if (!p) return;
         // Friction takes 7 % a frame: twice the distance to travel, as a speed, covers it.
         const double v = 2 * util::random(25, 150);

@@ -22,7 +22,6 @@
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/egginfopanel.h"
 #include "platform/core/engine.h"

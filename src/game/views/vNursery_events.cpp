@@ -242,6 +242,15 @@ void vNursery::evtBrawlOver(const Value&) {
 void vNursery::populateBasketsSpecial() {
     // One phantom: a second haunting event while it shows places no other.
     if (phantomEggActor || !house || !data::HauntingEvents::isHauntingEventActive(house)) return;
+    // A shadow egg adopted since this haunting began is its phantom: the haunting is over (the care
+    // scene ends it; this covers a game left before the care scene opened) and no second one waits.
+    const double began = house->data["haunting"]["nextHauntTime"].toNumber(0);
+    for (const auto& e : house->getEggs())
+        if (e && e->data["eggtype"].toString("") == "shadow" && e->data["adopted"].toNumber(0) >= began) {
+            data::HauntingEvents::endHauntingEvent(house, true);
+            house->persistChange();
+            return;
+        }
     for (int i = 1; i <= N::kSlots; ++i) {
         auto* b = basketAt(i);
         if (!b || b->data || b->actor || !b->owns || b->ghost || b->referralEgg) continue;

@@ -334,7 +334,7 @@ void vRainbowLake::init(const Value& options) {
         giftText->setVisible(false);
         showClaimed();
     }
-    addons::addonEnvEffects::pauseWeather("vRainbowLake");
+    addons::addonEnvEffects::pauseAndClearWeather("vRainbowLake");
     for (size_t i = 0; i < sparkles.size(); ++i) startSparkle(i, true);
 }
 

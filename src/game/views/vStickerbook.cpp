@@ -25,6 +25,7 @@
 #include "game/util/require.h"
 #include "game/util/transitions.h"
 #include "game/widgets/button.h"
+#include "game/comps/stickerGlow.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/personalityemblem.h"
 #include "game/views/viaLoad.h"
@@ -41,7 +42,6 @@ namespace display = platform::display;
 namespace {
 
 constexpr const char* kPageImage = "art/books/scrapbook/page_normal.jpg";
-constexpr const char* kStar = "art/minigames/space_egg/vfx_particle_transition.png";
 
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 
@@ -49,12 +49,7 @@ void play(const std::string& name) {
     if (auto& audio = addons::addonAudio::service()) audio->play(name);
 }
 
-platform::ImageObjectPtr sheetImage(const platform::GroupPtr& parent, const std::string& name) {
-    const auto frame = art::getFrameIndex(art::loadTable(comps::Sticker::kSheet), name);
-    auto sheet = art::newSheet(comps::Sticker::kSheet);
-    if (!frame || !sheet) return nullptr;
-    return display::newImage(parent, sheet, *frame);
-}
+using comps::stickerGlow::sheetImage;
 
 Value stateOf(const std::string& eggtype, const std::string& personality) {
     auto user = data::models::sessionUser();
@@ -74,13 +69,7 @@ void playTurn() {
     }
 }
 
-platform::TransitionOptions timed(double time, double delay = 0, const char* easing = "linear") {
-    platform::TransitionOptions o;
-    o.time = time;
-    o.delay = delay;
-    o.easing = easing;
-    return o;
-}
+using util::transitions::timed;
 
 }  // namespace
 
@@ -199,19 +188,11 @@ void vStickerbook::loadPage(int p) {
                                                                })}}));
         }
         if (glow) {
-            s.gc = widgets::glowingcircle::create({glowLayer, std::nullopt, 1.5});
-            if (s.gc && s.gc->group) {
-                s.gc->group->setPosition(x, y);
-                const double w = s.gc->group->contentWidth();
-                if (w > 0) s.gc->group->setScale(1.2 * s.diameter / w, 1.2 * s.diameter / w);
-            }
-            s.glow = sheetImage(glowLayer, "stickerglow");
+            auto g = comps::stickerGlow::make(glowLayer, glowLayer, x, y, s.diameter, 1.2 * s.diameter);
+            s.gc = g.ring;
+            s.glow = g.glow;
+            s.glowTween = g.tween;
             if (s.glow) {
-                s.glow->setPosition(x, y);
-                const double w = s.glow->width();
-                if (w > 0) s.glow->setScale(s.diameter / w, s.diameter / w);
-                s.glow->setHitTestable(true);
-                s.glowTween = util::transitions::alphaPulse(s.glow, tbl({{"time", B("STICKER_GLOW_FADE_TIME", 1000)}}));
                 s.glow->addEventListener("touch", [weak, p, i](const Value& e) -> Value {
                     if (e["phase"].toString() == "began")
                         if (auto b = weak.lock()) b->placeSticker(p, i);
@@ -327,10 +308,10 @@ void vStickerbook::placeSticker(int p, int i) {
         if (b && gg && !gg->isRemoved()) b->spawnStars(gg->x(), gg->y());
     };
     tweens_.push_back(tr.to(g, {{"xScale", sx}, {"yScale", sy}}, last));
-    if (s.glowTween) tr.cancel(s.glowTween);
-    s.glow->removeSelf();
+    comps::stickerGlow::Glow glowOf{s.glow, s.glowTween, s.gc};
+    comps::stickerGlow::remove(glowOf, tweens_);
     s.glow = nullptr;
-    if (s.gc && s.gc->group) tweens_.push_back(tr.to(s.gc->group, {{"alpha", 0}}, timed(100)));
+    s.glowTween = nullptr;
 
     int placed = 0;
     for (auto& o : page.stickers)
@@ -376,27 +357,7 @@ void vStickerbook::playPageFinishedSequence(int p, int placedSlot) {
 
 void vStickerbook::spawnStars(double x, double y, int count) {
     if (!pages.count(currentPage)) return;
-    const int n = count > 0 ? count : static_cast<int>(B("BOOK_STAR_DEFAULT_COUNT", 8));
-    auto parent = pages[currentPage].group;
-    auto& tr = platform::engine().transitions;
-    const double flyTime = B("BOOK_STAR_FLY_TIME", 450), distance = B("BOOK_STAR_FLY_DISTANCE", 110);
-    const double scale = B("BOOK_STAR_SCALE_TARGET", 1.2), turn = B("BOOK_STAR_ROTATION_AMOUNT", 180);
-    const double fade = B("BOOK_STAR_FADE_TIME", 250);
-    for (int i = 1; i <= n; ++i) {
-        auto star = display::newImage(parent, kStar);
-        if (!star) return;
-        star->setPosition(x, y);
-        star->setScale(0, 0);
-        const double a = ((i - 1) * 360.0 / n - 90) * std::numbers::pi / 180;
-        tweens_.push_back(tr.to(star, {{"x", x + distance * std::cos(a)}, {"y", y + distance * std::sin(a)}, {"xScale", scale}, {"yScale", scale},
-                                       {"rotation", turn}}, timed(flyTime, 0, "outCubic")));
-        auto o = timed(fade, flyTime);
-        std::weak_ptr<platform::ImageObject> ws = star;
-        o.onComplete = [ws](const platform::TweenablePtr&) {
-            if (auto s = ws.lock()) s->removeSelf();
-        };
-        tweens_.push_back(tr.to(star, {{"alpha", 0}}, o));
-    }
+    comps::stickerGlow::spawnStars(pages[currentPage].group, x, y, count, tweens_);
 }
 
 void vStickerbook::openInfo(int p, int i) {
@@ -417,6 +378,8 @@ void vStickerbook::openInfo(int p, int i) {
         pic->setAlpha(1);
         if (!found) pic->setFillColor(0, 0, 0, 0.1);
     }
+    // Only the picture goes into the popup; the card it was made on would stay on the stage.
+    if (icon && icon->group) icon->group->removeSelf();
     std::string title = "???", body;
     if (egg) body = found ? L(t + "EggDesc") : util::formatv(L("STICKER_NOT_FOUND_EGG"), L(t + "EggType"));
     else body = found ? L("critDesc_" + t + pers) : util::formatv(L("STICKER_NOT_FOUND_CREATURE"), L(pers + "Perst"), L(t + "EggType"));

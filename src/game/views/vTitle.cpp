@@ -521,10 +521,24 @@ void vTitle::onlineRefresh() {
     app->waitForMPEggUpdate = true;
     nextView.reset();
     app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
-    if (app->nestara)
-        app->nestara->sendSharedData();
-    else
+    if (!app->nestara) {
         online::StartupChain::finish();
+        return;
+    }
+    // Connected: the invitations first, then the chain from its referral step (the neighbourhood
+    // shares the house once it has brought the shared eggs up to date). Offline: straight on.
+    std::weak_ptr<addons::addonNestara> nweak = app->nestara;
+    app->nestara->checkInternetConnection([nweak](bool connected) {
+        auto n = nweak.lock();
+        if (!n || !connected) {
+            online::StartupChain::finish();
+            return;
+        }
+        n->updateGetMultiplayerInvites([](const Value&) {
+            if (auto chain = online::startupChain()) chain->startFromTitle();
+            else online::StartupChain::finish();
+        });
+    });
 }
 
 std::string vTitle::getNextView(const std::string&) {

@@ -16,6 +16,9 @@
 #include "game/util/random.h"
 #include "game/views/vNursery.h"
 #include "game/tutorial/tutorialintroscript.h"
+#include "game/widgets/button.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
+#include "platform/display/display.h"
 
 namespace game::views {
 
@@ -61,10 +64,54 @@ void vTutorialIntro::init(const Value& options) {
     if (app && app->audio)
         for (const char* const* s = kSounds; *s; ++s) app->audio->loadSound(*s);
     introSkipped = false;
+    if (app && process && app->env >= qvl1100::qvApplicationBase::ENV_DEV) addDeveloperButtons();
     if (app) {
         app->AT("tutorialstart");
         app->hideLoad();
     }
+}
+
+void vTutorialIntro::addDeveloperButtons() {
+    buttonGroup = platform::display::newGroup(group());
+    buttonGroup->name = "buttonGroup";
+    process->toFront();
+    std::weak_ptr<vTutorialIntro> weak = std::static_pointer_cast<vTutorialIntro>(shared_from_this());
+    auto make = [&](const char* file, double share, std::function<void(vTutorialIntro&)> onRelease) {
+        auto b = widgets::Button::create(platform::tbl(
+            {{"parent", Value(std::static_pointer_cast<platform::Object>(buttonGroup))},
+             {"defaultFile", file},
+             {"onRelease", platform::fn([weak, onRelease](const platform::Args&) -> Value {
+                  if (auto s = weak.lock(); s && !s->destroyed()) onRelease(*s);
+                  return {};
+              })}}));
+        if (!b) return b;
+        const auto& as = AS();
+        b->setPosition(as.content.width * share + b->contentWidth() / 2 + 30, as.content.height - b->contentHeight() / 2 - 10);
+        return b;
+    };
+    btnSkipIntro = make("art/tut/btn_skip_animation.png", 0.5, [](vTutorialIntro& v) { v.skipIntro(); });
+    if (btnSkipIntro) btnSkipIntro->name = "btnSkipIntro";
+    btnSkipToNaming = make("art/tut/btn_skip_tonaming.png", 0.25, [](vTutorialIntro& v) {
+        if (v.process) v.process->skip2naming();
+    });
+    if (btnSkipToNaming) btnSkipToNaming->name = "btnSkipToNaming";
+    buttonGroup->toFront();
+}
+
+void vTutorialIntro::skipIntro() {
+    if (introSkipped) return;
+    introSkipped = true;
+    auto app = APP();
+    if (!app) return;
+    app->showLoad([] {
+        auto a = APP();
+        if (!a) return;
+        if (auto u = user()) {
+            u->sess("tutIntro", "done");
+            u->save(true);
+        }
+        a->gotoView("views.vNursery");
+    });
 }
 
 vTutorialIntro::EggResult vTutorialIntro::failed() {

@@ -8,6 +8,11 @@
 #include <memory>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "platform/display/display.h"
+
+namespace widgets {
+class Button;
+}
 
 namespace tutorial {
 class tutorialintroscript;
@@ -35,11 +40,17 @@ public:
     std::shared_ptr<tutorial::tutorialintroscript> process;
     // Set when the hand-over to the nursery starts, so it starts only once.
     bool introSkipped = false;
+    // Development builds only: the two shortcuts over the scene (the whole intro skipped to the
+    // nursery, or the flight skipped to the egg's touch and naming).
+    platform::GroupPtr buttonGroup;
+    std::shared_ptr<widgets::Button> btnSkipIntro, btnSkipToNaming;
+    void skipIntro();
     // The sounds the cinematic plays, loaded at init.
     static const char* const kSounds[];
 
 protected:
     bool onStart() override;
+    void addDeveloperButtons();
     void teardown() override;
 };
 

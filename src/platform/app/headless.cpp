@@ -202,6 +202,20 @@ bool Headless::screenshot(const std::string& path, std::string* err) const {
 
 namespace {
 
+// Whether a picture, shape or text shows at least half opaque somewhere on the screen.
+bool showsSomething(const DisplayObjectPtr& o, double alpha, const Bounds& screen) {
+    if (!o || !o->isVisible()) return false;
+    const double a = alpha * o->alpha();
+    if (a < 0.5) return false;
+    if (o->isGroup()) {
+        for (const auto& c : static_cast<const Group&>(*o).children())
+            if (showsSomething(c, a, screen)) return true;
+        return false;
+    }
+    const Bounds b = o->contentBounds();
+    return !b.empty() && b.xMin < screen.xMax && screen.xMin < b.xMax && b.yMin < screen.yMax && screen.yMin < b.yMax;
+}
+
 // The frontmost visible text of exactly that string, depth first (later children are in front).
 DisplayObjectPtr frontText(const DisplayObjectPtr& o, const std::string& text) {
     if (!o || !o->isVisible() || o->alpha() <= 0) return nullptr;
@@ -596,8 +610,16 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     if (!scriptFailed) {
         if (cl.frames >= 0) h.stepFrames(cl.frames);
         else if (cl.seconds >= 0) h.advance(cl.seconds * 1000);
-        // Neither given: the frames the script ran, or one, so the screen has been drawn once.
-        else if (h.nowMs() == startMs) h.stepFrames(1);
+        // Neither given: the frames the script ran; without a script one, and more while the screen
+        // shows nothing yet (the first scene comes a few frames after the start and fades in), at
+        // most three seconds, so the picture shows a drawn screen.
+        else if (h.nowMs() == startMs && !cl.script.empty()) h.stepFrames(1);
+        else if (h.nowMs() == startMs) {
+            h.stepFrames(1);
+            const auto& c = display::content();
+            const Bounds screen = Bounds::box(0, 0, c.contentWidth(), c.contentHeight());
+            while (h.nowMs() - startMs < 3000 && !testing::showsSomething(display::stage(), 1, screen) && !app::stopRequested()) h.stepFrames(1);
+        }
     }
     if (app::stopRequested())
         log(LOG_INFO, std::string("stopping on ") + (stopSignal() == SIGINT ? "SIGINT" : "SIGTERM") + "; saving");

@@ -1,5 +1,7 @@
 #include "platform/core/runtime.h"
 
+#include "platform/core/seams.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +32,7 @@ Runtime::~Runtime() = default;
 
 ListenerId Runtime::addEventListener(const std::string& name, EventFn fn) {
     if (!fn) return 0;
+    seams::checkListen(name);
     auto e = std::make_shared<Impl::Entry>(Impl::Entry{impl_->nextId++, std::move(fn), {}, false});
     impl_->byName[name].push_back(e);
     impl_->names[e->id] = name;
@@ -38,6 +41,7 @@ ListenerId Runtime::addEventListener(const std::string& name, EventFn fn) {
 
 ListenerId Runtime::addEventListener(const std::string& name, const std::shared_ptr<EventListener>& obj) {
     if (!obj) return 0;
+    seams::checkListen(name);
     auto e = std::make_shared<Impl::Entry>(Impl::Entry{impl_->nextId++, {}, obj, true});
     impl_->byName[name].push_back(e);
     impl_->names[e->id] = name;
@@ -80,6 +84,8 @@ bool Runtime::hasEventListener(const std::string& name) const {
 }
 
 Value Runtime::dispatchEvent(const Value& event) {
+    // Debug and test builds check the payload against its declaration and watch the listeners' reads.
+    const seams::Dispatching checked(event);
     std::string name = event.get("name").toString();
     auto it = impl_->byName.find(name);
     if (it == impl_->byName.end()) return {};

@@ -393,6 +393,13 @@ void DisplayObject::setFillGradient(const Gradient& g) {
 }
 
 void DisplayObject::setStrokeColor(const Color& c) { stroke_ = Paint::solid(c); }
+
+bool DisplayObject::setStroke(const Value& v) {
+    Paint p;
+    if (!paintFromValue(v, p)) return false;
+    stroke_ = p;
+    return true;
+}
 void DisplayObject::setStrokeColor(double grey, double a) { setStrokeColor(Color::grey(grey, a)); }
 void DisplayObject::setStrokeColor(double r, double g, double b, double a) { setStrokeColor(Color{r, g, b, a}); }
 

@@ -157,6 +157,8 @@ public:
     void setStrokeColor(double grey, double a = 1);
     void setStrokeColor(double r, double g, double b, double a = 1);
     void setStrokeColor(const Color& c);
+    // Stroke paint from a game value (colour list, gradient or image table); false when it is not one.
+    bool setStroke(const Value& v);
     double strokeWidth() const { return strokeWidth_; }
     void setStrokeWidth(double w);
     BlendMode blendMode() const { return blend_; }

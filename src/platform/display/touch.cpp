@@ -39,7 +39,9 @@ bool mayHit(const Bounds& b, Point p) {
 }
 
 bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out) {
-    if (!o.isVisible() && !o.isHitTestable()) return false;
+    // What cannot be seen (hidden, or faded to alpha 0, itself or through a group) takes no touch,
+    // unless it asks to be hit while invisible.
+    if ((!o.isVisible() || o.alpha() <= 0) && !o.isHitTestable()) return false;
     if (o.isGroup()) {
         auto& g = static_cast<Group&>(o);
         bool isStage = g.type() == DisplayType::Stage;

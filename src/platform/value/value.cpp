@@ -1,4 +1,5 @@
 #include "platform/value/value.h"
+#include "platform/value/watch.h"
 
 #include <atomic>
 #include <cmath>
@@ -453,7 +454,14 @@ void Table::addKeyed(Value&& key, Value&& v, size_t h) {
     }
 }
 
+#if HW_SEAM_CHECKS
+thread_local int value_watch::watched = 0;
+#endif
+
 Value Table::get(const Value& key) const {
+#if HW_SEAM_CHECKS
+    if (value_watch::watched) seams::value_watch_impl::read(this, key);
+#endif
     size_t i;
     if (arrayIndex(key, i) && i <= arr_.size()) return arr_[i - 1];
     const size_t pos = findKeyed(key);
@@ -461,6 +469,9 @@ Value Table::get(const Value& key) const {
 }
 
 Value Table::get(std::string_view key) const {
+#if HW_SEAM_CHECKS
+    if (value_watch::watched) seams::value_watch_impl::read(this, Value(key));
+#endif
     if (hashLive_ == 0) return {};
     const size_t pos = findKeyed(key);
     return pos == kNotFound ? Value() : hash_[pos].second;

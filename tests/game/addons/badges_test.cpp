@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "platform/core/files.h"
 
@@ -230,6 +231,35 @@ TEST_F(Badges, TheDefinitionsAreTheFifteenOfTheBox) {
                                              "wellbehaved", "dreamweaver"}));
     EXPECT_EQ(badges["collectathon"]["icon"], Value("art/menus/achievements/badges/badge_collect.png"));
     EXPECT_EQ(badges["bookworm"]["rewards"][2]["item"], Value("bkvolta"));
+}
+
+// Every badge's rewards reach the inventory when it is collected: each item a row of the item
+// tables (the wizard's page shows them), each count the table's, and the charms added.
+TEST_F(Badges, EveryBadgesRewardsReachTheInventoryWhenCollected) {
+    afterTutorial(1);
+    const Value badges = data::AchievementData::load();
+    badges.table()->forEach([&](const Value& k, const Value& d) {
+        const std::string id = k.str();
+        const Value rewards = d["rewards"];
+        std::map<std::string, double> before;
+        for (size_t i = 1; i <= rewards.length(); ++i) {
+            const std::string item = rewards[static_cast<int>(i)]["item"].toString();
+            before[item] = item == "charms" ? user()->getCharms() : user()->getItem(item, true)[3].toNumber(0);
+            if (item != "charms") {
+                EXPECT_TRUE(app->items->loadDatabaseForId(item).def.isTable()) << id << ": " << item << " is an item";
+            }
+        }
+        tracker().updateProgress(id, d["statusCallback"].call({})[2]);
+        if (state(id.c_str()).empty()) tracker().badgeCompleted(id);
+        tracker().collectBadgeRewards(id);
+        EXPECT_EQ(state(id.c_str()), "collected") << id;
+        for (size_t i = 1; i <= rewards.length(); ++i) {
+            const std::string item = rewards[static_cast<int>(i)]["item"].toString();
+            const double now = item == "charms" ? user()->getCharms() : user()->getItem(item, true)[3].toNumber(0);
+            EXPECT_EQ(now, before[item] + rewards[static_cast<int>(i)]["quantity"].toNumber()) << id << ": " << item;
+        }
+        return true;
+    });
 }
 
 }  // namespace

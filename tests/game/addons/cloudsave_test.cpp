@@ -11,6 +11,7 @@
 #include "game/comps/dialogDeviceSelect.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelStore.h"
 #include "game/data/pzfilewriter.h"
 #include "game/util/require.h"
 #include "game/dialogs/app_fixture.h"
@@ -18,6 +19,7 @@
 #include "game/util/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/stubMatLibrary.h"
+#include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"
 #include "platform/archive/archive.h"
@@ -38,7 +40,10 @@ struct FolderLibrary : util::matLibrary {
     std::vector<Value> uploads;           // each upload's record, with the binding at that moment
     int cloudsaveGetStatus() const override { return status; }
     std::vector<std::string> platforms;   // each cloudsaveSetPlatform, in order
-    void cloudsaveSetPlatform(const std::string& p) override { platforms.push_back(p); }
+    bool cloudsaveSetPlatform(const std::string& p) override {
+        platforms.push_back(p);
+        return true;
+    }
     void cloudsaveSignIn() override {
         signInsAfterPlatform.push_back(platforms.size());
         status = signInAnswer;
@@ -114,7 +119,11 @@ TEST_F(CloudsaveTest, ASaveUploadedAndRestoredBringsTheGameBackAndLeavesOtherFil
         ASSERT_TRUE(w->save(tbl({{"_id", "A!b_c-"}, {"name", "Odd"}})));
         qvl1100::qvSessionManager::waitForWrites();
     }
+    // The saved game carries a come-back award that falls due while it is away.
+    app->manager->setLSItem("comeBack1", platform::engine().clock.wallSeconds() - 10);
+    app->manager->saveAll(true);
     EXPECT_TRUE(finish([&](auto cb) { cloud->uploadSaves("savegame_001", cb); }).table()->keyedSize() == 0);
+    app->manager->setLSItem("comeBack1", -1);
     ASSERT_TRUE(platform::fileExists(lib->folder + "/savegame_001.zip"));
     auto listing = platform::archive::list(lib->folder + "/savegame_001.zip");
     ASSERT_FALSE(listing.isError);
@@ -149,6 +158,10 @@ TEST_F(CloudsaveTest, ASaveUploadedAndRestoredBringsTheGameBackAndLeavesOtherFil
     EXPECT_TRUE(platform::fileExists(doc("art/pic.png")));
     EXPECT_TRUE(platform::fileExists(doc("notes.txt")));
     EXPECT_FALSE(fs::exists(doc("savegame_001.restore")));
+    // The restored game's session: its own store record, and its due come-back award given (the
+    // setting spent as the award popup opens).
+    EXPECT_EQ(app->session["store"].object(), std::static_pointer_cast<platform::Object>(app->manager->currentstore));
+    EXPECT_EQ(app->manager->getLSItem("comeBack1").toNumber(0), -1) << "the restored game's award";
     auto keys = util::overeasy(oddEgg, tbl({{"modelname", "egg"}}));
     ASSERT_TRUE(keys);
     auto reader = pzfilewriter::create(tbl({{"filename", oddEgg}, {"enckey", keys->toValue()}, {"key", keys->key}, {"noload", true}}));

@@ -13,6 +13,7 @@
 #include "game/popups/codeEntry.h"
 #include "platform/core/runtime.h"
 #include "support/online_test_library.h"
+#include "platform/native/textfield.h"
 
 namespace {
 
@@ -76,6 +77,25 @@ TEST_F(CodeEntries, AReferralCodeTypedInFullIsTaken) {
         EXPECT_TRUE(e.okEnabled) << code;
         EXPECT_EQ(e.text, code);
     }
+}
+
+// Fault mended: at 40 points a whole 16-character id ran past the field, which scrolled its first
+// letters out of sight. Typed through the keyboard, every letter of the widest id stays inside.
+TEST_F(CodeEntries, AWholePlayerIdTypedStaysInsideItsField) {
+    user()->generateTransferMail();
+    ce::openTransferIDDialog(messageOfType("transfer"));
+    run(600);
+    auto c = ce::current();
+    ASSERT_TRUE(c && c->field);
+    platform::native::setKeyboardFocus(c->field);
+    for (char ch : std::string("mwmwmwmwmwmwmwmw")) platform::native::textInput().onText(std::string(1, ch));
+    run(100);
+    ASSERT_EQ(c->field->text(), "mwmwmwmwmwmwmwmw");
+    const auto box = c->field->contentBounds(), text = c->field->textObject()->contentBounds();
+    EXPECT_GE(text.xMin, box.xMin) << "the first letter in sight";
+    EXPECT_LE(text.xMax, box.xMax);
+    EXPECT_TRUE(c->popup->button("ok")->isVisible());
+    platform::native::setKeyboardFocus(nullptr);
 }
 
 TEST_F(CodeEntries, ATransferPaysOutOnceAndIsSaved) {
@@ -178,6 +198,10 @@ TEST_F(CodeEntries, AGoldenEggCodeIsCheckedBeforeTheNurseryAcceptsIt) {
     EXPECT_EQ(user()->data["referralKey_UN"].str(), "ann");
     EXPECT_EQ(user()->data["referralKey_CEID"].toNumber(), 3);
     EXPECT_EQ(user()->data["referralMessageID"].toNumber(), 2);
+    // The player is told first; the popup's OK opens the nursery.
+    ASSERT_TRUE(active() && active()->button("ok"));
+    tapOn(*active()->button("ok"));
+    run(3000);
     auto v = app->getCurrentView();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->name, "vNursery");

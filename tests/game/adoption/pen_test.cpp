@@ -10,7 +10,7 @@
 #include "game/popups/eggRenaming.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
 #include "game/addons/addonNestara.h"

@@ -6,10 +6,12 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"
 #include "game/backyard/backyard_fixture.h"
+#include "game/comps/critter.h"
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vBackyard.h"
@@ -445,6 +447,42 @@ TEST_F(Backyard, AnUnfoundStickerShowsOnceAmongTwins) {
     ASSERT_EQ(s->critcount, 2);
     ASSERT_EQ(s->rewards.size(), 1u);
     EXPECT_TRUE(s->rewards.front()->sticker);
+}
+
+// The collector's badge counts a creature's gift touched by the player; a sticker found in the
+// yard is no gift of a creature's task.
+TEST_F(Backyard, ATouchedGiftCountsForTheCollectorsBadgeAndAStickerDoesNot) {
+    ASSERT_TRUE(app->achievements);
+    Value r = data::models::modelHouse::makeCritterData(
+        tbl({{"id", "coraldark"}, {"yard", 1}, {"slot", 1}, {"egg_id", "s1"}, {"name", "C"}}));
+    user()->addCritter(r);
+    stock(1, {{"normalcute", 2}});
+    auto s = enter();
+    run(800);
+    ASSERT_EQ(s->rewards.size(), 1u);
+    ASSERT_TRUE(s->rewards.front()->sticker);
+    auto tapIcon = [&](const platform::DisplayObjectPtr& icon) {
+        const auto b = icon->contentBounds();
+        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+        touch(platform::display::TouchPhase::Began, x, y);
+        touch(platform::display::TouchPhase::Ended, x, y);
+        run(100);
+    };
+    tapIcon(s->rewards.front()->icon);
+    EXPECT_TRUE(s->rewards.empty()) << "the sticker is collected by the touch";
+    EXPECT_EQ(app->achievements->getProgress("collectathon").toNumber(0), 0) << "a sticker is no creature's gift";
+    auto a = s->critterOfEgg("e1");
+    ASSERT_TRUE(a);
+    s->creatureGift(a);  // the gift task, over at once
+    run(300);
+    a->data.set("timestamp", comps::critter::wallNow() - 1);
+    a->data.set("reward", "coins");
+    s->checkForRewards();
+    ASSERT_EQ(s->rewards.size(), 1u);
+    run(400);  // the icon fades in
+    tapIcon(s->rewards.front()->icon);
+    EXPECT_TRUE(s->rewards.empty()) << "the gift is collected by the touch";
+    EXPECT_EQ(app->achievements->getProgress("collectathon").toNumber(0), 1);
 }
 
 TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {

@@ -2,10 +2,13 @@
 // without its popup, the attention setting, the popup's text by state, and rewards given once.
 #include "game/care/care_fixture.h"
 
+#include <functional>
+
 #include "game/addons/addonAchievementTracker.h"
 #include "game/popups/base.h"
 #include "game/views/vBadgeBox.h"
 #include "platform/display/textobject.h"
+#include "platform/text/text.h"
 
 namespace testcare {
 namespace {
@@ -29,6 +32,19 @@ struct BadgeBox : CareFixture {
     static platform::Point centre(const platform::DisplayObjectPtr& o) {
         const auto b = o->contentBounds();
         return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    }
+    // The popup's child of that name, at any depth, or null.
+    static platform::DisplayObjectPtr popupChild(const std::string& name) {
+        auto g = std::dynamic_pointer_cast<platform::Group>(popups::getActivePopup());
+        std::function<platform::DisplayObjectPtr(const platform::GroupPtr&)> walk = [&](const platform::GroupPtr& gr) -> platform::DisplayObjectPtr {
+            for (const auto& c : gr->children()) {
+                if (c->name == name) return c;
+                if (auto cg = std::dynamic_pointer_cast<platform::Group>(c))
+                    if (auto f = walk(cg)) return f;
+            }
+            return nullptr;
+        };
+        return g ? walk(g) : nullptr;
     }
     std::string popupText(const std::string& child) const {
         auto p = popups::getActivePopup();
@@ -114,6 +130,46 @@ TEST_F(BadgeBox, ABadgesRewardsAreGivenOnce) {
     tracker().pinBadge("stickemup");
     tracker().collectBadgeRewards("stickemup");
     EXPECT_EQ(user()->getCharms(), before + 3);
+}
+
+// The goal shows every line, however long (the longest goal with the wizard's line waiting for the
+// rewards), and the rewards stand under it inside the popup.
+TEST_F(BadgeBox, ThePopupsGoalShowsEveryLineAboveTheRewards) {
+    complete("stickemup", false);
+    for (const char* id : {"stickemup", "heart3x", "egghead"}) {
+        auto b = box();
+        ASSERT_TRUE(b);
+        const auto at = centre(b->achievements[id].button);
+        tap(at.x, at.y);
+        run(600);
+        ASSERT_TRUE(popups::getActivePopup()) << id;
+        auto desc = popupChild("desc"), rewardText = popupChild("rewardText"), rewards = popupChild("rewards"),
+             bg = popupChild("background");
+        ASSERT_TRUE(desc && rewardText && rewards && bg) << id;
+        auto text = std::dynamic_pointer_cast<platform::TextObject>(desc);
+        ASSERT_TRUE(text) << id;
+        const auto whole = platform::text::layout(text->text(), text->font(), text->size(), text->boxWidth(), 0);
+        EXPECT_EQ(text->layout().lines.size(), whole.lines.size()) << id << ": no line of the goal is cut";
+        EXPECT_GE(rewardText->contentBounds().yMin, desc->contentBounds().yMax) << id;
+        EXPECT_LE(rewards->contentBounds().yMax, bg->contentBounds().yMax) << id << ": the rewards inside the popup";
+        backKey();
+        run(600);
+    }
+}
+
+// Each badge, a silhouette until it is pinned, carries its name under it, within its column.
+TEST_F(BadgeBox, EveryBadgeShowsItsNameUnderIt) {
+    auto b = box();
+    ASSERT_TRUE(b);
+    const double cell = b->achievements["bookworm"].button->x() - b->achievements["stickemup"].button->x();
+    for (const auto& [id, badge] : b->achievements) {
+        ASSERT_TRUE(badge.label) << id;
+        EXPECT_EQ(badge.label->text(), addons::addonAchievementTracker::badges()[Value(id)]["title"].toString()) << id;
+        EXPECT_TRUE(badge.label->isVisible());
+        const auto lb = badge.label->contentBounds(), bb = badge.button->contentBounds();
+        EXPECT_GE(lb.yMin, bb.yMax - 1) << id << ": under the badge";
+        EXPECT_LE(lb.width(), cell) << id << ": within its column";
+    }
 }
 
 }  // namespace

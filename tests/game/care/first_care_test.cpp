@@ -98,6 +98,18 @@ TEST_F(FirstCare, TheSpongeFromTheShelfCleansTheEggAndTheLessonGoesOn) {
     EXPECT_TRUE(cleaned) << "the frame that sees the last dirt gone reports it";
     EXPECT_TRUE(s->nav->enabled) << "the room bar, towards the kitchen";
     EXPECT_EQ(zaruSays(), L("TUT_ZARU_SUPERNAV"));
+    // The bar the line points at opens; the back key leaves it open (closing it took the lesson's
+    // pointer away for good: the step hides it when the bar opens), so the kitchen is still chosen
+    // from it.
+    ASSERT_TRUE(s->navButton && s->navButton->isVisible());
+    const auto nb = s->navButton->contentBounds();
+    touch(platform::display::TouchPhase::Began, (nb.xMin + nb.xMax) / 2, (nb.yMin + nb.yMax) / 2);
+    touch(platform::display::TouchPhase::Ended, (nb.xMin + nb.xMax) / 2, (nb.yMin + nb.yMax) / 2);
+    run(1500);
+    ASSERT_TRUE(s->nav->showing);
+    backKey();
+    run(1500);
+    EXPECT_TRUE(s->nav->showing) << "the back key closed the lesson's room bar";
 }
 
 // The care scene left in each step of the first care (the player goes back to the nursery): the

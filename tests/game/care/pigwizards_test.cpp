@@ -5,6 +5,10 @@
 #include <ctime>
 
 #include "game/care/care_fixture.h"
+#include "platform/widgets/widget.h"
+#include "game/popups/base.h"
+#include "game/comps/shelfmenu.h"
+#include "game/comps/sharesheetbutton.h"
 
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonPigWizards.h"
@@ -258,6 +262,47 @@ TEST_F(PigWizards, TheCeremonyPresentsAndCollectsEachCompletedBadgeOnce) {
     EXPECT_EQ(user()->getCharms(), after) << "nothing given twice";
     run(3000);
     platform::runtime().removeEventListener(id);
+}
+
+// The ceremony lends the share button to each badge's page (a picture of that badge and its
+// rewards) and takes it back to the tutorial layer after; the page buttons wait for the wipe, and
+// the settings shelf fades out under the background and back after it.
+TEST_F(PigWizards, TheCeremonyLendsTheShareButtonAndFadesTheShelf) {
+    complete("stickemup");
+    auto s = nhood();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(pw().pigwizard);
+    ASSERT_TRUE(app->sharesheet && app->sharesheet->group);
+    auto within = [](const platform::DisplayObjectPtr& o, const platform::DisplayObjectPtr& g) {
+        for (auto p = o ? o->parent() : nullptr; p; p = p->parent())
+            if (p == g) return true;
+        return false;
+    };
+    pw().nextPage("");
+    press("next");  // the background wipes in
+    run(100);
+    ASSERT_TRUE(pw().popup);
+    auto next = std::dynamic_pointer_cast<platform::widgets::Widget>(pw().popup->button("next"));
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isEnabled()) << "no page turns under the wipe";
+    run(1500);
+    ASSERT_EQ(pw().pagenumber, 2);
+    EXPECT_EQ(app->sharesheet->instanceId, "achievement");
+    EXPECT_TRUE(within(app->sharesheet->group, pw().popup)) << "in the badge's page";
+    EXPECT_EQ(app->sharesheet->badgeicon, addons::addonAchievementTracker::badges()["stickemup"]["icon"]);
+    if (app->shelf) EXPECT_FALSE(app->shelf->isVisible()) << "the shelf faded out under the background";
+    press("next");  // the wipe out turns to the outro
+    run(1600);
+    EXPECT_EQ(pw().pagenumber, 3);
+    EXPECT_TRUE(app->sharesheet->instanceId.empty()) << "hidden with the rewards";
+    ASSERT_TRUE(app->tutorial && app->tutorial->layer);
+    EXPECT_EQ(app->sharesheet->group->parent(), app->tutorial->layer);
+    if (app->shelf) {
+        EXPECT_TRUE(app->shelf->isVisible());
+        EXPECT_EQ(app->shelf->alpha(), 1);
+    }
+    press("ok");
+    run(3000);
 }
 
 // The rating is paid once with its flag, however often its OK comes (a second visit page, the

@@ -13,6 +13,7 @@
 #include "game/comps/sharesheetbutton.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/stats/stattables.h"
+#include "game/popups/base.h"
 #include "game/views/vStickerbook.h"
 #include "platform/core/timer.h"
 #include "platform/physics/physics.h"
@@ -162,7 +163,8 @@ TEST_F(Stickers, AMinigameRoomHidesTheStickerAndPausesItsBody) {
     EXPECT_TRUE(tracker()->stickerBody->isActive());
 }
 
-// Only the six minigame rooms count in the session egg's gamesPlayed.
+// Only the six minigame rooms count in the session egg's gamesPlayed (foods and books are counted
+// by the kitchen's, the playroom's and the reading tests, fed the real way).
 TEST_F(Stickers, OnlyTheMinigameRoomsAreCounted) {
     open();
     struct Case { const char* room; bool counted; };
@@ -172,10 +174,6 @@ TEST_F(Stickers, OnlyTheMinigameRoomsAreCounted) {
         platform::runtime().dispatchEvent(tbl({{"name", "evtRoomOpened"}, {"room", c.room}}));
         EXPECT_EQ(egg->data["gamesPlayed"][c.room].toNumber(0), before + (c.counted ? 1 : 0)) << c.room;
     }
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", tbl({{"id", "fdapple"}})}}));
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggReadingSuccess"}, {"item", tbl({{"id", "bkabc"}})}}));
-    EXPECT_EQ(egg->data["foodsEaten"]["fdapple"].toNumber(0), 1);
-    EXPECT_EQ(egg->data["booksRead"]["bkabc"].toNumber(0), 1);
 }
 
 // Before the tutorial is done the icon is a picture; afterwards a tap opens the sticker book at
@@ -273,6 +271,35 @@ TEST_F(Stickers, PlacingTheLastStickerOfAPageOffersTheShare) {
     touch(platform::display::TouchPhase::Began, at.x, at.y);
     touch(platform::display::TouchPhase::Ended, at.x, at.y);
     EXPECT_EQ(tracker()->unstuck, before - 1) << "placed once";
+}
+
+// A touch on a placed sticker opens its info popup with the sticker's picture; closing it leaves no
+// sticker card on the stage, in the book or in the scenes after it.
+TEST_F(Stickers, TheInfoPopupLeavesNoStickerCardBehind) {
+    setState("coral", "normal", 3);
+    auto cardsOnStage = [] {
+        int n = 0;
+        for (const auto& c : platform::display::stage()->children()) n += c->userData()["eggtype"].isString();
+        return n;
+    };
+    auto b = book("coral");
+    ASSERT_TRUE(b);
+    const int page = data::stats::stattables::getEggIndex("coral");
+    ASSERT_TRUE(b->isLoaded(page));
+    const int before = cardsOnStage();
+    for (int slot : {2, 1}) {  // the creature's sticker, then the egg's (not found yet)
+        const auto at = centre(b->pages[page].stickers[static_cast<size_t>(slot - 1)].sticker->group);
+        tap(at.x, at.y);
+        run(600);
+        ASSERT_TRUE(popups::getActivePopup()) << slot;
+        backKey();
+        run(600);
+        EXPECT_FALSE(popups::getActivePopup()) << slot;
+        EXPECT_EQ(cardsOnStage(), before) << "no card of slot " << slot << " left on the stage";
+    }
+    app->gotoView("views.vNhood");
+    run(1500);
+    EXPECT_EQ(cardsOnStage(), 0) << "nothing of the book in the neighbourhood";
 }
 
 // One swipe turns at most one page; none past the first or the last; a turn loads the page after.

@@ -2,6 +2,7 @@
 // pinch, layer moves, removal) with records the clothes table does not know or that have no
 // picture, and what reaches the saved game.
 #include "game/care/care_fixture.h"
+#include "game/addons/addonAchievementTracker.h"
 
 #include <algorithm>
 
@@ -166,6 +167,42 @@ TEST_F(Wardrobe, AnItemReleasedWhileItsIconOverlapsTheShelfPutsNothingOn) {
     EXPECT_EQ(count("htpartyhat"), 1);
     EXPECT_FALSE(drop(panel.xMax + 300));
     EXPECT_EQ(added, (std::vector<std::string>{"htpartyhat"}));
+}
+
+// Clothes dragged from the shelf onto the egg raise the dressing badge to the worn count (the
+// egg's visuals beyond its two own entries); taking one off never lowers it.
+TEST_F(Wardrobe, ClothesPutOnFromTheShelfRaiseTheDressingBadge) {
+    ASSERT_TRUE(app->achievements);
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->inv);
+    const size_t bare = egg->data["visuals"].length();
+    auto putOn = [&](const std::string& id) {
+        comps::InventoryItemPtr icon;
+        for (int tab = 1; tab <= 5 && !icon; ++tab) {
+            w->inv->selectIdx(tab);
+            run(50);
+            for (const auto& i : w->inv->list)
+                if (i && i->item && i->item->id == id) icon = i;
+        }
+        ASSERT_TRUE(icon) << id;
+        const auto panel = w->inv->touchbg->contentBounds();
+        const double y = panel.yMin + panel.height() / 2;
+        w->inv->startDrag(icon, tbl({{"phase", "moved"}, {"x", panel.xMax - 20}, {"y", y}}));
+        run(20);
+        w->inv->onDragTouch(tbl({{"phase", "moved"}, {"x", panel.xMax + 300}, {"y", y}}));
+        w->inv->onDragTouch(tbl({{"phase", "ended"}, {"x", panel.xMax + 300}, {"y", y}}));
+        run(50);
+        if (w->editmode && w->box) {  // a free item opens edit mode: done with it
+            w->onEditDone();
+            run(50);
+        }
+    };
+    putOn("htpartyhat");
+    putOn("hrcurlywig");
+    ASSERT_EQ(added, (std::vector<std::string>{"htpartyhat", "hrcurlywig"}));
+    const double worn = static_cast<double>(egg->data["visuals"].length()) - 2;
+    EXPECT_EQ(egg->data["visuals"].length(), bare + 2);
+    EXPECT_EQ(app->achievements->getProgress("bundleup").toNumber(0), worn);
 }
 
 TEST_F(Wardrobe, OnASharedEggOnlyTheOwnersOwnItemsGoBack) {

@@ -9,6 +9,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/comps/coinDisplay.h"
 #include "game/data/models/user_fixture.h"
+#include "game/util/l10n.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/display/display.h"
@@ -297,4 +298,22 @@ TEST_F(WalletDisplayTest, GainsAndCountsPlayTheCoinSoundFromTheGamesSounds) {
     for (const auto& c : loads) EXPECT_EQ(c.path.rfind("resource", 0), std::string::npos) << c.path;
     for (const auto& c : starts) EXPECT_NE(c.path.find("coinpickup"), std::string::npos) << c.path;
     EXPECT_GE(starts.size(), 2u) << "the gain and the count";
+}
+
+// The wallet groups its numbers with the mark of the game's language, as every other number does.
+TEST_F(WalletDisplayTest, TheWalletGroupsWithTheLanguagesMark) {
+    struct Case {
+        const char* lang;
+        const char* shown;
+    } cases[] = {{"en", "1,004"}, {"de", "1.004"}, {"fr", "1\u00a0004"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        util::l10n::load(c.lang);
+        user->data.set("coins", 1000);
+        wallet->setLabelText(wallet->housec, 1000);
+        user->adjustCoins(tbl({{"coins", 4}}));
+        run(60);
+        EXPECT_EQ(wallet->housec.label->text(), c.shown);
+    }
+    util::l10n::reset();
 }

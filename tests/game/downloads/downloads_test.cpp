@@ -177,6 +177,41 @@ TEST_F(DownloadsTest, CancelWhileDownloadingAsksForTheUpdateAndCallsTheOpener) {
     EXPECT_EQ(err->args["title"]["text"].toString(), L("update_dl_reqd_title"));
 }
 
+// The screen is never a dead end: with no downloader on the build it says so and closes; with one,
+// its cancel and the back key close it at once, whether or not the downloader answers the cancel.
+TEST_F(DownloadsTest, TheScreenAlwaysLeavesByCancelBackOrWithoutADownloader) {
+    enum class Way { NoDownloader, CancelButton, BackKey };
+    for (const Way way : {Way::NoDownloader, Way::CancelButton, Way::BackKey}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        app->assets = way == Way::NoDownloader ? nullptr : assets;
+        assets->progressSteps = 4000;  // the run outlasts the test
+        Closed closed;
+        auto p = popups::downloadassets::create(tbl({{"force", true}, {"onClosed", closed.fn()}}));
+        ASSERT_TRUE(p);
+        run(600);
+        if (way == Way::CancelButton) {
+            auto row = std::dynamic_pointer_cast<platform::Group>(p->childNamed("buttons"));
+            auto cancel = row ? popups::child(*row, "cancel") : nullptr;
+            ASSERT_TRUE(cancel);
+            tapOn(*cancel);
+        } else if (way == Way::BackKey) {
+            backKey();
+        }
+        run(600);
+        EXPECT_TRUE(p->destroyed || !p->parent()) << "the download screen left";
+        EXPECT_EQ(closed.calls, 1);
+        EXPECT_FALSE(closed.upToDate);
+        auto err = active();
+        ASSERT_TRUE(err) << "the player is told why";
+        EXPECT_EQ(err->args["title"]["text"].toString(), L(way == Way::NoDownloader ? "error_conn_title" : "update_dl_reqd_title"));
+        backKey();
+        run(600);
+        EXPECT_FALSE(active()) << "and its message leaves by the back key";
+        if (assets->isActive()) assets->cancel();
+        run(200);
+    }
+}
+
 TEST_F(DownloadsTest, AnIconWhoseDownloadEndedIsNotWaitedFor) {
     // The icon's download finished: the icon stays (it waits for the player) and the downloader is idle.
     user()->sess("tutAll", "done");

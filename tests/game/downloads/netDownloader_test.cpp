@@ -11,6 +11,7 @@
 #include "game/dialogs/zip_bytes.h"
 #include "game/config.h"
 #include "game/util/assetDownloader.h"
+#include "game/util/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/crypto/crypto.h"
 #include "platform/net/loopback_http.h"
@@ -230,6 +231,42 @@ TEST_F(NetDownloaderTest, CheckThenDownloadKeepsOneRecordPerPackage) {
     EXPECT_EQ(again.back()["updatesAvailable"].toNumber(-1), 0);
     EXPECT_EQ(d->numUpdatesAvailable(), 0);
     EXPECT_EQ(d->packages.length(), 1u);
+}
+
+// A complete install is the server's content version from then on: kept in the local settings,
+// handed to the online library, and the next start's check needs no new list. An install that
+// stops half way keeps the version it had.
+TEST_F(NetDownloaderTest, ACompleteInstallKeepsTheServersContentVersion) {
+    const std::string build = game::config::contentVersion();
+    ASSERT_NE(build, kVersion);
+    const auto before = app->matLibrary;
+    app->matLibrary = std::make_shared<util::matLibrary>();
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "both packages" : "the second package missing");
+        {
+            std::lock_guard<std::mutex> l(m);
+            routes.clear();
+            hits.clear();
+        }
+        app->manager->setLSItem("egg_contentupdate.md5", build);
+        app->manager->setLSItem("egg_art.md5", Value());
+        app->manager->setLSItem("egg_data.md5", Value());
+        serveList({kArt.line(), kData.line()});
+        serve(kArt.path(), kArt.zip);
+        if (complete) serve(kData.path(), kData.zip);
+        make();
+        auto got = run([this](A::Report r) { d->downloadAndUnzip(r); });
+        EXPECT_EQ(last(got), complete ? A::kAssetResultSuccess : A::kAssetResultFileNotFound);
+        EXPECT_EQ(app->manager->getLSItem("egg_contentupdate.md5"), Value(complete ? kVersion : build));
+        if (!complete) continue;
+        EXPECT_EQ(app->matLibrary->contentVersion["CONTENT"], Value(kVersion));
+        // The next start: the server names the version already installed.
+        make();
+        auto again = run([this](A::Report r) { d->checkForUpdates(r); });
+        EXPECT_EQ(again.back()["updatesAvailable"].toNumber(-1), 0);
+        EXPECT_EQ(hitsOf(kListPath), 1) << "the list is not fetched again";
+    }
+    app->matLibrary = before;
 }
 
 TEST_F(NetDownloaderTest, CancelStopsTheTransferAndALaterDownloadStartsAnew) {

@@ -62,8 +62,4 @@ TEST_F(EggSparkles, TheHalfSparkleTrailsTheMainOneAndWavesShineOnceOnlyWithAWave
     }
 }
 
-TEST_F(EggSparkles, AMissingTuningTakesTheShippedOne) {
-    EXPECT_DOUBLE_EQ(data::sparkles::positiveTuning("NO_SUCH_SPARKLE_KEY", 42), 42);
-}
-
 }  // namespace

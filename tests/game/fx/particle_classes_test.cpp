@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/fx/partclasses.h"
@@ -225,13 +226,23 @@ TEST_F(PartClasses, CrumbsPointAlongTheirWay) {
     EXPECT_NEAR(p->image->rotation(), 0, 1e-9);
 }
 
+// The drawn particle classes of the game's table, named as an emitter names them ("parts." and
+// the module): each is found by the layer's emitters and lives in the layer until destroyed.
 TEST_F(PartClasses, EveryClassIsFoundByEmittersAndLivesInALayer) {
+    const char* modules[] = {"partballoon",     "partbindleburst", "partbirthday",    "partblob",        "partbubbles",
+                             "partcandy",       "partconfetti",    "parteggattribute", "parteggpiece",   "partfashionsparkle",
+                             "parthatchsparkle", "parthealth",     "partheart",       "partpresent",     "partrewardcoin",
+                             "partrisingblob",  "partshinystars",  "partsingularity", "partsmoke",       "partsparkle",
+                             "partspincoin",    "partspit",        "partsshipspark",  "partstartransition", "parttapblobs",
+                             "parttrail"};
     fx::registerParticleClasses();
-    for (const auto& m : fx::particleModules()) {
-        EXPECT_TRUE(qvl1000::classes().has("parts." + m)) << m;
-        auto p = fx::makeParticle(m, tbl({{"x", 400}, {"y", 300}}));
-        ASSERT_TRUE(p) << m;
-        layer->add(p);
+    for (const char* m : modules) {
+        const std::string path = std::string("parts.") + m;
+        EXPECT_TRUE(qvl1000::classes().has(path)) << path;
+        auto e = layer->emit(tbl({{"classes", path}, {"count", 1}, {"rate", 0}, {"x", 400}, {"y", 300}}));
+        ASSERT_TRUE(e) << path;
+        auto p = e->emit();
+        EXPECT_TRUE(p) << path << " is made by the emitter";
     }
     for (int i = 0; i < 10; ++i) frame();
     layer->destroyAllParticles(Value(), true, true);

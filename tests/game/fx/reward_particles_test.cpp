@@ -202,7 +202,8 @@ TEST_F(RewardCoin, ASpinningCoinsWaitCountsTheFramesMilliseconds) {
     app->idiff = 0;
 }
 
-// The attribute icon's twin rule: its host hears the record once, touched or not.
+// The attribute icon's twin rule: its host hears the particle once, touched or not; a particle
+// given no value is worth 1.
 TEST_F(RewardCoin, AnAttributeIconReportsOnceThroughTouchLandingCleanUpOrRemoval) {
     struct Case {
         const char* name;
@@ -224,7 +225,8 @@ TEST_F(RewardCoin, AnAttributeIconReportsOnceThroughTouchLandingCleanUpOrRemoval
         auto p = fx::parteggattribute::create(tbl({{"x", 400}, {"y", 400}, {"gravity", -600},
                                                    {"pargs", tbl({{"value", 3}, {"fn", platform::fn([&](const platform::Args& a) -> Value {
                                                                       seen.push_back(a.size() > 1 && a[1].truthy());
-                                                                      value = a[0]["value"].toNumber();
+                                                                      auto icon = a[0].as<fx::parteggattribute>();
+                                                                      value = icon ? icon->value : -1;
                                                                       return {};
                                                                   })}})}}));
         p->applyImpulseV(qvl1000::qvVector3(0, 0, 300));
@@ -238,6 +240,9 @@ TEST_F(RewardCoin, AnAttributeIconReportsOnceThroughTouchLandingCleanUpOrRemoval
         EXPECT_EQ(seen, (std::vector<bool>{c.touched})) << c.name;
         EXPECT_EQ(value, 3) << c.name;
     }
+    auto plain = fx::parteggattribute::create(tbl({{"x", 400}, {"y", 400}, {"pargs", tbl()}}));
+    EXPECT_EQ(plain->value, 1);
+    plain->destroy();
 }
 
 }  // namespace

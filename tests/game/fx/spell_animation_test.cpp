@@ -2,9 +2,11 @@
 // leaves behind, and the tuning values it reads.
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/data/models/modelUser.h"
 #include "game/vfx/spellAnimation.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -109,8 +111,30 @@ TEST_F(SpellAnim, TheSpidersEachMakeOneMoveFewerThanTheirCount) {
     a->destroy();
 }
 
-TEST_F(SpellAnim, ATuningThatIsNoPositiveNumberTakesTheShippedValue) {
-    EXPECT_DOUBLE_EQ(vfx::spellAnimation::positiveTuning("SPELLS_NOT_SET", 7), 7);
+// The spider count is a tuning that must be a positive number: a stored one counts, anything else
+// (a text, zero, a negative, not a number) leaves the shipped count.
+TEST_F(SpellAnim, TheSpiderCountTakesAPositiveTuningOnly) {
+    Value b = data::models::modelUser::B;
+    if (!b.isTable()) {
+        b = tbl();
+        data::models::modelUser::B = b;
+    }
+    const Value saved = b["SPELLS_SPIDER_NUM_SPIDERS"];
+    struct Case {
+        Value stored;
+        size_t spiders;
+    };
+    const size_t shipped = static_cast<size_t>(vfx::spellAnimation::kSpiderSpiders);
+    for (const Case& c : {Case{Value(), shipped}, Case{Value(2), 2}, Case{Value("many"), shipped}, Case{Value(0), shipped},
+                          Case{Value(-3), shipped}, Case{Value(std::nan("")), shipped}}) {
+        b.set("SPELLS_SPIDER_NUM_SPIDERS", c.stored);
+        auto a = vfx::spellAnimation::create("spellSpider", root, nullptr, tbl({{"EP1", "sppieface"}}));
+        a->play();
+        ms(1500);
+        EXPECT_EQ(a->spiders.size(), c.spiders) << c.stored.describe();
+        a->destroy();
+    }
+    b.set("SPELLS_SPIDER_NUM_SPIDERS", saved);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
 #include <cmath>
+#include <set>
 
 #include "game/comps/weatherEmitter.h"
 #include "game/comps/weatherParticle.h"
@@ -99,6 +100,16 @@ TEST_F(WeatherParticles, DisplayObjectsAreReusedByNameOnly) {
     p.activate(a);
     EXPECT_EQ(p.material, first) << "the same material name keeps its object and its frame";
     EXPECT_EQ(rng->next, 0u) << "no new frame was drawn";
+    // A named geometry (the shooting star's trail dots) keeps its shape from one activation to the next.
+    a.materialinfo = nullptr;
+    a.geoinfo = &circle;
+    p.activate(a);
+    auto dot = p.material;
+    ASSERT_TRUE(dot);
+    EXPECT_NE(dot, first);
+    p.activate(a);
+    EXPECT_EQ(p.material, dot) << "the same geometry name keeps its shape";
+    EXPECT_FALSE(dot->isRemoved());
     // A geometry without a name is never reused.
     comps::GeoInfo unnamed;
     a.materialinfo = nullptr;
@@ -239,15 +250,21 @@ TEST_F(WeatherParticles, KillSidesAndShapeValuesResolveOnTheLandscapeScreen) {
                           Case{"screen-height", 640}, Case{12.5, 12.5}, Case{"middle", 0}})
         EXPECT_DOUBLE_EQ(weatherEmitter::fixupValue(c.v), c.want) << c.v.toString();
     EXPECT_TRUE(log->has("fixupValue() - unknown value middle"));
-    // A particle that leaves through a killing side goes at its next window.
-    auto g = weatherEmitter::create(dots({{"emitrate", 10}, {"maxparticles", 1}, {"velAngle", 270}, {"velSpeed", 2000},
-                                          {"screenkillbounds", tbl({{"bottom", "default"}})}}), root);
+    // Particles that leave through a killing side go back to the pool, each at its next window
+    // (30 steps cover the whole list); the pool neither grows nor loses one on the way.
+    auto g = weatherEmitter::create(dots({{"emitrate", 30}, {"maxparticles", 3}, {"velAngle", 270}, {"velSpeed", 2000},
+                                          {"lifetime", 100}, {"screenkillbounds", tbl({{"bottom", "default"}})}}), root);
     g->resume();
     g->update(0.1);
-    ASSERT_EQ(g->active.size(), 1u);
-    for (int i = 0; i < 31; ++i) g->updateEmitter(0.1);
-    EXPECT_LT(g->active.size() + g->dormant.size(), 2u);
-    EXPECT_EQ(g->dormant.size(), 1u) << "it fell past the bottom and went back to the pool";
+    ASSERT_EQ(g->active.size(), 3u);
+    const std::set<weatherParticle*> first(g->active.begin(), g->active.end());
+    std::set<weatherParticle*> returned;
+    for (int i = 0; i < 31; ++i) {
+        g->updateEmitter(0.1);
+        EXPECT_EQ(g->active.size() + g->dormant.size(), 3u) << "step " << i;
+        for (auto* p : g->dormant) returned.insert(p);
+    }
+    EXPECT_EQ(returned, first) << "each fell past the bottom and went back to the pool";
 }
 
 TEST_F(WeatherParticles, AnInheritedVelocityVariesWithinItsAngle) {

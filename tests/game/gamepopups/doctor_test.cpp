@@ -1,6 +1,6 @@
 // The online world's doctor: the meter lines at their half-hour edge, growth, which eggs it sees
 // and in what order, the pages, tabs and arrows, vaccination paid once on the balance of the tap,
-// and how it closes; the hub's doctor and newsstand taps.
+// and how it closes (the hub's taps on it: tests/game/hub/hub_test.cpp).
 #include <gtest/gtest.h>
 
 #include "game/comps/Banner.h"
@@ -10,7 +10,6 @@
 #include "game/popups/nrDoctor.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/views/nestaraHub.h"
 #include "gamepopups_fixture.h"
 #include "platform/widgets/button.h"
 
@@ -281,26 +280,6 @@ TEST_F(DoctorTest, TheCloseButtonAndTheBackKeyReportCancelledAnOutsideTapDoesNot
     run(600);
     EXPECT_FALSE(doctor::current()) << "an outside tap closes";
     EXPECT_EQ(completions.size(), 2u) << "without a report";
-}
-
-TEST_F(DoctorTest, TheHubOpensTheDoctorOnlyWithAHealthyEgg) {
-    onlyThese();
-    EXPECT_FALSE(game::views::nestaraHub::tapBuilding("doctor"));
-    run(600);
-    auto msg = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
-    ASSERT_TRUE(msg);
-    auto banner = msg->get("title").as<comps::Banner>();
-    ASSERT_TRUE(banner && banner->text);
-    EXPECT_EQ(banner->text->text(), L("nestaraNeedEggTitle"));
-    msg->close(tbl({{"force", true}}));
-    run(600);
-    egg("Pip", 1);
-    auto p = game::views::nestaraHub::tapBuilding("doctor");
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->id.toString(), "nrDoctor");
-    // The newsstand takes a touch that ends within 48 points of where it began.
-    EXPECT_TRUE(game::views::nestaraHub::isTap(100, 100, 100 + 48, 100));
-    EXPECT_FALSE(game::views::nestaraHub::isTap(100, 100, 100 + 40, 100 + 30));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(NewsTest, OnlyTheCloseButtonOrTheBackKeyCloseItAndBothStopTheTimer) {
     EXPECT_FALSE(news::timerArmed());
     EXPECT_EQ(hooks, (std::vector<std::string>{"inews"})) << "the shown page's close hook";
     EXPECT_EQ(completions, (std::vector<std::string>{"cancelled"}));
-    ASSERT_TRUE(game::views::nestaraHub::tapBuilding("newsstand"));
+    ASSERT_TRUE(game::views::nestaraHub::openBuildingPopup(game::views::nestaraHub::buildingRow("btn_newsstand")));
     run(600);
     EXPECT_TRUE(news::timerArmed());
     backKey();

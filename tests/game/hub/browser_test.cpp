@@ -121,6 +121,7 @@ TEST(HouseBrowser, TheViewModeTableIsTheScenesNumbersAndVisitModes) {
 struct BrowserScene : testdialogs::AppFixture {
     std::vector<std::string> sent;
     int visitCode = 0;
+    Value visitName;  // the name the visit's answer carries; nil: the one asked for
     void SetUp() override {
         AppFixture::SetUp();
         Value n = user()->data["nestara"];
@@ -135,7 +136,7 @@ struct BrowserScene : testdialogs::AppFixture {
             if (std::string(request) == "visit")
                 return visitCode ? tbl({{"resultcode", visitCode}})
                                  : tbl({{"resultcode", 0},
-                                        {"resultdata", tbl({{"CV", 5}, {"UN", f["UN"]}, {"AI", 4}, {"sharedData", house()}})}});
+                                        {"resultdata", tbl({{"CV", 5}, {"UN", visitName.isNil() ? f["UN"] : visitName}, {"AI", 4}, {"sharedData", house()}})}});
             return tbl({{"resultcode", 0}});
         });
     }
@@ -206,6 +207,30 @@ TEST_F(BrowserScene, AVisitCostsOneTicketAndAFailedOneNone) {
             EXPECT_EQ(nhood->ownerCard->shownName, visited);
             EXPECT_TRUE(nhood->ownerCard->addBtn);
         }
+    }
+}
+
+// Fault mended: an answer whose name was junk (no text, too long, or another player's) showed the
+// visited friend as "???" with the add-friend button.
+TEST_F(BrowserScene, AVisitAnswerWithAJunkNameStillShowsTheFriendTapped) {
+    user()->data["nestara"].set("friends", arr({tbl({{"UN", "Marigold"}, {"AI", 2}, {"H", 9}, {"HT", 2}})}));
+    for (const Value& junk : {Value(42), Value(std::string(300, 'x')), Value("Somebody")}) {
+        SCOPED_TRACE(junk.toString(""));
+        visitName = junk;
+        auto b = open();
+        ASSERT_TRUE(b);
+        b->viewModePressed(nb::kViewModeFriends);
+        ASSERT_EQ(b->flows[nb::kViewModeFriends].list.front().username, "Marigold");
+        b->houseTouched(1);
+        run(9000);
+        auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+        ASSERT_TRUE(nhood && nhood->ownerCard);
+        EXPECT_EQ(nhood->ownerCard->shownName, "Marigold");
+        EXPECT_FALSE(nhood->ownerCard->addBtn) << "a friend is no stranger to add";
+        EXPECT_EQ(app->session["visitUN"].toString(""), "Marigold");
+        app->manager->leaveVisitMode();
+        app->gotoView("views.vNestaraCentral", tbl({{"noRegister", true}}));
+        run(400);
     }
 }
 

@@ -5,6 +5,7 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/addons/addonDialog.h"
@@ -12,6 +13,7 @@
 #include "game/addons/addonVideoAds.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/popups/base.h"
+#include "game/popups/nrNewsLocal.h"
 #include "game/util/pinchZoom.h"
 #include "game/views/vNestaraCentral.h"
 #include "platform/display/touch.h"
@@ -73,6 +75,72 @@ TEST_F(HubScene, ABuildingOpensOnATapButNotAfterADragOfFortyNinePoints) {
         }
         hub->moveIsland(islandX);
     }
+}
+
+TEST_F(HubScene, AFingerOnTheDoctorOpensItOnlyWithAHealthyEgg) {
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    const auto* doctor = hub->building("btn_doctor");
+    ASSERT_TRUE(doctor && doctor->picture->isVisible());
+    for (const bool healthy : {false, true}) {
+        SCOPED_TRACE(healthy);
+        hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
+        const auto [x, y] = middle(*doctor);
+        ASSERT_EQ(hub->buildingAt(x, y), doctor);
+        // The save's eggs out of the doctor's sight first: without a healthy egg it refuses.
+        for (auto& [id, e] : app->manager->eggs)
+            if (e) e->data.set("inLimbo", healthy ? Value() : Value(true));
+        finger(platform::display::TouchPhase::Began, x, y, 1);
+        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        run(600);
+        auto p = popup();
+        ASSERT_TRUE(p);
+        if (healthy) {
+            EXPECT_EQ(p->id.toString(), "nrDoctor");
+        } else {
+            EXPECT_EQ(popupTitle(), L("nestaraNeedEggTitle"));
+        }
+        p->close(tbl({{"force", true}}));
+        run(600);
+    }
+}
+
+// Decor (the globe, the statue, the projector) takes no touch: one on it reaches the building
+// below. No building that acts lies over another, so each answers wherever a finger finds it; the
+// bulletin board, clear of the doctor, opens the newspaper.
+TEST_F(HubScene, EveryBuildingThatActsAnswersItsWholePictureAndDecorPassesTouchesOn) {
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    int decor = 0;
+    std::vector<const vNestaraCentral::Building*> acting;
+    for (const auto& b : hub->tappables) {
+        if (!b.picture->isVisible()) continue;
+        if (game::views::nestaraHub::acts(b.row)) {
+            acting.push_back(&b);
+            continue;
+        }
+        ++decor;
+        const auto [x, y] = middle(b);
+        EXPECT_NE(hub->buildingAt(x, y), &b) << b.row["frame"].toString("");
+    }
+    EXPECT_EQ(decor, 3);
+    for (size_t i = 0; i < acting.size(); ++i)
+        for (size_t j = i + 1; j < acting.size(); ++j) {
+            const auto a = acting[i]->picture->contentBounds(), c = acting[j]->picture->contentBounds();
+            const bool overlap = std::max(a.xMin, c.xMin) < std::min(a.xMax, c.xMax) && std::max(a.yMin, c.yMin) < std::min(a.yMax, c.yMax);
+            EXPECT_FALSE(overlap) << acting[i]->row["frame"].toString("") << " " << a.xMin << "," << a.yMin << "," << a.xMax << "," << a.yMax
+                                  << " over " << acting[j]->row["frame"].toString("") << " " << c.xMin << "," << c.yMin << "," << c.xMax << "," << c.yMax;
+        }
+    const auto* board = hub->building("bulletinboard");
+    ASSERT_TRUE(board);
+    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*board).first));
+    const auto [x, y] = middle(*board);
+    finger(platform::display::TouchPhase::Began, x, y, 1);
+    finger(platform::display::TouchPhase::Ended, x, y, 1);
+    run(600);
+    auto p = popup();
+    ASSERT_TRUE(p) << "the board answers";
+    EXPECT_TRUE(popups::nrNewsLocal::current()) << "with the newspaper";
 }
 
 TEST_F(HubScene, TheProjectorShowsWhetherVideosCanBeWatched) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "intro_fixture.h"
+#include "game/comps/finger.h"
 #include "game/comps/zaririactor.h"
 #include "platform/display/dump.h"
 #include "platform/value/json.h"
@@ -109,7 +110,11 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
         {"type": "overlay", "name": "front", "width": -1, "height": -1},
         {"type": "camera", "name": "c", "pos": [0, 0, -500]},
         {"type": "group", "name": "g", "group": [{"type": "circle", "name": "dot", "radius": 4, "z": 50}], "z": 60},
-        {"type": "image", "name": "both", "image": "art/tut/Clouds1.png", "pos": [1, 2, 3], "x": 9, "y": 9, "z": 9}
+        {"type": "image", "name": "both", "image": "art/tut/Clouds1.png", "pos": [1, 2, 3], "x": 9, "y": 9, "z": 9},
+        {"type": "roundrect", "name": "painted", "width": 40, "height": 20, "strokewidth": 3,
+         "fill": {"type": "gradient", "color1": [1, 0, 0], "color2": [0, 0, 1], "direction": "down"},
+         "stroke": {"type": "gradient", "color1": [0, 1, 0], "color2": [0, 0, 0], "direction": "right"}},
+        {"type": "roundrect", "name": "plainstroke", "width": 40, "height": 20, "strokewidth": 2, "stroke": [0, 0.5, 0.5, 1]}
     ])");
     scene->loadScene(records);
     // Loading wrote into the records: the colour names are their values now, the camera has its
@@ -164,6 +169,16 @@ TEST_F(IntroTest, LoadersOfTheOtherTypesTakeTheirDefaults) {
     EXPECT_EQ(intro::Scene::GetParent(object("dot")->ui), scene->ui);
     EXPECT_EQ(object("both")->eggPosX, 1);
     EXPECT_EQ(object("both")->eggPosZ, 3);
+    // The fill and stroke paints as given: a gradient, a colour list.
+    auto painted = object("painted");
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->ui->fill().kind, platform::Paint::Kind::Gradient);
+    EXPECT_EQ(painted->ui->stroke().kind, platform::Paint::Kind::Gradient);
+    EXPECT_EQ(painted->ui->strokeWidth(), 3);
+    auto plain = object("plainstroke");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->ui->stroke().kind, platform::Paint::Kind::Color);
+    EXPECT_DOUBLE_EQ(plain->ui->stroke().color.g, 0.5);
 }
 
 TEST_F(IntroTest, TheClockFollowsItsRemapAndPathsAreLinearBetweenKeys) {
@@ -443,9 +458,10 @@ TEST_F(IntroTest, CreationBuildsItsFixedPiecesOnceAndSkippingNeedsACameraPath) {
     EXPECT_EQ(scene->ui->child(256), scene->zaruGroup);
     EXPECT_EQ(scene->ui->child(257), scene->houseGroup);
     EXPECT_EQ(scene->ui->child(258), scene->leafGroup);
-    EXPECT_EQ(scene->ui->child(259), scene->finger);
+    ASSERT_TRUE(scene->finger);
+    EXPECT_EQ(scene->ui->child(259), scene->finger->ui);
     for (const auto& piece : {scene->zaruGroup, scene->houseGroup}) EXPECT_FALSE(piece->isVisible());
-    EXPECT_FALSE(scene->finger->isVisible());
+    EXPECT_FALSE(scene->finger->ui->isVisible());
     EXPECT_EQ(scene->houseDoor->name, "doorfg");
     EXPECT_LT(scene->zaruGroup->x(), 0) << "waiting beyond the left edge";
     intro::SceneOptions again;

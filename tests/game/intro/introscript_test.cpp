@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "intro_fixture.h"
+#include "game/comps/finger.h"
 #include "game/comps/zaririactor.h"
 #include "game/popups/eggRenaming.h"
 #include "game/tutorial/tutorialintroscript.h"
@@ -50,7 +51,10 @@ protected:
         ASSERT_TRUE(onRelease.isFunction());
         onRelease.call({tbl({{"phase", "ended"}})});
     }
-    bool fingerShown() { return sc().finger && sc().finger->isVisible() && sc().finger->alpha() > 0; }
+    bool fingerShown() {
+        auto& f = sc().finger;
+        return f && f->ui && f->ui->isVisible() && f->hand && f->hand->alpha() > 0;
+    }
 };
 
 TEST_F(IntroScriptTest, TheFullOpeningNamesTheEggOnceAndEndsAtTheDoor) {
@@ -166,7 +170,7 @@ TEST_F(IntroScriptTest, TheCharactersVerbs) {
     scene->setEggWavering("nothing", true);
     EXPECT_TRUE(log.has("setEggWavering() - Cannot find: nothing"));
     scene->showFinger(false, tbl({{"time", 300}}));
-    EXPECT_FALSE(scene->finger->isVisible());
+    EXPECT_FALSE(scene->finger->ui->isVisible());
     // The house egg is made even when the egg object has gone.
     scene->removeObject(e);
     scene->showHouse(tbl({{"time", 10}}));

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@
 #include "game/main_app.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "game/util/require.h"
 #include "game/util/shell.h"
 #include "platform/app/cli.h"
@@ -96,9 +97,10 @@ struct RunResult {
 // Runs the journey on the folder as `hatchwell --headless --data-dir dir --start-time start
 // --script script` would, in the shipped environment. At each step that writes one of the stop
 // screenshots (its name ends in "-" + name + ".png"), the game saves and the folder is copied to
-// stops[name].
+// stops[name]; at a stop listed in kills it is copied as a kill there leaves it: no save asked, only
+// the writes already under way finish.
 RunResult runJourney(const fs::path& dir, const fs::path& script, const std::string& start,
-                     const std::map<std::string, fs::path>& stops = {}) {
+                     const std::map<std::string, fs::path>& stops = {}, const std::set<std::string>& kills = {}) {
     resetEverything();
     unsetenv("HW_ENV");
     unsetenv("HW_GALLERY");
@@ -122,7 +124,7 @@ RunResult runJourney(const fs::path& dir, const fs::path& script, const std::str
         });
         auto app = game::APP();
         if (it == stops.end() || !app || !app->manager) return;
-        app->manager->saveAll(true);
+        if (!kills.count(it->first)) app->manager->saveAll(true);
         app->manager->waitForSaves();
         fs::remove_all(it->second);
         fs::copy(dir, it->second, fs::copy_options::recursive);
@@ -746,6 +748,10 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
     Value toTheHood = join(Value(platform::Table::make()), returning);
     toTheHood.table()->append(platform::tbl({{"wait", 3000}}));
     toTheHood = join(join(toTheHood, stepsOf(day, "backyard", "nursery-again")), hood);
+    // The hatch a kill interrupted starts as the care scene opens; its continue comes as late as on
+    // the first day.
+    Value toTheHatch = Value(platform::Table::make());
+    toTheHatch.table()->append(platform::tbl({{"wait", 2500}}));
     const struct {
         const char* name;
         const char* stop;  // the first-day screenshot the save is taken at
@@ -757,6 +763,7 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         bool points = false;         // with the ring and the tap of its step
         bool hatched = false;        // Pip is in the backyard, the house has no egg
         Value tutHood = {};
+        bool killed = false;         // the save is what a kill at the stop leaves
     } cases[] = {
         // Left 3 s into the cinematic: the egg exists; the cinematic plays in full and names it.
         {"mid-cinematic", "cinematic", stepsOf(day, "", "nursery"), {"vSplash", "vTutorialIntro", "vNursery"}, nullptr,
@@ -776,6 +783,11 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
          Value("startEating"), "TUT_ZARU_FEED", false},
         {"startTickle", "tickle", returning, {"vSplash", "vTitle", "vGame"}, "sv_playroom", Value("done"),
          Value("startTickle"), "TUT_ZARU_TICKLE", false},
+        // Killed 3 s into the hatch the insta-hatch paid for: the start finishes that hatch (no
+        // second price, no tickling again) and the backyard follows with Pip.
+        {"paid hatch", "hatching", join(join(toTheHatch, returning), stepsOf(day, "hatching", "backyard")),
+         {"vSplash", "vTitle", "vGame", "vBackyard"}, nullptr, Value("done"), Value("done"), "TUT_ZARU_GET_STARTED", false,
+         true, Value(), true},
         // Left after entering the house from the neighbourhood's tutorial: the title leads to the
         // backyard, its button to the nursery; back in the neighbourhood the tutorial goes on at
         // the house: the dock stays shut, the house opens, the flag stays.
@@ -790,7 +802,7 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
     fs::create_directories(data);
     const fs::path walk = out / "walk.json";
     ASSERT_TRUE(platform::writeFile(walk.string(), platform::jsonEncode(join(stepsOf(day, "", "nursery-again"), hood))));
-    RunResult first = runJourney(data, walk, "2027-03-01T09:00:00", stops);
+    RunResult first = runJourney(data, walk, "2027-03-01T09:00:00", stops, {"hatching"});
     ASSERT_EQ(first.code, 0);
     // The way out: back from the nursery to the neighbourhood, the dock shut, the house entered.
     const std::vector<std::string> way = {"vSplash", "vTutorialIntro", "vNursery", "vGame", "vBackyard",
@@ -800,6 +812,11 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         SCOPED_TRACE(c.name);
         const Saved before = readSaved(stops[c.stop], first.stopTimes[c.stop]);
         EXPECT_EQ(before.sess["tutHood"].toString("absent"), c.tutHood.toString("absent")) << "as the first day left it";
+        if (c.killed) {
+            // The purchase and the lesson's step reached the disk together.
+            EXPECT_EQ(before.sess["tutGame"], Value("startHatch"));
+            EXPECT_EQ(before.charms, 0);
+        }
         const fs::path dir = out / (std::string("resume-") + c.stop);
         fs::remove_all(dir);
         fs::copy(stops[c.stop], dir, fs::copy_options::recursive);
@@ -811,6 +828,7 @@ TEST_F(Journeys, AFirstDayLeftPartWayResumesWhereItsSaveSays) {
         RunResult again = runJourney(dir, file, "2027-03-01T12:00:00");
         ASSERT_EQ(again.code, 0);
         EXPECT_EQ(again.views, c.views);
+        EXPECT_TRUE(again.charms.empty()) << "no charm given or taken on the way back";
         const Saved s = readSaved(dir, again.endTime);
         ASSERT_TRUE(s.loaded);
         if (c.hatched) {

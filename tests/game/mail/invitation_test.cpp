@@ -93,6 +93,8 @@ TEST_F(Invitation, TheBodyOffersWhatTheClockTheWalletAndThePaymentAllow) {
         {"999 charms for 1000: the red charm button", "golden", false, 3630, 0, 999, "charm_red", ""},
         {"1000 charms for 1000: OK", "golden", false, 3630, 0, 1000, "ok", ""},
         {"999 coins for 1000: the red coin button", "sprout", false, 3630, 999, 5000, "coin_red", ""},
+        // The body reads a missing payment mark as the charge does: not paid.
+        {"no payment mark, 999 charms for 1000: the red charm button", "golden", Value(), 3630, 0, 999, "charm_red", ""},
     };
     for (const auto& c : cases) {
         wallet(c.coins, c.charms);
@@ -222,6 +224,47 @@ TEST_F(Invitation, AnAcceptanceChargesOnceAndOnlyOnTheOnlineWorldsYes) {
             EXPECT_EQ(user()->data["messages"].length(), 1u) << c.what;
             EXPECT_FALSE(app->isLoading()) << c.what << ": the overlay is hidden";
         }
+    }
+}
+
+// The wallet is read again where the price is taken: spent meanwhile (before the acceptance is
+// sent, or while the world answers), the price is refused, never cut to what is left; nothing is
+// made or taken, the message stays, and a yes already given is withdrawn.
+TEST_F(Invitation, APriceTheWalletNoLongerCoversIsRefusedNotCut) {
+    for (const char* spentAt : {"updatelocktimestamp", "acceptmultiplayerinvite"}) {
+        SCOPED_TRACE(spentAt);
+        closePopups();
+        for (auto& [id, e] : std::map(app->manager->eggs)) app->manager->unloadEgg(id);
+        user()->data.set("eggs", platform::arr({}));
+        user()->data.set("baskets", platform::arr({1}));
+        wallet(0, 1000);
+        const std::string when = spentAt;
+        auto base = reply;
+        reply = [this, base, when](const std::string& kind, const Value& req) -> Value {
+            if (kind == when) wallet(0, 10);  // spent elsewhere while the request was out
+            return base(kind, req);
+        };
+        Value m = invite("golden", false);
+        auto v = openMessage(m);
+        ASSERT_TRUE(v && v->baccept);
+        ASSERT_EQ(v->acceptControl, "ok");
+        const size_t before = sent.size();
+        tapOn(*v->baccept);
+        run(3000);
+        reply = base;
+        EXPECT_EQ(activeTitle(), L("adoptionErrorTitle"));
+        EXPECT_FALSE(app->isLoading());
+        EXPECT_FALSE(sharedEgg());
+        EXPECT_EQ(user()->getCharms(), 10);
+        const Value file = saved();
+        EXPECT_EQ(file["user"]["charms"].toNumber(-1), 10) << "nothing taken from what is left";
+        EXPECT_EQ(file["user"]["messages"].length(), 1u);
+        std::vector<std::string> accepts;
+        for (size_t i = before; i < sent.size(); ++i)
+            if (sent[i].first == "acceptmultiplayerinvite") accepts.push_back(sent[i].second["accept"].toString(""));
+        const std::vector<std::string> expected =
+            when == "updatelocktimestamp" ? std::vector<std::string>{} : std::vector<std::string>{"true", "false"};
+        EXPECT_EQ(accepts, expected) << "nothing asked of the world before; a yes given is withdrawn";
     }
 }
 

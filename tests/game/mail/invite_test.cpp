@@ -111,6 +111,10 @@ TEST_F(Invite, AChoiceThatASearchTookAwayIsReplacedByTheNextTap) {
     EXPECT_EQ(v->friendToAdd["UN"].toString(""), "Pipkin");
     EXPECT_EQ(v->friendToAdd["HT"].toNumber(0), 3);
     EXPECT_EQ(v->headsUpKey, "mp_feedback_friend_add");
+    // Its light text stands on the wood below the invite panel, not on the panel's light paper.
+    ASSERT_TRUE(v->headsUpHolder && v->invitePanel);
+    EXPECT_GT(v->headsUpHolder->contentBounds().yMin, v->invitePanel->contentBounds().yMax);
+    EXPECT_GT(v->headsUpAlpha(), 0.9);
     // Emptying the field brings the friends back.
     v->field->setText("");
     v->userInput(tbl({{"phase", "editing"}, {"text", ""}}));

@@ -91,6 +91,28 @@ TEST_F(Mailbox, TickedRowsAreDeletedAndTheRestCloseUp) {
     EXPECT_EQ(saved()["user"]["messages"].length(), 2u);
 }
 
+// Fault mended: a checkbox kept the row index it was built with; after a delete the last rows'
+// indexes lay past the list's end and their ticks were ignored until the mailbox was reopened.
+TEST_F(Mailbox, ARowTickedAfterADeleteIsDeletedInTheSameVisit) {
+    for (const char* n : {"three", "two", "one"}) message("news", n);
+    open("views.vMailbox");
+    auto v = mailbox();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->rows.size(), 3u);
+    tick(v->rows[0]);
+    tapOn(*v->bdelete);
+    run(400);
+    ASSERT_EQ(v->rows.size(), 2u);
+    tick(v->rows[1]);  // "three", built as the third row
+    run(300);
+    EXPECT_EQ(v->numSelected, 1);
+    ASSERT_TRUE(v->bdelete->isVisible());
+    tapOn(*v->bdelete);
+    run(400);
+    EXPECT_EQ(subjects(), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(saved()["user"]["messages"].length(), 1u);
+}
+
 TEST_F(Mailbox, SelectAllFollowsTheTickableRowsAndNeverTakesAPinnedOne) {
     message("news", "pinned", tbl({{"stickied", 1}}));
     message("news", "a");

@@ -2,9 +2,12 @@
 // deleted, and a declined invitation is remembered before it goes.
 #include "game/mail/mail_fixture.h"
 
+#include "game/addons/addonDialog.h"
+#include "game/comps/dialogSocialRegistration.h"
 #include "game/comps/rewardicon.h"
 #include "game/online/codeEntries.h"
 #include "game/popups/codeEntry.h"
+#include "game/util/l10n.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/widgets/button.h"
 
@@ -18,6 +21,21 @@ struct Message : MailFixture {
         open("views.vMailbox");
         open("views.vMailboxMessage", tbl({{"message", m}}));
         return scene<vMailboxMessage>();
+    }
+    // The golden-egg message's OK, the code typed into its popup and the popup's OK (or cancel).
+    void enterEggCode(const std::string& code, bool cancel = false) {
+        user()->data.set("messages", platform::arr({}));
+        user()->generateGoldenEggReferralMail();
+        auto v = openMessage(user()->data["messages"][1]);
+        ASSERT_TRUE(v && v->baccept);
+        tapOn(*v->baccept);
+        run(800);
+        auto c = online::codeEntries::current();
+        ASSERT_TRUE(c && c->field && c->popup);
+        c->field->setText(code);
+        c->onInput(tbl({{"phase", "editing"}, {"text", code}, {"oldText", ""}}));
+        tapOn(*c->popup->button(cancel ? "cancel" : "ok"));
+        run(1500);
     }
 };
 
@@ -144,6 +162,119 @@ TEST_F(Message, ADeletedInvitationIsDeclinedBeforeItGoes) {
     const Value sentDecline = lastSent("acceptmultiplayerinvite");
     EXPECT_EQ(sentDecline["accept"].toString(""), "false");
     EXPECT_EQ(sentDecline["UN"].toString(""), "Hollyhock");
+}
+
+}  // namespace
+
+namespace {
+
+// The referral egg's road from its mailbox message, every answer: the code in capitals is sent in
+// lower case; a referral egg is kept for the nursery and "accepted" leads an unnamed player to the
+// hub's sign-up (on to the nursery), a named one to the nursery; a success without one, or the
+// player's own egg (no request then), is rejected with two buttons; an outdated client and a failed
+// request say so; nothing is kept on a failure. No case leaves the player under the overlay.
+TEST_F(Message, TheReferralEggCodeRoadAnswersEveryCase) {
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    const Value referral = platform::arr({tbl({{"UN", "ann"}, {"CEID", 3}, {"isReferral", true}, {"MultiEggData", tbl()}})});
+    struct Case {
+        const char* what;
+        const char* name;       // the player's online name
+        double serverVersion;
+        bool ownEgg;            // the player already holds a referral egg with this partner
+        Value answer;
+        const char* title;      // the popup shown
+        const char* body;
+        bool twoButtons;
+        bool sent;              // a request went out
+        bool kept;              // the code is kept for the nursery
+        const char* next;       // the scene after OK ("" stays)
+    };
+    const Case cases[] = {
+        {"unnamed, a referral egg", "", 5, false, tbl({{"resultcode", 0}, {"resultdata", referral}}),
+         "EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_BODY", false, true, true, "vNestaraCentral"},
+        {"named, a referral egg", "Rowan", 5, false, tbl({{"resultcode", 0}, {"resultdata", referral}}),
+         "EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_REG_DONE", false, true, true, "vNursery"},
+        {"a success without an egg", "Rowan", 5, false, tbl({{"resultcode", 0}, {"resultdata", platform::arr({})}}),
+         "EGG_REFERRAL_REJECTED", "EGG_REFERRAL_REJECTED_BODY", true, true, false, ""},
+        {"an egg that is no referral", "Rowan", 5, false,
+         tbl({{"resultcode", 0}, {"resultdata", platform::arr({tbl({{"UN", "ann"}, {"CEID", 3}, {"MultiEggData", tbl()}})})}}),
+         "REFERRAL_EGG_NOT_EXIST", "REFERRAL_EGG_NOT_EXIST_BODY", false, true, false, ""},
+        {"the player's own egg", "Rowan", 5, true, tbl({{"resultcode", 0}, {"resultdata", referral}}),
+         "EGG_REFERRAL_REJECTED", "EGG_REFERRAL_REJECTED_BODY", false, false, false, ""},
+        {"a failed request", "Rowan", 5, false, tbl({{"resultcode", -2}}),
+         "EGG_REFERRAL_CONNECTION_ERROR", "EGG_REFERRAL_CONNECTION_ERROR_BODY", false, true, false, ""},
+        {"the world's outdated-client answer", "Rowan", 5, false, tbl({{"resultcode", -5}}),
+         "nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", false, true, false, ""},
+        {"a known newer server", "Rowan", 6, false, tbl({{"resultcode", 0}, {"resultdata", referral}}),
+         "nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody", false, false, false, ""},
+    };
+    const std::string code = "ann_egg_share_1234";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        closePopups();
+        open("views.vMailbox");
+        sent.clear();
+        user()->data["nestara"].set("userName", c.name);
+        user()->data["nestara"].set("serverVersion", c.serverVersion);
+        for (const char* k : {"referralEggInvitedCode", "referralKey_UN", "referralKey_CEID", "referralMessageID"}) user()->data.set(k, Value());
+        user()->data.set("referralCodeHandled", false);
+        user()->save(true);
+        std::shared_ptr<data::models::modelEgg> own;
+        if (c.ownEgg) {
+            own = watchedEgg();
+            ASSERT_TRUE(own);
+            own->data.set("isReferral", true);
+            own->data.set("owners", platform::arr({"Rowan", code}));
+        }
+        const Value answer = c.answer;
+        reply = [answer](const std::string&, const Value&) { return answer; };
+        enterEggCode("ANN_EGG_SHARE_1234");
+        EXPECT_EQ(count("getmultiplayerinvites"), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(lastSent("getmultiplayerinvites")["UN"].toString(""), code);
+        }
+        EXPECT_FALSE(app->isLoading());
+        auto p = active();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(activeTitle(), L(c.title));
+        EXPECT_EQ(p->args["body"]["text"].toString(""), L(c.body));
+        EXPECT_EQ(static_cast<bool>(p->button("cancel")), c.twoButtons);
+        const Value file = saved();
+        EXPECT_EQ(file["user"]["referralEggInvitedCode"].toString(""), c.kept ? code : "");
+        EXPECT_EQ(file["user"]["referralCodeHandled"].truthy(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(file["user"]["referralKey_UN"].toString(""), "ann");
+            EXPECT_EQ(file["user"]["referralMessageID"].toNumber(0), 1);
+        }
+        tapOn(*p->button("ok"));
+        run(2500);
+        auto v = app->getCurrentView();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->name, *c.next ? c.next : "vMailboxMessage");
+        if (std::string(c.next) == "vNestaraCentral") {
+            // The hub asks for the sign-up and goes on to the nursery to take the egg.
+            EXPECT_TRUE(std::dynamic_pointer_cast<comps::dialogSocialRegistration>(addons::addonDialog::topDialog()));
+            EXPECT_EQ(app->session["nextViewAfterRegistration"].toString(""), "views.vNursery");
+            EXPECT_TRUE(app->session["nextViewAfterRegArgs"]["acceptReferralEgg"].truthy());
+            EXPECT_EQ(app->session["postRegistrationEvent"].toString(""), "evtReferralEggRegistration");
+            addons::addonDialog::closeDialog(Value());
+            run(400);
+        }
+        if (own) app->manager->eggs.erase(own->_id);
+    }
+}
+
+// The code popup's cancel forgets a code kept from an earlier entry and counts the road as handled.
+TEST_F(Message, TheReferralEggCodesCancelForgetsAKeptCode) {
+    user()->data.set("referralEggInvitedCode", "old_code_123456789");
+    enterEggCode("ANN_EGG_SHARE_1234", true);
+    EXPECT_EQ(count("getmultiplayerinvites"), 0u);
+    EXPECT_FALSE(app->isLoading());
+    const Value file = saved();
+    EXPECT_EQ(file["user"]["referralEggInvitedCode"], Value(""));
+    EXPECT_TRUE(file["user"]["referralCodeHandled"].truthy());
+    ASSERT_TRUE(app->getCurrentView());
+    EXPECT_EQ(app->getCurrentView()->name, "vMailboxMessage") << "the message stays, with its back button";
 }
 
 }  // namespace

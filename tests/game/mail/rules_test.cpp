@@ -116,12 +116,13 @@ TEST(MailMoney, AnInvitationIsAffordableByItsOwnCurrencyOrWhenPaid) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(mail::affordable(c.price, c.wallet, c.paid), c.affordable) << c.price.amount << " " << c.wallet.coins << " " << c.wallet.charms;
-    // The body counts a missing payment mark as paid, the charge as unpaid.
+    // A missing payment mark is unpaid, for the body as for the charge.
     using platform::tbl;
-    EXPECT_TRUE(mail::paidForBody(tbl({{"eggtype", "sugar"}})));
-    EXPECT_FALSE(mail::paidForCharge(tbl({{"eggtype", "sugar"}})));
-    EXPECT_FALSE(mail::paidForBody(tbl({{"payForFriends", 0}})));
-    EXPECT_TRUE(mail::paidForCharge(tbl({{"payForFriends", 1}})));
+    EXPECT_FALSE(mail::paidByInviter(tbl({{"eggtype", "sugar"}})));
+    EXPECT_FALSE(mail::paidByInviter(tbl({{"payForFriends", 0}})));
+    EXPECT_FALSE(mail::paidByInviter(tbl({{"payForFriends", false}})));
+    EXPECT_TRUE(mail::paidByInviter(tbl({{"payForFriends", 1}})));
+    EXPECT_TRUE(mail::paidByInviter(tbl({{"payForFriends", true}})));
 }
 
 TEST_F(MailRules, HeartsReadInThousandsAndMillions) {

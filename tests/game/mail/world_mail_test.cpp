@@ -20,7 +20,9 @@
 #include "game/views/vMultiplayerInvite.h"
 #include "game/widgets/button.h"
 #include "platform/net/http.h"
+#include "platform/value/json.h"
 #include "support/online_world.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -51,15 +53,7 @@ struct WorldMail : testdialogs::AppFixture {
         util::setOnlineSettings({});
         AppFixture::TearDown();
     }
-    // Game time and real time together until `done` holds (10 s of real time at most).
-    void until(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            run(50);
-            std::this_thread::sleep_for(1ms);
-        }
-    }
+    static void until(const std::function<bool()>& done) { testsupport::runUntil(done); }
 };
 
 TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
@@ -110,6 +104,48 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
     bool mine = false;
     for (size_t i = 1; i <= file["user"]["eggs"].length(); ++i) mine = mine || file["user"]["eggs"][static_cast<int>(i)].toString("") == egg->_id;
     EXPECT_TRUE(mine) << "the egg is among the player's eggs";
+}
+
+// Only an invitation the world no longer lists is marked withdrawn: a news message and a gift
+// beside it are left as they were.
+TEST_F(WorldMail, OnlyInvitationsTheWorldNoLongerListsAreMarkedWithdrawn) {
+    auto put = [this](const char* type, Value extra) {
+        Value m = tbl({{"type", type}, {"subject", "S"}, {"sender", "Hatchwell News"}, {"content", "C"}, {"viewed", 0},
+                       {"items", platform::arr({})}, {"timestamp", 1}, {"stickied", 0}});
+        extra.table()->forEach([&](const Value& k, const Value& v) {
+            m.set(k, v);
+            return true;
+        });
+        user()->insertMessage(tbl({{"message", m}}));
+    };
+    put("news", tbl());
+    put("referral reward", tbl({{"items", platform::arr({tbl({{"item", "charms"}, {"quantity", 5}})})}}));
+    // An invitation the world has since withdrawn, filed as the intake files one.
+    user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
+                                                 {"owners", platform::arr({"Bramblewick", "Rowan"})}, {"person", tbl()}})},
+                                    {"username", "Bramblewick"},
+                                    {"multiplayerId", 99},
+                                    {"activityFeed", platform::arr({})},
+                                    {"currentUser", "Bramblewick"}}));
+    bool fetched = false;
+    online::updateGetMultiplayerInvites([&] { fetched = true; });
+    until([&] { return fetched; });
+    ASSERT_TRUE(fetched);
+    const Value messages = user()->data["messages"];
+    ASSERT_EQ(messages.length(), 4u) << platform::jsonEncode(messages);
+    int invitations = 0;
+    for (size_t i = 1; i <= messages.length(); ++i) {
+        const Value m = messages[static_cast<int>(i)];
+        const std::string type = m["type"].toString("");
+        SCOPED_TRACE(type + " from " + m["sender"].toString(""));
+        if (type != "invitation") {
+            EXPECT_TRUE(m["inviteCanceled"].isNil());
+            continue;
+        }
+        ++invitations;
+        EXPECT_EQ(m["inviteCanceled"].truthy(), m["sender"].toString("") == "Bramblewick");
+    }
+    EXPECT_EQ(invitations, 2) << "the stale one and the world's own";
 }
 
 // The friend invitation's continue against the world: the invitee's count asked under the loading

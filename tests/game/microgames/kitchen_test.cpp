@@ -67,6 +67,9 @@ TEST_F(Kitchen, TwoCirclesOpenTheMouthAndADropOnItFeedsTheEgg) {
     EXPECT_EQ(countOf("fdtangelo"), 2);
     EXPECT_EQ(s->actor->getMood(), "eatHappy");
     EXPECT_EQ(egg->data["foodTracker"]["fdtangelo"]["count"].toNumber(), 1);
+    // The sticker tracker counts the kitchen's feed: the stats page's favourite food.
+    EXPECT_EQ(egg->data["foodsEaten"]["fdtangelo"].toNumber(0), 1);
+    EXPECT_EQ(egg->getFavorites()["food"], Value("fdtangelo"));
     run(300);
     EXPECT_GT(egg->stat("food").toNumber(), food0);
     run(3000);

@@ -71,6 +71,9 @@ TEST_F(Reading, ABookReadToTheEndSpendsOneUseAndAppliesTheShareOfPagesRead) {
     EXPECT_EQ(seen("evtEggReadingSuccess"), 1);
     EXPECT_EQ(seen("bookread"), 1);
     EXPECT_EQ(countOf("bkborelog"), 1);
+    // The sticker tracker counts the book read: the stats page's favourite book.
+    EXPECT_EQ(egg->data["booksRead"]["bkborelog"].toNumber(0), 1);
+    EXPECT_EQ(egg->getFavorites()["book"], Value("bkborelog"));
     // The book's growth at 13 of 14 pages.
     const double gained = egg->data["growthLevel"].toNumber(0) - growth;  // with the green meters' own growth meanwhile
     EXPECT_GE(gained, 5400.0 * 13 / 14 - 1);

@@ -158,7 +158,7 @@ TEST_F(EggBalance, TimersActOnlyInTheStateThatStartedThem) {
     auto b = img->contentBounds();
     tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     run(100);
-    sv->notifyDialogClosing({});
+    backKey();
     run(2000);
     EXPECT_EQ(s->curroom, "playroom");
     EXPECT_FALSE(data::models::sessionUser()->getDataTable("mgEggBalance").isTable()) << "no run, nothing saved";

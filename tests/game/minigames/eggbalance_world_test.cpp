@@ -193,4 +193,70 @@ TEST_F(EggBalanceWorld, TheGaugeRefusesValuesOutsideItsRangeAndTheDialPointsByTh
     }
 }
 
+// The gauge from its options, with its bar and marker as a sheet's frames, as an image sheet to make,
+// or as files: the marker stays on the bar from the start to the finish, and at the finish it has
+// climbed the bar's height less its margins. The dial from its options: an angle, or forces, and
+// the caption's size.
+TEST_F(EggBalanceWorld, TheGaugeAndTheDialTakeEveryFormOfTheirOptions) {
+    auto parent = platform::display::newGroup();
+    parents.push_back(parent);
+    const std::string tablePath = "art/minigames/eggbalance/eggbalance";
+    auto sheet = art::newSheet(tablePath);
+    const Value table = art::loadTable(tablePath);
+    auto bar = art::getFrameIndex(table, "mg_eb_speedometer"), mark = art::getFrameIndex(table, "mg_eb_speedometer_needle");
+    ASSERT_TRUE(sheet && bar && mark);
+    const Value sheetObj = Value(std::static_pointer_cast<platform::Object>(sheet));
+    const Value made = tbl({{"filename", art::imagePath(tablePath)}, {"options", art::sheetOptions(table)}});
+    struct Case {
+        const char* what;
+        Value bg, fg;
+    } cases[] = {
+        {"a sheet's frames", tbl({{"sheet", sheetObj}, {"frames", platform::arr({*bar})}}), tbl({{"sheet", sheetObj}, {"frames", platform::arr({*mark})}})},
+        {"an image sheet to make", tbl({{"imagesheet", made}, {"frames", platform::arr({*bar})}}), tbl({{"imagesheet", made}, {"frames", platform::arr({*mark})}})},
+        {"files", Value("art/global_assets/buttons/btn_quit_small.png"), Value("art/global_assets/icon/icon_charm.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gauge = eb::SpeedIndicator::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))},
+                                                     {"x", 100},
+                                                     {"y", 300},
+                                                     {"top", 50},
+                                                     {"bg", c.bg},
+                                                     {"fg", c.fg}}));
+        ASSERT_TRUE(gauge->bg && gauge->fg);
+        EXPECT_EQ(gauge->bg->parent(), gauge->group);
+        const double y0 = gauge->fg->y();
+        ASSERT_TRUE(gauge->setValue(1));
+        EXPECT_NEAR(y0 - gauge->fg->y(), std::max(10.0, gauge->bg->height() - 50), 1e-9);
+        if (std::string(c.what) != "files") {
+            // The game's own bar: 325 high, its marker inside it at both ends.
+            EXPECT_NEAR(gauge->bg->height(), 325, 4);
+            const auto barBox = gauge->bg->contentBounds();
+            for (double v : {0.0, 1.0}) {
+                gauge->setValue(v);
+                const auto m = gauge->fg->contentBounds();
+                EXPECT_GE(m.yMin, barBox.yMin) << v;
+                EXPECT_LE(m.yMax, barBox.yMax) << v;
+            }
+        }
+        gauge->destroy();
+    }
+    struct Dial {
+        Value options;
+        double dx, dy;
+    } dials[] = {{tbl({{"angle", 90}}), 25, 0}, {tbl({{"xForce", 0}, {"yForce", 0.5}}), 0, 12.5}, {tbl({}), 0, 0}};
+    for (const auto& d : dials) {
+        Value o = d.options;
+        o.set("parent", Value(std::static_pointer_cast<platform::Object>(parent)));
+        o.set("x", 200), o.set("y", 200), o.set("radius", 25), o.set("text", "Wind"), o.set("fontsize", 30);
+        auto dial = eb::DirIndicator::create(o);
+        ASSERT_TRUE(dial->tipGravity && dial->caption);
+        auto b = dial->tipGravity->contentBounds();
+        EXPECT_NEAR((b.xMin + b.xMax) / 2 - 200, d.dx, 1e-6);
+        EXPECT_NEAR((b.yMin + b.yMax) / 2 - 200, d.dy, 1e-6);
+        EXPECT_DOUBLE_EQ(dial->caption->size(), 30);
+        dial->destroy();
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/addons/addonAudio.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/care/care_fixture.h"
 #include "game/addons/addonTutorial.h"
@@ -18,6 +19,7 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/coinDisplay.h"
+#include "game/comps/sharesheetbutton.h"
 #include "game/comps/dialogBase.h"
 #include "game/comps/dbmanager.h"
 #include "game/comps/zaririactor.h"
@@ -29,7 +31,10 @@
 #include "game/minigames/svRorarizariz.h"
 #include "game/popups/minigameover.h"
 #include "game/views/careInventory.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/backend.h"
 #include "platform/value/json.h"
+#include "support/recording_audio.h"
 
 namespace {
 
@@ -799,6 +804,130 @@ TEST_F(Minigames, TheSimulatorsKeysMoveTheTileBoard) {
     }
     EXPECT_EQ(sv->board->model.grid, grid) << "locked controls take no key";
     app->tutorial->unlockControls();
+}
+
+}  // namespace
+
+namespace {
+
+// Every game's quit button: three quarters of its picture, in the visible screen's top right corner,
+// inset by edgeBuffer on both sides (the sleep game's as the others').
+TEST_F(Minigames, EveryGamesQuitButtonSitsInTheTopRightCornerAtThreeQuarters) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    const double edge = data::models::tuning("edgeBuffer", 8);
+    auto picture = platform::display::newImage(platform::display::newGroup(), "art/global_assets/buttons/btn_quit_small.png");
+    ASSERT_TRUE(picture);
+    const auto& as = AS();
+    struct Case {
+        const char* room;
+        const char* button;
+    } cases[] = {{"rorarizariz", "mgQuit"}, {"dovovazadev", "mgQuit"}, {"eggbalance", "mgQuit"}, {"rirevide", "mgQuit"},
+                 {"vuvirezu", "mgQuit"},    {"dozodaderidav", "mgQuit"}, {"sleepmg", "smgQuit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        app->manager->setLSItem(std::string("firstPlay_") + c.room, true);
+        s->gotoRoom(c.room, true);
+        run(400);
+        ASSERT_EQ(s->curroom, c.room);
+        auto quit = named(s->ui, c.button);
+        ASSERT_TRUE(quit);
+        const auto b = quit->contentBounds();
+        EXPECT_NEAR(b.width(), picture->width() * 0.75, 0.5);
+        EXPECT_NEAR(b.yMin, as.screen.top + edge, 0.5);
+        EXPECT_NEAR(b.xMax, as.screen.right - edge, 0.5);
+        s->gotoRoom("playroom", true);
+        run(1500);
+    }
+}
+
+// The house music goes on from where the game faded it out, not from its beginning.
+TEST_F(Minigames, QuittingAGameCarriesTheHouseMusicOnFromWhereItStopped) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    testsupport::RecordingAudio recording(app, {"bgm_standard", "bgm_minigame_slow"}, true);
+    auto* audio = recording.device.get();
+    app->audio->play("bgm_standard", tbl({{"channel", 1}, {"loops", -1}}));
+    run(4000);
+    const double before = audio->backend().positionMs(1);
+    ASSERT_GT(before, 1000) << "the house music plays";
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(1500);
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    tapOn(named(s->ui, "mgQuit"));
+    run(2500);
+    ASSERT_TRUE(sv->results);
+    tapOn(sv->results->button("quit"));
+    run(100);
+    EXPECT_TRUE(audio->isChannelPlaying(1));
+    EXPECT_GT(audio->backend().positionMs(1), before) << "carried on, not started again";
+}
+
+}  // namespace
+
+namespace {
+
+// The results of a game played in the care scene, with nothing paid and with coins and charms
+// paid: the wallet's gains stay in its panels, off the popup's sheet and title; the share button
+// stands clear of the game's quit button; the tier boxes stay on the sheet.
+TEST_F(Minigames, TheResultsKeepTheWalletsGainsAndTheShareButtonOffThePopupAndTheQuitButton) {
+    for (double coins : {0.0, 40.0}) {
+        SCOPED_TRACE(coins);
+        auto s = open(tbl({{"firstRoom", "playroom"}}));
+        ASSERT_TRUE(s);
+        app->manager->setLSItem("firstPlay_dovovazadev", true);
+        s->gotoRoom("dovovazadev", true);
+        run(600);
+        auto quit = named(s->ui, "mgQuit");
+        ASSERT_TRUE(quit);
+        const auto quitBox = quit->contentBounds();
+        auto crosses = [](const platform::Bounds& a, const platform::Bounds& b) {
+            return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+        };
+        mo::Args a;
+        a.gamename = "dovovazadev";
+        a.score = a.highScore = coins > 0 ? 2500 : 0;
+        a.coinReward = coins;
+        a.tiers = {200, 2000, 8000};
+        a.charms = {1, 2, 3};
+        a.label = "points";
+        auto p = mo::open(a);
+        ASSERT_TRUE(p);
+        auto wallet = app->coind->group();
+        bool sawGain = false;
+        for (int frame = 0; frame < 75; ++frame) {
+            run(33);
+            const auto sheet = p->childNamed("background")->contentBounds();
+            auto title = p->childNamed("title");
+            for (int i = 1; i <= wallet->numChildren(); ++i) {
+                auto c = wallet->child(i);
+                if (c->name == "cdg" || !c->isVisible() || c->alpha() <= 0) continue;  // the panels' own group
+                if (app->sharesheet && c == app->sharesheet->group) continue;
+                sawGain = true;
+                EXPECT_FALSE(crosses(c->contentBounds(), sheet)) << "a gain over the sheet at frame " << frame;
+                if (title) {
+                    EXPECT_FALSE(crosses(c->contentBounds(), title->contentBounds())) << "over the title at frame " << frame;
+                }
+            }
+            auto share = app->sharesheet;
+            if (share && share->button && share->group->alpha() > 0 && quit->isVisible() && quit->alpha() > 0) {
+                EXPECT_FALSE(crosses(share->button->contentBounds(), quitBox)) << "the share button over the quit button at frame " << frame;
+            }
+        }
+        EXPECT_EQ(sawGain, coins > 0) << "gains shown only for what was paid";
+        const auto sheet = p->childNamed("background")->contentBounds();
+        for (int i = 1; i <= 3; ++i) {
+            const auto b = p->childNamed("box" + std::to_string(i))->contentBounds();
+            EXPECT_GE(b.xMin, sheet.xMin) << i;
+            EXPECT_LE(b.xMax, sheet.xMax) << i;
+        }
+        p->close(tbl({{"force", true}}));
+        run(600);
+        s->gotoRoom("playroom", true);
+        run(1500);
+    }
 }
 
 }  // namespace

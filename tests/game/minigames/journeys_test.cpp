@@ -66,7 +66,13 @@ public:
             setenv("HW_MG_FASHION_SEED", codeSeed.c_str(), 1);
             setenv("HW_MG_PATTERN_SEED", codeSeed.c_str(), 1);
         }
+        // The pictures land beside the script, where the test reads them, whatever $HW_SHOTS says;
+        // they are copied there afterwards.
+        const char* shotsEnv = std::getenv("HW_SHOTS");
+        const std::string shotsDir = shotsEnv ? shotsEnv : "";
+        unsetenv("HW_SHOTS");
         hwrun::Result r = run({"--headless", "--data-dir", dir + "/data", "--start-time", hwmg::kStartTime, "--script", script});
+        if (!shotsDir.empty()) setenv("HW_SHOTS", shotsDir.c_str(), 1);
         unsetenv("HW_MG_CODE_SEED");
         unsetenv("HW_MG_FASHION_SEED");
         unsetenv("HW_MG_PATTERN_SEED");
@@ -74,11 +80,12 @@ public:
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(dir + "/" + shot)) << shot;
         // Every picture and tree dump the run took, to look at.
-        if (const char* keep = std::getenv("HW_MG_SHOTS"))
-            for (const auto& e : std::filesystem::directory_iterator(dir))
-                if (e.path().extension() == ".png" || e.path().extension() == ".json")
-                    std::filesystem::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
-                                               std::filesystem::copy_options::overwrite_existing);
+        for (const char* var : {"HW_MG_SHOTS", "HW_SHOTS"})
+            if (const char* keep = std::getenv(var); keep && std::filesystem::is_directory(keep))
+                for (const auto& e : std::filesystem::directory_iterator(dir))
+                    if (e.path().extension() == ".png" || (e.path().extension() == ".json" && e.path().stem() != journey))
+                        std::filesystem::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
+                                                   std::filesystem::copy_options::overwrite_existing);
         std::ifstream in(dir + "/" + resultsDump);
         std::stringstream text;
         text << in.rdbuf();

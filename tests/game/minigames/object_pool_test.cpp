@@ -163,3 +163,42 @@ TEST_F(Pool, ATextPoolDefaultsToWhiteTextOfSize24) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object gives itself back to the sub-pool that made it, of a simple pool or of a multi-pool,
+// to the head of its free list; once free, or once its pool is gone, it is refused.
+TEST_F(Pool, AnObjectGivesItselfBackToThePoolThatMadeIt) {
+    struct Case {
+        const char* what;
+        bool multi;
+    } cases[] = {{"simple pool", false}, {"multi-pool", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        returned.clear();
+        auto o = options(3);
+        if (c.multi) {
+            o.count = 0;
+            o.images = {{"a.png", 2}, {"b.png", 2}};
+        }
+        auto pool = ObjectPool::create(o);
+        auto first = pool->getObject(), second = pool->getObject();
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(util::returnSelf(first));
+        EXPECT_TRUE(pool->isFree(first));
+        EXPECT_FALSE(pool->isFree(second));
+        EXPECT_EQ(returned, std::vector<int>({num(first)})) << "onReturn ran once";
+        EXPECT_FALSE(util::returnSelf(first)) << "already free";
+        EXPECT_EQ(returned.size(), 1u);
+        if (!c.multi) {
+            EXPECT_EQ(pool->getObject(), first) << "the last given back comes out first";
+        }
+        // The pool gone, its objects no longer reach it.
+        auto kept = second;
+        pool.reset();
+        EXPECT_FALSE(util::returnSelf(kept));
+    }
+    EXPECT_FALSE(util::returnSelf(disp::newRect(parent, 0, 0, 4, 4))) << "an object no pool made";
+}
+
+}  // namespace

@@ -95,7 +95,8 @@ TEST_F(NhoodTest, TheVansExhaustIsSmokePuffsThatFadeAndGoWithTheScene) {
         auto p = std::dynamic_pointer_cast<fx::partsmokepuff>(c);
         ASSERT_TRUE(p);
         EXPECT_STREQ(p->typeName(), "partsmoke");
-        EXPECT_TRUE(p->image) << "drawn from the smoke sheet";
+        ASSERT_TRUE(p->image) << "drawn from the smoke sheet";
+        EXPECT_NEAR(p->image->xScale() - p->grown, 0.25, 1e-9) << "the van's puffs start at a quarter scale";
     }
     const double y0 = puffs.front()->group()->y();
     run(300);

@@ -130,8 +130,13 @@ TEST(WeatherRun, BlizzardRainAndSunByDayAndByNight) {
         ASSERT_EQ(named(byard, "weatherBG").size(), 1u) << "the backyard holds the background";
         const std::string bdump = slurp(out / "weather_byard_tree.json");
         EXPECT_NE(bdump.find("byard2"), std::string::npos) << "the sky's bottom strip";
+        // The back key leads to the neighbourhood, which takes the weather groups back.
         const Value back = platform::jsonDecode(slurp(out / "weather_back_tree.json"));
-        EXPECT_EQ(named(back, "weatherBG").size(), 1u);
+        const auto backScene = named(back, "vNhood");
+        ASSERT_EQ(backScene.size(), 1u) << "back in the neighbourhood";
+        EXPECT_TRUE(named(back, "vBackyard").empty()) << "the backyard is gone";
+        EXPECT_EQ(named(backScene[0], "weatherBG").size(), 1u) << "the neighbourhood holds the background again";
+        EXPECT_EQ(named(backScene[0], "weatherFG").size(), 1u);
     }
     platform::resetFolders();
 }

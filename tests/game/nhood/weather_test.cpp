@@ -396,6 +396,39 @@ TEST_F(Weather, FiltersKeepEventsToTheirHours) {
 
 // ---- The layer ----
 
+// Rain and snow keep their pools on the screen: with the removal check spread over its 30 frames,
+// the shipped pace lets a particle spend most of its time in view, so most of each pool falls
+// where the player sees it (not below the screen, waiting for the check). The light snow behind
+// keeps the values its design gives.
+TEST_F(Weather, RainAndSnowKeepMostOfTheirPoolOnTheScreen) {
+    struct Case {
+        const char* weather;
+        size_t emitter;  // 0 behind, 1 in front
+        const char* name;
+    };
+    const auto& as = AS();
+    for (const Case c : {Case{"rainy", 1, "rain"}, Case{"rainy", 0, "light_rain"}, Case{"blizzard", 1, "heavy_snow"}}) {
+        openAt("views.vNhood", dayWith(c.weather, 10));
+        auto layer = vfx();
+        ASSERT_GT(layer->vfxParticles.size(), c.emitter) << c.name;
+        auto* e = layer->vfxParticles[c.emitter].get();
+        const double pool = wd::EnvironmentalParticlesLookup()[c.name]["emitter"]["maxparticles"].toNumber();
+        run(20000);  // past the warm-up, the pool in its steady state
+        double onScreen = 0, active = 0;
+        int samples = 0;
+        for (int i = 0; i < 60; ++i, ++samples) {
+            run(100);
+            active += static_cast<double>(e->active.size());
+            for (auto* p : e->active) {
+                if (!p->material) continue;
+                const auto b = p->material->contentBounds();
+                onScreen += b.xMax >= as.screen.left && b.xMin <= as.screen.right && b.yMax >= as.screen.top && b.yMin <= as.screen.bottom;
+            }
+        }
+        EXPECT_GT(onScreen / samples, 0.55 * pool) << c.name << ": of a pool of " << pool << ", " << active / samples << " active";
+    }
+}
+
 TEST_F(Weather, TheNeighbourhoodShowsTheWholeSkyAndTheBackyardItsTwoStripsWithoutARebuild) {
     openAt("views.vNhood", dayWith("blizzard", 10));
     auto layer = vfx();
@@ -501,6 +534,39 @@ TEST_F(Weather, TheSunbeamShowsByDayAndTheNightTakesItsOwnSky) {
     }
 }
 
+// The scenes without weather pause the layer and clear it: in a thunderstorm no white flash
+// goes on there, nor its sound; back in the neighbourhood the storm is set again.
+TEST_F(Weather, TheDockTheLakeAndTheStorePauseAndClearTheWeather) {
+    auto flashes = [&] {
+        int n = 0;
+        for (const auto& c : backend()->calls("start")) n += c.path.find("distance_flash") != std::string::npos;
+        return n;
+    };
+    auto hasFlash = [&](const std::shared_ptr<comps::weatherVFX>& layer) {
+        for (auto& d : layer->vfxWeather)
+            if (std::string(d->module()) == "whiteflash") return true;
+        return false;
+    };
+    for (const char* view : {"views.vDock", "views.vRainbowLake", "views.vMrZaruStore"}) {
+        openAt("views.vNhood", dayWith("thunderstorm", 14));
+        auto layer = vfx();
+        ASSERT_TRUE(layer);
+        ASSERT_TRUE(hasFlash(layer)) << "the storm flashes in the neighbourhood";
+        app->gotoView(view);
+        run(1500);
+        EXPECT_FALSE(layer->running()) << view;
+        EXPECT_TRUE(layer->vfxWeather.empty()) << view;
+        EXPECT_TRUE(layer->vfxParticles.empty()) << view;
+        EXPECT_TRUE(layer->vfxSounds.empty()) << view;
+        const int before = flashes();
+        run(30000);
+        EXPECT_EQ(flashes(), before) << "no flash sound in " << view;
+        openAt("views.vNhood", dayWith("thunderstorm", 14));
+        EXPECT_TRUE(layer->running());
+        EXPECT_TRUE(hasFlash(layer)) << "set again after " << view;
+    }
+}
+
 TEST_F(Weather, SkyEventsReplaceEachOtherAndOutliveAChangeOfWeather) {
     openAt("views.vNhood", dayWith("rainy", 12));
     auto layer = vfx();
@@ -524,6 +590,24 @@ TEST_F(Weather, SkyEventsReplaceEachOtherAndOutliveAChangeOfWeather) {
     app->enveffects->resumeWeather();
     run(1000);
     EXPECT_NE(door->ui->child(1)->y(), y);
+}
+
+// The saucer plays the sound its options name; its endless hover keeps only the tweens that run.
+TEST_F(Weather, TheSaucerPlaysItsOwnSoundAndLetsItsEndedTweensGo) {
+    openAt("views.vNhood", dayWith("sunny", 11));
+    auto played = [&](const std::string& sound) {
+        int n = 0;
+        for (const auto& c : backend()->calls("start")) n += c.path.find(sound) != std::string::npos;
+        return n;
+    };
+    const int before = played("thought_bubble_poof");
+    auto decor = comps::makeSkyDecor("flyingsaucer", tbl({{"audio", "thought_bubble_poof"}}), vfx()->fg);
+    ASSERT_TRUE(decor);
+    run(200);
+    EXPECT_EQ(played("thought_bubble_poof"), before + 1) << "the audio option's sound";
+    run(60000);  // a minute of hovering and flying
+    EXPECT_LE(decor->tweens.size(), 2u) << "the hover's ended steps are let go";
+    decor->destroy();
 }
 
 TEST_F(Weather, ATapPoofsTheRainbowAndTheSaucerAndIsCounted) {

@@ -65,4 +65,32 @@ TEST_F(ConnectionTest, OneWarningWhenTheNetworkGoesMoreOnlyInACareRoomAndTheLock
     EXPECT_EQ(world.postedCount(), sent) << "the locks are refreshed once, when the network came back";
 }
 
+// The game's start sends one probe and starts the repeating check: a shared egg's care scene
+// hears of a lost network without any suspend and resume first.
+TEST_F(ConnectionTest, TheCheckRunsFromTheStartNotOnlyAfterAResume) {
+    egg->save();
+    restart();
+    // The start's probe (to the online world's host here), answered; nobody waits for it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!app->nestara->connected && std::chrono::steady_clock::now() < end) {
+        platform::net::http().poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        run(20);
+    }
+    EXPECT_TRUE(app->nestara->connected);
+    EXPECT_TRUE(app->nestara->internetConnection.isNil()) << "the start's probe is no tick";
+    auto mine = app->manager->eggs[egg->_id];
+    ASSERT_TRUE(mine && mine->data["isMultiplayer"].truthy());
+    user()->sess("tutAll", "done");
+    app->session.set("egg", Value(mine));
+    app->gotoView("views.vGame");
+    run(1000);
+    ASSERT_EQ(app->getCurrentViewName().value_or(""), "vGame");
+    platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{false, false, "test"});
+    const int before = popupsOpen();
+    run(data::models::tuning("INTERNET_CHECK_SECONDS", 60) * 1000 + 500);
+    EXPECT_EQ(popupsOpen(), before + 1) << "the check was running from the start";
+    EXPECT_EQ(app->nestara->internetConnection, Value(false));
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 
@@ -74,6 +74,36 @@ TEST_F(PushScheduleTest, FeralAndSicknessMomentsAreSetEvenWithTheirPushesOff) {
         }
     }
     app->manager->setLSItem("notifEggFeral", 1);
+}
+
+// An egg put to sleep (its own event renews its pushes): the grow push still comes, feral and
+// sickness do not; and the care push carries the watch's data for its meter (its button is an
+// iPhone's only, so none here).
+TEST_F(PushScheduleTest, ASleepingEggStillGrowsAndTheCarePushCarriesTheWatchData) {
+    run(4000);  // past any earlier update's cooldown
+    egg->data.set("feralNotif", Value());
+    egg->data.set("sicknessNotif", Value());
+    ASSERT_GT(egg->timeToNextGrowthStage(), 0);
+    egg->sleep();
+    ASSERT_TRUE(egg->isSleeping());
+    EXPECT_TRUE(has("notifEggGrowHatch")) << "asleep, it still grows";
+    EXPECT_FALSE(has("notifEggFeral"));
+    EXPECT_FALSE(has("notifEggSick"));
+    EXPECT_TRUE(egg->data["feralNotif"].isNil());
+    EXPECT_TRUE(egg->data["sicknessNotif"].isNil());
+    Value care;
+    for (auto& n : platform::notifications()->pending())
+        if (n.options.custom["category"] == Value("notifEggCare") && n.options.custom["data"].isTable()) care = n.options.custom;
+    ASSERT_TRUE(care.isTable()) << "the care push";
+    const Value d = care["data"];
+    EXPECT_EQ(d["eggId"].toString(""), egg->_id);
+    EXPECT_EQ(d["eggName"].toString(""), egg->getName());
+    EXPECT_TRUE(d["icon"].isString() && d["icon"].str().rfind("icon_notif_", 0) == 0) << d["icon"].toString("");
+    EXPECT_TRUE(d["quickFixCost"].isNumber());
+    if (app->watch) {
+        EXPECT_TRUE(d["watch"]["timestamp"].isNumber());
+    }
+    EXPECT_TRUE(care["buttons"].isNil());
 }
 
 TEST_F(PushScheduleTest, ABurstOfCareUpdatesTheFirstEggOnlyUnlessTheEventBypassesTheCooldown) {

@@ -9,6 +9,7 @@
 #include "game/online/client.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
+#include "game/util/assetsScripted.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 
@@ -101,6 +102,8 @@ TEST_F(ResultDialogTest, EveryCodeOfTheTableShowsItsEnglishTextsAndTheOthersNoth
 }
 
 TEST_F(ResultDialogTest, AContentUpdateOffersTheDownloadButRightAfterOneShowsIncompatibleUntil900sPassed) {
+    // A build with a content host: the downloader stands.
+    app->assets = util::ScriptedAssetDownloader::create({{"eggs.zip", 1048576.0}});
     int screens = 0;
     online::contentUpdateHook() = [&](online::ResultFn onClosed) {
         ++screens;
@@ -143,6 +146,7 @@ TEST_F(ResultDialogTest, AContentUpdateOffersTheDownloadButRightAfterOneShowsInc
     ASSERT_EQ(done.size(), 2u);
     EXPECT_EQ(done[1]["isContentUpToDate"], Value(false));
     EXPECT_EQ(screens, 1);
+    app->assets = nullptr;
 }
 
 }  // namespace

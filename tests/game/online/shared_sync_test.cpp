@@ -10,6 +10,7 @@
 #include "game/data/stats/stattables.h"
 #include "platform/value/json.h"
 #include "game/data/nestara.h"
+#include "game/data/socialData.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"
 #include "game/online/invitations.h"
@@ -175,6 +176,44 @@ TEST_F(SharedSyncTest, TheListUpdateOverwritesEggsComingBackAndPushesHeldOnesOne
     run(100);
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(done, 2);
+}
+
+// The partner's record as the partner's game sends it: the risky request's answer is a word and
+// reaches the copy; a record without report cards starts them anew instead of keeping the copy's
+// old checkpoints and legacy counters. Both in the saved file.
+TEST_F(SharedSyncTest, ThePartnersRecordBringsItsAnswerWordAndNewGradesWhenItHasNone) {
+    auto held = shared(1, 21, "pal", "pal");
+    app->session.set("firstShare", true);
+    app->gotoView("views.vNhood");
+    run(200);
+    // The copy's old report cards.
+    held->data.set("grades", arr({tbl({{"checkpoints", 9}})}));
+    held->data.set("sickCount", 4);
+    held->save();
+    // What the partner's game sends for its egg.
+    auto partners = shared(2, 99, "pal", "pal");
+    partners->data.set("lifeDeathRequest_asked", "juggleChainSaws");
+    Value snap = data::socialData::createMultiplayerSnapshot(*partners);
+    snap.set("grades", Value());  // an older partner game sends none
+    snap.set("owners", arr({"pal", "me"}));
+    app->manager->unloadEgg(partners->_id);
+    seen.clear();
+    server = [&](const std::string& request, const Value&) {
+        if (request != "getmultiplayeregglist") return tbl({{"resultcode", 0}});
+        return tbl({{"resultcode", 0},
+                    {"resultdata", arr({tbl({{"UN", "pal"}, {"CEID", "21"}, {"currentuser", "pal"}, {"MultiEggData", snap}}),
+                                        tbl({{"currServerTime", 1700000100}})})}});
+    };
+    int done = 0;
+    online::updateAllMultiplayerEggs([&] { ++done; }, true);
+    run(4000);
+    ASSERT_EQ(done, 1);
+    const Value file = saved();
+    const Value egg = file["eggs"][held->_id.c_str()];
+    EXPECT_EQ(egg["lifeDeathRequest_asked"].toString(""), "juggleChainSaws");
+    ASSERT_TRUE(egg["grades"][1].isTable());
+    EXPECT_EQ(egg["grades"][1]["checkpoints"].toNumber(-1), 0) << "new report cards, not the old ones";
+    EXPECT_TRUE(egg["sickCount"].isNil()) << "the legacy counters go";
 }
 
 TEST_F(SharedSyncTest, RetryListsDropOnlyTheEntryOfTheAnsweredCreatorsEgg) {

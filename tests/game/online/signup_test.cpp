@@ -6,6 +6,8 @@
 #include "game/comps/dialogSocialRegistration.h"
 #include "game/comps/trainLoad.h"
 #include "game/online/registration.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
 #include "online_fixture.h"
 
 namespace {
@@ -94,6 +96,23 @@ TEST_F(SignupTest, ACancelledSignUpFromTheAdoptionPenOpensTheNursery) {
     run(800);
     EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNursery");
     EXPECT_TRUE(world.posted.empty());
+}
+
+// The hub's own refresh fails while the sign-up form is open: its result popup closes the form
+// first (the form is not left under the popup), and the form's buttons' work does not run.
+TEST_F(SignupTest, AResultPopupClosesTheOpenSignUpFormFirst) {
+    world.answer("toplists", R"({"resultcode":-1})");
+    app->gotoView("views.vNestaraCentral");
+    run(600);
+    ASSERT_TRUE(form()) << "the hub asks for an online name first";
+    EXPECT_FALSE(app->regDialog.expired());
+    auto resultPopup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    for (int i = 0; i < 400 && !resultPopup(); ++i) ride(5);
+    ASSERT_TRUE(resultPopup()) << "the failed top lists' popup";
+    EXPECT_EQ(resultPopup()->args["title"]["text"].toString(""), L("nestaraUnavailableMaintenanceDialogTitle"));
+    EXPECT_FALSE(form()) << "the form is closed";
+    EXPECT_TRUE(app->regDialog.expired());
+    EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNestaraCentral") << "no cancel ran";
 }
 
 }  // namespace

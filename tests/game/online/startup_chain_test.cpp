@@ -10,6 +10,7 @@
 #include "game/online/requests.h"
 #include "game/online/startupChain.h"
 #include "platform/core/runtime.h"
+#include "platform/value/json.h"
 #include "support/online_test_library.h"
 
 namespace {
@@ -178,6 +179,89 @@ TEST_F(StartupChainTest, AnswersOutOfBoundsChangeNothing) {
         lib->operations.clear();
         lib->sentRecords.clear();
     }
+}
+
+// The giveaway's answer as text counts as its number: the check is not asked again on the next
+// start of this run (state 0), or ever (state 1 or 2, kept in the local settings).
+TEST_F(StartupChainTest, AGiveawayAnsweredInTextIsNotAskedAgain) {
+    const double id = data::models::tuning("GIVEAWAY_ID", 1);
+    const std::string flag = "flag" + std::to_string(static_cast<int>(id));
+    for (const char* state : {"0", "1"}) {
+        SCOPED_TRACE(state);
+        app->session.set("checkedGiveaway", Value());
+        app->manager->setLSItem(flag, Value());
+        answers["checkgiveaway"] = tbl({{"GID", std::to_string(static_cast<int>(id))}, {"SS", state}});
+        for (int start = 0; start < 2; ++start) {
+            requests.clear();
+            app->finishedInitializingUpdate = [this] { ++hooks; };
+            app->nestara->sendSharedData(true);
+            run(500);
+            const bool asked = std::find(requests.begin(), requests.end(), "checkgiveaway") != requests.end();
+            EXPECT_EQ(asked, start == 0) << "start " << start;
+        }
+        EXPECT_EQ(app->manager->getLSItem(flag).toNumber(0), std::string(state) == "1" ? 1 : 0);
+    }
+}
+
+// The house snapshot of the share carries each worn item in its wire form, positions 1 to 6: a
+// shared egg's owner and house-type marks stay at home.
+TEST_F(StartupChainTest, TheSharedHouseCarriesWornItemsInTheirWireForm) {
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    egg->data.set("visuals", arr({arr({"htpartyhat", 3, -4, 10, 1.2, true, "bob", "haunted"}), arr({"htpartyhat", 1, 2})}));
+    app->nestara->sendSharedData(true);
+    run(500);
+    const Value eggs = sent("share")["sharedData"]["user"]["eggs"];
+    Value mine;
+    for (size_t i = 1; i <= eggs.length(); ++i)
+        if (eggs[static_cast<int>(i)]["_id"].toString("") == egg->_id) mine = eggs[static_cast<int>(i)];
+    ASSERT_TRUE(mine.isTable());
+    EXPECT_EQ(platform::jsonEncode(mine["visuals"]), R"([[1001,3,-4,10,1.2,true],[1001,1,2]])");
+}
+
+// The rating page comes from the tuning table by the device's app store.
+TEST_F(StartupChainTest, TheRatingPageIsTheTuningTablesForTheDevicesStore) {
+    struct Case {
+        std::vector<std::string> stores;
+        bool windows;
+        const char* key;
+    } cases[] = {
+        {{"amazon", "google"}, false, "rateUsURLAmazon"},
+        {{"apple"}, false, "rateUsURLiOS"},
+        {{}, true, "rateUsURLWinPhone"},
+        {{"google"}, false, "rateUsURLSimulator"},
+        {{}, false, "rateUsURLSimulator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string url = online::rateUsURLFor(c.stores, c.windows);
+        EXPECT_FALSE(url.empty());
+        EXPECT_EQ(url, data::models::tuningValue(c.key).toString(""));
+    }
+    EXPECT_EQ(online::getRateUsURL(), data::models::tuningValue("rateUsURLSimulator").toString("")) << "the desktop has no app store";
+}
+
+// One chain at a time: a start while a chain runs (the neighbourhood's after the title's) waits for
+// its end and then runs once, instead of sending its share into the other's request and failing.
+TEST_F(StartupChainTest, AStartWhileAChainRunsWaitsAndRunsOnceAfterIt) {
+    lib->mode = testonline::TestLibrary::Mode::Held;
+    lib->heldChecks = 1;
+    user()->data.set("friendCode", tbl({{"code", "RCODE"}, {"lastSyncTimestamp", data::models::modelBase::now()}}));
+    user()->data["nestara"].set("spellEvents", tbl({{"spells", arr({})}, {"lastUpdate", data::models::modelBase::now()}}));
+    user()->data["nestara"].set("eventFilters", tbl({{"spells", 0}, {"mpInvites", 0}}));
+    answers["checkgiveaway"] = tbl({{"GID", data::models::tuning("GIVEAWAY_ID", 1)}, {"SS", 0}});
+    int hooked = 0;
+    app->finishedInitializingUpdate = [&hooked] { ++hooked; };
+    app->nestara->sendSharedData();
+    for (int i = 0; i < 400 && std::find(requests.begin(), requests.end(), "checkgiveaway") == requests.end(); ++i) run(50);
+    ASSERT_EQ(requests, (std::vector<std::string>{"share", "checkgiveaway"}));
+    app->nestara->sendSharedData(true);  // the neighbourhood's, while the giveaway is asked
+    app->nestara->sendSharedData(true);
+    run(20000);
+    EXPECT_EQ(requests, (std::vector<std::string>{"share", "checkgiveaway", "share"}))
+        << "the kept start's share after the first chain, once; the giveaway is not asked again";
+    EXPECT_EQ(hooked, 1) << "the hook once, at the first chain's end";
+    EXPECT_FALSE(online::startupChain()->running());
 }
 
 TEST_F(StartupChainTest, AStepWaitsWhileAnotherRequestHoldsTheSlot) {

@@ -293,9 +293,9 @@ TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
         EXPECT_DOUBLE_EQ(d->contentBounds().width(), f.get("width").toNumber()) << n;
         EXPECT_DOUBLE_EQ(d->contentBounds().height(), f.get("height").toNumber()) << n;
     }
-    // The three tier boxes stand 160 apart.
+    // The three tier boxes stand 145 apart, all three on the 460-wide sheet.
     auto b1 = over->childNamed("box1")->contentBounds(), b2 = over->childNamed("box2")->contentBounds();
-    EXPECT_NEAR((b2.xMin + b2.xMax) / 2 - (b1.xMin + b1.xMax) / 2, 160, 1);
+    EXPECT_NEAR((b2.xMin + b2.xMax) / 2 - (b1.xMin + b1.xMax) / 2, 145, 1);
     over->close(tbl({{"force", true}}));
     settle();
 

@@ -50,6 +50,7 @@ TEST_F(PlayroomFeed, TwoCirclesInsideTheRingOpenTheMouthAndOutsideItNothingCount
     EXPECT_EQ(seen("evtEggFeedingSuccess"), 1);
     EXPECT_EQ(seen("evtEggFeedingUnhappy"), 0);
     EXPECT_EQ(countOf("fdtangelo"), 2);
+    EXPECT_EQ(egg->data["foodsEaten"]["fdtangelo"].toNumber(0), 1) << "the sticker tracker counts the playroom's feed";
     EXPECT_EQ(s->actor->getMood(), "eatHappy");
     EXPECT_FALSE(room()->swirl) << "hidden at the drop";
 }

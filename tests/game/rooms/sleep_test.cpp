@@ -15,33 +15,14 @@
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"
 #include "platform/core/runtime.h"
+#include "support/recording_audio.h"
 
 namespace testmg {
 namespace {
 
 using microgames::mgSleep;
 
-// The recording backend, with the named sounds' files, in place of the silent service while it lives.
-struct RecordingAudio {
-    std::shared_ptr<game::Application> app;
-    std::unique_ptr<platform::audio::Audio> device;
-    std::shared_ptr<addons::addonAudio> keep;
-    RecordingAudio(std::shared_ptr<game::Application> a, std::initializer_list<const char*> files) : app(std::move(a)) {
-        auto b = std::make_unique<platform::audio::SilentBackend>(32);
-        for (const char* f : files)
-            b->pretend(platform::folderPath(platform::Folder::Resources) + "/sound/" + f + ".ogg", 60000);
-        device = std::make_unique<platform::audio::Audio>(std::move(b), 0);
-        keep = app->audio;
-        app->audio = std::make_shared<addons::addonAudio>(device.get(), [](const std::string&) { return Value(); }, ".ogg");
-        for (const char* f : files) app->audio->loadSound(f);
-        auto* d = device.get();
-        platform::engine().addPoller("testAudio", [d](double ms) { d->update(ms); });
-    }
-    ~RecordingAudio() {
-        platform::engine().removePoller("testAudio");
-        app->audio = keep;
-    }
-};
+using testsupport::RecordingAudio;
 
 struct Sleep : MgFixture {
     void enterWith(const char* room, double energy) {

@@ -101,10 +101,13 @@ TEST_F(HatchwellContent, TheTitlesOfferFetchesInstallsAndShowsAPackage) {
     EXPECT_EQ(installed, picture);
     EXPECT_FALSE(std::filesystem::exists(path("data/caches/egg_assets_" + md5 + ".zip")));
 
-    // The screens: the offer naming the package's size, the download, and after it the
-    // downloaded picture and texts.
+    // The screens: the offer naming the package's size as the bars round it (kilobytes rounded
+    // up, never "1 MB" for a few kilobytes), the download, and after it the downloaded picture
+    // and texts.
+    const std::string size = std::to_string((zip.size() + 1023) / 1024) + " KB";
     EXPECT_TRUE(hwrun::showsText(readTree("content_offer.json"),
-                                 "Hatchwell needs to download some new things (1 MB) to keep going."));
+                                 "Hatchwell needs to download some new things (" + size + ") to keep going."))
+        << size;
     for (const char* shot : {"content_offer.png", "content_downloading.png", "content_installed_title.png"})
         EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
     platform::render::Pixels nhood;

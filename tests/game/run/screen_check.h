@@ -176,6 +176,30 @@ inline std::string boxText(const Box& b) {
     return s;
 }
 
+// The controls a player can reach on a screen: visible touchable objects on the screen, not below
+// a later touch-swallowing cover, smaller than such a cover (a full-screen catcher is no control
+// one can see). Empty when the screen offers no way on.
+inline std::vector<std::string> waysOn(const platform::Value& tree) {
+    std::vector<Node> nodes;
+    flatten(tree, -1, 1, nodes);
+    visibleBoxes(nodes);
+    const Box screen{0, 0, kScreenW, kScreenH};
+    int lastCover = -1;
+    for (const auto& n : nodes) {
+        const bool big = n.hasBox && n.box.meet(screen).area() >= 0.6 * screen.area();
+        if (n.touchable && big) lastCover = n.order;
+        if (n.name == "gActivePopups" && n.order + 1 < static_cast<int>(nodes.size()) && nodes[n.order + 1].parent == n.order)
+            lastCover = n.order;
+    }
+    std::vector<std::string> out;
+    for (const auto& n : nodes) {
+        if (!n.touchable || !n.hasBox || n.order < lastCover || n.alpha < 0.05) continue;
+        const double on = n.box.meet(screen).area();
+        if (on > 0 && on < 0.6 * screen.area()) out.push_back(n.label);
+    }
+    return out;
+}
+
 // Every fault of one screen. shot may be empty (no contrast check then).
 inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
     std::vector<Node> nodes;

@@ -235,6 +235,14 @@ protected:
         return true;
     }
 
+    // The screen left a second after the back key (NAME_back.json) offers a control that answers,
+    // or the scene behind; nothing to check when the run did not get that far.
+    void checkWayOn(const std::string& screen) {
+        std::string text;
+        if (!platform::readFile(path(screen + "_back.json"), text)) return;
+        if (hwtour::waysOn(platform::jsonDecode(text)).empty()) fault(screen + ": after the back key: no way on");
+    }
+
     void report() {
         std::string all;
         size_t n = 0;
@@ -346,6 +354,31 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
         for (const auto& f : hwtour::checkScreen(stage, grey)) kinds.insert(f.kind);
         if (*c.kind) EXPECT_EQ(kinds, std::set<std::string>{c.kind}) << c.what;
         else EXPECT_TRUE(kinds.empty()) << c.what << ": " << *kinds.begin();
+    }
+}
+
+TEST(ScreenChecks, AWayOnIsAControlInReachNotACatcherOverEverything) {
+    struct Case {
+        const char* what;
+        Value screen;
+        bool wayOn;
+    };
+    const Case cases[] = {
+        {"a button", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "ok", {400, 500, 560, 570}))}), true},
+        {"nothing to touch", node("group", "scene", {0, 0, 960, 640}, {node("image", "sky", {0, 0, 960, 640})}), false},
+        {"only a catcher over everything",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("rect", "blocker", {0, 0, 960, 640}))}), false},
+        {"a button under a catcher",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "x", {880, 10, 950, 80})), touchable(node("rect", "blocker", {0, 0, 960, 640}))}),
+         false},
+        {"a button above a scrim",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("rect", "scrim", {0, 0, 960, 640})), touchable(node("image", "ok", {400, 500, 560, 570}))}),
+         true},
+        {"a button wholly off the screen", node("group", "scene", {0, 0, 960, 640}, {touchable(node("image", "x", {1000, 10, 1070, 80}))}), false},
+    };
+    for (const auto& c : cases) {
+        Value stage = node("stage", "", {0, 0, 960, 640}, {c.screen});
+        EXPECT_EQ(!hwtour::waysOn(stage).empty(), c.wayOn) << c.what;
     }
 }
 
@@ -532,12 +565,18 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
             // A row whose scene closes the game on the back key ends the run; the next run
             // starts at the row after it.
             if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i]) != std::end(kClosesTheGame)) break;
+            // Within a second of the back key the screen offers a way on.
             steps.push_back(step("key", "back"));
-            steps.push_back(step("wait", 1200));
+            steps.push_back(step("wait", 1000));
+            steps.push_back(step("dump-tree", screen + "_back.json"));
+            steps.push_back(step("wait", 200));
         }
         hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;
-        while (reached < screens.size() && check(screens[reached])) ++reached;
+        while (reached < screens.size() && check(screens[reached])) {
+            checkWayOn(screens[reached]);
+            ++reached;
+        }
         if (r.code != 0 && reached == screens.size()) fault(base + ": the run failed: " + failureOf(r));
         if (reached < screens.size()) {
             fault(base + ": row \"" + todo[next + reached] + "\" could not be reached again" +

@@ -1,112 +1,67 @@
-// The game's runtime events read from its sources: every event sent is heard by something, every
-// event heard is sent by something, but for the listed ones, each with its reason. A listed event
-// that became heard (or sent) must leave its list, so the lists never hide a new fault; the
-// faults being mended on other branches are listed apart and only noted once mended.
+// The game's runtime events against their declarations (game/events.cpp): every event the sources
+// or the data tables send or hear is declared, and every declared event is both sent and heard, but
+// for those whose declaration says who outside the game sends or hears it. A declared note that
+// became untrue (the game hears the event now) fails too, so the notes never hide a new fault.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "game/declarations.h"
 #include "game/seams/source_events.h"
+#include "platform/core/seams.h"
 
 namespace {
 
-// Why nothing in the game hears an event it sends.
-constexpr const char* kTutorial = "the tutorial's rule table reacts to it; the rules come with the tutorial engine";
-constexpr const char* kGalleryRule = "the developer gallery's sample tutorial rule listens to it through the tutorial engine";
-constexpr const char* kProgress = "badge progress, the sticker tracker or the pig-wizard visits hear it; they come with the progression";
-constexpr const char* kWatch = "the companion watch's sync hears it, on the native side";
-constexpr const char* kPush = "the push service schedules or drops an egg's notifications on it, on the native side";
-constexpr const char* kNobody = "a notice for outside listeners (analytics, the native side, scripted runs); nothing in the game hears it";
-
-const std::map<std::string, const char*> kSentForOthers = {
-    {"bookread", kProgress},
-    {"clearNav", kNobody},
-    {"evtAchBadgeCollected", kNobody},
-    {"evtAchSparkleIn", kNobody},
-    {"evtAchSparkleOut", kNobody},
-    {"evtAchUpdateEgg", kProgress},
-    {"evtButtonPressed", kTutorial},
-    {"evtGalleryZaruEntrance", kGalleryRule},
-    {"evtCharmPurchaseComplete", kProgress},
-    {"evtCloudSaveComplete", kNobody},
-    {"evtContentReloaded", kNobody},
-    {"evtCritterAdded", kProgress},
-    {"evtEatingGestureSuccess", kTutorial},
-    {"evtEggEatingFailed", kTutorial},
-    {"evtEggHearted", kProgress},
-    {"evtEggIrritated", kNobody},
-    {"evtEggJealousyL3", kNobody},
-    {"evtEggOverclean", kNobody},
-    {"evtEggResurrected", kNobody},
-    {"evtEggSpellCast", kNobody},
-    {"evtFeralEgg", kNobody},
-    {"evtLikeUs", kProgress},
-    {"evtMinigameOver", kTutorial},
-    {"evtNestaraRegistration", kTutorial},
-    {"evtPersonalityChartClosed", kNobody},
-    {"evtPhotoTaken", kNobody},
-    {"evtPinchFinished", kNobody},
-    {"evtPinchStarted", kNobody},
-    {"evtRainbowLakeGift", kProgress},
-    {"evtRateUs", kProgress},
-    {"evtReferralFriendCodeUsed", kNobody},
-    {"evtReferralNoAccount", kNobody},
-    {"evtShareUs", kProgress},
-    {"evtSleepingDreamscape", kProgress},
-    {"evtSpellAnimDone", kNobody},
-    {"evtSpellBottleOpened", kNobody},
-    {"evtStickerState", kProgress},
-    {"evtSuspend", kNobody},
-    {"evtUnblockMultiplayerReminder", kProgress},
-    {"evtUnpurchasedBedRotatedAway", kTutorial},
-    {"evtUnpurchasedBedRotatedToFront", kTutorial},
-    {"evtZaririTransfer", kProgress},
-    {"newrewardtouched", kProgress},
-};
-
-// Why nothing in the game sends an event it hears.
-const std::map<std::string, const char*> kHeardAhead = {
-    {"evtItemInfoPopupChanged", "the stores listen for it on the shelf as they were made; nothing sends it"},
-    {"pzError", "sent by the native library and the online world's failures, outside the game"},
-};
-
-// Faults being mended on other branches: delete an entry once its mend is merged.
-const std::set<std::string> kPendingUnheard = {};
-const std::set<std::string> kPendingUnsent = {};
-
-// The tutorial's rule table listens (through the tutorial engine) to its rows' triggers and cancels,
-// and each rule raises its own name when a run ends.
-void addRuleTable(seams::EventUse& use) {
-    const std::string file = "assets/data/tutorial/tutorialrules.json";
+nlohmann::json readTable(const std::string& file) {
     std::ifstream in(std::string(HW_SOURCE_DIR) + "/" + file);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return;
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+void heardBy(seams::EventUse& use, const std::string& name, const std::string& file) { use.heard[name].push_back({file, 0}); }
+
+// The data tables that listen: the tutorial's rules (their triggers and cancels; a run that ends
+// raises the event named after its rule), the badge definitions and the pig-wizard visits.
+std::set<std::string>& ruleNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void addTables(seams::EventUse& use) {
+    const std::string rulesFile = "assets/data/tutorial/tutorialrules.json";
+    const auto rules = readTable(rulesFile);
     std::set<std::string> names;
-    for (const auto& rule : doc["data"]["rules"])
+    for (const auto& rule : rules["data"]["rules"])
         if (rule.contains("name")) names.insert(rule["name"].get<std::string>());
-    for (const auto& rule : doc["data"]["rules"]) {
+    for (const auto& rule : rules["data"]["rules"])
         for (const char* field : {"event", "cancelEvent"}) {
             if (!rule.contains(field)) continue;
             const auto& v = rule[field];
-            if (v.is_string()) use.heard[v.get<std::string>()].push_back({file, 0});
-            for (const auto& e : v.is_array() ? v : nlohmann::json::array()) use.heard[e.get<std::string>()].push_back({file, 0});
+            if (v.is_string()) heardBy(use, v.get<std::string>(), rulesFile);
+            for (const auto& e : v.is_array() ? v : nlohmann::json::array()) heardBy(use, e.get<std::string>(), rulesFile);
         }
-    }
-    // A run that ends raises the event named after its rule; the table hears some of them.
     for (const auto& [name, at] : use.heard)
-        if (names.count(name)) use.sent[name].push_back({file, 0});
+        if (names.count(name)) use.sent[name].push_back({rulesFile, 0});
+    ruleNames() = names;
+    const std::string badgeFile = "assets/data/AchievementData.json";
+    const auto badges = readTable(badgeFile);
+    for (const auto& [id, row] : badges["data"].items())
+        for (const char* field : {"event", "flagEvent"})
+            if (row.contains(field)) heardBy(use, row[field].get<std::string>(), badgeFile);
+    const std::string wizardFile = "assets/data/pigWizardEvents.json";
+    const auto visits = readTable(wizardFile);
+    for (const auto& visit : visits["data"])
+        if (visit.contains("event")) heardBy(use, visit["event"].get<std::string>(), wizardFile);
 }
 
 const seams::EventUse& gameEvents() {
     static const seams::EventUse use = [] {
         auto u = seams::scan(seams::readTree(std::string(HW_SOURCE_DIR) + "/src"));
-        addRuleTable(u);
+        addTables(u);
         return u;
     }();
     return use;
@@ -117,6 +72,8 @@ std::string where(const std::vector<seams::Place>& at) {
     for (const auto& p : at) out += (out.empty() ? "" : ", ") + p.file + ":" + std::to_string(p.line);
     return out;
 }
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The reader on the forms the game writes: a name sent and one heard each way, a constant, a
 // local picked by a ternary, a range-for of listeners, a comparison; texts in comments and a
@@ -155,38 +112,34 @@ void Sky::start() {
     EXPECT_EQ(use.sent.at("evtSentNowhere")[0].line, 4);
 }
 
-TEST(EventSeams, EveryEventTheGameSendsIsHeard) {
+TEST(EventSeams, EveryEventTheGameNamesIsDeclared) {
+    game::declareSeams();
     const auto& use = gameEvents();
     ASSERT_GT(use.sent.size(), 50u) << "the sources were not found under " << HW_SOURCE_DIR;
-    for (const auto& [name, at] : use.sent)
-        if (!use.heard.count(name) && !kSentForOthers.count(name) && !kPendingUnheard.count(name))
-            ADD_FAILURE() << "\"" << name << "\" is sent (" << where(at) << ") and nothing hears it";
+    for (const auto* uses : {&use.sent, &use.heard})
+        for (const auto& [name, at] : *uses)
+            if (!platform::seams::event(name) && !ruleNames().count(name))  // a rule's run raises its own name
+                ADD_FAILURE() << "\"" << name << "\" is used (" << where(at) << ") and declared nowhere (game/events.cpp)";
 }
 
-TEST(EventSeams, EveryEventTheGameHearsIsSent) {
+TEST(EventSeams, EveryDeclaredEventIsSentAndHeard) {
+    game::declareSeams();
     const auto& use = gameEvents();
-    for (const auto& [name, at] : use.heard)
-        if (!use.sent.count(name) && !kHeardAhead.count(name) && !kPendingUnsent.count(name))
-            ADD_FAILURE() << "\"" << name << "\" is heard (" << where(at) << ") and nothing sends it";
-}
-
-TEST(EventSeams, TheListedEventsAreStillUnmatched) {
-    const auto& use = gameEvents();
-    for (const auto& [name, why] : kSentForOthers) {
-        EXPECT_TRUE(use.sent.count(name)) << "\"" << name << "\" is no longer sent: delete it from the list";
-        if (use.heard.count(name))
-            ADD_FAILURE() << "\"" << name << "\" is heard now (" << where(use.heard.at(name)) << "): delete it from the list";
+    for (const auto* shape : platform::seams::events()) {
+        if (startsWith(shape->where, "tests/")) continue;  // a test's own probe
+        const std::string& name = shape->name;
+        const bool sentOutside = startsWith(shape->outside, "sent by"), heardOutside = startsWith(shape->outside, "heard by");
+        if (!use.sent.count(name) && !sentOutside)
+            ADD_FAILURE() << "\"" << name << "\" is declared and nothing sends it"
+                          << (use.heard.count(name) ? " (heard at " + where(use.heard.at(name)) + ")" : "");
+        if (!use.heard.count(name) && !heardOutside)
+            ADD_FAILURE() << "\"" << name << "\" is sent (" << (use.sent.count(name) ? where(use.sent.at(name)) : "")
+                          << ") and nothing hears it; if only the outside does, its declaration says who";
+        if (heardOutside && use.heard.count(name))
+            ADD_FAILURE() << "\"" << name << "\" is heard in the game now (" << where(use.heard.at(name)) << "): drop its note";
+        if (sentOutside && use.sent.count(name))
+            ADD_FAILURE() << "\"" << name << "\" is sent in the game now (" << where(use.sent.at(name)) << "): drop its note";
     }
-    for (const auto& [name, why] : kHeardAhead) {
-        EXPECT_TRUE(use.heard.count(name)) << "\"" << name << "\" is no longer heard: delete it from the list";
-        if (use.sent.count(name))
-            ADD_FAILURE() << "\"" << name << "\" is sent now (" << where(use.sent.at(name)) << "): delete it from the list";
-    }
-    // A landed mend is only noted: its entry can go at the merge.
-    for (const auto& name : kPendingUnheard)
-        if (!(use.sent.count(name) && !use.heard.count(name))) std::cerr << "note: \"" << name << "\" is mended; its pending entry can go\n";
-    for (const auto& name : kPendingUnsent)
-        if (!(use.heard.count(name) && !use.sent.count(name))) std::cerr << "note: \"" << name << "\" is mended; its pending entry can go\n";
 }
 
 }  // namespace

@@ -181,12 +181,6 @@ TEST(TableSeams, ItemIdsNameItems) {
                       "spellAnimations.json: \"spbirthday\" is no item of the item tables",
                       "spellAnimations.json: \"sppartyinacan\" is no item of the item tables",
                       "spellAnimations.json: \"spwelcome\" is no item of the item tables",
-                      // Badge rewards the item catalogue does not hold yet: the badge table keeps them as
-                      // designed, and collecting a badge leaves them out (logged) until the items exist.
-                      "data/AchievementData.json.data.bookworm.rewards[2].item: \"bkvolta\" is no item of the item tables",
-                      "data/AchievementData.json.data.dreamweaver.rewards[1].item: \"bkgoodnightegg\" is no item of the item tables",
-                      "data/AchievementData.json.data.eggbuddies.rewards[2].item: \"fdboba\" is no item of the item tables",
-                      "data/AchievementData.json.data.wellbehaved.rewards[1].item: \"acangelwinglightblue\" is no item of the item tables",
                   });
     data::progressionUnlocks::reset();
 }

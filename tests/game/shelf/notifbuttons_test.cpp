@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/comps/shelfmenu_dev.h"
-#include "game/util/replays.h"
+#include "game/util/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 #include "platform/value/format.h"

@@ -318,8 +318,8 @@ TEST_F(ShelfTest, OnLinuxTheCloudPairAndCodeEntryExistTheAchievementsButtonDoesN
     run(2000);
     EXPECT_FALSE(toggle->isOn());
     EXPECT_EQ(sprite->sequence(), "off");
-    // The store page on the desktop: there is none, so the opener reports failure.
-    EXPECT_EQ(sm::services().rateUsURL(), "");
+    // The store page on the desktop: the tuning table's page for a device without an app store.
+    EXPECT_EQ(sm::services().rateUsURL(), data::models::tuningValue("rateUsURLSimulator").toString("<none>"));
 }
 
 TEST_F(ShelfTest, ThePromptsPayOnceAndSaveAndTheChosenFilterChangesNothing) {

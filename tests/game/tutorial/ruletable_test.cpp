@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/comps/CareGrowth.h"
+#include "game/comps/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -17,6 +18,7 @@
 #include "game/views/vNursery.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/glowingcircle.h"
+#include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
@@ -220,6 +222,20 @@ struct GameRules : TutorialFixture {
         said.clear();
         return out;
     }
+    // The shop-keeper's line on the screen: the text of his bubble that is shown (it and every
+    // group it stands in visible, none faded out), "" when none is.
+    static std::string onScreen() {
+        auto o = tutorial::tutorialobjects::load();
+        if (!o) return "";
+        auto seen = [](platform::DisplayObjectPtr d) {
+            for (; d; d = d->parent())
+                if (!d->isVisible() || d->alpha() <= 0) return false;
+            return true;
+        };
+        for (const auto& b : {o->zaruBubble, o->zaruBubbleButton})
+            if (b && b->ui() && b->text && seen(b->ui())) return b->text->text;
+        return "";
+    }
     static std::vector<std::string> lines(std::initializer_list<const char*> keys) {
         std::vector<std::string> out;
         for (const char* k : keys) out.push_back(L(k));
@@ -317,8 +333,9 @@ TEST_F(GameRules, TheFriendCodeTipShowsOnTheInvitationAndATapHidesIt) {
     EXPECT_EQ(ls("HideToolTipBubble"), 1) << "a hidden bubble took the tap";
 }
 
-// The first run, step by step, with the events the scenes raise: each step's line, in order; the
-// script's progress, the resume after a restart and the end of the tutorial.
+// The first run, step by step, with the events the scenes raise: each step's line, in order, and
+// the one the player then sees on the screen; the script's progress, the resume after a restart
+// and the end of the tutorial.
 TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
     ASSERT_TRUE(care());
     struct Step {
@@ -327,6 +344,7 @@ TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
         Value event;
         double seconds;  // run afterwards
         std::vector<std::string> lines;
+        const char* shown;  // the line on the screen afterwards (a text key), or none
     };
     auto ev = [](const char* name, Value fields = tbl()) {
         fields.set("name", name);
@@ -334,28 +352,28 @@ TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
     };
     const Value careView = Value(std::static_pointer_cast<platform::Object>(app->currentView));
     const std::vector<Step> steps = {
-        {"bathroom", "bathroom", ev("evtRoomOpened", tbl({{"room", "bathroom"}})), 1, lines({"TUT_ZARU_STICKER"})},
-        {"sticker", nullptr, ev("evtStickerCollected"), 2, lines({"TUT_ZARU_CLEAN"})},
-        {"shelf opens", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_01"})},
-        {"drag starts", nullptr, ev("evtInvPickSuccess"), 1, {}},
-        {"drag ends", nullptr, ev("evtInvItemDropped"), 2, lines({"TUT_ZARU_SPARKLE"})},
-        {"clean", nullptr, ev("evtEggCleaned"), 3, lines({"TUT_ZARU_SUPERNAV"})},
-        {"navigation", nullptr, ev("evtSupernavOpened"), 1, {}},
-        {"kitchen", "kitchen", ev("evtRoomOpened", tbl({{"room", "kitchen"}})), 2, lines({"TUT_ZARU_FEED"})},
-        {"food shelf", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_02"})},
-        {"food drag", nullptr, ev("evtInvPickSuccess"), 1, lines({"TUT_ZARU_AIRPLANE"})},
-        {"missed", nullptr, ev("evtInvItemDropped"), 1, lines({"TUT_ZARU_FEED_FAILED"})},
-        {"ready to grow", nullptr, ev("evtEggReadyGrow"), 1, lines({"TUT_ZARU_GROWTH"})},
-        {"grown", nullptr, ev("evtEggGrowthAnimCompleted"), 3, lines({"TUT_ZARU_NAV"})},
-        {"navigation again", nullptr, ev("evtSupernavOpened"), 1, {}},
-        {"playroom", "playroom", ev("evtRoomOpened", tbl({{"room", "playroom"}})), 2, lines({"TUT_ZARU_TICKLE"})},
-        {"tickled", nullptr, ev("TutHatchEgg"), 1, {}},
-        {"insta-hatch step", nullptr, ev("evtInstaHatchBegin", tbl({{"view", careView}})), 9, lines({"TUT_ZARU_METERS", "TUT_ZARU_OPEN_TOOLTIP"})},
-        {"meter tapped", nullptr, ev("evtGrowMeterInstaHatchShow", tbl({{"view", careView}})), 2, lines({"TUT_ZARU_INSTAHATCH"})},
-        {"hatch tapped", nullptr, ev("evtTappedIntaHatch"), 1, {"hideMrZaru"}},
-        {"backyard", nullptr, ev("evtUpdatesAvailable", tbl({{"flag", false}})), 3, lines({"TUT_ZARU_GET_STARTED"})},
-        {"nursery", nullptr, ev("evtViewOpened", tbl({{"view", tbl({{"name", "vNursery"}})}})), 2, lines({"TUT_ZARU_ADOPT"})},
-        {"loading", nullptr, ev("evtLoadingStarted"), 1, {"hideMrZaru"}},
+        {"bathroom", "bathroom", ev("evtRoomOpened", tbl({{"room", "bathroom"}})), 4, lines({"TUT_ZARU_STICKER"}), "TUT_ZARU_STICKER"},
+        {"sticker", nullptr, ev("evtStickerCollected"), 2, lines({"TUT_ZARU_CLEAN"}), "TUT_ZARU_CLEAN"},
+        {"shelf opens", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_01"}), "TUT_ZARU_INVENTORY_01"},
+        {"drag starts", nullptr, ev("evtInvPickSuccess"), 1, {}, nullptr},
+        {"drag ends", nullptr, ev("evtInvItemDropped"), 2, lines({"TUT_ZARU_SPARKLE"}), "TUT_ZARU_SPARKLE"},
+        {"clean", nullptr, ev("evtEggCleaned"), 3, lines({"TUT_ZARU_SUPERNAV"}), "TUT_ZARU_SUPERNAV"},
+        {"navigation", nullptr, ev("evtSupernavOpened"), 1, {}, nullptr},
+        {"kitchen", "kitchen", ev("evtRoomOpened", tbl({{"room", "kitchen"}})), 2, lines({"TUT_ZARU_FEED"}), "TUT_ZARU_FEED"},
+        {"food shelf", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_02"}), "TUT_ZARU_INVENTORY_02"},
+        {"food drag", nullptr, ev("evtInvPickSuccess"), 1, lines({"TUT_ZARU_AIRPLANE"}), "TUT_ZARU_AIRPLANE"},
+        {"missed", nullptr, ev("evtInvItemDropped"), 1, lines({"TUT_ZARU_FEED_FAILED"}), "TUT_ZARU_FEED_FAILED"},
+        {"ready to grow", nullptr, ev("evtEggReadyGrow"), 4, lines({"TUT_ZARU_GROWTH"}), "TUT_ZARU_GROWTH"},
+        {"grown", nullptr, ev("evtEggGrowthAnimCompleted"), 3, lines({"TUT_ZARU_NAV"}), "TUT_ZARU_NAV"},
+        {"navigation again", nullptr, ev("evtSupernavOpened"), 1, {}, nullptr},
+        {"playroom", "playroom", ev("evtRoomOpened", tbl({{"room", "playroom"}})), 2, lines({"TUT_ZARU_TICKLE"}), "TUT_ZARU_TICKLE"},
+        {"tickled", nullptr, ev("TutHatchEgg"), 1, {}, "TUT_ZARU_TICKLE"},
+        {"insta-hatch step", nullptr, ev("evtInstaHatchBegin", tbl({{"view", careView}})), 9, lines({"TUT_ZARU_METERS", "TUT_ZARU_OPEN_TOOLTIP"}), "TUT_ZARU_OPEN_TOOLTIP"},
+        {"meter tapped", nullptr, ev("evtGrowMeterInstaHatchShow", tbl({{"view", careView}})), 2, lines({"TUT_ZARU_INSTAHATCH"}), "TUT_ZARU_INSTAHATCH"},
+        {"hatch tapped", nullptr, ev("evtTappedIntaHatch"), 1, {"hideMrZaru"}, nullptr},
+        {"backyard", nullptr, ev("evtUpdatesAvailable", tbl({{"flag", false}})), 6, lines({"TUT_ZARU_GET_STARTED"}), "TUT_ZARU_GET_STARTED"},
+        {"nursery", nullptr, ev("evtViewOpened", tbl({{"view", tbl({{"name", "vNursery"}})}})), 2, lines({"TUT_ZARU_ADOPT"}), "TUT_ZARU_ADOPT"},
+        {"loading", nullptr, ev("evtLoadingStarted"), 1, {"hideMrZaru"}, nullptr},
     };
     for (const auto& st : steps) {
         SCOPED_TRACE(st.what);
@@ -363,6 +381,7 @@ TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
         platform::runtime().dispatchEvent(st.event);
         run(st.seconds * 1000);
         EXPECT_EQ(heard(), st.lines);
+        EXPECT_EQ(onScreen(), st.shown ? L(st.shown) : std::string()) << "on the screen";
     }
     EXPECT_EQ(app->manager->getLSItem("script.IntroTutorial"), Value("TutAdoptNext"));
     // A restart in the middle: the care scene opening repeats the recorded step's line.
@@ -408,6 +427,42 @@ TEST_F(GameRules, MarkersCountBeforeTheRulesThatReadThem) {
     fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
     run(20000);
     EXPECT_EQ(spoken(), std::vector<std::string>{});
+}
+
+// The same item used on the egg again and again, as the egg model records it: the tenth meal of one
+// food in the kitchen and the fifth scrub with one sponge in the bathroom each ask for another.
+TEST_F(GameRules, TheSameItemOverAndOverAsksForAnother) {
+    finishTutorial();
+    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
+    const struct {
+        const char* room;
+        const char* table;
+        const char* item;
+        int uses;
+        const char* line;
+    } cases[] = {{"kitchen", "food", "fdtangelo", 10, "TUTORIAL_KITCHEN_TRY_DIFFERENT_FOOD"},
+                 {"bathroom", "hygene", "clsockstick", 5, "TUTORIAL_SAME_CLEANING_ITEM_POPUP"}};
+    open("views.vGame");
+    ASSERT_TRUE(care());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        care()->gotoRoom(c.room, true);
+        app->items->load(std::vector<std::string>{c.table});
+        auto item = app->items->getById(c.item, c.table);
+        ASSERT_TRUE(item);
+        // The room's own hints first (the bathroom's tip after the tutorial holds the queue).
+        run(12000);
+        heard();
+        for (int i = 1; i <= c.uses; ++i) {
+            care()->egg->applyItem(Value(std::static_pointer_cast<platform::Object>(item)));
+            frame(2);
+            if (i < c.uses) {
+                EXPECT_EQ(spoken(), std::vector<std::string>{}) << "use " << i;
+            }
+        }
+        run(6000);
+        EXPECT_EQ(spoken(), lines({c.line}));
+    }
 }
 
 // A counted and spaced rule counts only the entries that met its spacing: the reading prompt

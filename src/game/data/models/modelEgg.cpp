@@ -16,6 +16,7 @@
 #include "platform/display/display.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/util/random.h"
+#include "game/util/textHelpers.h"
 
 namespace data::models {
 
@@ -39,10 +40,7 @@ constexpr const char* kCounts[] = {"hearts", "adoptIndex", "growthLevel", "activ
 using util::finite;
 using util::num;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 Value zeroGradeTable() {
     return tbl({{"checkpoints", 0},

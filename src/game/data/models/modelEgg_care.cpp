@@ -149,7 +149,7 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
     // 12. Item events.
     if (!silent) {
         if (remove) {
-            platform::runtime().dispatchEvent(tbl({{"name", "evtItemRemoved"}, {"egg", Value(self())}, {"item", item}}));
+            platform::runtime().dispatchEvent(tbl({{"name", "evtItemRemoved"}, {"egg", Value(self())}, {"item", item}, {"def", def}}));
         } else {
             if (!def["type"].isNil()) {
                 auto o = owner();
@@ -164,7 +164,8 @@ bool modelEgg::applyItem(const Value& item, double multiplier, bool floorAtZero,
                     user->dirty = true;
                 }
             }
-            platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"egg", Value(self())}, {"item", item}}));
+            // `def` beside the item: listeners below the item objects read the definition applied.
+            platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"egg", Value(self())}, {"item", item}, {"def", def}}));
         }
     }
     // 13. The care scene uploads the shared egg.

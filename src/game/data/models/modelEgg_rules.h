@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/util/numbers.h"
+#include "game/util/textHelpers.h"
 #include "platform/value/value.h"
 
 namespace data::models::eggrules {
@@ -14,10 +15,7 @@ namespace data::models::eggrules {
 using util::finite;
 using util::num;
 
-inline std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 // The array part of a list, in order (empty for anything else).
 inline std::vector<platform::Value> items(const platform::Value& list) {

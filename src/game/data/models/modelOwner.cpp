@@ -1,6 +1,8 @@
 #include "game/data/models/modelOwner.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/clothslotspots.h"
@@ -32,6 +34,20 @@ void setOwner(std::shared_ptr<modelOwner> o) { ownerSlot() = std::move(o); }
 Value tuningValue(const char* key) { return modelUser::B[key]; }
 
 double tuning(const char* key, double fallback) { return num(modelUser::B[key], fallback); }
+
+double positiveTuning(const char* key, double shipped, const char* who) {
+    const Value v = modelUser::B[key];
+    if (v.isNumber() && std::isfinite(v.toNumber()) && v.toNumber() > 0) return v.toNumber();
+    if (!v.isNil()) {
+        static std::map<std::string, std::string> told;
+        const std::string seen = v.describe();
+        if (told[key] != seen) {
+            told[key] = seen;
+            Log::warn("{}: {} is no positive number ({}); the shipped {} stands", who, key, seen, shipped);
+        }
+    }
+    return shipped;
+}
 
 std::string currentUserName() {
     auto o = owner();

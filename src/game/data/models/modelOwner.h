@@ -95,6 +95,9 @@ void setOwner(std::shared_ptr<modelOwner> o);
 // a finite number, else the fallback.
 double tuning(const char* key, double fallback);
 platform::Value tuningValue(const char* key);
+// A tuning value that must be a positive number: the stored one when it is, else the shipped
+// value; a stored value that is something else is logged once for each value seen, naming `who`.
+double positiveTuning(const char* key, double shipped, const char* who = "tuning");
 
 // The online-world user name of the session user ("" without one).
 std::string currentUserName();

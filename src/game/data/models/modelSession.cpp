@@ -27,6 +27,11 @@ std::shared_ptr<modelUser> sessionUser() {
     return o ? o->sessionUser() : nullptr;
 }
 
+bool tutorialDone() {
+    auto u = sessionUser();
+    return u && u->sess("tutAll") == platform::Value("done");
+}
+
 std::shared_ptr<modelHouse> sessionHouse() {
     auto o = owner();
     return o ? o->sessionHouse() : nullptr;

@@ -28,6 +28,8 @@ std::shared_ptr<modelStore> sessionStore();
 std::shared_ptr<modelUser> sessionUser();
 std::shared_ptr<modelHouse> sessionHouse();
 bool isVisiting();
+// Whether the session user's first-run tutorial is over (its flag "tutAll" is "done").
+bool tutorialDone();
 // An analytics event through the owner (nothing without one).
 void analytics(const std::string& event, const platform::Value& fields = {});
 

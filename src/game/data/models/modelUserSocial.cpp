@@ -22,6 +22,7 @@
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
 #include "game/util/random.h"
+#include "game/util/textHelpers.h"
 
 namespace data::models {
 
@@ -93,10 +94,7 @@ bool goodReward(const Value& r) {
     return collected.isNil() || collected == Value(1) || collected == Value(0);
 }
 
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 std::string fmt(const std::string& text, platform::Args args) { return util::format(text, args); }
 

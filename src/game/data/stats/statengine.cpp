@@ -16,6 +16,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/util/random.h"
 #include "game/util/shell.h"
+#include "game/util/textHelpers.h"
 
 namespace data::stats {
 
@@ -37,10 +38,7 @@ std::shared_ptr<statengine>& engineSlot() {
 
 using util::num;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using util::textHelpers::upper;
 
 bool visiting() {
     auto o = owner();

@@ -9,21 +9,52 @@
 namespace minigames::eggbalance {
 
 namespace disp = platform::display;
+using platform::Value;
+
+namespace {
+
+// A picture given as a path, or as {sheet | imagesheet {filename, options}, frames} (the first
+// frame shown).
+platform::ImageObjectPtr imageOf(const platform::GroupPtr& g, const Value& spec) {
+    if (spec.isString()) return disp::newImage(g, spec.str());
+    if (!spec.isTable()) return nullptr;
+    auto sheet = spec["sheet"].as<platform::ImageSheet>();
+    if (!sheet && spec["imagesheet"].isTable() && spec["imagesheet"]["filename"].isString())
+        sheet = disp::newImageSheet(spec["imagesheet"]["filename"].str(), spec["imagesheet"]["options"]);
+    if (!sheet) return nullptr;
+    const int frame = spec["frames"].isTable() ? static_cast<int>(spec["frames"][1].toInt(1)) : 1;
+    return disp::newImage(g, sheet, frame);
+}
+
+Value frameOf(const platform::ImageSheetPtr& sheet, int frame) {
+    return platform::tbl({{"sheet", Value(std::static_pointer_cast<platform::Object>(sheet))}, {"frames", platform::arr({frame})}});
+}
+
+}  // namespace
 
 SpeedIndicator::SpeedIndicator(const platform::GroupPtr& parent, double px, double py, const platform::ImageSheetPtr& sheet,
                                int barFrame, int markerFrame, double t, double b, double v)
+    : SpeedIndicator(parent, px, py, sheet ? frameOf(sheet, barFrame) : Value(), sheet ? frameOf(sheet, markerFrame) : Value(), t, b, v) {}
+
+SpeedIndicator::SpeedIndicator(const platform::GroupPtr& parent, double px, double py, const Value& bar, const Value& marker, double t,
+                               double b, double v)
     : top(t), bottom(b), value(v), x(px), y(py) {
     group = disp::newGroup(parent);
     group->name = "progressMeter";
-    if (!sheet) return;
-    bg = disp::newImage(group, sheet, barFrame);
-    fg = disp::newImage(group, sheet, markerFrame);
+    bg = imageOf(group, bar);
+    fg = imageOf(group, marker);
     if (bg) bg->setPosition(x, y);
     if (fg && bg) {
         fg->setX(x - fg->width() / 4);
         fg->setY(bg->y() + bg->height() / 2 - bottom - fg->height() / 2);
     }
     refresh();
+}
+
+std::unique_ptr<SpeedIndicator> SpeedIndicator::create(const Value& o) {
+    auto parent = o["parent"].as<platform::Group>();
+    return std::make_unique<SpeedIndicator>(parent ? parent : disp::stage(), o["x"].toNumber(0), o["y"].toNumber(0), o["bg"], o["fg"],
+                                            o["top"].toNumber(0), o["bottom"].toNumber(0), o["value"].toNumber(0));
 }
 
 SpeedIndicator::~SpeedIndicator() { destroy(); }
@@ -56,16 +87,25 @@ void SpeedIndicator::destroy() {
     group = nullptr;
 }
 
-DirIndicator::DirIndicator(const platform::GroupPtr& parent, double px, double py, double radius, const std::string& text)
+DirIndicator::DirIndicator(const platform::GroupPtr& parent, double px, double py, double radius, const std::string& text, double fontSize)
     : x(px), y(py), size(radius) {
     group = disp::newGroup(parent);
     group->name = "dirIndicator";
     if (!text.empty()) {
-        caption = disp::newText(group, text, 0, 0, "", 18);
+        caption = disp::newText(group, text, 0, 0, "", fontSize);
         caption->setFillColor(0.125, 0.125, 0.125);
         caption->setPosition(x, y + radius + caption->contentHeight() / 2);
     }
     refresh();
+}
+
+std::unique_ptr<DirIndicator> DirIndicator::create(const Value& o) {
+    auto parent = o["parent"].as<platform::Group>();
+    auto d = std::make_unique<DirIndicator>(parent ? parent : disp::stage(), o["x"].toNumber(0), o["y"].toNumber(0), o["radius"].toNumber(0),
+                                            o["text"].isString() ? o["text"].str() : "", o["fontsize"].toNumber(18));
+    if (o["angle"].isNumber()) d->setAngleAndForce(o["angle"].toNumber(), 1);
+    else if (o["xForce"].isNumber() && o["yForce"].isNumber()) d->setForces(o["xForce"].toNumber(), o["yForce"].toNumber());
+    return d;
 }
 
 DirIndicator::~DirIndicator() { destroy(); }

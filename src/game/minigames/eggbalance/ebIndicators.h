@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/value/value.h"
+
 #include "platform/display/group.h"
 #include "platform/display/image.h"
 #include "platform/display/shapes.h"
@@ -19,6 +21,12 @@ public:
     // bar and marker: frames of a sheet; the bar at (x, y) inside the gauge's group.
     SpeedIndicator(const platform::GroupPtr& parent, double x, double y, const platform::ImageSheetPtr& sheet, int barFrame,
                    int markerFrame, double top, double bottom, double value);
+    // bar and marker each a path, or {sheet | imagesheet {filename, options}, frames} (the first
+    // frame shown).
+    SpeedIndicator(const platform::GroupPtr& parent, double x, double y, const platform::Value& bar, const platform::Value& marker,
+                   double top, double bottom, double value);
+    // From the options {parent, x, y, value, top, bottom, bg, fg}.
+    static std::unique_ptr<SpeedIndicator> create(const platform::Value& options);
     ~SpeedIndicator();
     // 0 to 1; anything else is refused (false): callers cap it.
     bool setValue(double v);
@@ -35,7 +43,10 @@ public:
 class DirIndicator {
 public:
     // Centre (x, y) in screen coordinates; a caption below the disc when `text` is given.
-    DirIndicator(const platform::GroupPtr& parent, double x, double y, double radius, const std::string& text = "");
+    DirIndicator(const platform::GroupPtr& parent, double x, double y, double radius, const std::string& text = "", double fontSize = 18);
+    // From the options {parent, x, y, radius, text, fontsize, and angle (strength 1) or xForce and
+    // yForce}.
+    static std::unique_ptr<DirIndicator> create(const platform::Value& options);
     ~DirIndicator();
     // 0 up, 90 right, 180 down, 270 left; strength in radius units.
     void setAngleAndForce(double angle, double strength);

@@ -658,8 +658,9 @@ void svEggBalance::handleABK() {
     }
 }
 
-void svEggBalance::notifyDialogClosing(const Value&) {
-    if (state != "selectwait") return;
+void svEggBalance::notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& closing) {
+    // Only the back key on the difficulty dialog leaves the game.
+    if (state != "selectwait" || !dialog || closing != dialog) return;
     dialog = nullptr;
     setState("disappear");
 }
@@ -841,17 +842,8 @@ void svEggBalance::showDifficultySelectDialog() {
             addons::playSound("uibeep");
             // Once one is chosen the other two no longer answer.
             all->clear();
-            auto im = wimg.lock();
-            if (im) {
-                const double y0 = im->y(), hgt = im->contentHeight() / 2;
-                double at = 50;
-                for (int b = 0; b < 3; ++b) {
-                    platform::engine().transitions.to(im, {{"y", y0 - hgt}}, tween(100, at, "outQuad"));
-                    platform::engine().transitions.to(im, {{"y", y0}}, tween(100, at + 125, "inQuad"));
-                    at += 225;
-                }
-            }
-            util::later(sv, 50 + 3 * 225, [key](svEggBalance& s2) {
+            const double end = minigames::bounceThrice(wimg.lock());
+            util::later(sv, end, [key](svEggBalance& s2) {
                 auto dlg = s2.dialog;
                 if (!dlg || !dlg->gui) return;
                 std::weak_ptr<svEggBalance> w2 = std::static_pointer_cast<svEggBalance>(s2.shared_from_this());

@@ -44,7 +44,7 @@ public:
     void update() override;
     bool hasHandleABK() const override { return true; }
     void handleABK() override;
-    void notifyDialogClosing(const platform::Value& e) override;
+    void notifyDialogClosing(const std::shared_ptr<comps::dialogBase>& dialog) override;
     void preScreenCapFunc() override;
     void postScreenCapFunc() override;
 

@@ -10,6 +10,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
+#include "platform/core/seams.h"
 
 namespace qvl1000 {
 
@@ -78,6 +79,7 @@ std::optional<qvParticleEmitterBase::ParticleClass> qvParticleEmitterBase::resol
 }
 
 void qvParticleEmitterBase::init(const Value& options) {
+    const platform::seams::Options checked("emitter", options);
     qvMIXEnableDisable::init(options);
     opt::string(options, "name", name);
     Value f = options.get("efn");
