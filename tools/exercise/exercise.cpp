@@ -44,7 +44,7 @@ using platform::Value;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    std::string exe, out, sources, only;
+    std::string exe, out, sources, only, skip;
     double seconds = 60;
     uint64_t seed = 1;
     int steps = 150;  // input steps of one run
@@ -577,6 +577,7 @@ int main(int argc, char** argv) {
         else if (a[i] == "--seed") o.seed = std::stoull(next());
         else if (a[i] == "--steps") o.steps = std::stoi(next());
         else if (a[i] == "--save") o.only = next();
+        else if (a[i] == "--skip") o.skip = next();
         else if (a[i] == "--replay") o.replay = true;
         else return usage();
     }
@@ -600,7 +601,10 @@ int main(int argc, char** argv) {
     auto saveFor = [&](uint64_t seed) -> const exercise::SaveKind& {
         if (!o.only.empty()) return *exercise::findSave(o.only);
         const auto& kinds = exercise::saveKinds();
-        return kinds[seed % kinds.size()];
+        // A save left out (--skip: its fault is being mended elsewhere) gives its seeds to the next.
+        size_t at = seed % kinds.size();
+        if (!o.skip.empty() && o.skip == kinds[at].name) at = (at + 1) % kinds.size();
+        return kinds[at];
     };
     std::set<std::string> made;
     auto ensure = [&](const exercise::SaveKind& k) {
@@ -632,6 +636,7 @@ int main(int argc, char** argv) {
             if (k > 0) break;
             seed = o.seed;
         } else if (k < seeds.size()) {
+            if (seeds[k].second == o.skip) continue;
             seed = seeds[k].first;
             kept = exercise::findSave(seeds[k].second);
             if (!kept) {

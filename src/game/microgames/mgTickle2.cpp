@@ -234,6 +234,7 @@ void mgTickle2::update() {
         }
     }
     if (playing() && spotCount >= tuning("tickleMoveAmount", 30)) makeCircle();
+    const double annoyedBefore = annoys;
     if (annoyCooltick && now >= *annoyCooltick) {
         annoyCooltick.reset();
         annoys = std::max(0.0, annoys - 1);
@@ -246,6 +247,9 @@ void mgTickle2::update() {
         if (!annoyCooltick) annoyCooltick = now + annoyCoolDown;
         moodsDirty_ = true;
     }
+    // The egg's annoyance shows in its face now: the saved game has it with this frame, not when
+    // the tickling stops (killed meanwhile, the egg came back calm).
+    if (annoys != annoyedBefore && !destroyed()) writeBack();
     if (mood == 2) {
         sstime += 1;
         if (sstime / tickleLaughRewardTick > 1) {

@@ -367,12 +367,6 @@ void setSize(const Value& oIn) {
         stop("Must specify an object to set the size of");
     }
     Value size = resolved(o["size"]);
-    if (o["size"].isString() && size.isNil()) {
-        // The object to take the size from went during the step's delay (the player moved to
-        // another room): nothing to point at, and no fault of the rule.
-        Log::warn("setSize: \"{}\" is not on the screen any more; the size is left", o["size"].str());
-        return;
-    }
     std::optional<double> w, h;
     if (auto d = displayOf(size)) {
         w = d->contentWidth();
@@ -808,6 +802,13 @@ void playSteps(const Value& steps) {
             continue;
         }
         if (!step.isTable() || !step["verb"].isString()) stop("** TUTORIAL ** a step without a verb");
+        // A size taken from an object not on the screen when the rule plays (the playroom's lamp
+        // for a sleep request touched after a restart elsewhere): nothing to point at, and no fault
+        // of the rule; the step is left, with a warning.
+        if (step["size"].isString() && resolveObjectPath(step["size"].str()).isNil()) {
+            Log::warn("setSize: \"{}\" is not on the screen any more; the size is left", step["size"].str());
+            continue;
+        }
         Value o(step.table()->shallowCopy());
         for (const char* k : {"object", "position", "target", "exclude", "size"})
             if (o[k].isString()) o.set(k, resolveObjectPath(o[k].str()));

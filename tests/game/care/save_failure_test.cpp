@@ -144,9 +144,14 @@ TEST_P(SaveFailure, TheFileStaysWholeThePlayerIsToldOnceAndTheNextSaveTriesAgain
     save();
     ASSERT_EQ(failed, 0);
     ASSERT_FALSE(util::saveNotice::told());
-    const std::string before = onDisk();
-    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(onDisk().empty());
     const double coins = user()->getCoins(), tangelos = itemCount("fdtangelo");
+    // The needs the frames since moved are written with their frames too: every write handed over
+    // before the disk breaks is done first.
+    qvl1100::qvSaveWriter::shared().wait();
+    run(100);
+    const int good = written;
+    const std::string before = onDisk();
 
     // Coins and an item change while the disk takes nothing: the change's own save fails.
     breakDisk(true);
@@ -155,7 +160,7 @@ TEST_P(SaveFailure, TheFileStaysWholeThePlayerIsToldOnceAndTheNextSaveTriesAgain
     user()->adjustItem(platform::tbl({{"id", "fdtangelo"}, {"count", 2}}));
     save();
     EXPECT_GE(failed, 1);
-    EXPECT_EQ(written, 1) << "no write reached the disk";
+    EXPECT_EQ(written, good) << "no write reached the disk";
     EXPECT_TRUE(util::saveNotice::told());
     EXPECT_TRUE(util::frontPopups::active()) << "the player sees it on screen";
     run(1000);
@@ -181,7 +186,7 @@ TEST_P(SaveFailure, TheFileStaysWholeThePlayerIsToldOnceAndTheNextSaveTriesAgain
     ASSERT_FALSE(HasFatalFailure());
     save();
     EXPECT_FALSE(util::saveNotice::told());
-    EXPECT_EQ(written, 2);
+    EXPECT_EQ(written, good + 1);
     auto ks = util::overeasy("session.dat", platform::tbl({{"modelname", "session"}}));
     ASSERT_TRUE(ks);
     platform::Value saved = qvl1100::qvSessionManager::create(

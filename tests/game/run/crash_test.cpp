@@ -3,13 +3,15 @@
 // The journeys (tests/journeys/first-day.json, then returning.json on the folder it left), and a move
 // to the enchanted castle (tools/scripts/nhood_move.json, on a save with the charms for it), are played
 // once in this process, noting after every step what the session record holds: coins and charms,
-// item counts, each egg's status and stage, the creatures, yards and houses, and the record's clock.
+// item counts and wear, each egg's status and stage, needs and dirt zones, the creatures, yards and
+// houses, and the record's clock.
 // Then, for each kill point of a table, hatchwell plays the journeys on a fresh folder and is ended
 // with SIGKILL right after that step, or a moment into the wait that follows a change (inside the
 // dialog it opened) (HW_KILL_AT_STEP, debug builds: once the saves handed over by then are on the
 // disk; a write cut midway is the file writer's own fault tests' case). The save is
 // read back by the game's own reader and the game started again on the folder: it loads (no damaged
-// file set aside), and both hold what the record held at that step, or at a later one.
+// file set aside), and both hold what the record held at that step, or at a later one (the save the
+// kill left with its needs, dirt and wear: a kill equals a clean exit there).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

@@ -254,12 +254,15 @@ TEST_F(Verbs, RequiredOptionsAreReportedByName) {
     }
 }
 
-// A size taken from an object that went during the step's delay (the room changed: the playroom's
-// lamp is gone from the bathroom) leaves the size with a warning, not an error (the exerciser met
-// "Must specify a size" after a restart in the middle of the tutorial).
+// A rule's size taken from an object not on the screen when the rule plays (the playroom's lamp,
+// elsewhere) leaves the size with a warning, not an error (the exerciser met "Must specify a
+// size" after a restart in the middle of the tutorial).
 TEST_F(Verbs, ASizeFromAnObjectThatWentIsLeftQuietly) {
     auto rect = platform::display::newRect(nullptr, 0, 0, 40, 40);
-    tutorial::tutorialactions::call("setSize", tbl({{"object", tutorial::valueOf(rect)}, {"size", "view.sv.lampOfAnotherRoom"}}));
+    // As a rule's step plays it (the rule's paths resolved when it plays).
+    tutorial::tutorialactions::playSteps(
+        arr({tbl({{"verb", "setSize"}, {"object", tutorial::valueOf(rect)}, {"size", "view.sv.lampOfAnotherRoom"}, {"delay", 1}})}));
+    run(1500);
     EXPECT_FALSE(log.has("Must specify a size to set the object to"));
     EXPECT_TRUE(log.has("is not on the screen any more"));
     EXPECT_EQ(rect->width(), 40);
