@@ -147,7 +147,6 @@ void declareEvents() {
         {"evtRateUsGoogle", "", "sent by the title on a build whose store service lists Google Play; the desktop has none"},
         {"evtReadingMicrogame", ""},
         {"evtReferralEggEnded", ""},
-        {"evtReferralEggRegistration", "", "the scene after a friend egg's sign-up sends it; heard by scripted runs"},
         {"evtReferralEggStarted", ""},
         {"evtReferralFriendCodeUsed", "count?:num", "heard by analytics, the native side and scripted runs"},
         {"evtRegisterFromReferralEgg", ""},
