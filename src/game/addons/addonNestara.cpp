@@ -260,6 +260,7 @@ void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn 
     req.url = url;
     req.timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : 15;
     req.maxResponseBytes = 64 << 10;
+    req.paced = static_cast<bool>(callback);  // nobody waits on the start probe
     std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
     platform::net::http().request(std::move(req), [weak, callback](platform::net::HttpEvent& e) {
             if (e.phase != platform::net::HttpPhase::Ended) return;

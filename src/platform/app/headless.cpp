@@ -87,7 +87,7 @@ void Headless::advance(double ms) {
         // A server answers in real time: while a request is out, a frame takes its real time, so a
         // script's wait means as much to the network as to the game.
         const auto started = std::chrono::steady_clock::now();
-        const bool waiting = net::http().pending() > 0;
+        const bool waiting = net::http().pacedPending() > 0;
         engine().stepFrame();
         if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(frame));
     }

@@ -391,6 +391,11 @@ bool Http::cancel(RequestId id) { return impl_->cancel(id); }
 size_t Http::cancelAll() { return impl_->cancelAll(); }
 size_t Http::poll() { return impl_->poll(); }
 size_t Http::pending() const { return impl_->live.size(); }
+size_t Http::pacedPending() const {
+    size_t n = 0;
+    for (const auto& [id, t] : impl_->live) n += t->req.paced ? 1 : 0;
+    return n;
+}
 bool Http::isPending(RequestId id) const { return impl_->live.count(id) != 0; }
 
 namespace {

@@ -56,6 +56,9 @@ struct HttpRequest {
     bool progress = false;         // deliver Progress events
     size_t maxResponseBytes = size_t(256) << 20;  // a longer body ends the request with TooLarge
     bool followRedirects = true;
+    // A request someone waits on holds a headless run's frames to real time while it is out; a
+    // probe nobody waits on (the connection check) must not, or every run crawls at wall speed.
+    bool paced = true;
 };
 
 using RequestId = uint64_t;  // 0 is never a request
@@ -107,6 +110,8 @@ public:
 
     // Requests that will still deliver an event.
     size_t pending() const;
+    // Of those, the ones someone waits on (HttpRequest::paced).
+    size_t pacedPending() const;
     bool isPending(RequestId id) const;
 
 private:
