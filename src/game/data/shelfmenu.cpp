@@ -564,6 +564,7 @@ Value buildDefault() {
                        return {};
                    })}}));
     push(d, tbl({{"type", "button"},
+                  {"id", "watchVideo"},
                   {"imagesheet", singleSheet("art/global_assets/buttons/btn_watch_ads.png")},
                   {"frames", arr({1, 1})},
                   {"onActivate", platform::fn([](const platform::Args&) -> Value {
@@ -697,8 +698,10 @@ void videoPressed() {
     auto simple = [&s](const char* t, const char* b) {
         s.popup("Ok", tbl({{"title", tbl({{"text", L(t)}})}, {"body", tbl({{"text", L(b)}})}}));
     };
+    // Without an ad service (the desktop's library has none) no video ever comes, online or not:
+    // the player learns how charms are earned here instead.
+    if (!s.videoAvailable()) return simple("CHARMS_EARN_DESKTOP_TITLE", "CHARMS_EARN_DESKTOP_BODY");
     if (!s.online()) return simple("ADS_NO_CONNECTION_TITLE", "ADS_NO_CONNECTION_BODY");
-    if (!s.videoAvailable()) return simple("ADS_UNAVAILABLE_TITLE", "ADS_UNAVAILABLE_BODY");
     Value ok = tbl({{"onRelease", platform::fn([](const platform::Args&) -> Value {
                          services().showVideo();
                          return {};

@@ -173,8 +173,10 @@ void showRaVudezMailTruck(const Value& oIn) {
         stopTrail();
         tr->removeSelf();
     });
+    // The controls come back with the truck's going: a tap in the 0.6 s the rule still runs would be
+    // lost for nothing on screen.
+    verb("unlockControls", tbl({{"delay", 8.3}}));
     verb("wait", tbl({{"delay", 8.9}}));
-    verb("unlockControls", tbl({{"delay", 8.9}}));
 }
 
 }  // namespace

@@ -421,6 +421,10 @@ void vNursery::sendHatchedDelete(const EggPtr& e) {
     });
 }
 
+namespace {
+constexpr double kFeralBubbleWidth = 320;
+}  // namespace
+
 void vNursery::setBasketFeral(Basket& b, const ActorPtr& actor, bool afterTantrum) {
     ActorPtr a = actor ? actor : b.actor;
     if (a) a->prepForCutOut();
@@ -435,10 +439,12 @@ void vNursery::setBasketFeral(Basket& b, const ActorPtr& actor, bool afterTantru
                                                    {"y", -150},
                                                    {"hidden", true},
                                                    {"target", Value(b.feralNote)},
-                                                   {"width", 320},
+                                                   {"width", kFeralBubbleWidth},
                                                    {"tooltip", true}}));
     if (bubble) {
-        bubble->setText(L(afterTantrum ? "nrEggFeralTantrumBody" : "nrEggFeralBody"));
+        // The text's own width: a bare text would run on one line far past the screen's edges.
+        bubble->setText(tbl({{"text", L(afterTantrum ? "nrEggFeralTantrumBody" : "nrEggFeralBody")},
+                             {"width", kFeralBubbleWidth}}));
         b.feralBubble = bubble;
     }
 }

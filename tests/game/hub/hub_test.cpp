@@ -342,7 +342,7 @@ TEST_F(DevHub, TheProjectorAsksThenTheVideoPaysOneCharmIntoTheSave) {
         bool online, videos;
         const char* title;
     } cases[] = {{"no connection", false, true, "ADS_NO_CONNECTION_TITLE"},
-                 {"no videos: the dark screen's notice", true, false, "ADS_UNAVAILABLE_TITLE"},
+                 {"no videos: the dark screen says how charms are earned", true, false, "CHARMS_EARN_DESKTOP_TITLE"},
                  {"videos", true, true, "ADS_WATCH_BUTTON"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

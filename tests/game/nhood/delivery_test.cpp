@@ -116,4 +116,28 @@ TEST_F(MailTruck, BoughtInTheStoreItComesOnceAfterARestartEvenWhenTheNeighbourho
     EXPECT_EQ(user()->getCoins(), coins - bought.charged) << "paid once";
 }
 
+// The neighbourhood takes a tap on the house as soon as the truck has flown off (8.3 s into the
+// visit), and not while the truck is there.
+TEST_F(MailTruck, TheHouseTakesATapOnceTheTruckIsGone) {
+    user()->sess("tutAll", "done");
+    app->gotoView("views.vNursery");
+    run(1500);
+    user()->packageItemForDelivery(tbl({{"itemID", "fdtangelo"}, {"count", 1}, {"db", "food"}}));
+    app->gotoView("views.vNhood");
+    run(5000);
+    auto v = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->houseObj);
+    tapOn(*v->houseObj);
+    run(2000);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "a tap while the truck talks is not taken";
+    run(1400);  // 8.4 s: the truck has just gone
+    EXPECT_FALSE(testsupport::findNamed(platform::display::stage(), "mailtruck"));
+    EXPECT_FALSE(app->tutorial->controlsLocked()) << "the lock outlives the truck";
+    tapOn(*v->houseObj);
+    v = nullptr;
+    run(3000);
+    EXPECT_EQ(app->getCurrentViewName(), "vNursery") << "the tap after the truck left was ignored";
+}
+
 }  // namespace

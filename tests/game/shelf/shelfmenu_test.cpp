@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "game/dialogs/app_fixture.h"
@@ -26,6 +27,8 @@
 #include "platform/core/modules.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
+#include "platform/render/capture.h"
+#include "game/popups/base.h"
 
 namespace {
 
@@ -699,6 +702,33 @@ TEST_F(ShelfTest, TheCreatureTaskButtonsOpenSymmetricallyAndActOnlyWithACallBack
     EXPECT_FALSE(data::radialmenu::setCallBack(*menu, "nothing", [] {}));
     menu->group->removeSelf();
     if (menu->scrim) menu->scrim->removeSelf();
+}
+
+// Without an ad service (the desktop's), the menu's video button says how charms are earned here
+// rather than promising a video that never comes; the real popup opens on the screen.
+TEST_F(ShelfTest, TheVideoButtonOnTheDesktopTellsHowCharmsAreEarned) {
+    sm::services().popup = [this](const std::string& t, const Value& a) {
+        popups_.emplace_back(t, a);
+        EXPECT_TRUE(popups::openTemplate(t, a));
+    };
+    auto s = settings();
+    s->open();
+    run(1000);
+    auto button = s->entry("watchVideo");
+    ASSERT_TRUE(button) << "no video button on the shelf";
+    s->scrollview->scrollToPosition(0, -(button->y() - 200), 0);
+    run(200);
+    auto b = button->contentBounds();
+    ASSERT_GT(b.yMin, 0);
+    ASSERT_LT(b.yMax, AS().screen.bottom);
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(1500);
+    ASSERT_EQ(popups_.size(), 1u) << "the tap opened nothing";
+    EXPECT_EQ(popups_[0].second["title"]["text"].toString(), L("CHARMS_EARN_DESKTOP_TITLE"));
+    EXPECT_EQ(popups_[0].second["body"]["text"].toString(), L("CHARMS_EARN_DESKTOP_BODY"));
+    EXPECT_NE(L("CHARMS_EARN_DESKTOP_BODY"), "CHARMS_EARN_DESKTOP_BODY") << "the text is missing";
+    if (const char* dir = std::getenv("HW_SHELF_SHOTS"))
+        EXPECT_TRUE(platform::render::writeScreenshot(std::string(dir) + "/charms_desktop.png"));
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// A day away while the care scene is open: the game is suspended, the wall clock moves on and the
+// game resumes; the scene must then show what the needs say (the egg's look, the meters, the alert)
+// without a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <string>
+
+#include "game/run/care_save.h"
+#include "game/run/hatchwell_process.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
+
+using platform::Value;
+
+namespace {
+
+// The mouth's state in a dump ("cute" for an image named "mouth:cute"), "" without one.
+std::string mouthState(const Value& tree) {
+    Value mouth = hwrun::findNode(tree, "mouth");
+    Value kids = mouth["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) {
+        const std::string n = kids[static_cast<int>(i)]["name"].toString("");
+        if (n.rfind("mouth:", 0) == 0) return n.substr(6);
+    }
+    return "";
+}
+
+// A care meter's visible fill ("greenFill" or "redFill") and how far its top stands below the top
+// of the meter's back, in points: a fill slides down inside its mask as the need empties.
+std::pair<std::string, double> meterFill(const Value& tree, const std::string& meter) {
+    Value mask = hwrun::findNode(hwrun::findNode(tree, "CareMeter_" + meter), "fillMaskGroup");
+    const double top = mask["children"][1]["bounds"][2].toNumber(0);
+    for (const char* name : {"greenFill", "redFill"}) {
+        Value f = hwrun::findNode(mask, name);
+        if (f.isTable() && f["isVisible"].toBool(true)) return {name, f["bounds"][2].toNumber(0) - top};
+    }
+    return {"", 0};
+}
+
+class HatchwellResume : public hwrun::HatchwellProcess {};
+
+TEST_F(HatchwellResume, ADayAwayShowsOnTheCareSceneAtResume) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    std::string why;
+    ASSERT_TRUE(util::installRequire(&why)) << why;
+    ASSERT_TRUE(platform::writeFile(path("away.json"), R"([{"wait": 3500},
+        {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
+        {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 2000},
+        {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2500},
+        {"screenshot": "before.png"}, {"dump-tree": "before.json"},
+        {"system": "suspend"}, {"advance-clock": 86400}, {"system": "resume"}, {"wait": 1500},
+        {"screenshot": "after.png"}, {"dump-tree": "after.json"}])"));
+    setenv("HW_ENV", "dev", 1);
+    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("away.json")});
+    unsetenv("HW_ENV");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Value before = readTree("before.json"), after = readTree("after.json");
+    ASSERT_TRUE(hwrun::findNode(before, "vGame").isTable()) << "not in the care scene";
+    ASSERT_TRUE(hwrun::findNode(after, "vGame").isTable()) << "the resume left the care scene";
+    // A well cared-for egg smiles; after a day without food, rest or play it does not.
+    const std::string was = mouthState(before), is = mouthState(after);
+    EXPECT_TRUE(was == "happy" || was == "cute" || was == "cuter") << was;
+    EXPECT_FALSE(is.empty() || is == "happy" || is == "cute" || is == "cuter") << is;
+    for (const char* meter : {"food", "energy", "mood"}) {
+        auto [wasFill, wasDrop] = meterFill(before, meter);
+        auto [isFill, isDrop] = meterFill(after, meter);
+        EXPECT_EQ(wasFill, "greenFill") << meter;
+        EXPECT_EQ(isFill, "redFill") << meter << " is not red after a day away";
+        // Empty: the fill has slid down past where any fed, rested or happy meter stood.
+        EXPECT_GT(isDrop, wasDrop + 20) << meter;
+        EXPECT_GT(isDrop, 100) << meter << " still shows a fill after a day away";
+    }
+    // The egg asks for what it lacks: its request bubble is up.
+    Value ask = hwrun::findNode(after, "eggPrefImage");
+    EXPECT_TRUE(ask.isTable() && ask["isVisible"].toBool(true)) << "no request at resume";
+}
+
+}  // namespace
