@@ -63,8 +63,9 @@ TEST_F(FeralNote, TheNoteWrapsInsideTheScreen) {
     }
     EXPECT_GE(lines.size(), 3u) << "the note runs on one line";
     // HW_NURSERY_SHOTS names a folder for a look at the note.
-    if (const char* dir = std::getenv("HW_NURSERY_SHOTS"))
+    if (const char* dir = std::getenv("HW_NURSERY_SHOTS")) {
         EXPECT_TRUE(platform::render::writeScreenshot(std::string(dir) + "/feral_note.png"));
+    }
 }
 
 }  // namespace

@@ -727,8 +727,9 @@ TEST_F(ShelfTest, TheVideoButtonOnTheDesktopTellsHowCharmsAreEarned) {
     EXPECT_EQ(popups_[0].second["title"]["text"].toString(), L("CHARMS_EARN_DESKTOP_TITLE"));
     EXPECT_EQ(popups_[0].second["body"]["text"].toString(), L("CHARMS_EARN_DESKTOP_BODY"));
     EXPECT_NE(L("CHARMS_EARN_DESKTOP_BODY"), "CHARMS_EARN_DESKTOP_BODY") << "the text is missing";
-    if (const char* dir = std::getenv("HW_SHELF_SHOTS"))
+    if (const char* dir = std::getenv("HW_SHELF_SHOTS")) {
         EXPECT_TRUE(platform::render::writeScreenshot(std::string(dir) + "/charms_desktop.png"));
+    }
 }
 
 }  // namespace
