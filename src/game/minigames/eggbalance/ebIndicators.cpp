@@ -15,14 +15,14 @@ namespace {
 
 // A picture given as a path, or as {sheet | imagesheet {filename, options}, frames} (the first
 // frame shown).
-platform::ImageObjectPtr imageOf(const platform::GroupPtr& g, const Value& spec) {
-    if (spec.isString()) return disp::newImage(g, spec.str());
-    if (!spec.isTable()) return nullptr;
-    auto sheet = spec["sheet"].as<platform::ImageSheet>();
-    if (!sheet && spec["imagesheet"].isTable() && spec["imagesheet"]["filename"].isString())
-        sheet = disp::newImageSheet(spec["imagesheet"]["filename"].str(), spec["imagesheet"]["options"]);
+platform::ImageObjectPtr imageOf(const platform::GroupPtr& g, const Value& form) {
+    if (form.isString()) return disp::newImage(g, form.str());
+    if (!form.isTable()) return nullptr;
+    auto sheet = form["sheet"].as<platform::ImageSheet>();
+    if (!sheet && form["imagesheet"].isTable() && form["imagesheet"]["filename"].isString())
+        sheet = disp::newImageSheet(form["imagesheet"]["filename"].str(), form["imagesheet"]["options"]);
     if (!sheet) return nullptr;
-    const int frame = spec["frames"].isTable() ? static_cast<int>(spec["frames"][1].toInt(1)) : 1;
+    const int frame = form["frames"].isTable() ? static_cast<int>(form["frames"][1].toInt(1)) : 1;
     return disp::newImage(g, sheet, frame);
 }
 
