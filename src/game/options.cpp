@@ -65,7 +65,7 @@ void declareOptions() {
         {"effect.enlarge", "+effect time?:num=300 xScale?:num=1.4 yScale?:num=1.4"},
         {"effect.bounce", "+effect time?:num"},
         {"effect.circle", "+effect target?:obj|table x?:num y?:num offsetx?:num offsety?:num angle?:num=0 radius?:num=100 direction?:num=1 time?:num=1999 xScale?:num=1 yScale?:num=1"},
-        {"effect.doubletap", "+effect target?:obj|table loop?:bool xScale?:num=1 yScale?:num=1"},
+        {"effect.doubletap", "+effect target?:obj|table x?:num y?:num loop?:bool xScale?:num=1 yScale?:num=1"},
         {"effect.linetrail", "+effect thickness?:num target?:obj|table parent?:obj maxlines?:num color?:list damping?:num alpha_decay?:num line_thickness_decay?:num line_damping_decay?:num line_alpha_decay?:num"},
         {"effect.simpletrail", "+effect dampening?:num thickness?:num target?:obj|table color?:list"},
         {"effect.follow", "+effect offsetx?:num offsety?:num totaltime?:num path?:any time?:num"},

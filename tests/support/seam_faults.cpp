@@ -11,8 +11,12 @@
 #include <string>
 
 #include "platform/core/seams.h"
+#include "seam_faults.h"
 
 namespace {
+
+int gExpecting = 0;
+int gExpected = 0;
 
 #if HW_SEAM_CHECKS
 const bool kInstalled = [] {
@@ -20,6 +24,10 @@ const bool kInstalled = [] {
         static std::set<std::string> seen;
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         const std::string key = (info ? std::string(info->test_suite_name()) + "." + info->name() : "") + "|" + message;
+        if (gExpecting > 0) {
+            ++gExpected;
+            return;
+        }
         if (!seen.insert(key).second) return;
         for (const char* by : {"sent at tests/", "given at tests/", "read at tests/", "listened at tests/"})
             if (message.find(by) != std::string::npos) {
@@ -33,3 +41,14 @@ const bool kInstalled = [] {
 #endif
 
 }  // namespace
+
+namespace seamtest {
+
+ExpectFaults::ExpectFaults() {
+    ++gExpecting;
+    gExpected = 0;
+}
+ExpectFaults::~ExpectFaults() { --gExpecting; }
+int ExpectFaults::seen() const { return gExpected; }
+
+}  // namespace seamtest

@@ -41,6 +41,8 @@ public:
     int runs = 0;
     // The egg's energy in the save (below 0: rested).
     double saveEnergy = -1;
+    // Tuning laid over the shipped balancing in the run's data folder (empty: none).
+    std::string balancing;
     static Value findNamed(const Value& node, const std::string& name) {
         if (!node.isTable()) return {};
         if (node["name"] == Value(name)) return node;
@@ -55,6 +57,10 @@ public:
         const std::string dir = path(journey + "-run" + std::to_string(++runs));
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(hwmg::writeMinigameSave(dir + "/data", saveEnergy));
+        if (!balancing.empty()) {
+            std::filesystem::create_directories(dir + "/data/data");
+            std::ofstream(dir + "/data/data/balancing.json") << balancing;
+        }
         std::string why;
         EXPECT_TRUE(util::installRequire(&why)) << why;
         const std::string script = dir + "/" + journey + ".json";
@@ -94,6 +100,14 @@ public:
         o.shownScore = findNamed(tree, "scoreVal")["text"].toString();
         o.shownCoins = findNamed(tree, "coinVal")["text"].toString();
         o.comboShown = findNamed(tree, "smgComboText").isTable();
+        // The sleep game's script dumps the tree after each stroke: a combo shown after any of them.
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (!o.comboShown && e.path().filename().string().rfind("sm-stroke-", 0) == 0) {
+                std::ifstream stroke(e.path());
+                std::stringstream st;
+                st << stroke.rdbuf();
+                o.comboShown = findNamed(platform::jsonDecode(st.str()), "smgComboText").isTable();
+            }
         for (int i = 1; i <= 3; ++i) {
             Value box = findNamed(tree, "box" + std::to_string(i));
             Value check = findNamed(box, "check");
@@ -270,13 +284,21 @@ TEST_F(MinigameJourneys, ThePatternGameSuspendedMidRoundPaysWhatItsResultsShow) 
 // and charms are untouched (the game pays none); a second run ends the same.
 TEST_F(MinigameJourneys, TheSleepGameFromTheDreamButtonGivesRestAndPersonality) {
     saveEnergy = 20000;
+    // No bombs: the strokes are fixed while the bundles come from draws every other part of the game
+    // shares, and a bomb cut by chance would end the game before the combo and the quit.
+    balancing = R"({"version": 99, "data": {)";
+    const int smallRest[7] = {70, 55, 50, 45, 40, 35, 30}, bombs[7] = {0, 5, 10, 13, 15, 18, 20};
+    for (int k = 1; k <= 7; ++k)
+        balancing += (k > 1 ? ", " : "") + std::string("\"SLEEPMG_WAVE_CHANCE_SMALL_REST_") + std::to_string(k) + "\": " +
+                     std::to_string(smallRest[k - 1] + bombs[k - 1]) + ", \"SLEEPMG_WAVE_CHANCE_BOMB_" + std::to_string(k) + "\": 0";
+    balancing += "}}";
     const std::vector<std::string> shots = {"sm-asleep.png", "sm-tutorial.png", "sm-popup.png", "sm-play.png", "sm-combo.png", "sm-result.png"};
     Outcome o = play("sleepmg", "Sleepmg", "SLEEPMG", shots, "sm-combo.json");
     EXPECT_EQ(platform::jsonEncode(o.record), R"({"tutorialCompleted":1})");
     EXPECT_EQ(o.coins, 1000) << "the game pays no coins";
     EXPECT_EQ(o.charms, 0);
     EXPECT_EQ(o.status, "sleeping") << "a quit leaves the egg asleep";
-    EXPECT_TRUE(o.comboShown) << "the stroke of sm-combo.png ended with a combo text";
+    EXPECT_TRUE(o.comboShown) << "a stroke ended with a combo text";
     // The tutorial took a perfect cut's worth; the cuts gave back more.
     EXPECT_GT(o.energy, 20000);
     EXPECT_LE(o.energy, o.energyMax);

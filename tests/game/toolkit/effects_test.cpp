@@ -1,5 +1,7 @@
 // The display effects engine: ids, finders, cancel and restore, the frame pass.
 #include "game/addons/addonDisplayEffects.h"
+#include "platform/core/seams.h"
+#include "support/seam_faults.h"
 #include "toolkit_fixture.h"
 
 using addons::addonDisplayEffects;
@@ -48,7 +50,13 @@ TEST_F(EffectsTest, IdsGrowByOneAndAreNeverHandedOutAgain) {
     int c = *other->hover(tbl({{"object", Value(o)}}));
     EXPECT_EQ(c, b + 1) << "the counter is shared by every engine";
     other->destroy();
-    EXPECT_FALSE(fx->hover(tbl({{"object", "not a display object"}})).has_value());
+    {
+        seamtest::ExpectFaults refused;
+        EXPECT_FALSE(fx->hover(tbl({{"object", "not a display object"}})).has_value());
+#if HW_SEAM_CHECKS
+        EXPECT_GT(refused.seen(), 0) << "a text for an object is a seam fault";
+#endif
+    }
     EXPECT_TRUE(log.has("Invalid display object"));
     EXPECT_EQ(hover(o), c + 1) << "a refused effect takes no id";
 }

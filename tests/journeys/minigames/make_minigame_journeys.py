@@ -272,7 +272,10 @@ def sleepmg():
     # The popup's tick, the countdown, then strokes at four heights in turn.
     s += tap(755, 507) + [{"wait": 1000 + 3745 + 500}, {"screenshot": "sm-play.png"}, {"dump-tree": "sm-play.json"}]
     for k in range(SLEEP_PLAY_STROKES):
-        s += sleep_swipe([560, 470, 380, 290][k % 4], 60, 700) + [{"wait": 250}]
+        s += sleep_swipe([560, 470, 380, 290][k % 4], 60, 700)
+        # The combo text shows as the stroke ends: the test looks for it after any stroke, since
+        # which bundles come when hangs on draws the rest of the game shares.
+        s += [{"dump-tree": "sm-stroke-%d.json" % (k + 1)}, {"wait": 250}]
         if k == SLEEP_COMBO_AT:
             s += [{"screenshot": "sm-combo.png"}, {"dump-tree": "sm-combo.json"}]
         elif SLEEP_ALL_SHOTS:
@@ -283,10 +286,9 @@ def sleepmg():
 
 
 SLEEP_TUTORIAL_STROKES = 20
-# The strokes stop before the one that cuts a bomb's rope (stroke 116 of this start time).
+# The test's tuning leaves the bombs out, so no stroke ends the game early.
 SLEEP_PLAY_STROKES = 110
-# A stroke after which a combo text shows (found from a run with every stroke's picture and tree:
-# SLEEP_ALL_SHOTS=1).
+# The stroke after which the picture is taken.
 SLEEP_COMBO_AT = 100
 SLEEP_ALL_SHOTS = os.environ.get("SLEEP_ALL_SHOTS") == "1"
 
