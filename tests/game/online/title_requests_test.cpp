@@ -1,8 +1,9 @@
 // The requests of a returning player's start as the test online world receives them: the game
 // started for real from a saved folder, past the title into the neighbourhood. The launch probes
-// the connection; the title probes, fetches the invitations, then runs the start-up chain from its
-// referral step (no share) to the filters; the neighbourhood's chain comes after it and shares the
-// house once. Each step goes out once, one at a time.
+// the connection; for a named player the title probes, fetches the invitations, then runs the
+// start-up chain from its referral step (no share) to the filters, and the neighbourhood's chain
+// comes after it and shares the house once; a player without a name syncs the referral code by
+// the device. Each step goes out once, one at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,12 @@ std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
+// The run's first requests are exactly these, in this order.
+void expectFirst(const std::vector<std::string>& got, const std::vector<std::string>& first, const std::string& all) {
+    ASSERT_GE(got.size(), first.size()) << all;
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(first.size())), first) << all;
+}
+
 TEST_F(TitleRequests, TheLaunchProbesThenTheTitleRunsItsChainOnceBeforeTheNeighbourhoodShares) {
     // A named player whose filters changed, with a spell waiting on the server for the egg.
     const std::string dir = docs + "/data";
@@ -113,8 +120,7 @@ TEST_F(TitleRequests, TheLaunchProbesThenTheTitleRunsItsChainOnceBeforeTheNeighb
     // to the filters, one after the other with nothing between: the neighbourhood waits for its end.
     const std::vector<std::string> title = {"probe",       "probe",       "getmultiplayerinvites", "syncreferralcode",
                                             "checkgiveaway", "queryevents", "removeevents",          "changepublicsettings"};
-    ASSERT_GE(got.size(), title.size()) << all;
-    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(title.size())), title) << all;
+    expectFirst(got, title, all);
     // After it nothing of the title's chain again, and the house shared once (by the neighbourhood).
     for (const char* once : {"getmultiplayerinvites", "syncreferralcode", "checkgiveaway", "queryevents", "removeevents",
                              "changepublicsettings", "share"})
@@ -124,6 +130,27 @@ TEST_F(TitleRequests, TheLaunchProbesThenTheTitleRunsItsChainOnceBeforeTheNeighb
     EXPECT_EQ(state["last"]["changepublicsettings"]["UN"], kName);
     EXPECT_EQ(state["last"]["syncreferralcode"]["UN"], kName);
     EXPECT_TRUE(state["events"].empty()) << state["events"].dump();
+}
+
+// A player without an online name: the launch's probe, the referral code synced by the device,
+// the giveaway; nothing that needs a name (no invitations, share, spells or filters).
+TEST_F(TitleRequests, WithoutAnOnlineNameTheDeviceSyncsItsCodeAndNothingNeedsAName) {
+    const std::string dir = docs + "/data";
+    ASSERT_TRUE(hwcare::writeCareSave(dir, 1, [](game::Application& app) {
+        auto u = app.manager->currentuser;
+        u->data["friendCode"].set("lastSyncTimestamp", Value());
+        u->dirty = true;
+    }));
+    const std::vector<std::string> got = startAndWatch(dir, world.state()["requests"].size());
+    const std::string all = joined(got) + " (scenes: " + joined(views) + ")";
+    expectFirst(got, {"probe", "syncreferralcode", "checkgiveaway"}, all);
+    for (const char* none : {"getmultiplayerinvites", "share", "queryevents", "removeevents", "changepublicsettings"})
+        EXPECT_EQ(std::count(got.begin(), got.end(), none), 0) << none << ": " << all;
+    EXPECT_EQ(std::count(got.begin(), got.end(), "syncreferralcode"), 1) << all;
+    const auto sync = world.state()["last"]["syncreferralcode"];
+    EXPECT_FALSE(sync.contains("UN")) << sync.dump();
+    EXPECT_FALSE(sync.value("UID", "").empty()) << sync.dump();
+    EXPECT_NE(std::find(views.begin(), views.end(), "vNhood"), views.end()) << all;
 }
 
 }  // namespace
