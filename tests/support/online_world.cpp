@@ -113,6 +113,15 @@ bool World::start(int port) {
         const json a = body.is_object() ? answer(body) : fail(kInvalidParameter);
         res.set_content(a.dump(), "application/json");
     });
+    // The game's connection probe is a plain GET of the address: answered, and kept in the
+    // requests as "probe", so a test sees where the probes fall among the requests.
+    server_->server.Get(".*", [this](const httplib::Request&, httplib::Response& res) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            state_["requests"].push_back("probe");
+        }
+        res.set_content("ok", "text/plain");
+    });
     // One request a connection: stopping never waits for an idle keep-alive.
     server_->server.set_keep_alive_max_count(1);
     const bool up = server_->start(port);
@@ -160,7 +169,10 @@ json World::answer(const json& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!seeded_) return fail(kMaintenance);
     const std::string request = body.value("request", "");
-    const json fields = body.contains("fields") && body["fields"].is_object() ? body["fields"] : json::object();
+    // A list request ("removeevents") sends its list as the fields: kept under "events".
+    json fields = json::object();
+    if (body.contains("fields") && body["fields"].is_object()) fields = body["fields"];
+    else if (body.contains("fields") && body["fields"].is_array()) fields = {{"events", body["fields"]}};
     const json client = body.contains("client") ? body["client"] : json::object();
     state_["requests"].push_back(request);
     state_["last"][request] = fields;

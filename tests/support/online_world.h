@@ -39,7 +39,8 @@ public:
 
     // One request as the wire carries it (the body's record); the answer record. Thread-safe.
     json answer(const json& body);
-    // A copy of the whole state: {players, eggs, invitations, events, visits, requests, ...}.
+    // A copy of the whole state: {players, eggs, invitations, events, visits, requests, ...};
+    // requests names each request in the order it came, a connection probe (a GET) as "probe".
     json state() const;
     // The server clock in whole seconds: the wall clock plus an offset (setClock moves it).
     double now() const;

@@ -340,10 +340,13 @@ void StartupChain::onGiveaway(const Value& r) {
     auto app = game::APP();
     const Value d = r["resultdata"];
     // The giveaway's id and state may come as text: a text id never makes the check run again.
+    // An id that is not ours, a word too, ends the checks for this run.
     const auto gid = comps::hud::wholeNumber(d["GID"], 0, kMaxCount, true);
     const auto ss = comps::hud::wholeNumber(d["SS"], 0, 2, true);
-    if (app && app->manager && success(r) && gid && ss) {
-        const double mine = data::models::tuning("GIVEAWAY_ID", 1);
+    const double mine = data::models::tuning("GIVEAWAY_ID", 1);
+    if (app && app->manager && success(r) && !d["GID"].isNil() && !d["SS"].isNil() && (!gid || *gid != mine)) {
+        app->session.set("checkedGiveaway", true);
+    } else if (app && app->manager && success(r) && gid && ss) {
         if (*gid == mine) {
             if (*ss == 1 || *ss == 2)
                 app->manager->setLSItem("flag" + std::to_string(static_cast<int64_t>(mine)), *ss);

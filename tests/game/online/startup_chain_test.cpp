@@ -183,14 +183,21 @@ TEST_F(StartupChainTest, AnswersOutOfBoundsChangeNothing) {
 
 // The giveaway's answer as text counts as its number: the check is not asked again on the next
 // start of this run (state 0), or ever (state 1 or 2, kept in the local settings).
-TEST_F(StartupChainTest, AGiveawayAnsweredInTextIsNotAskedAgain) {
+TEST_F(StartupChainTest, AGiveawayAnsweredInTextOrNamingAnotherIsNotAskedAgain) {
     const double id = data::models::tuning("GIVEAWAY_ID", 1);
     const std::string flag = "flag" + std::to_string(static_cast<int>(id));
-    for (const char* state : {"0", "1"}) {
-        SCOPED_TRACE(state);
+    struct Case {
+        Value gid, state;
+        double flagged;  // the local setting after the answer
+    };
+    const std::string ours = std::to_string(static_cast<int>(id));
+    // Ours in text, not running and running; another giveaway named by a word.
+    const Case cases[] = {{Value(ours), Value("0"), 0}, {Value(ours), Value("1"), 1}, {Value("FWG"), Value(0), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gid.toString("") + " " + c.state.toString(""));
         app->session.set("checkedGiveaway", Value());
         app->manager->setLSItem(flag, Value());
-        answers["checkgiveaway"] = tbl({{"GID", std::to_string(static_cast<int>(id))}, {"SS", state}});
+        answers["checkgiveaway"] = tbl({{"GID", c.gid}, {"SS", c.state}});
         for (int start = 0; start < 2; ++start) {
             requests.clear();
             app->finishedInitializingUpdate = [this] { ++hooks; };
@@ -199,7 +206,7 @@ TEST_F(StartupChainTest, AGiveawayAnsweredInTextIsNotAskedAgain) {
             const bool asked = std::find(requests.begin(), requests.end(), "checkgiveaway") != requests.end();
             EXPECT_EQ(asked, start == 0) << "start " << start;
         }
-        EXPECT_EQ(app->manager->getLSItem(flag).toNumber(0), std::string(state) == "1" ? 1 : 0);
+        EXPECT_EQ(app->manager->getLSItem(flag).toNumber(0), c.flagged);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/dialogs/zip_bytes.h"
 #include "game/run/care_save.h"
+#include "game/run/content_host.h"
 #include "game/run/hatchwell_process.h"
 #include "platform/crypto/crypto.h"
 #include "platform/net/loopback_http.h"
@@ -18,22 +19,7 @@ using platform::Value;
 
 namespace {
 
-// The content version the stub library's online world answers.
-std::string stubContentVersion() {
-    std::string text;
-    if (!platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/nestara/stubAnswers.json", text)) return "";
-    std::string found;
-    std::function<void(const Value&)> find = [&](const Value& v) {
-        if (!v.isTable() || !found.empty()) return;
-        if (v["contentVersion"].isString()) found = v["contentVersion"].str();
-        v.table()->forEach([&](const Value&, const Value& c) {
-            find(c);
-            return found.empty();
-        });
-    };
-    find(platform::jsonDecode(text));
-    return found;
-}
+using hwcontent::stubContentVersion;
 
 // The share of the box's pixels that are the mushroom cap's red.
 double redShare(const platform::render::Pixels& shot, int x0, int y0, int x1, int y1) {

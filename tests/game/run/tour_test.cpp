@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 
+#include "game/Application.h"
 #include "game/run/care_save.h"
+#include "game/run/content_host.h"
 #include "game/run/hatchwell_process.h"
 #include "game/run/screen_check.h"
 #include "platform/value/json.h"
@@ -418,6 +421,12 @@ template <class T, size_t N> std::vector<InLanguage<T>> inLanguages(const T (&li
         for (const T& x : list) out.push_back({x, l});
     return out;
 }
+template <class T> std::vector<InLanguage<T>> inLanguages(const std::vector<T>& list) {
+    std::vector<InLanguage<T>> out;
+    for (const char* l : kLanguages)
+        for (const T& x : list) out.push_back({x, l});
+    return out;
+}
 template <class T> std::string nameIn(std::string name, const InLanguage<T>& p) {
     return p.language == std::string("en") ? name : name + "_" + p.language;
 }
@@ -531,52 +540,113 @@ const char* const kPages[] = {"",
 const std::string kClosesTheGame[] = {"Animation viewer"};
 
 
-class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<InLanguage<const char*>> {};
+// A row of a page toured beside a content host: the steps after its screen opened, to the screen
+// the tour looks at, and that screen's name after the page's.
+struct TourRow {
+    std::string row;
+    std::string name;
+    std::vector<Value> then = {};
+};
+// A page of the tour: a gallery page with every row; or, beside a content host on 127.0.0.1 that
+// holds its package back half way (a downloader behind the rows), the rows listed, each in a run
+// of its own.
+struct TourPage {
+    const char* page;
+    const char* name = nullptr;  // the tour's name for it (the page's slug when null)
+    bool contentHost = false;
+    std::vector<TourRow> rows = {};
+};
+
+Value touchAt(double x, double y, const char* phase) {
+    return platform::tbl({{"touch", platform::arr({x, y})}, {"phase", phase}});
+}
+
+// The gallery's pages, then the rows that answer otherwise with a downloader: the online steps'
+// required update offers the download, whose OK opens the download screen.
+std::vector<TourPage> tourPages() {
+    std::vector<TourPage> out;
+    for (const char* p : kPages) out.push_back({p});
+    const std::vector<Value> acceptTheOffer = {touchAt(570, 505, "began"), touchAt(570, 505, "ended"), step("wait", 4000)};
+    out.push_back({"Online", "online_download", true,
+                   {{"-10 content update", "offer"}, {"-10 content update", "downloading", acceptTheOffer}}});
+    return out;
+}
+
+// A save whose content a check an hour ago found current for an older content version: the title
+// asks nothing, and the online world's required update finds the host's package new.
+bool writeSaveBeforeAnUpdate(const std::string& dir) {
+    return hwcare::writeCareSave(dir, 1, [](game::Application& app) {
+        auto& m = *app.manager;
+        m.setLSItem("egg_contentupdate.md5", std::string(32, '0'));
+        m.setLSItem("lastUpdateCheck", std::floor(platform::engine().clock.wallSeconds()));
+        m.setLSItem("lastVersion", game::Application::kVersion);
+    });
+}
+
+void PrintTo(const InLanguage<TourPage>& p, std::ostream* os) { *os << (p.what.name ? p.what.name : p.what.page) << " in " << p.language; }
+
+class HatchwellTourPage : public HatchwellTour, public ::testing::WithParamInterface<InLanguage<TourPage>> {};
 
 TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
-    const std::string page = GetParam().what;
+    const TourPage& tp = GetParam().what;
+    const std::string page = tp.page;
     speak(GetParam().language);
-    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
-    const std::string base = "tour_" + (page.empty() ? std::string("gallery") : slug(page));
-    // The page's rows, as the gallery shows them.
-    auto s = fromTitle();
-    openPage(s, page);
-    s.push_back(step("dump-tree", base + "_rows.json"));
-    hwrun::Result r = play(base + "_rows", list(s));
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::vector<std::string> rows;
-    texts(hwrun::findNode(readTree(base + "_rows.json"), "vDevGallery"), rows);
-    const std::string heading = page.empty() ? "Popup gallery" : page;
-    std::vector<std::string> todo;
-    for (const auto& t : rows) {
-        if (t == heading || t.size() > 60) continue;
-        if (t.size() > 2 && t.compare(t.size() - 2, 2, " >") == 0) continue;  // another page
-        todo.push_back(t);
+    hwcontent::HeldPackageHost host;
+    std::string picture;
+    struct HostNamed {
+        ~HostNamed() { unsetenv("HW_CONTENT_STAGING_ADDRESS"); }
+    } named;
+    if (tp.contentHost) {
+        ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/art/neighborhood/houses/enchanted/house_winter.png", picture));
+        ASSERT_TRUE(host.start({{"art/neighborhood/houses/mushroom/house_winter.png", picture}}, true));
+        setenv("HW_CONTENT_STAGING_ADDRESS", host.address().c_str(), 1);
+    }
+    auto save = [&] { return tp.contentHost ? writeSaveBeforeAnUpdate(path("data")) : hwcare::writeCareSave(path("data")); };
+    ASSERT_TRUE(save());
+    const std::string base = "tour_" + std::string(tp.name ? tp.name : page.empty() ? "gallery" : slug(page).c_str());
+    std::vector<TourRow> todo = tp.rows;
+    if (todo.empty()) {
+        // The page's rows, as the gallery shows them.
+        auto s = fromTitle();
+        openPage(s, page);
+        s.push_back(step("dump-tree", base + "_rows.json"));
+        hwrun::Result r = play(base + "_rows", list(s));
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> rows;
+        texts(hwrun::findNode(readTree(base + "_rows.json"), "vDevGallery"), rows);
+        const std::string heading = page.empty() ? "Popup gallery" : page;
+        for (const auto& t : rows) {
+            if (t == heading || t.size() > 60) continue;
+            if (t.size() > 2 && t.compare(t.size() - 2, 2, " >") == 0) continue;  // another page
+            todo.push_back({t, slug(t)});
+        }
     }
     // Each row in turn; a row that leaves the gallery out of reach ends the run, and the next run
     // starts at the row after it.
     size_t next = 0;
     while (next < todo.size()) {
         std::filesystem::remove_all(path("data"));
-        ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+        ASSERT_TRUE(save());
         auto steps = fromTitle();
         std::vector<std::string> screens;
         for (size_t i = next; i < todo.size(); ++i) {
-            const std::string screen = base + "_" + slug(todo[i]);
+            const std::string screen = base + "_" + todo[i].name;
             openPage(steps, page);
-            steps.push_back(step("tap-text", todo[i]));
+            steps.push_back(step("tap-text", todo[i].row));
             steps.push_back(step("wait", 3500));  // a scene row goes through a transition
+            for (const auto& t : todo[i].then) steps.push_back(t);
             steps.push_back(step("screenshot", screen + ".png"));
             steps.push_back(step("dump-tree", screen + ".json"));
             screens.push_back(screen);
             // A row whose scene closes the game on the back key ends the run; the next run
             // starts at the row after it.
-            if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i]) != std::end(kClosesTheGame)) break;
+            if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i].row) != std::end(kClosesTheGame)) break;
             // Within a second of the back key the screen offers a way on.
             steps.push_back(step("key", "back"));
             steps.push_back(step("wait", 1000));
             steps.push_back(step("dump-tree", screen + "_back.json"));
             steps.push_back(step("wait", 200));
+            if (!tp.rows.empty()) break;  // listed rows: a run each
         }
         hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;
@@ -586,8 +656,8 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         }
         if (r.code != 0 && reached == screens.size()) fault(base + ": the run failed: " + failureOf(r));
         if (reached < screens.size()) {
-            fault(base + ": row \"" + todo[next + reached] + "\" could not be reached again" +
-                             (next + reached > 0 ? " after row \"" + todo[next + reached - 1] + "\"" : std::string()));
+            fault(base + ": row \"" + todo[next + reached].row + "\" could not be reached again" +
+                             (next + reached > 0 ? " after row \"" + todo[next + reached - 1].row + "\"" : std::string()));
             reached += 1;
         }
         next += reached;
@@ -613,9 +683,9 @@ TEST_F(HatchwellTour, GalleryPagesAreAllToured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage,
-                         ::testing::ValuesIn(inLanguages(kPages)),
-                         [](const ::testing::TestParamInfo<InLanguage<const char*>>& i) {
-                             std::string s = slug(i.param.what);
+                         ::testing::ValuesIn(inLanguages(tourPages())),
+                         [](const ::testing::TestParamInfo<InLanguage<TourPage>>& i) {
+                             std::string s = i.param.what.name ? i.param.what.name : slug(i.param.what.page);
                              return nameIn(s.empty() ? std::string("main") : s, i.param);
                          });
 
