@@ -106,6 +106,15 @@ void svKitchen::init(const Value& options) {
     lastr = 0;
     h->showMeters();
     if (app && app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
+    if (h->gamelayer && h->gamelayer->group()) {
+        finger = comps::finger::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(h->gamelayer->group()))},
+                                            {"flipped", false},
+                                            {"autod", false}}));
+        if (finger && finger->ui) {
+            finger->ui->name = "kitchenFinger";
+            finger->ui->setVisible(false);
+        }
+    }
 }
 
 int svKitchen::foodClass(const Value& def) const {
@@ -338,6 +347,16 @@ void svKitchen::showSwirl() {
     platform::TransitionOptions o;
     o.time = 200;
     stx = platform::engine().transitions.to(swirl, {{"alpha", 1}}, o);
+    if (!finger || finger->destroyed() || finger->isCurrentAction("circle") || finger->isCurrentAction("fadein")) return;
+    finger->stop();
+    finger->clearQueue();
+    if (finger->ui) finger->ui->toFront();
+    // Clockwise through the 90 points, as a turn is counted.
+    const double sx = swirl->x(), sy = swirl->y(), radius = 200;
+    const auto first = comps::finger::getCircleAt(sx, sy, radius, 0, 1);
+    finger->queueAction(tbl({{"action", "fadein"}, {"time", 200}, {"sx", first.x}, {"sy", first.y}, {"resetalpha", true}}));
+    finger->queueAction(tbl({{"action", "circle"}, {"sx", sx}, {"sy", sy}, {"radius", radius}, {"start", 0}, {"time", 2000}, {"loop", -1}}));
+    finger->queueAction(tbl({{"action", "fadeout"}, {"time", 200}}));
 }
 
 void svKitchen::hideSwirl() {
@@ -351,6 +370,10 @@ void svKitchen::hideSwirl() {
         if (auto d = std::dynamic_pointer_cast<platform::DisplayObject>(t)) d->removeSelf();
     };
     stx = platform::engine().transitions.to(s, {{"alpha", 0}}, o);
+    if (!finger || finger->destroyed()) return;
+    // A stopped endless circle goes on to its queued fade-out; one not yet circling just ends.
+    if (finger->isCurrentAction("fadein") || finger->isCurrentAction("none")) finger->clearQueue();
+    finger->stop();
 }
 
 void svKitchen::resetMotion(bool quiet, bool noSwirl) {
@@ -374,6 +397,8 @@ int svKitchen::clearFoodTracker() {
 }
 
 void svKitchen::teardown() {
+    if (finger) finger->destroy();
+    finger.reset();
     auto h = host.lock();
     if (h) h->setDragFn();
     if (unsetBusy) platform::engine().timers.cancel(unsetBusy);

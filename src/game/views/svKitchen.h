@@ -12,6 +12,7 @@
 
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/comps/finger.h"
 #include "game/comps/invitem.h"
 #include "game/views/vGame.h"
 #include "platform/core/timer.h"
@@ -44,6 +45,9 @@ public:
     std::vector<platform::TimerHandle> feedMGMoodRestore;
     platform::ImageObjectPtr swirl;
     platform::TransitionHandle stx;
+    // The hint finger that circles the swirl the way the kitchen counts a turn; kept hidden between
+    // swirls and destroyed with the kitchen.
+    std::shared_ptr<comps::finger> finger;
     int lastClass = 2;
 
     void init(const platform::Value& options) override;

@@ -76,6 +76,35 @@ TEST_F(Kitchen, TwoCirclesOpenTheMouthAndADropOnItFeedsTheEgg) {
     EXPECT_EQ(s->actor->getMood(), "default");
 }
 
+// The hint finger fades in at the swirl, circles it clockwise (a quarter turn in 500 ms, radius
+// 200) while the food is held, and fades out with the swirl at the drop.
+TEST_F(Kitchen, TheHintFingerCirclesTheSwirlWhileFoodIsHeld) {
+    enterKitchen();
+    dragItem("fdtangelo", {{room()->cx + 220, room()->cy + 20}}, false);
+    auto r = room();
+    ASSERT_TRUE(r->swirl) << "the first drag event shows the swirl";
+    ASSERT_TRUE(r->finger && r->finger->ui && r->finger->hand);
+    run(300);
+    EXPECT_EQ(r->finger->action, "circle");
+    EXPECT_TRUE(r->finger->ui->isVisible());
+    EXPECT_NEAR(r->finger->hand->alpha(), 1, 1e-6);
+    auto angle = [&] {
+        const double dx = r->finger->hand->x() - r->swirl->x(), dy = r->finger->hand->y() - r->swirl->y();
+        EXPECT_NEAR(std::hypot(dx, dy), 200, 1e-6) << "on the circle round the swirl";
+        return std::atan2(dy, dx) * 180 / M_PI;
+    };
+    const double a0 = angle();
+    run(500);
+    // y grows downward: a growing angle turns clockwise on the screen.
+    EXPECT_NEAR(std::remainder(angle() - a0 - 90, 360), 0, 8);
+    const auto p = r->swirl->localToContent(0, 0);
+    step(TouchPhase::Ended, p.x + 300, p.y + 200);
+    run(400);
+    EXPECT_FALSE(r->swirl) << "the drop hides the swirl";
+    EXPECT_EQ(r->finger->action, "none") << "the circle stopped and its fade-out ran";
+    EXPECT_NEAR(r->finger->hand->alpha(), 0, 1e-6);
+}
+
 TEST_F(Kitchen, ADropOnTheBodyWithTheMouthShutSplatsAndDirtiesTheEgg) {
     record({"evtEggFeedingSuccess", "evtEggFeedingFailed"});
     tastes("meat", "dairy");
