@@ -398,8 +398,7 @@ TEST_F(Weather, FiltersKeepEventsToTheirHours) {
 
 // Rain and snow keep their pools on the screen: with the removal check spread over its 30 frames,
 // the shipped pace lets a particle spend most of its time in view, so most of each pool falls
-// where the player sees it (not below the screen, waiting for the check). The light snow behind
-// keeps the values its design gives.
+// where the player sees it (not below the screen, waiting for the check).
 TEST_F(Weather, RainAndSnowKeepMostOfTheirPoolOnTheScreen) {
     struct Case {
         const char* weather;
@@ -407,7 +406,8 @@ TEST_F(Weather, RainAndSnowKeepMostOfTheirPoolOnTheScreen) {
         const char* name;
     };
     const auto& as = AS();
-    for (const Case c : {Case{"rainy", 1, "rain"}, Case{"rainy", 0, "light_rain"}, Case{"blizzard", 1, "heavy_snow"}}) {
+    for (const Case c : {Case{"rainy", 1, "rain"}, Case{"rainy", 0, "light_rain"}, Case{"blizzard", 1, "heavy_snow"},
+                         Case{"blizzard", 0, "light_snow"}}) {
         openAt("views.vNhood", dayWith(c.weather, 10));
         auto layer = vfx();
         ASSERT_GT(layer->vfxParticles.size(), c.emitter) << c.name;
