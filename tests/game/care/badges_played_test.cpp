@@ -124,6 +124,8 @@ TEST_F(PlayedBadges, HatchBadgesCountTheEggsTheyAskFor) {
              e->data.set("tantrum", Value());
          },
          [](auto&) {}},
+        // Handed over once and back with the player (the connection check of a shared egg's hatch
+        // button is the meter's own test).
         {"ooohshiny", 6, [](auto&) {}, [](auto& e) { e->data.set("lastMultiplayerTransfer", platform::engine().clock.wallSeconds() - 60); }},
     };
     int basket = 2;
