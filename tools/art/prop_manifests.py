@@ -248,7 +248,7 @@ GOODS = [
     ("fries", 12, "#ff5a5f"), ("fingerling", 12, "#4d96ff"), ("bacon", 12, "#c9343d"), ("wings", 20, "#e0762a"),
     ("pretzel", 13, "#c07a40"), ("powerbar", 14, "#9b72cf"), ("icecream", 15, "#4a3d5c"), ("portobello", 16, "#b07b52"),
     ("platter", 17, "#c07a40"), ("antsonalog", 17, "#b07b52"), ("grapeleaves", 17, "#6bcb77"), ("bento", 19, "#ff5a5f"),
-    ("astronaut", 14, "#aab4c0"), ("breadturtle", 20, "#e0a060"),
+    ("astronaut", 14, "#aab4c0"), ("breadturtle", 20, "#e0a060"), ("apple", 3, "#ff5a5f"),
     ("soap", 30, None), ("scrubbles", 30, "#bfe6ff"), ("brush", 31, "#b07b52"), ("loofa", 32, "#fff0c8"),
     ("sponge", 32, "#ffd93d"), ("scrubbie", 32, "#4dd4c6"), ("pumice", 32, "#aab4c0"), ("duckie", 33, None),
     ("towel", 34, "#4d96ff"), ("handkerchief", 34, "#ff8fc7"), ("gel", 35, "#9b72cf"), ("solvent", 35, "#6bcb77"),
@@ -281,7 +281,7 @@ FOOD = ("fdantsonalog fdastronaut fdbaconbites fdbirthdaycake fdboba fdbreadturt
         "fdimportedcupnoodle fdjigglygelatin fdlicoriceicecream fdolivespiders fdpaleoplatter fdpannacotta "
         "fdparadisecheeseburger fdpeegbento fdpickledbeet fdpipie fdplanetcake fdportobello fdpowerbar fdrosetartlet "
         "fdspaghetti fdspinachcan fdstargazeypie fdstrawberryrollcake fdsummerroll fdtangelo fdtarofries "
-        "fdtastysmoothie fdtoughcookie fdtwistedpretzel fdvoodoogingerbread fdwatermelon tutcupcake").split()
+        "fdtastysmoothie fdtoughcookie fdtwistedpretzel fdvoodoogingerbread fdwatermelon tutcupcake fdtutorialapple").split()
 CLEANING = ("clblacksoap clboarbrush clbubblinscrubbles clbunnyloofa clcedarchip clcrystal clduckie cleraser "
             "clfreshsoap clgalaxygel clhandkerchief clindustrialsolvent clmrpeegscrubbie clmultitool clpinkrose "
             "clpumice clrubixsoap clseasponge clseaurchin clsockstick cltowel").split()
@@ -292,7 +292,8 @@ BOOK_COLOURS = ["#ff5a5f", "#4d96ff", "#6bcb77", "#ffd93d", "#9b72cf", "#ff9f43"
 
 
 def goods():
-    # Food: untrimmed pictures up to 128 square; the tutorial cupcake keeps its place.
+    # Food: untrimmed pictures up to 128 square; the tutorial cupcake keeps its place (the birthday
+    # particles cut it out there) and the lesson's apple comes after it.
     frames = []
     for n, name in enumerate(FOOD, 1):
         v = goods_look(name, 1)

@@ -43,10 +43,6 @@ std::shared_ptr<addons::addonEggPrefs> requests() {
     return o ? o->eggPrefs : nullptr;
 }
 
-bool tutorialDone(const std::shared_ptr<data::models::modelUser>& user) {
-    return user && user->data.path("sess.tutAll") == Value("done");
-}
-
 // Removes the first entry equal to v (from the end when last); true when one was removed.
 bool removeValue(const Value& list, const Value& v, bool last = false, size_t within = 0) {
     if (!list.isTable()) return false;
@@ -154,7 +150,7 @@ void dialogHatch::init(const Value& options) {
         if (nestara.isTable()) listOf(nestara, "myFeed").table()->append(tbl({{"TS", data::models::modelEgg::now()}, {"ACT", "hatched"}}));
         user->dirty = true;
     }
-    if (!tutorialDone(user)) egg->setMaxScores();
+    if (!data::models::tutorialDone()) egg->setMaxScores();
     if (user && contains(user->data["rentedBaskets"], slot, 6)) {
         removeValue(user->data["rentedBaskets"], slot, false, 6);
         removeValue(user->data["baskets"], slot, false, 6);
@@ -182,7 +178,7 @@ void dialogHatch::becomeAvatar() {
     Value hatched = user->data.path("encyc.hatchedeggs");
     bool none = true;
     if (hatched.isTable()) hatched.table()->forEach([&](const Value&, const Value&) { none = false; });
-    if (tutorialDone(user) && !none) return;
+    if (data::models::tutorialDone() && !none) return;
     const int avatar = data::icons::avatarForCreature(critter->def["id"].toString(""));
     if (avatar == 0) return;  // no icon of this creature: the avatar stays
     if (!user->data["nestara"].isTable()) user->data.set("nestara", tbl({}));
@@ -296,7 +292,7 @@ void dialogHatch::finishHatch() {
     data::models::appSession().set("egg", Value(theEgg));
     auto user = data::models::sessionUser();
     if (user && theHouse) user->setHouse(theHouse);
-    if (tutorialDone(user) && !theEgg->data["hatchRewardsGiven"].truthy()) {
+    if (data::models::tutorialDone() && !theEgg->data["hatchRewardsGiven"].truthy()) {
         double total = 0;
         Log::debug("Hatch rewards:");
         for (const char* k : {"hatch", "care", "teamwork", "golden", "enchanted"}) {

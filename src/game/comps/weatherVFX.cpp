@@ -42,11 +42,6 @@ std::vector<Piece> layoutOf(const std::string& view) {
     return {{"default1", 0, 0}};
 }
 
-bool firstRunOver() {
-    auto user = data::models::sessionUser();
-    return user && user->sess("tutAll") == Value("done");
-}
-
 bool insideObj(const platform::DisplayObject& obj, const platform::DisplayObject* scope) {
     for (auto p = obj.parent(); p; p = p->parent())
         if (p.get() == scope) return true;
@@ -202,7 +197,7 @@ void weatherVFX::set(const Value& record, const std::string& weather, const std:
         effects = r["ambientvfx"];
     } else {
         path = r["housebkg"].toString("");
-        if (firstRunOver()) {
+        if (data::models::tutorialDone()) {
             sounds = r["houseambientsfx"];
             effects = r["houseambientvfx"];
         }

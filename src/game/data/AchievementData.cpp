@@ -48,11 +48,6 @@ void setFlag(const EggPtr& egg, const std::string& flag) {
     egg->dirty = true;
 }
 
-bool tutorialDone() {
-    auto user = models::sessionUser();
-    return user && user->sess("tutAll") == Value("done");
-}
-
 using Handler = std::function<void(const Value& event)>;
 
 Value handler(Handler h) {
@@ -117,7 +112,7 @@ Rule ruleOf(const std::string& id, const Value& def) {
     } else if (kind == "gradeAA") {
         r.callbacks.set(event, handler([](const Value& e) {
                             auto egg = eggOf(e);
-                            if (tutorialDone() && egg && egg->getNewOverallGrade() == "AA") plusOne(e);
+                            if (models::tutorialDone() && egg && egg->getNewOverallGrade() == "AA") plusOne(e);
                         }));
     } else if (kind == "critterGift") {
         r.callbacks.set(event, handler([](const Value& e) {

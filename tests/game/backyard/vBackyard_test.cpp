@@ -11,6 +11,7 @@
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"
 #include "game/backyard/backyard_fixture.h"
+#include "game/care/play_steps.h"
 #include "game/comps/critter.h"
 #include "game/comps/rewardicon.h"
 #include "game/util/pinchZoom.h"
@@ -473,13 +474,8 @@ TEST_F(Backyard, ATouchedGiftCountsForTheCollectorsBadgeAndAStickerDoesNot) {
     EXPECT_EQ(app->achievements->getProgress("collectathon").toNumber(0), 0) << "a sticker is no creature's gift";
     auto a = s->critterOfEgg("e1");
     ASSERT_TRUE(a);
-    s->creatureGift(a);  // the gift task, over at once
-    run(300);
-    a->data.set("timestamp", comps::critter::wallNow() - 1);
-    a->data.set("reward", "coins");
-    s->checkForRewards();
+    testplay::layGift(*s, a);
     ASSERT_EQ(s->rewards.size(), 1u);
-    run(400);  // the icon fades in
     tapIcon(s->rewards.front()->icon);
     EXPECT_TRUE(s->rewards.empty()) << "the gift is collected by the touch";
     EXPECT_EQ(app->achievements->getProgress("collectathon").toNumber(0), 1);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/care/care_fixture.h"
+#include "game/care/play_steps.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonStickerTracker.h"
@@ -252,17 +253,15 @@ TEST_F(Stickers, PlacingTheLastStickerOfAPageOffersTheShare) {
     const double before = tracker()->unstuck;
     auto b = book("coral");
     ASSERT_TRUE(b);
-    const int page = data::stats::stattables::getEggIndex("coral");
-    ASSERT_TRUE(b->isLoaded(page));
-    auto& slot = b->pages[page].stickers[0];
-    ASSERT_TRUE(slot.glow);
-    const auto at = centre(slot.sticker->group);
+    auto* slot = testplay::firstSlot(*b, "coral");
+    ASSERT_TRUE(slot && slot->glow);
+    const auto at = centre(slot->sticker->group);
     touch(platform::display::TouchPhase::Began, at.x, at.y);
     touch(platform::display::TouchPhase::Ended, at.x, at.y);
     EXPECT_EQ(state("coral"), Value(3));
     EXPECT_EQ(tracker()->unstuck, before - 1);
-    EXPECT_TRUE(slot.sticker->found);
-    EXPECT_FALSE(slot.glow);
+    EXPECT_TRUE(slot->sticker->found);
+    EXPECT_FALSE(slot->glow);
     ASSERT_TRUE(app->sharesheet);
     EXPECT_EQ(app->sharesheet->instanceId, "stickerbook");
     EXPECT_TRUE(app->tutorial && app->tutorial->controlsLocked()) << "the finale holds the controls";

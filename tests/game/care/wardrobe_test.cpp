@@ -2,6 +2,7 @@
 // pinch, layer moves, removal) with records the clothes table does not know or that have no
 // picture, and what reaches the saved game.
 #include "game/care/care_fixture.h"
+#include "game/care/play_steps.h"
 #include "game/addons/addonAchievementTracker.h"
 
 #include <algorithm>
@@ -142,13 +143,7 @@ TEST_F(Wardrobe, ADisplacedHatGoesBackAndTheNewOneComesFirst) {
 TEST_F(Wardrobe, AnItemReleasedWhileItsIconOverlapsTheShelfPutsNothingOn) {
     auto w = openWardrobe();
     ASSERT_TRUE(w && w->inv);
-    comps::InventoryItemPtr icon;
-    for (int tab = 1; tab <= 5 && !icon; ++tab) {
-        w->inv->selectIdx(tab);
-        run(50);
-        for (const auto& i : w->inv->list)
-            if (i && i->item && i->item->id == "htpartyhat") icon = i;
-    }
+    auto icon = testplay::shelfIcon(*w, "htpartyhat");
     ASSERT_TRUE(icon);
     const auto panel = w->inv->touchbg->contentBounds();
     const double y = panel.yMin + panel.height() / 2;
@@ -177,21 +172,9 @@ TEST_F(Wardrobe, ClothesPutOnFromTheShelfRaiseTheDressingBadge) {
     ASSERT_TRUE(w && w->inv);
     const size_t bare = egg->data["visuals"].length();
     auto putOn = [&](const std::string& id) {
-        comps::InventoryItemPtr icon;
-        for (int tab = 1; tab <= 5 && !icon; ++tab) {
-            w->inv->selectIdx(tab);
-            run(50);
-            for (const auto& i : w->inv->list)
-                if (i && i->item && i->item->id == id) icon = i;
-        }
+        auto icon = testplay::shelfIcon(*w, id);
         ASSERT_TRUE(icon) << id;
-        const auto panel = w->inv->touchbg->contentBounds();
-        const double y = panel.yMin + panel.height() / 2;
-        w->inv->startDrag(icon, tbl({{"phase", "moved"}, {"x", panel.xMax - 20}, {"y", y}}));
-        run(20);
-        w->inv->onDragTouch(tbl({{"phase", "moved"}, {"x", panel.xMax + 300}, {"y", y}}));
-        w->inv->onDragTouch(tbl({{"phase", "ended"}, {"x", panel.xMax + 300}, {"y", y}}));
-        run(50);
+        testplay::dragOff(*w, icon, w->inv->touchbg->contentBounds().xMax + 300);
         if (w->editmode && w->box) {  // a free item opens edit mode: done with it
             w->onEditDone();
             run(50);

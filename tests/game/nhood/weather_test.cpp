@@ -201,12 +201,13 @@ TEST(WeatherData, HemispheresSeasonsWeightsAndTheEventTablesShipAsGiven) {
         EXPECT_EQ(names(fx[name]["options"]["filter"]["timeofday"]), want.second.empty() ? std::set<std::string>{} : std::set<std::string>{want.second}) << name;
         EXPECT_NE(std::find(comps::skyDecorModules().begin(), comps::skyDecorModules().end(), want.first), comps::skyDecorModules().end());
     }
-    // "light_snow".
+    // "light_snow": its design's values but for the pace and the spawn line, which keep its pool on
+    // the screen (see the test of the pools below).
     const Value snow = wd::EnvironmentalParticlesLookup()["light_snow"]["emitter"];
     const std::map<std::string, double> numbers = {
-        {"maxparticles", 33}, {"gravityAngle", 270}, {"gravitySpeed", 5.81}, {"emitrate", 5}, {"lifetime", 15}, {"lifetimeVariance", 5},
-        {"size", 14}, {"sizeVariance", 10}, {"dampen", 0.99}, {"dampenVariance", 0}, {"velAngle", 225}, {"velAngleVariance", 5},
-        {"velSpeed", 310}, {"velSpeedVariance", 100}, {"rotation", 0}, {"rotationVariance", 180}, {"rotationVel", 1},
+        {"maxparticles", 33}, {"gravityAngle", 270}, {"gravitySpeed", 1.5}, {"emitrate", 9}, {"lifetime", 15}, {"lifetimeVariance", 5},
+        {"size", 14}, {"sizeVariance", 10}, {"dampen", 0.99}, {"dampenVariance", 0}, {"velAngle", 245}, {"velAngleVariance", 5},
+        {"velSpeed", 170}, {"velSpeedVariance", 50}, {"rotation", 0}, {"rotationVariance", 180}, {"rotationVel", 1},
         {"rotationVelVariance", 100}, {"alphaLifeEnd", 0}, {"alphaLifeEndVariance", 0}, {"sizeLifeEnd", 25}, {"sizeLifeEndVariance", 10}};
     for (const auto& [k, v] : numbers) EXPECT_EQ(snow[k].toNumber(-1), v) << k;
     EXPECT_EQ(snow["source"].toString(), "partsnowflakes");
@@ -214,10 +215,10 @@ TEST(WeatherData, HemispheresSeasonsWeightsAndTheEventTablesShipAsGiven) {
     EXPECT_EQ(snow["screenkillbounds"]["bottom"].toString(), "default");
     EXPECT_TRUE(snow["screenkillbounds"]["top"].isNil());
     EXPECT_EQ(snow["shape"]["type"].toString(), "line");
-    EXPECT_EQ(snow["shape"]["x1"].toNumber(), 3);
-    EXPECT_EQ(snow["shape"]["y1"].toNumber(), -100);
-    EXPECT_EQ(snow["shape"]["x2"].toNumber(), 1444);
-    EXPECT_EQ(snow["shape"]["y2"].toNumber(), -100);
+    EXPECT_EQ(snow["shape"]["x1"].toNumber(), 0);
+    EXPECT_EQ(snow["shape"]["y1"].toNumber(), -30);
+    EXPECT_EQ(snow["shape"]["x2"].toNumber(), 1100);
+    EXPECT_EQ(snow["shape"]["y2"].toNumber(), -30);
 }
 
 TEST(WeatherData, EveryNameARecordUsesResolvesAndEverySoundHasARecipe) {
@@ -398,8 +399,7 @@ TEST_F(Weather, FiltersKeepEventsToTheirHours) {
 
 // Rain and snow keep their pools on the screen: with the removal check spread over its 30 frames,
 // the shipped pace lets a particle spend most of its time in view, so most of each pool falls
-// where the player sees it (not below the screen, waiting for the check). The light snow behind
-// keeps the values its design gives.
+// where the player sees it (not below the screen, waiting for the check).
 TEST_F(Weather, RainAndSnowKeepMostOfTheirPoolOnTheScreen) {
     struct Case {
         const char* weather;
@@ -407,7 +407,8 @@ TEST_F(Weather, RainAndSnowKeepMostOfTheirPoolOnTheScreen) {
         const char* name;
     };
     const auto& as = AS();
-    for (const Case c : {Case{"rainy", 1, "rain"}, Case{"rainy", 0, "light_rain"}, Case{"blizzard", 1, "heavy_snow"}}) {
+    for (const Case c : {Case{"rainy", 1, "rain"}, Case{"rainy", 0, "light_rain"}, Case{"blizzard", 1, "heavy_snow"},
+                         Case{"blizzard", 0, "light_snow"}}) {
         openAt("views.vNhood", dayWith(c.weather, 10));
         auto layer = vfx();
         ASSERT_GT(layer->vfxParticles.size(), c.emitter) << c.name;
