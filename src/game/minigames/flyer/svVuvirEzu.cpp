@@ -1334,7 +1334,7 @@ void svVuvirEzu::replay() {
 
 void svVuvirEzu::handleABK() {
     // A disabled quit button (after a crash, in the outro, after a quit) ignores the key.
-    if (frame.quitButton && frame.quitButton->isEnabled()) frame.quitButton->trigger();
+    frame.pressQuit();
 }
 
 // ---- Leaving ----
