@@ -760,10 +760,7 @@ void svEggBalance::stopPetals(bool fade, bool slowly) {
 
 void svEggBalance::showDifficultySelectDialog() {
     setState("selectwait");
-    if (auto a = audio()) {
-        a->fadeOut(Value(1));
-        a->play("bgm_minigame_fast", tbl({{"channel", kMusic}, {"loops", -1}, {"fadein", 250}}));
-    }
+    frame.startMusic("bgm_minigame_fast", kMusic, 250);
     auto& as = AS();
     auto opened = addons::addonDialog::openDialog(tbl({{"title", L("emDifficultyTitle")}, {"buttons", platform::arr({})}}));
     dialog = opened.dialog;

@@ -468,12 +468,7 @@ void svDozodaderidav::initializeVariables() {
     eyeLeft_ = eyeRight_ = nullptr;
 }
 
-void svDozodaderidav::startMusic() {
-    auto app = game::APP();
-    if (!app || !app->audio) return;
-    app->audio->fadeOut(1);
-    app->audio->play("bgm_minigame_dance", tbl({{"channel", kGameChannel}, {"loops", -1}, {"fadein", 250}}));
-}
+void svDozodaderidav::startMusic() { frame.startMusic("bgm_minigame_dance", kGameChannel, 250); }
 
 void svDozodaderidav::startGame() {
     if (tutorialMode) {

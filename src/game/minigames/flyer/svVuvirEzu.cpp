@@ -628,10 +628,7 @@ void svVuvirEzu::initializeVariables() {
 
 void svVuvirEzu::startGame() {
     playState = INTRO;
-    if (auto a = audio()) {
-        a->fadeOut(1);
-        a->play("bgm_minigame_fast", tbl({{"channel", kMusicChannel}, {"loops", -1}, {"fadein", 250}}));
-    }
+    frame.startMusic("bgm_minigame_fast", kMusicChannel, 250);
     tween(dimensionText, {{"alpha", 1}}, 1000);
     createTimedEvent(2000, [](svVuvirEzu& s) { s.startDimension(); });
 }
