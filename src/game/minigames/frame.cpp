@@ -25,7 +25,6 @@ using platform::tbl;
 using platform::Value;
 
 namespace {
-constexpr int kMusicChannel = 4;
 const char* const kQuitImage = "art/global_assets/buttons/btn_quit_small.png";
 }  // namespace
 
@@ -69,6 +68,17 @@ GameFrame::~GameFrame() {
 
 void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const platform::GroupPtr& parent, const std::string& key,
                       const std::string& /*howTo: the tutorial opens it*/, const std::string& enterKey, std::function<void()> onQuit) {
+    takeOver(host, key);
+    cover();
+    addQuitButton(parent, "mgQuit", std::move(onQuit));
+    if (auto app = game::APP(); app && app->audio) {
+        app->audio->loadStream("bgm_minigame_slow");
+        app->audio->loadSound("game_won");
+    }
+    announce(enterKey);
+}
+
+void GameFrame::takeOver(const std::shared_ptr<game::views::vGame>& host, const std::string& key) {
     host_ = host;
     room = key;
     entered = true;
@@ -77,29 +87,42 @@ void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const pla
         app->coind->mgeventsonly = true;
         app->coind->inhibitStoreButtons(true);
     }
-    if (host) {
-        if (host->ticklemg) {
-            tickleWasEnabled = host->ticklemg->enabled;
-            host->ticklemg->enable(false);
-        }
-        host->hideMeters();
-        if (host->mui) host->mui->setVisible(false);
-        // The room's buttons (insta-hatch, gift, growth ruler) are no part of a game.
-        for (const auto& layer : {host->hud, host->oui, host->fground})
-            if (layer) {
-                covered.emplace_back(layer, layer->isVisible());
-                layer->setVisible(false);
-            }
+    if (host && host->ticklemg) {
+        tickleWasEnabled = host->ticklemg->enabled;
+        host->ticklemg->enable(false);
     }
-    quitButton = makeQuitButton(parent, "mgQuit", std::move(onQuit));
-    if (app) {
-        if (app->audio) {
-            app->audio->loadStream("bgm_minigame_slow");
-            app->audio->loadSound("game_won");
+}
+
+void GameFrame::cover() {
+    auto host = host_.lock();
+    if (!host) return;
+    covering = true;
+    host->hideMeters();
+    if (host->mui) host->mui->setVisible(false);
+    // The room's buttons (insta-hatch, gift, growth ruler) are no part of a game.
+    for (const auto& layer : {host->hud, host->oui, host->fground})
+        if (layer) {
+            covered.emplace_back(layer, layer->isVisible());
+            layer->setVisible(false);
         }
-        app->AT(enterKey);
-        if (app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
-    }
+}
+
+void GameFrame::addQuitButton(const platform::GroupPtr& parent, const std::string& name, std::function<void()> onQuit) {
+    quitButton = makeQuitButton(parent, name, std::move(onQuit));
+}
+
+void GameFrame::announce(const std::string& enterKey) {
+    auto app = game::APP();
+    if (!app) return;
+    app->AT(enterKey);
+    if (app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
+}
+
+void GameFrame::giveTickleBack() {
+    auto host = host_.lock();
+    if (!tickleWasEnabled || !host || host->destroyed()) return;
+    tickleWasEnabled = false;
+    if (host->ticklemg) host->ticklemg->enable(true);
 }
 
 void GameFrame::leave() {
@@ -113,15 +136,13 @@ void GameFrame::leave() {
         app->coind->inhibitStoreButtons(false);
     }
     auto host = host_.lock();
-    if (host) {
+    if (host && covering) {
         for (const auto& [layer, shown] : covered) layer->setVisible(shown);
         covered.clear();
         if (host->mui) host->mui->setVisible(true);
-        if (!host->destroyed()) {
-            host->showMeters();
-            if (tickleWasEnabled && host->ticklemg) host->ticklemg->enable(true);
-        }
+        if (!host->destroyed()) host->showMeters();
     }
+    giveTickleBack();
     if (quitButton) quitButton->removeSelf();
     quitButton = nullptr;
     if (app && interstitial) app->triggerInterstitial();
@@ -135,16 +156,21 @@ bool GameFrame::gateOpen() {
     return !popups::getActivePopup();
 }
 
-void GameFrame::startMusic() {
+void GameFrame::startMusic(const std::string& name, int channel, double fadeIn) {
+    musicChannel = channel;
     auto app = game::APP();
     if (!app || !app->audio) return;
     app->audio->fadeOut(1);
-    app->audio->play("bgm_minigame_slow", tbl({{"channel", kMusicChannel}, {"loops", -1}, {"fadein", 500}}));
+    app->audio->play(name, tbl({{"channel", channel}, {"loops", -1}, {"fadein", fadeIn}}));
 }
 
 void GameFrame::stopMusic() {
     auto app = game::APP();
-    if (app && app->audio) app->audio->fadeOut(kMusicChannel);
+    if (app && app->audio) app->audio->fadeOut(musicChannel);
+}
+
+void GameFrame::pressQuit() {
+    if (quitButton && quitButton->isEnabled()) quitButton->trigger();
 }
 
 double bounceThrice(const platform::DisplayObjectPtr& image) {
@@ -210,6 +236,12 @@ void GameFrame::keepBest(const std::string& key, Value& record, double& best, do
 void GameFrame::quitToRoom(const std::weak_ptr<game::views::vGame>& host) {
     houseMusic();
     toPrevRoom(host);
+}
+
+void GameFrame::returnTo(const std::string& to, const std::string& mood, double energy) {
+    houseMusic();
+    auto h = host_.lock();
+    if (h && !h->destroyed()) h->gotoRoom(to, true, mood, energy);
 }
 
 popups::minigameover::Args GameFrame::resultsArgs(const std::string& game, double score, double best, double prevBest,

@@ -1,10 +1,12 @@
 #pragma once
-// What every scored minigame sub-view does with the care scene around its game: on entering, the
-// wallet in minigame mode with its store buttons held, the tickle game off, the meters hidden, the
-// quit button, the analytics key and the loading overlay lifted; the start gate (a frame, then no
-// popup open); the music; the game's saved record; the end of a game (coins for the request, the
-// energy cost); and on leaving, everything given back, once. Its how-to-play page is the
-// tutorial's: a rule opens it at every entry after the first-run tutorial.
+// What every minigame sub-view does with the care scene around its game: on entering, the wallet
+// in minigame mode with its store buttons held, the tickle game off, the meters hidden (scored
+// games), the quit button, the analytics key and the loading overlay lifted; the start gate (a
+// frame, then no popup open); the music; the game's saved record; the back key on the quit
+// button; the end of a game (coins for the request, the energy cost) and the way back with the
+// house's music; and on leaving, everything given back, once. A scored game's how-to-play page is
+// the tutorial's: a rule opens it at every entry after the first-run tutorial. The sleep game takes
+// the parts it shares (takeOver, addQuitButton, announce) without covering the scene.
 
 #include <array>
 #include <functional>
@@ -46,15 +48,31 @@ void playHouseMusic();
 class GameFrame {
 public:
     ~GameFrame();
+    // A scored game's entry: takeOver, cover, addQuitButton ("mgQuit"), its sounds, announce.
     // room: the room key; howTo: the how-to-play template; enterKey: the analytics key.
     void enter(const std::shared_ptr<game::views::vGame>& host, const platform::GroupPtr& parent, const std::string& room,
                const std::string& howTo, const std::string& enterKey, std::function<void()> onQuit);
-    // Gives back the wallet, meters, tickle game and the listener; safe to call twice.
+    // The wallet in minigame mode with its store buttons held; the tickle game off (remembered).
+    void takeOver(const std::shared_ptr<game::views::vGame>& host, const std::string& room);
+    // The care meters and the scene's HUD layers hidden while the game lasts.
+    void cover();
+    // The quit button (makeQuitButton) in parent, kept as quitButton.
+    void addQuitButton(const platform::GroupPtr& parent, const std::string& name, std::function<void()> onQuit);
+    // The analytics key of the entry, and the loading overlay lifted.
+    void announce(const std::string& enterKey);
+    // The tickle game on again when it was on at entry and the scene lives; once (leave does it
+    // too).
+    void giveTickleBack();
+    // Gives back the wallet, what cover hid, the tickle game and the listener; safe to call twice.
     void leave();
     // Called each frame before the game starts: true from the second call on while no popup is open.
     bool gateOpen();
-    void startMusic();
+    // The house's music faded out (channel 1) and the game's own looped on its channel.
+    void startMusic(const std::string& name = "bgm_minigame_slow", int channel = 4, double fadeIn = 500);
+    // The game's music faded out.
     void stopMusic();
+    // The back key as the quit button: its press and release, while it takes them.
+    void pressQuit();
     // The house's music again ("bgm_" and the house type on channel 1).
     void houseMusic();
     // The user's record under the key (nil when none) and writing it back, saved at the end of the
@@ -69,6 +87,9 @@ public:
     void keepBest(const std::string& key, platform::Value& record, double& best, double score);
     // The house's music, then back to the room the player came from.
     void quitToRoom(const std::weak_ptr<game::views::vGame>& host);
+    // The house's music, then straight to the room (with the egg's mood and an energy change)
+    // while the scene lives.
+    void returnTo(const std::string& room, const std::string& mood = "", double energy = 0);
     // The results popup's arguments every scored game gives: points, the game's room key as its name.
     static popups::minigameover::Args resultsArgs(const std::string& game, double score, double best, double prevBest,
                                                   double coins, const std::array<double, 3>& tiers,
@@ -100,7 +121,8 @@ private:
     static popups::PopupPtr openResults(popups::minigameover::Args a, double startTime);
 
     std::weak_ptr<game::views::vGame> host_;
-    bool tickleWasEnabled = false, entered = false;
+    bool tickleWasEnabled = false, entered = false, covering = false;
+    int musicChannel = 4;
     // The scene's HUD layers the game covers, and whether each was shown.
     std::vector<std::pair<platform::GroupPtr, bool>> covered;
     int frames = 0;

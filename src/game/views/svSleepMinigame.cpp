@@ -28,6 +28,7 @@
 #include "game/util/numbers.h"
 #include "game/util/random.h"
 #include "game/util/textBox.h"
+#include "game/util/textHelpers.h"
 #include "game/views/sleepmgReturn.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -47,29 +48,20 @@ namespace phys = platform::physics;
 namespace {
 
 double B(const char* key, double fallback) { return data::models::tuning(key, fallback); }
-// A time or count setting: the shipped value's fallback when it is not above 0.
-double positive(const char* key, double fallback) {
-    const double v = B(key, fallback);
-    return v > 0 ? v : fallback;
-}
+// A time or count setting: the shipped value when it is not above 0.
+double positive(const char* key, double shipped) { return data::models::positiveTuning(key, shipped, "sleep minigame"); }
 int draw(int a, int b) { return static_cast<int>(qvl1000::rng().random(a, b)); }
 double now() { return util::clock::gameMs(); }
 Value obj(const std::shared_ptr<platform::Object>& o) { return Value(o); }
 
-constexpr int kMusicChannel = 5, kBombChannel = 6, kCountdownChannel = 15;
+constexpr int kMusicChannel = 5, kBombChannel = 6;
 const char* const kSheet = "art/minigames/sleepmg/sleeping";
-const char* const kCountdownAtlas = "art/minigames/countdown";
 const char* const kPopupImage = "art/global_assets/popup/popup_landscape_small.png";
 const char* const kFinger = "art/global_assets/tutorial/finger_point.png";
 
 platform::Color colourOf(const Value& v, platform::Color fallback) {
     if (!v.isTable() || v.length() < 3) return fallback;
     return {v[1].toNumber(), v[2].toNumber(), v[3].toNumber(), 1};
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // The sequences of the bundles' sheet, by frame name.
@@ -138,16 +130,11 @@ void svSleepMinigame::init(const Value& options) {
         actor = h->actor;
     }
     auto app = APP();
-    if (app && app->coind) {
-        app->coind->mgeventsonly = true;
-        app->coind->inhibitStoreButtons(true);
-    }
+    // The wallet and the tickle game as every minigame takes them; the scene's meters and layers
+    // stay as the dream button left them (the playroom fades them back in).
+    frame.takeOver(h, "sleepmg");
     loadData();
     tutorialMode = persistent["tutorialCompleted"].toNumber(0) == 0;
-    if (h && h->ticklemg) {
-        tickleGameEnabled = h->ticklemg->enabled;
-        h->ticklemg->enable(false);
-    }
     auto g = group();
     g->name = "sv_sleepmg";
     auto& as = AS();
@@ -177,7 +164,7 @@ void svSleepMinigame::init(const Value& options) {
     auto bgRect = disp::newRect(smgbgui, as.w50, (as.content.height - 80) / 2, 1204, 720);
     bgRect->name = "bg";
     platform::Gradient grad;
-    const std::string p = upper(eggPerson);
+    const std::string p = util::textHelpers::upper(eggPerson);
     grad.color1 = colourOf(data::models::tuningValue(("SLEEPMG_BG_" + p + "_COLOR_1").c_str()), {0.35, 0.3, 0.7, 1});
     grad.color2 = colourOf(data::models::tuningValue(("SLEEPMG_BG_" + p + "_COLOR_2").c_str()), {0.1, 0.1, 0.3, 1});
     grad.direction = "down";
@@ -244,16 +231,16 @@ void svSleepMinigame::init(const Value& options) {
     playState = tutorialMode ? PLAY_STATE_TUTORIAL : PLAY_STATE_READY;
     tutorialStep = 0;
 
-    quitButton = minigames::makeQuitButton(smhui, "smgQuit", [weak] {
+    frame.addQuitButton(smhui, "smgQuit", [weak] {
         auto s = weak.lock();
         if (s && !s->destroyed() && !s->ended) {
             s->playState = PLAY_STATE_QUIT;
             s->endGame();
         }
     });
-    if (quitButton) {
-        quitButton->setAlpha(0);
-        quitButton->setEnabled(false);
+    if (auto& quit = frame.quitButton) {
+        quit->setAlpha(0);
+        quit->setEnabled(false);
     }
     scrim = fullRect(smhui);
     scrim->name = "scrim";
@@ -263,7 +250,7 @@ void svSleepMinigame::init(const Value& options) {
         if (auto s = weak.lock(); s && !s->destroyed()) s->touch(e);
         return Value(false);
     });
-    if (quitButton) quitButton->toFront();
+    if (frame.quitButton) frame.quitButton->toFront();
 
     lastFrameTime = 0;
     listeners_.push_back(platform::runtime().addEventListener("evtRopeSevered", [weak](const Value& e) {
@@ -312,29 +299,21 @@ void svSleepMinigame::init(const Value& options) {
         for (const char* s : {"mg_eb_fall", "bomb_explode", "game_won", "baa1", "baa2", "baa3", "rope_cut", "mg_sleep_sheep_bounce_01",
                               "mg_sleep_sheep_bounce_02"})
             app->audio->loadSound(s);
-        app->audio->fadeOut(1);
-        app->audio->play("bedtime_music", tbl({{"channel", kMusicChannel}, {"loops", -1}, {"fadein", 250}}));
     }
+    frame.startMusic("bedtime_music", kMusicChannel, 250);
     if (h) h->trackMinigamePlays("sleepmg");
-    if (app) app->AT("svsleepmg");
     gameStartTime = platform::engine().clock.wallSeconds();
     platform::runtime().dispatchEvent(tbl({{"name", "evtSleepMinigameStarted"}}));
-    if (app && app->isLoading()) app->hideLoad(nullptr, B("appMinLoadSpinTime", 300));
+    frame.announce("svsleepmg");
 }
 
 void svSleepMinigame::loadData() {
-    auto u = data::models::sessionUser();
-    Value t = u ? u->getDataTable(kRecord) : Value();
+    const Value t = frame.readRecord(kRecord);
     persistent = t.isTable() ? t : tbl({});
     if (!util::finite(persistent["tutorialCompleted"])) persistent.set("tutorialCompleted", 0);
 }
 
-void svSleepMinigame::saveData() {
-    auto u = data::models::sessionUser();
-    if (!u) return;
-    u->setDataTable(kRecord, persistent);
-    u->save(true);
-}
+void svSleepMinigame::saveData() { frame.writeRecord(kRecord, persistent); }
 
 std::shared_ptr<dreambindle> svSleepMinigame::spawnBindle(int style, bool tutorial) {
     dreambindle::Options o;
@@ -471,51 +450,26 @@ void svSleepMinigame::countdownFrame() {
     fadeInWorld();
     countStarted = true;
     std::weak_ptr<svSleepMinigame> weak = self();
-    m_getReadyTimer = platform::engine().timers.performWithDelay(1000, [weak](const Value&) {
-        auto s = weak.lock();
-        if (!s || s->destroyed()) return;
-        s->m_getReadyTimer = nullptr;
-        s->showGetReady();
+    countdown.after(minigames::Countdown::kLead, group(), [weak] {
+        if (auto s = weak.lock(); s && !s->destroyed()) s->countdownEnded();
     });
 }
 
 void svSleepMinigame::showGetReady() {
     if (playState != PLAY_STATE_READY) return;
-    auto& as = AS();
-    auto sheet = art::newSheet(kCountdownAtlas);
-    Value seq = arr({tbl({{"name", "count"}, {"frames", arr({3, 2, 1, 4, 4})}, {"time", 3745}, {"loopCount", 1}})});
-    m_countSprite = sheet ? disp::newSprite(group(), sheet, seq) : nullptr;
-    auto start = [](svSleepMinigame& s) {
-        s.destroyGetReady();
-        if (s.playState != PLAY_STATE_READY) return;
-        s.gameStep = 0;
-        s.playState = PLAY_STATE_PLAYING;
-    };
-    if (!m_countSprite) {
-        start(*this);
-        return;
-    }
-    m_countSprite->name = "countdown";
-    m_countSprite->setPosition(as.w50, as.h30 - 20);
-    m_countSprite->setSequence("count");
-    m_countSprite->play();
-    // The sequence's 3745 ms end the countdown.
-    m_getReadyTimer = util::later(self(), 3745, [start](svSleepMinigame& s) {
-        s.m_getReadyTimer = nullptr;
-        start(s);
+    std::weak_ptr<svSleepMinigame> weak = self();
+    countdown.show(group(), [weak] {
+        if (auto s = weak.lock(); s && !s->destroyed()) s->countdownEnded();
     });
-    addons::playSound("mg_eb_countdown", tbl({{"channel", kCountdownChannel}}));
 }
 
-void svSleepMinigame::destroyGetReady() {
-    if (m_getReadyTimer) platform::engine().timers.cancel(m_getReadyTimer);
-    m_getReadyTimer = nullptr;
-    if (m_countSprite) {
-        m_countSprite->removeSelf();
-        m_countSprite = nullptr;
-        if (auto app = APP(); app && app->audio) app->audio->stop(kCountdownChannel);
-    }
+void svSleepMinigame::countdownEnded() {
+    if (playState != PLAY_STATE_READY) return;
+    gameStep = 0;
+    playState = PLAY_STATE_PLAYING;
 }
+
+void svSleepMinigame::destroyGetReady() { countdown.clear(); }
 
 void svSleepMinigame::playFrame(double t) {
     inactivityCheck();
@@ -531,9 +485,9 @@ void svSleepMinigame::playFrame(double t) {
     auto draw100 = [&]() { return draw(1, 100); };
     if (gameStep == 0) {
         gameStep = 1;
-        if (quitButton) {
-            quitButton->setEnabled(true);
-            fade(quitButton, 1, 500);
+        if (auto& quit = frame.quitButton) {
+            quit->setEnabled(true);
+            fade(quit, 1, 500);
         }
         spawnBindle(minigames::sleep::drawKind(draw100(), tiers.tier[0]));
         tierTimer = waveTimer = t;
@@ -636,11 +590,8 @@ void svSleepMinigame::applyEnergy(double amount) {
 }
 
 void svSleepMinigame::leaveToPlayroom(const std::string& mood, double energy) {
-    minigames::playHouseMusic();
-    auto h = host.lock();
-    if (!h || h->destroyed()) return;
-    if (egg) egg->save(true);
-    h->gotoRoom("playroom", true, mood, energy);
+    if (auto h = host.lock(); h && !h->destroyed() && egg) egg->save(true);
+    frame.returnTo("playroom", mood, energy);
 }
 
 void svSleepMinigame::endGame() {
@@ -653,11 +604,11 @@ void svSleepMinigame::endGame() {
                                         {"personalityPoints", personalityPoints},
                                         {"energyEarned", restPoints},
                                         {"timeSpent", platform::engine().clock.wallSeconds() - gameStartTime}}));
-    if (app && app->audio) app->audio->fadeOut(kMusicChannel);
-    if (quitButton) quitButton->setEnabled(false);
+    frame.stopMusic();
+    if (frame.quitButton) frame.quitButton->setEnabled(false);
     if (auto h = host.lock(); h && !h->destroyed()) {
         sleepmgReturn::leaveBlocker(*h);
-        if (tickleGameEnabled && h->ticklemg) h->ticklemg->enable(true);
+        frame.giveTickleBack();
     }
     const double d = positive("SLEEPMG_DISSOLVE_TIME", 1000);
     if (actor && actor->ui) fade(actor->ui, 1, d);
@@ -773,10 +724,11 @@ void svSleepMinigame::endGame() {
 }
 
 void svSleepMinigame::handleABK() {
-    if (!quitButton) return;
+    if (!frame.quitButton) return;
     destroyGetReady();
-    if (!ended) quitButton->setEnabled(true);
-    quitButton->trigger();
+    // The button takes no taps until play, but the back key quits from the tutorial on.
+    if (!ended) frame.quitButton->setEnabled(true);
+    frame.pressQuit();
 }
 
 // ---- The swipe ----
@@ -1005,11 +957,9 @@ void svSleepMinigame::teardown() {
     bindle.clear();
     if (meterenergy) meterenergy->destroy();
     meterenergy = nullptr;
-    auto app = APP();
-    if (app && app->coind) {
-        app->coind->mgeventsonly = false;
-        app->coind->inhibitStoreButtons(false);
-    }
+    // The wallet given back, and the interstitial advert marked due.
+    frame.interstitial = true;
+    frame.leave();
     if (black) black->removeSelf();
     black = nullptr;
     if (actor) {
@@ -1021,7 +971,6 @@ void svSleepMinigame::teardown() {
     actor = nullptr;
     egg = nullptr;
     host.reset();
-    if (app) app->triggerInterstitial();
     if (gamelayer) gamelayer->destroy();
     gamelayer = nullptr;
     qvl1100::qvSpriteBase::teardown();

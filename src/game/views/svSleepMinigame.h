@@ -17,6 +17,8 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/minigames/countdown.h"
+#include "game/minigames/frame.h"
 #include "game/minigames/sleep/bundle.h"
 #include "game/minigames/sleep/sleepRules.h"
 #include "game/popups/toolkit.h"
@@ -69,6 +71,9 @@ public:
     void spawnBindleParticle(double x, double y, double scale, const std::string& image);
 
     std::weak_ptr<vGame> host;
+    // What it shares with the other minigames: the wallet, the tickle game (and whether it was on),
+    // the record, the quit button (`frame.quitButton`), the music, the back key and the way back.
+    minigames::GameFrame frame;
     std::shared_ptr<data::models::modelEgg> egg;
     std::shared_ptr<comps::zaririactor> actor;
     int playState = PLAY_STATE_NONE;
@@ -81,16 +86,15 @@ public:
     double inactiveTimer = 0;
     bool tutorialMode = false;
     int tutorialStep = 0, gameStep = 0;
-    bool countStarted = false, fingerShown = false, tickleGameEnabled = false, ended = false;
+    bool countStarted = false, fingerShown = false, ended = false;
     std::string eggPerson = "normal";
     double gameStartTime = 0, lastFrameTime = 0;
     std::shared_ptr<comps::CareMeter> meterenergy;
-    std::shared_ptr<popups::kit::GameButton> quitButton;
     platform::GroupPtr smgbotui, smgbgui, smgui, smhui, popupGroup;
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
     platform::DisplayObjectPtr black, bg, spinning, scrimA, scrim, finger;
-    platform::SpriteObjectPtr m_countSprite;
-    platform::TimerHandle m_getReadyTimer;
+    // The get-ready countdown: its start timer and its sprite while they exist.
+    minigames::Countdown countdown;
     platform::ImageSheetPtr sleepingsheet;
     platform::Value sleepingtable, sleepingsequencedata;
 
@@ -119,6 +123,7 @@ private:
     void inactivityCheck();
     void tutorialFrame(double now);
     void countdownFrame();
+    void countdownEnded();
     void playFrame(double now);
     void fadeInWorld();
     void cutTest(double x1, double y1, double x2, double y2);

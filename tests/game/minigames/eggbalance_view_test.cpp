@@ -59,7 +59,7 @@ struct EggBalance : testcare::CareFixture {
         if (!until(sv, "readywait")) return false;
         if (state == "readywait") return true;
         if (!until(sv, "playing")) {
-            ADD_FAILURE() << "stuck in " << sv->state << (sv->countSprite ? " with" : " without") << " the countdown";
+            ADD_FAILURE() << "stuck in " << sv->state << (sv->countdown.sprite ? " with" : " without") << " the countdown";
             return false;
         }
         if (state == "playing") return true;
@@ -175,7 +175,7 @@ TEST_P(EggBalanceSuspended, EndsTheRunWithItsResults) {
     if (state == "playing") run(1000);
     platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationSuspend"}}));
     EXPECT_EQ(sv->state, "ended");
-    EXPECT_FALSE(sv->countSprite);
+    EXPECT_FALSE(sv->countdown.sprite);
     platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}}));
     run(200);
     EXPECT_EQ(sv->state, "overwait");

@@ -257,16 +257,16 @@ TEST_F(PatternGame, ASuspendMidRoundTakesItsPointsBackOnceAndTheCountdownPlaysTh
     platform::engine().resume();
     EXPECT_EQ(sv->cumulativeScore, 10) << "only once";
     run(1100);
-    ASSERT_TRUE(sv->countSprite) << "the countdown a second after the resume";
-    EXPECT_EQ(sv->countSprite->parent(), platform::display::stage()) << "above the scene";
+    ASSERT_TRUE(sv->countdown.sprite) << "the countdown a second after the resume";
+    EXPECT_EQ(sv->countdown.sprite->parent(), platform::display::stage()) << "above the scene";
     // A suspend during the countdown takes it away; the next resume counts down afresh.
     platform::engine().suspend();
-    EXPECT_FALSE(sv->countSprite);
+    EXPECT_FALSE(sv->countdown.sprite);
     platform::engine().resume();
     run(1100);
-    ASSERT_TRUE(sv->countSprite);
+    ASSERT_TRUE(sv->countdown.sprite);
     run(3800);
-    EXPECT_FALSE(sv->countSprite);
+    EXPECT_FALSE(sv->countdown.sprite);
     ASSERT_TRUE(until(sv, pt::Input));
     EXPECT_EQ(sv->currentRound, 2);
     EXPECT_EQ(sv->currentPattern, pattern) << "the same round from its start";
@@ -456,7 +456,7 @@ TEST_F(PatternGame, LeavingInsideEachDelayRunsNothingAfter) {
              platform::engine().suspend();
              platform::engine().resume();
              run(1500);
-             ASSERT_TRUE(sv->countSprite);
+             ASSERT_TRUE(sv->countdown.sprite);
          }},
         {"the won game's celebration", [](PatternGame&, const std::shared_ptr<svRirevIde>& sv) {
              ASSERT_TRUE(until(sv, pt::Input));
@@ -482,7 +482,7 @@ TEST_F(PatternGame, LeavingInsideEachDelayRunsNothingAfter) {
         run(50);
         EXPECT_TRUE(sv->destroyed());
         EXPECT_EQ(sv->pendingTimedEvents(), 0u);
-        EXPECT_FALSE(sv->countSprite);
+        EXPECT_FALSE(sv->countdown.sprite);
         EXPECT_FALSE(sv->winSequencePlaying);
         run(6000);
         EXPECT_EQ(sv->outros, outros) << "no ending after leaving";

@@ -3,15 +3,18 @@
 // the back key. The world is paused where a test places bundles by hand, so nothing drifts.
 #include "game/microgames/mg_fixture.h"
 
+#include "game/comps/coinDisplay.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/fx/partclasses.h"
 #include "game/fx/particles.h"
+#include "game/microgames/microBase.h"
 #include "game/minigames/sleep/bundle.h"
 #include "game/util/l10n.h"
 #include "game/views/svSleepMinigame.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics.h"
+#include "support/recording_audio.h"
 
 namespace testmg {
 namespace {
@@ -296,10 +299,10 @@ TEST_F(SleepGame, TheTutorialIsPlayedUntilFinishedAndTheBackKeyQuitsTheCountdown
     game = std::dynamic_pointer_cast<svSleepMinigame>(s->sv);
     ASSERT_TRUE(game);
     EXPECT_EQ(game->playState, svSleepMinigame::PLAY_STATE_READY);
-    ASSERT_TRUE(game->m_countSprite);
+    ASSERT_TRUE(game->countdown.sprite);
     backKey();
     run(50);
-    EXPECT_FALSE(game->m_countSprite);
+    EXPECT_FALSE(game->countdown.sprite);
     EXPECT_EQ(game->playState, svSleepMinigame::PLAY_STATE_QUIT);
     backKey();
     run(50);
@@ -330,6 +333,50 @@ TEST_F(SleepGame, InactivityEndsTheGameAndTheFirstEndingIsTheOneThatRuns) {
     run(B("SLEEPMG_DISSOLVE_TIME", 1000) + 200);
     EXPECT_EQ(s->curroom, "playroom");
     EXPECT_EQ(egg->data["status"].toString(), "sleeping") << "the rested ending would have woken it";
+}
+
+// The game takes what every minigame takes (the wallet in minigame mode with its store buttons held,
+// the tickle game off) and leaves the room's layers to the playroom; its lullaby plays on channel 5
+// and fades as an ending begins, when the tickle game comes back; leaving, by an ending or by the
+// scene going elsewhere mid-game, gives the wallet back and marks the interstitial advert.
+TEST_F(SleepGame, ItTakesAndGivesBackWhatEveryMinigameDoes) {
+    egg->data.set("energy", 20000);
+    enter("playroom");
+    user()->setDataTable("Sleepmg", tbl({{"tutorialCompleted", 1}}));
+    testsupport::RecordingAudio recording(app, {"bedtime_music"}, true);
+    for (const bool ending : {true, false}) {
+        SCOPED_TRACE(ending ? "ended by the back key" : "left mid-game");
+        ASSERT_TRUE(s->ticklemg);
+        s->ticklemg->enable(true);
+        const bool hudShown = s->hud && s->hud->isVisible();
+        app->interstitialTriggered = false;
+        s->gotoRoom("sleepmg", true);
+        run(1500);
+        game = std::dynamic_pointer_cast<svSleepMinigame>(s->sv);
+        ASSERT_TRUE(game);
+        EXPECT_TRUE(app->coind->mgeventsonly);
+        EXPECT_TRUE(app->coind->areButtonsInhibited());
+        EXPECT_FALSE(s->ticklemg->enabled);
+        EXPECT_EQ(s->hud && s->hud->isVisible(), hudShown) << "the room's layers are the playroom's to fade";
+        EXPECT_TRUE(recording.device->isChannelPlaying(5)) << "the lullaby";
+        if (ending) {
+            backKey();
+            run(50);
+            EXPECT_EQ(s->curroom, "sleepmg") << "the dream dissolves first";
+            EXPECT_TRUE(s->ticklemg->enabled) << "given back as the ending begins";
+            run(B("SLEEPMG_DISSOLVE_TIME", 1000) + 100);
+            EXPECT_EQ(s->curroom, "playroom");
+        } else {
+            s->gotoRoom("kitchen", true);
+            run(100);
+            EXPECT_EQ(s->curroom, "kitchen");
+        }
+        EXPECT_FALSE(app->coind->mgeventsonly);
+        EXPECT_FALSE(app->coind->areButtonsInhibited());
+        EXPECT_TRUE(app->interstitialTriggered);
+        s->gotoRoom("playroom", true);
+        run(1500);
+    }
 }
 
 // A bundle that floats away uncut makes one bundle of the next wave a small rest bundle or a bomb;

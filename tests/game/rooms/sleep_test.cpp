@@ -307,10 +307,10 @@ TEST_F(Sleep, TheSleepMinigameEndsInThePlayroomBehindItsBlocker) {
         EXPECT_EQ(game->meterenergy->stat, "energy");
         EXPECT_FALSE(s->sleepmgBlocker);
         std::weak_ptr<comps::CareMeter> meter = game->meterenergy;
-        ASSERT_TRUE(game->quitButton);
+        ASSERT_TRUE(game->frame.quitButton);
         run(1000 + 3745 + 800);
         ASSERT_EQ(game->playState, game::views::svSleepMinigame::PLAY_STATE_PLAYING);
-        testdialogs::AppFixture::tapOn(*game->quitButton);
+        testdialogs::AppFixture::tapOn(*game->frame.quitButton);
         run(20);
         EXPECT_TRUE(s->sleepmgBlocker) << "left as the ending begins";
         EXPECT_EQ(s->curroom, "sleepmg") << "the dream dissolves first";

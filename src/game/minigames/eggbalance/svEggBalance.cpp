@@ -21,6 +21,7 @@
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/later.h"
+#include "game/util/transitions.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/native/accelerometer.h"
@@ -35,10 +36,9 @@ namespace disp = platform::display;
 namespace {
 constexpr const char* kSheet = "art/minigames/eggbalance/eggbalance";
 constexpr const char* kShared = "art/minigames/minigames";
-constexpr const char* kCountdown = "art/minigames/countdown";
 constexpr const char* kPetals = "art/neighborhood/weather/petals";
 constexpr const char* kMask = "art/minigames/eggbalance/mg_eb_mask.png";
-constexpr int kMusic = 4, kGusts = 13, kTick = 14, kCount = 15;
+constexpr int kMusic = 4, kGusts = 13, kTick = 14;
 const char* const kDiffKeys[3] = {"easy", "medium", "hard"};
 const char* const kDiffImages[3] = {"difficulty_easy", "difficulty_med", "difficulty_hard"};
 
@@ -46,13 +46,7 @@ std::shared_ptr<addons::addonAudio> audio() {
     auto app = game::APP();
     return app ? app->audio : nullptr;
 }
-platform::TransitionOptions tween(double time, double delay = 0, const char* easing = nullptr) {
-    platform::TransitionOptions o;
-    o.time = time;
-    o.delay = delay;
-    if (easing) o.easing = easing;
-    return o;
-}
+using util::transitions::timed;
 }  // namespace
 
 std::shared_ptr<comps::zaririactor> svEggBalance::actor() const {
@@ -150,7 +144,6 @@ void svEggBalance::init(const Value& options) {
         *layer = qvl1000::qv2DLayer::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(petalGroup))}}));
         if (app) app->addUpdater(*layer);
     }
-    countSheet = art::newSheet(kCountdown);
 
     // The HUD: stopwatch, pace needle, exit button, progress meter.
     if (sheet) {
@@ -307,36 +300,15 @@ void svEggBalance::step(double dt) {
     } else if (state == "getready") {
         setState("readywait");
         updateGameIndicators();
-        readyTimer = util::later(self, 1000, [](svEggBalance& s) {
-            s.readyTimer = nullptr;
-            if (s.state != "readywait" || !s.countSheet) return;
-            Value t = art::loadTable(kCountdown);
-            std::vector<Value> frames;
-            for (const char* n : {"countdown_3", "countdown_2", "countdown_1", "countdown_go", "countdown_go"})
-                frames.push_back(Value(art::getFrameIndex(t, n).value_or(1)));
-            Value list = platform::arr({});
-            for (size_t i = 0; i < frames.size(); ++i) list.set(static_cast<int>(i + 1), frames[i]);
-            auto& as = AS();
-            s.countSprite = disp::newSprite(disp::stage(), s.countSheet,
-                                            tbl({{"name", "count"}, {"frames", list}, {"time", 3745}, {"loopCount", 1}}));
-            if (!s.countSprite) return;
-            s.countSprite->name = "countdown";
-            s.countSprite->setPosition(as.w50, as.h30 - 20);
-            // The countdown ends by the clock, with the sprite's own time: a sprite advances only
-            // while the display draws.
-            s.countTimer = util::later(std::static_pointer_cast<svEggBalance>(s.shared_from_this()), 3745, [](svEggBalance& v) {
-                v.countTimer = nullptr;
-                v.destroyGetReady();
-                if (v.state != "readywait") return;
-                if (auto a = audio()) a->play("mg_eb_stopwatchtick", tbl({{"channel", kTick}, {"loops", -1}, {"fadein", 250}}));
-                v.showGameUI();
-                v.setState("playing");
-                v.windEnabled = true;
-                v.changeWind();
-            });
-            s.countSprite->setSequence("count");
-            s.countSprite->play();
-            if (auto a = audio()) a->play("mg_eb_countdown", tbl({{"channel", kCount}}));
+        std::weak_ptr<svEggBalance> weak = self;
+        countdown.after(Countdown::kLead, nullptr, [weak] {
+            auto v = weak.lock();
+            if (!v || v->destroyed() || v->state != "readywait") return;
+            if (auto a = audio()) a->play("mg_eb_stopwatchtick", tbl({{"channel", kTick}, {"loops", -1}, {"fadein", 250}}));
+            v->showGameUI();
+            v->setState("playing");
+            v->windEnabled = true;
+            v->changeWind();
         });
     } else if (state == "readywait" || state == "paused") {
         scrollSpeed = 0;
@@ -352,7 +324,7 @@ void svEggBalance::step(double dt) {
             const double uy = a->eui->y();
             a->eui->setRotation(r);
             a->eui->setY(y);
-            platform::engine().transitions.to(a->eui, {{"rotation", 0}, {"y", uy}}, tween(1000));
+            platform::engine().transitions.to(a->eui, {{"rotation", 0}, {"y", uy}}, timed(1000));
         }
         setState("finishwait");
         endTimer = util::later(self, 1000, [](svEggBalance& s) {
@@ -371,7 +343,7 @@ void svEggBalance::step(double dt) {
                                               {{"rotation", fallRotation(r, lastEggForce)},
                                                {"x", a->group()->x() + sgn * 25 * std::abs(r) / 90},
                                                {"y", AS().content.height}},
-                                              tween(850));
+                                              timed(850));
         }
         addons::playSound("mg_eb_fall");
         setState("falling");
@@ -434,13 +406,7 @@ void svEggBalance::onSystem(const std::string& type) {
     destroyGetReady();
 }
 
-void svEggBalance::destroyGetReady() {
-    cancel(readyTimer);
-    cancel(countTimer);
-    if (countSprite) countSprite->removeSelf();
-    countSprite = nullptr;
-    if (auto a = audio()) a->stop(Value(kCount));
-}
+void svEggBalance::destroyGetReady() { countdown.clear(); }
 
 // ---- Lean, walk, face ----
 
@@ -534,7 +500,7 @@ void svEggBalance::startGame() {
     if (playGroup) {
         const double h = playGroup->contentHeight();
         playGroup->setY(playY + h / 2 + 50);
-        platform::engine().transitions.to(playGroup, {{"y", playY}}, tween(300, 50));
+        platform::engine().transitions.to(playGroup, {{"y", playY}}, timed(300, 50));
     }
     addons::playSound("swoosh3");
     showGameIndicators();
@@ -784,7 +750,7 @@ void svEggBalance::stopPetals(bool fade, bool slowly) {
     if (!petals) return;
     if (fade) {
         auto layer = lastWindLR == "left" ? layerL : layerR;
-        if (layer && layer->group()) platform::engine().transitions.to(layer->group(), {{"alpha", 0}}, tween(slowly ? 1500 : 500));
+        if (layer && layer->group()) platform::engine().transitions.to(layer->group(), {{"alpha", 0}}, timed(slowly ? 1500 : 500));
     }
     petals->stop();
     petals = nullptr;
@@ -794,10 +760,7 @@ void svEggBalance::stopPetals(bool fade, bool slowly) {
 
 void svEggBalance::showDifficultySelectDialog() {
     setState("selectwait");
-    if (auto a = audio()) {
-        a->fadeOut(Value(1));
-        a->play("bgm_minigame_fast", tbl({{"channel", kMusic}, {"loops", -1}, {"fadein", 250}}));
-    }
+    frame.startMusic("bgm_minigame_fast", kMusic, 250);
     auto& as = AS();
     auto opened = addons::addonDialog::openDialog(tbl({{"title", L("emDifficultyTitle")}, {"buttons", platform::arr({})}}));
     dialog = opened.dialog;
@@ -805,7 +768,7 @@ void svEggBalance::showDifficultySelectDialog() {
     if (!d || !d->gui) return;
     d->name = "difficultyDialog";
     d->gui->setAlpha(0);
-    platform::engine().transitions.to(d->gui, {{"alpha", 1}}, tween(250));
+    platform::engine().transitions.to(d->gui, {{"alpha", 1}}, timed(250));
     auto body = disp::newText(d->gui, platform::TextOptions::fromValue(tbl({{"text", L("emDifficultyBody")},
                                                                              {"x", as.content.centerX},
                                                                              {"y", as.screen.top * 0.5 + as.content.centerY - 115},
@@ -847,7 +810,7 @@ void svEggBalance::showDifficultySelectDialog() {
                 auto dlg = s2.dialog;
                 if (!dlg || !dlg->gui) return;
                 std::weak_ptr<svEggBalance> w2 = std::static_pointer_cast<svEggBalance>(s2.shared_from_this());
-                auto out = tween(250);
+                auto out = timed(250);
                 out.onComplete = [w2, dlg, key](const platform::TweenablePtr&) {
                     auto t = w2.lock();
                     if (t && !t->destroyed() && t->state == "selectwait" && t->dialog == dlg) t->chooseDifficulty(key);
@@ -875,7 +838,7 @@ void svEggBalance::showGameUI() {
         q->setVisible(true);
         q->setAlpha(0);
         std::weak_ptr<popups::kit::GameButton> wq = q;
-        auto o = tween(250);
+        auto o = timed(250);
         o.onComplete = [wq](const platform::TweenablePtr&) {
             if (auto b = wq.lock()) b->setEnabled(true);
         };
@@ -889,7 +852,7 @@ void svEggBalance::hideGameUI() {
         q->setEnabled(false);
         platform::engine().transitions.cancel(q);
         std::weak_ptr<popups::kit::GameButton> wq = q;
-        auto o = tween(250);
+        auto o = timed(250);
         o.onComplete = [wq](const platform::TweenablePtr&) {
             if (auto b = wq.lock()) b->setVisible(false);
         };
@@ -1019,7 +982,7 @@ void svEggBalance::preScreenCapFunc() {
     for (auto& d : dials)
         for (auto* o : {&d->bgCircle, &d->borderCircle, &d->lineGravity, &d->tipGravity})
             if (*o) (*o)->setVisible(false);
-    if (countSprite) countSprite->setVisible(false);
+    if (countdown.sprite) countdown.sprite->setVisible(false);
     if (pauseText) pauseText->setVisible(false);
     if (frame.quitButton) frame.quitButton->setVisible(false);
 }
@@ -1031,7 +994,7 @@ void svEggBalance::postScreenCapFunc() {
     for (auto& d : dials)
         for (auto* o : {&d->bgCircle, &d->borderCircle, &d->lineGravity, &d->tipGravity})
             if (*o) (*o)->setVisible(true);
-    if (countSprite) countSprite->setVisible(true);
+    if (countdown.sprite) countdown.sprite->setVisible(true);
     if (pauseText) pauseText->setVisible(true);
     if (frame.quitButton && state == "playing") frame.quitButton->setVisible(true);
 }
@@ -1053,7 +1016,7 @@ void svEggBalance::giveEggBack() {
 }
 
 void svEggBalance::teardown() {
-    for (auto* t : {&appearTimer, &readyTimer, &countTimer, &endTimer, &windTimer}) cancel(*t);
+    for (auto* t : {&appearTimer, &endTimer, &windTimer}) cancel(*t);
     // A run cut short by leaving still gives the device its idle sleep back.
     if (idleHeld_ && !idleTimer)
         idleTimer = platform::engine().timers.performWithDelay(10000, [](const Value&) { platform::native::device().setIdleTimer(true); });

@@ -15,6 +15,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/minigames/countdown.h"
 #include "game/minigames/eggbalance/ebIndicators.h"
 #include "game/minigames/eggbalance/ebRules.h"
 #include "game/minigames/eggbalance/scrollingBackground.h"
@@ -107,10 +108,11 @@ public:
     platform::GroupPtr scrollLayer, playGroup, petalGroup, debugGroup;
     bool barHiddenForPhoto_ = false;
     double playX = 0, playY = 0, restY = 0;  // restY: the body group's y at no lean
-    platform::ImageSheetPtr sheet, countSheet;
+    platform::ImageSheetPtr sheet;
     platform::Value sheetTable;
     platform::ImageObjectPtr implement, stopwatch, speedNeedle, cheerLeft, cheerRight;
-    platform::SpriteObjectPtr confettiLeft, confettiRight, countSprite;
+    platform::SpriteObjectPtr confettiLeft, confettiRight;
+    Countdown countdown;
     platform::TextObjectPtr timeText, pauseText, distanceText, paceText, windText;
     std::unique_ptr<SpeedIndicator> meter;
     std::vector<std::unique_ptr<DirIndicator>> dials;
@@ -130,7 +132,7 @@ public:
     Snapshot getEggSnapshot() const;
     void restoreToEggSnapshot(const Snapshot& s);
 
-    platform::TimerHandle appearTimer, readyTimer, countTimer, endTimer, windTimer, idleTimer;
+    platform::TimerHandle appearTimer, endTimer, windTimer, idleTimer;
 
 protected:
     void teardown() override;

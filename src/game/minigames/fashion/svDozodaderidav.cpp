@@ -42,10 +42,9 @@ namespace fz = fashion;
 namespace {
 constexpr const char* kSeedVariable = "HW_MG_FASHION_SEED";
 constexpr const char* kStoreAtlas = "art/store/store";
-constexpr const char* kCountdownAtlas = "art/minigames/countdown";
 constexpr const char* kSingularity = "art/minigames/space_egg/egg_singularity.png";
 constexpr const char* kTextBurst = "art/menus/preference/bx_request_successful.png";
-constexpr int kGameChannel = 4, kSingularityChannel = 6, kCountdownChannel = 15;
+constexpr int kGameChannel = 4, kSingularityChannel = 6;
 const char* const kBubbleFrames[3] = {"bubble_blue", "bubble_pink", "bubble_purple"};
 constexpr double kInk[3] = {49 / 255.0, 47 / 255.0, 117 / 255.0};
 constexpr double kLoss[3] = {201 / 255.0, 31 / 255.0, 32 / 255.0};
@@ -469,12 +468,7 @@ void svDozodaderidav::initializeVariables() {
     eyeLeft_ = eyeRight_ = nullptr;
 }
 
-void svDozodaderidav::startMusic() {
-    auto app = game::APP();
-    if (!app || !app->audio) return;
-    app->audio->fadeOut(1);
-    app->audio->play("bgm_minigame_dance", tbl({{"channel", kGameChannel}, {"loops", -1}, {"fadein", 250}}));
-}
+void svDozodaderidav::startMusic() { frame.startMusic("bgm_minigame_dance", kGameChannel, 250); }
 
 void svDozodaderidav::startGame() {
     if (tutorialMode) {
@@ -550,41 +544,13 @@ void svDozodaderidav::update() {
 }
 
 void svDozodaderidav::showGetReady() {
-    auto& as = AS();
-    auto csheet = art::newSheet(kCountdownAtlas);
-    if (!csheet) {
-        startLevel();
-        return;
-    }
-    Value seq = arr({tbl({{"name", "count"}, {"frames", arr({3, 2, 1, 4, 4})}, {"time", 3745}, {"loopCount", 1}})});
-    auto sprite = disp::newSprite(group(), csheet, seq);
-    if (!sprite) {
-        startLevel();
-        return;
-    }
-    sprite->name = "countdown";
-    sprite->setPosition(as.w50, as.h30 - 20);
-    sprite->setSequence("count");
-    sprite->play();
-    countdown = sprite;
-    addons::playSound("mg_eb_countdown", tbl({{"channel", kCountdownChannel}}));
-    // The sequence's 3745 ms end the countdown.
-    countdownTimer = util::later(self(), 3745, [](svDozodaderidav& s) {
-        s.countdownTimer = nullptr;
-        s.destroyGetReady();
-        if (!s.over) s.startLevel();
+    std::weak_ptr<svDozodaderidav> weak = self();
+    countdown.show(group(), [weak] {
+        if (auto s = weak.lock(); s && !s->destroyed() && !s->over) s->startLevel();
     });
 }
 
-void svDozodaderidav::destroyGetReady() {
-    if (countdownTimer) platform::engine().timers.cancel(countdownTimer);
-    countdownTimer = nullptr;
-    if (countdown) {
-        countdown->removeSelf();
-        countdown = nullptr;
-        if (auto app = game::APP(); app && app->audio) app->audio->stop(kCountdownChannel);
-    }
-}
+void svDozodaderidav::destroyGetReady() { countdown.clear(); }
 
 void svDozodaderidav::startLevel() {
     level.found.clear();

@@ -14,6 +14,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/minigames/countdown.h"
 #include "game/minigames/fashion/fashionRules.h"
 #include "game/minigames/frame.h"
 #include "game/util/random.h"
@@ -109,14 +110,15 @@ public:
     platform::GroupPtr curtainGroup, outfitNames;
     double curtainShownY = 0, curtainHiddenY = 0;
     platform::TextObjectPtr timerLabel, levelsHeader, levelsLabel, textBurstLabel;
-    platform::DisplayObjectPtr textBurst, flash, burstImage, singularity, invisibleRect, scrim, countdown;
+    platform::DisplayObjectPtr textBurst, flash, burstImage, singularity, invisibleRect, scrim;
+    minigames::Countdown countdown;
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;
     std::shared_ptr<comps::zaririactor> actor;
     std::vector<std::shared_ptr<widgets::InfoBubble>> tutorialBubbles;
     platform::ImageSheetPtr sheet, storeSheet;
     platform::Value table, storeTable;
     std::vector<platform::ImageSheetPtr> sheetRefs;
-    platform::TimerHandle ghostTimer, countdownTimer, moodTimer;
+    platform::TimerHandle ghostTimer, moodTimer;
     std::optional<int> finger;
     popups::PopupPtr results;
 

@@ -628,10 +628,7 @@ void svVuvirEzu::initializeVariables() {
 
 void svVuvirEzu::startGame() {
     playState = INTRO;
-    if (auto a = audio()) {
-        a->fadeOut(1);
-        a->play("bgm_minigame_fast", tbl({{"channel", kMusicChannel}, {"loops", -1}, {"fadein", 250}}));
-    }
+    frame.startMusic("bgm_minigame_fast", kMusicChannel, 250);
     tween(dimensionText, {{"alpha", 1}}, 1000);
     createTimedEvent(2000, [](svVuvirEzu& s) { s.startDimension(); });
 }
@@ -1334,7 +1331,7 @@ void svVuvirEzu::replay() {
 
 void svVuvirEzu::handleABK() {
     // A disabled quit button (after a crash, in the outro, after a quit) ignores the key.
-    if (frame.quitButton && frame.quitButton->isEnabled()) frame.quitButton->trigger();
+    frame.pressQuit();
 }
 
 // ---- Leaving ----

@@ -20,6 +20,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/minigames/countdown.h"
 #include "game/minigames/frame.h"
 #include "game/minigames/pattern/patternRules.h"
 #include "game/popups/base.h"
@@ -40,9 +41,8 @@ public:
     static constexpr const char* kModule = "views.svRirevIde";
     static constexpr const char* kRecord = "mgRirevIde";
     static constexpr const char* kAtlas = "art/minigames/rirevide/rirevide";
-    static constexpr const char* kCountdownAtlas = "art/minigames/countdown";
     static constexpr const char* kSeedVariable = "HW_MG_PATTERN_SEED";
-    static constexpr int kMusicChannel = 4, kCountdownChannel = 15;
+    static constexpr int kMusicChannel = 4;
     enum Reason { Won = 1, Lost = 2, Quit = 3 };
 
     static std::shared_ptr<svRirevIde> create(const platform::Value& options = {}) { return make<svRirevIde>(options); }
@@ -143,8 +143,8 @@ public:
     platform::DisplayObjectPtr roundBackground;
     double roundCardStartX = 0;
     std::shared_ptr<comps::confettivfx> confetti;
-    platform::SpriteObjectPtr countSprite;
-    platform::TimerHandle lightTimer, countTimer;
+    Countdown countdown;
+    platform::TimerHandle lightTimer;
     int chaseZone = 0;
     platform::TransitionHandle transEvent;
     bool jumping = false;

@@ -524,39 +524,20 @@ void svRirevIde::stopLevelWinSequence() {
 // ---- The countdown ----
 
 void svRirevIde::showGetReady() {
-    if (countSprite) return;
-    auto& as = AS();
-    auto sheet = art::newSheet(kCountdownAtlas);
-    Value seq = arr({tbl({{"name", "count"}, {"frames", arr({3, 2, 1, 4, 4})}, {"time", 3745}, {"loopCount", 1}})});
-    auto sprite = sheet ? disp::newSprite(disp::stage(), sheet, seq) : nullptr;
-    if (sprite) {
-        sprite->name = "countdown";
-        sprite->setPosition(as.w50, as.h30 - 20);
-        sprite->setSequence("count");
-        sprite->play();
-        countSprite = sprite;
-        addons::playSound("mg_eb_countdown", tbl({{"channel", kCountdownChannel}}));
-    }
-    // The sequence's 3745 ms end the countdown (sprites move only while the display draws).
-    countTimer = util::later(self(), sprite ? 3745 : 1, [](svRirevIde& s) {
-        s.countTimer = nullptr;
-        s.destroyGetReady();
-        if (s.destroyed()) return;
-        s.playState = pt::Presenting;
-        s.stepClock.arm(s.roundDurations().stepSeconds, s.nowSeconds());
-        s.showSlidePopup(s.currentLevel, s.currentRound);
+    std::weak_ptr<svRirevIde> weak = self();
+    countdown.show(nullptr, [weak] {
+        auto s = weak.lock();
+        if (!s || s->destroyed()) return;
+        s->destroyGetReady();
+        s->playState = pt::Presenting;
+        s->stepClock.arm(s->roundDurations().stepSeconds, s->nowSeconds());
+        s->showSlidePopup(s->currentLevel, s->currentRound);
     });
 }
 
 void svRirevIde::destroyGetReady() {
     cancelTimedEvents(false);
-    if (countTimer) platform::engine().timers.cancel(countTimer);
-    countTimer = nullptr;
-    if (countSprite) {
-        countSprite->removeSelf();
-        countSprite = nullptr;
-        if (auto app = game::APP(); app && app->audio) app->audio->stop(kCountdownChannel);
-    }
+    countdown.clear();
 }
 
 }  // namespace minigames
