@@ -8,7 +8,8 @@
 #include "game/util/displayHelpers.h"
 #include "game/util/l10n.h"
 #include "game/util/numbers.h"
-#include "game/util/textHelpers.h"
+#include "platform/text/linebreak.h"
+#include "platform/text/utf8.h"
 
 namespace util::textBox {
 
@@ -63,13 +64,14 @@ size_t utf8Len(unsigned char lead) {
     return 1;
 }
 
+uint32_t codepointAt(const std::string& s, size_t pos) { return platform::text::nextCodepoint(s, pos); }
+
 // Per-character pieces: runs of ASCII letters and digits stay whole, every CJK character stands
-// alone, an opening mark joins the character after it, closing marks join the one before.
+// alone, an opening mark joins the character after it, and the characters that never start a line
+// (closing marks, small kana, the prolonged sound mark) join the one before.
 std::vector<std::string> splitPerCharacter(const std::string& s) {
     std::vector<std::string> pieces;
     std::string held;
-    const auto& left = textHelpers::PUNCTUATION_CJK_LEFT();
-    const auto& right = textHelpers::PUNCTUATION_CJK_RIGHT();
     size_t pos = 0;
     while (pos < s.size()) {
         size_t a = pos;
@@ -91,12 +93,15 @@ std::vector<std::string> splitPerCharacter(const std::string& s) {
             start = pos;
             end = pos + 1;
         }
+        const size_t charEnd = end;
         while (end < s.size() && isSep(s[end])) ++end;
         const std::string taken = s.substr(start, end - start);
         pos = end;
         held += taken;
-        bool hasMark = std::any_of(held.begin(), held.end(), [](char c) { return isMark(c); });
-        bool keep = !hasMark && (left.count(taken) || (pos + 3 <= s.size() && right.count(s.substr(pos, 3))));
+        const bool hasMark = std::any_of(held.begin(), held.end(), [](char c) { return isMark(c); });
+        const bool opener = charEnd == end && charEnd - start == utf8Len(static_cast<unsigned char>(s[start])) &&
+                            platform::text::noLineEnd(codepointAt(s, start));
+        const bool keep = !hasMark && (opener || (pos < s.size() && platform::text::noLineStart(codepointAt(s, pos))));
         if (!keep) {
             pieces.push_back(held);
             held.clear();
@@ -104,6 +109,19 @@ std::vector<std::string> splitPerCharacter(const std::string& s) {
     }
     if (!held.empty()) pieces.push_back(held);
     return pieces;
+}
+
+// One Chinese or Japanese character with its marks (and the spaces after it).
+bool isSingleCharacter(const std::string& piece) {
+    int units = 0;
+    bool han = false;
+    for (size_t pos = 0; pos < piece.size();) {
+        const uint32_t cp = platform::text::nextCodepoint(piece, pos);
+        if (cp == ' ' || platform::text::noLineStart(cp) || platform::text::noLineEnd(cp)) continue;
+        ++units;
+        han = platform::text::isCjk(cp);
+    }
+    return units == 1 && han;
 }
 
 std::vector<std::string> splitWords(const std::string& s, bool ignoreFormatting) {
@@ -253,6 +271,8 @@ void FormattedText::layout() {
         platform::TextObjectPtr main;
         int line;
         double w, h;
+        int breaks;
+        bool wrapped;  // moved to a new line at the width
     };
     std::vector<Placed> placed;
     std::vector<double> lineWidths{0};
@@ -298,7 +318,8 @@ void FormattedText::layout() {
 
         // Provisional placement: lines and the block's height.
         penX += w;
-        if (hasW && penX > W0) {
+        const bool wrapped = hasW && penX > W0;
+        if (wrapped) {
             // Past the width: to the next line; a piece wider than the width stands alone there.
             penX = w;
             penY = blockH;
@@ -309,7 +330,7 @@ void FormattedText::layout() {
         blockH = std::max(blockH, penY + h);
         lineWidths.back() = penX;
         pg->userData().set("line", line);
-        placed.push_back({pg, main, line, w, h});
+        placed.push_back({pg, main, line, w, h, breaks, wrapped});
         if (breaks > 0) {
             penX = 0;
             penY += breaks * lineHeight;
@@ -319,6 +340,23 @@ void FormattedText::layout() {
     }
 
     if (placed.empty()) return;
+    // A paragraph whose last line would hold one Chinese or Japanese character (with its marks)
+    // takes the last piece of the line before down with it when both fit.
+    if (perCharacterMode() && hasW) {
+        for (size_t i = 2; i < placed.size(); ++i) {
+            Placed &last = placed[i], &prev = placed[i - 1];
+            const bool endsParagraph = i + 1 == placed.size() || last.breaks > 0;
+            if (!endsParagraph || !last.wrapped || prev.breaks > 0 || prev.line + 1 != last.line ||
+                placed[i - 2].line != prev.line || prev.w + last.w > W0 || !isSingleCharacter(last.main->text()))
+                continue;
+            // The line before keeps two pieces, so no lone character moves up a line.
+            if (i < 3 || placed[i - 3].line != prev.line) continue;
+            lineWidths[static_cast<size_t>(prev.line) - 1] -= prev.w;
+            lineWidths[static_cast<size_t>(last.line) - 1] += prev.w;
+            prev.line = last.line;
+            prev.group->userData().set("line", prev.line);
+        }
+    }
     const double lh = std::max_element(placed.begin(), placed.end(), [](auto& a, auto& b) { return a.h < b.h; })->h;
     const int lines = static_cast<int>(lineWidths.size());
     const double W = hasW ? W0 : *std::max_element(lineWidths.begin(), lineWidths.end());
