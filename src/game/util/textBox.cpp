@@ -66,13 +66,15 @@ size_t utf8Len(unsigned char lead) {
 
 uint32_t codepointAt(const std::string& s, size_t pos) { return platform::text::nextCodepoint(s, pos); }
 
+
 // Per-character pieces: runs of ASCII letters and digits stay whole, every CJK character stands
 // alone, an opening mark joins the character after it, and the characters that never start a line
-// (closing marks, small kana, the prolonged sound mark) join the one before.
-std::vector<std::string> splitPerCharacter(const std::string& s) {
+// (closing marks, small kana, the prolonged sound mark) join the one before; a katakana word of up
+// to katakanaWord characters is one piece.
+std::vector<std::string> splitPerCharacter(const std::string& s, size_t katakanaWord) {
     std::vector<std::string> pieces;
     std::string held;
-    size_t pos = 0;
+    size_t pos = 0, katakana = 0;  // katakana characters held in a row
     while (pos < s.size()) {
         size_t a = pos;
         while (a < s.size() && !(static_cast<unsigned char>(s[a]) < 128 && !isSep(s[a]))) ++a;
@@ -101,10 +103,14 @@ std::vector<std::string> splitPerCharacter(const std::string& s) {
         const bool hasMark = std::any_of(held.begin(), held.end(), [](char c) { return isMark(c); });
         const bool opener = charEnd == end && charEnd - start == utf8Len(static_cast<unsigned char>(s[start])) &&
                             platform::text::noLineEnd(codepointAt(s, start));
-        const bool keep = !hasMark && (opener || (pos < s.size() && platform::text::noLineStart(codepointAt(s, pos))));
+        const uint32_t next = pos < s.size() ? codepointAt(s, pos) : 0;
+        katakana = charEnd == end && platform::text::isKatakana(codepointAt(s, start)) ? katakana + 1 : 0;
+        const bool word = katakana > 0 && katakana < katakanaWord && platform::text::isKatakana(next);
+        const bool keep = !hasMark && (opener || word || (next != 0 && platform::text::noLineStart(next)));
         if (!keep) {
             pieces.push_back(held);
             held.clear();
+            katakana = 0;
         }
     }
     if (!held.empty()) pieces.push_back(held);
@@ -264,7 +270,11 @@ void FormattedText::layout() {
         }
     }
     const std::string body = s.substr(first);
-    std::vector<std::string> pieces = perCharacterMode() ? splitPerCharacter(body) : splitWords(body, ignore);
+    // A katakana word stays whole when it fits the width with a mark after it, up to eight characters
+    // (a character is about one font size wide).
+    const double perLine = hasW && fontSize > 0 ? std::floor(W0 / fontSize) - 1 : 8;
+    const size_t katakanaWord = static_cast<size_t>(std::clamp(perLine, 1.0, 8.0));
+    std::vector<std::string> pieces = perCharacterMode() ? splitPerCharacter(body, katakanaWord) : splitWords(body, ignore);
 
     struct Placed {
         GroupPtr group;

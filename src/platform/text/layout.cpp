@@ -27,6 +27,7 @@ bool canBreakBetween(uint32_t a, uint32_t b) {
     // Korean writes spaces between its words and wraps there, as the game's rich text does; a word
     // wider than the box still breaks between its syllables.
     if (isHangul(a) || isHangul(b)) return false;
+    if (isKatakana(a) && isKatakana(b)) return false;  // a katakana word wider than the box still breaks
     return !noLineStart(b) && !noLineEnd(a);
 }
 
@@ -131,8 +132,20 @@ void wrap(std::string_view para, const std::vector<Ch>& ch, double box, std::vec
                     segs.push_back({start, brEnd, brW});
                     start = brNext;
                 } else {
-                    segs.push_back({start, j, w});
-                    start = j;
+                    // No break opportunity (a long word): cut where the next line does not start
+                    // with a closing mark or small kana, if the line has such a place.
+                    size_t cut = j;
+                    double cutW = w;
+                    for (size_t k = j; k > start + 1 && (noLineStart(ch[k].cp) || noLineEnd(ch[k - 1].cp)); --k) {
+                        cutW -= ch[k - 1].adv;
+                        if (!noLineStart(ch[k - 1].cp) && !noLineEnd(ch[k - 2].cp)) {
+                            cut = k - 1;
+                            break;
+                        }
+                    }
+                    if (cut != j) w = cutW;
+                    segs.push_back({start, cut, w});
+                    start = cut;
                 }
                 done = true;
                 break;

@@ -22,6 +22,13 @@ constexpr std::u32string_view kNoLineEnd =
     U"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301D\uFE59\uFE5B\uFE5D\uFF08"
     U"\uFF3B\uFF5B\uFF5F\uFF62";
 
+// Katakana letters and the prolonged sound mark: a run of them is one word (a loanword, a name),
+// kept on one line like a Latin word. The middle dot "・" between such words is not one of them.
+constexpr bool isKatakana(uint32_t cp) {
+    return (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x30FC || (cp >= 0x31F0 && cp <= 0x31FF) ||
+           (cp >= 0xFF66 && cp <= 0xFF9F);
+}
+
 constexpr bool noLineStart(uint32_t cp) { return kNoLineStart.find(static_cast<char32_t>(cp)) != std::u32string_view::npos; }
 constexpr bool noLineEnd(uint32_t cp) { return kNoLineEnd.find(static_cast<char32_t>(cp)) != std::u32string_view::npos; }
 

@@ -207,6 +207,8 @@ TEST_F(RichText, EachScriptBreaksItsLinesByItsOwnRules) {
          V{"\u3061\u3087\u3063\u3068", "\u5F85\u3063\u3066\u306D"}},
         {"prolonged sound mark", true, "\u30B3\u30FC\u30D2\u30FC\u3092\u3069\u3046\u305E", cw * 3 + 0.5,
          V{"\u30B3\u30FC", "\u30D2\u30FC\u3092", "\u3069\u3046\u305E"}},
+        {"katakana word", true, "\u308F\u305F\u3057\u306F\u30B6\u30EB\u3002", cw * 5 + 0.5,
+         V{"\u308F\u305F\u3057\u306F", "\u30B6\u30EB\u3002"}},
         {"closing mark", true, "\u3042\u3044\u3046\u3048\u3002\u304A", cw * 4 + 0.5, V{"\u3042\u3044\u3046", "\u3048\u3002\u304A"}},
         {"opening mark", true, "\u3042\u3042\u3042\u3042\u300C\u3044\u3044\u300D", cw * 5 + 0.5,
          V{"\u3042\u3042\u3042\u3042", "\u300C\u3044\u3044\u300D"}},

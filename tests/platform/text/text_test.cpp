@@ -203,6 +203,8 @@ TEST(Layout, EachScriptBreaksItsLinesByItsOwnRules) {
          {"\u3061\u3087\u3063\u3068", "\u5F85\u3063\u3066\u306D"}},
         {"prolonged sound mark", "\u30B3\u30FC\u30D2\u30FC\u3092\u3069\u3046\u305E", cw * 3 + 0.01,
          {"\u30B3\u30FC", "\u30D2\u30FC\u3092", "\u3069\u3046\u305E"}},
+        {"katakana word", "\u308F\u305F\u3057\u306F\u30B6\u30EB\u3002", cw * 5 + 0.01,
+         {"\u308F\u305F\u3057\u306F", "\u30B6\u30EB\u3002"}},
         {"opening mark", "\u3042\u3042\u3042\u3042\u300C\u3044\u3044\u300D", cw * 5 + 0.01,
          {"\u3042\u3042\u3042\u3042", "\u300C\u3044\u3044\u300D"}},
         {"Chinese last line", "\u4F60\u597D\uFF0C\u8BF7\u4ED4\u7EC6\u770B\u3002", cw * 6 + 0.01,
