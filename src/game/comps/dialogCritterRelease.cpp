@@ -7,6 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/critter.h"
 #include "game/comps/hudCommon.h"
+#include "game/util/koreanParticles.h"
 #include "game/util/l10n.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
@@ -93,7 +94,7 @@ void dialogCritterRelease::teardown() {
 std::string dialogCritterReleasing::sentenceFor(const Value& record, const Value& def) {
     auto given = hud::plainName(record["name"], 128);
     const std::string name = given && !given->empty() ? *given : L("critTitle_" + def["id"].toString(""));
-    return L("releaseFinalA") + " " + name + " " + L("releaseFinalB");
+    return util::attachParticles(L("releaseFinalA") + " " + name + " " + L("releaseFinalB"));
 }
 
 void dialogCritterReleasing::init(const Value& options) {

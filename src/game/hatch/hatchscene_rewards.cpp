@@ -78,12 +78,12 @@ platform::Value& debugHatchBonusValues() {
 
 void hatchscene::loadComponents() {
     auto& as = AS();
-    std::string personality = egg ? egg->getPersonality().first : "normal";
     std::string critterId = critter ? critter->def["id"].toString("") : "";
     CongratText = comps::SparkleText::create(titleOptions(ui, L("hatchCongrats"), "CongratText", tw("CongratTextPositionX"),
                                                   tw("CongratTextPositionY")));
+    // The creature's title carries its personality's word in every language: it stands alone.
     YouHatchedText = comps::SparkleText::create(titleOptions(
-        ui, util::formatv(L("hatch_creature"), L(personality + "Perst"), L("critTitle_" + critterId)), "YouHatchedText",
+        ui, util::formatv(L("hatch_creature"), L("critTitle_" + critterId)), "YouHatchedText",
         tw("YouHatchedTextPositionX"), tw("YouHatchedTextPositionY")));
     RevealBadge = comps::BadgeReveal::create(tbl({{"parent", objectValue(ui)},
                                                   {"x", tw("GradeBadgePositionX")},

@@ -7,6 +7,7 @@
 #include "platform/core/system.h"
 #include "platform/value/format.h"
 #include "game/util/datatable.h"
+#include "game/util/koreanParticles.h"
 
 namespace util {
 
@@ -188,7 +189,8 @@ void publishLocalizer(std::shared_ptr<qvLocalizer> l) { slot() = std::move(l); }
 void setOrderedPlaceholders(bool on) { orderedOn() = on; }
 
 std::string format(std::string_view fmt, const platform::Args& args) {
-    if (!orderedOn()) return platform::format(fmt, args);
+    // A Korean particle takes its form from the word put in front of it.
+    if (!orderedOn()) return attachParticles(platform::format(fmt, args));
     bool ordered = false, conversion = false;
     for (size_t i = 0; i < fmt.size(); ++i) {
         size_t end = 0, n = 0;
@@ -217,7 +219,7 @@ std::string format(std::string_view fmt, const platform::Args& args) {
         }
         out.push_back(fmt[i++]);
     }
-    return platform::format(out, args);
+    return attachParticles(platform::format(out, args));
 }
 
 // ---- Language of the device ----

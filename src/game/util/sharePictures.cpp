@@ -321,10 +321,10 @@ bool shareEggHatched(const Value& options) {
     auto m = beginMoment(kHatchBackdrop, L("REFERRAL_HATCHED"), 45, kViolet, 0.8);
     if (!m) return false;
     auto& as = AS();
-    std::string personality = egg ? egg->getPersonality().first : "normal";
     auto critter = egg ? data::critters::getCritterFromEgg(egg.get(), true) : nullptr;
     std::string critterId = critter ? critter->def["id"].toString() : "";
-    auto subtitle = wrapped(m->picture, util::format("%s %s!", {Value(L(personality + "Perst")), Value(L("critTitle_" + critterId))}),
+    // The title names the personality already ("Sweet Puffling"); the personality's word before it repeated it.
+    auto subtitle = wrapped(m->picture, util::formatv("%s!", L("critTitle_" + critterId)),
                             as.content.centerX, 0, "BangoPro", 60, 0.8 * as.content.width, kViolet[0], kViolet[1], kViolet[2]);
     subtitle->setY(bottomOf(*m->title) + 8 + subtitle->contentHeight() / 2);
     spinnerBehind(m->picture, as.content.centerX, as.content.centerY);

@@ -8,7 +8,8 @@
 #include "game/util/displayHelpers.h"
 #include "game/util/l10n.h"
 #include "game/util/numbers.h"
-#include "game/util/textHelpers.h"
+#include "platform/text/linebreak.h"
+#include "platform/text/utf8.h"
 
 namespace util::textBox {
 
@@ -63,14 +64,17 @@ size_t utf8Len(unsigned char lead) {
     return 1;
 }
 
+uint32_t codepointAt(const std::string& s, size_t pos) { return platform::text::nextCodepoint(s, pos); }
+
+
 // Per-character pieces: runs of ASCII letters and digits stay whole, every CJK character stands
-// alone, an opening mark joins the character after it, closing marks join the one before.
-std::vector<std::string> splitPerCharacter(const std::string& s) {
+// alone, an opening mark joins the character after it, and the characters that never start a line
+// (closing marks, small kana, the prolonged sound mark) join the one before; a katakana word of up
+// to katakanaWord characters is one piece.
+std::vector<std::string> splitPerCharacter(const std::string& s, size_t katakanaWord) {
     std::vector<std::string> pieces;
     std::string held;
-    const auto& left = textHelpers::PUNCTUATION_CJK_LEFT();
-    const auto& right = textHelpers::PUNCTUATION_CJK_RIGHT();
-    size_t pos = 0;
+    size_t pos = 0, katakana = 0;  // katakana characters held in a row
     while (pos < s.size()) {
         size_t a = pos;
         while (a < s.size() && !(static_cast<unsigned char>(s[a]) < 128 && !isSep(s[a]))) ++a;
@@ -91,19 +95,39 @@ std::vector<std::string> splitPerCharacter(const std::string& s) {
             start = pos;
             end = pos + 1;
         }
+        const size_t charEnd = end;
         while (end < s.size() && isSep(s[end])) ++end;
         const std::string taken = s.substr(start, end - start);
         pos = end;
         held += taken;
-        bool hasMark = std::any_of(held.begin(), held.end(), [](char c) { return isMark(c); });
-        bool keep = !hasMark && (left.count(taken) || (pos + 3 <= s.size() && right.count(s.substr(pos, 3))));
+        const bool hasMark = std::any_of(held.begin(), held.end(), [](char c) { return isMark(c); });
+        const bool opener = charEnd == end && charEnd - start == utf8Len(static_cast<unsigned char>(s[start])) &&
+                            platform::text::noLineEnd(codepointAt(s, start));
+        const uint32_t next = pos < s.size() ? codepointAt(s, pos) : 0;
+        katakana = charEnd == end && platform::text::isKatakana(codepointAt(s, start)) ? katakana + 1 : 0;
+        const bool word = katakana > 0 && katakana < katakanaWord && platform::text::isKatakana(next);
+        const bool keep = !hasMark && (opener || word || (next != 0 && platform::text::noLineStart(next)));
         if (!keep) {
             pieces.push_back(held);
             held.clear();
+            katakana = 0;
         }
     }
     if (!held.empty()) pieces.push_back(held);
     return pieces;
+}
+
+// One Chinese or Japanese character with its marks (and the spaces after it).
+bool isSingleCharacter(const std::string& piece) {
+    int units = 0;
+    bool han = false;
+    for (size_t pos = 0; pos < piece.size();) {
+        const uint32_t cp = platform::text::nextCodepoint(piece, pos);
+        if (cp == ' ' || platform::text::noLineStart(cp) || platform::text::noLineEnd(cp)) continue;
+        ++units;
+        han = platform::text::isCjk(cp);
+    }
+    return units == 1 && han;
 }
 
 std::vector<std::string> splitWords(const std::string& s, bool ignoreFormatting) {
@@ -246,13 +270,19 @@ void FormattedText::layout() {
         }
     }
     const std::string body = s.substr(first);
-    std::vector<std::string> pieces = perCharacterMode() ? splitPerCharacter(body) : splitWords(body, ignore);
+    // A katakana word stays whole when it fits the width with a mark after it, up to eight characters
+    // (a character is about one font size wide).
+    const double perLine = hasW && fontSize > 0 ? std::floor(W0 / fontSize) - 1 : 8;
+    const size_t katakanaWord = static_cast<size_t>(std::clamp(perLine, 1.0, 8.0));
+    std::vector<std::string> pieces = perCharacterMode() ? splitPerCharacter(body, katakanaWord) : splitWords(body, ignore);
 
     struct Placed {
         GroupPtr group;
         platform::TextObjectPtr main;
         int line;
         double w, h;
+        int breaks;
+        bool wrapped;  // moved to a new line at the width
     };
     std::vector<Placed> placed;
     std::vector<double> lineWidths{0};
@@ -298,7 +328,8 @@ void FormattedText::layout() {
 
         // Provisional placement: lines and the block's height.
         penX += w;
-        if (hasW && penX > W0) {
+        const bool wrapped = hasW && penX > W0;
+        if (wrapped) {
             // Past the width: to the next line; a piece wider than the width stands alone there.
             penX = w;
             penY = blockH;
@@ -309,7 +340,7 @@ void FormattedText::layout() {
         blockH = std::max(blockH, penY + h);
         lineWidths.back() = penX;
         pg->userData().set("line", line);
-        placed.push_back({pg, main, line, w, h});
+        placed.push_back({pg, main, line, w, h, breaks, wrapped});
         if (breaks > 0) {
             penX = 0;
             penY += breaks * lineHeight;
@@ -319,6 +350,23 @@ void FormattedText::layout() {
     }
 
     if (placed.empty()) return;
+    // A paragraph whose last line would hold one Chinese or Japanese character (with its marks)
+    // takes the last piece of the line before down with it when both fit.
+    if (perCharacterMode() && hasW) {
+        for (size_t i = 2; i < placed.size(); ++i) {
+            Placed &last = placed[i], &prev = placed[i - 1];
+            const bool endsParagraph = i + 1 == placed.size() || last.breaks > 0;
+            if (!endsParagraph || !last.wrapped || prev.breaks > 0 || prev.line + 1 != last.line ||
+                placed[i - 2].line != prev.line || prev.w + last.w > W0 || !isSingleCharacter(last.main->text()))
+                continue;
+            // The line before keeps two pieces, so no lone character moves up a line.
+            if (i < 3 || placed[i - 3].line != prev.line) continue;
+            lineWidths[static_cast<size_t>(prev.line) - 1] -= prev.w;
+            lineWidths[static_cast<size_t>(last.line) - 1] += prev.w;
+            prev.line = last.line;
+            prev.group->userData().set("line", prev.line);
+        }
+    }
     const double lh = std::max_element(placed.begin(), placed.end(), [](auto& a, auto& b) { return a.h < b.h; })->h;
     const int lines = static_cast<int>(lineWidths.size());
     const double W = hasW ? W0 : *std::max_element(lineWidths.begin(), lineWidths.end());

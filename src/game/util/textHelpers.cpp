@@ -5,17 +5,32 @@
 #include <cstdio>
 
 #include "framework/Lumarind/lmUtil.h"
+#include "platform/text/linebreak.h"
+#include "platform/text/utf8.h"
 
 namespace util::textHelpers {
 
+namespace {
+// The three-byte characters of a list of the platform's line-breaking rules.
+std::set<std::string> threeByteMarks(std::u32string_view list) {
+    std::set<std::string> out;
+    for (char32_t c : list) {
+        if (c < 0x800 || c > 0xFFFF) continue;
+        std::string u;
+        platform::text::appendUtf8(u, static_cast<uint32_t>(c));
+        out.insert(u);
+    }
+    return out;
+}
+}  // namespace
+
 const std::set<std::string>& PUNCTUATION_CJK_LEFT() {
-    static const std::set<std::string> s = {"\u201C", "\u301D", "\u300A", "\u3008", "\u300C", "\uFF08"};
+    static const std::set<std::string> s = threeByteMarks(platform::text::kNoLineEnd);
     return s;
 }
 
 const std::set<std::string>& PUNCTUATION_CJK_RIGHT() {
-    static const std::set<std::string> s = {"\uFF01", "\u201D", "\u3002", "\uFF0C", "\u3001",
-                                            "\u300B", "\u3009", "\u300D", "\uFF09", "\uFF1F"};
+    static const std::set<std::string> s = threeByteMarks(platform::text::kNoLineStart);
     return s;
 }
 

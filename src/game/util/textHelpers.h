@@ -10,7 +10,8 @@
 
 namespace util::textHelpers {
 
-// Opening marks (never left at a line's end) and closing marks (never at a line's start).
+// Opening marks (never left at a line's end) and the characters never at a line's start (closing
+// marks, small kana, the prolonged sound mark): the three-byte ones of platform/text/linebreak.h.
 const std::set<std::string>& PUNCTUATION_CJK_LEFT();
 const std::set<std::string>& PUNCTUATION_CJK_RIGHT();
 

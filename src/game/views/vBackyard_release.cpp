@@ -20,6 +20,7 @@
 #include "game/popups/base.h"
 #include "game/popups/storepurchase.h"
 #include "game/popups/toolkit.h"
+#include "game/util/koreanParticles.h"
 #include "game/util/l10n.h"
 #include "game/util/pinchZoom.h"
 #include "game/util/textBox.h"
@@ -421,7 +422,7 @@ void vBackyard::createReleaseText(const comps::critterPtr& crit) {
     if (!dui || !drelease) return;
     const std::string n = nameOf(crit);
     auto ft = util::textBox::createFormattedText(
-        tbl({{"text", (n.empty() ? std::string() : "*" + n + "*") + " " + L("releaseFinalB")},
+        tbl({{"text", util::attachParticles((n.empty() ? std::string() : "*" + n + "*") + " " + L("releaseFinalB"))},
              {"parent", Value(std::static_pointer_cast<platform::Object>(dui))},
              {"x", drelease->x()},
              {"y", (releaseTitle ? releaseTitle->y() + releaseTitle->contentHeight() : 0) + 70},

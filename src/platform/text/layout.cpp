@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/text/fonts.h"
+#include "platform/text/linebreak.h"
 #include "platform/text/text.h"
 #include "platform/text/utf8.h"
 
@@ -17,21 +18,6 @@ struct Ch {
 
 bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
-// Characters that never start a line (closing marks, small kana) and that never end one (openers).
-bool noLineStart(uint32_t cp) {
-    static constexpr std::u32string_view set =
-        U"!%),.:;?]}\u00A2\u00B0\u2019\u201D\u2030\u2032\u2033\u3001\u3002\u3005\u3009\u300B\u300D\u300F"
-        U"\u3011\u3015\u3017\u3019\u301F\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E"
-        U"\u309B\u309C\u309D\u309E\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5"
-        U"\u30F6\u30FB\u30FC\u30FD\u30FE\uFF01\uFF05\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF63";
-    return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
-}
-bool noLineEnd(uint32_t cp) {
-    static constexpr std::u32string_view set =
-        U"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301D\uFF08\uFF3B\uFF5B\uFF62";
-    return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
-}
-
 bool isHangul(uint32_t cp) {
     return (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
 }
@@ -41,6 +27,7 @@ bool canBreakBetween(uint32_t a, uint32_t b) {
     // Korean writes spaces between its words and wraps there, as the game's rich text does; a word
     // wider than the box still breaks between its syllables.
     if (isHangul(a) || isHangul(b)) return false;
+    if (isKatakana(a) && isKatakana(b)) return false;  // a katakana word wider than the box still breaks
     return !noLineStart(b) && !noLineEnd(a);
 }
 
@@ -70,11 +57,49 @@ void emit(std::string_view para, const std::vector<Ch>& ch, size_t from, size_t 
     lines.push_back(std::move(line));
 }
 
+struct Segment {
+    size_t from, to;  // characters of the line, spaces at its end included (emit trims them)
+    double width;
+};
+
+bool isHanCharacter(uint32_t cp) { return isCjk(cp) && !isHangul(cp) && !noLineStart(cp) && !noLineEnd(cp); }
+
+// A last line holding one Chinese or Japanese character with its marks takes the last character of
+// the line before when that line broke between two characters and the two still fit.
+void balanceLastLine(const std::vector<Ch>& ch, std::vector<Segment>& segs, double limit) {
+    if (segs.size() < 2) return;
+    Segment& last = segs.back();
+    Segment& prev = segs[segs.size() - 2];
+    if (prev.to != last.from) return;  // the lines broke at a space
+    size_t units = 0;
+    bool han = false;
+    for (size_t i = last.from; i < last.to; ++i) {
+        if (isSpace(ch[i].cp) || noLineStart(ch[i].cp) || noLineEnd(ch[i].cp)) continue;
+        ++units;
+        han = isHanCharacter(ch[i].cp);
+    }
+    if (units != 1 || !han) return;
+    for (size_t p = prev.to - 1; p > prev.from; --p) {
+        if (isSpace(ch[p - 1].cp) || isSpace(ch[p].cp)) return;
+        if (!canBreakBetween(ch[p - 1].cp, ch[p].cp)) continue;
+        double moved = 0;
+        for (size_t i = p; i < prev.to; ++i) moved += ch[i].adv;
+        size_t kept = 0;  // the line before keeps two characters, so no lone one moves up a line
+        for (size_t i = prev.from; i < p; ++i) kept += isSpace(ch[i].cp) || noLineStart(ch[i].cp) || noLineEnd(ch[i].cp) ? 0 : 1;
+        if (last.width + moved > limit || kept < 2) return;
+        prev.width -= moved;
+        last.width += moved;
+        prev.to = last.from = p;
+        return;
+    }
+}
+
 // Greedy wrapping: a line ends at the last break opportunity before the box overflows; with none,
 // between the last character that fits and the next (a line holds at least one character).
 void wrap(std::string_view para, const std::vector<Ch>& ch, double box, std::vector<Line>& lines) {
     const size_t n = ch.size();
     const double limit = box + 1e-9 * std::max(1.0, box);
+    std::vector<Segment> segs;
     size_t start = 0;
     while (start < n) {
         double w = 0;
@@ -104,11 +129,23 @@ void wrap(std::string_view para, const std::vector<Ch>& ch, double box, std::vec
             }
             if (j > start && w + ch[j].adv > limit) {
                 if (haveBreak) {
-                    emit(para, ch, start, brEnd, brW, true, lines);
+                    segs.push_back({start, brEnd, brW});
                     start = brNext;
                 } else {
-                    emit(para, ch, start, j, w, true, lines);
-                    start = j;
+                    // No break opportunity (a long word): cut where the next line does not start
+                    // with a closing mark or small kana, if the line has such a place.
+                    size_t cut = j;
+                    double cutW = w;
+                    for (size_t k = j; k > start + 1 && (noLineStart(ch[k].cp) || noLineEnd(ch[k - 1].cp)); --k) {
+                        cutW -= ch[k - 1].adv;
+                        if (!noLineStart(ch[k - 1].cp) && !noLineEnd(ch[k - 2].cp)) {
+                            cut = k - 1;
+                            break;
+                        }
+                    }
+                    if (cut != j) w = cutW;
+                    segs.push_back({start, cut, w});
+                    start = cut;
                 }
                 done = true;
                 break;
@@ -116,10 +153,12 @@ void wrap(std::string_view para, const std::vector<Ch>& ch, double box, std::vec
             w += ch[j++].adv;
         }
         if (!done) {
-            emit(para, ch, start, n, w, true, lines);
+            segs.push_back({start, n, w});
             start = n;
         }
     }
+    balanceLastLine(ch, segs, limit);
+    for (const Segment& sg : segs) emit(para, ch, sg.from, sg.to, sg.width, true, lines);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/comps/critter.h"
 #include "game/comps/dialogCritterRelease.h"
 #include "game/data/critters/critterData.h"
+#include "game/util/l10n.h"
 #include "platform/display/content.h"
 #include "platform/display/shapes.h"
 
@@ -116,6 +117,26 @@ TEST_F(CritterReleaseTest, TheFinalQuestionNamesTheCreatureAndFitsTheCard) {
     }
     EXPECT_EQ(dialogCritterReleasing::sentenceFor(tbl({{"name", "Bo\nb"}}), tbl({{"id", "normalcute"}})),
               L("releaseFinalA") + " " + L("critTitle_normalcute") + " " + L("releaseFinalB"));
+}
+
+// In Korean the name and the sentence after it are one word and its particle: 나비는, 퍼플링은.
+TEST_F(CritterReleaseTest, TheKoreanQuestionPutsTheParticleOntoTheName) {
+    ASSERT_TRUE(util::l10n::load("ko"));
+    const struct {
+        Value name;
+        std::string shown;
+    } cases[] = {{Value("\uB098\uBE44"), "\uB098\uBE44\uB294 "},
+                 {Value("\uD37C\uD50C\uB9C1"), "\uD37C\uD50C\uB9C1\uC740 "},
+                 {Value(), L("critTitle_normalcute") + "\uC740 "}};
+    for (const auto& c : cases) {
+        auto d = open<dialogCritterReleasing>("dialogCritterReleasing", critter(c.name));
+        ASSERT_TRUE(d && d->sentence);
+        const std::string text = d->sentence->text();
+        EXPECT_NE(text.find(" " + c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("(\uB294)"), std::string::npos) << text;
+        addons::addonDialog::closeDialog(Value(d->id));
+    }
+    ASSERT_TRUE(util::l10n::load("en"));
 }
 
 TEST_F(CritterReleaseTest, TheFinalQuestionAnswersNoYesAndTheBackKeyPressesNo) {

@@ -4,6 +4,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/hatch/hatch_continue.h"
 
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "game/hatch/hatchtitles.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
+#include "game/data/stats/stattables.h"
+#include "game/util/l10n.h"
 #include "platform/display/textobject.h"
 
 namespace hatch {
@@ -75,15 +78,7 @@ struct HatchSequenceTest : AppFixture {
         ASSERT_TRUE(egg);
         critter = data::critters::getCritterFromEgg(egg.get(), true);
         ASSERT_TRUE(critter);
-        critter->ui->setVisible(false);
-        auto parent = platform::display::newGroup(nullptr);
-        scene = hatchscene::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))},
-                                        {"egg", Value(egg)},
-                                        {"badge", tbl({{"final", tbl({{"grade", "A"}})}})},
-                                        {"rewards", rewards},
-                                        {"critter", Value(std::static_pointer_cast<platform::Object>(critter))},
-                                        {"unlocks", unlocks}}),
-                                   &host);
+        makeScene(rewards, unlocks);
         if (!play) return;
         args = Value(platform::Table::make());
         args.set("scene", Value(std::static_pointer_cast<platform::Object>(scene)));
@@ -94,6 +89,18 @@ struct HatchSequenceTest : AppFixture {
                 raises.emplace_back(a[0].toString(""), now() - t0);
                 return {};
             }));
+    }
+    // The scene of the egg and its creature, hidden.
+    void makeScene(Value rewards, Value unlocks = {}) {
+        critter->ui->setVisible(false);
+        auto parent = platform::display::newGroup(nullptr);
+        scene = hatchscene::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(parent))},
+                                        {"egg", Value(egg)},
+                                        {"badge", tbl({{"final", tbl({{"grade", "A"}})}})},
+                                        {"rewards", rewards},
+                                        {"critter", Value(std::static_pointer_cast<platform::Object>(critter))},
+                                        {"unlocks", unlocks}}),
+                                   &host);
     }
     // Frames with the host's step: the scene's update after each.
     void frames(double ms) {
@@ -542,4 +549,66 @@ TEST_F(HatchSequenceTest, LeftMidwayTheHatchLeavesNoCreatureAlive) {
             EXPECT_TRUE(left->isRemoved()) << "its picture is still on the stage";
         }
     }
+}
+
+// The line under the congratulation names the hatched creature once in every language: the
+// creature's title carries its personality's word, so no word of the line is said twice
+// ("Süß Süßer Puffling", "かわいいタイプのかわいいパフリング" were).
+TEST_F(HatchSequenceTest, TheHatchedLineNamesTheCreatureOnceInEveryLanguage) {
+    egg = watchedEgg("normal");
+    ASSERT_TRUE(egg);
+    const auto& types = data::stats::stattables::lookupTypes();
+    const auto& perst = data::stats::stattables::lookupPerst();
+    const char* const languages[] = {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+    // Words split at spaces and marks; "süß" and "süßer" are one word said twice.
+    auto words = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::string w;
+        for (size_t i = 0; i <= s.size(); ++i) {
+            const char c = i < s.size() ? s[i] : ' ';
+            if (c == ' ' || c == '!' || c == ':' || c == ',' || c == '?') {
+                if (!w.empty()) out.push_back(w);
+                w.clear();
+            } else {
+                w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        return out;
+    };
+    size_t n = 0;
+    for (const char* code : languages) {
+        ASSERT_TRUE(util::l10n::load(code));
+        for (size_t k = 0; k < perst.size(); ++k, ++n) {
+            const std::string type = types[n % types.size()], personality = perst[k];
+            SCOPED_TRACE(std::string(code) + " " + type + personality);
+            egg->data.set("eggtype", type);
+            egg->data.set("person", tbl({{personality, 100}}));
+            critter = data::critters::getCritterFromEgg(egg.get(), true);
+            ASSERT_TRUE(critter);
+            makeScene(rewardsOf(10));
+            ASSERT_TRUE(scene && scene->YouHatchedText && scene->YouHatchedText->text);
+            const std::string line = scene->YouHatchedText->text->text();
+            const std::string title = L("critTitle_" + type + personality), word = L(personality + "Perst");
+            ASSERT_NE(title, "critTitle_" + type + personality);
+            const size_t at = line.find(title);
+            EXPECT_NE(at, std::string::npos) << line;
+            EXPECT_EQ(line.find(title, at + 1), std::string::npos) << line;
+            const size_t said = line.find(word);
+            if (said != std::string::npos) {
+                EXPECT_EQ(line.find(word, said + 1), std::string::npos) << line;
+            }
+            const auto w = words(line);
+            for (size_t i = 0; i < w.size(); ++i)
+                for (size_t j = i + 1; j < w.size(); ++j) {
+                    const std::string& shorter = w[i].size() <= w[j].size() ? w[i] : w[j];
+                    const std::string& longer = w[i].size() <= w[j].size() ? w[j] : w[i];
+                    EXPECT_FALSE(shorter.size() >= 3 && longer.compare(0, shorter.size(), shorter) == 0) << line;
+                }
+            EXPECT_EQ(line.find("(\uAC00)"), std::string::npos) << line;
+            scene->destroy();
+            scene = nullptr;
+            critter = nullptr;
+        }
+    }
+    ASSERT_TRUE(util::l10n::load("en"));
 }

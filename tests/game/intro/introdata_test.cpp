@@ -262,6 +262,16 @@ TEST_F(IntroTest, TheSpeechCarriesTheNameAsTypedInItsFirstTwoLines) {
     }
     EXPECT_FALSE(intro::introdata::speechLine(4, "Pip"));
     EXPECT_FALSE(intro::introdata::speechLine(0, "Pip"));
+    // In Korean the particle after the name takes the name's form: 나비가, 퍼플링이, never 이(가).
+    ASSERT_TRUE(util::l10n::load("ko"));
+    for (const auto& [name, particle] : {std::pair<const char*, const char*>{"\uB098\uBE44", "\uAC00"},
+                                         {"\uD37C\uD50C\uB9C1", "\uC774"}, {"Luna", "\uAC00"}, {"Tom", "\uC774"}}) {
+        auto line = intro::introdata::speechLine(2, name);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text.rfind(std::string(name) + particle + " ", 0), 0u) << line->text;
+        EXPECT_EQ(line->text.find("(\uAC00)"), std::string::npos) << line->text;
+    }
+    ASSERT_TRUE(util::l10n::load("en"));
 }
 
 // The scene draws a file at its size x original / size: each picture of the editor information

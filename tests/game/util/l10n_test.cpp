@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "game/data/l10n/pushNotifications.h"
 #include "game/popups/iteminfoRules.h"
 #include "game/popups/nrNewsLocal.h"
+#include "game/util/koreanParticles.h"
 #include "platform/core/system.h"
 #include "platform/value/json.h"
 #include "utilfixture.h"
@@ -183,6 +185,69 @@ TEST_F(Localiser, ADeviceLanguageWithoutATableLoadsEnglish) {
         l->load(std::string(code));
         EXPECT_EQ(l->language, "en") << code;
     }
+}
+
+// A Korean particle written in both forms keeps the one the word before it takes: by the final
+// consonant of its last syllable, the way Korean reads a digit or a Latin name, and past mark-up, a
+// bracketed aside and the space a joined sentence leaves; a word of no known sound keeps both.
+TEST(Formatting, KoreanParticlesFollowTheWordPutBeforeThem) {
+    util::setOrderedPlaceholders(true);
+    struct Case {
+        const char *fmt, *name, *want;
+    };
+    const Case cases[] = {
+        {"%s\uC774(\uAC00) \uC654\uC5B4\uC694", "\uD37C\uD50C\uB9C1", "\uD37C\uD50C\uB9C1\uC774 \uC654\uC5B4\uC694"},  // 퍼플링이
+        {"%s\uC774(\uAC00) \uC654\uC5B4\uC694", "\uB098\uBE44", "\uB098\uBE44\uAC00 \uC654\uC5B4\uC694"},              // 나비가
+        {"|1|\uC744(\uB97C) \uBD10\uC694", "\uB098\uBE44", "\uB098\uBE44\uB97C \uBD10\uC694"},                          // 나비를
+        {"%s\uC740(\uB294)", "\uBCC4", "\uBCC4\uC740"},                                                                    // 별은
+        {"%s\uC640(\uACFC)", "\uBCC4", "\uBCC4\uACFC"},                                                                    // 별과 (written vowel form first)
+        {"%s(\uC73C)\uB85C", "\uC0B0", "\uC0B0\uC73C\uB85C"},                                                              // 산으로
+        {"%s(\uC73C)\uB85C", "\uBCC4", "\uBCC4\uB85C"},                                                                    // 별로: ㄹ takes 로
+        {"%s(\uC73C)\uB85C", "\uB098\uBE44", "\uB098\uBE44\uB85C"},
+        {"%s\uC544(\uC57C)!", "\uB098\uBE44", "\uB098\uBE44\uC57C!"},
+        {"%s(\uC774)\uC5D0\uC694", "\uD37C\uD50C\uB9C1", "\uD37C\uD50C\uB9C1\uC774\uC5D0\uC694"},
+        {"%s(\uC774)\uC5D0\uC694", "\uB098\uBE44", "\uB098\uBE44\uC5D0\uC694"},
+        {"%s\uC774(\uAC00)", "Tom", "Tom\uC774"},
+        {"%s\uC774(\uAC00)", "Jack", "Jack\uC774"},
+        {"%s\uC774(\uAC00)", "Matt", "Matt\uC774"},
+        {"%s\uC774(\uAC00)", "Luna", "Luna\uAC00"},
+        {"%s\uC774(\uAC00)", "Max", "Max\uAC00"},
+        {"%s(\uC73C)\uB85C", "Bill", "Bill\uB85C"},
+        {"%s\uC774(\uAC00)", "R", "R\uC774"},
+        {"%s\uC774(\uAC00)", "Pip3", "Pip3\uC774"},  // 삼
+        {"%s\uC774(\uAC00)", "Pip2", "Pip2\uAC00"},  // 이
+        {"%s(\uC73C)\uB85C", "R7", "R7\uB85C"},      // 칠
+        {"*%s*\uC774(\uAC00)", "\uB098\uBE44", "*\uB098\uBE44*\uAC00"},
+        {"%s(%s)\uC744(\uB97C)", "\uB098\uBE44", "\uB098\uBE44(\uB098\uBE44)\uB97C"},
+        {"%s \uC740(\uB294) \uAC00\uC694", "\uD37C\uD50C\uB9C1", "\uD37C\uD50C\uB9C1\uC740 \uAC00\uC694"},
+        {"%s\uC774(\uAC00)", "\u2605", "\u2605\uC774(\uAC00)"},  // no known sound: both forms stay
+        {"\uC740(\uB294) \uAC00\uC694", "", "\uC740(\uB294) \uAC00\uC694"},
+        {"%s (the egg)", "Pip", "Pip (the egg)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(util::formatv(c.fmt, c.name, c.name), c.want) << c.fmt << " / " << c.name;
+    util::setOrderedPlaceholders(false);
+}
+
+// The shipped Korean table writes both forms only after a word it does not know (a placeholder);
+// after its own words it writes the one form they take. The push texts choose too.
+TEST_F(Localiser, TheKoreanTableLeavesNoBothFormsBehindItsOwnWords) {
+    platform::setResourceDir(HW_SOURCE_ASSETS);
+    ASSERT_TRUE(util::l10n::load("ko"));
+    // Every placeholder stood in for by a sign of no sound: what attachParticles still changes
+    // follows one of the table's own words.
+    const std::regex placeholder(R"(%s|\|[0-9]+\|)");
+    int forms = 0;
+    util::localizer()->db.table()->forEach([&](const Value& key, const Value& text) {
+        if (!text.isString()) return;
+        const std::string t = std::regex_replace(text.str(), placeholder, "\u2605");
+        EXPECT_EQ(util::attachParticles(t), t) << key.str();
+        if (t.find("(\uAC00)") != std::string::npos) ++forms;
+    });
+    EXPECT_GT(forms, 0) << "the table writes both forms after its placeholders";
+    util::setOrderedPlaceholders(true);
+    Value sick = data::l10n::pushNotifications::getText(platform::arr({"NOTIF_EGG_SICK", "\uB098\uBE44"}));
+    EXPECT_EQ(sick["ko"].str().find("(\uAC00)"), std::string::npos) << sick["ko"].str();
+    EXPECT_EQ(sick["ko"].str().rfind("\uB098\uBE44\uAC00", 0), 0u) << sick["ko"].str();
 }
 
 TEST_F(Localiser, PushTextsInEveryLanguage) {

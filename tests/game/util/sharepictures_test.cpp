@@ -154,6 +154,9 @@ TEST_F(ShareTest, MomentPicturesSaveUnderTheirNamesWithTheirHosts) {
     ASSERT_TRUE(pic);
     auto t = texts(pic);
     EXPECT_TRUE(has(t, "REFERRAL_HATCHED"));
+    // The subtitle is the creature's title alone: the title names the personality already.
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const std::string& s) { return s.rfind("critTitle_sprout", 0) == 0 && s.back() == '!'; }));
+    EXPECT_TRUE(std::none_of(t.begin(), t.end(), [](const std::string& s) { return s.find("Perst") != std::string::npos; }));
     auto im = images(pic);
     EXPECT_TRUE(has(im, "art/books/scrapbook/mpda_b.png"));
     EXPECT_TRUE(has(im, "art/npc/mrpeeg/zaru_wizard_bust_celebrate_still.png"));

@@ -169,13 +169,79 @@ TEST_F(RichText, PerCharacterModeKeepsPunctuationWithItsNeighbours) {
     const double four = platform::text::measureWidth("\u3042\u3042\u3042\u3042", "Andes", 20) + 0.5;
     const std::pair<const char*, std::vector<std::string>> marks[] = {
         {"\u3042\u3044\u3046\u3048\u3002\u304A", {"\u3042", "\u3044", "\u3046", "\u3048\u3002", "\u304A"}},
-        {"\u3042\u3044\u3046\u300C\u3048", {"\u3042", "\u3044", "\u3046", "\u300C\u3048"}},
+        {"\u3042\u3044\u3046\u300C\u3048\u304A", {"\u3042", "\u3044", "\u3046", "\u300C\u3048", "\u304A"}},
     };
     for (const auto& [text, want] : marks) {
         auto ft = make(text, platform::tbl({{"width", four}}));
         ASSERT_EQ(pieces(*ft), want) << text;
         EXPECT_EQ(lineOf(*ft, 3), 1) << text;
         EXPECT_EQ(lineOf(*ft, 4), 2) << text << ": the mark and its character on the next line";
+    }
+}
+
+// The lines of each script at a width: Japanese and Chinese by character, no line starting with a
+// closing mark, small kana or the prolonged sound mark, none ending with an opening mark, and no
+// lone character on a paragraph's last line when the line before can give one up; Latin and Korean
+// by word, exactly as before (a last word alone stays alone).
+TEST_F(RichText, EachScriptBreaksItsLinesByItsOwnRules) {
+    const double cw = platform::text::measureWidth("\u65E5", "Andes", 20);
+    const auto wide = [](const char* s) { return platform::text::measureWidth(s, "Andes", 20) + 0.5; };
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        bool perCharacter;
+        const char* text;
+        double width;
+        V lines;  // each without the spaces at its end
+    };
+    const Case cases[] = {
+        {"Latin", false, "the quick brown fox jumps", wide("the quick brown "), V{"the quick brown", "fox jumps"}},
+        {"Latin keeps a last word alone", false, "one two three four", wide("one two three "), V{"one two three", "four"}},
+        {"Korean at its spaces", false, "\uC548\uB155\uD558\uC138\uC694 \uBC18\uAC11\uC2B5\uB2C8\uB2E4 \uB610 \uB9CC\uB098\uC694",
+         wide("\uC548\uB155\uD558\uC138\uC694 \uBC18\uAC11\uC2B5\uB2C8\uB2E4 "),
+         V{"\uC548\uB155\uD558\uC138\uC694 \uBC18\uAC11\uC2B5\uB2C8\uB2E4", "\uB610 \uB9CC\uB098\uC694"}},
+        // \u304C\u3093\u3070\u308A\u307E\u3057\u3087\u3046\u3002 "ganbarimashou.": not "\u3046\u3002" alone.
+        {"Japanese last line", true, "\u304C\u3093\u3070\u308A\u307E\u3057\u3087\u3046\u3002", cw * 7 + 0.5,
+         V{"\u304C\u3093\u3070\u308A\u307E", "\u3057\u3087\u3046\u3002"}},
+        {"small kana", true, "\u3061\u3087\u3063\u3068\u5F85\u3063\u3066\u306D", cw * 5 + 0.5,
+         V{"\u3061\u3087\u3063\u3068", "\u5F85\u3063\u3066\u306D"}},
+        {"prolonged sound mark", true, "\u30B3\u30FC\u30D2\u30FC\u3092\u3069\u3046\u305E", cw * 3 + 0.5,
+         V{"\u30B3\u30FC", "\u30D2\u30FC\u3092", "\u3069\u3046\u305E"}},
+        {"katakana word", true, "\u308F\u305F\u3057\u306F\u30B6\u30EB\u3002", cw * 5 + 0.5,
+         V{"\u308F\u305F\u3057\u306F", "\u30B6\u30EB\u3002"}},
+        {"closing mark", true, "\u3042\u3044\u3046\u3048\u3002\u304A", cw * 4 + 0.5, V{"\u3042\u3044\u3046", "\u3048\u3002\u304A"}},
+        {"opening mark", true, "\u3042\u3042\u3042\u3042\u300C\u3044\u3044\u300D", cw * 5 + 0.5,
+         V{"\u3042\u3042\u3042\u3042", "\u300C\u3044\u3044\u300D"}},
+        // \u4F60\u597D\uFF0C\u8BF7\u4ED4\u7EC6\u770B\u3002 "hello, look closely.": not "\u770B\u3002" alone.
+        {"Chinese last line", true, "\u4F60\u597D\uFF0C\u8BF7\u4ED4\u7EC6\u770B\u3002", cw * 6 + 0.5,
+         V{"\u4F60\u597D\uFF0C\u8BF7\u4ED4", "\u7EC6\u770B\u3002"}},
+        {"each paragraph's last line", true, "\u4F60\u597D\uFF0C\u8BF7\u4ED4\u7EC6\u770B\u3002\n\u4F60\u597D", cw * 6 + 0.5,
+         V{"\u4F60\u597D\uFF0C\u8BF7\u4ED4", "\u7EC6\u770B\u3002", "\u4F60\u597D"}},
+        {"a line that cannot give one up", true, "\u3042\u3044\u3046", cw * 2 + 0.5, V{"\u3042\u3044", "\u3046"}},
+        {"mixed", true, "Hatchwell\u3067\u904A\u307C\u3046\uFF01", wide("Hatchwell\u3067\u904A"),
+         V{"Hatchwell\u3067\u904A", "\u307C\u3046\uFF01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tb::setPerCharacterMode(c.perCharacter);
+        auto ft = make(c.text, platform::tbl({{"width", c.width}}));
+        std::map<int, std::string> byLine;
+        auto g = ft->group();
+        for (int i = 2; i <= g->numChildren(); ++i) {
+            auto pg = std::dynamic_pointer_cast<platform::Group>(g->child(i));
+            auto main = std::dynamic_pointer_cast<platform::TextObject>(pg->child(pg->numChildren()));
+            byLine[static_cast<int>(pg->userData()["line"].toNumber())] += main->text();
+        }
+        V got;
+        for (auto& [n, text] : byLine) got.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+        EXPECT_EQ(got, c.lines);
+        // The pieces of a line stand one after another, a piece moved down in front of the one it joined.
+        for (int i = 3; i <= g->numChildren(); ++i) {
+            auto a = g->child(i - 1), b = g->child(i);
+            if (a->userData()["line"] == b->userData()["line"]) {
+                EXPECT_NEAR(b->x(), a->x() + a->width(), 1e-6);
+            }
+        }
     }
 }
 
@@ -191,8 +257,8 @@ TEST(RichTextJapanese, ALoadedJapaneseTableLaysOutByCharacterOnCjkFaces) {
     const std::string text = L("GREETING");
     ASSERT_NE(text, "GREETING");
     auto ft = tb::createFormattedText(platform::tbl({{"text", text}, {"font", "Andes"}, {"fontSize", 20}, {"width", 90}}));
-    // Twelve characters, two of them closing marks joined to the one before: ten pieces.
-    EXPECT_EQ(ft->pieceCount(), 10);
+    // Twelve characters, two closing marks and the small ya joined to the one before: nine pieces.
+    EXPECT_EQ(ft->pieceCount(), 9);
     auto g = ft->group();
     auto last = std::dynamic_pointer_cast<platform::Group>(g->child(g->numChildren()));
     EXPECT_GT(last->userData()["line"].toNumber(), 1);

@@ -179,6 +179,51 @@ TEST(Layout, CjkWrapsBetweenAnyCharactersButKeepsPunctuationAttached) {
     EXPECT_EQ(spaced.lines[2].text, "만나요");
 }
 
+// Box texts follow the same rules as the game's rich text: no line of Chinese or Japanese starts
+// with a closing mark, small kana or the prolonged sound mark, none ends with an opening mark, and
+// a paragraph's last line does not hold one character alone when the line before can give one up.
+// Latin and Korean wrap at their spaces as before.
+TEST(Layout, EachScriptBreaksItsLinesByItsOwnRules) {
+    const double cw = measureWidth("\u65E5", "Andes", 20);
+    const auto wide = [](const char* s) { return measureWidth(s, "Andes", 20) + 0.01; };
+    struct Case {
+        const char* what;
+        const char* text;
+        double box;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Latin", "the quick brown fox jumps", wide("the quick brown"), {"the quick brown", "fox jumps"}},
+        {"Latin keeps a last word alone", "one two three four", wide("one two three"), {"one two three", "four"}},
+        {"Korean", "\uC548\uB155\uD558\uC138\uC694 \uBC18\uAC11 \uB610", wide("\uC548\uB155\uD558\uC138\uC694 \uBC18\uAC11"),
+         {"\uC548\uB155\uD558\uC138\uC694 \uBC18\uAC11", "\uB610"}},
+        {"Japanese last line", "\u304C\u3093\u3070\u308A\u307E\u3057\u3087\u3046\u3002", cw * 7 + 0.01,
+         {"\u304C\u3093\u3070\u308A\u307E", "\u3057\u3087\u3046\u3002"}},
+        {"small kana", "\u3061\u3087\u3063\u3068\u5F85\u3063\u3066\u306D", cw * 5 + 0.01,
+         {"\u3061\u3087\u3063\u3068", "\u5F85\u3063\u3066\u306D"}},
+        {"prolonged sound mark", "\u30B3\u30FC\u30D2\u30FC\u3092\u3069\u3046\u305E", cw * 3 + 0.01,
+         {"\u30B3\u30FC", "\u30D2\u30FC\u3092", "\u3069\u3046\u305E"}},
+        {"katakana word", "\u308F\u305F\u3057\u306F\u30B6\u30EB\u3002", cw * 5 + 0.01,
+         {"\u308F\u305F\u3057\u306F", "\u30B6\u30EB\u3002"}},
+        {"opening mark", "\u3042\u3042\u3042\u3042\u300C\u3044\u3044\u300D", cw * 5 + 0.01,
+         {"\u3042\u3042\u3042\u3042", "\u300C\u3044\u3044\u300D"}},
+        {"Chinese last line", "\u4F60\u597D\uFF0C\u8BF7\u4ED4\u7EC6\u770B\u3002", cw * 6 + 0.01,
+         {"\u4F60\u597D\uFF0C\u8BF7\u4ED4", "\u7EC6\u770B\u3002"}},
+        {"a line that cannot give one up", "\u3042\u3044\u3046", cw * 2 + 0.01, {"\u3042\u3044", "\u3046"}},
+        {"mixed", "Hatchwell\u3067\u904A\u307C\u3046\uFF01", wide("Hatchwell\u3067\u904A"),
+         {"Hatchwell\u3067\u904A", "\u307C\u3046\uFF01"}},
+    };
+    for (const Case& c : cases) {
+        const Layout l = layout(c.text, "Andes", 20, c.box);
+        std::vector<std::string> got;
+        for (const Line& line : l.lines) {
+            got.push_back(line.text);
+            EXPECT_LE(line.width, c.box + 1e-9) << c.what << ": " << line.text;
+        }
+        EXPECT_EQ(got, c.lines) << c.what;
+    }
+}
+
 TEST(Layout, BoxHeightKeepsTheLinesThatFit) {
     const Layout all = layout("a\nb\nc\nd", "Andes", 20);
     const Layout two = layout("a\nb\nc\nd", "Andes", 20, 200, all.lineHeight * 2.5);
