@@ -107,7 +107,7 @@ void declareOptions() {
         {"verb.spawnWeatherEvent", "+verb event?:text"},
         {"verb.unlockControls", "+verb"},
         {"verb.wait", "+verb fn?:fn"},
-        {"verb.showMrZaru", "+verb object?:obj|table position?:table|obj bubble?:any duration?:num sequence?:text text?:text zaru?:any"},
+        {"verb.showMrZaru", "+verb object?:obj|table position?:table|obj bubble?:any duration?:num sequence?:text text?:text textWithoutVideos?:text zaru?:any"},
         {"verb.hideMrZaru", "+verb"},
         {"verb.showRaVudezMailTruck", "+verb view?:obj|table"},
         {"tutorial.rule", "name:text event:text|list cancelEvent?:text|list action?:list finished?:list priority?:num script?:text"},

@@ -163,10 +163,13 @@ def rorarizariz():
             vars_, cell = fixed[n]
         frames.append(frame("rz_%03d" % n, CB, cell, trim=True, vars=vars_))
     frames += [
-        frame("ui_htp_pins_black", CB, (80, 80), trim=True, vars={"k": 12, "c": "#3b2a4d"}),
-        frame("ui_htp_pins_green", CB, (80, 80), trim=True, vars={"k": 12, "c": "#6bcb77"}),
-        frame("ui_htp_pins_yellow", CB, (80, 80), trim=True, vars={"k": 12, "c": "#ffd93d"}),
-        frame("ui_htp_wheel", CB, (300, 300), trim=True, vars={"k": 10, "n": 8}),
+        # The how-to page stacks its three pins one text line apart (about 46 points): 40 keeps
+        # each beside its own line. The wheel's text stands 165 points under its centre, two lines
+        # in most languages: 260 keeps the wheel clear of it.
+        frame("ui_htp_pins_black", CB, (40, 40), trim=True, vars={"k": 12, "c": "#3b2a4d"}),
+        frame("ui_htp_pins_green", CB, (40, 40), trim=True, vars={"k": 12, "c": "#6bcb77"}),
+        frame("ui_htp_pins_yellow", CB, (40, 40), trim=True, vars={"k": 12, "c": "#ffd93d"}),
+        frame("ui_htp_wheel", CB, (260, 260), trim=True, vars={"k": 10, "n": 8}),
     ]
     write("rorarizariz/rorarizariz", {"shape": "atlas", "padding": 2, "frames": frames})
     # Five 256 x 256 cells of the confirm button: four states and a taller fifth.

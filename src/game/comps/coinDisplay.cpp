@@ -9,6 +9,7 @@
 #include "game/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/fontNumbers.h"
+#include "game/data/shelfmenu.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
@@ -195,6 +196,12 @@ coinDisplay::Panel& coinDisplay::createToast(const std::string& kind, Panel& p, 
             {"hitBoxScaleY", 1.3},
             {"parent", Value(std::static_pointer_cast<platform::Object>(p.g))},
             {"onRelease", platform::fn([category](const platform::Args&) -> Value {
+                 // The store sells no charms: without a video service (the desktop's case) the
+                 // player learns how charms are earned here instead of meeting a dead end.
+                 if (category == kCategoryCharms && !data::shelfmenu::services().videoAvailable()) {
+                     data::shelfmenu::videoPressed();
+                     return {};
+                 }
                  if (auto app = game::APP())
                      app->showLoad([category] {
                          if (auto a = game::APP()) a->gotoView(kStoreView, tbl({{"category", category}}));

@@ -9,6 +9,7 @@
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
+#include "game/data/shelfmenu.h"
 #include "game/tutorial/tBase.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialobjects.h"
@@ -57,7 +58,11 @@ void showMrZaru(const Value& oIn) {
         verb("hideMrZaru", tbl({{"delay", d + e}}));
         e += 0.25;
     }
-    const Value text = o["text"];
+    // A hint that sends the player to a video says how charms are earned where none ever comes
+    // (a key, localised here: the verb call localises only `text`).
+    const Value text = o["textWithoutVideos"].isString() && !data::shelfmenu::services().videoAvailable()
+                           ? Value(L(o["textWithoutVideos"].str()))
+                           : o["text"];
     if (text.isString()) verb("setText", tbl({{"object", bubble}, {"text", text}, {"width", at.width}, {"delay", d + e}}));
     const Value sequence = o["sequence"].isString() ? o["sequence"] : Value("idle");
     if (enter) {

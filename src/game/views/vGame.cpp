@@ -199,6 +199,8 @@ void vGame::init(const Value& options) {
     listen("system", [](vGame& s, const Value& e) {
         if (e["type"].toString() != "applicationResume" || s.visiting) return;
         if (s.careHud) s.careHud->refreshMail(s.inMinigame());
+        // The egg manager's feral check runs on the first frame after the resume.
+        s.later(500, [](vGame& v) { v.checkEggLeftWhileAway(); });
     });
     // The game layer: particles at 2.5 times real time; 3D before 2D, the egg before 2D, then y and age.
     gamelayer = qvl1000::qv2DLayer::create(tbl({{"timek", 2.5}, {"parent", Value(std::static_pointer_cast<platform::Object>(mground))}}));
@@ -226,7 +228,10 @@ void vGame::init(const Value& options) {
     loadViewData();
     listen("orientation", [](vGame& s, const Value& e) { s.orientation(e); });
     listen("evtSupernavButtonPressed", [](vGame& s, const Value& e) { s.evtSupernavButtonPressed(e); });
-    listen("evtRoomOpened", [](vGame& s, const Value&) { ++s.roomsOpened; });
+    listen("evtRoomOpened", [](vGame& s, const Value& e) {
+        ++s.roomsOpened;
+        if (s.leftWhileAway && !vGame::isMinigame(e["room"].toString())) s.checkEggLeftWhileAway();
+    });
     care = careEvents::create(*this);
     // Every touch anywhere restarts the idle wait; the scrim never takes the touch.
     inactiveTimer = gameMs();
@@ -503,6 +508,34 @@ void vGame::update() {
             else playIdleBehaviour();
         }
     }
+}
+
+// Away long enough, the egg may leave: the first frame's feral check marks it pre-feral in this
+// scene (so that it never runs off under the player's eyes). But the player was not here: a restart
+// would open on the nursery, where the egg's runaway note waits in its basket, and the scene shows
+// the same by handing the egg to the nursery (without sparing it, as the room bar's nursery button
+// does). A minigame on show is played out first.
+void vGame::checkEggLeftWhileAway() {
+    leftWhileAway = false;
+    if (leaving || destroyed() || visiting || tutorialActive || !egg) return;
+    const std::string status = egg->getStatus();
+    if (status != "preFeral" && status != "feral") return;
+    if (inMinigame()) {
+        leftWhileAway = true;
+        return;
+    }
+    auto app = APP();
+    if (!app) return;
+    Log::info("vGame: {} left while the game was away; to the nursery", egg->_id);
+    leaving = true;
+    egg->session.set("blockFeral", Value());
+    if (nav) nav->hide();
+    app->showLoad([] {
+        auto a = APP();
+        if (!a) return;
+        for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"}) a->session.set(k, Value());
+        a->gotoView("views.vNursery");
+    });
 }
 
 std::optional<std::string> vGame::handleABK() {

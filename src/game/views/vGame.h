@@ -229,6 +229,10 @@ public:
     platform::Value saveData;
     // Set while the scene leaves at once for the nursery (no usable egg).
     bool leaving = false;
+    // The egg left while the game was away (resume); the handover to the nursery waits for the
+    // end of a minigame.
+    bool leftWhileAway = false;
+    void checkEggLeftWhileAway();
 
     // ---- Lifecycle ----
     void init(const platform::Value& options) override;

@@ -19,6 +19,7 @@
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
+#include "game/data/shelfmenu.h"
 #include "game/data/storedata.h"
 #include "game/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -92,6 +93,7 @@ void vMrZaruStore::init(const Value& options) {
     auto g = group();
     auto& as = AS();
     returnArgs = options["returnArgs"];
+    charmsAsked = options["category"].toString("") == comps::coinDisplay::kCategoryCharms;
 
     // The spell store when reached from the online world or a visit.
     spellStore = a && (a->isViewInStack("vNestaraCentral") || a->isVisiting());
@@ -177,6 +179,7 @@ void vMrZaruStore::init(const Value& options) {
             if (auto s = weak.lock(); s && !s->destroyed())
                 s->after(1, [](vMrZaruStore& v) {
                     if (v.inv) v.inv->selectIdx(1);
+                    if (v.charmsAsked) data::shelfmenu::videoPressed();
                 });
         });
     }
@@ -211,6 +214,10 @@ bool vMrZaruStore::onStart() {
             if (auto s = weak.lock(); s && !s->destroyed())
                 s->after(1, [](vMrZaruStore& v) {
                     if (v.inv) v.inv->selectIdx(v.initialTabIndex);
+                    // Sent here for charms (a red buy-charms button): no floor sells them, so the
+                    // way charms come is offered over the shelves (a video, or how they are earned
+                    // where there are none).
+                    if (v.charmsAsked) data::shelfmenu::videoPressed();
                 });
         });
     }

@@ -58,6 +58,8 @@ public:
 
     bool spellStore = false;
     bool holdPurchases = true;
+    // Opened at the charms category: the store offers the way charms come once it is up.
+    bool charmsAsked = false;
     int initialTabIndex = 1;
     std::vector<std::string> dbs;
     std::vector<std::string> loadedHere;  // tables this store loaded (and unloads)

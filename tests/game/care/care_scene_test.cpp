@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "game/addons/addonDialog.h"
 #include "game/data/nestara.h"
 #include "game/care/care_fixture.h"
 
@@ -697,6 +698,40 @@ TEST_F(CareSceneInTutorial, TheLessonHearsTheShelfsDragStartAndEnd) {
     run(100);  // the drop is judged once the room has taken it
     for (auto id : ids) platform::runtime().removeEventListener(id);
     EXPECT_EQ(heard, (std::vector<std::string>{"evtInvPickSuccess", "evtInvItemDropped"}));
+}
+
+
+// The egg's runaway moment falls due while the care scene is open: the egg manager marks it
+// pre-feral here. Found so on a resume (the player was away) the scene hands it to the nursery,
+// after a minigame on show is left; found so while the player is here it stays, as the nursery
+// decides later.
+TEST_F(CareScene, AnEggThatLeftWhileTheGameWasAwayGoesToTheNurseryAfterTheMinigame) {
+    auto resume = [] { platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}})); };
+    auto runawayDue = [&] { egg->data.set("feralNotif", platform::engine().clock.wallSeconds() - 1); };
+    // Neglected: the nursery lets a pre-feral egg with a red need run away.
+    for (const char* need : {"food", "mood"}) egg->set(need, 0, true);
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    runawayDue();
+    run(1500);
+    ASSERT_EQ(egg->getStatus(), "preFeral");
+    EXPECT_EQ(scene(), s) << "under the player's eyes the egg stays";
+
+    app->manager->setLSItem("firstPlay_rorarizariz", true);
+    s->gotoRoom("rorarizariz", true);
+    for (int t = 0; t < 200 && !addons::addonDialog::topDialog(); ++t) run(50);
+    auto game = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
+    ASSERT_TRUE(game && game->difficultyDialog && addons::addonDialog::topDialog() == game->difficultyDialog)
+        << "the game's difficulty dialog";
+    resume();
+    run(1500);
+    EXPECT_EQ(scene(), s) << "the minigame is not cut short";
+    EXPECT_EQ(s->curroom, "rorarizariz");
+    backKey();
+    run(3000);
+    EXPECT_NE(scene(), s) << "left the care scene once the game was left";
+    EXPECT_EQ(app->currentView ? app->currentView->name : "", "vNursery");
+    EXPECT_EQ(egg->getStatus(), "feral") << "the nursery decided, unspared";
 }
 
 }  // namespace

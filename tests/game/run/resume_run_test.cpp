@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 #include <string>
 
+#include "game/data/models/modelEgg.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
 #include "platform/core/files.h"
@@ -76,6 +78,75 @@ TEST_F(HatchwellResume, ADayAwayShowsOnTheCareSceneAtResume) {
     // The egg asks for what it lacks: its request bubble is up.
     Value ask = hwrun::findNode(after, "eggPrefImage");
     EXPECT_TRUE(ask.isTable() && ask["isVisible"].toBool(true)) << "no request at resume";
+}
+
+// The care scene's egg visible in the dump, its feral note in the nursery's basket.
+bool eggShown(const Value& tree) {
+    Value actor = hwrun::findNode(hwrun::findNode(tree, "vGame"), "zaririactor");
+    return actor.isTable() && actor["isVisible"].toBool(true);
+}
+bool runawayNoteShown(const Value& tree) {
+    Value note = hwrun::findNode(hwrun::findNode(tree, "vNursery"), "feralNote");
+    return note.isTable() && note["isVisible"].toBool(true);
+}
+
+// Thirty days away while the care scene is open, with the runaway time a care session leaves
+// (the push service's feral moment) falling in the time away: the egg leaves at resume and the
+// player sees what a restart shows, the nursery with the runaway note in the egg's basket, not the
+// egg sitting on as if nothing happened. The back key there leads on to the neighbourhood.
+TEST_F(HatchwellResume, ThirtyDaysAwayShowTheRunawayAtResumeAsARestartDoes) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data"), 1, [](game::Application& app) {
+        for (const auto& [id, egg] : app.manager->eggs) egg->data.set("feralNotif", platform::engine().clock.wallSeconds() + 86400);
+    }));
+    std::string why;
+    ASSERT_TRUE(util::installRequire(&why)) << why;
+    const char* toCare = R"({"wait": 3500},
+        {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
+        {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 2000},
+        {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 2500},)";
+    ASSERT_TRUE(platform::writeFile(path("away.json"), std::string("[") + toCare + R"(
+        {"dump-tree": "before.json"},
+        {"system": "suspend"}, {"advance-clock": 2592000}, {"system": "resume"}, {"wait": 3000},
+        {"screenshot": "after.png"}, {"dump-tree": "after.json"},
+        {"key": "back"}, {"wait": 3000}, {"screenshot": "after_back.png"}, {"dump-tree": "after_back.json"}])"));
+    // The restart: the same folder thirty days on, through the title and the house.
+    const std::time_t later = std::time(nullptr) + 30 * 86400 + 60;
+    char at[32];
+    std::strftime(at, sizeof at, "%Y-%m-%dT%H:%M:%S", std::localtime(&later));
+    ASSERT_TRUE(platform::writeFile(path("restart.json"), R"([{"wait": 3500},
+        {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
+        {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 3000},
+        {"dump-tree": "restart.json.tree"}])"));
+    // The pictures land beside the scripts, where the test reads them; $HW_SHOTS gets copies.
+    const std::string shots = std::getenv("HW_SHOTS") ? std::getenv("HW_SHOTS") : "";
+    unsetenv("HW_SHOTS");
+    setenv("HW_ENV", "dev", 1);
+    hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("away.json")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Value saved = readBack(path("data"));
+    std::filesystem::copy(path("data"), path("restarted"));
+    hwrun::Result again = run({"--headless", "--data-dir", path("restarted"), "--start-time", at, "--script", path("restart.json")});
+    unsetenv("HW_ENV");
+    if (!shots.empty()) setenv("HW_SHOTS", shots.c_str(), 1);
+    ASSERT_EQ(again.code, 0) << again.err;
+    if (std::filesystem::is_directory(shots))
+        for (const char* shot : {"after.png", "after_back.png"})
+            std::filesystem::copy_file(path(shot), shots + "/away30_" + shot, std::filesystem::copy_options::overwrite_existing);
+
+    Value before = readTree("before.json"), after = readTree("after.json"), restart = readTree("restart.json.tree");
+    ASSERT_TRUE(eggShown(before)) << "not in the care scene";
+    ASSERT_TRUE(runawayNoteShown(restart)) << "a restart shows no runaway: the egg did not leave";
+    EXPECT_FALSE(eggShown(after)) << "the egg still sits in the care scene after it left";
+    EXPECT_TRUE(runawayNoteShown(after)) << "the resume shows no runaway note, where a restart does";
+    Value eggs = saved["eggs"];
+    ASSERT_TRUE(eggs.isTable());
+    eggs.table()->forEach([](const Value&, const Value& egg) {
+        EXPECT_EQ(egg["status"].toString(), "feral") << "the egg is saved as what the nursery shows";
+        return true;
+    });
+    // The nursery's back key leads on.
+    Value back = readTree("after_back.json");
+    EXPECT_TRUE(hwrun::findNode(back, "vNhood").isTable()) << "the back key left no way on";
 }
 
 }  // namespace

@@ -32,6 +32,9 @@
 #include "game/util/timestamp.h"
 #include "game/util/frontPopups.h"
 #include "game/popups/base.h"
+#include "game/addons/addonVideoAds.h"
+#include "platform/display/group.h"
+#include "platform/display/textobject.h"
 #include <ctime>
 #include "platform/value/json.h"
 
@@ -702,6 +705,15 @@ TEST_F(StoresTest, AVisitToTheShopKeeperCountsOnceWhenTheShelfGoes) {
 
 // ---- The wallet's "+" buttons ----
 
+// A text object under d showing exactly this text.
+bool showsText(const platform::DisplayObjectPtr& d, const std::string& text) {
+    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(d); t && t->text() == text) return true;
+    if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
+        for (int i = 1; i <= g->numChildren(); ++i)
+            if (showsText(g->child(i), text)) return true;
+    return false;
+}
+
 TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirCategory) {
     auto tapAt = [](double x, double y) {
         platform::display::input().touch(platform::display::TouchPhase::Began, x, y, 1);
@@ -709,13 +721,18 @@ TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirC
         platform::display::input().touch(platform::display::TouchPhase::Ended, x, y, 1);
         platform::engine().stepFrames(60);
     };
+    // The charm "+" leads to the store only where videos bring charms: without a video service
+    // (the desktop's case) it says how charms are earned instead, over the scene.
     struct Case {
         const char* panel;
         const char* category;
         bool inhibited;
-    } cases[] = {{"housec", "ccoins", false}, {"bankc", "ccharms", false}, {"housec", "", true}};
+        bool videos = true;
+    } cases[] = {{"housec", "ccoins", false}, {"bankc", "ccharms", false}, {"housec", "", true}, {"bankc", "", false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.panel) + (c.inhibited ? " inhibited" : ""));
+        SCOPED_TRACE(std::string(c.panel) + (c.inhibited ? " inhibited" : "") + (c.videos ? "" : " no videos"));
+        ASSERT_TRUE(app->videoAds);
+        app->videoAds->videoAdsAvailable = c.videos;
         app->gotoView("views.vNhood");
         platform::engine().stepFrames(40);
         user()->sess("tutAll", "done");
@@ -737,6 +754,19 @@ TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirC
         auto store = std::dynamic_pointer_cast<game::views::vMrZaruStore>(app->getCurrentView());
         if (c.inhibited) {
             EXPECT_FALSE(store) << "a hidden, disabled button leads nowhere";
+            continue;
+        }
+        if (!c.videos) {
+            EXPECT_FALSE(store) << "a store with no charms";
+            auto note = popups::getActivePopup();
+            ASSERT_TRUE(note) << "no word on how charms are earned";
+            EXPECT_TRUE(showsText(note, L("CHARMS_EARN_DESKTOP_TITLE")));
+            // The back key closes it; the scene stays.
+            for (const char* phase : {"down", "up"})
+                platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", phase}}));
+            platform::engine().stepFrames(60);
+            EXPECT_FALSE(popups::getActivePopup());
+            EXPECT_EQ(app->getCurrentView()->name, "vNhood");
             continue;
         }
         ASSERT_TRUE(store);

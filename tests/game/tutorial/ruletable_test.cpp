@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "game/addons/addonVideoAds.h"
 #include "game/comps/CareGrowth.h"
 #include "game/comps/dbmanager.h"
 #include "game/data/eggmanager.h"
@@ -512,6 +513,33 @@ TEST_F(GameRules, OneTimeAndPlaceBoundHints) {
     fire("evtEggRotatedToFront");
     frame(3);
     EXPECT_EQ(ls("PulseGrowthAndHatch"), 0) << "not counted outside the care scene";
+}
+
+// The neighbourhood's charm hint for a player short of charms (its third to sixth spaced visit):
+// with a video service it sends the player to a video; without one, the desktop's case, it says how
+// charms are earned there instead.
+TEST_F(GameRules, TheCharmHintSaysHowCharmsAreEarnedWhereNoVideoComes) {
+    finishTutorial();
+    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
+    user()->data.set("charms", 0);
+    ASSERT_TRUE(app->videoAds);
+    open("views.vNhood");
+    for (const bool videos : {true, false}) {
+        SCOPED_TRACE(videos ? "videos" : "no videos");
+        app->videoAds->videoAdsAvailable = videos;
+        // The third spaced visit.
+        addons::addonTutorial::setProgress("WatchAdPrompt", Value(2));
+        later(172801);
+        heard();
+        fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNhood"}})}}));
+        std::vector<std::string> shown;
+        for (int t = 0; t < 30; ++t) {
+            run(500);
+            if (const std::string line = onScreen(); !line.empty() && (shown.empty() || shown.back() != line)) shown.push_back(line);
+        }
+        EXPECT_EQ(spoken(), lines({"TUTORIAL_WATCH_ADS"})) << "the hint spoke";
+        EXPECT_EQ(shown, lines({videos ? "TUTORIAL_WATCH_ADS" : "CHARMS_EARN_DESKTOP_BODY"}));
+    }
 }
 
 // The growth pointer in the care scene: an egg ready to grow gets the ring on the grow button for
