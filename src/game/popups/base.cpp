@@ -450,6 +450,9 @@ PopupPtr create(const Value& templ, const Value& arguments) {
 PopupPtr openTemplate(const std::string& name, const Value& arguments) {
     Value t = templates::get(name);
     if (t.isNil()) return nullptr;
+    // A template whose opener passes options of its own through declares them ("popup.NAME").
+    const std::string own = "popup." + name;
+    const platform::seams::Options checked(platform::seams::declaresOptions(own) ? own : std::string("popup"), arguments, t);
     return create(t, arguments);
 }
 
