@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -599,7 +600,8 @@ int main(int argc, char** argv) {
     std::vector<std::pair<uint64_t, std::string>> seeds;
     if (!o.replay) seeds = keptSeeds(o.sources + "/tools/exercise/seeds.txt");
     readKnown(o.sources + "/tools/exercise/known.txt");
-    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
+    // The time is the new seeds': it starts once the kept ones have run.
+    std::optional<Clock::time_point> until;
     uint64_t nextSeed = o.seed;
     int runs = 0;
     for (size_t k = 0;; ++k) {
@@ -617,7 +619,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else {
-            if (Clock::now() >= until) break;
+            if (!until) until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
+            if (Clock::now() >= *until) break;
             seed = nextSeed++;
         }
         const exercise::SaveKind& save = kept ? *kept : saveFor(seed);
