@@ -209,6 +209,14 @@ void declareEvents() {
         {"evtUnpurchasedBedRotatedToFront", "", "heard by analytics, the native side and scripted runs"},
         {"evtItemInfoPopupChanged", "", "sent by nothing in this build: the stores listen for it on the shelf as they were made"},
         {"evtReferralEggRegistration", "", "sent by the house browser as the event its caller names; heard by analytics and scripted runs"},
+        // The platform's events the game listens for on the runtime, as the platform sends them.
+        {"accelerometer", "xGravity:num yGravity:num zGravity:num xInstant:num yInstant:num zInstant:num isShake:bool deltaTime:num"},
+        {"enterFrame", "time:num frame:num"},
+        {"key", "keyName:text phase:text descriptor:text"},
+        {"orientation", "type:text delta:num"},
+        {"system", "type:text"},
+        {"tap", "numTaps:num x:num y:num time:num target?:obj"},
+        {"touch", "phase:text x:num y:num xStart:num yStart:num id:num time:num target?:obj"},
     });
     (void)declared;
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "game/util/stepReport.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
+#include "checks.h"
 #include "saves.h"
 #include "support/local_time.h"
 #include "support/online_world.h"
@@ -215,26 +217,6 @@ Screen readScreen(const std::string& path) {
     return s;
 }
 
-// What a kill may not lose: the report's fields a saved game holds too (the needs included).
-std::string holding(const Value& v, bool needs) {
-    Value h = tbl({});
-    for (const char* k : {"coins", "charms", "items", "gone", "creatures", "tut"}) h.set(k, v[k]);
-    if (needs) {
-        h.set("eggs", v["eggs"]);
-        h.set("wear", v["wear"]);
-    } else {
-        Value eggs = tbl({});
-        if (v["eggs"].isTable())
-            v["eggs"].table()->forEach([&](const Value& id, const Value& e) {
-                // The status moves on by the game's own rules at a start (a feral egg found dead).
-                eggs.set(id.toString(), tbl({{"stage", e["stage"]}}));
-                return true;
-            });
-        h.set("eggs", eggs);
-    }
-    return platform::jsonEncode(h);
-}
-
 // A fault being mended elsewhere: its log line's text and what it is (tools/exercise/known.txt).
 struct Known {
     std::string text, why;
@@ -299,6 +281,7 @@ private:
     int step_ = 0, still_ = 0;
     bool closed_ = false;  // the game closed itself (the back key at its root)
     std::set<std::string> reported_;  // the known faults met
+    exercise::StepMoney stepMoney_;  // the wallet changes of the input step under way
     std::vector<std::string> log_;  // the steps sent, for the failure's record
 
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
@@ -368,20 +351,16 @@ private:
         }
     }
 
-    // Coins and charms move only by what the game logged (each change of the wallet is an event
-    // with its amount), and never below zero.
+    // Coins and charms move only by what the game logged (each change of the wallet is reported
+    // with its amount and its place), never below zero, and one input charges or pays once.
     void checkMoney(const Value& now) {
-        if (!report_.isTable() || !now["coins"].isNumber() || !report_["coins"].isNumber()) return;
-        for (const char* k : {"coins", "charms"}) {
-            double logged = 0;
-            const Value m = now["moved"][k];
-            for (size_t i = 1; m.isTable() && i <= m.length(); ++i) logged += m[static_cast<int>(i)].toNumber(0);
-            const double was = report_[k].toNumber(0), is = now[k].toNumber(0);
-            if (is < 0) fail(std::string(k) + " below zero: " + std::to_string(is));
-            if (std::fabs(is - was - logged) > 1e-6)
-                fail(std::string(k) + " went from " + std::to_string(was) + " to " + std::to_string(is) + " but the game logged " +
-                     std::to_string(logged));
-        }
+        if (const std::string f = exercise::moneyFault(report_, now); !f.empty()) fail(f);
+        stepMoney_.add(now);
+    }
+    // One input has had its answer: it charged or paid each thing once.
+    void endInput() {
+        if (const std::string f = stepMoney_.fault(); !f.empty()) fail(f);
+        stepMoney_.clear();
     }
 
     void look() {
@@ -467,6 +446,7 @@ private:
             input = false;
         }
         look();
+        endInput();
         if (closed_) reopen();
         if (screen_.signature != before) still_ = 0;
         else if (input && ++still_ >= kStillSteps) probeStuck();
@@ -482,9 +462,7 @@ private:
         if (code != 0) fail("the game closed itself and ended with " + std::to_string(code));
         log_.push_back("(closed; opened again)");
         startGame(testsupport::localIso(wall_ + 5));
-        if (shown.isTable() && shown["coins"].isNumber() && report_.isTable() && holding(shown, false) != holding(report_, false))
-            fail("opened again after it closed itself, the game holds other than it showed\n  shown: " + holding(shown, false) +
-                 "\n  now:   " + holding(report_, false));
+        if (const std::string f = exercise::restartFault(shown, report_); !f.empty()) fail("opened again after it closed itself: " + f);
     }
 
     // Never stuck: on a screen the last inputs left as it was, the back key (at most three times)
@@ -495,6 +473,7 @@ private:
         for (int i = 0; i < 3; ++i) {
             back(1500);
             look();
+            endInput();
             if (closed_) return reopen();
             if (screen_.signature != was) return;
         }
@@ -503,6 +482,7 @@ private:
             const Target& t = targets[i];
             tap((t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2, 1500);
             look();
+            endInput();
             if (screen_.signature != was) return;
         }
         send(tbl({{"wait", 3000}}));
@@ -525,18 +505,12 @@ private:
         if (code != 128 + SIGKILL) fail("the kill ended the game with " + std::to_string(code));
         checkErrors();
         const Value saved = testsupport::readSave(data_);
-        if (shown.isTable() && shown["coins"].isNumber()) {
-            if (!saved.isTable()) fail("after a kill the saved game does not load");
-            const Value got = util::stepReport::summary(saved);
-            const std::string want = holding(shown, true), have = holding(got, true);
-            if (want != have) fail("after a kill the save differs from what the game showed\n  shown: " + want + "\n  saved: " + have);
-        }
+        if (shown.isTable() && shown["coins"].isNumber())
+            if (const std::string f = exercise::killFault(shown, saved.isTable() ? util::stepReport::summary(saved) : Value()); !f.empty())
+                fail(f);
         // Opened again a little later.
         startGame(testsupport::localIso(wall_ + 5));
-        if (shown.isTable() && shown["coins"].isNumber() && report_.isTable()) {
-            const std::string want = holding(shown, false), have = holding(report_, false);
-            if (want != have) fail("started again after a kill, the game holds other than it showed\n  shown: " + want + "\n  now:   " + have);
-        }
+        if (const std::string f = exercise::restartFault(shown, report_); !f.empty()) fail("after a kill: " + f);
     }
 };
 
@@ -626,7 +600,8 @@ int main(int argc, char** argv) {
     std::vector<std::pair<uint64_t, std::string>> seeds;
     if (!o.replay) seeds = keptSeeds(o.sources + "/tools/exercise/seeds.txt");
     readKnown(o.sources + "/tools/exercise/known.txt");
-    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
+    // The time is the new seeds': it starts once the kept ones have run.
+    std::optional<Clock::time_point> until;
     uint64_t nextSeed = o.seed;
     int runs = 0;
     for (size_t k = 0;; ++k) {
@@ -644,7 +619,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else {
-            if (Clock::now() >= until) break;
+            if (!until) until = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.seconds * 1000));
+            if (Clock::now() >= *until) break;
             seed = nextSeed++;
         }
         const exercise::SaveKind& save = kept ? *kept : saveFor(seed);

@@ -24,6 +24,7 @@
 #include "platform/native/notifications.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/util/l10n.h"
@@ -134,10 +135,11 @@ void eggmanager::system(const Value& event) {
 void eggmanager::tallyGrades(const Value& event) {
     if (isVisiting()) return;
     // `view` names the opened view, or is the view itself (then the current view decides below).
-    Value openedView = event["view"];
+    // Heard for two events: a resume carries neither field.
+    Value openedView = platform::seams::probe(event, "view");
     const bool opened = event["name"] == Value("evtViewOpened") &&
                         (openedView.isString() ? openedView.str() == "vGame" : !openedView.isNil()) &&
-                        !event["fromAdoption"].truthy() && !openedView["fromAdoption"].truthy();
+                        !platform::seams::probe(event, "fromAdoption").truthy() && !openedView["fromAdoption"].truthy();
     const bool resumed = event["name"] == Value("system") && event["type"] == Value("applicationResume");
     if (!(opened || resumed) || viewName() != "vGame") return;
     std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());

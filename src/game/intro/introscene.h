@@ -407,7 +407,8 @@ private:
     NodePtr verbTarget(const char* verb, const platform::Value& o) const;
     // A motion of the finger started at once, the finger shown for it.
     using FingerMotion = comps::finger& (comps::finger::*)(const platform::Value&);
-    std::shared_ptr<comps::finger> startFinger(FingerMotion motion, const platform::Value& o);
+    // verb: the options' declaration ("intro.moveFinger"...), checked while the motion starts.
+    std::shared_ptr<comps::finger> startFinger(const char* verb, FingerMotion motion, const platform::Value& o);
     Camera* camera(const platform::Value& o) const;
     void runObjectStep0(Node& n);
     void layerWalk(bool atLoading);

@@ -23,6 +23,7 @@
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 #include "platform/display/sprite.h"
 
 namespace intro {
@@ -50,6 +51,7 @@ std::shared_ptr<widgets::InfoBubble> bubbleOf(const platform::GroupPtr& g) {
 // ---- the egg ----
 
 void Scene::setEggMood(const std::string& name, const Value& o) {
+    const platform::seams::Options checked("intro.setEggMood", o);
     const std::string mood = o["mood"].isString() ? o["mood"].toString() : "default";
     if (houseEgg) {
         houseEgg->setMood(mood);
@@ -64,6 +66,7 @@ void Scene::setEggMood(const std::string& name, const Value& o) {
 }
 
 void Scene::setEggShadow(const std::string& name, const Value& o) {
+    const platform::seams::Options checked("intro.setEggShadow", o);
     auto f = getObjectByName(name);
     auto actor = f.object ? f.object->eggActor : nullptr;
     if (!actor && name == "egg") actor = houseEgg;
@@ -77,6 +80,7 @@ void Scene::setEggShadow(const std::string& name, const Value& o) {
 }
 
 void Scene::playEggAnimation(const std::string& name, const Value& o) {
+    const platform::seams::Options checked("intro.playEggAnimation", o);
     if (!o["animation"].isString()) return;
     auto f = getObjectByName(name);
     auto actor = f.object ? f.object->eggActor : nullptr;
@@ -93,6 +97,7 @@ bool Scene::isEggAnimationDone(const std::string& name) const {
 }
 
 void Scene::setEggEyeTracking(const std::string& name, const Value& o) {
+    const platform::seams::Options checked("intro.setEggEyeTracking", o);
     auto f = getObjectByName(name);
     if (!f.object || !f.object->eggActor) {
         Log::error(std::string(kLogPrefix) + "setEggEyeTracking() - Cannot find: " + name);
@@ -174,19 +179,21 @@ void showForMotion(comps::finger& f) {
 
 }  // namespace
 
-std::shared_ptr<comps::finger> Scene::startFinger(FingerMotion motion, const Value& o) {
+std::shared_ptr<comps::finger> Scene::startFinger(const char* verb, FingerMotion motion, const Value& o) {
+    const platform::seams::Options checked(verb, o);
     if (!finger) return nullptr;
     showForMotion(*finger);
     ((*finger).*motion)(o);
     return finger;
 }
 
-std::shared_ptr<comps::finger> Scene::moveFinger(const Value& o) { return startFinger(&comps::finger::travel, o); }
-std::shared_ptr<comps::finger> Scene::circleFinger(const Value& o) { return startFinger(&comps::finger::circle, o); }
-std::shared_ptr<comps::finger> Scene::pingpongFinger(const Value& o) { return startFinger(&comps::finger::pingpong, o); }
-std::shared_ptr<comps::finger> Scene::rotateFinger(const Value& o) { return startFinger(&comps::finger::rotate, o); }
+std::shared_ptr<comps::finger> Scene::moveFinger(const Value& o) { return startFinger("intro.moveFinger", &comps::finger::travel, o); }
+std::shared_ptr<comps::finger> Scene::circleFinger(const Value& o) { return startFinger("intro.circleFinger", &comps::finger::circle, o); }
+std::shared_ptr<comps::finger> Scene::pingpongFinger(const Value& o) { return startFinger("intro.pingpongFinger", &comps::finger::pingpong, o); }
+std::shared_ptr<comps::finger> Scene::rotateFinger(const Value& o) { return startFinger("intro.rotateFinger", &comps::finger::rotate, o); }
 
 void Scene::queueFingerAction(const Value& action) {
+    const platform::seams::Options checked("intro.queueFingerAction", action);
     if (finger) finger->queueAction(action);
 }
 
@@ -213,6 +220,7 @@ Scene::Point Scene::fingerPointing(const platform::DisplayObjectPtr& target, dou
 }
 
 std::shared_ptr<comps::finger> Scene::showFinger(std::optional<bool> show, const Value& o) {
+    const platform::seams::Options checked("intro.showFinger", o);
     if (!finger || !finger->ui) return finger;
     auto& f = *finger;
     if (o["time"].isNumber()) {
@@ -248,6 +256,7 @@ std::shared_ptr<comps::finger> Scene::showFinger(std::optional<bool> show, const
 // ---- the shop-keeper ----
 
 void Scene::showMrZaru(bool show, const Value& o) {
+    const platform::seams::Options checked("intro.showMrZaru", o);
     if (!zaruGroup) return;
     platform::TransitionOptions t;
     if (show) {
@@ -273,6 +282,7 @@ void Scene::setMrZaruSequence(const std::string& sequence) {
 }
 
 void Scene::mrZaruEndo(const Value& o) {
+    const platform::seams::Options checked("intro.mrZaruEndo", o);
     if (!mrZaru) return;
     auto sp = mrZaru;
     sp->setAnchor(1, 1);
@@ -294,6 +304,7 @@ void Scene::mrZaruEndo(const Value& o) {
 }
 
 void Scene::setMrZaruHovering(bool on, const Value& o) {
+    const platform::seams::Options checked("intro.setMrZaruHovering", o);
     auto fx = effects();
     if (!on) {
         if (!zaruGroup || !mrZaru) {
@@ -319,6 +330,7 @@ void Scene::setMrZaruHovering(bool on, const Value& o) {
 }
 
 void Scene::showZaruText(bool show, const Value& o) {
+    const platform::seams::Options checked("intro.showZaruText", o);
     if (!zaruGroup || !zaruTextGroup) return;
     platform::TransitionOptions t;
     t.time = o["time"].toNumber(0);
@@ -426,6 +438,7 @@ void Scene::acceptName(const std::string& typed) {
 }
 
 void Scene::showHouse(const Value& o) {
+    const platform::seams::Options checked("intro.showHouse", o);
     if (auto f = getObjectByName("egg"); f.object) removeObject(f.object);
     if (!houseGroup) return;
     if (egg && !houseEgg) {
@@ -470,6 +483,7 @@ void Scene::placeHouseEgg() {
 }
 
 void Scene::blowLeaves(const Value& o) {
+    const platform::seams::Options checked("intro.blowLeaves", o);
     if (!em) return;
     std::weak_ptr<Scene> weak = std::static_pointer_cast<Scene>(shared_from_this());
     const double blow = o["blowTime"].toNumber(1200);

@@ -8,6 +8,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/intro/introscene.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 
 namespace intro {
 
@@ -70,6 +71,7 @@ void Scene::runObjectStep0(Node& n) {
 // ---- Fading and alpha ----
 
 void Scene::fadeOutObject(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.fadeOutObject", o);
     auto obj = verbObject("fadeOutObject", t);
     if (!obj) return;
     std::weak_ptr<SceneObject> weak = obj;
@@ -82,6 +84,7 @@ void Scene::fadeOutObject(const Target& t, const Value& o) {
 }
 
 void Scene::fadeInObject(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.fadeInObject", o);
     auto obj = verbObject("fadeInObject", t);
     if (!obj) return;
     obj->ui->setVisible(true);
@@ -91,6 +94,7 @@ void Scene::fadeInObject(const Target& t, const Value& o) {
 }
 
 void Scene::animateAlpha(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.animateAlpha", o);
     auto obj = verbObject("animateAlpha", t);
     if (!obj) return;
     const double from = opt(o, "from", obj->ui->alpha());
@@ -101,12 +105,14 @@ void Scene::animateAlpha(const Target& t, const Value& o) {
 // ---- Scale, colour and rotation ----
 
 void Scene::scaleObjectX(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.scaleObjectX", o);
     NodePtr n;
     verbObject("scaleObjectX", t, &n);
     if (n) tweenField(*n, "eggScaleX", opt(o, "from", n->eggScaleX), opt(o, "to", 1), o);
 }
 
 void Scene::scaleObjectY(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.scaleObjectY", o);
     NodePtr n;
     verbObject("scaleObjectY", t, &n);
     if (n) tweenField(*n, "eggScaleY", opt(o, "from", n->eggScaleY), opt(o, "to", 1), o);
@@ -139,10 +145,13 @@ void Scene::colorVerb(const char* verb, const Target& t, const Value& o, bool st
     });
 }
 
-void Scene::animateFillColor(const Target& t, const Value& o) { colorVerb("animateFillColor", t, o, false); }
-void Scene::animateStrokeColor(const Target& t, const Value& o) { colorVerb("animateStrokeColor", t, o, true); }
+void Scene::animateFillColor(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.animateFillColor", o); colorVerb("animateFillColor", t, o, false); }
+void Scene::animateStrokeColor(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.animateStrokeColor", o); colorVerb("animateStrokeColor", t, o, true); }
 
 void Scene::animationRotation(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.animationRotation", o);
     auto obj = verbObject("animationRotation", t);
     if (!obj) return;
     if (obj->eggRotationSpeed) obj->eggRotationSpeed = 0;
@@ -150,18 +159,21 @@ void Scene::animationRotation(const Target& t, const Value& o) {
 }
 
 void Scene::animationRotationBySpeed(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.animationRotationBySpeed", o);
     if (auto obj = verbObject("animationRotationBySpeed", t)) obj->eggRotationSpeed = opt(o, "to", obj->eggRotationSpeed.value_or(0));
 }
 
 // ---- Moves ----
 
 void Scene::moveObjectX(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.moveObjectX", o);
     NodePtr n;
     verbObject("moveObjectX", t, &n);
     if (n) tweenField(*n, "eggPosX", opt(o, "from", n->eggPosX), opt(o, "to", 0), o);
 }
 
 void Scene::moveObject2X(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.moveObject2X", o);
     NodePtr obj;
     verbObject("moveObject2X", t, &obj);
     if (!obj) return;
@@ -181,6 +193,7 @@ void Scene::moveObject2X(const Target& t, const Value& o) {
 }
 
 void Scene::moveObjectOffsetX(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.moveObjectOffsetX", o);
     NodePtr obj;
     verbObject("moveObjectOffsetX", t, &obj);
     if (!obj) return;
@@ -189,6 +202,7 @@ void Scene::moveObjectOffsetX(const Target& t, const Value& o) {
 }
 
 void Scene::moveObjectY(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.moveObjectY", o);
     NodePtr obj;
     verbObject("moveObjectY", t, &obj);
     if (!obj) return;
@@ -197,6 +211,7 @@ void Scene::moveObjectY(const Target& t, const Value& o) {
 }
 
 void Scene::moveObjectOffsetY(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.moveObjectOffsetY", o);
     NodePtr obj;
     verbObject("moveObjectOffsetY", t, &obj);
     if (!obj) return;
@@ -262,18 +277,21 @@ void Scene::velocityVerb(const char* verb, Node& n, const Value& o, bool x, bool
 }
 
 void Scene::SetObjectVelocity(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.SetObjectVelocity", o);
     NodePtr n;
     verbObject("SetObjectVelocity", t, &n);
     if (n) velocityVerb("SetObjectVelocity", *n, o, true, true);
 }
 
 void Scene::SetObjectVelocityX(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.SetObjectVelocityX", o);
     NodePtr n;
     verbObject("SetObjectVelocityX", t, &n);
     if (n) velocityVerb("SetObjectVelocityX", *n, o, true, false);
 }
 
 void Scene::SetObjectVelocityY(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.SetObjectVelocityY", o);
     NodePtr n;
     verbObject("SetObjectVelocityY", t, &n);
     if (n) velocityVerb("SetObjectVelocityY", *n, o, false, true);
@@ -303,6 +321,7 @@ double offsetOf(const Value& o, double own, double target, double given) {
 }  // namespace
 
 void Scene::trackObjectSpring(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.trackObjectSpring", o);
     NodePtr n;
     verbObject("trackObjectSpring", t, &n);
     if (!n) return;
@@ -341,6 +360,7 @@ void Scene::trackObjectSpring(const Target& t, const Value& o) {
 }
 
 void Scene::trackObjectSpringX(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.trackObjectSpringX", o);
     NodePtr n;
     verbObject("trackObjectSpringX", t, &n);
     if (!n) return;
@@ -369,6 +389,7 @@ void Scene::trackObjectSpringX(const Target& t, const Value& o) {
 }
 
 void Scene::trackObjectSpringY(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.trackObjectSpringY", o);
     NodePtr n;
     verbObject("trackObjectSpringY", t, &n);
     if (!n) return;
@@ -396,6 +417,7 @@ void Scene::trackObjectSpringY(const Target& t, const Value& o) {
 }
 
 void Scene::trackObjectX(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.trackObjectX", o);
     NodePtr n;
     verbObject("trackObjectX", t, &n);
     if (!n) return;
@@ -427,6 +449,7 @@ void Scene::trackObjectX(const Target& t, const Value& o) {
 }
 
 void Scene::trackObjectY(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.trackObjectY", o);
     NodePtr n;
     verbObject("trackObjectY", t, &n);
     if (!n) return;
@@ -458,6 +481,7 @@ void Scene::trackObjectY(const Target& t, const Value& o) {
 }
 
 void Scene::endTrackObject(const Target& t, const Value& o) {
+    const platform::seams::Options checked("intro.endTrackObject", o);
     NodePtr n;
     verbObject("endTrackObject", t, &n);
     if (!n) return;
@@ -475,6 +499,7 @@ Camera* Scene::camera(const Value& o) const {
 }
 
 void Scene::MoveCamera(const Value& o) {
+    const platform::seams::Options checked("intro.MoveCamera", o);
     Camera* cam = camera(o);
     if (!cam) return;
     auto vec = [&](const Value& v) {
@@ -501,6 +526,7 @@ void Scene::MoveCamera(const Value& o) {
 }
 
 void Scene::OffsetCamera(const Value& o) {
+    const platform::seams::Options checked("intro.OffsetCamera", o);
     Camera* cam = camera(o);
     if (!cam) return;
     math::Vec3 from{cam->eggPosX, cam->eggPosY, cam->eggPosZ};
@@ -518,6 +544,7 @@ void Scene::OffsetCamera(const Value& o) {
 }
 
 void Scene::SetCameraZSpeed(const Value& o) {
+    const platform::seams::Options checked("intro.SetCameraZSpeed", o);
     Camera* cam = camera(o);
     if (!cam) return;
     cam->eggCamSpeed = opt(o, "to", 0);

@@ -10,6 +10,7 @@
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
+#include "platform/core/seams.h"
 #include "platform/display/content.h"
 #include "platform/widgets/widget.h"
 
@@ -362,6 +363,8 @@ PopupPtr create(const Value& templ, const Value& arguments) {
         return nullptr;
     }
     Value callArgs = arguments.isTable() ? arguments : Value(platform::Table::make());
+    // Its own options, or a part of its template by name (an override of that part).
+    const platform::seams::Options checked("popup", callArgs, templ);
     auto popup = Popup::make();
     popup->name = "popup";
     popup->userData().set("call", callArgs);
@@ -447,6 +450,9 @@ PopupPtr create(const Value& templ, const Value& arguments) {
 PopupPtr openTemplate(const std::string& name, const Value& arguments) {
     Value t = templates::get(name);
     if (t.isNil()) return nullptr;
+    // A template whose opener passes options of its own through declares them ("popup.NAME").
+    const std::string own = "popup." + name;
+    const platform::seams::Options checked(platform::seams::declaresOptions(own) ? own : std::string("popup"), arguments, t);
     return create(t, arguments);
 }
 

@@ -108,6 +108,9 @@ std::shared_ptr<CodePopup> open(Kind kind, const char* templ, const Value& args,
         return {};
     }));
     Value okRelease = args["okRelease"], cancelRelease = args["cancelRelease"];
+    // Its own callbacks stay here: the buttons below call them, the template popup knows neither.
+    call.set("okRelease", Value());
+    call.set("cancelRelease", Value());
     Value buttons = tbl({{"ok", tbl({{"onRelease", platform::fn([weak, okRelease](const platform::Args&) -> Value {
                                           auto p = weak.lock();
                                           if (p && okRelease.isFunction()) okRelease.call({Value(p->field ? p->field->text() : "")});

@@ -7,6 +7,7 @@
 #include "game/data/eggmanager.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
+#include "platform/core/seams.h"
 #include "platform/value/json.h"
 
 namespace util::stepReport {
@@ -17,7 +18,22 @@ using platform::Value;
 
 namespace {
 
-std::vector<double> coinsMoved, charmsMoved;
+struct Change {
+    double amount;
+    std::string at;
+};
+std::vector<Change> coinsMoved, charmsMoved;
+
+// Where a wallet change came from: the code that asked for it and its caller (debug and test
+// builds), so the exerciser tells one payment made twice from two payments.
+std::string changedAt() {
+#if HW_SEAM_CHECKS
+    return platform::seams::callerPlace(0, {"game/util/stepReport.", "game/data/models/modelUser.", "game/data/models/modelHouse.",
+                                            "game/data/models/modelBase."});
+#else
+    return {};
+#endif
+}
 
 // A list entry's element n: the live record keys it by number, a file read back by its text.
 Value at(const Value& entry, int n) {
@@ -25,9 +41,9 @@ Value at(const Value& entry, int n) {
     return v.isNil() ? entry[std::to_string(n).c_str()] : v;
 }
 
-Value list(const std::vector<double>& v) {
+Value list(const std::vector<Change>& v) {
     Value out = arr({});
-    for (double d : v) out.table()->append(d);
+    for (const auto& c : v) out.table()->append(tbl({{"n", c.amount}, {"at", c.at}}));
     return out;
 }
 
@@ -37,11 +53,11 @@ void install() {
     coinsMoved.clear();
     charmsMoved.clear();
     platform::runtime().addEventListener("evtCoinsUpdated", [](const Value& e) -> Value {
-        coinsMoved.push_back(e["numCoins"].toNumber(0));
+        coinsMoved.push_back({e["numCoins"].toNumber(0), changedAt()});
         return {};
     });
     platform::runtime().addEventListener("evtCharmsUpdated", [](const Value& e) -> Value {
-        charmsMoved.push_back(e["numCharms"].toNumber(0));
+        charmsMoved.push_back({e["numCharms"].toNumber(0), changedAt()});
         return {};
     });
 }

@@ -11,7 +11,7 @@ namespace util::stepReport {
 // Listens to the wallet's changes (coins and charms, each with its amount) from now on.
 void install();
 // One line of JSON: {"wall" (the wall clock's seconds), "view", "coins", "charms", "moved": {"coins": [...], "charms": [...]} since
-// the last report, "items": {id: count}, "wear": {id: "uses/durability"}, "eggs": {id: {status,
+// the last report (each change {"n": amount, "at": the code that made it, in debug builds}), "items": {id: count}, "wear": {id: "uses/durability"}, "eggs": {id: {status,
 // stage, needs...}}, "gone": [...], "creatures": n, "tut": {flag: state}}.
 std::string line();
 // The same fields of a session record (the live one, or a file read back), without "moved",

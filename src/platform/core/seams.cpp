@@ -380,7 +380,7 @@ void fault(const std::string& message) {
     std::abort();
 }
 
-std::string callerPlace(int skip) {
+std::string callerPlace(int skip, std::initializer_list<const char*> alsoSkip) {
     void* frames[48];
     const int n = backtrace(frames, 48);
     std::string module, first;
@@ -391,7 +391,8 @@ std::string callerPlace(int skip) {
             char buf[1024];
             __sanitizer_symbolize_pc(pc, "%s:%l", buf, sizeof buf);
             std::string at = buf;
-            if (skipped(at)) continue;
+            if (skipped(at) || std::any_of(alsoSkip.begin(), alsoSkip.end(), [&](const char* f) { return at.find(f) != std::string::npos; }))
+                continue;
             // the place and its caller: a dispatch helper or a factory names who used it
             if (first.empty()) {
                 first = relative(at);
@@ -477,7 +478,9 @@ Dispatching::~Dispatching() {
     for (auto it = watched_.rbegin(); it != watched_.rend(); ++it) unwatch(*it);
 }
 
-Options::Options(std::string_view factory, const Value& options) {
+Options::Options(std::string_view factory, const Value& options) : Options(factory, options, Value()) {}
+
+Options::Options(std::string_view factory, const Value& options, const Value& parts) {
     const TablePtr& t = options.table();
     const Shape* s = seams::options(factory);
     ++tInCheck;
@@ -488,18 +491,33 @@ Options::Options(std::string_view factory, const Value& options) {
         return;
     }
     if (!t) return;
+    fields_ = s->fields;
+    if (parts.isTable())
+        parts.table()->forEach([&](const Value& k, const Value&) {
+            if (!k.isString() || s->field(k.str())) return;
+            Field f;
+            f.name = k.str();
+            f.kinds = kTable;
+            f.required = false;
+            fields_.push_back(std::move(f));
+        });
+    const auto field = [&](const std::string& n) -> const Field* {
+        for (const auto& f : fields_)
+            if (f.name == n) return &f;
+        return nullptr;
+    };
     bool inner = false;  // passed on by an outer factory: its options are its own
     for (const auto& w : tWatches) inner = inner || (w.table == t.get() && !w.event);
     if (!inner)
         t->forEach([&](const Value& k, const Value& v) {
             if (!k.isString()) return;
-            const Field* f = s->field(k.str());
+            const Field* f = field(k.str());
             if (!f) fault("options of \"" + s->name + "\" have no \"" + k.str() + "\": given at " + place + " (declared in " + s->where + ")");
             else if (!fits(*f, v))
                 fault("option \"" + k.str() + "\" of \"" + s->name + "\" is given as " + kindText(kindOf(v)) + ", declared " +
                       describeField(*f) + ": given at " + place + " (declared in " + s->where + ")");
         });
-    watch(t.get(), s->name, &s->fields, false, place, s->where);
+    watch(t.get(), s->name, &fields_, false, place, s->where);
     watched_ = t.get();
 }
 

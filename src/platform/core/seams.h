@@ -93,8 +93,8 @@ void fault(const std::string& message);
 
 // The first place up the stack outside the bus, the value layer and these checks: "file:line" under
 // src/ or tests/ (or the module and offset when the build has no symbolizer). skip frames are
-// dropped first.
-std::string callerPlace(int skip = 0);
+// dropped first, and so are frames in files whose path holds one of alsoSkip (a helper's own).
+std::string callerPlace(int skip = 0, std::initializer_list<const char*> alsoSkip = {});
 
 // What a data table that names fields is checked with, at load: the event exists, the field exists
 // on it. Both return false (after a fault) when not; true in builds without checks.
@@ -117,12 +117,16 @@ private:
 class Options {
 public:
     Options(std::string_view factory, const Value& options);
+    // A factory whose options also name the parts of a description (a popup's template): each key
+    // of parts may be given too, as a table that overrides that part.
+    Options(std::string_view factory, const Value& options, const Value& parts);
     ~Options();
     Options(const Options&) = delete;
     Options& operator=(const Options&) = delete;
 
 private:
     const Table* watched_ = nullptr;
+    std::vector<Field> fields_;  // the factory's with the parts, while watched
 };
 void checkListen(std::string_view name);
 // Whether a factory declares its options (a registry checks only those that do).
@@ -141,6 +145,7 @@ public:
 class Options {
 public:
     Options(std::string_view, const Value&) {}
+    Options(std::string_view, const Value&, const Value&) {}
 };
 inline void checkListen(std::string_view) {}
 #endif

@@ -145,8 +145,8 @@ struct CareFixture : ::testing::Test {
         return found;
     }
     static void backKey() {
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "up"}}));
+        platform::display::input().key("back", "down");
+        platform::display::input().key("back", "up");
     }
     static void touch(platform::display::TouchPhase phase, double x, double y) {
         platform::display::input().touch(phase, x, y);

@@ -180,8 +180,8 @@ struct AppFixture : ::testing::Test {
     }
     // A press and release, as a device sends it; the game acts on the release.
     static void backKey() {
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "up"}}));
+        platform::display::input().key("back", "down");
+        platform::display::input().key("back", "up");
     }
 };
 

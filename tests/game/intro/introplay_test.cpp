@@ -58,8 +58,8 @@ protected:
         tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
     static void backKey() {
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "down"}}));
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", "up"}}));
+        platform::display::input().key("back", "down");
+        platform::display::input().key("back", "up");
     }
     bool fingerShown() {
         auto& f = sc().finger;

@@ -7,6 +7,7 @@
 #include "platform/render/image_io.h"
 #include "platform/value/json.h"
 #include "popup_fixture.h"
+#include "support/seam_faults.h"
 
 using namespace popuptest;
 
@@ -376,3 +377,29 @@ TEST_F(PopupTest, TheFashionPageKeepsItsTextsOnThePlainPanel) {
 
 }  // namespace
 
+
+// A popup's options are its own or its template's parts by name; a part the template does not have
+// (a misspelt override) or an option of the wrong kind is refused, naming the option.
+TEST_F(PopupTest, APopupTakesItsOwnOptionsAndItsTemplatesPartsOnly) {
+    struct Case {
+        const char* what;
+        Value args;
+        int faults;
+    };
+    const Case cases[] = {
+        {"a part overridden, as the sticker book does", tbl({{"attribute", tbl({{"image", "art/missing.png"}})}}), 0},
+        {"the popup's own options", tbl({{"nobg", true}, {"y", 300}, {"closeOnOutsideTap", false}}), 0},
+        {"a part the template lacks", tbl({{"atribute", tbl({{"image", "art/missing.png"}})}}), 1},
+        {"an option of the wrong kind", tbl({{"y", "middle"}}), 1},
+    };
+    for (const auto& c : cases) {
+        seamtest::ExpectFaults expect;
+        auto p = popups::openTemplate("StickerCritterInfo", c.args);
+        EXPECT_TRUE(p) << c.what;
+#if HW_SEAM_CHECKS
+        EXPECT_EQ(expect.seen(), c.faults) << c.what;
+#endif
+        if (p && p->close) p->close(Value());
+        settle();
+    }
+}

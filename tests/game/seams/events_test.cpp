@@ -127,6 +127,9 @@ TEST(EventSeams, EveryDeclaredEventIsSentAndHeard) {
     const auto& use = gameEvents();
     for (const auto* shape : platform::seams::events()) {
         if (startsWith(shape->where, "tests/")) continue;  // a test's own probe
+        // The platform's own events ("touch", "key", "enterFrame"...) are declared as the platform
+        // sends them; the reader follows the game's names only.
+        if (!platform::seams::isGameEventName(shape->name)) continue;
         const std::string& name = shape->name;
         const bool sentOutside = shape->outside.find("sent by") != std::string::npos,
                    heardOutside = shape->outside.find("heard by") != std::string::npos;

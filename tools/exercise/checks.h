@@ -1,0 +1,41 @@
+#pragma once
+// The exerciser's checks over the live records a streamed run answers with (util::stepReport) and
+// the saved game read back: each answers the failure's text, empty when the check holds. Kept apart
+// from the driver so a test can hand them a record that breaks each rule on purpose.
+
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace exercise {
+
+// One answer: the coins and charms moved only by the wallet changes the game reported with it
+// ("moved"), and never below zero.
+std::string moneyFault(const platform::Value& was, const platform::Value& is);
+
+// The wallet changes of one input step (each answer's "moved" appended, in order): one input
+// charges or pays once. Two changes of the same amount from the same place (the code that
+// changed the wallet and its caller) within one step are a double charge or a double payout,
+// unless the place pays per piece (a list of its own, each with why).
+class StepMoney {
+public:
+    void add(const platform::Value& answer);
+    std::string fault() const;
+    void clear() { changes_ = platform::Value(); }
+
+private:
+    platform::Value changes_;
+};
+
+// A kill: the saved game (its summary, util::stepReport::summary) holds what the game showed
+// before it: coins, charms, item counts and wear, each egg's status, stage and needs, the eggs
+// gone, the creatures and the tutorials' flags.
+std::string killFault(const platform::Value& shown, const platform::Value& saved);
+
+// The game started again on that save (seconds later) holds the same, an egg's status and its
+// needs moved on only by the game's own rules: the status as it likes (a feral egg found dead), a
+// need by at most kNeedDrift, and no egg, item, creature or flag gained or lost.
+std::string restartFault(const platform::Value& shown, const platform::Value& now);
+constexpr double kNeedDrift = 2000;  // of 100000: a few minutes of the fastest need's decay
+
+}  // namespace exercise
