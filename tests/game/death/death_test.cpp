@@ -192,7 +192,14 @@ TEST_F(DeathTest, ThePlayerShortOfCharmsGoesToTheCharmStoreAndComesBackToTheOffe
     press(v->offer, "buyCharms");
     run(1500);
     EXPECT_EQ(currentName(), "vMrZaruStore");
-    // Charms bought in the store, then back.
+    // No floor sells charms: on the desktop the store says how they are earned; back closes that
+    // note first and the store stays.
+    EXPECT_TRUE(popups::getActivePopup()) << "the note on earning charms";
+    backKey();
+    run(600);
+    EXPECT_FALSE(popups::getActivePopup());
+    EXPECT_EQ(currentName(), "vMrZaruStore");
+    // Charms got meanwhile, then back.
     user()->data.set("charms", 40);
     backKey();
     run(1500);
