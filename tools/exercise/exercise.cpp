@@ -514,17 +514,25 @@ private:
     }
 };
 
-// The kept cases: a seed and the save it found its fault on.
-std::vector<std::pair<uint64_t, std::string>> keptSeeds(const std::string& file) {
-    std::vector<std::pair<uint64_t, std::string>> seeds;
+// A kept case: a seed, the save it found its fault on, and the steps it took to get there when more
+// than a run's usual (0: the usual).
+struct KeptSeed {
+    uint64_t seed = 0;
+    std::string save;
+    int steps = 0;
+};
+
+std::vector<KeptSeed> keptSeeds(const std::string& file) {
+    std::vector<KeptSeed> seeds;
     std::ifstream f(file);
     std::string l;
     while (std::getline(f, l)) {
         if (l.empty() || l[0] == '#') continue;
         std::istringstream in(l);
-        uint64_t seed = 0;
-        std::string save;
-        if (in >> seed >> save) seeds.push_back({seed, save});
+        KeptSeed k;
+        if (!(in >> k.seed >> k.save)) continue;
+        if (!(in >> k.steps) || k.steps < 0) k.steps = 0;
+        seeds.push_back(k);
     }
     return seeds;
 }
@@ -597,7 +605,7 @@ int main(int argc, char** argv) {
     }
     // The seeds that found faults first (each once), then new ones from --seed on until the time
     // is spent; a replay runs --seed alone.
-    std::vector<std::pair<uint64_t, std::string>> seeds;
+    std::vector<KeptSeed> seeds;
     if (!o.replay) seeds = keptSeeds(o.sources + "/tools/exercise/seeds.txt");
     readKnown(o.sources + "/tools/exercise/known.txt");
     // The time is the new seeds': it starts once the kept ones have run.
@@ -607,15 +615,17 @@ int main(int argc, char** argv) {
     for (size_t k = 0;; ++k) {
         uint64_t seed;
         const exercise::SaveKind* kept = nullptr;
+        Options ro = o;
         if (o.replay) {
             if (k > 0) break;
             seed = o.seed;
         } else if (k < seeds.size()) {
-            if (seeds[k].second == o.skip) continue;
-            seed = seeds[k].first;
-            kept = exercise::findSave(seeds[k].second);
+            if (seeds[k].save == o.skip) continue;
+            seed = seeds[k].seed;
+            if (seeds[k].steps > 0) ro.steps = seeds[k].steps;
+            kept = exercise::findSave(seeds[k].save);
             if (!kept) {
-                std::fprintf(stderr, "hw_exercise: seeds.txt names no save \"%s\"\n", seeds[k].second.c_str());
+                std::fprintf(stderr, "hw_exercise: seeds.txt names no save \"%s\"\n", seeds[k].save.c_str());
                 return 2;
             }
         } else {
@@ -638,20 +648,20 @@ int main(int argc, char** argv) {
         } else {
             unsetenv("HW_ONLINE_ADDRESS");
         }
-        Run run(o, seed, save, saves + "/" + save.name);
+        Run run(ro, seed, save, saves + "/" + save.name);
         const std::string failure = run.play();
         if (world) world->stop();
         ++runs;
         const double took = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!failure.empty()) {
             std::fprintf(stderr,
-                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s\n",
+                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s --steps %d\n",
                          static_cast<unsigned long long>(seed), save.name, run.step(), failure.c_str(),
-                         static_cast<unsigned long long>(seed), save.name);
+                         static_cast<unsigned long long>(seed), save.name, ro.steps);
             return 1;
         }
         std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %.0f s, passed\n", static_cast<unsigned long long>(seed),
-                     save.name, o.steps, took);
+                     save.name, ro.steps, took);
         fs::remove_all(run.dir());
     }
     std::fprintf(stderr, "hw_exercise: %d runs passed\n", runs);
