@@ -289,6 +289,7 @@ bool Popup::recreate(const Value& templ, const Value& arguments) {
         Log::error("Popup: nothing to build from");
         return false;
     }
+    if (templ.isTable()) templates::dropAnchorsToAbsentButtons(desc);
     args = desc;
     std::string why;
     bool ok = buildLayout(self, desc, &why);
@@ -342,6 +343,7 @@ bool Popup::rebuildObject(const Value& templ, const Value& arguments) {
     if (touchbg) stage->insert(touchbg);
     Value desc = arguments.isTable() ? Value(qvl1100::qvUTable::merge_tables({templ, arguments}))
                                      : Value(qvl1100::qvUTable::merge_tables({templ}));
+    templates::dropAnchorsToAbsentButtons(desc);
     args = desc;
     std::string why;
     bool ok = buildLayout(self, desc, &why);

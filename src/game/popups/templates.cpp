@@ -149,6 +149,28 @@ void reset() {
 
 Value resolve(const Value& description) { return resolveIn(description, library(), 0); }
 
+void dropAnchorsToAbsentButtons(const Value& description, int depth) {
+    if (!description.isTable() || depth > 32) return;
+    const bool group = description["type"].toString("") == "group";
+    for (const auto& [k, c] : description.table()->entries()) {
+        if (!c.isTable()) continue;
+        if (group)
+            for (const char* axis : {"anchorX", "anchorY"}) {
+                Value objects = c[axis]["objects"];
+                if (!objects.isTable()) continue;
+                // A library button sits beside "cancel"; in a row without one it stands alone,
+                // centred by its group. Other targets keep their anchor (and its offset).
+                bool absentButtons = objects.length() > 0;
+                for (size_t i = 1; i <= objects.length() && absentButtons; ++i) {
+                    const Value n = objects[static_cast<int>(i)];
+                    absentButtons = !description[n].isTable() && library()[n]["type"].toString("") == "button";
+                }
+                if (absentButtons) c.set(axis, Value());
+            }
+        dropAnchorsToAbsentButtons(c, depth + 1);
+    }
+}
+
 }  // namespace popups::templates
 
 // ---- The hooks the library and the templates name ----

@@ -34,4 +34,8 @@ void reset();
 // Resolves one description against the library (its "from" entries and "$" values).
 platform::Value resolve(const platform::Value& description);
 
+// In a built popup's description (its own copy): a group child anchored only to library buttons
+// the group lacks (the library's "ok" beside a "cancel" the row does not have) loses that anchor.
+void dropAnchorsToAbsentButtons(const platform::Value& description, int depth = 0);
+
 }  // namespace popups::templates

@@ -3,7 +3,9 @@
 // and the badge is completed in the saved game. Badges that share a path (a hatch) share a table.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "game/microgames/mg_fixture.h"
 
@@ -26,8 +28,14 @@
 #include "game/views/svWardrobe.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vStickerbook.h"
+#include "game/popups/base.h"
+#include "game/util/l10n.h"
+#include "platform/net/http.h"
+#include "platform/net/socket.h"
 #include "platform/physics/physics.h"
+#include "support/display_find.h"
 #include "support/online_test_library.h"
+#include "support/online_world.h"
 
 namespace testcare {
 namespace {
@@ -35,6 +43,7 @@ namespace {
 using platform::arr;
 using testmg::MgFixture;
 using testmg::TouchPhase;
+using testsupport::findText;
 
 struct PlayedBadges : MgFixture {
     void SetUp() override {
@@ -42,12 +51,55 @@ struct PlayedBadges : MgFixture {
         if (HasFatalFailure()) return;
         platform::display::attachToEngine();  // sprites play with the frames, as in the runners
         platform::engine().addPoller("physics", [](double now) { platform::physics::world().update(now); });
+        // The network poller the game's own start installs: a shared egg's hatch asks the online
+        // world (loopback) first.
+        platform::engine().addPoller("net", [](double) {
+            platform::net::http().poll();
+            platform::net::sockets().step();
+        });
+        platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{true, false, "test"});
+        ASSERT_TRUE(world.start());
+        app->nestara->probeUrl = world.address();
     }
     void TearDown() override {
+        platform::engine().removePoller("net");
         platform::engine().removePoller("physics");
         MgFixture::TearDown();
     }
+    testonline::World world;
     addons::addonAchievementTracker& tracker() const { return *app->achievements; }
+    // Frames until the condition holds, in real time too: a loopback exchange answers in its own time.
+    static bool waitFor(const std::function<bool()>& done, double realSeconds = 25) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            run(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    // Shared with a friend, handed over once and back with the player.
+    void share(const std::shared_ptr<data::models::modelEgg>& e) {
+        e->data.set("isMultiplayer", true);
+        e->data.set("MultiplayerCreator", "Hollyhock");
+        e->data.set("MultiplayerId", 7);
+        e->data.set("currentOwner", user()->data.path("nestara.userName").toString(""));
+        e->data.set("lastMultiplayerTransfer", platform::engine().clock.wallSeconds() - 60);
+    }
+    // The egg grown to the end of its last stage and its care scene open with the hatch button up.
+    std::shared_ptr<game::views::vGame> readyToHatch(const std::shared_ptr<data::models::modelEgg>& e) {
+        const Value stages = e->bodydata["stages"];
+        const int last = static_cast<int>(stages.length());
+        e->data.set("growthStage", last);
+        e->data.set("growthLevel", stages[last]["growth"].toNumber());
+        egg = e;
+        EXPECT_TRUE(e->watch());
+        auto care = open();
+        if (!care || !care->hatchMeter) return nullptr;
+        run(100);
+        auto b = care->hatchMeter->hatchEggAnimation;
+        return b && b->isVisible() ? care : nullptr;
+    }
     // The badge's progress as a player close to it has it.
     void nearly(const char* badge, const Value& progress) {
         tracker().updateProgress(badge, progress);
@@ -75,18 +127,11 @@ struct PlayedBadges : MgFixture {
     }
     // The egg grown to the end of its last stage, its care scene open and the hatch button tapped.
     void hatchFromCare(const std::shared_ptr<data::models::modelEgg>& e) {
-        const Value stages = e->bodydata["stages"];
-        const int last = static_cast<int>(stages.length());
-        e->data.set("growthStage", last);
-        e->data.set("growthLevel", stages[last]["growth"].toNumber());
-        egg = e;
-        ASSERT_TRUE(e->watch());
-        auto care = open();
-        ASSERT_TRUE(care && care->hatchMeter);
-        run(100);
-        ASSERT_TRUE(care->hatchMeter->hatchEggAnimation && care->hatchMeter->hatchEggAnimation->isVisible());
+        auto care = readyToHatch(e);
+        ASSERT_TRUE(care) << "the hatch button shows";
         tapAt(care->hatchMeter->hatchEggAnimation);
-        for (int i = 0; i < 100 && !addons::addonDialog::topDialog(); ++i) run(100);  // the growth tween first
+        // A shared egg's connection check, then the growth tween.
+        waitFor([] { return addons::addonDialog::topDialog() != nullptr; });
         auto hatch = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
         ASSERT_TRUE(hatch) << "the hatch dialog opens";
         hatch->finishHatch();  // the sequence's last continue: on to the backyard
@@ -124,9 +169,9 @@ TEST_F(PlayedBadges, HatchBadgesCountTheEggsTheyAskFor) {
              e->data.set("tantrum", Value());
          },
          [](auto&) {}},
-        // Handed over once and back with the player (the connection check of a shared egg's hatch
-        // button is the meter's own test).
-        {"ooohshiny", 6, [](auto&) {}, [](auto& e) { e->data.set("lastMultiplayerTransfer", platform::engine().clock.wallSeconds() - 60); }},
+        // A shared egg handed over once and back with the player, hatched with the online world
+        // answering the hatch button's connection check; one never shared does not count.
+        {"ooohshiny", 6, [](auto&) {}, [this](auto& e) { share(e); }},
     };
     int basket = 2;
     for (const auto& c : cases) {
@@ -145,6 +190,70 @@ TEST_F(PlayedBadges, HatchBadgesCountTheEggsTheyAskFor) {
         hatchFromCare(good);
         EXPECT_EQ(savedState(c.badge), "completed");
         if (basket > 6) basket = 2;
+    }
+}
+
+// A shared egg's hatch button asks the online world first. Whatever the world does, the loading
+// overlay goes and the player has a way on: the hatch with the world answering; the "no internet"
+// popup with the world refusing the connection or never answering (the check's time-out), whose
+// ok leaves the egg unhatched under its hatch button to try again.
+TEST_F(PlayedBadges, ASharedEggsHatchButtonAlwaysLeadsOn) {
+    // A world that takes the connection and never says a word.
+    std::vector<std::shared_ptr<platform::net::TcpSocket>> held;
+    auto silent = platform::net::TcpServer::create({}, [&](platform::net::TcpServer&, std::shared_ptr<platform::net::TcpSocket> s) {
+        held.push_back(s);
+    });
+    ASSERT_TRUE(silent->listen());
+    auto gone = platform::net::TcpServer::create({}, [](platform::net::TcpServer&, std::shared_ptr<platform::net::TcpSocket>) {});
+    ASSERT_TRUE(gone->listen());
+    const std::string refused = "http://127.0.0.1:" + std::to_string(gone->port()) + "/";
+    gone->close();
+    const struct {
+        const char* what;
+        std::string probe;
+        bool hatches, silent;
+    } cases[] = {
+        {"answering", world.address(), true, false},
+        {"refused", refused, false, false},
+        {"never answering", "http://127.0.0.1:" + std::to_string(silent->port()) + "/", false, true},
+    };
+    int basket = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t y = 1; y <= user()->getBackyard().length(); ++y) user()->getBackyard(Value(static_cast<int>(y))).set("critters", arr({}));
+        app->nestara->probeUrl = c.probe;
+        auto e = makeEgg(basket++);
+        ASSERT_TRUE(e);
+        share(e);
+        auto care = readyToHatch(e);
+        ASSERT_TRUE(care) << "the hatch button shows";
+        tapAt(care->hatchMeter->hatchEggAnimation);
+        if (c.silent) {
+            EXPECT_TRUE(app->isLoading()) << "the overlay stands while the check waits";
+        }
+        const std::string noInternet = L("MULTIPLAYER_NO_INTERNET");
+        ASSERT_TRUE(waitFor([&] {
+            return addons::addonDialog::topDialog() != nullptr || findText(platform::display::stage(), noInternet, true) != nullptr;
+        })) << "the check answers";
+        EXPECT_FALSE(app->isLoading()) << "the overlay is gone";
+        auto hatch = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
+        EXPECT_EQ(hatch != nullptr, c.hatches);
+        if (hatch) {
+            hatch->finishHatch();
+            run(1500);
+            EXPECT_EQ(e->data["status"].toString(""), "hatched");
+            EXPECT_NE(world.state()["requests"].dump().find("probe"), std::string::npos) << "the world was asked";
+            continue;
+        }
+        auto popup = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        ASSERT_TRUE(popup);
+        run(1000);  // its pop-in
+        tapAt(popup->button("ok"));
+        run(500);
+        EXPECT_FALSE(findText(platform::display::stage(), noInternet, true)) << "the ok closes it";
+        EXPECT_NE(e->data["status"].toString(""), "hatched");
+        auto b = care->hatchMeter ? care->hatchMeter->hatchEggAnimation : nullptr;
+        EXPECT_TRUE(b && b->isVisible()) << "the hatch button is there to try again";
     }
 }
 

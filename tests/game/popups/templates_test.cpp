@@ -58,6 +58,40 @@ TEST_F(PopupTest, RowsStandAsTheAnchorsPlaceThem) {
     EXPECT_NEAR(body.xMax, icon.xMin - 15, 1.5);
 }
 
+// A row of one library button (its library place is beside a "cancel" the row lacks) looks for
+// no cancel and stands centred under the face, 30 above its bottom edge.
+TEST_F(PopupTest, LoneButtonRowsLookForNoCancel) {
+    const struct {
+        const char* templ;
+        const char* button;
+    } rows[] = {{"Ok", "ok"}, {"ReviveFailed", "ok"}, {"StickerCritterInfo", "ok"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.templ);
+        log.lines.clear();
+        auto p = popups::openTemplate(r.templ, tbl({{"title", tbl({{"text", "T"}})}, {"body", tbl({{"text", "B"}})}}));
+        ASSERT_TRUE(p);
+        settle();
+        EXPECT_FALSE(log.has("Unable to find target")) << "no lookup of a missing button";
+        auto b = p->button(r.button);
+        ASSERT_TRUE(b);
+        const auto box = b->contentBounds();
+        const auto face = p->childNamed("background")->contentBounds();
+        EXPECT_NEAR((box.xMin + box.xMax) / 2, (face.xMin + face.xMax) / 2, 1e-6) << "centred";
+        EXPECT_NEAR(box.yMax, face.yMax - 30, 1e-6) << "30 above the face's bottom";
+        p->close(tbl({{"force", true}}));
+        settle();
+    }
+    // A row that has its cancel keeps the button beside it.
+    log.lines.clear();
+    auto pair = popups::openTemplate("OkCancel");
+    ASSERT_TRUE(pair);
+    settle();
+    EXPECT_NEAR(pair->button("ok")->contentBounds().xMin - pair->button("cancel")->contentBounds().xMax, 30, 1e-6);
+    EXPECT_FALSE(log.has("Unable to find target"));
+    pair->close(tbl({{"force", true}}));
+    settle();
+}
+
 TEST_F(PopupTest, RewardBodiesShrinkWhenTheyRunToTwoLines) {
     for (bool longText : {false, true}) {
         std::string text = longText ? std::string(400, 'w') + " and then some more words to wrap" : "Short.";
