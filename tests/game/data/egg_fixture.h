@@ -40,6 +40,7 @@ struct EggTestOwner : data::models::modelOwner {
     std::vector<std::pair<std::string, std::string>> inactive;  // (egg id, reason)
     std::vector<std::pair<std::string, Value>> analytics;
     int watchSyncs = 0, coinSyncs = 0, newHouse = 0;
+    int sessionWrites = 0;  // the frame's writes of the saved game asked for
     bool visiting = false;
 
     bool isVisiting() const override { return visiting; }
@@ -47,6 +48,7 @@ struct EggTestOwner : data::models::modelOwner {
         inactive.emplace_back(egg ? egg->_id : "", reason);
     }
     void syncEggsWithWatch() override { ++watchSyncs; }
+    void requestSessionWrite() override { ++sessionWrites; }
     void setNewHousePurchased() override { ++newHouse; }
     void AT(const std::string& name, const Value& fields) override { analytics.emplace_back(name, fields); }
     std::pair<Value, bool> adjustUserItem(const Value& options) override {

@@ -440,6 +440,9 @@ void statengine::calcUpdate(WatchedEgg& we) {
     double cleanStart = num(we.stats["cleanupdate"]);
     for (const char* z : kZones) egg.calculateStat({z, cleanStart, end, true});
     we.stats.set("sweettick", t);
+    // The meters show the caught-up needs from this frame (a resume after time away): the saved
+    // game has them from the same frame, or a kill brings back the needs from before the time away.
+    egg.persistChange();
 }
 
 void statengine::stepEgg(WatchedEgg& we, double, double nowSeconds) {

@@ -176,3 +176,22 @@ TEST_F(NeedsEngineTest, ResumeChecksTheClockBeforeTheCatchUp) {
     util::shell::timeTravel(true);
     EXPECT_TRUE(util::shell::timeTravelling());
 }
+
+// The needs caught up at a resume reach the saved game with the frame that shows them. An egg of
+// the tutorial has no ticks of its own to write them later: killed after a resume, its save held
+// the needs from before (the exerciser found it, seed 13 on the mid-tutorial save).
+TEST_F(NeedsEngineTest, ResumeCatchUpAsksForTheSavedGamesWrite) {
+    auto egg = held("R");
+    Value sess = egg->data["session"];
+    if (!sess.isTable()) {
+        sess = tbl({});
+        egg->data.set("session", sess);
+    }
+    sess.set("tutorial", true);
+    egg->data.set("moodupdate", kNow - 600);
+    const double mood = egg->data["mood"].toNumber();
+    const int writes = mgr->sessionWrites;
+    runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}}));
+    EXPECT_LT(egg->data["mood"].toNumber(), mood) << "ten minutes away lower the mood";
+    EXPECT_GT(mgr->sessionWrites, writes) << "the caught-up needs wait for the next 30-second save";
+}
