@@ -88,7 +88,8 @@ TEST_F(WatchTest, TheWatchNamesTheEggOfADeliveredPictureByItsFile) {
     EXPECT_TRUE(watch->onRequest(tbl({{"request", "fileTransferComplete"}, {"filename", file}})));
     ASSERT_EQ(synced.size(), 1u);
     EXPECT_EQ(synced[0]["fileTransfer"][egg->_id.c_str()], Value(false));
-    EXPECT_NEAR(synced[0]["timestamp"].toNumber(), now + 1, 0.5);
+    EXPECT_GE(synced[0]["timestamp"].toNumber(), now + 1);
+    EXPECT_LE(synced[0]["timestamp"].toNumber(), now + 2);
 
     // A full resend: the picture again (no new one is made), within the limit too, and one table.
     synced.clear();
@@ -109,7 +110,9 @@ TEST_F(WatchTest, ALoadedWatchHearsThePricesAndEveryEggEvent) {
     run(150);
     ASSERT_EQ(synced.size(), 1u);
     EXPECT_EQ(platform::jsonEncode(synced[0]["careCosts"]), platform::jsonEncode(addons::addonWatch::careCosts()));
-    EXPECT_NEAR(synced[0]["timestamp"].toNumber(), now + 1, 0.5);
+    // Whole seconds of the wall clock: the frames run may carry it past a second's edge.
+    EXPECT_GE(synced[0]["timestamp"].toNumber(), now + 1);
+    EXPECT_LE(synced[0]["timestamp"].toNumber(), now + 2);
     for (const char* name : addons::addonWatch::kEggEvents) {
         SCOPED_TRACE(name);
         synced.clear();
