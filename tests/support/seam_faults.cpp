@@ -1,12 +1,10 @@
 // Every test executable runs with the seam checks on (platform/core/seams.h): a payload, a read or
 // an options table of the game that does not fit its declaration fails the test it happens in, once
-// per message, instead of ending the process. A payload a test built by hand (sent, given or read
-// in tests/) that the game would never send is reported on stderr: such a test proves nothing about
-// its seam and is to be rewritten through the real sender.
+// per message, instead of ending the process. A payload a test built by hand fails the same way: a
+// payload the game would never send proves nothing about its seam.
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <set>
 #include <string>
 
@@ -29,11 +27,6 @@ const bool kInstalled = [] {
             return;
         }
         if (!seen.insert(key).second) return;
-        for (const char* by : {"sent at tests/", "given at tests/", "read at tests/", "listened at tests/"})
-            if (message.find(by) != std::string::npos) {
-                std::cerr << "seam (a hand-built payload): " << message << "\n";
-                return;
-            }
         ADD_FAILURE() << "seam: " << message;
     });
     return true;
