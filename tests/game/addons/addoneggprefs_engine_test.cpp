@@ -35,10 +35,19 @@ struct RequestEngineTest : eggtest::EggFixture {
         util::shell::gotoViewHook() = [this](const std::string& name, const Value&) { views.push_back(name); };
         util::shell::delayRequestExpiryHook() = [this](const std::shared_ptr<modelEgg>&) { return delaying; };
         prefs = addonEggPrefs::apply(mgr);
-        for (const char* name : {"evtEggPrefActivated", "evtEggPrefExpired", "evtEggPrefDismissed", "evtEggPrefFulfilled",
-                                 "evtEggJealousyL3", "evtEggTantrumActivated", "evtEggTantrumExpired"}) {
+        // Each is heard as "name:egg id", the id read where the event carries it: its "eggid", or
+        // the id of its egg for the two that send only the egg.
+        for (const char* name : {"evtEggPrefActivated", "evtEggPrefExpired", "evtEggPrefFulfilled", "evtEggTantrumActivated",
+                                 "evtEggTantrumExpired"}) {
             runtime().addEventListener(name, [this, name](const Value& e) {
-                events.push_back(std::string(name) + ":" + e["eggid"].toString(e["egg"].isNil() ? "" : "egg"));
+                events.push_back(std::string(name) + ":" + e["eggid"].toString());
+                return Value();
+            });
+        }
+        for (const char* name : {"evtEggPrefDismissed", "evtEggJealousyL3"}) {
+            runtime().addEventListener(name, [this, name](const Value& e) {
+                auto egg = e["egg"].as<modelEgg>();
+                events.push_back(std::string(name) + ":" + (egg ? egg->_id : std::string()));
                 return Value();
             });
         }
@@ -150,7 +159,7 @@ TEST_F(RequestEngineTest, DismissalsCostMoodOnlyAfterTheTutorialAndStackUpToTheC
     EXPECT_EQ(stacks()["minigameStacks"]["eggbalance"].toNumber(), 5);
     // Six dismissals after the tutorial, 5% of the mood's max each.
     EXPECT_DOUBLE_EQ(pending(egg, "mood"), moodMax / 2 - 6 * 0.05 * moodMax);
-    EXPECT_EQ(count("evtEggPrefDismissed:egg"), 6u);
+    EXPECT_EQ(count("evtEggPrefDismissed:A"), 6u);
     EXPECT_EQ(mgr->analytics.back().second["result"].str(), "declined");
     // An expiry that is no dismissal touches no stack.
     prefs->activatePreference(egg, choice("eggbalance", "minigame"));
@@ -344,7 +353,7 @@ TEST_F(RequestEngineTest, JealousyGainsReachEverySiblingAndLeaveWatchedOnesWatch
     EXPECT_EQ(watched->data["jealousy"].toNumber(), 130);
     EXPECT_EQ(crossing->data["jealousy"].toNumber(), 1430);
     EXPECT_EQ(near->data["jealousy"].toNumber(), 1440) << "a gain stops at the first step";
-    EXPECT_EQ(count("evtEggJealousyL3:egg"), 1u) << "only the crossing is told";
+    EXPECT_EQ(count("evtEggJealousyL3:C"), 1u) << "only the crossing is told";
     EXPECT_EQ(watched->data["jealousRequestItem"]["name"].str(), "fdtangelo");
     EXPECT_TRUE(near->data["jealousRequestItem"].isNil());
     // A jealous request's fulfilment makes nobody jealous.

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "platform/core/files.h"
+#include "support/seam_faults.h"
 
 #include "game/addons/addonProgression.h"
+#include "game/comps/ItemBase.h"
+#include "game/comps/zaririactor.h"
 #include "game/comps/dialogHatch.h"
 #include "game/data/AchievementData.h"
 #include "game/data/progressionUnlocks.h"
@@ -42,6 +46,26 @@ struct Badges : testhud::HudFixture {
         platform::runtime().dispatchEvent(fields);
     }
     static void frame() { platform::engine().stepFrames(1); }
+    // A finished book as the reading microgame reports it: the player's book, the egg and the
+    // actor that read it.
+    void bookRead() {
+        user()->adjustItem(tbl({{"id", "bkborelog"}, {"src", "books"}, {"count", 1}}));
+        auto book = user()->getItem("bkborelog").as<comps::ItemBase>();
+        ASSERT_TRUE(book);
+        auto actor = comps::zaririactor::create(tbl({{"eggtype", "normal"}}));
+        fire("bookread", tbl({{"book", Value(std::static_pointer_cast<platform::Object>(book))},
+                              {"egg", Value(std::static_pointer_cast<platform::Object>(watchedEgg()))},
+                              {"actor", Value(std::static_pointer_cast<platform::Object>(actor))}}));
+        actor->destroy();
+    }
+    // The player opens the lake and walks back to the neighbourhood.
+    void visitLake() {
+        app->gotoView("views.vRainbowLake");
+        run(100);
+        ASSERT_EQ(app->getCurrentView()->name, "vRainbowLake");
+        app->gotoView("views.vNhood");
+        run(300);
+    }
     std::shared_ptr<comps::dialogHatch> hatchDialog() const {
         return std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
     }
@@ -84,7 +108,7 @@ TEST_F(Badges, BadUnlockRowsAreSkippedAndEverythingElseListensAgain) {
         const double before = progress("unlockCircuitEgg");
         fire("evtEggHatched", tbl({{"egg", Value(std::static_pointer_cast<platform::Object>(watchedEgg()))}}));
         EXPECT_EQ(progress("unlockCircuitEgg"), before + 1) << "the unlocks after the bad rows still count";
-        fire("bookread");
+        bookRead();
         EXPECT_EQ(progress("bookworm"), start + 1) << "the badges listen again";
         log.lines.clear();
         tracker().refreshBadgeData();  // the next start with the same download
@@ -120,16 +144,22 @@ TEST_F(Badges, HeartsCountOnlyWholeNumbersReceivedByThePlayersOwnEggs) {
     };
     for (const auto& c : cases) {
         const double before = std::max(0.0, progress("heart3x"));
+        // A count as text is no count: the event's own check refuses it as well.
+        std::optional<seamtest::ExpectFaults> wrongKind;
+        if (c.hearts.isString()) wrongKind.emplace();
         fire("evtEggHearted", tbl({{"username", c.who}, {"numHearts", c.hearts}}));
+        if (wrongKind) {
+            EXPECT_GE(wrongKind->seen(), 1);
+        }
         EXPECT_EQ(std::max(0.0, progress("heart3x")), before + c.adds) << c.who.toString() << " " << c.hearts.describe();
     }
 }
 
 TEST_F(Badges, RainbowLakeDaysCountOnlyInARow) {
     afterTutorial(1);
-    auto open = [](double day) {
+    auto open = [this](double day) {
         platform::engine().clock.setWallSeconds(day * 86400 + 3600);
-        fire("evtViewOpened", tbl({{"view", tbl({{"name", "vRainbowLake"}})}}));
+        visitLake();
     };
     open(100);
     open(101);
@@ -143,13 +173,10 @@ TEST_F(Badges, RainbowLakeDaysCountOnlyInARow) {
 
 TEST_F(Badges, StickersCountTheBestEggTypeAndTheSeventhCompletes) {
     afterTutorial(1);
-    Value stickers = tbl();
-    user()->data.set("stickers", stickers);
+    user()->data.set("stickers", tbl());
+    // The player places the type's first n stickers, each stored (and told) by the user model.
     auto place = [&](const char* type, int n) {
-        Value byType = tbl();
-        for (int i = 1; i <= n; ++i) byType.set("p" + std::to_string(i), 3);
-        stickers.set(type, byType);
-        fire("evtStickerState", tbl({{"eggtype", type}, {"state", 3}}));
+        for (int i = 1; i <= n; ++i) user()->setStickerState(tbl({{"eggtype", type}, {"personality", "p" + std::to_string(i)}}), 3);
     };
     place("normal", 4);
     place("galaxy", 2);

@@ -16,6 +16,7 @@
 #include "game/util/random.h"
 #include "game/views/vGame.h"
 #include "gamepopups_fixture.h"
+#include "platform/display/touch.h"
 
 using namespace testgamepopups;
 
@@ -38,6 +39,17 @@ struct RiskyTest : GamePopupsFixture {
         return p;
     }
     bool paused() const { return app->manager->eggPrefs->paused; }
+    // A tap on the middle of the egg's request bubble, through the platform's touch input; the
+    // bubble then sends "evtEggPrefTouched".
+    void tapBubble() {
+        auto s = scene();
+        ASSERT_TRUE(s && s->actor && s->actor->bubbleSprite);
+        const auto c = s->actor->bubbleSprite->localToContent(0, 0);
+        platform::display::input().touch(platform::display::TouchPhase::Began, c.x, c.y, 1);
+        run(40);
+        platform::display::input().touch(platform::display::TouchPhase::Ended, c.x, c.y, 1);
+        run(120);  // the bubble tells of the tap 100 ms later
+    }
     // The actor stands in the scene's layer as it stood before.
     void expectHome(double x, double y, double sx) {
         auto s = scene();
@@ -157,7 +169,7 @@ TEST_F(RiskyTest, TheCareSceneOpensItFromTheRequestBubbleAndARefusalDismissesThe
     app->manager->eggPrefs->activatePreference(s->egg, tbl({{"item", "skateboard"}, {"category", "riskyrequest"}, {"trigger", "test"}}));
     ASSERT_EQ(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest");
     run(3000);
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"egg", Value(s->egg)}}));
+    tapBubble();
     run(400);
     auto p = popups::riskyRequest::current();
     ASSERT_TRUE(p) << "opened by the bubble's tap";
@@ -191,7 +203,7 @@ TEST_F(RiskyTest, AWonDarePaysItsCoinsThroughTheHouseMultiplierOnce) {
         ASSERT_EQ(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest");
         run(3000);
         const double before = user()->getCoins();
-        platform::runtime().dispatchEvent(tbl({{"name", "evtEggPrefTouched"}, {"egg", Value(s->egg)}}));
+        tapBubble();
         run(400);
         auto p = popups::riskyRequest::current();
         ASSERT_TRUE(p);

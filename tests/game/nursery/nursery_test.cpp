@@ -179,9 +179,10 @@ TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
     auto egg = eggIn(2);
     auto v = enter();
     ASSERT_TRUE(v);
-    egg->data["timeout"].set("expiry", platform::engine().clock.wallSeconds() + 305);
-    if (!egg->data["timeout"].isTable()) egg->data.set("timeout", tbl({{"expiry", platform::engine().clock.wallSeconds() + 305}}));
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", egg->_id}}));
+    // The request engine puts the egg in its time-out, as a dismissed tantrum does.
+    auto prefs = app->manager->eggPrefs;
+    ASSERT_TRUE(prefs);
+    prefs->activateTimeout(egg);
     run(40);
     auto* b = v->basketAt(2);
     EXPECT_TRUE(b->caged);
@@ -189,14 +190,16 @@ TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
     EXPECT_FALSE(b->img->isVisible());
     EXPECT_TRUE(b->timeoutText->isVisible());
     EXPECT_TRUE(b->actor->ui->mask());
-    EXPECT_TRUE(b->timeoutText->text() == "5:05" || b->timeoutText->text() == "5:04") << b->timeoutText->text();
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutExpired"}, {"eggid", egg->_id}}));
+    // The shipped time-out lasts half an hour.
+    EXPECT_TRUE(b->timeoutText->text() == "30:00" || b->timeoutText->text() == "29:59") << b->timeoutText->text();
+    prefs->expireTimeout(egg);
     EXPECT_FALSE(b->caged);
     EXPECT_TRUE(b->img->isVisible());
     EXPECT_FALSE(b->cageFront->isVisible());
     EXPECT_FALSE(b->actor->ui->mask());
     // An event for an egg with no basket here changes nothing.
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", "nope"}}));
+    platform::runtime().dispatchEvent(
+        tbl({{"name", "evtEggTimeoutActivated"}, {"eggid", "nope"}, {"timeout", tbl({{"expiry", 1e12}})}}));
 }
 
 TEST_F(NurseryTest, ABrawlHidesTheEggsAndTheyComeBackWhenItIsOver) {
@@ -375,7 +378,7 @@ TEST_F(NurseryTest, TwoClutterTantrumsGiveBackEachPieceToItsOwnPlace) {
         platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"}, {"eggid", thief->_id}, {"tantrum", t}}));
         EXPECT_EQ(vb->clutter.size(), 1u);
         EXPECT_EQ(tb->clutter.size(), 3u);
-        platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
+        app->manager->eggPrefs->expireTantrum(thief);
         EXPECT_EQ(vb->clutter, original) << round;  // same pieces, same places in the list
         EXPECT_EQ(tb->clutter.size(), 2u);
         EXPECT_NEAR(vb->clutter[0]->x(), -62, 1e-9);
@@ -855,7 +858,7 @@ TEST_F(NurseryTest, AClothesThiefShowsTheStolenPieceUntilTheTantrumEnds) {
     EXPECT_TRUE(tb->actor->propPrev) << "shown as a preview, never worn";
     for (size_t i = 1; i <= thief->data["visuals"].length(); ++i)
         EXPECT_NE(thief->data["visuals"][static_cast<int>(i)][1].toString(), "htpartyhat");
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", thief->_id}}));
+    app->manager->eggPrefs->expireTantrum(thief);
     EXPECT_FALSE(tb->stolenItem);
     EXPECT_FALSE(tb->actor->propPrev);
     EXPECT_TRUE(worn->isVisible());

@@ -352,28 +352,31 @@ TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
         return fields;
     };
     const Value careView = Value(std::static_pointer_cast<platform::Object>(app->currentView));
+    // What the shelves hand on: the bathroom's sponge, the kitchen's tangelo.
+    const Value sponge = shelfIcon("clsockstick", "hygene"), tangelo = shelfIcon("fdtangelo", "food");
+    const Value scrubbed = Value(std::static_pointer_cast<platform::Object>(item("clsockstick", "hygene")));
     const std::vector<Step> steps = {
         {"bathroom", "bathroom", ev("evtRoomOpened", tbl({{"room", "bathroom"}})), 4, lines({"TUT_ZARU_STICKER"}), "TUT_ZARU_STICKER"},
         {"sticker", nullptr, ev("evtStickerCollected"), 2, lines({"TUT_ZARU_CLEAN"}), "TUT_ZARU_CLEAN"},
-        {"shelf opens", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_01"}), "TUT_ZARU_INVENTORY_01"},
-        {"drag starts", nullptr, ev("evtInvPickSuccess"), 1, {}, nullptr},
-        {"drag ends", nullptr, ev("evtInvItemDropped"), 2, lines({"TUT_ZARU_SPARKLE"}), "TUT_ZARU_SPARKLE"},
-        {"clean", nullptr, ev("evtEggCleaned"), 3, lines({"TUT_ZARU_SUPERNAV"}), "TUT_ZARU_SUPERNAV"},
+        {"shelf opens", nullptr, ev("evtInventoryOpened", tbl({{"tab", "hygene"}})), 6, lines({"TUT_ZARU_INVENTORY_01"}), "TUT_ZARU_INVENTORY_01"},
+        {"drag starts", nullptr, ev("evtInvPickSuccess", tbl({{"item", sponge}})), 1, {}, nullptr},
+        {"drag ends", nullptr, ev("evtInvItemDropped", tbl({{"item", sponge}})), 2, lines({"TUT_ZARU_SPARKLE"}), "TUT_ZARU_SPARKLE"},
+        {"clean", nullptr, ev("evtEggCleaned", tbl({{"item", scrubbed}})), 3, lines({"TUT_ZARU_SUPERNAV"}), "TUT_ZARU_SUPERNAV"},
         {"navigation", nullptr, ev("evtSupernavOpened"), 1, {}, nullptr},
         {"kitchen", "kitchen", ev("evtRoomOpened", tbl({{"room", "kitchen"}})), 2, lines({"TUT_ZARU_FEED"}), "TUT_ZARU_FEED"},
-        {"food shelf", nullptr, ev("evtInventoryOpened"), 6, lines({"TUT_ZARU_INVENTORY_02"}), "TUT_ZARU_INVENTORY_02"},
-        {"food drag", nullptr, ev("evtInvPickSuccess"), 1, lines({"TUT_ZARU_AIRPLANE"}), "TUT_ZARU_AIRPLANE"},
-        {"missed", nullptr, ev("evtInvItemDropped"), 1, lines({"TUT_ZARU_FEED_FAILED"}), "TUT_ZARU_FEED_FAILED"},
+        {"food shelf", nullptr, ev("evtInventoryOpened", tbl({{"tab", "food"}})), 6, lines({"TUT_ZARU_INVENTORY_02"}), "TUT_ZARU_INVENTORY_02"},
+        {"food drag", nullptr, ev("evtInvPickSuccess", tbl({{"item", tangelo}})), 1, lines({"TUT_ZARU_AIRPLANE"}), "TUT_ZARU_AIRPLANE"},
+        {"missed", nullptr, ev("evtInvItemDropped", tbl({{"item", tangelo}})), 1, lines({"TUT_ZARU_FEED_FAILED"}), "TUT_ZARU_FEED_FAILED"},
         {"ready to grow", nullptr, ev("evtEggReadyGrow"), 4, lines({"TUT_ZARU_GROWTH"}), "TUT_ZARU_GROWTH"},
         {"grown", nullptr, ev("evtEggGrowthAnimCompleted"), 3, lines({"TUT_ZARU_NAV"}), "TUT_ZARU_NAV"},
         {"navigation again", nullptr, ev("evtSupernavOpened"), 1, {}, nullptr},
         {"playroom", "playroom", ev("evtRoomOpened", tbl({{"room", "playroom"}})), 2, lines({"TUT_ZARU_TICKLE"}), "TUT_ZARU_TICKLE"},
         {"tickled", nullptr, ev("TutHatchEgg"), 1, {}, "TUT_ZARU_TICKLE"},
-        {"insta-hatch step", nullptr, ev("evtInstaHatchBegin", tbl({{"view", careView}})), 9, lines({"TUT_ZARU_METERS", "TUT_ZARU_OPEN_TOOLTIP"}), "TUT_ZARU_OPEN_TOOLTIP"},
-        {"meter tapped", nullptr, ev("evtGrowMeterInstaHatchShow", tbl({{"view", careView}})), 2, lines({"TUT_ZARU_INSTAHATCH"}), "TUT_ZARU_INSTAHATCH"},
+        {"insta-hatch step", nullptr, ev("evtInstaHatchBegin"), 9, lines({"TUT_ZARU_METERS", "TUT_ZARU_OPEN_TOOLTIP"}), "TUT_ZARU_OPEN_TOOLTIP"},
+        {"meter tapped", nullptr, ev("evtGrowMeterInstaHatchShow"), 2, lines({"TUT_ZARU_INSTAHATCH"}), "TUT_ZARU_INSTAHATCH"},
         {"hatch tapped", nullptr, ev("evtTappedIntaHatch"), 1, {"hideMrZaru"}, nullptr},
         {"backyard", nullptr, ev("evtUpdatesAvailable", tbl({{"flag", false}})), 6, lines({"TUT_ZARU_GET_STARTED"}), "TUT_ZARU_GET_STARTED"},
-        {"nursery", nullptr, ev("evtViewOpened", tbl({{"view", tbl({{"name", "vNursery"}})}})), 2, lines({"TUT_ZARU_ADOPT"}), "TUT_ZARU_ADOPT"},
+        {"nursery", nullptr, viewOpened("vNursery"), 2, lines({"TUT_ZARU_ADOPT"}), "TUT_ZARU_ADOPT"},
         {"loading", nullptr, ev("evtLoadingStarted"), 1, {"hideMrZaru"}, nullptr},
     };
     for (const auto& st : steps) {
@@ -389,7 +392,7 @@ TEST_F(GameRules, TheFirstRunSpeaksEachStepsLineInOrder) {
     fire("evtViewOpened", tbl({{"view", careView}}));
     run(2000);
     EXPECT_EQ(heard(), lines({"TUT_ZARU_ADOPT"}));
-    fire("evtEggAdopted");
+    platform::runtime().dispatchEvent(eggAdopted());
     run(500);
     EXPECT_TRUE(app->manager->getLSItem("script.IntroTutorial").isNil()) << "progress cleared";
     EXPECT_EQ(ls("FirstNonTutorialAdoptioncompleted"), 1);
@@ -417,15 +420,15 @@ TEST_F(GameRules, MarkersCountBeforeTheRulesThatReadThem) {
     for (const auto& v : visits) {
         SCOPED_TRACE("visit " + std::to_string(v.n));
         later(1801);
-        fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
+        platform::runtime().dispatchEvent(viewOpened("vNestaraCentral"));
         run(20000);
         EXPECT_EQ(ls("visitedNestaraCentralcompleted"), v.n);
         EXPECT_EQ(spoken(), v.lines);
     }
     // A visit to the lake ends the prompt for good.
-    fire("evtViewOpened", tbl({{"view", tbl({{"name", "vRainbowLake"}})}}));
+    platform::runtime().dispatchEvent(viewOpened("vRainbowLake"));
     later(1801);
-    fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNestaraCentral"}})}}));
+    platform::runtime().dispatchEvent(viewOpened("vNestaraCentral"));
     run(20000);
     EXPECT_EQ(spoken(), std::vector<std::string>{});
 }
@@ -510,7 +513,7 @@ TEST_F(GameRules, OneTimeAndPlaceBoundHints) {
     EXPECT_EQ(spoken(), lines({"TUTORIAL_TREE_CHARM"}));
     EXPECT_EQ(ls("CharmTreeHarvestcompleted"), 1);
     open("views.vNursery");
-    fire("evtEggRotatedToFront");
+    fire("evtEggRotatedToFront", tbl({{"egg", Value(std::static_pointer_cast<platform::Object>(watchedEgg()))}}));
     frame(3);
     EXPECT_EQ(ls("PulseGrowthAndHatch"), 0) << "not counted outside the care scene";
 }
@@ -531,7 +534,7 @@ TEST_F(GameRules, TheCharmHintSaysHowCharmsAreEarnedWhereNoVideoComes) {
         addons::addonTutorial::setProgress("WatchAdPrompt", Value(2));
         later(172801);
         heard();
-        fire("evtViewOpened", tbl({{"view", tbl({{"name", "vNhood"}})}}));
+        platform::runtime().dispatchEvent(viewOpened("vNhood"));
         std::vector<std::string> shown;
         for (int t = 0; t < 30; ++t) {
             run(500);
@@ -566,7 +569,7 @@ TEST_F(GameRules, TheGrowthPointerRingsTheGrowButtonOfAReadyEgg) {
         SCOPED_TRACE(c.adoptions);
         app->manager->setLSItem("FirstNonTutorialAdoptioncompleted", c.adoptions);
         app->session.set("room", "kitchen");
-        fire("evtEggReadyGrow", tbl({{"egg", Value(std::static_pointer_cast<platform::Object>(egg))}}));
+        fire("evtEggReadyGrow");  // the care funnel's notice names no egg: the scene's is meant
         run(3600);
         EXPECT_EQ(ringShown(), c.rings);
         run(10000);
@@ -603,7 +606,7 @@ TEST_F(GameRules, TheLampHintEndsWhenTheLightsComeOnOverASleepingEgg) {
         EXPECT_GT(ring->group->alpha(), 0) << "the ring on the lamp";
         EXPECT_EQ(ls("SleepLightOffcompleted"), done);
         if (asleep) care()->egg->setStatus("sleeping", true);
-        fire("evtPlayroomLightsOn", tbl({{"room", "playroom"}}));
+        fire("evtPlayroomLightsOn");
         run(1000);
         EXPECT_EQ(ls("SleepLightOffcompleted"), asleep ? done + 1 : done) << "ended by the lights over a sleeping egg";
         EXPECT_EQ(ring->group->alpha() == 0, asleep);

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/addons/addonTutorial.h"
+#include "game/comps/ItemBase.h"
+#include "game/comps/dbmanager.h"
+#include "game/comps/invitem.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/models/modelSession.h"
 #include "game/tutorial/objectpaths.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialobjects.h"
@@ -51,6 +57,7 @@ inline const bool kFixtureEventsDeclared = platform::seams::declareEvents("tests
 struct TutorialFixture : testdialogs::AppFixture {
     std::shared_ptr<addons::addonTutorial> tut;
     std::vector<std::string> seen;  // completion events and verb marks, in order
+    std::vector<std::shared_ptr<comps::InventoryItem>> icons;  // the drag proxies a test made
 
     void SetUp() override {
         AppFixture::SetUp();
@@ -69,8 +76,42 @@ struct TutorialFixture : testdialogs::AppFixture {
         return true;
     }
     void TearDown() override {
+        for (auto& icon : icons) icon->destroy();
+        icons.clear();
         tut = nullptr;
         AppFixture::TearDown();
+    }
+    // The game's item of that table, as the shelves and rooms hold it.
+    comps::ItemPtr item(const char* id, const char* table) const {
+        app->items->load(std::vector<std::string>{table});
+        auto it = app->items->getById(id, table);
+        EXPECT_TRUE(it) << id;
+        return it;
+    }
+    // The shelf's drag proxy of an item: what the tutorial's drag relay (tGame) hands on in
+    // "evtInvPickSuccess" and "evtInvItemDropped".
+    Value shelfIcon(const char* id, const char* table) {
+        auto icon = comps::InventoryItem::create(tbl({{"item", Value(std::static_pointer_cast<platform::Object>(item(id, table)))},
+                                                     {"hidden", true}}));
+        icons.push_back(icon);
+        return Value(std::static_pointer_cast<platform::Object>(icon));
+    }
+    // "evtViewOpened" as the application sends it once a view is up: the view itself. The
+    // current view when it has that name, else a view of that name standing for it.
+    Value viewOpened(const std::string& name) const {
+        std::shared_ptr<qvl1000::qvViewBase> v = app->currentView;
+        if (!v || v->name != name) {
+            v = qvl1000::qvViewBase::create();
+            v->name = name;
+        }
+        return tbl({{"name", "evtViewOpened"}, {"view", Value(std::static_pointer_cast<platform::Object>(v))}});
+    }
+    // "evtEggAdopted" as the adoption pen sends it: the house and the new egg.
+    Value eggAdopted() {
+        auto egg = watchedEgg();
+        return tbl({{"name", "evtEggAdopted"},
+                    {"house", Value(std::static_pointer_cast<platform::Object>(data::models::sessionHouse()))},
+                    {"egg", Value(std::static_pointer_cast<platform::Object>(egg))}});
     }
     static double ls(const std::string& key) { return addons::addonTutorial::progressOf(key); }
     static void fire(const std::string& name, Value fields = tbl()) {
