@@ -13,7 +13,7 @@ namespace game {
 #if HW_SEAM_CHECKS
 void declareEvents() {
     static const bool declared = platform::seams::declareEvents("game/events.cpp", {
-        {"bookread", "book:obj(ItemBase) egg:obj(modelEgg) actor:obj(zaririactor)"},
+        {"bookread", "book:obj(ItemBase) egg:obj(modelEgg) actor?:obj(zaririactor)"},
         {"clearNav", "", "heard by analytics, the native side and scripted runs"},
         {"coinupdate", "coins?:num delta?:num source?:text|obj charms?:num src?:text customsrc?:any delay?:any doitrightnow?:bool nohide?:bool"},
         {"DataRollback", "corruptFile?:text"},
