@@ -1,10 +1,10 @@
 // The options each factory accepts, one declaration each: its name (a module path, "effect.NAME"
 // for the display effects, "verb.NAME" for the tutorial's verbs, "intro.NAME" for the opening
-// cinematic's, "emitter", "popup", which also takes its template's parts by name), its options
-// with their kinds and defaults (platform/core/seams.h gives the form; `+set` takes another set's
-// options). Debug and test builds refuse an options table naming an option its factory does not
-// declare, and a read of one (docs/ARCHITECTURE.md "Declared seams"). A factory that reads a new
-// option gets it here in the same change.
+// cinematic's, "hatch.NAME" for the hatch scene's, "emitter", "popup", which also takes its
+// template's parts by name), its options with their kinds and defaults (platform/core/seams.h gives
+// the form; `+set` takes another set's options). Debug and test builds refuse an options table
+// naming an option its factory does not declare, and a read of one (docs/ARCHITECTURE.md "Declared
+// seams"). A factory that reads a new option gets it here in the same change.
 
 #include "game/declarations.h"
 
@@ -164,6 +164,56 @@ void declareOptions() {
         {"intro.showZaruText", "time?:num"},
         {"intro.showHouse", "delay?:num time?:num transition?:text"},
         {"intro.blowLeaves", "delay?:num blowTime?:num"},
+        // The hatch scene's verbs (hatch::hatchscene), times in ms. `delay` queues the step; a timed
+        // step that announces its end names the event in `events.done`.
+        {"hatch", "delay?:num"},
+        {"hatch.tween", "+hatch time?:num=0 ease?:text"},
+        {"hatch.showObject", "+hatch hide?:bool alpha?:num"},
+        {"hatch.AddToLayer", "+hatch layer?:num=0"},
+        {"hatch.setPosition", "+hatch x?:num y?:num"},
+        {"hatch.animateAlpha", "+hatch.tween events?:table{done?:text} from?:num to?:num=1 setvis?:bool"},
+        {"hatch.fadeInObject", "+hatch.tween events?:table{done?:text}"},
+        {"hatch.fadeOutObject", "+hatch.tween events?:table{done?:text} from?:num"},
+        {"hatch.scaleObjectX", "+hatch.tween events?:table{done?:text} from?:num to?:num=1"},
+        {"hatch.scaleObjectY", "+hatch.scaleObjectX"},
+        {"hatch.moveObjectX", "+hatch.tween from?:num to?:num=0"},
+        {"hatch.moveObjectY", "+hatch.moveObjectX events?:table{done?:text}"},
+        {"hatch.moveObjectOffsetX", "+hatch.moveObjectX"},
+        {"hatch.moveObjectOffsetY", "+hatch.moveObjectY"},
+        {"hatch.animateFillColor", "+hatch.tween from?:list to?:list"},
+        {"hatch.animateStrokeColor", "+hatch.animateFillColor"},
+        {"hatch.animationRotation", "+hatch.tween from?:num to?:num=0"},
+        {"hatch.animationRotationBySpeed", "+hatch to?:num"},
+        {"hatch.animateGlow", "+hatch.tween events?:table{done?:text} from?:num=0 to?:num=1 critter?:bool"},
+        {"hatch.removeEffect", "+hatch"},
+        {"hatch.setShakeTranslation", "+hatch events?:table{done?:text} time?:num=0 amplitude?:num=1 frequency?:num=1 decay?:num=0"},
+        {"hatch.setShakeRotation", "+hatch.setShakeTranslation"},
+        {"hatch.playSpriteAnimation", "+hatch"},
+        {"hatch.endTrackObject", "+hatch axis?:text=all"},
+        {"hatch.fadeLayer", "+hatch.tween events?:table{done?:text} layer?:num=1 from?:num to?:num=0"},
+        {"hatch.setupRaisingParticles", "+hatch layers?:list"},
+        {"hatch.explodeShell", "+hatch layer?:num=7"},
+        {"hatch.rewardCoin", "+hatch count?:num=0 layer?:num=4 target?:obj"},
+        {"hatch.doHatchExplosion", "+hatch layer?:num=4"},
+        {"hatch.doUnlockExplosion", "+hatch layer?:num=4"},
+        // The steps of the sequence the scene plays at once (never queued).
+        {"hatch.AddSfx", "sound:text time?:num delay?:num channel?:num duration?:num fadein?:num loops?:num"},
+        {"hatch.showCongratText", "events?:table{done?:text}"},
+        {"hatch.showYouHatchedText", "+hatch.showCongratText"},
+        {"hatch.showHatchRewardText", "+hatch.showCongratText"},
+        {"hatch.fadeOutCongratText", ""},
+        {"hatch.fadeOutYouHatchedText", ""},
+        {"hatch.fadeOutHatchRewardText", "time?:num=500"},
+        {"hatch.showBadge", ""},
+        {"hatch.hideBadge", "time?:num=300"},
+        {"hatch.enableExtendedGradeButton", ""},
+        {"hatch.showRewardBanner", "time?:num=500 wipe?:bool"},
+        {"hatch.fadeOutRewardBanner", "time?:num=500"},
+        {"hatch.animateRewardTotal", "total?:num=0 hit?:bool time?:num=0"},
+        {"hatch.showBonusPanel", "time?:num=500"},
+        {"hatch.fadeOutBonusPanel", "time?:num=500"},
+        {"hatch.fadeInContinueButton", "event?:text"},
+        {"hatch.fadeOutContinueButton", "event?:text time?:num=300"},
         {"tutorial.rule", "name:text event:text|list cancelEvent?:text|list action?:list finished?:list priority?:num script?:text"},
         {"tutorial.native", "native:text width?:num delay?:num rule?:text"},
         {"badge", "order:num icon:text rewards:list platformId?:table boxOffset?:table rule:text total:num event:text flag?:text flagEvent?:text tutorial?:bool view?:text"},

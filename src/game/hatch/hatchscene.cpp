@@ -21,6 +21,7 @@
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 #include "platform/display/display.h"
 #include "platform/display/sprite.h"
 
@@ -345,6 +346,7 @@ void hatchscene::toFront() {
 // ---- Sounds ----
 
 void hatchscene::AddSfx(const Value& options) {
+    const platform::seams::Options checked("hatch.AddSfx", options);
     if (!options["sound"].isString()) return;
     Sfx e;
     e.time = options["time"].isNumber() ? options["time"].toNumber() : sceneTimer;

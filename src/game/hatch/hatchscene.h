@@ -157,6 +157,9 @@ public:
     using UpdateFn = std::function<bool(const platform::DisplayObjectPtr& o, double seconds)>;
     std::map<const platform::DisplayObject*, std::vector<UpdateFn>> updateLists;
     void processAction(const DelayedAction& record);
+    // Whether a step fits the verb table and its verb's declared options (a fault and false when
+    // not); addDelayedAction refuses one that does not.
+    bool stepFits(const std::string& action, const platform::Value& name, const platform::Value& options) const;
     void addDelayedAction(const std::string& action, const platform::Value& name, const platform::Value& options,
                           double delayOverride = -1);
     void updateDelayedActions();

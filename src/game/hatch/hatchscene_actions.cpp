@@ -20,6 +20,7 @@
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 #include "platform/core/transition.h"
 #include "platform/display/display.h"
 #include "platform/display/sprite.h"
@@ -126,6 +127,29 @@ void hatchscene::processAction(const DelayedAction& record) {
     if (it != objectActions().end()) (this->*(it->second))(record.name, record.args);
 }
 
+// A step queued by name: its verb must be one of the table's (an object verb when it names an
+// object, a scene verb when not) and each of its options one its verb declares, or it is refused
+// here rather than dropped unseen when it comes due.
+bool hatchscene::stepFits(const std::string& action, const Value& name, const Value& options) const {
+    const bool known = name.isNil() ? sceneActions().count(action) > 0 : objectActions().count(action) > 0;
+    const std::string who = "hatch step \"" + action + "\"" + (name.isString() ? " on \"" + name.str() + "\"" : std::string());
+    if (!known) {
+#if HW_SEAM_CHECKS
+        platform::seams::fault(who + " names no " + (name.isNil() ? "scene" : "object") + " verb of the hatch scene (" +
+                               "hatch/hatchscene_actions.cpp)");
+#endif
+        Log::warn("{} refused: no such verb", who);
+        return false;
+    }
+    bool ok = true;
+    if (options.isTable())
+        options.table()->forEach([&](const Value& k, const Value&) {
+            if (k.isString()) ok = platform::seams::optionOf("hatch." + action, k.str(), who) && ok;
+        });
+    if (!ok) Log::warn("{} refused: an option its verb does not take", who);
+    return ok;
+}
+
 void hatchscene::addDelayedAction(const std::string& action, const Value& name, const Value& options,
                                   double delayOverride) {
     if (action.empty()) return;
@@ -133,6 +157,7 @@ void hatchscene::addDelayedAction(const std::string& action, const Value& name, 
         Log::warn("scene:addDelayedAction() - Delayed action data has invalid format {}", action);
         return;
     }
+    if (!stepFits(action, name, options)) return;
     double delay = delayOverride >= 0 ? delayOverride : options["delay"].toNumber(0);
     Value args = options.isTable() ? Value(options.table()->deepCopy()) : Value(platform::Table::make());
     args.set("delay", Value());
@@ -219,6 +244,7 @@ void hatchscene::animateScalar(const char* action, V name, V optsIn, double from
 // ---- Object actions ----
 
 void hatchscene::showObject(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.showObject", optsIn);
     if (queued("showObject", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("showObject", name);
@@ -228,6 +254,7 @@ void hatchscene::showObject(V name, V optsIn) {
 }
 
 void hatchscene::AddToLayer(V name, V layerOrOpts) {
+    const platform::seams::Options checked("hatch.AddToLayer", layerOrOpts);
     if (layerOrOpts.isTable() && queued("AddToLayer", name, layerOrOpts)) return;
     int n = static_cast<int>(layerOrOpts.isTable() ? layerOrOpts["layer"].toNumber(0) : layerOrOpts.toNumber(0));
     auto l = layer(n);
@@ -237,6 +264,7 @@ void hatchscene::AddToLayer(V name, V layerOrOpts) {
 }
 
 void hatchscene::setPosition(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.setPosition", optsIn);
     if (queued("setPosition", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("setPosition", name);
@@ -245,6 +273,7 @@ void hatchscene::setPosition(V name, V optsIn) {
 }
 
 void hatchscene::animateAlpha(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.animateAlpha", optsIn);
     if (queued("animateAlpha", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("animateAlpha", name);
@@ -259,6 +288,7 @@ void hatchscene::animateAlpha(V name, V optsIn) {
 }
 
 void hatchscene::fadeInObject(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.fadeInObject", optsIn);
     if (queued("fadeInObject", name, optsIn)) return;
     Value opts = Value(optionsOf(optsIn).table()->deepCopy());
     opts.set("from", 0);
@@ -268,6 +298,7 @@ void hatchscene::fadeInObject(V name, V optsIn) {
 }
 
 void hatchscene::fadeOutObject(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.fadeOutObject", optsIn);
     if (queued("fadeOutObject", name, optsIn)) return;
     Value opts = Value(optionsOf(optsIn).table()->deepCopy());
     opts.set("to", 0);
@@ -276,6 +307,7 @@ void hatchscene::fadeOutObject(V name, V optsIn) {
 }
 
 void hatchscene::scaleAxis(const char* action, V name, V optsIn, bool y) {
+    const platform::seams::Options checked(std::string("hatch.") + action, optsIn);
     if (queued(action, name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn(action, name);
@@ -290,6 +322,7 @@ void hatchscene::scaleAxis(const char* action, V name, V optsIn, bool y) {
 }
 
 void hatchscene::moveAxis(const char* action, V name, V optsIn, bool y) {
+    const platform::seams::Options checked(std::string("hatch.") + action, optsIn);
     if (queued(action, name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn(action, name);
@@ -306,6 +339,7 @@ void hatchscene::moveAxis(const char* action, V name, V optsIn, bool y) {
 }
 
 void hatchscene::moveOffset(const char* action, V name, V optsIn, bool y) {
+    const platform::seams::Options checked(std::string("hatch.") + action, optsIn);
     if (queued(action, name, optsIn)) return;
     Value opts = Value(optionsOf(optsIn).table()->deepCopy());
     auto o = getObjectByName(name);
@@ -330,6 +364,7 @@ std::array<double, 4> listOf4(const Value& v, std::array<double, 4> fallback) {
 }  // namespace
 
 void hatchscene::animateFillColor(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.animateFillColor", optsIn);
     if (queued("animateFillColor", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("animateFillColor", name);
@@ -352,6 +387,7 @@ void hatchscene::animateFillColor(V name, V optsIn) {
 }
 
 void hatchscene::animateStrokeColor(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.animateStrokeColor", optsIn);
     if (queued("animateStrokeColor", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("animateStrokeColor", name);
@@ -375,6 +411,7 @@ void hatchscene::animateStrokeColor(V name, V optsIn) {
 }
 
 void hatchscene::animationRotation(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.animationRotation", optsIn);
     if (queued("animationRotation", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("animationRotation", name);
@@ -385,6 +422,7 @@ void hatchscene::animationRotation(V name, V optsIn) {
 }
 
 void hatchscene::animationRotationBySpeed(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.animationRotationBySpeed", optsIn);
     if (queued("animationRotationBySpeed", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("animationRotationBySpeed", name);
@@ -394,6 +432,7 @@ void hatchscene::animationRotationBySpeed(V name, V optsIn) {
 }
 
 void hatchscene::animateGlow(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.animateGlow", optsIn);
     if (queued("animateGlow", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("animateGlow", name);
@@ -427,6 +466,7 @@ void hatchscene::animateGlow(V name, V optsIn) {
 }
 
 void hatchscene::removeEffect(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.removeEffect", optsIn);
     if (queued("removeEffect", name, optsIn)) return;
     clearEffect(getObjectByName(name));
 }
@@ -466,16 +506,19 @@ void hatchscene::shake(const char* action, V name, V optsIn, bool rotation) {
 }
 
 void hatchscene::setShakeTranslation(V name, V opts) {
+    const platform::seams::Options checked("hatch.setShakeTranslation", opts);
     if (queued("setShakeTranslation", name, opts)) return;
     shake("setShakeTranslation", name, opts, false);
 }
 
 void hatchscene::setShakeRotation(V name, V opts) {
+    const platform::seams::Options checked("hatch.setShakeRotation", opts);
     if (queued("setShakeRotation", name, opts)) return;
     shake("setShakeRotation", name, opts, true);
 }
 
 void hatchscene::playSpriteAnimation(V name, V opts) {
+    const platform::seams::Options checked("hatch.playSpriteAnimation", opts);
     if (queued("playSpriteAnimation", name, opts)) return;
     auto o = findOrWarn("playSpriteAnimation", name);
     if (!o || o->userData()["eggObjectType"] != Value("sprite")) return;
@@ -485,6 +528,7 @@ void hatchscene::playSpriteAnimation(V name, V opts) {
 }
 
 void hatchscene::endTrackObject(V name, V optsIn) {
+    const platform::seams::Options checked("hatch.endTrackObject", optsIn);
     if (queued("endTrackObject", name, optsIn)) return;
     Value opts = optionsOf(optsIn);
     auto o = findOrWarn("endTrackObject", name);
@@ -497,6 +541,7 @@ void hatchscene::endTrackObject(V name, V optsIn) {
 // ---- Scene actions ----
 
 void hatchscene::fadeLayer(V optsIn) {
+    const platform::seams::Options checked("hatch.fadeLayer", optsIn);
     if (queued("fadeLayer", Value(), optsIn)) return;
     Value opts = optionsOf(optsIn);
     const int n = static_cast<int>(opts["layer"].toNumber(1));
@@ -530,6 +575,7 @@ void hatchscene::fadeLayer(V optsIn) {
 }
 
 void hatchscene::setupRaisingParticles(V optsIn) {
+    const platform::seams::Options checked("hatch.setupRaisingParticles", optsIn);
     if (queued("setupRaisingParticles", Value(), optsIn)) return;
     Value opts = optionsOf(optsIn);
     Value list = opts["layers"].isTable() ? opts["layers"] : platform::arr({2, 4, 6});
@@ -542,6 +588,7 @@ void hatchscene::setupRaisingParticles(V optsIn) {
 }
 
 void hatchscene::explodeShell(V optsIn) {
+    const platform::seams::Options checked("hatch.explodeShell", optsIn);
     if (queued("explodeShell", Value(), optsIn)) return;
     Value opts = optionsOf(optsIn);
     if (exploded_) return;

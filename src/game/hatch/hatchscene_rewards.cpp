@@ -28,6 +28,7 @@
 #include "game/data/critters/critterData.h"
 #include "game/comps/critter.h"
 #include "platform/core/engine.h"
+#include "platform/core/seams.h"
 #include "platform/display/display.h"
 
 namespace hatch {
@@ -175,42 +176,58 @@ void fadeTitle(const std::shared_ptr<comps::SparkleText>& t) {
 }  // namespace
 
 void hatchscene::showCongratText(V opts) {
+    const platform::seams::Options checked("hatch.showCongratText", opts);
     if (CongratText) CongratText->start(opts, player());
 }
 void hatchscene::showYouHatchedText(V opts) {
+    const platform::seams::Options checked("hatch.showYouHatchedText", opts);
     if (YouHatchedText) YouHatchedText->start(opts, player());
 }
 void hatchscene::showHatchRewardText(V opts) {
+    const platform::seams::Options checked("hatch.showHatchRewardText", opts);
     if (HatchRewardText) HatchRewardText->start(opts, player());
 }
-void hatchscene::fadeOutCongratText(V) { fadeTitle(CongratText); }
-void hatchscene::fadeOutYouHatchedText(V) { fadeTitle(YouHatchedText); }
+void hatchscene::fadeOutCongratText(V opts) {
+    const platform::seams::Options checked("hatch.fadeOutCongratText", opts);
+    fadeTitle(CongratText);
+}
+void hatchscene::fadeOutYouHatchedText(V opts) {
+    const platform::seams::Options checked("hatch.fadeOutYouHatchedText", opts);
+    fadeTitle(YouHatchedText);
+}
 void hatchscene::fadeOutHatchRewardText(V opts) {
+    const platform::seams::Options checked("hatch.fadeOutHatchRewardText", opts);
     if (HatchRewardText) HatchRewardText->hide(tbl({{"time", opts["time"].toNumber(500)}}));
 }
-void hatchscene::showBadge(V) {
+void hatchscene::showBadge(V opts) {
+    const platform::seams::Options checked("hatch.showBadge", opts);
     // The reveal plays (glow, rays, ring, particles, then the badge); `show` would jump to its end.
     if (RevealBadge) RevealBadge->start();
 }
 void hatchscene::hideBadge(V opts) {
+    const platform::seams::Options checked("hatch.hideBadge", opts);
     if (RevealBadge) RevealBadge->hide(opts["time"].toNumber(300));
 }
-void hatchscene::enableExtendedGradeButton(V) {
+void hatchscene::enableExtendedGradeButton(V opts) {
+    const platform::seams::Options checked("hatch.enableExtendedGradeButton", opts);
     if (RevealBadge) RevealBadge->enableButton();
 }
 void hatchscene::showRewardBanner(V opts) {
+    const platform::seams::Options checked("hatch.showRewardBanner", opts);
     if (!RewardBanner) return;
     const Value time = tbl({{"time", opts["time"].toNumber(500)}});
     if (opts["wipe"].truthy()) RewardBanner->startWipeTransition(time);
     else RewardBanner->fadein(time);
 }
 void hatchscene::fadeOutRewardBanner(V opts) {
+    const platform::seams::Options checked("hatch.fadeOutRewardBanner", opts);
     if (RewardBanner) RewardBanner->fadeout(tbl({{"time", opts["time"].toNumber(500)}}));
 }
 void hatchscene::setRewardTotal(double total) {
     if (RewardBanner) RewardBanner->setTotal(total);
 }
 void hatchscene::animateRewardTotal(V opts) {
+    const platform::seams::Options checked("hatch.animateRewardTotal", opts);
     if (RewardBanner)
         RewardBanner->animateTotal(tbl({{"total", opts["total"].toNumber(0)}, {"hit", opts["hit"].truthy()}, {"time", opts["time"].toNumber(0)}}));
 }
@@ -220,9 +237,11 @@ double hatchscene::bannerTotal() const {
     return RewardBanner->endTotal ? *RewardBanner->endTotal : RewardBanner->rewardTotal;
 }
 void hatchscene::showBonusPanel(V opts) {
+    const platform::seams::Options checked("hatch.showBonusPanel", opts);
     if (BonusPanel) BonusPanel->fadein(opts["time"].toNumber(500));
 }
 void hatchscene::fadeOutBonusPanel(V opts) {
+    const platform::seams::Options checked("hatch.fadeOutBonusPanel", opts);
     if (BonusPanel) BonusPanel->fadeout(opts["time"].toNumber(500));
 }
 void hatchscene::setBonusPanelContent(V row) {
@@ -328,6 +347,7 @@ void hatchscene::shrinkAway(fx::partspincoin& coin) {
 }
 
 void hatchscene::rewardCoin(V optsIn) {
+    const platform::seams::Options checked("hatch.rewardCoin", optsIn);
     if (queued("rewardCoin", Value(), optsIn)) return;
     Value opts = optsIn.isTable() ? optsIn : Value(platform::Table::make());
     const int count = static_cast<int>(opts["count"].toNumber(0));
@@ -434,11 +454,13 @@ void hatchscene::layerMember(int n, const std::shared_ptr<comps::ExplodeRays>& r
 }
 
 void hatchscene::doHatchExplosion(V opts) {
+    const platform::seams::Options checked("hatch.doHatchExplosion", opts);
     if (queued("doHatchExplosion", Value(), opts)) return;
     layerMember(static_cast<int>(opts["layer"].toNumber(4)), rayHatchExplosion);
 }
 
 void hatchscene::doUnlockExplosion(V opts) {
+    const platform::seams::Options checked("hatch.doUnlockExplosion", opts);
     if (queued("doUnlockExplosion", Value(), opts)) return;
     layerMember(static_cast<int>(opts["layer"].toNumber(4)), rayUnlockExplosion);
 }
@@ -450,6 +472,7 @@ void hatchscene::clearLayerParticles(double n) {
 }
 
 void hatchscene::fadeInContinueButton(V opts) {
+    const platform::seams::Options checked("hatch.fadeInContinueButton", opts);
     if (!ContinueButton || destroyed_) return;
     continueEvent = opts["event"].toString("");
     ContinueButton->setEnabled(true);
@@ -460,6 +483,7 @@ void hatchscene::fadeInContinueButton(V opts) {
 }
 
 void hatchscene::fadeOutContinueButton(V opts) {
+    const platform::seams::Options checked("hatch.fadeOutContinueButton", opts);
     if (!ContinueButton || destroyed_) return;
     continueEvent = opts["event"].toString("");
     ContinueButton->setEnabled(false);

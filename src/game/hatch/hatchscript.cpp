@@ -53,7 +53,7 @@ tutorial::Script hatchScript(Value args) {
     SCENE;
     s->fadeLayer(tbl({{"layer", 1}, {"to", 0}, {"time", 0}}));
     s->AddToLayer("BG", 1);
-    s->showObject("BG", tbl({{"show", true}, {"hide", false}, {"alpha", 1}}));
+    s->showObject("BG", tbl({{"hide", false}, {"alpha", 1}}));
     s->fadeLayer(with(with(with(with(done("fadeInBG_done"), "layer", 1), "from", 0), "to", 1), "time", tw("BGFadeInTime")));
     co_await w::WaitForEvent(args, "fadeInBG_done");
     SCENE;
@@ -101,7 +101,7 @@ tutorial::Script hatchScript(Value args) {
                                         "time", tw("CritterGlowEffectTime")),
                                    "critter", true));
     s->AddToLayer("critter", 5);
-    s->showObject("critter", tbl({{"show", true}, {"hide", false}, {"alpha", 1}}));
+    s->showObject("critter", tbl({{"hide", false}, {"alpha", 1}}));
     co_await w::WaitMS(args, tw("CongratTextDelay"));
     SCENE;
     s->showCongratText(done("congrats_done"));
@@ -169,7 +169,7 @@ tutorial::Script hatchScript(Value args) {
     SCENE;
     if (auto share = shareButton()) share->hide();
     s->clearDelayedActions();
-    s->showObject("critter", tbl({{"show", true}, {"hide", true}, {"alpha", 1}}));
+    s->showObject("critter", tbl({{"hide", true}, {"alpha", 1}}));
     s->fadeOutObject("critter", timed(300));
     s->fadeOutHatchRewardText(timed(300));
     s->fadeOutRewardBanner(timed(300));
@@ -183,7 +183,7 @@ tutorial::Script hatchScript(Value args) {
     s->moveObjectY("unlockegg_glow", tbl({{"to", glow ? -glow->contentHeight() / 2 : 0}, {"time", 0}}));
     s->scaleObjectX("unlockegg_glow", tbl({{"to", tw("UnlockGlowEggInitialScale")}, {"time", 0}}));
     s->scaleObjectY("unlockegg_glow", tbl({{"to", tw("UnlockGlowEggInitialScale")}, {"time", 0}}));
-    s->showObject("unlockegg_glow", tbl({{"show", true}, {"hide", false}, {"alpha", 1}}));
+    s->showObject("unlockegg_glow", tbl({{"hide", false}, {"alpha", 1}}));
     s->moveObjectY("unlockegg_glow", with(with(done("moveY_done2"), "to", as.h50 + tw("UnlockGlowEggFinalOffsetY")), "time",
                                           tw("UnlockGlowEggDescendTime")));
     s->fadeInObject("god_rays", timed(tw("GodRaysFadeInTime")));

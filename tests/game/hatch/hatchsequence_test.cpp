@@ -27,6 +27,7 @@
 #include "game/comps/critter.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/l10n.h"
+#include "platform/core/seams.h"
 #include "platform/display/textobject.h"
 
 namespace hatch {
@@ -234,6 +235,54 @@ TEST_F(HatchSequenceTest, DelayedActionsRunLastQueuedFirstAtTheFirstUpdateDue) {
     frames(300);
     EXPECT_DOUBLE_EQ(bg->alpha(), 0.25);  // the cleared fade never started
 }
+
+#if HW_SEAM_CHECKS
+// A step the verb table has no verb for, or with an option its verb does not take, is refused when
+// it is queued (nothing runs when it comes due); a verb called with one faults as it runs.
+TEST_F(HatchSequenceTest, AStepOutsideTheVerbTableOrItsOptionsIsRefusedNamingIt) {
+    build(rewardsOf(0), {}, false);
+    std::vector<std::string> seen;
+    auto old = platform::seams::setFaultHandler([&](const std::string& m) { seen.push_back(m); });
+    auto bg = scene->getObjectByName("BG");
+    bg->setPosition(10, 10);
+    struct Case {
+        const char* verb;
+        Value name, options;
+        const char* message;  // a part of the first fault
+    };
+    const Case queuedSteps[] = {
+        {"explodeShel", Value(), tbl({{"delay", 0}}), "hatch step \"explodeShel\" names no scene verb"},
+        {"showObject", Value(), tbl({{"delay", 0}}), "hatch step \"showObject\" names no scene verb"},
+        {"setPositon", Value("BG"), tbl({{"delay", 0}, {"x", 5}}), "hatch step \"setPositon\" on \"BG\" names no object verb"},
+        {"fadeLayer", Value(), tbl({{"delay", 0}, {"layer", 1}, {"tme", 100}}),
+         "options of \"hatch.fadeLayer\" have no \"tme\" (named by hatch step \"fadeLayer\""},
+        // A horizontal move announces nothing: a done event on it would never come.
+        {"moveObjectX", Value("BG"), tbl({{"delay", 0}, {"to", 5}, {"events", tbl({{"done", "x_done"}})}}),
+         "options of \"hatch.moveObjectX\" have no \"events\" (named by hatch step \"moveObjectX\" on \"BG\""},
+    };
+    for (const auto& c : queuedSteps) {
+        seen.clear();
+        scene->addDelayedAction(c.verb, c.name, c.options);
+        EXPECT_TRUE(scene->delayedActions.empty()) << c.verb;
+        ASSERT_FALSE(seen.empty()) << c.verb;
+        EXPECT_NE(seen.front().find(c.message), std::string::npos) << seen.front();
+    }
+    frames(100);
+    EXPECT_DOUBLE_EQ(bg->x(), 10);
+    // Called directly, the verb checks the same options as it runs.
+    seen.clear();
+    scene->setPosition("BG", tbl({{"xx", 5}}));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NE(seen.front().find("options of \"hatch.setPosition\" have no \"xx\""), std::string::npos) << seen.front();
+    // A step that fits is queued and runs.
+    seen.clear();
+    scene->addDelayedAction("setPosition", "BG", tbl({{"delay", 0}, {"x", 5}}));
+    frames(20);
+    EXPECT_DOUBLE_EQ(bg->x(), 5);
+    platform::seams::setFaultHandler(old);
+    EXPECT_TRUE(seen.empty()) << seen.front();
+}
+#endif
 
 TEST_F(HatchSequenceTest, ActionsEndExactlyAndTheSpinTurnsOnce) {
     build(rewardsOf(0), {}, false);

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/seams.h"
+
 namespace seams {
 
 namespace {
@@ -18,10 +20,6 @@ bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c
 const std::set<std::string> kHearCalls = {"addEventListener", "removeEventListener", "hasEventListener", "listen",
                                           "subscribe", "on", "pair"};
 const std::set<std::string> kSendCalls = {"dispatch", "dispatchEvent", "dispatchEventWithDelay", "eventFields", "event"};
-// Older runtime events without the prefix.
-const std::set<std::string> kPlainNames = {"coinupdate", "forcehatch", "forcegrow", "clearNav", "eggStatus", "eggWakeupEvent",
-                                           "bookread", "newrewardtouched", "pzError", "ZaririSpecial", "DataRollback"};
-
 enum class Role { None, Sent, Heard };
 
 size_t skipSpaceBack(const std::string& c, size_t end) {  // end is one past; returns one past the last non-space
@@ -97,10 +95,8 @@ std::string declaredAt(const Source& s, size_t pos) {
 
 }  // namespace
 
-bool isEventName(const std::string& s) {
-    return (s.size() > 3 && s.compare(0, 3, "evt") == 0 && std::isupper(static_cast<unsigned char>(s[3]))) ||
-           kPlainNames.count(s) > 0;
-}
+// The checks' own rule of the game's names: a list kept here as well would drift from it.
+bool isEventName(const std::string& s) { return platform::seams::isGameEventName(s); }
 
 Source Source::parse(const std::string& file, const std::string& text) {
     Source s;

@@ -7,7 +7,8 @@
 //   name in the list a range-for walks to register listeners, or a name an event is compared with;
 // - a constant (`constexpr const char* kX = "evtX";`, also a local `const char* e = c ? "A" : "B";`)
 //   counts where its identifier is used.
-// Only the game's event names are taken: those with the prefix "evt" and a few older plain names.
+// Only the game's event names are taken, by the checks' own rule (platform::seams::isGameEventName:
+// the prefix "evt" and a few older plain names).
 
 #include <map>
 #include <string>
