@@ -89,6 +89,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--repo", default=os.path.normpath(os.path.join(HERE, "..", "..")))
     ap.add_argument("--layout", help="layout.txt: measure the tree it makes")
+    ap.add_argument("--order", help="folders bottom to top, space-separated: measure against this order")
     ap.add_argument("--climbs", action="store_true", help="list every climbing include")
     ap.add_argument("--pairs", action="store_true", help="list the mutual pairs with their counts")
     ap.add_argument("--matrix", action="store_true", help="print the includes between folders")
@@ -124,6 +125,8 @@ def main():
             cost, order = best_order(folders, weight)
             print(f"climbs against the best order: {cost}")
             print("best order, bottom to top: " + " < ".join(order))
+    if args.order:
+        order = args.order.split()
     rank = lay.ranks(order) if order else None
     if rank is not None:
         missing = [f for f in folders if f not in rank]
