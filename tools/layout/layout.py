@@ -1,5 +1,13 @@
 """Reads layout.txt: the game's folder order and where each file goes."""
-import fnmatch
+import re
+
+
+def glob_re(pat):
+    """A glob whose '*' and '?' stay inside one path part."""
+    out = ""
+    for c in pat:
+        out += "[^/]*" if c == "*" else "[^/]" if c == "?" else re.escape(c)
+    return re.compile(out + r"\Z")
 
 
 class Layout:
@@ -14,7 +22,7 @@ class Layout:
                 return new
             if pat.endswith("/**") and old.startswith(pat[:-2]):
                 return new + old[len(pat) - 2:]
-            if any(c in pat for c in "*?[") and not pat.endswith("/**") and fnmatch.fnmatchcase(old, pat):
+            if any(c in pat for c in "*?") and not pat.endswith("/**") and glob_re(pat).match(old):
                 return new + old.rsplit("/", 1)[-1] if new.endswith("/") else new
         return old
 
