@@ -33,11 +33,15 @@ class Layout:
         return [f for level in self.order for f in level]
 
     def folder_of(self, path):
-        best = "."
+        """The longest folder of the order that holds path; else its first-level folder ('.' for
+        a top-level file), which the order may not know."""
+        best = None
         for f in self.folders():
-            if f != "." and (path.startswith(f + "/")) and len(f) > len(best if best != "." else ""):
+            if f != "." and path.startswith(f + "/") and (best is None or len(f) > len(best)):
                 best = f
-        return best
+        if best:
+            return best
+        return path.split("/", 1)[0] if "/" in path else "."
 
 
 def ranks(order):

@@ -56,6 +56,9 @@ def rewrite(text, moved):
         while path and path[-1] in ".":   # a sentence's full stop is no part of the path
             tail, path = path[-1] + tail, path[:-1]
         new = moved(path)
+        if not new and path.endswith(".*"):   # "dir/name.*": the header and its sources
+            new = moved(path[:-2] + ".h") or moved(path[:-2] + ".cpp")
+            new = new and new.rsplit(".", 1)[0] + ".*"
         if new:
             return m.group(0)[: m.start(1) - m.start(0)] + new + tail
         return m.group(0)
