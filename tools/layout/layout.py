@@ -18,12 +18,14 @@ class Layout:
 
     def map_one(self, old):
         for pat, new in self.rules:
-            if pat == old:
+            if pat.endswith("/**"):
+                if old.startswith(pat[:-2]):
+                    return new + old[len(pat) - 2:]
+            elif any(c in pat for c in "*?"):
+                if glob_re(pat).match(old):
+                    return new + old.rsplit("/", 1)[-1] if new.endswith("/") else new
+            elif pat == old:
                 return new
-            if pat.endswith("/**") and old.startswith(pat[:-2]):
-                return new + old[len(pat) - 2:]
-            if any(c in pat for c in "*?") and not pat.endswith("/**") and glob_re(pat).match(old):
-                return new + old.rsplit("/", 1)[-1] if new.endswith("/") else new
         return old
 
     def map_all(self, files):

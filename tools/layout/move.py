@@ -19,8 +19,8 @@ import layout as lay  # noqa: E402
 # Where mentions of game files are rewritten; tools/layout keeps the old paths (they are its input).
 TEXT_ROOTS = ["src", "tests", "bench", "fuzz", "tools", "scripts", "cmake", "docs", "CMakeLists.txt", "README.md"]
 KEEP = ("tools/layout/",)
-SRC_PATH = re.compile(r"(?<![\w.-])src/game/([\w./+-]+)")
-GAME_PATH = re.compile(r"(?<![\w./-])game/([\w./+-]+)")
+SRC_PATH = re.compile(r"(?<![\w.-])src/game/([\w./+*-]+)")
+GAME_PATH = re.compile(r"(?<![\w./-])game/([\w./+*-]+)")
 
 
 def git(repo, *args, capture=True):
@@ -73,9 +73,10 @@ def text_files(repo):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--layout", default=os.path.join(HERE, "layout.txt"))
+    ap.add_argument("--repo", help="the working copy to change (default: this tool's own)")
     ap.add_argument("--dry-run", action="store_true", help="print what would change, change nothing")
     args = ap.parse_args()
-    repo = git(HERE, "rev-parse", "--show-toplevel").strip()
+    repo = git(args.repo or HERE, "rev-parse", "--show-toplevel").strip()
     lt = lay.read(args.layout)
     moves = plan(repo, lt)
     game = os.path.join(repo, "src", "game")
