@@ -55,7 +55,7 @@ def main():
     lt = lay.read(os.path.join(args.root, "tools", "layout", "layout.txt"))
     found, unplaced = climbs(args.root, lt)
     if not (lt.enforce or args.enforce):
-        state = (f"{len(unplaced)} folders not placed yet" if unplaced
+        state = (f"not placed yet: {' '.join(unplaced)}" if unplaced
                  else f"{len(found)} includes climb it")
         print(f"layering: the game's folder order is not enforced yet ({state})")
         return 0
