@@ -298,6 +298,11 @@ TEST_F(Backyard, AShakeHopsEveryCreatureOntoItsOwnSlotPoint) {
 }
 
 TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
+    testsupport::DeviceMotion device(docs);
+    auto shake = [&](bool really) {
+        if (really) testsupport::DeviceMotion::shake();
+        run(testsupport::DeviceMotion::kReadingMs);
+    };
     stock(1, {{"normalcute", 1}});
     auto s = enter();
     run(400);
@@ -313,13 +318,13 @@ TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
     };
     for (const auto& c : cases) {
         c.set(true);
-        s->accelerometer(tbl({{"isShake", true}}));
+        shake(true);
         EXPECT_FALSE(s->shaking) << c.what;
         c.set(false);
     }
-    s->accelerometer(tbl({{"isShake", false}}));
-    EXPECT_FALSE(s->shaking);
-    s->accelerometer(tbl({{"isShake", true}}));
+    shake(false);
+    EXPECT_FALSE(s->shaking) << "readings without a shake";
+    shake(true);
     EXPECT_TRUE(s->shaking);
 }
 
