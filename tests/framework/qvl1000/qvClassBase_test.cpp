@@ -199,7 +199,9 @@ TEST(ClassRegistry, CreatesByModulePath) {
     LogCapture log;
     platform::Modules mods;
     qvl1000::ClassRegistry reg(mods);
-    const char* path = "com.qorvath.qvl1000.transitions.qvTransitionBase";
+    // A path of the test's own: a class of the game's would have its options checked against the
+    // game's declaration, which knows nothing of this class's "speed".
+    const char* path = "tests.registry.qvDerived";
     EXPECT_TRUE(reg.add<Derived>(path));
     EXPECT_TRUE(reg.has(path));
     auto obj = reg.createAs<Derived>(path, tbl({{"speed", 9}}));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/display/content.h"
 #include "platform/native/device.h"
 #include "platform/render/scene.h"
 #include "framework/qvl1000/addons/qvAddons.h"
@@ -450,7 +451,13 @@ TEST_F(AppTest, SystemEventsAreLoggedAndExitTakesEverythingDown) {
     auto app = started(tbl({{"entry", fwtest::viewPath("A")}, {"env", 1}}));  // staging: debug lines
     auto view = app->currentView;
     EXPECT_TRUE(log->has("> System event: system, applicationStart"));
-    platform::runtime().dispatchEvent(tbl({{"name", "orientation"}, {"type", "landscapeLeft"}}));
+    // The device held the other way up: the display's own orientation event tells the app.
+    const auto keep = platform::display::content().config();
+    auto turned = keep;
+    turned.orientation = "landscapeLeft";
+    platform::display::content().configure(turned);
+    platform::display::content().sendStartOrientation();
+    platform::display::content().configure(keep);
     EXPECT_EQ(app->orientation, "landscapeLeft");
     platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "somethingElse"}}));
     platform::engine().exit();

@@ -19,6 +19,7 @@
 #include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
 #include "platform/display/touch.h"
+#include "support/device_motion.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ TEST_F(Backyard, RecordsBeyondTheLastPlaceGoToTheHomeland) {
 }
 
 TEST_F(Backyard, AShakeHopsEveryCreatureOntoItsOwnSlotPoint) {
+    testsupport::DeviceMotion device(docs);
     stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}, {"galaxynerdy", 4}});
     auto s = enter();
     run(1000);
@@ -275,7 +277,8 @@ TEST_F(Backyard, AShakeHopsEveryCreatureOntoItsOwnSlotPoint) {
         ++moved;
         return Value();
     });
-    platform::runtime().dispatchEvent(tbl({{"name", "accelerometer"}, {"isShake", true}}));
+    testsupport::DeviceMotion::shake();
+    run(testsupport::DeviceMotion::kReadingMs);
     EXPECT_TRUE(s->shaking);
     run(1200);
     platform::runtime().removeEventListener(id);
@@ -295,6 +298,11 @@ TEST_F(Backyard, AShakeHopsEveryCreatureOntoItsOwnSlotPoint) {
 }
 
 TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
+    testsupport::DeviceMotion device(docs);
+    auto shake = [&](bool really) {
+        if (really) testsupport::DeviceMotion::shake();
+        run(testsupport::DeviceMotion::kReadingMs);
+    };
     stock(1, {{"normalcute", 1}});
     auto s = enter();
     run(400);
@@ -310,13 +318,13 @@ TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {
     };
     for (const auto& c : cases) {
         c.set(true);
-        s->accelerometer(tbl({{"isShake", true}}));
+        shake(true);
         EXPECT_FALSE(s->shaking) << c.what;
         c.set(false);
     }
-    s->accelerometer(tbl({{"isShake", false}}));
-    EXPECT_FALSE(s->shaking);
-    s->accelerometer(tbl({{"isShake", true}}));
+    shake(false);
+    EXPECT_FALSE(s->shaking) << "readings without a shake";
+    shake(true);
     EXPECT_TRUE(s->shaking);
 }
 

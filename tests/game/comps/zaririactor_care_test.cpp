@@ -6,11 +6,13 @@
 #include <map>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
+#include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/addons/addonEggExpressions.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/DancingEggOverlay.h"
 #include "game/comps/actor_fixture.h"
 #include "game/comps/adoptionactor.h"
+#include "game/comps/inventory.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelSession.h"
 #include "game/fx/particles.h"
@@ -291,9 +293,15 @@ TEST_F(EggActorTest, StatusAndShelfEvents) {
     EXPECT_TRUE(actor->busy);
     EXPECT_TRUE(actor->_wasasleep);
     EXPECT_DOUBLE_EQ(actor->_ztimer, now);
-    // The inventory's panel draws the eyes; the wardrobe (no panel) leaves them as they were.
-    auto panel = display::newRect(nullptr, 500, 600, 100, 40);
-    runtime().dispatchEvent(tbl({{"name", "evtInventoryOpened"}, {"tab", "food"}, {"panel", Value(panel)}}));
+    // The inventory's panel draws the eyes; the wardrobe (no panel) leaves them as they were. Both
+    // as the shelves send them: the inventory's tab with its group and panel picture
+    // (inventory::selectIdx), the wardrobe's tab alone (wardrobeInventory).
+    auto tab = display::newGroup();
+    auto panel = display::newImageRect(nullptr, comps::inventory::kPanel, 100, 40);
+    ASSERT_TRUE(panel);
+    panel->setPosition(500, 600);
+    runtime().dispatchEvent(
+        tbl({{"name", "evtInventoryOpened"}, {"tab", "food"}, {"activeTab", Value(tab)}, {"panel", Value(panel)}}));
     EXPECT_EQ(actor->eyes->trackingTarget.as<DisplayObject>(), panel);
     runtime().dispatchEvent(tbl({{"name", "evtInventoryOpened"}, {"tab", "wardrobe"}}));
     EXPECT_EQ(actor->eyes->trackingTarget.as<DisplayObject>(), panel);
@@ -703,11 +711,11 @@ TEST_F(BubbleTest, ARequestPuffsInAndOut) {
     activate(egg);
     EXPECT_EQ(actor->bubbleSprite->fill().color.r, 1);
     runMs(1000);
-    // An event for another egg changes nothing.
-    runtime().dispatchEvent(tbl({{"name", "evtEggPrefExpired"}, {"eggid", "other"}}));
+    // Another egg's request ending changes nothing.
+    prefs->expirePreference(newEgg("E2"), data::models::modelEgg::now(), false);
     runMs(1000);
     EXPECT_TRUE(layer->isVisible());
-    runtime().dispatchEvent(tbl({{"name", "evtEggPrefExpired"}, {"eggid", egg->_id}, {"dismissed", true}}));
+    prefs->expirePreference(egg, data::models::modelEgg::now(), true);
     runMs(300);
     EXPECT_TRUE(layer->isVisible());
     runMs(600);
@@ -784,7 +792,7 @@ TEST_F(BubbleTest, TantrumReplacesTheCloud) {
     ask(egg, "sleep", "minigame");
     activate(egg);
     runMs(1000);
-    runtime().dispatchEvent(tbl({{"name", "evtEggTantrumActivated"}, {"eggid", egg->_id}}));
+    prefs->activateTantrum(egg);
     EXPECT_DOUBLE_EQ(actor->eggPrefLayer->xScale(), 0.25);
     EXPECT_FALSE(actor->bubbleSprite->isVisible());
     EXPECT_TRUE(actor->tantrumSprite->isVisible());
@@ -792,7 +800,7 @@ TEST_F(BubbleTest, TantrumReplacesTheCloud) {
     runMs(1100);
     EXPECT_DOUBLE_EQ(actor->eggPrefLayer->alpha(), 1);
     EXPECT_DOUBLE_EQ(actor->eggPrefLayer->xScale(), 1);
-    runtime().dispatchEvent(tbl({{"name", "evtEggTantrumExpired"}, {"eggid", egg->_id}}));
+    prefs->expireTantrum(egg);
     runMs(1100);
     EXPECT_FALSE(actor->eggPrefLayer->isVisible());
     EXPECT_TRUE(actor->bubbleSprite->isVisible());
@@ -845,11 +853,14 @@ TEST_F(BubbleTest, HazeStripsTakeTurns) {
 TEST_F(BubbleTest, TheCareSceneGetsATouchListener) {
     auto egg = newEgg("E1");
     auto actor = egg->getActor();
-    runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}}));
+    // A view that is not the care scene opened, told as the application tells it (Application_nav).
+    auto view = qvl1000::qvViewBase::create();
+    const Value opened = tbl({{"name", "evtViewOpened"}, {"view", Value(view)}});
+    runtime().dispatchEvent(opened);
     runMs(50);
     EXPECT_FALSE(actor->hasTouchListener());  // not the care scene
     actor->destroy();
-    runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}}));
+    runtime().dispatchEvent(opened);
     actor->evtViewOpened();
     EXPECT_TRUE(logged("zaririactor:evtViewOpened() - Object already destroyed"));
     actor->evtEggPrefActivated(tbl({{"eggid", "E1"}}));

@@ -94,20 +94,30 @@ TEST_F(Dispatch, OpeningTheShelfEndsTheMicrogame) {
 }
 
 TEST_F(Dispatch, ItemUseIsCountedOncePerUseAndNeverWithoutAnId) {
+    give("mdenergy", "medicine", 2);
     enter("bathroom");
     auto used = [&] { return user()->data["itemsUsed"]["mdenergy"].toNumber(0); };
-    platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"item", tbl({{"energy", 10}})}}));
+    // Energy given as the sleep minigame gives it: an effect with no item behind it.
+    egg->applyItem(tbl({{"energy", 10}}));
     EXPECT_TRUE(user()->data["itemsUsed"].isTable());
     EXPECT_EQ(used(), 0);
-    platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"item", tbl({{"id", "mdenergy"}})}}));
+    auto useMedicine = [&] {
+        openTab("medicine");
+        const auto at = eggPoint();
+        dragItem("mdenergy", {{at.x + 150, at.y}, {at.x, at.y}});
+        run(200);
+    };
+    useMedicine();
+    EXPECT_EQ(countOf("mdenergy"), 1);
     EXPECT_EQ(used(), 1);
     // Entering the scene again adds no second listener.
     s->gotoRoom("bedroom", true);
     run(200);
     app->gotoView("views.vNursery");
     run(400);
-    s = open();
-    platform::runtime().dispatchEvent(tbl({{"name", "evtItemUsed"}, {"item", tbl({{"id", "mdenergy"}})}}));
+    enter("bathroom");
+    useMedicine();
+    EXPECT_EQ(countOf("mdenergy"), 0);
     EXPECT_EQ(used(), 2);
 }
 

@@ -33,6 +33,7 @@
 #include "game/util/l10n.h"
 #include "game/views/careInventory.h"
 #include "platform/audio/audio.h"
+#include "platform/display/touch.h"
 #include "platform/audio/backend.h"
 #include "platform/value/json.h"
 #include "support/recording_audio.h"
@@ -786,8 +787,8 @@ TEST_F(Minigames, TheSimulatorsKeysMoveTheTileBoard) {
     ASSERT_TRUE(sv);
     ASSERT_NE(sv->keyListener, 0u);
     auto press = [](const char* k) {
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", k}, {"phase", "down"}}));
-        platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", k}, {"phase", "up"}}));
+        platform::display::input().key(k, "down");
+        platform::display::input().key(k, "up");
     };
     int moved = 0;
     for (const char* k : {"left", "w", "right", "s", "a", "up", "d", "down"}) {

@@ -3,6 +3,8 @@
 // scene are gone), the rocking time-out, suspend and resume.
 #include "game/microgames/mg_fixture.h"
 
+#include <optional>
+
 #include "game/addons/addonAudio.h"
 #include "game/comps/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -15,6 +17,7 @@
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"
 #include "platform/core/runtime.h"
+#include "support/device_motion.h"
 #include "support/recording_audio.h"
 
 namespace testmg {
@@ -25,6 +28,15 @@ using microgames::mgSleep;
 using testsupport::RecordingAudio;
 
 struct Sleep : MgFixture {
+    std::optional<testsupport::DeviceMotion> device;
+    void SetUp() override {
+        MgFixture::SetUp();
+        if (!HasFatalFailure()) device.emplace(docs);
+    }
+    void TearDown() override {
+        MgFixture::TearDown();
+        device.reset();
+    }
     void enterWith(const char* room, double energy) {
         egg->data.set("energy", energy);
         enter(room);
@@ -40,9 +52,15 @@ struct Sleep : MgFixture {
         tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
         run(100);
     }
+    // The device held at this lean from now on; a shake goes out with the next reading.
     static void reading(double y, bool shake = false) {
-        platform::runtime().dispatchEvent(
-            tbl({{"name", "accelerometer"}, {"xGravity", 0}, {"yGravity", y}, {"zGravity", -0.8}, {"isShake", shake}}));
+        testsupport::DeviceMotion::tilt(0, y, -0.8);
+        if (shake) testsupport::DeviceMotion::shake();
+    }
+    // A shake of the device held upright, and the reading that reports it.
+    static void shakeDevice() {
+        reading(0, true);
+        run(testsupport::DeviceMotion::kReadingMs);
     }
     // The device held to one side (-1, +1) long enough for the egg to swing over.
     static void lean(int dir) {
@@ -129,7 +147,7 @@ TEST_F(Sleep, AShakeWakesTheEggASecondLaterAndTheLightsComeOnAtOnce) {
     run(2200);
     EXPECT_NEAR(m->dreamButton->alpha(), 1, 1e-6);
     EXPECT_TRUE(m->dreamButton->isEnabled());
-    reading(0, true);
+    shakeDevice();
     EXPECT_EQ(seen("eggWakeupEvent"), 1);
     EXPECT_EQ(seen("evtPlayroomLightsOn"), 1);
     EXPECT_FALSE(playroom()->fadeOn());
@@ -156,7 +174,7 @@ TEST_F(Sleep, AWakePendingWhenTheSceneEndsRunsOnWhatIsLeft) {
     ASSERT_TRUE(egg->isSleeping());
     auto weakMg = std::weak_ptr<mgSleep>(mg());
     run(data::models::tuning("sleepAccDelay", 1000) + 100);
-    reading(0, true);
+    shakeDevice();
     app->gotoView("views.vNursery");
     s = nullptr;
     run(1500);
@@ -210,10 +228,12 @@ TEST_F(Sleep, SuspendStopsTheLullabyAndTheReadingsUntilResume) {
     lean(-1);
     ASSERT_EQ(m->rocks, 1);
     EXPECT_TRUE(app->audio->isChannelPlaying(mgSleep::kLullabyChannel));
+    // The engine's own suspend event, with the frames left running so a reading would still come.
     platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationSuspend"}}));
     EXPECT_FALSE(app->audio->isChannelPlaying(mgSleep::kLullabyChannel));
     const double ax = m->ax;
     reading(-0.6);
+    run(testsupport::DeviceMotion::kReadingMs);
     EXPECT_EQ(m->ax, ax) << "no listener while suspended";
     platform::runtime().dispatchEvent(tbl({{"name", "system"}, {"type", "applicationResume"}}));
     lean(1);

@@ -762,8 +762,7 @@ TEST_F(StoresTest, TheWalletsPlusButtonsAreButtonsWithAWideHitBoxLeadingToTheirC
             ASSERT_TRUE(note) << "no word on how charms are earned";
             EXPECT_TRUE(showsText(note, L("CHARMS_EARN_DESKTOP_TITLE")));
             // The back key closes it; the scene stays.
-            for (const char* phase : {"down", "up"})
-                platform::runtime().dispatchEvent(tbl({{"name", "key"}, {"keyName", "back"}, {"phase", phase}}));
+            backKey();
             platform::engine().stepFrames(60);
             EXPECT_FALSE(popups::getActivePopup());
             EXPECT_EQ(app->getCurrentView()->name, "vNhood");
