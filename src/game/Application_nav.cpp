@@ -179,8 +179,9 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
     if (sharesheet) sharesheet->hide(0);
     std::weak_ptr<qvl1000::qvViewBase> opened = currentView;
     platform::engine().timers.performWithDelay(1, [opened](const Value&) {
+        // A view gone within the millisecond was replaced: its successor announces itself.
         auto v = opened.lock();
-        platform::runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}, {"view", v ? Value(v) : Value()}}));
+        if (v) platform::runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}, {"view", Value(v)}}));
     });
     if (reftracker) reftracker->clearCategories(Value(addons::categories::TEMP));
 }
