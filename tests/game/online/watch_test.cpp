@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonWatch.h"
+#include "game/comps/ItemBase.h"
+#include "game/data/models/modelSession.h"
 #include "game/data/models/modelEgg.h"
 #include "game/dialogs/app_fixture.h"
 #include "platform/display/display.h"
@@ -113,11 +115,20 @@ TEST_F(WatchTest, ALoadedWatchHearsThePricesAndEveryEggEvent) {
     // Whole seconds of the wall clock: the frames run may carry it past a second's edge.
     EXPECT_GE(synced[0]["timestamp"].toNumber(), now + 1);
     EXPECT_LE(synced[0]["timestamp"].toNumber(), now + 2);
+    // Each event as its sender sends it: the adoption pen's house, the shelf's item, the sleep
+    // game's bare wake-up.
+    const Value house = Value(data::models::sessionHouse());
+    const Value apple = Value(comps::ItemBase::create(tbl({{"def", tbl({{"id", "fdtangelo"}})}})));
     for (const char* name : addons::addonWatch::kEggEvents) {
         SCOPED_TRACE(name);
         synced.clear();
         egg->data.set("name", name);
-        platform::runtime().dispatchEvent(tbl({{"name", name}, {"egg", Value(egg)}}));
+        const std::string n = name;
+        Value e = tbl({{"name", name}});
+        if (n != "eggWakeupEvent") e.set("egg", Value(egg));
+        if (n == "evtEggAdopted") e.set("house", house);
+        if (n == "evtItemUsed") e.set("item", apple);
+        platform::runtime().dispatchEvent(e);
         ASSERT_EQ(synced.size(), 1u);
         EXPECT_EQ(synced[0]["eggs"][egg->_id.c_str()]["name"], Value(name));
     }
