@@ -222,7 +222,10 @@ TEST_F(CareScene, TheAnnouncementsOfASwitchComeInOrder) {
     std::vector<platform::ListenerId> ids;
     // Each event with the one field it declares that names where the switch goes, if any.
     const std::pair<const char*, const char*> events[] = {
-        {"evtMinigameLeft", nullptr}, {"evtMinigameStarted", nullptr}, {"evtMinigamePlayed", "minigame"}, {"evtRoomOpened", "room"}};
+        {"evtMinigameLeft", nullptr},
+        {"evtMinigameStarted", nullptr},
+        {"evtMinigamePlayed", "minigame"},
+        {"evtRoomOpened", "room"}};
     for (const auto& [n, field] : events)
         ids.push_back(platform::runtime().addEventListener(n, [&heard, n, field](const Value& e) -> Value {
             heard.push_back(std::string(n) + (field && e[field].isString() ? ":" + e[field].str() : ""));

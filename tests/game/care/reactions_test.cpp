@@ -128,8 +128,8 @@ TEST_F(CareReactions, TheEggAnswersFulfilledAndDismissedRequestsAfterTheNextTick
         const auto id = platform::runtime().addEventListener(c.event, [&heardEnd](const Value&) -> Value {
             return ++heardEnd, Value();
         });
-        if (std::string(c.event) == "evtEggPrefFulfilled")
-            send(tbl({{"name", addons::addonEggPrefs::kFulfilRequestEvent}, {"eggid", who->_id}}));  // as the scene reports a served request
+        if (std::string(c.event) == "evtEggPrefFulfilled")  // the scene's report of a served request
+            send(tbl({{"name", addons::addonEggPrefs::kFulfilRequestEvent}, {"eggid", who->_id}}));
         else
             prefs->expirePreference(who, 0, c.dismissed);
         platform::runtime().removeEventListener(id);
