@@ -23,6 +23,7 @@
 #include "game/minigames/svRorarizariz.h"
 #include "game/views/svSleepMinigame.h"
 #include "game/views/svStandIn.h"
+#include "platform/display/content.h"
 #include "platform/render/log.h"
 #include "game/views/svWardrobe.h"
 #include "game/views/vGame_hud.h"
@@ -219,10 +220,15 @@ TEST_F(CareScene, TheAnnouncementsOfASwitchComeInOrder) {
     ASSERT_TRUE(s);
     std::vector<std::string> heard;
     std::vector<platform::ListenerId> ids;
-    for (const char* n : {"evtMinigameLeft", "evtMinigameStarted", "evtMinigamePlayed", "evtRoomOpened"})
-        ids.push_back(platform::runtime().addEventListener(n, [&heard, n](const Value& e) -> Value {
-            heard.push_back(std::string(n) + (e["room"].isString() ? ":" + e["room"].str() : "") +
-                            (e["minigame"].isString() ? ":" + e["minigame"].str() : ""));
+    // Each event with the one field it declares that names where the switch goes, if any.
+    const std::pair<const char*, const char*> events[] = {
+        {"evtMinigameLeft", nullptr},
+        {"evtMinigameStarted", nullptr},
+        {"evtMinigamePlayed", "minigame"},
+        {"evtRoomOpened", "room"}};
+    for (const auto& [n, field] : events)
+        ids.push_back(platform::runtime().addEventListener(n, [&heard, n, field](const Value& e) -> Value {
+            heard.push_back(std::string(n) + (field && e[field].isString() ? ":" + e[field].str() : ""));
             return {};
         }));
     s->gotoRoom("dovovazadev", true);
@@ -250,7 +256,10 @@ TEST_F(CareScene, OrientationReachesOnlyTheRoomsThatTurn) {
     for (const auto& [room, turns] : cases) {
         s->gotoRoom(room, true);
         turned = 0;
-        platform::runtime().dispatchEvent(tbl({{"name", "orientation"}, {"delta", 90}}));
+        // The platform's own orientation event, turned a quarter.
+        auto turn = platform::display::content().orientationEvent();
+        turn.set("delta", 90);
+        platform::runtime().dispatchEvent(turn);
         EXPECT_EQ(turned, turns ? 1 : 0) << room;
         EXPECT_EQ(s->ui->rotation(), 0);
     }

@@ -1,6 +1,7 @@
 // The first care as a new player meets it: the care scene with its lesson, the real shelf, the
 // shop-keeper's rule table and touches on the screen.
 #include "game/care/care_fixture.h"
+#include "game/care/care_senders.h"
 #include "support/display_find.h"
 
 #include "game/comps/zaririactor.h"
@@ -128,7 +129,18 @@ TEST_F(FirstCare, LeftInEachStepTheLessonRunsNothingAfterwards) {
         seam.destroy = [t] { t->destroy(); };
         return seam;
     };
-    auto send = [](const char* name) { platform::runtime().dispatchEvent(tbl({{"name", name}})); };
+    // Each event as the game sends it: the meal from the kitchen, the tickle from its microgame, the
+    // served request from the care scene, the grow from the hatch meter, the tab from the shelf.
+    auto send = [this](const char* name) {
+        const std::string n = name;
+        if (n == "evtEggFeedingSuccess") return fed(egg, "fdtutorialapple");
+        Value e = tbl({{"name", name}});
+        if (n == "evtEggTickled") e.set("egg", Value(egg));
+        else if (n == "evtEggRequestFulfilled") e.set("eggid", egg->_id);
+        else if (n == "forcegrow") e.set("id", egg->_id);
+        else if (n == "evtInventoryOpened") e.set("tab", "food");
+        platform::runtime().dispatchEvent(e);
+    };
     const struct {
         const char* step;  // the step the lesson stands in when the scene is left
         Value flag;        // "tutGame" at the scene's opening

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "care_fixture.h"
+#include "care_senders.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/CareFunnel.h"
 #include "game/comps/CareGrowth.h"
@@ -387,13 +388,13 @@ TEST_F(CareRequests, FeedingTheRequestedFoodFadesTheBubbleAndGrantsGrowth) {
     Catch fulfil(addons::addonEggPrefs::kFulfilRequestEvent);
     const double before = egg->data["growthLevel"].toNumber(0);
     // Another egg's meal fulfils nothing for this egg.
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(other)}}));
+    fed(other, "fdtangelo");
     run(1200);
     EXPECT_EQ(fulfil.count, 0);
     EXPECT_TRUE(egg->getActiveRequest().isTable());
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(egg)}}));
+    fed(egg, "fdtangelo");
     // A second meal during the fade changes nothing.
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", "fdtangelo"}, {"egg", Value(egg)}}));
+    fed(egg, "fdtangelo");
     run(500);
     EXPECT_EQ(fulfil.count, 0);  // the bubble still fades
     run(700);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "care_fixture.h"
+#include "care_senders.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonWatch.h"
 #include "game/comps/CareFunnel.h"
@@ -100,27 +101,39 @@ TEST_F(CareReactions, TheEggAnswersFulfilledAndDismissedRequestsAfterTheNextTick
     ASSERT_TRUE(s && s->actor);
     auto other = makeEgg(2);
     ASSERT_TRUE(other);
+    // The request engine ends each request as the game does: fulfilled when the care scene reports
+    // it served, expired (dismissed or not) when its time runs out or the player waves it away.
+    auto prefs = app->manager->eggPrefs;
     struct Case {
         const char* event;
+        const char* item;
         const char* kind;
         bool dismissed, otherEgg;
         const char* first;  // the mood just after the next tick ("default": no reaction)
         double settle;      // when it is "default" again
     } cases[] = {
-        {"evtEggPrefFulfilled", "food", false, false, "superexcited", 4000},
-        {"evtEggPrefFulfilled", "food", false, true, "default", 0},
-        {"evtEggPrefExpired", "food", true, false, "expSadder", 3100},
-        {"evtEggPrefExpired", "riskyrequest", true, false, "pouting", 3100},
-        {"evtEggPrefExpired", "food", false, false, "default", 0},  // a plain expiry
-        {"evtEggPrefExpired", "books", true, true, "default", 0},
+        {"evtEggPrefFulfilled", "fdtangelo", "food", false, false, "superexcited", 4000},
+        {"evtEggPrefFulfilled", "fdtangelo", "food", false, true, "default", 0},
+        {"evtEggPrefExpired", "fdtangelo", "food", true, false, "expSadder", 3100},
+        {"evtEggPrefExpired", "antfarm", "riskyrequest", true, false, "pouting", 3100},
+        {"evtEggPrefExpired", "fdtangelo", "food", false, false, "default", 0},  // a plain expiry
+        {"evtEggPrefExpired", "bkborelog", "books", true, true, "default", 0},
     };
     for (const auto& c : cases) {
         auto who = c.otherEgg ? other : egg;
-        send(tbl({{"name", c.event},
-                  {"egg", Value(who)},
-                  {"eggid", who->_id},
-                  {"dismissed", c.dismissed},
-                  {"request", tbl({{"kind", c.kind}, {"name", "x"}})}}));
+        prefs->activatePreference(who, tbl({{"item", c.item}, {"category", c.kind}, {"trigger", "test"}}));
+        run(3000);  // past any answer to the new bubble
+        ASSERT_EQ(mood(), "default") << c.event << " " << c.kind << ": settled before the end";
+        int heardEnd = 0;
+        const auto id = platform::runtime().addEventListener(c.event, [&heardEnd](const Value&) -> Value {
+            return ++heardEnd, Value();
+        });
+        if (std::string(c.event) == "evtEggPrefFulfilled")  // the scene's report of a served request
+            send(tbl({{"name", addons::addonEggPrefs::kFulfilRequestEvent}, {"eggid", who->_id}}));
+        else
+            prefs->expirePreference(who, 0, c.dismissed);
+        platform::runtime().removeEventListener(id);
+        ASSERT_EQ(heardEnd, 1) << c.event << " " << c.kind;
         EXPECT_EQ(mood(), "default") << c.event << " " << c.kind << ": nothing before the next tick";
         run(150);
         EXPECT_EQ(mood(), c.first) << c.event << " " << c.kind << " dismissed " << c.dismissed;
@@ -333,7 +346,7 @@ TEST_F(CareReactions, ReadingHoldsTheRequestTimersAndEachGoodPageSpinsTheFunnel)
     EXPECT_EQ(f->spins, spins) << "the spinner waits 900 ms";
     run(300);
     EXPECT_EQ(f->spins, spins + 1);
-    send(tbl({{"name", "evtEggReadingSuccess"}, {"egg", Value(egg)}, {"item", "bkborelog"}}));
+    readThrough(egg, "bkborelog");
     EXPECT_FALSE(prefs->paused);
 }
 

@@ -133,11 +133,11 @@ TEST_F(SuperNav, EnablingOneRoomHighlightsItAndGreysTheOthers) {
 }
 
 TEST_F(SuperNav, SleepAllowsOnlyTheNurseryAndWakingBringsBackEveryRoom) {
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggAsleep"}}));
+    egg->sleep();
     EXPECT_TRUE(nav->buttonsOccupied["nursery"]->isEnabled());
     for (const char* r : {"playroom", "wardrobe", "kitchen", "bathroom"}) EXPECT_FALSE(nav->buttons[r]->isEnabled()) << r;
     EXPECT_EQ(nav->currentRoom, "playroom");
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggAwakened"}}));
+    egg->idle();
     for (const char* r : {"playroom", "wardrobe", "kitchen", "bathroom", "nursery"}) EXPECT_TRUE(nav->buttons[r]->isEnabled()) << r;
     EXPECT_TRUE(nav->buttonsOccupied["playroom"]->isVisible());
     EXPECT_EQ(nav->currentRoom, "playroom");

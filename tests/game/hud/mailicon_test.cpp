@@ -3,6 +3,7 @@
 #include "hud_fixture.h"
 
 #include "game/comps/housemailicon.h"
+#include "game/views/vGame.h"
 
 using namespace testhud;
 using comps::housemailicon;
@@ -24,6 +25,20 @@ struct MailIcon : HudFixture {
         ASSERT_TRUE(icon);
     }
     static void send(const char* name) { platform::runtime().dispatchEvent(tbl({{"name", name}})); }
+    // The overlays' own announcements as their senders make them: the shelf names its tab, the care
+    // scene's leaving a minigame names its egg.
+    static void shelfOpened(const char* tab = "food") {
+        platform::runtime().dispatchEvent(tbl({{"name", "evtInventoryOpened"}, {"tab", tab}}));
+    }
+    static void shelfClosed(const char* tab = "food") {
+        platform::runtime().dispatchEvent(tbl({{"name", "evtInventoryClosed"}, {"tab", tab}}));
+    }
+    void minigameLeft() const {
+        platform::runtime().dispatchEvent(tbl({{"name", "evtMinigameLeft"}, {"egg", app->session["egg"]}}));
+    }
+    std::shared_ptr<game::views::vGame> scene() const {
+        return std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    }
     bool up() {
         run(500);
         return icon->button->y() == icon->toY;
@@ -43,34 +58,39 @@ TEST_F(MailIcon, ComesUpWithMailAndStepsAsideForEachOverlay) {
     icon->show();
     EXPECT_TRUE(up());
     EXPECT_TRUE(icon->timer);
-    send("evtInventoryOpened");
+    shelfOpened();
     EXPECT_TRUE(down());
     EXPECT_FALSE(icon->timer);
     send("evtMinigameStarted");
-    send("evtInventoryClosed");
+    shelfClosed();
     EXPECT_TRUE(down());  // the minigame still holds it
-    send("evtMinigameLeft");
+    minigameLeft();
     EXPECT_TRUE(up());
-    // The same hide twice needs its show twice.
-    send("evtInventoryOpened");
-    send("evtInventoryOpened");
-    send("evtInventoryClosed");
+    // The same hide twice (the shelf and the wardrobe's) needs its show twice.
+    shelfOpened();
+    shelfOpened("clothes");
+    shelfClosed();
     EXPECT_TRUE(down());
-    send("evtInventoryClosed");
+    shelfClosed("clothes");
     EXPECT_TRUE(up());
 }
 
 TEST_F(MailIcon, AMessageArrivingWhileBlockedWaitsForTheClose) {
     make();
-    send("evtInventoryOpened");
+    // The care scene's own shelf, opened and closed as its tabs do.
+    auto s = scene();
+    ASSERT_TRUE(s && s->inv);
+    s->inv->selectIdx(1);
+    ASSERT_TRUE(s->inv->isOpen());
     send("evtMessageInserted");
     EXPECT_TRUE(housemailicon::mailPresent());
     EXPECT_TRUE(down());
-    send("evtInventoryClosed");
+    s->inv->close();
+    ASSERT_FALSE(s->inv->isOpen());
     EXPECT_TRUE(up());
     // Removed: its listeners go with it.
     icon->remove();
-    send("evtInventoryOpened");
+    s->inv->selectIdx(1);
     run(100);
 }
 

@@ -3,6 +3,7 @@
 // choices, and the one cooldown that a burst of care events shares.
 #include <gtest/gtest.h>
 
+#include "game/care/care_senders.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/util/push.h"
 #include "platform/app/services.h"
@@ -116,8 +117,8 @@ TEST_F(PushScheduleTest, ABurstOfCareUpdatesTheFirstEggOnlyUnlessTheEventBypasse
     ASSERT_TRUE(other);
     other->data.set("notifications", platform::arr({}));
     run(4000);  // past any earlier update's cooldown
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"egg", Value(egg)}}));
-    platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"egg", Value(other)}}));
+    testcare::fed(egg, "fdtangelo");
+    testcare::fed(other, "fdtangelo");
     EXPECT_GT(egg->data["notifications"].length(), 0u);
     EXPECT_EQ(other->data["notifications"].length(), 0u) << "within the cooldown";
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggRenamed"}, {"egg", Value(other)}}));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonWatch.h"
-#include "game/comps/ItemBase.h"
-#include "game/data/models/modelSession.h"
+#include "game/care/care_senders.h"
+#include "game/data/models/modelHouse.h"
 #include "game/data/models/modelEgg.h"
 #include "game/dialogs/app_fixture.h"
 #include "platform/display/display.h"
@@ -104,6 +104,21 @@ TEST_F(WatchTest, TheWatchNamesTheEggOfADeliveredPictureByItsFile) {
     picture->removeSelf();
 }
 
+// An egg event as its sender makes it: the adoption names the house too, a used item carries the
+// shelf's item and its definition, the sleep microgame's wake-up names nothing.
+Value eggEvent(const std::string& name, const std::shared_ptr<data::models::modelEgg>& egg) {
+    Value e = tbl({{"name", name}});
+    if (name == "eggWakeupEvent") return e;
+    e.set("egg", Value(egg));
+    if (name == "evtEggAdopted") e.set("house", Value(data::models::sessionHouse()));
+    if (name == "evtItemUsed") {
+        const Value item = testcare::shelfItem("fdtangelo");
+        e.set("item", item);
+        if (auto it = item.as<comps::ItemBase>()) e.set("def", it->def);
+    }
+    return e;
+}
+
 // Loaded, the service sends the quick-care prices a moment later and the eggs on each egg event.
 TEST_F(WatchTest, ALoadedWatchHearsThePricesAndEveryEggEvent) {
     const double now = data::models::modelBase::now();
@@ -115,20 +130,11 @@ TEST_F(WatchTest, ALoadedWatchHearsThePricesAndEveryEggEvent) {
     // Whole seconds of the wall clock: the frames run may carry it past a second's edge.
     EXPECT_GE(synced[0]["timestamp"].toNumber(), now + 1);
     EXPECT_LE(synced[0]["timestamp"].toNumber(), now + 2);
-    // Each event as its sender sends it: the adoption pen's house, the shelf's item, the sleep
-    // game's bare wake-up.
-    const Value house = Value(data::models::sessionHouse());
-    const Value apple = Value(comps::ItemBase::create(tbl({{"def", tbl({{"id", "fdtangelo"}})}})));
     for (const char* name : addons::addonWatch::kEggEvents) {
         SCOPED_TRACE(name);
         synced.clear();
         egg->data.set("name", name);
-        const std::string n = name;
-        Value e = tbl({{"name", name}});
-        if (n != "eggWakeupEvent") e.set("egg", Value(egg));
-        if (n == "evtEggAdopted") e.set("house", house);
-        if (n == "evtItemUsed") e.set("item", apple);
-        platform::runtime().dispatchEvent(e);
+        platform::runtime().dispatchEvent(eggEvent(name, egg));
         ASSERT_EQ(synced.size(), 1u);
         EXPECT_EQ(synced[0]["eggs"][egg->_id.c_str()]["name"], Value(name));
     }

@@ -7,6 +7,7 @@
 
 #include "game/data/egg_fixture.h"
 #include "game/util/shell.h"
+#include "support/seam_faults.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 
 using namespace platform;
@@ -131,10 +132,15 @@ TEST_F(NeedsEngineTest, ForcedGrowthCarriesTheOvershootAndOpensTheGrowDialog) {
     ASSERT_FALSE(mgr->analytics.empty());
     EXPECT_EQ(mgr->analytics.back().first, "growegg");
     EXPECT_EQ(mgr->analytics.back().second["timeReadyToGrow"].toNumber(), 100);
-    // Unknown or missing ids are ignored.
+    // Unknown or missing ids are ignored (a missing one is refused by the seam check, too).
     runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", "nobody"}}));
-    runtime().dispatchEvent(tbl({{"name", "forcegrow"}}));
+    {
+        seamtest::ExpectFaults refused;
+        runtime().dispatchEvent(tbl({{"name", "forcegrow"}}));
+        EXPECT_GE(refused.seen(), 1);
+    }
     EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(egg->data["growthStage"].toNumber(), 2);
 }
 
 TEST_F(NeedsEngineTest, ForcedHatchFillsEachStageInASecondThenOpensTheHatchDialog) {
