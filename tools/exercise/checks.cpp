@@ -154,9 +154,9 @@ std::string restartFault(const Value& shown, const Value& now, const Paid& paid)
     std::string want = holding(shown, false);
     if (want != have) {
         const bool paying = paid.before.isTable();
-        // A paid step the kill cut short resumed (its hatch done at the start), or was refunded
-        // (the game as before it, the money back).
-        if (paying && holding(hatchedAsPaid(shown, now), false) == have) want = have;
+        // A paid hatch resumed (done at the start: the egg's mark is what it bought, however long
+        // ago), or the paid step the kill cut short refunded (the game as before it, the money back).
+        if (holding(hatchedAsPaid(shown, now), false) == have) want = have;
         else if (paying && holding(paid.before, false) == have) want = have;
         else if (paying && now["coins"].toNumber(0) <= shown["coins"].toNumber(0) && now["charms"].toNumber(0) <= shown["charms"].toNumber(0))
             return "started again, a paid step's " + num(paid.coins) + " coins and " + num(paid.charms) +

@@ -195,6 +195,13 @@ TEST(ExerciserRestart, APaidStepCutShortResumesOrIsRefunded) {
         paid.before = with(shown.c_str(), st.before);
         expectRestarts(shown.c_str(), paid, st.cases);
     }
+    // The egg's mark outlives the step that paid: a hatch done at a later start is the same resume.
+    const std::string marked = platform::jsonEncode(with(kShown, R"({"eggs": {"e2": {"hatchPaid": true}}})"));
+    expectRestarts(marked.c_str(), {}, {
+        {"a marked egg hatched at a later start", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"],
+            "creatures": {"e2": "normalshy"}})", ""},
+        {"a marked egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kOther},
+    });
 }
 
 // The money a step took comes from its answers' wallet changes, and only a step that took money
