@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/value/json.h"
 
 namespace exercise {
@@ -41,19 +43,24 @@ std::string placeOf(const Value& c) { return c.isTable() ? c["at"].toString("") 
 // eggs' needs and status, which move on by the game's rules at a start.
 std::string holding(const Value& v, bool needs) {
     Value h = tbl({});
-    for (const char* k : {"coins", "charms", "items", "wear", "gone", "creatures", "tut"}) h.set(k, v[k]);
+    for (const char* k : {"coins", "charms", "items", "wear", "creatures", "tut"}) h.set(k, v[k]);
+    // The eggs gone as a set: the order a record lists them in is no part of what it holds.
+    Value gone = tbl({});
+    for (size_t i = 1; v["gone"].isTable() && i <= v["gone"].length(); ++i) gone.set(v["gone"][static_cast<int>(i)].toString("?"), true);
+    h.set("gone", gone);
     if (needs) {
         h.set("eggs", v["eggs"]);
     } else {
         Value eggs = tbl({});
         if (v["eggs"].isTable())
             v["eggs"].table()->forEach([&](const Value& id, const Value& e) {
-                eggs.set(id.toString(), tbl({{"stage", e["stage"]}}));
+                eggs.set(id.toString(), tbl({{"stage", e["stage"]}, {"hatchPaid", e["hatchPaid"]}}));
                 return true;
             });
         h.set("eggs", eggs);
     }
-    return platform::jsonEncode(h);
+    // Keys sorted: the order a record was built in is no part of what it holds.
+    return nlohmann::json::parse(platform::jsonEncode(h)).dump();
 }
 
 }  // namespace
@@ -106,15 +113,62 @@ std::string killFault(const Value& shown, const Value& saved) {
     return "after a kill the save differs from what the game showed\n  shown: " + want + "\n  saved: " + have;
 }
 
-std::string restartFault(const Value& shown, const Value& now) {
+namespace {
+
+// What the game showed with each paid insta-hatch done: the egg gone as hatched, its creature
+// (of the type the game started again with) in the yard.
+Value hatchedAsPaid(const Value& shown, const Value& now) {
+    Value out = platform::jsonDecode(platform::jsonEncode(shown));
+    if (!shown["eggs"].isTable()) return out;
+    shown["eggs"].table()->forEach([&](const Value& id, const Value& e) {
+        const std::string egg = id.toString();
+        if (!e["hatchPaid"].truthy() || now["eggs"][egg.c_str()].isTable() || !now["creatures"][egg.c_str()].isString()) return true;
+        out["eggs"].set(egg, Value());
+        if (!out["gone"].isTable()) out.set("gone", arr({}));
+        out["gone"].table()->append("hatched " + egg);
+        if (!out["creatures"].isTable()) out.set("creatures", tbl({}));
+        out["creatures"].set(egg, now["creatures"][egg.c_str()]);
+        return true;
+    });
+    return out;
+}
+
+}  // namespace
+
+Paid paidStep(const Value& before, const Value& answers) {
+    Paid p;
+    for (const char* k : {"coins", "charms"}) {
+        double taken = 0;
+        const Value m = answers[k];
+        for (size_t i = 1; m.isTable() && i <= m.length(); ++i)
+            if (const double n = amountOf(m[static_cast<int>(i)]); n < 0) taken -= n;
+        (std::string(k) == "coins" ? p.coins : p.charms) = taken;
+    }
+    if (p.coins > 0 || p.charms > 0) p.before = before;
+    return p;
+}
+
+std::string restartFault(const Value& shown, const Value& now, const Paid& paid) {
     if (!shown.isTable() || !shown["coins"].isNumber() || !now.isTable()) return {};
-    const std::string want = holding(shown, false), have = holding(now, false);
-    if (want != have) return "started again, the game holds other than it showed\n  shown: " + want + "\n  now:   " + have;
+    const std::string have = holding(now, false);
+    std::string want = holding(shown, false);
+    if (want != have) {
+        const bool paying = paid.before.isTable();
+        // A paid hatch resumed (done at the start: the egg's mark is what it bought, however long
+        // ago), or the paid step the kill cut short refunded (the game as before it, the money back).
+        if (holding(hatchedAsPaid(shown, now), false) == have) want = have;
+        else if (paying && holding(paid.before, false) == have) want = have;
+        else if (paying && now["coins"].toNumber(0) <= shown["coins"].toNumber(0) && now["charms"].toNumber(0) <= shown["charms"].toNumber(0))
+            return "started again, a paid step's " + num(paid.coins) + " coins and " + num(paid.charms) +
+                   " charms are not back and what they bought is not in the game\n  shown: " + want + "\n  now:   " + have;
+        else return "started again, the game holds other than it showed\n  shown: " + want + "\n  now:   " + have;
+    }
     std::string why;
     if (shown["eggs"].isTable())
         shown["eggs"].table()->forEach([&](const Value& id, const Value& e) {
             const Value after = now["eggs"][id.toString().c_str()];
-            if (!e.isTable()) return true;
+            // Gone as the holding allowed it: a paid hatch done at the start.
+            if (!e.isTable() || !after.isTable()) return true;
             e.table()->forEach([&](const Value& k, const Value& v) {
                 if (!v.isNumber() || !k.isString() || k.str() == "stage") return true;
                 const Value a = after[k.str().c_str()];

@@ -21,6 +21,8 @@ class StepMoney {
 public:
     void add(const platform::Value& answer);
     std::string fault() const;
+    // The changes gathered: {"coins": [...], "charms": [...]}.
+    const platform::Value& changes() const { return changes_; }
     void clear() { changes_ = platform::Value(); }
 
 private:
@@ -32,10 +34,21 @@ private:
 // gone, the creatures and the tutorials' flags.
 std::string killFault(const platform::Value& shown, const platform::Value& saved);
 
+// The money one input step took (the wallet changes of its answers, as StepMoney gathers them)
+// and the game before it (its last answer): a paid step a kill may cut short. Nothing taken, no
+// `before`.
+struct Paid {
+    double coins = 0, charms = 0;
+    platform::Value before;
+};
+Paid paidStep(const platform::Value& before, const platform::Value& changes);
+
 // The game started again on that save (seconds later) holds the same, an egg's status and its
 // needs moved on only by the game's own rules: the status as it likes (a feral egg found dead), a
 // need by at most kNeedDrift, and no egg, item, creature or flag gained or lost.
-std::string restartFault(const platform::Value& shown, const platform::Value& now);
+// After a paid step (`paid`), the money it took is back with the game as before it, or what it
+// bought is in the game: the item, the stage, the egg's paid hatch (or the hatch done).
+std::string restartFault(const platform::Value& shown, const platform::Value& now, const Paid& paid = {});
 constexpr double kNeedDrift = 2000;  // of 100000: a few minutes of the fastest need's decay
 
 }  // namespace exercise

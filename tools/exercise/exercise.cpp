@@ -36,6 +36,7 @@
 #include "support/local_time.h"
 #include "support/online_world.h"
 #include "support/read_save.h"
+#include "support/streamed_game.h"
 
 namespace {
 
@@ -64,71 +65,26 @@ struct Failure {
 };
 
 // One hatchwell process, fed steps one a line.
-class Game {
+class Game : public testsupport::StreamedGame {
 public:
-    pid_t pid = -1;
-    int in = -1, out = -1;
     std::string err;  // its standard error, a file
     size_t errRead = 0;
-    std::string buffered;
 
     bool start(const Options& o, const std::string& data, const std::string& startTime, uint64_t seed, const std::string& errFile,
                const std::string& shots) {
-        int toGame[2], fromGame[2];
-        if (pipe(toGame) != 0 || pipe(fromGame) != 0) return false;
         err = errFile;
         errRead = 0;
-        buffered.clear();
-        pid = fork();
-        if (pid == 0) {
-            dup2(toGame[0], 0);
-            dup2(fromGame[1], 1);
-            const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(e, 2);
-            for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1], e}) close(fd);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("HW_KILL_AT_STEP");
+        return StreamedGame::start(o.exe, data, startTime, errFile, [&] {
             setenv("HW_RANDOM_SEED", std::to_string(seed % 2147483647).c_str(), 1);
             setenv("HW_SHOTS", shots.c_str(), 1);
             // A clean close checks for leaks; a kill never gets that far.
             setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
             setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
-            execl(o.exe.c_str(), o.exe.c_str(), "--headless", "--data-dir", data.c_str(), "--start-time", startTime.c_str(),
-                  "--script", "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toGame[0]);
-        close(fromGame[1]);
-        in = toGame[1];
-        out = fromGame[0];
-        signal(SIGPIPE, SIG_IGN);
-        return pid > 0;
+        });
     }
     // The answer line to one step; empty when the game ended or did not answer in time.
     std::string send(const Value& step, bool* timedOut = nullptr) {
-        if (timedOut) *timedOut = false;
-        const std::string line = platform::jsonEncode(step) + "\n";
-        if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-        const auto until = Clock::now() + std::chrono::milliseconds(kAnswerMs);
-        for (;;) {
-            if (auto nl = buffered.find('\n'); nl != std::string::npos) {
-                std::string answer = buffered.substr(0, nl);
-                buffered.erase(0, nl + 1);
-                return answer;
-            }
-            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-            if (left <= 0) {
-                if (timedOut) *timedOut = true;
-                return {};
-            }
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) continue;
-            char buf[65536];
-            const ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) return {};
-            buffered.append(buf, static_cast<size_t>(n));
-        }
+        return StreamedGame::send(platform::jsonEncode(step), kAnswerMs, timedOut);
     }
     // Waits for the end: the exit code, or 128 + the signal.
     int wait(int seconds = 120) {
@@ -142,7 +98,7 @@ public:
             ::kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
-        closeFds();
+        closePipes();
         pid = -1;
         return done == 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -168,13 +124,6 @@ public:
             lines.push_back(l);
         }
         return lines;
-    }
-
-private:
-    void closeFds() {
-        if (in >= 0) close(in);
-        if (out >= 0) close(out);
-        in = out = -1;
     }
 };
 
@@ -255,6 +204,7 @@ public:
     std::string play() {
         try {
             startGame(save_.startTime);
+            stepStart_ = report_;
             for (step_ = 1; step_ <= o_.steps; ++step_) act();
             const int code = game_.finish();
             checkErrors();
@@ -282,6 +232,8 @@ private:
     bool closed_ = false;  // the game closed itself (the back key at its root)
     std::set<std::string> reported_;  // the known faults met
     exercise::StepMoney stepMoney_;  // the wallet changes of the input step under way
+    Value stepStart_;                // the answer before it
+    exercise::Paid lastPaid_;        // what the last step took: a kill may cut it short
     std::vector<std::string> log_;  // the steps sent, for the failure's record
 
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
@@ -360,7 +312,9 @@ private:
     // One input has had its answer: it charged or paid each thing once.
     void endInput() {
         if (const std::string f = stepMoney_.fault(); !f.empty()) fail(f);
+        lastPaid_ = exercise::paidStep(stepStart_, stepMoney_.changes());
         stepMoney_.clear();
+        stepStart_ = report_;
     }
 
     void look() {
@@ -462,7 +416,7 @@ private:
         if (code != 0) fail("the game closed itself and ended with " + std::to_string(code));
         log_.push_back("(closed; opened again)");
         startGame(testsupport::localIso(wall_ + 5));
-        if (const std::string f = exercise::restartFault(shown, report_); !f.empty()) fail("opened again after it closed itself: " + f);
+        if (const std::string f = exercise::restartFault(shown, report_, lastPaid_); !f.empty()) fail("opened again after it closed itself: " + f);
     }
 
     // Never stuck: on a screen the last inputs left as it was, the back key (at most three times)
@@ -510,7 +464,7 @@ private:
                 fail(f);
         // Opened again a little later.
         startGame(testsupport::localIso(wall_ + 5));
-        if (const std::string f = exercise::restartFault(shown, report_); !f.empty()) fail("after a kill: " + f);
+        if (const std::string f = exercise::restartFault(shown, report_, lastPaid_); !f.empty()) fail("after a kill: " + f);
     }
 };
 

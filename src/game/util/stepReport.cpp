@@ -85,6 +85,8 @@ Value summary(const Value& rec) {
             Value egg = tbl({{"status", e["status"].toString("?")}, {"stage", e["growthStage"].toNumber(0)}});
             for (const char* need : {"food", "mood", "energy", "clean1", "clean2", "clean3", "clean4", "hp"})
                 if (e[need].isNumber()) egg.set(need, e[need]);
+            // An insta-hatch paid for and not yet hatched: what the charms bought, held by the egg.
+            if (e["instaHatchPaid"].truthy()) egg.set("hatchPaid", true);
             eggs.set(id.toString(), egg);
             return true;
         });
@@ -97,10 +99,15 @@ Value summary(const Value& rec) {
                 return true;
             });
     out.set("gone", gone);
-    double creatures = 0;
+    // Each creature by the egg it hatched from, with its type: one swapped for another is seen.
+    Value creatures = tbl({});
     if (user["backyard"].isTable())
         user["backyard"].table()->forEach([&](const Value&, const Value& yard) {
-            if (yard["critters"].isTable()) creatures += static_cast<double>(yard["critters"].table()->size());
+            if (yard["critters"].isTable())
+                yard["critters"].table()->forEach([&](const Value&, const Value& c) {
+                    if (c.isTable()) creatures.set(c["egg_id"].toString("?"), c["id"].toString("?"));
+                    return true;
+                });
             return true;
         });
     out.set("creatures", creatures);

@@ -12,7 +12,7 @@ namespace util::stepReport {
 void install();
 // One line of JSON: {"wall" (the wall clock's seconds), "view", "coins", "charms", "moved": {"coins": [...], "charms": [...]} since
 // the last report (each change {"n": amount, "at": the code that made it, in debug builds}), "items": {id: count}, "wear": {id: "uses/durability"}, "eggs": {id: {status,
-// stage, needs...}}, "gone": [...], "creatures": n, "tut": {flag: state}}.
+// stage, needs..., "hatchPaid" once an insta-hatch is paid}}, "gone": [...], "creatures": {egg id: type}, "tut": {flag: state}}.
 std::string line();
 // The same fields of a session record (the live one, or a file read back), without "moved",
 // "wall" and "view".

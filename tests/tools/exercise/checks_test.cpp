@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "checks.h"
 #include "game/data/manager/manager_fixture.h"
 #include "game/util/stepReport.h"
@@ -100,43 +103,117 @@ TEST_F(ExerciserMoney, AKillThatLosesWhatTheGameShowedIsCaught) {
     EXPECT_NE(f.find("fdgrapes"), std::string::npos) << f;
 }
 
-// What a game started again on a kill's save may differ in, and what it may not.
-TEST(ExerciserRestart, OnlyTheGamesOwnRulesMoveWhatItShowed) {
-    const Value shown = platform::jsonDecode(R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {},
-        "gone": ["hatched e1"], "creatures": 1, "tut": {"tutIntro": "done"},
-        "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 61300}}})");
-    struct Case {
-        const char* what;
-        const char* now;
-        const char* fault;
+// A record as `base` with `patch` laid over it, key by key ("drop" takes a key away).
+Value with(const char* base, const char* patch) {
+    Value out = platform::jsonDecode(base);
+    std::function<void(Value&, const Value&)> lay = [&](Value& to, const Value& from) {
+        from.table()->forEach([&](const Value& k, const Value& v) {
+            Value at = to[k.str().c_str()];
+            if (v.isString() && v.str() == "drop") to.set(k.str(), Value());
+            else if (v.isTable() && at.isTable() && v.length() == 0) lay(at, v);
+            else to.set(k.str(), v);
+            return true;
+        });
     };
-    const Case cases[] = {
-        {"as shown", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {}, "gone": ["hatched e1"], "creatures": 1,
-            "tut": {"tutIntro": "done"}, "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 61300}}})", ""},
-        {"needs decayed a little, the status moved on", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {},
-            "gone": ["hatched e1"], "creatures": 1, "tut": {"tutIntro": "done"},
-            "eggs": {"e2": {"status": "sick", "stage": 2, "food": 49800, "clean1": 61250}}})", ""},
-        {"the cleaning lost", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {}, "gone": ["hatched e1"],
-            "creatures": 1, "tut": {"tutIntro": "done"}, "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 46000}}})",
-         "started again, the egg e2's \"clean1\" went from 61300 to 46000"},
-        {"a need gone", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {}, "gone": ["hatched e1"], "creatures": 1,
-            "tut": {"tutIntro": "done"}, "eggs": {"e2": {"status": "normal", "stage": 2, "clean1": 61300}}})",
-         "started again, the egg e2 lost its \"food\""},
-        {"the hatched creature gone", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {}, "gone": ["hatched e1"],
-            "creatures": 0, "tut": {"tutIntro": "done"}, "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 61300}}})",
-         "started again, the game holds other than it showed"},
-        {"a tutorial step back", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {}, "gone": ["hatched e1"],
-            "creatures": 1, "tut": {"tutIntro": "named"}, "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 61300}}})",
-         "started again, the game holds other than it showed"},
-        {"a paid egg's growth not resumed", R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {}, "gone": ["hatched e1"],
-            "creatures": 1, "tut": {"tutIntro": "done"}, "eggs": {"e2": {"status": "normal", "stage": 1, "food": 50000, "clean1": 61300}}})",
-         "started again, the game holds other than it showed"},
-    };
+    lay(out, platform::jsonDecode(patch));
+    return out;
+}
+
+struct RestartCase {
+    const char* what;
+    const char* now;    // laid over what the game showed
+    const char* fault;  // the start of the failure, or empty
+};
+
+void expectRestarts(const char* shownText, const exercise::Paid& paid, const std::vector<RestartCase>& cases) {
+    const Value shown = platform::jsonDecode(shownText);
     for (const auto& c : cases) {
-        const std::string f = exercise::restartFault(shown, platform::jsonDecode(c.now));
+        const std::string f = exercise::restartFault(shown, with(shownText, c.now), paid);
         if (!*c.fault) EXPECT_EQ(f, "") << c.what;
         else EXPECT_EQ(f.rfind(c.fault, 0), 0u) << c.what << ": " << f;
     }
+}
+
+constexpr const char* kShown = R"({"coins": 120, "charms": 4, "items": {"fdgrapes": 2}, "wear": {},
+    "gone": ["hatched e1", "died e0"], "creatures": {"e1": "normalcute"}, "tut": {"tutIntro": "done"},
+    "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 61300}}})";
+constexpr const char* kOther = "started again, the game holds other than it showed";
+
+// What a game started again on a kill's save may differ in, and what it may not.
+TEST(ExerciserRestart, OnlyTheGamesOwnRulesMoveWhatItShowed) {
+    expectRestarts(kShown, {}, {
+        {"as shown", "{}", ""},
+        {"the eggs gone listed in another order", R"({"gone": ["died e0", "hatched e1"]})", ""},
+        {"needs decayed a little, the status moved on", R"({"eggs": {"e2": {"status": "sick", "food": 49800, "clean1": 61250}}})", ""},
+        {"the cleaning lost", R"({"eggs": {"e2": {"clean1": 46000}}})", "started again, the egg e2's \"clean1\" went from 61300 to 46000"},
+        {"a need gone", R"({"eggs": {"e2": {"food": "drop"}}})", "started again, the egg e2 lost its \"food\""},
+        {"the hatched creature gone", R"({"creatures": {"e1": "drop"}})", kOther},
+        {"the creature swapped for another of its egg", R"({"creatures": {"e1": "normalgrumpy"}})", kOther},
+        {"one creature gone while another came", R"({"creatures": {"e1": "drop", "e9": "normalcute"}})", kOther},
+        {"a tutorial step back", R"({"tut": {"tutIntro": "named"}})", kOther},
+        {"a growth stage undone, nothing paid", R"({"eggs": {"e2": {"stage": 1}}})", kOther},
+    });
+}
+
+// A kill right after a paid step: the money it took is back with the game as before the step, or
+// what it bought is in the game. Each paid step the record shows: an item bought, an insta-hatch
+// paid in charms (the egg marked until it hatches), a growth paid in charms.
+TEST(ExerciserRestart, APaidStepCutShortResumesOrIsRefunded) {
+    struct Step {
+        const char* what;
+        const char* shown;   // laid over kShown: what the game showed after the step
+        const char* before;  // laid over that: the game before the step
+        exercise::Paid paid;
+        std::vector<RestartCase> cases;
+    };
+    const char* const kKept = "started again, a paid step's ";
+    const Step steps[] = {
+        {"an item bought for 30 coins", "{}", R"({"coins": 150, "items": {"fdgrapes": 1}})", {30, 0, {}}, {
+            {"the item in the save", "{}", ""},
+            {"the coins back, no item", R"({"coins": 150, "items": {"fdgrapes": 1}})", ""},
+            {"the coins kept, no item", R"({"items": {"fdgrapes": 1}})", kKept},
+            {"the coins back and the item too", R"({"coins": 150})", kOther},
+        }},
+        {"an insta-hatch paid with 3 charms", R"({"eggs": {"e2": {"hatchPaid": true}}})", R"({"charms": 7, "eggs": {"e2": {"hatchPaid": "drop"}}})", {0, 3, {}}, {
+            {"the egg still marked", "{}", ""},
+            {"the hatch done at the start", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"],
+                "creatures": {"e2": "normalshy"}})", ""},
+            {"the charms back, no mark", R"({"charms": 7, "eggs": {"e2": {"hatchPaid": "drop"}}})", ""},
+            {"the charms kept, the mark lost", R"({"eggs": {"e2": {"hatchPaid": "drop"}}})", kKept},
+            {"the charms kept, the egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kKept},
+        }},
+        {"a growth paid with 2 charms", "{}", R"({"charms": 6, "eggs": {"e2": {"stage": 1}}})", {0, 2, {}}, {
+            {"the stage in the save", "{}", ""},
+            {"the charms back, the stage as before", R"({"charms": 6, "eggs": {"e2": {"stage": 1}}})", ""},
+            {"the charms kept, the stage undone", R"({"eggs": {"e2": {"stage": 1}}})", kKept},
+        }},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        const std::string shown = platform::jsonEncode(with(kShown, st.shown));
+        exercise::Paid paid = st.paid;
+        paid.before = with(shown.c_str(), st.before);
+        expectRestarts(shown.c_str(), paid, st.cases);
+    }
+    // The egg's mark outlives the step that paid: a hatch done at a later start is the same resume.
+    const std::string marked = platform::jsonEncode(with(kShown, R"({"eggs": {"e2": {"hatchPaid": true}}})"));
+    expectRestarts(marked.c_str(), {}, {
+        {"a marked egg hatched at a later start", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"],
+            "creatures": {"e2": "normalshy"}})", ""},
+        {"a marked egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kOther},
+    });
+}
+
+// The money a step took comes from its answers' wallet changes, and only a step that took money
+// has a game before it to go back to.
+TEST(ExerciserRestart, APaidStepIsTheMoneyItsAnswersTook) {
+    const Value before = platform::jsonDecode(kShown);
+    const auto paid = exercise::paidStep(before, platform::jsonDecode(R"({"coins": [{"n": -30, "at": "a"}, {"n": 5, "at": "b"}],
+        "charms": [{"n": -2, "at": "c"}]})"));
+    EXPECT_EQ(paid.coins, 30);
+    EXPECT_EQ(paid.charms, 2);
+    EXPECT_TRUE(paid.before.isTable());
+    EXPECT_FALSE(exercise::paidStep(before, platform::jsonDecode(R"({"coins": [{"n": 5, "at": "b"}], "charms": []})")).before.isTable());
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// hatchwell driven over its standard input (`--script -`) as the exerciser drives it: one step a
+// line, each answered with a line ("ok N {the live record}", "bad N: why", "exited N {...}").
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+class StreamedGame {
+public:
+    pid_t pid = -1;
+    int in = -1, out = -1;
+
+    // hatchwell (`exe`) headless on the folder `data` from the wall time `startTime`, its standard
+    // error appended to `errFile`; `inChild` sets the child's environment before it starts.
+    bool start(const std::string& exe, const std::string& data, const std::string& startTime, const std::string& errFile,
+               const std::function<void()>& inChild = {}) {
+        int toGame[2], fromGame[2];
+        if (pipe(toGame) != 0 || pipe(fromGame) != 0) return false;
+        buffered_.clear();
+        pid = fork();
+        if (pid == 0) {
+            dup2(toGame[0], 0);
+            dup2(fromGame[1], 1);
+            const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(e, 2);
+            for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1], e}) close(fd);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("HW_KILL_AT_STEP");
+            if (inChild) inChild();
+            execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", data.c_str(), "--start-time", startTime.c_str(), "--script", "-",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toGame[0]);
+        close(fromGame[1]);
+        in = toGame[1];
+        out = fromGame[0];
+        signal(SIGPIPE, SIG_IGN);
+        return pid > 0;
+    }
+    // The answer to one step (a line of JSON); empty when the game ended, or did not answer within
+    // `ms` (*timedOut then).
+    std::string send(const std::string& step, int ms, bool* timedOut = nullptr) {
+        if (timedOut) *timedOut = false;
+        const std::string line = step + "\n";
+        if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (auto nl = buffered_.find('\n'); nl != std::string::npos) {
+                std::string answer = buffered_.substr(0, nl);
+                buffered_.erase(0, nl + 1);
+                return answer;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            if (left <= 0) {
+                if (timedOut) *timedOut = true;
+                return {};
+            }
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            char buf[65536];
+            const ssize_t n = read(out, buf, sizeof buf);
+            if (n <= 0) return {};
+            buffered_.append(buf, static_cast<size_t>(n));
+        }
+    }
+    void closePipes() {
+        if (in >= 0) close(in);
+        if (out >= 0) close(out);
+        in = out = -1;
+    }
+
+private:
+    std::string buffered_;
+};
+
+}  // namespace testsupport
