@@ -18,8 +18,8 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/app/leak_suppressions.h"
-#include "game/main_app.h"
-#include "game/util/stepReport.h"
+#include "game/app/main_app.h"
+#include "game/services/stepReport.h"
 
 #ifndef HW_VERSION
 #define HW_VERSION "0"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/art/sheets.h"
-#include "game/main_app.h"
+#include "game/app/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/desktop.h"
 #include "platform/app/headless.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelUser.h"

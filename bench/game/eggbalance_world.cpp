@@ -8,7 +8,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/minigames/eggbalance/ebRules.h"
 #include "game/minigames/eggbalance/scrollingBackground.h"
 #include "platform/core/engine.h"

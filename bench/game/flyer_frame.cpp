@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/minigames/flyer/flyerRules.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
 #include "platform/core/engine.h"

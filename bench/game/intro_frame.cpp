@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

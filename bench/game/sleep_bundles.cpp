@@ -23,7 +23,7 @@
 #include "game/util/random.h"
 #include "game/views/svSleepMinigame.h"
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "platform/core/files.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"

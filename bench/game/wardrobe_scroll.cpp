@@ -15,7 +15,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/config.h"
-#include "game/comps/wardrobeInventory.h"
+#include "game/comps/shelf/wardrobeInventory.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/render/capture.h"

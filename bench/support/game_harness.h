@@ -11,7 +11,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/main_app.h"
+#include "game/app/main_app.h"
 #include "game/util/random.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"

@@ -1,7 +1,7 @@
 #include "support/online_test_library.h"
 
-#include "game/Application.h"
-#include "game/addons/addonNestara.h"
+#include "game/app/Application.h"
+#include "game/online/addonNestara.h"
 #include "game/data/nestara.h"
 
 namespace testonline {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/value/value.h"
 
 namespace testonline {

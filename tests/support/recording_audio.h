@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"

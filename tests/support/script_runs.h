@@ -9,8 +9,8 @@
 #include <string>
 
 #include "framework/qvl1000/qvServices.h"
-#include "game/Application.h"
-#include "game/main_app.h"
+#include "game/app/Application.h"
+#include "game/app/main_app.h"
 #include "game/run/care_save.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "game/util/require.h"
-#include "game/util/stepReport.h"
+#include "game/services/stepReport.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
 #include "checks.h"

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/dbmanager.h"
+#include "game/app/Application.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/AchievementData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/progressionUnlocks.h"
 #include "game/util/dataoverride.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"

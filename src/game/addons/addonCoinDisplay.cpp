@@ -2,7 +2,7 @@
 
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/comps/coinDisplay.h"
+#include "game/comps/hud/coinDisplay.h"
 
 namespace addons::addonCoinDisplay {
 

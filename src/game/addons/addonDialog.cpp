@@ -7,11 +7,11 @@
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/comps/dialogBase.h"
-#include "game/comps/dialogRegistry.h"
+#include "game/comps/dialogs/dialogBase.h"
+#include "game/comps/dialogs/dialogRegistry.h"
 #include "game/popups/base.h"
-#include "game/popups/toolkit.h"
-#include "game/util/shell.h"
+#include "game/widgets/popups/toolkit.h"
+#include "game/services/shell.h"
 #include "platform/core/runtime.h"
 
 namespace addons::addonDialog {

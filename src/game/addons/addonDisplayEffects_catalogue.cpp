@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDisplayEffects.h"
 
-#include "game/comps/TrailLineVFX.h"
+#include "game/comps/effects/TrailLineVFX.h"
 #include "game/art/sheets.h"
 #include "platform/display/sprite.h"
 #include "game/util/random.h"

@@ -7,7 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonEggPrefs_shared.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/foodcategories.h"
 #include "game/data/models/modelEgg.h"
@@ -16,7 +16,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/random.h"
-#include "game/util/shell.h"
+#include "game/services/shell.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 

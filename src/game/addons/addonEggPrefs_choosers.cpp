@@ -5,7 +5,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEggPrefs_shared.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

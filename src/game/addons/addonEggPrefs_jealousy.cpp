@@ -4,7 +4,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEggPrefs_shared.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/statengine.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/weatherVFX.h"
+#include "game/app/Application.h"
+#include "game/comps/weather/weatherVFX.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/weatherdata.h"

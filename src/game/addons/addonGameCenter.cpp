@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

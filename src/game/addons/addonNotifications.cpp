@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/value/json.h"

@@ -5,4 +5,4 @@
 
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/addons/addonPigWizards.h"
+#include "game/comps/pigwizard/addonPigWizards.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/adService.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/models/modelSession.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

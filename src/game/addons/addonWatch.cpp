@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/zaririactor.h"
-#include "game/util/matLibrary.h"
+#include "game/app/Application.h"
+#include "game/comps/actor/zaririactor.h"
+#include "game/services/matLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/capture.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/core/log.h"
 
 namespace data {

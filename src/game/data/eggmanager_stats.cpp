@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/models/modelEgg.h"

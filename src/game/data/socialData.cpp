@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/hudCommon.h"
+#include "game/data/items/dbmanager.h"
+#include "game/services/hudCommon.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelEgg.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/tutorial/scriptplayer.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"

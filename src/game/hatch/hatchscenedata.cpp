@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/ExplodeRays.h"
+#include "game/comps/effects/ExplodeRays.h"
 
 namespace hatch::data {
 

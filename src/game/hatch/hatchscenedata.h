@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/comps/EffectTimeline.h"
+#include "game/comps/effects/EffectTimeline.h"
 #include "platform/value/value.h"
 
 namespace hatch::data {

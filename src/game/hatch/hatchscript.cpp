@@ -1,8 +1,8 @@
 // The hatch sequence: one coroutine on the tutorial's script player that calls the hatch scene's
 // actions, waits on the millisecond clock and on the scene's named events.
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
-#include "game/comps/sharesheetbutton.h"
+#include "game/app/Application.h"
+#include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/hatch/hatchscene.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/util/random.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"

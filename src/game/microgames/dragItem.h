@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "game/comps/invitem.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/shelf/invitem.h"
+#include "game/comps/actor/zaririactor.h"
 #include "platform/value/value.h"
 
 namespace microgames {

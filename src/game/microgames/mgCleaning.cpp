@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonWatch.h"
 #include "game/addons/addonAudio.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/invitem.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/shelf/invitem.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"

@@ -1,9 +1,9 @@
 #include "game/microgames/mgConsume.h"
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/sicknessData.h"
 #include "game/microgames/dragItem.h"

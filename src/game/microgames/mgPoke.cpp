@@ -1,8 +1,8 @@
 #include "game/microgames/mgPoke.h"
 
-#include "game/Application.h"
-#include "game/comps/superNav.h"
-#include "game/comps/zaririactor.h"
+#include "game/app/Application.h"
+#include "game/comps/hud/superNav.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"

@@ -1,7 +1,7 @@
 #include "game/microgames/microBase.h"
 
-#include "game/Application.h"
-#include "game/comps/zaririactor.h"
+#include "game/app/Application.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/clock.h"

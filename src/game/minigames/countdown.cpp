@@ -1,7 +1,7 @@
 #include "game/minigames/countdown.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "platform/core/engine.h"

@@ -4,9 +4,9 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
-#include "game/comps/coinDisplay.h"
+#include "game/comps/hud/coinDisplay.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

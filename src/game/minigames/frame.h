@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/popups/minigameover.h"
-#include "game/popups/toolkit.h"
+#include "game/minigames/minigameover.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/core/runtime.h"
 #include "platform/value/value.h"
 

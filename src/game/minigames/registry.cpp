@@ -1,7 +1,7 @@
 #include "game/minigames/registry.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
 #include "game/minigames/pattern/svRirevIde.h"

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/popups/layout.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonNestara.h"
+#include "game/app/Application.h"
+#include "game/online/addonNestara.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -16,7 +16,7 @@
 #include "game/popups/downloadCommon.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/core/engine.h"
 
 namespace online {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"

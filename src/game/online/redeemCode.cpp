@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogRedeemCode.h"
-#include "game/comps/dialogRedeemResult.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/hudCommon.h"
+#include "game/comps/dialogs/dialogRedeemCode.h"
+#include "game/comps/dialogs/dialogRedeemResult.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
+#include "game/services/hudCommon.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
@@ -23,7 +23,7 @@
 #include "game/data/nestara.h"
 #include "game/online/client.h"
 #include "game/online/requests.h"
-#include "game/util/frontPopups.h"
+#include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/hudCommon.h"
+#include "game/app/Application.h"
+#include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

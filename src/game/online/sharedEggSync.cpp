@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonNestara.h"
-#include "game/comps/hudCommon.h"
+#include "game/app/Application.h"
+#include "game/online/addonNestara.h"
+#include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

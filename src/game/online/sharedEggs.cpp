@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonNestara.h"
-#include "game/comps/hudCommon.h"
+#include "game/app/Application.h"
+#include "game/online/addonNestara.h"
+#include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -17,9 +17,9 @@
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
 #include "game/popups/base.h"
-#include "game/util/frontPopups.h"
+#include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/util/push.h"
+#include "game/services/push.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

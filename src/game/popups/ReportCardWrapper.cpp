@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/art/sheets.h"
-#include "game/comps/ReportCard.h"
+#include "game/comps/dialogs/ReportCard.h"
 #include "game/data/models/modelEgg.h"
 #include "game/popups/layout.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/Application.h"
-#include "game/comps/Banner.h"
-#include "game/comps/progressbar.h"
+#include "game/app/Application.h"
+#include "game/comps/hud/Banner.h"
+#include "game/comps/hud/progressbar.h"
 #include "game/popups/downloadCommon.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"

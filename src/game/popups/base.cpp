@@ -6,7 +6,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/popups/templates.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

@@ -2,9 +2,9 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/Application.h"
-#include "game/popups/toolkit.h"
-#include "game/util/replays.h"
+#include "game/app/Application.h"
+#include "game/widgets/popups/toolkit.h"
+#include "game/services/replays.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

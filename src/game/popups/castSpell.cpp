@@ -11,7 +11,7 @@
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/layout.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/widgets/pickerSheet.h"
 #include "platform/core/engine.h"

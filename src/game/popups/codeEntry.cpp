@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/models/modelOwner.h"
 #include "game/popups/layout.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
 #include "platform/display/display.h"

@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/addons/addonNestara.h"
-#include "game/comps/progressbar.h"
+#include "game/app/Application.h"
+#include "game/online/addonNestara.h"
+#include "game/comps/hud/progressbar.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
 #include "game/popups/templates.h"

@@ -5,10 +5,10 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/art/sheets.h"
-#include "game/comps/progressbar.h"
-#include "game/comps/spinner.h"
+#include "game/comps/hud/progressbar.h"
+#include "game/comps/hud/spinner.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/art/sheets.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/icons.h"

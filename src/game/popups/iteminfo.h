@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/popups/base.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"

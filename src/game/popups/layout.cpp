@@ -8,11 +8,11 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
-#include "game/comps/Banner.h"
-#include "game/comps/fontNumbers.h"
-#include "game/comps/rewardicon.h"
+#include "game/comps/hud/Banner.h"
+#include "game/comps/hud/fontNumbers.h"
+#include "game/comps/hud/rewardicon.h"
 #include "game/popups/base.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/display/content.h"
 
 namespace popups {

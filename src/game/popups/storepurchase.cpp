@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/coinDisplay.h"
-#include "game/comps/dbmanager.h"
+#include "game/app/Application.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/layout.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"

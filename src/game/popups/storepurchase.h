@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/popups/base.h"
 #include "platform/value/value.h"
 

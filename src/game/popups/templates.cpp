@@ -9,7 +9,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/popups/base.h"
 #include "game/popups/layout.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/modules.h"
 

@@ -1,7 +1,7 @@
 #include "game/tutorial/tBackyard.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vBackyard.h"

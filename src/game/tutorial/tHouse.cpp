@@ -1,6 +1,6 @@
 #include "game/tutorial/tHouse.h"
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

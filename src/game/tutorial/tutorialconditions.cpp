@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonTutorial.h"
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/eggmanager.h"

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/intro/introdata.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/intro/introscene.h"
 #include "platform/core/engine.h"
 

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"

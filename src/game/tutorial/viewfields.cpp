@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "game/comps/CareFunnel.h"
-#include "game/comps/CareGrowth.h"
-#include "game/comps/EggNameBanner.h"
-#include "game/comps/shelfmenu.h"
+#include "game/comps/meters/CareFunnel.h"
+#include "game/comps/meters/CareGrowth.h"
+#include "game/comps/hud/EggNameBanner.h"
+#include "game/comps/shelf/shelfmenu.h"
 #include "game/microgames/mgSleep.h"
 #include "game/tutorial/objectpaths.h"
 #include "game/views/careInventory.h"

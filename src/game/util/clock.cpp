@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "platform/core/engine.h"
 
 namespace util::clock {

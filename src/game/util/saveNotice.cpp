@@ -1,8 +1,8 @@
 #include "game/util/saveNotice.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/util/frontPopups.h"
+#include "game/app/Application.h"
+#include "game/services/frontPopups.h"
 #include "platform/core/runtime.h"
 
 namespace util::saveNotice {

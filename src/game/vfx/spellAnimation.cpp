@@ -6,7 +6,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/random.h"

@@ -1,7 +1,7 @@
 #include "game/views/careCombos.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/microgames/microBase.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game/comps/inventory.h"
+#include "game/comps/shelf/inventory.h"
 #include "game/views/vGame.h"
 
 namespace game::views {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/dbmanager.h"
+#include "game/app/Application.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

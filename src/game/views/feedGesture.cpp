@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 
 namespace game::views::feedGesture {
 

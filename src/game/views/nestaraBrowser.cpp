@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/hudCommon.h"
+#include "game/services/hudCommon.h"
 #include "game/util/datatable.h"
 #include "game/util/textHelpers.h"
 #include "game/views/nestaraRefresh.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/hudCommon.h"
+#include "game/app/Application.h"
+#include "game/data/items/dbmanager.h"
+#include "game/services/hudCommon.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

@@ -7,9 +7,9 @@
 
 #include "game/data/nestara.h"
 #include "game/util/clock.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonEggPrefs.h"
-#include "game/comps/hudCommon.h"
+#include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vNursery.h"

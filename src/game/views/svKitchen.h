@@ -12,8 +12,8 @@
 
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
-#include "game/comps/finger.h"
-#include "game/comps/invitem.h"
+#include "game/comps/hud/finger.h"
+#include "game/comps/shelf/invitem.h"
 #include "game/views/vGame.h"
 #include "platform/core/timer.h"
 #include "platform/core/transition.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/zaririactor.h"
+#include "game/app/Application.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/microgames/dragItem.h"

@@ -21,7 +21,7 @@
 #include "game/minigames/frame.h"
 #include "game/minigames/sleep/bundle.h"
 #include "game/minigames/sleep/sleepRules.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/views/vGame.h"
 #include "platform/core/timer.h"
 #include "platform/display/sprite.h"

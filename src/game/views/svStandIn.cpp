@@ -3,9 +3,9 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/rooms.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/display/display.h"
 #include "platform/render/log.h"
 

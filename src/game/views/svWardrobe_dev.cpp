@@ -7,8 +7,8 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/Application.h"
-#include "game/comps/editSelectBox.h"
+#include "game/app/Application.h"
+#include "game/comps/shelf/editSelectBox.h"
 #include "game/views/svWardrobe.h"
 #include "platform/core/engine.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/icons.h"

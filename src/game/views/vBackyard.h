@@ -25,7 +25,7 @@
 #include "platform/display/image.h"
 #include "platform/display/shapes.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/comps/critter.h"
+#include "game/comps/actor/critter.h"
 #include "game/data/backyardTemplates.h"
 #include "game/views/backKey.h"
 #include "game/widgets/button.h"

@@ -1,6 +1,6 @@
 #include "game/views/vBoot.h"
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "platform/display/display.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 

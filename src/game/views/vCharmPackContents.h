@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/sceneServices.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/shelf/sceneServices.h"
 
 namespace comps {
 class wardrobeInventory;

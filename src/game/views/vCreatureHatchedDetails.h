@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/comps/critter.h"
+#include "game/comps/actor/critter.h"
 #include "platform/display/group.h"
 #include "platform/display/textobject.h"
 

@@ -1,8 +1,8 @@
 #include "game/views/vEggLab.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "platform/core/runtime.h"

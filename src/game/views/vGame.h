@@ -24,9 +24,9 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/comps/coinHost.h"
+#include "game/comps/hud/coinHost.h"
 #include "game/popups/backKey.h"
-#include "game/util/shell.h"
+#include "game/services/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"

@@ -2,12 +2,12 @@
 #include <optional>
 #include <string>
 
-#include "game/Application.h"
-#include "game/comps/pzeyes.h"
-#include "game/comps/zaririactor.h"
+#include "game/app/Application.h"
+#include "game/comps/actor/pzeyes.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/popups/riskyRequest.h"
-#include "game/util/behaviors.h"
+#include "game/services/behaviors.h"
 #include "game/views/vGame.h"
 
 namespace game::views {

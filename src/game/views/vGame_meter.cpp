@@ -1,6 +1,6 @@
 // The care scene's hatch meter: over the egg, fed by the scene's egg each frame.
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/meterHatch.h"
+#include "game/comps/meters/meterHatch.h"
 #include "game/views/vGame.h"
 
 namespace game::views {

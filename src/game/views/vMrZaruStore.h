@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/maneggquin.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/actor/maneggquin.h"
 #include "game/views/backKey.h"
 #include "platform/core/runtime.h"
 #include "platform/core/transition.h"

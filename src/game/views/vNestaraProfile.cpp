@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonFonts.h"
 #include "game/art/sheets.h"
 #include "game/data/eggmanager.h"

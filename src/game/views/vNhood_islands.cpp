@@ -4,9 +4,9 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/art/sheets.h"
-#include "game/comps/harvestObject.h"
+#include "game/comps/shelf/harvestObject.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/charmsPopup.h"
-#include "game/comps/coinDisplay.h"
-#include "game/comps/hudCommon.h"
+#include "game/app/Application.h"
+#include "game/comps/dialogs/charmsPopup.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

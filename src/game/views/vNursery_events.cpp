@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/BrawlCloud.h"
-#include "game/Application.h"
+#include "game/comps/weather/BrawlCloud.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
-#include "game/addons/addonNestara.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/zaririactor.h"
+#include "game/online/addonNestara.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"

@@ -1,13 +1,13 @@
 // Basket touches and the launch: opening the front egg in the care scene, a shared egg's checks,
 // the back door to the backyard and the adopt buttons of empty baskets.
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"
-#include "game/addons/addonNestara.h"
-#include "game/comps/dialogEggActivityFeed.h"
-#include "game/comps/zaririactor.h"
+#include "game/online/addonNestara.h"
+#include "game/comps/dialogs/dialogEggActivityFeed.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "platform/core/timer.h"
 #include "platform/core/transition.h"
 #include "platform/display/display.h"

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
-#include "game/comps/dbmanager.h"
+#include "game/app/Application.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

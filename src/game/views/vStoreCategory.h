@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "platform/value/value.h"
 
 namespace game::views::vStoreCategory {

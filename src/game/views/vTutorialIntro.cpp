@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/eggmanager.h"
-#include "game/comps/hudCommon.h"
+#include "game/services/hudCommon.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

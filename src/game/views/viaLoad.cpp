@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 
 namespace game::views {
 

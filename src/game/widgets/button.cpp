@@ -10,7 +10,7 @@
 #include "game/art/palette.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/sounds.h"
-#include "game/util/transitions.h"
+#include "game/services/transitions.h"
 #include "platform/core/engine.h"
 #include "platform/display/paint.h"
 

@@ -1,10 +1,10 @@
 #include "game/widgets/downloadicon.h"
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/eggmanager.h"
 #include "game/util/assets.h"
-#include "game/util/frontPopups.h"
+#include "game/services/frontPopups.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonProgression.h"
 #include "platform/display/image.h"
 

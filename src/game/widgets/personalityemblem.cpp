@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/art/sheets.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelOwner.h"
@@ -12,7 +12,7 @@
 #include "game/popups/base.h"
 #include "game/popups/layout.h"
 #include "game/util/l10n.h"
-#include "game/util/transitions.h"
+#include "game/services/transitions.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 

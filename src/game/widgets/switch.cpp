@@ -1,7 +1,7 @@
 #include "game/widgets/switch.h"
 
 #include "framework/utils/InputFocusManager.h"
-#include "game/util/transitions.h"
+#include "game/services/transitions.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/display/textobject.h"

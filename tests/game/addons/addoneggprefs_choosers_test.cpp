@@ -7,7 +7,7 @@
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/egg_fixture.h"
 

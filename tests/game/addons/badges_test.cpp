@@ -12,9 +12,9 @@
 #include "support/seam_faults.h"
 
 #include "game/addons/addonProgression.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/zaririactor.h"
-#include "game/comps/dialogHatch.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/actor/zaririactor.h"
+#include "game/comps/dialogs/dialogHatch.h"
 #include "game/data/AchievementData.h"
 #include "game/data/progressionUnlocks.h"
 #include "game/widgets/egginfopanel.h"

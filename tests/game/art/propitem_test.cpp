@@ -2,7 +2,7 @@
 // chosen by the given number, the name of the item's id or its img, folders by category, and the
 // downloadable overrides merged each time a sheet is built. The egg-icon table's overrides.
 
-#include "game/comps/propitem.h"
+#include "game/data/items/propitem.h"
 
 #include <gtest/gtest.h>
 

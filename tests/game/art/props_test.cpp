@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/art/sheets.h"
-#include "game/comps/propitem.h"
+#include "game/data/items/propitem.h"
 #include "game/data/db/DBTypes.h"
 #include "platform/app/headless.h"
 #include "platform/core/files.h"

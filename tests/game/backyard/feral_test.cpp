@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/backyard/backyard_fixture.h"
-#include "game/comps/feralGameMeter.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/meters/feralGameMeter.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "platform/display/sprite.h"

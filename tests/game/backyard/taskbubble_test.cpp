@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "game/backyard/backyard_fixture.h"
-#include "game/comps/charmButton.h"
-#include "game/comps/coinDisplay.h"
-#include "game/comps/critter.h"
-#include "game/comps/critterBubble.h"
-#include "game/comps/spinner.h"
+#include "game/comps/hud/charmButton.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/comps/actor/critter.h"
+#include "game/comps/actor/critterBubble.h"
+#include "game/comps/hud/spinner.h"
 #include "game/widgets/infobubble.h"
 #include "platform/display/shapes.h"
 

@@ -5,10 +5,10 @@
 #include "game/care/care_fixture.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/momentumScroll.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/momentumScroll.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
-#include "game/util/replays.h"
+#include "game/services/replays.h"
 #include "game/views/vEggStats.h"
 #include "game/views/vScrapbook.h"
 #include "platform/display/textobject.h"

@@ -2,8 +2,8 @@
 // quick button pressed as a developer presses it, checked on the egg, the wallet and the mailbox.
 #include "game/care/care_fixture.h"
 
-#include "game/comps/heartButton.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/heartButton.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/sicknessData.h"
 #include "game/views/vGame_dev.h"
 #include "game/views/vGame_hud.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "platform/core/runtime.h"
 #include "platform/value/value.h"

@@ -2,8 +2,8 @@
 // homeland rows write them, and its remove button's event.
 #include "game/care/care_fixture.h"
 
-#include "game/comps/encitem.h"
-#include "game/comps/zooitem.h"
+#include "game/comps/shelf/encitem.h"
+#include "game/comps/shelf/zooitem.h"
 #include "platform/display/textobject.h"
 
 namespace testcare {

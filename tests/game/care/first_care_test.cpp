@@ -4,7 +4,7 @@
 #include "game/care/care_senders.h"
 #include "support/display_find.h"
 
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/balancing.h"
 #include "game/tutorial/tGame.h"
 #include "game/tutorial/tutorialobjects.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/comps/critter.h"
-#include "game/comps/inventory.h"
-#include "game/comps/invitem.h"
+#include "game/comps/actor/critter.h"
+#include "game/comps/shelf/inventory.h"
+#include "game/comps/shelf/invitem.h"
 #include "game/views/svWardrobe.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vStickerbook.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/faceclock.h"
-#include "game/comps/pzeyes.h"
-#include "game/comps/pzmouth.h"
+#include "game/util/faceclock.h"
+#include "game/comps/actor/pzeyes.h"
+#include "game/comps/actor/pzmouth.h"
 #include "game/data/egg_fixture.h"
 #include "game/data/eggmoods.h"
 #include "platform/display/display.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/addons/addonAudio.h"
-#include "game/comps/coinDisplay.h"
+#include "game/comps/hud/coinDisplay.h"
 #include "game/data/models/user_fixture.h"
 #include "game/util/l10n.h"
 #include "platform/audio/audio.h"

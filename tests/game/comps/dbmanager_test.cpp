@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/data_fixture.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelStore.h"

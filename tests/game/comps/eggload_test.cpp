@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/eggload.h"
+#include "game/comps/loads/eggload.h"
 #include "game/data/data_fixture.h"
 #include "platform/display/display.h"
 #include "platform/display/touch.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/data_fixture.h"
 #include "platform/display/display.h"
 

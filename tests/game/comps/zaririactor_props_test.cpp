@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/comps/actor_fixture.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/db/DBTypes.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

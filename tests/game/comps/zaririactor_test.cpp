@@ -3,14 +3,14 @@
 #include <cmath>
 #include <set>
 
-#include "game/comps/accel.h"
-#include "game/comps/clothslotspots.h"
-#include "game/comps/faceclock.h"
-#include "game/comps/moodengine.h"
-#include "game/comps/pzeyes.h"
-#include "game/comps/pzmouth.h"
-#include "game/comps/adoptionactor.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/accel.h"
+#include "game/data/items/clothslotspots.h"
+#include "game/util/faceclock.h"
+#include "game/comps/actor/moodengine.h"
+#include "game/comps/actor/pzeyes.h"
+#include "game/comps/actor/pzmouth.h"
+#include "game/comps/actor/adoptionactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/comps/actor_fixture.h"
 #include "game/data/egg_fixture.h"
 #include "game/data/eggmoods.h"

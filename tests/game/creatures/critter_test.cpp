@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/creatures/creatures_fixture.h"
-#include "game/comps/critter.h"
-#include "game/comps/critterBubble.h"
+#include "game/comps/actor/critter.h"
+#include "game/comps/actor/critterBubble.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/vfx/sparkleEffect.h"

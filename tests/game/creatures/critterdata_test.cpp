@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/creatures/creatures_fixture.h"
-#include "game/comps/critter.h"
+#include "game/comps/actor/critter.h"
 #include "platform/value/json.h"
 
 using namespace platform;

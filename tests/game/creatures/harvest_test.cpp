@@ -7,7 +7,7 @@
 
 #include "game/creatures/creatures_fixture.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/harvestObject.h"
+#include "game/comps/shelf/harvestObject.h"
 #include "game/data/models/modelOwner.h"
 #include "game/widgets/infobubble.h"
 #include "game/util/l10n.h"

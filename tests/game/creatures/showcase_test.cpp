@@ -7,12 +7,12 @@
 #include <string>
 
 #include "game/art/sheets.h"
-#include "game/comps/critter.h"
-#include "game/comps/critterBubble.h"
-#include "game/comps/harvestObject.h"
+#include "game/comps/actor/critter.h"
+#include "game/comps/actor/critterBubble.h"
+#include "game/comps/shelf/harvestObject.h"
 #include "game/creatures/creatures_fixture.h"
 #include "game/util/l10n.h"
-#include "game/views/creatureGallery.h"
+#include "game/views/galleries/creatureGallery.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"
 #include "platform/display/shapes.h"

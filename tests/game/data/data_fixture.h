@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelUser.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/comps/clothslotspots.h"
+#include "game/data/items/clothslotspots.h"
 #include "game/data/HouseData.h"
 #include "game/data/data_fixture.h"
 #include "game/data/models/modelEgg.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/user_fixture.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"

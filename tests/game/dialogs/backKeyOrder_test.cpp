@@ -1,7 +1,7 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogBase.h"
+#include "game/comps/dialogs/dialogBase.h"
 #include "game/popups/base.h"
 
 using namespace testdialogs;

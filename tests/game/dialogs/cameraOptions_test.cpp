@@ -4,8 +4,8 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/popups/cameraOptions.h"
-#include "game/popups/toolkit.h"
-#include "game/util/replays.h"
+#include "game/widgets/popups/toolkit.h"
+#include "game/services/replays.h"
 
 using namespace testdialogs;
 

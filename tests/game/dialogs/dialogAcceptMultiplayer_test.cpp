@@ -3,7 +3,7 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dialogAcceptMultiplayer.h"
+#include "game/comps/dialogs/dialogAcceptMultiplayer.h"
 #include "game/online/sharedEggs.h"
 #include "support/online_test_library.h"
 

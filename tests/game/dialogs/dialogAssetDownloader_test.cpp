@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "game/comps/dialogAssetDownloader.h"
-#include "game/util/packageDownloader.h"
+#include "game/comps/dialogs/dialogAssetDownloader.h"
+#include "game/services/packageDownloader.h"
 #include "platform/app/services.h"
 #include "platform/net/socket.h"
 

@@ -3,12 +3,12 @@
 // redraws.
 #include "game/dialogs/app_fixture.h"
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonProgression.h"
-#include "game/comps/dialogBadgeInfo.h"
-#include "game/comps/dynamicbadge.h"
-#include "game/comps/progressbar.h"
-#include "game/comps/rewardicon.h"
+#include "game/comps/dialogs/dialogBadgeInfo.h"
+#include "game/comps/hud/dynamicbadge.h"
+#include "game/comps/hud/progressbar.h"
+#include "game/comps/hud/rewardicon.h"
 #include "game/data/models/modelUser.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"

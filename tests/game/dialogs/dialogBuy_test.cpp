@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/comps/dialogBuy.h"
+#include "game/comps/dialogs/dialogBuy.h"
 
 using namespace testdialogs;
 using comps::dialogBuy;

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "game/comps/critter.h"
-#include "game/comps/dialogCritterRelease.h"
+#include "game/comps/actor/critter.h"
+#include "game/comps/dialogs/dialogCritterRelease.h"
 #include "game/data/critters/critterData.h"
 #include "game/util/l10n.h"
 #include "platform/display/content.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "game/comps/dialogDeviceSelect.h"
+#include "game/comps/dialogs/dialogDeviceSelect.h"
 
 using namespace testdialogs;
 using comps::dialogAddUserAccounts;

@@ -8,9 +8,9 @@
 #include <set>
 #include <thread>
 
-#include "game/addons/addonNestara.h"
-#include "game/comps/dialogEggActivityFeed.h"
-#include "game/comps/dialogHatch.h"
+#include "game/online/addonNestara.h"
+#include "game/comps/dialogs/dialogEggActivityFeed.h"
+#include "game/comps/dialogs/dialogHatch.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/textBox.h"
 #include "platform/net/http.h"

@@ -5,9 +5,9 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/ButtonMailbox.h"
-#include "game/comps/dialogMailbox.h"
-#include "game/comps/dialogSelectGift.h"
+#include "game/comps/hud/ButtonMailbox.h"
+#include "game/comps/dialogs/dialogMailbox.h"
+#include "game/comps/dialogs/dialogSelectGift.h"
 #include "game/online/sharedEggs.h"
 #include "support/online_test_library.h"
 

@@ -9,8 +9,8 @@
 
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/addons/addonEggPrefs.h"
-#include "game/comps/dialogGrow.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/dialogs/dialogGrow.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/util/require.h"
 #include "platform/display/touch.h"
 

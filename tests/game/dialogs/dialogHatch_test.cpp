@@ -6,9 +6,9 @@
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonTutorial.h"
-#include "game/comps/critter.h"
-#include "game/comps/dialogHatch.h"
-#include "game/comps/sharesheetbutton.h"
+#include "game/comps/actor/critter.h"
+#include "game/comps/dialogs/dialogHatch.h"
+#include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"

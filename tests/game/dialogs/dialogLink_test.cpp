@@ -1,7 +1,7 @@
 #include "game/dialogs/app_fixture.h"
 
-#include "game/Application.h"
-#include "game/comps/dialogBase.h"
+#include "game/app/Application.h"
+#include "game/comps/dialogs/dialogBase.h"
 
 using namespace testdialogs;
 

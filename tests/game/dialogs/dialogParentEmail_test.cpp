@@ -2,7 +2,7 @@
 // the sent notice's OK, Cancel sending nothing, and the owner's hooks.
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dialogParentEmail.h"
+#include "game/comps/dialogs/dialogParentEmail.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
 #include "platform/native/textfield.h"

@@ -2,7 +2,7 @@
 // characters, the keyboard moving the body, and the back key.
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dialogRedeemCode.h"
+#include "game/comps/dialogs/dialogRedeemCode.h"
 #include "platform/display/dump.h"
 #include "platform/native/textfield.h"
 #include "game/popups/base.h"

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "game/comps/BadgeReveal.h"
-#include "game/comps/adoptionactor.h"
-#include "game/comps/dialogHatch.h"
-#include "game/comps/dialogReportCard.h"
+#include "game/comps/effects/BadgeReveal.h"
+#include "game/comps/actor/adoptionactor.h"
+#include "game/comps/dialogs/dialogHatch.h"
+#include "game/comps/dialogs/dialogReportCard.h"
 #include "game/hatch/hatchscene.h"
 #include "platform/display/content.h"
 #include "platform/display/dump.h"

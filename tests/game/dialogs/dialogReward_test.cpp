@@ -3,7 +3,7 @@
 // close).
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dialogReward.h"
+#include "game/comps/dialogs/dialogReward.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "platform/display/dump.h"

@@ -3,7 +3,7 @@
 // character boundary, the birth date kept and clamped, the avatar chosen, and the back key.
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dialogSocialRegistration.h"
+#include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/data/icons.h"
 #include "game/util/profanityfilter.h"
 #include "platform/native/textfield.h"

@@ -2,11 +2,11 @@
 // again with the rest kept; success records the online name; Cancel sends nothing.
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dialogSocialRegistration.h"
+#include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/online/registration.h"
 #include "game/online/sharedEggs.h"
 #include "game/data/nestara.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "support/online_test_library.h"
 
 using namespace testdialogs;

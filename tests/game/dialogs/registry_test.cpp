@@ -4,9 +4,9 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/comps/dialogBase.h"
-#include "game/comps/dialogRegistry.h"
-#include "game/data/shelfmenu.h"
+#include "game/comps/dialogs/dialogBase.h"
+#include "game/comps/dialogs/dialogRegistry.h"
+#include "game/comps/shelf/menus/shelfmenu.h"
 
 using namespace testdialogs;
 

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/comps/Banner.h"
-#include "game/comps/progressbar.h"
+#include "game/comps/hud/Banner.h"
+#include "game/comps/hud/progressbar.h"
 #include "game/data/balancing.h"
 #include "game/popups/backgrounddownload.h"
 #include "game/popups/downloadassets.h"
 #include "game/popups/storydownload.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/assetsScripted.h"
 #include "game/util/l10n.h"
 #include "game/widgets/downloadicon.h"

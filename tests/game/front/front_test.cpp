@@ -3,7 +3,7 @@
 #include "game/popups/storydownload.h"
 
 #include "game/addons/addonEggPrefs.h"
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"
 #include "platform/core/seams.h"
@@ -328,8 +328,8 @@ TEST_F(FrontTest, AnErrorEventIsShownToThePlayer) {
 
 }  // namespace
 
-#include "game/comps/shelfmenu.h"
-#include "game/addons/addonNestara.h"
+#include "game/comps/shelf/shelfmenu.h"
+#include "game/online/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "platform/core/seams.h"

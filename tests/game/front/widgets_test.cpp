@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/util/assets.h"
-#include "game/util/frontPopups.h"
+#include "game/services/frontPopups.h"
 #include "game/widgets/downloadicon.h"
 #include "game/widgets/islands.h"
 #include "game/widgets/recordingIndicator.h"

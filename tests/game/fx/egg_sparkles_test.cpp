@@ -1,8 +1,8 @@
 // The egg's sparkles: when the main, half and wave sparkles shine, and the tuning they read.
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
-#include "game/comps/faceclock.h"
-#include "game/data/sparkles.h"
+#include "game/util/faceclock.h"
+#include "game/fx/sparkles.h"
 #include "game/fx/partclasses.h"
 
 using platform::tbl;

@@ -1,9 +1,9 @@
 // The settings gear and the sparkle burst, which no scene places: their turning, touch and life.
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
-#include "game/comps/gear.h"
-#include "game/data/sparkles.h"
-#include "game/data/vividsparkles.h"
+#include "game/comps/hud/gear.h"
+#include "game/fx/sparkles.h"
+#include "game/fx/vividsparkles.h"
 
 using platform::tbl;
 using platform::Value;

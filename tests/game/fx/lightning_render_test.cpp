@@ -3,7 +3,7 @@
 // lines under the core).
 #include <cmath>
 
-#include "game/comps/lightning.h"
+#include "game/comps/weather/lightning.h"
 #include "game/util/random.h"
 #include "platform/render/scene_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/comps/spinner.h"
+#include "game/comps/hud/spinner.h"
 #include "game/vfx/flyOutAnimation.h"
 #include "game/vfx/sparkleEffect.h"
 #include "game/vfx/whiteflash.h"

@@ -2,7 +2,7 @@
 // shipped table of pictures and regions.
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
-#include "game/comps/splattingVFX.h"
+#include "game/comps/effects/splattingVFX.h"
 #include "game/data/splatdata.h"
 #include "platform/display/display.h"
 

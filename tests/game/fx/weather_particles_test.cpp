@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "game/comps/weatherEmitter.h"
-#include "game/comps/weatherParticle.h"
+#include "game/comps/weather/weatherEmitter.h"
+#include "game/comps/weather/weatherParticle.h"
 #include "game/fx/partclasses.h"
 #include "platform/display/display.h"
 

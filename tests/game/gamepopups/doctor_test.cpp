@@ -3,12 +3,12 @@
 // and how it closes (the hub's taps on it: tests/game/hub/hub_test.cpp).
 #include <gtest/gtest.h>
 
-#include "game/comps/Banner.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/Banner.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/popups/nrDoctor.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "gamepopups_fixture.h"
 #include "platform/widgets/button.h"

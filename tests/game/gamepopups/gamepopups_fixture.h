@@ -1,7 +1,7 @@
 #pragma once
 // The game popups on the started game (over the care scene and its egg "Dot").
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/dialogs/app_fixture.h"

@@ -11,7 +11,7 @@
 #include "game/util/l10n.h"
 #include "game/views/nestaraHub.h"
 #include "gamepopups_fixture.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/popups/layout.h"
 #include "platform/value/json.h"
 #include "platform/core/engine.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonEggPrefs.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/RiskyRequestData.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "platform/app/services.h"
-#include "game/comps/meterHatch.h"
+#include "game/comps/meters/meterHatch.h"
 #include "game/views/vGame.h"
 #include "platform/display/textobject.h"
 #include "platform/net/http.h"

@@ -7,9 +7,9 @@
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/EffectTimeline.h"
-#include "game/comps/BadgeReveal.h"
-#include "game/comps/ExplodeRays.h"
+#include "game/comps/effects/EffectTimeline.h"
+#include "game/comps/effects/BadgeReveal.h"
+#include "game/comps/effects/ExplodeRays.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 

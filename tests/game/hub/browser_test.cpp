@@ -9,7 +9,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/util/datatable.h"
 #include "game/views/nestaraBrowser.h"
-#include "game/comps/NestaraUserOverlay.h"
+#include "game/comps/actor/NestaraUserOverlay.h"
 #include "game/views/vNestaraOnline.h"
 #include "game/views/vNhood.h"
 #include "support/online_test_library.h"

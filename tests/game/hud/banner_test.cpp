@@ -3,9 +3,9 @@
 // its partner and the send or take button.
 #include "hud_fixture.h"
 
-#include "game/comps/EggNameBanner.h"
-#include "game/comps/hudCommon.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/EggNameBanner.h"
+#include "game/services/hudCommon.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/popups/eggRenaming.h"
 
 using namespace testhud;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/comps/heartButton.h"
-#include "game/comps/hudCommon.h"
+#include "game/comps/hud/heartButton.h"
+#include "game/services/hudCommon.h"
 #include "game/online/requests.h"
 #include "support/online_test_library.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/dialogs/app_fixture.h"
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/popups/layout.h"
 #include "platform/value/json.h"
 

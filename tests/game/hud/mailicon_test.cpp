@@ -2,7 +2,7 @@
 // open (each hide waiting for its own show), up again when the last one closes.
 #include "hud_fixture.h"
 
-#include "game/comps/housemailicon.h"
+#include "game/comps/hud/housemailicon.h"
 #include "game/views/vGame.h"
 
 using namespace testhud;
@@ -96,7 +96,7 @@ TEST_F(MailIcon, AMessageArrivingWhileBlockedWaitsForTheClose) {
 
 }  // namespace
 
-#include "game/comps/houseSelectionObject.h"
+#include "game/comps/shelf/houseSelectionObject.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // its second owner, the partner's name and the stamp.
 #include "hud_fixture.h"
 
-#include "game/comps/ReportCard.h"
-#include "game/comps/hudCommon.h"
+#include "game/comps/dialogs/ReportCard.h"
+#include "game/services/hudCommon.h"
 
 using namespace testhud;
 namespace rc = comps::ReportCard;

@@ -3,7 +3,7 @@
 // nothing, and the popups after the bar is still.
 #include "hud_fixture.h"
 
-#include "game/comps/RewardMeter.h"
+#include "game/comps/meters/RewardMeter.h"
 
 using namespace testhud;
 using comps::RewardMeter;

@@ -2,7 +2,7 @@
 // place, fades and tooltip, what a press hands to each kind's share picture, the screen-capture
 // share with its file, one share at a time, and the wallet pushing it down.
 
-#include "game/comps/sharesheetbutton.h"
+#include "game/comps/hud/sharesheetbutton.h"
 
 #include "hud_fixture.h"
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/coinDisplay.h"
-#include "game/comps/shelfmenu.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/comps/shelf/shelfmenu.h"
 #include "game/data/models/modelHouse.h"
-#include "game/util/replays.h"
-#include "game/util/sharePictures.h"
+#include "game/services/replays.h"
+#include "game/services/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/files.h"

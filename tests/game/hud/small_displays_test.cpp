@@ -2,9 +2,9 @@
 // and a gauge that refuses a body table it cannot divide by.
 #include "hud_fixture.h"
 
-#include "game/comps/countdownTimer.h"
-#include "game/comps/dailyCharm.h"
-#include "game/comps/meterFan.h"
+#include "game/comps/hud/countdownTimer.h"
+#include "game/comps/hud/dailyCharm.h"
+#include "game/comps/meters/meterFan.h"
 
 using namespace testhud;
 

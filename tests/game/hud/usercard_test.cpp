@@ -2,8 +2,8 @@
 // and the plate that slides away and comes back when the avatar is touched.
 #include "hud_fixture.h"
 
-#include "game/comps/NestaraUserOverlay.h"
-#include "game/comps/hudCommon.h"
+#include "game/comps/actor/NestaraUserOverlay.h"
+#include "game/services/hudCommon.h"
 
 using namespace testhud;
 using comps::NestaraUserOverlay;

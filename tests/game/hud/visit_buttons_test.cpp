@@ -4,11 +4,11 @@
 #include "game/data/nestara.h"
 #include "hud_fixture.h"
 
-#include "game/comps/ButtonTrickOrTreat.h"
-#include "game/comps/DancingEggOverlay.h"
+#include "game/comps/hud/ButtonTrickOrTreat.h"
+#include "game/comps/actor/DancingEggOverlay.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "platform/display/display.h"
-#include "game/comps/hudCommon.h"
+#include "game/services/hudCommon.h"
 #include "game/online/requests.h"
 #include "support/online_test_library.h"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "intro_fixture.h"
-#include "game/comps/finger.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/finger.h"
+#include "game/comps/actor/zaririactor.h"
 #include "platform/display/dump.h"
 #include "platform/value/json.h"
 

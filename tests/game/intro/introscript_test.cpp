@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "intro_fixture.h"
-#include "game/comps/finger.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/finger.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/popups/eggRenaming.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "platform/native/textfield.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "intro_fixture.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "platform/value/json.h"
 
 using platform::arr;

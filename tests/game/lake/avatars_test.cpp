@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogSocialRegistration.h"
+#include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/data/icons.h"
 #include "game/lake/lake_fixture.h"
 #include "game/online/registration.h"

@@ -6,8 +6,8 @@
 
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogAcceptMultiplayer.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/dialogs/dialogAcceptMultiplayer.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelHouse.h"
 #include "game/online/mailRules.h"
 #include "game/data/models/modelSession.h"

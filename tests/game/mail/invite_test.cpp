@@ -3,8 +3,8 @@
 // the keyboard closed by the back key, and the adoption shop opened with the choice.
 #include "game/mail/mail_fixture.h"
 
-#include "game/Application.h"
-#include "game/comps/eggload.h"
+#include "game/app/Application.h"
+#include "game/comps/loads/eggload.h"
 #include "game/data/nestara.h"
 #include "game/views/vMultiplayerInvite.h"
 #include "game/widgets/button.h"

@@ -3,7 +3,7 @@
 // closes the shelf before it leaves.
 #include "game/mail/mail_fixture.h"
 
-#include "game/comps/shelfmenu.h"
+#include "game/comps/shelf/shelfmenu.h"
 #include "game/widgets/button.h"
 #include "game/views/vMailbox.h"
 #include "game/views/vMailboxMessage.h"

@@ -3,8 +3,8 @@
 #include "game/mail/mail_fixture.h"
 
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogSocialRegistration.h"
-#include "game/comps/rewardicon.h"
+#include "game/comps/dialogs/dialogSocialRegistration.h"
+#include "game/comps/hud/rewardicon.h"
 #include "game/online/codeEntries.h"
 #include "game/popups/codeEntry.h"
 #include "game/util/l10n.h"

@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "framework/qvl1100/qvSessionManager.h"
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/client.h"
 #include "game/online/invitations.h"
 #include "game/online/requests.h"
 #include "game/util/require.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "game/views/vMailbox.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"

@@ -3,7 +3,7 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "game/addons/addonWatch.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgCleaning.h"

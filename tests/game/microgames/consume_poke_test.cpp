@@ -1,8 +1,8 @@
 // Medicine and sleep drinks (mgConsume) and poking (mgPoke) on the started care scene.
 #include "game/microgames/mg_fixture.h"
 
-#include "game/comps/dbmanager.h"
-#include "game/comps/superNav.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/hud/superNav.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgConsume.h"
 #include "game/microgames/mgPoke.h"

@@ -3,7 +3,7 @@
 // microgame, the shelf's states, the item-use count and spells cast on a visit.
 #include "game/microgames/mg_fixture.h"
 
-#include "game/comps/superNav.h"
+#include "game/comps/hud/superNav.h"
 #include "game/data/models/modelEgg.h"
 #include "game/popups/castSpell.h"
 

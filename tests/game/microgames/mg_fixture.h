@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/care/care_fixture.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/inventory.h"
-#include "game/comps/invitem.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/ItemBase.h"
+#include "game/comps/shelf/inventory.h"
+#include "game/comps/shelf/invitem.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/microgames/microBase.h"
 #include "game/views/careInventory.h"
 

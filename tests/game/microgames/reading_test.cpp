@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/microgames/mg_fixture.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgReading.h"
 #include "platform/core/engine.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "game/comps/sickLooks.h"
+#include "game/comps/actor/sickLooks.h"
 #include "game/fx/sickParticles.h"
 #include "platform/display/display.h"
 #include "game/data/models/modelEgg.h"

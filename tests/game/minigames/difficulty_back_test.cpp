@@ -9,7 +9,7 @@
 
 #include "game/addons/addonDialog.h"
 #include "game/care/care_fixture.h"
-#include "game/comps/dialogBase.h"
+#include "game/comps/dialogs/dialogBase.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/svRorarizariz.h"
 #include "game/popups/base.h"

@@ -8,9 +8,9 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/care/care_fixture.h"
-#include "game/comps/coinDisplay.h"
-#include "game/comps/dialogBase.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/comps/dialogs/dialogBase.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/microgames/microBase.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/popups/base.h"

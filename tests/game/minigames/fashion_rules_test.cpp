@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "game/art/sheets.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/minigames/fashion/fashionRules.h"
 #include "game/util/datatable.h"
 #include "platform/core/modules.h"

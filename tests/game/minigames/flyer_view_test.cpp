@@ -9,7 +9,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/care/care_fixture.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/fx/partclasses.h"
 #include "game/microgames/microBase.h"
 #include "game/minigames/flyer/svVuvirEzu.h"

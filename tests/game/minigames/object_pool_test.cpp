@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvServices.h"
-#include "game/util/objectPool.h"
+#include "game/services/objectPool.h"
 #include "platform/display/display.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/care/care_fixture.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/minigames/pattern/svRirevIde.h"
 #include "game/addons/addonTutorial.h"

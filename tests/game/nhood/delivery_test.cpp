@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonTutorial.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/storeBuy.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/stores/storeBuy.h"
 #include "game/views/vMrZaruStore.h"
 #include "support/display_find.h"
 #include "game/dialogs/app_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/comps/skyDecor.h"
-#include "game/comps/weatherVFX.h"
+#include "game/comps/weather/skyDecor.h"
+#include "game/comps/weather/weatherVFX.h"
 #include "game/data/balancing.h"
 #include "game/data/environmentalEvents.h"
 #include "game/dialogs/app_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/data/eggmanager.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/client.h"
 #include "game/online/requests.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/net/http.h"
 #include "platform/value/json.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogRedeemResult.h"
+#include "game/comps/dialogs/dialogRedeemResult.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/nestara.h"

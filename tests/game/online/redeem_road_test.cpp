@@ -4,8 +4,8 @@
 #include "online_fixture.h"
 
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogRedeemCode.h"
-#include "game/comps/eggload.h"
+#include "game/comps/dialogs/dialogRedeemCode.h"
+#include "game/comps/loads/eggload.h"
 #include "game/online/redeemCode.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"

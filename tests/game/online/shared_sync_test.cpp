@@ -3,7 +3,7 @@
 // (hand-over marks, the push queue), the retry lists and a take.
 #include <gtest/gtest.h>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

@@ -3,8 +3,8 @@
 // profile in the saved record; a cancel from the adoption pen ends in the nursery.
 #include <gtest/gtest.h>
 
-#include "game/comps/dialogSocialRegistration.h"
-#include "game/comps/trainLoad.h"
+#include "game/comps/dialogs/dialogSocialRegistration.h"
+#include "game/comps/loads/trainLoad.h"
 #include "game/online/registration.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"

@@ -3,7 +3,7 @@
 // answer may not change, and the wait while another request holds the slot.
 #include <gtest/gtest.h>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"

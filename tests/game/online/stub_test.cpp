@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "game/addons/addonNestara.h"
+#include "game/online/addonNestara.h"
 #include "game/data/eggmanager.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"
 #include "game/util/datatable.h"
-#include "game/util/stubMatLibrary.h"
+#include "game/services/stubMatLibrary.h"
 #include "platform/value/json.h"
 
 namespace {

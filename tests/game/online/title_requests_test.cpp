@@ -15,7 +15,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/run/care_save.h"
-#include "game/util/matLibrary.h"
+#include "game/services/matLibrary.h"
 #include "platform/app/headless.h"
 #include "platform/app/services.h"
 #include "platform/core/runtime.h"

@@ -1,8 +1,8 @@
 // The navigation helpers' questions through the popup engine: a question closed by a tap outside
 // it is a Cancel.
-#include "game/util/navHelpers.h"
+#include "game/services/navHelpers.h"
 #include "game/art/sheets.h"
-#include "game/comps/Banner.h"
+#include "game/comps/hud/Banner.h"
 #include "popup_fixture.h"
 
 using namespace popuptest;

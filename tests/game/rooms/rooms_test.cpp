@@ -5,8 +5,8 @@
 
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/addons/addonGameCenter.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/spellRecords.h"

@@ -3,8 +3,8 @@
 // the back key. The world is paused where a test places bundles by hand, so nothing drifts.
 #include "game/microgames/mg_fixture.h"
 
-#include "game/comps/coinDisplay.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/fx/partclasses.h"
 #include "game/fx/particles.h"

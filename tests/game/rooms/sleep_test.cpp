@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "game/addons/addonAudio.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgSleep.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svRooms.h"
 #include "game/views/svSleepMinigame.h"
-#include "game/comps/CareMeter.h"
+#include "game/comps/meters/CareMeter.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"

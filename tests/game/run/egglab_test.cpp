@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "game/main_app.h"
+#include "game/app/main_app.h"
 #include "game/run/hatchwell_process.h"
-#include "game/views/vDevGallery.h"
+#include "game/views/galleries/vDevGallery.h"
 #include "game/views/vEggLab.h"
 #include "platform/value/json.h"
 

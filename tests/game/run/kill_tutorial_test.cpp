@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/run/hatchwell_process.h"
-#include "game/util/stepReport.h"
+#include "game/services/stepReport.h"
 #include "support/local_time.h"
 #include "support/streamed_game.h"
 #include "platform/value/json.h"

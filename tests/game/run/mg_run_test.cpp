@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"

@@ -12,7 +12,7 @@
 #include <regex>
 #include <set>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/run/care_save.h"
 #include "game/run/content_host.h"
 #include "game/run/hatchwell_process.h"

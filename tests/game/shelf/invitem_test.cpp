@@ -1,9 +1,9 @@
 // The item icon's looks and display state, the tap-and-hold detector and the icon scroller.
 
-#include "game/comps/InvTapper.h"
-#include "game/comps/iconscroller.h"
-#include "game/comps/invitem.h"
-#include "game/comps/sceneServices.h"
+#include "game/comps/shelf/InvTapper.h"
+#include "game/comps/hud/iconscroller.h"
+#include "game/comps/shelf/invitem.h"
+#include "game/comps/shelf/sceneServices.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "shelf_fixture.h"
 #include "game/views/vGame.h"
@@ -12,7 +12,7 @@
 #include <set>
 
 #include "game/data/balancing.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/core/clock.h"
 
 using namespace testshelf;

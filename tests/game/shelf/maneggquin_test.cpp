@@ -3,8 +3,8 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "game/art/sheets.h"
-#include "game/comps/invitem.h"
-#include "game/comps/maneggquin.h"
+#include "game/comps/shelf/invitem.h"
+#include "game/comps/actor/maneggquin.h"
 #include "game/data/db/DBTypes.h"
 #include "shelf_fixture.h"
 

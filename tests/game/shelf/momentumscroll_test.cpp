@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/comps/momentumScroll.h"
+#include "game/comps/hud/momentumScroll.h"
 
 namespace {
 

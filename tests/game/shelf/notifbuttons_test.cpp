@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "game/comps/shelfmenu_dev.h"
-#include "game/util/push.h"
+#include "game/comps/shelf/shelfmenu_dev.h"
+#include "game/services/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 #include "platform/value/format.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/comps/progressbar.h"
+#include "game/comps/hud/progressbar.h"
 
 namespace {
 

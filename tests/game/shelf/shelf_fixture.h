@@ -2,8 +2,8 @@
 // The inventory shelf on the started game, over the care scene's stand-in, with the food, hygiene
 // and books tables loaded and a player who owns a few items.
 
-#include "game/comps/dbmanager.h"
-#include "game/comps/inventory.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/shelf/inventory.h"
 #include "game/data/TweakUI.h"
 #include "game/data/minigamedata.h"
 #include "game/dialogs/app_fixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/comps/slidebutton.h"
+#include "game/comps/hud/slidebutton.h"
 
 namespace {
 

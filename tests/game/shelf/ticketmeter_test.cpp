@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/Application.h"
-#include "game/comps/wifiTicketMeter.h"
+#include "game/app/Application.h"
+#include "game/comps/meters/wifiTicketMeter.h"
 #include "game/online/invitationAccept.h"
 #include "game/widgets/button.h"
 #include "game/data/models/modelOwner.h"

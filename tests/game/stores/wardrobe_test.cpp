@@ -1,10 +1,10 @@
 // The wardrobe shelf and the worn-item edit box on the started game.
 
-#include "game/comps/clothslotspots.h"
-#include "game/comps/editItemBox.h"
-#include "game/comps/editSelectBox.h"
-#include "game/comps/infoPanel.h"
-#include "game/comps/wardrobeInventory.h"
+#include "game/data/items/clothslotspots.h"
+#include "game/comps/shelf/editItemBox.h"
+#include "game/comps/shelf/editSelectBox.h"
+#include "game/comps/hud/infoPanel.h"
+#include "game/comps/shelf/wardrobeInventory.h"
 #include "game/data/db/DBTypes.h"
 #include "game/shelf/shelf_fixture.h"
 #include "platform/value/json.h"

@@ -3,7 +3,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/util/transitions.h"
+#include "game/services/transitions.h"
 #include "game/widgets/button.h"
 #include "game/widgets/switch.h"
 #include "platform/core/runtime.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/finger.h"
+#include "game/comps/hud/finger.h"
 
 namespace testtutorial {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "game/art/sheets.h"
-#include "game/comps/inventory.h"
-#include "game/comps/invitem.h"
+#include "game/comps/shelf/inventory.h"
+#include "game/comps/shelf/invitem.h"
 #include "game/views/careInventory.h"
 #include "platform/display/image.h"
 #include "platform/display/group.h"

@@ -6,7 +6,7 @@
 
 #include "game/addons/addonObjectTracking.h"
 #include "game/popups/base.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/tutorialconditions.h"
 #include "game/widgets/glowingcircle.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "game/addons/addonVideoAds.h"
-#include "game/comps/CareGrowth.h"
-#include "game/comps/dbmanager.h"
+#include "game/comps/meters/CareGrowth.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

@@ -10,9 +10,9 @@
 
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/addons/addonTutorial.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
-#include "game/comps/invitem.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/shelf/invitem.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/tutorial/objectpaths.h"

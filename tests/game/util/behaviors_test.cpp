@@ -1,4 +1,4 @@
-#include "game/util/behaviors.h"
+#include "game/services/behaviors.h"
 #include "game/util/statusPriority.h"
 
 #include <gtest/gtest.h>

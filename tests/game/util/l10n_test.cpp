@@ -13,7 +13,7 @@
 #include <cctype>
 
 #include "framework/Lumarind/log_capture.h"
-#include "game/comps/dialogSocialRegistration.h"
+#include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/data/l10n/pushNotifications.h"
 #include "game/popups/iteminfoRules.h"
 #include "game/popups/nrNewsLocal.h"

@@ -1,4 +1,4 @@
-#include "game/util/navHelpers.h"
+#include "game/services/navHelpers.h"
 
 #include <gtest/gtest.h>
 

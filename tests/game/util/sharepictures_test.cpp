@@ -1,8 +1,8 @@
-#include "game/util/sharePictures.h"
+#include "game/services/sharePictures.h"
 
 #include <gtest/gtest.h>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 
 #include <algorithm>
 #include <string>

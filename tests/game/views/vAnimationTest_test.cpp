@@ -1,6 +1,6 @@
 // The animation viewer on the started game: its files and egg types, the controls, an animation
 // played to its end on the live actor, and the helpers that find the files.
-#include "game/views/vAnimationTest.h"
+#include "game/views/galleries/vAnimationTest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
 #include "game/dialogs/app_fixture.h"
 

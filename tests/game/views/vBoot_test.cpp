@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonserverconfig.h"
 #include "game/config.h"
@@ -16,7 +16,7 @@
 #include "game/util/l10n.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/Lumarind/log_capture.h"
-#include "game/main_app.h"
+#include "game/app/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
 #include "platform/app/services.h"
@@ -39,8 +39,8 @@
 #include "game/util/random.h"
 #include "game/views/vBoot.h"
 #include "game/views/vSplash.h"
-#include "game/views/vDevGallery.h"
-#include "game/comps/dialogBase.h"
+#include "game/views/galleries/vDevGallery.h"
+#include "game/comps/dialogs/dialogBase.h"
 #include "support/fresh_start.h"
 
 using platform::Value;

@@ -9,7 +9,7 @@
 
 #include "checks.h"
 #include "game/data/manager/manager_fixture.h"
-#include "game/util/stepReport.h"
+#include "game/services/stepReport.h"
 #include "platform/value/json.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/db/DBTypes.h"
 #include "game/util/require.h"
 #include "game/util/timestamp.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelEgg_rules.h"
 #include "game/data/models/modelOwner.h"

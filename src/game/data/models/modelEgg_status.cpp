@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelEgg_rules.h"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/models/modelBase.h"
 
 namespace data::models {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/clothslotspots.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/clothslotspots.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"

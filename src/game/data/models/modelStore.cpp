@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "platform/core/engine.h"
 
 namespace data::models {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/models/modelBase.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"

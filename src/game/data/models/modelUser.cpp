@@ -8,7 +8,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonWatch.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/HouseData.h"
 #include "game/data/db/DBTypes.h"

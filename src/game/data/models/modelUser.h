@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/comps/ItemBase.h"
+#include "game/data/items/ItemBase.h"
 #include "game/data/models/modelBase.h"
 #include "platform/core/timer.h"
 

@@ -1,5 +1,5 @@
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/minigames/fashion/fashionRules.h"
 #include "game/util/datatable.h"

@@ -7,19 +7,19 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggExpressions.h"
 #include "game/art/sheets.h"
-#include "game/comps/zaririactor.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/fx/partclasses.h"
 #include "game/minigames/pattern/svRirevIde.h"
-#include "game/popups/toolkit.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/util/displayHelpers.h"
 #include "game/util/l10n.h"
 #include "game/util/later.h"
 #include "game/util/random.h"
-#include "game/util/transitions.h"
+#include "game/services/transitions.h"
 #include "platform/core/engine.h"
 
 namespace minigames {

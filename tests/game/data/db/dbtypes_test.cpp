@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/data_fixture.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/db/dbTable.h"

@@ -7,7 +7,7 @@
 
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonWatch.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/db/dbTable.h"
 #include "game/data/manager/manager_fixture.h"

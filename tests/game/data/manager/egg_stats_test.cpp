@@ -1,6 +1,6 @@
 // What the manager answers about the player's eggs: encyclopaedia marks, the revive list, the
 // profile statistics, the costumed eggs, the longest-serving egg, healthy and runaway shared eggs.
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include <gtest/gtest.h>
 
 #include "game/data/manager/manager_fixture.h"

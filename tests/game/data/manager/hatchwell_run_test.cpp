@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/Application.h"
-#include "game/comps/coinDisplay.h"
-#include "game/comps/eggload.h"
+#include "game/app/Application.h"
+#include "game/comps/hud/coinDisplay.h"
+#include "game/comps/loads/eggload.h"
 #include "framework/Lumarind/log_capture.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -18,7 +18,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/statengine.h"
-#include "game/main_app.h"
+#include "game/app/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
 #include "platform/core/engine.h"

@@ -2,8 +2,8 @@
 // house and the store's stock through the session store, and what they change is there after a save
 // and a reload.
 
-#include "game/comps/ItemBase.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/ItemBase.h"
+#include "game/data/items/dbmanager.h"
 #include "manager_fixture.h"
 #include "platform/display/display.h"
 #include "platform/value/json.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/qvl1000/qvServices.h"
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/stats/statengine.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "game/Application.h"
+#include "game/app/Application.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -18,7 +18,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/statengine.h"
-#include "game/main_app.h"
+#include "game/app/main_app.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
 #include "platform/core/engine.h"

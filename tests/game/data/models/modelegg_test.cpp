@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/dbmanager.h"
-#include "game/comps/zaririactor.h"
+#include "game/data/items/dbmanager.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/data/egg_fixture.h"
 #include "platform/value/json.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/egg_fixture.h"
 #include "platform/value/json.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/data_fixture.h"
 #include "game/data/models/modelStore.h"
 #include "platform/core/engine.h"

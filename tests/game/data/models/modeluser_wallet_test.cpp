@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/user_fixture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/addons/addonWatch.h"
-#include "game/comps/dbmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/data_fixture.h"
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelEgg.h"

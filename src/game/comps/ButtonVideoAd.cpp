@@ -1,7 +1,0 @@
-#include "game/comps/ButtonVideoAd.h"
-
-namespace comps {
-
-std::shared_ptr<ButtonVideoAd> ButtonVideoAd::create(const platform::Value&) { return nullptr; }
-
-}  // namespace comps

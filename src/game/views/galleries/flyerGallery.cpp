@@ -1,0 +1,25 @@
+#include "game/views/galleries/flyerGallery.h"
+
+#include "game/app/Application.h"
+#include "game/data/eggmanager.h"
+#include "game/views/galleries/vDevGallery.h"
+#include "game/views/vGame.h"
+#include "platform/core/engine.h"
+
+namespace game::views::flyerGallery {
+
+void addGalleryRows() {
+    vDevGallery::addRow("Minigame art", "Space flyer", [] {
+        auto app = game::APP();
+        if (!app || !openCareSceneWithFirstEgg(true)) return;
+        if (app->manager) app->manager->setLSItem("firstPlay_vuvirezu", true);
+        // The care scene opens first; the game's room once it stands.
+        platform::engine().timers.performWithDelay(600, [](const platform::Value&) {
+            auto a = game::APP();
+            auto scene = a ? std::dynamic_pointer_cast<vGame>(a->currentView) : nullptr;
+            if (scene && !scene->destroyed()) scene->gotoRoom("vuvirezu", true);
+        });
+    });
+}
+
+}  // namespace game::views::flyerGallery
