@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/AchievementData.h"
 #include "game/data/eggmanager.h"
@@ -40,7 +40,7 @@ Value badgeTable() {
 }
 
 double hatchedCount() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return 0;
     const Value hatched = app->manager->session()["hatched"];
     return hatched.isTable() ? static_cast<double>(hatched.table()->size()) : 0;
@@ -270,7 +270,7 @@ void addonAchievementTracker::badgeCompleted(const std::string& badge) {
     rec.set("completionDate", std::floor(platform::engine().clock.wallSeconds()));
     rec.set("state", "completed");
     if (auto user = data::models::sessionUser()) user->dirty = true;
-    if (auto app = game::APP()) app->AT("achievement", platform::tbl({{"name", badge}}));
+    if (auto app = game::context()) app->AT("achievement", platform::tbl({{"name", badge}}));
     if (auto it = listeners_.find(badge); it != listeners_.end()) {
         for (auto& [ev, lid] : it->second) platform::runtime().removeEventListener(lid);
         listeners_.erase(it);
@@ -282,7 +282,7 @@ void addonAchievementTracker::badgeCompleted(const std::string& badge) {
 
 void addonAchievementTracker::unlockOnPlatform(const Value& def) const {
     if (def["platformId"].isNil()) return;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->matLibrary) app->matLibrary->unlockAchievement(platform::tbl({{"id", def["platformId"]}}));
 }
 
@@ -309,7 +309,7 @@ void addonAchievementTracker::pinBadge(const std::string& badge) {
     if (!rec.isTable()) return;
     rec.set("state", "pinned");
     if (auto user = data::models::sessionUser()) user->dirty = true;
-    if (auto app = game::APP()) app->AT("placeachievement", platform::tbl({{"achievement", badge}}));
+    if (auto app = game::context()) app->AT("placeachievement", platform::tbl({{"achievement", badge}}));
 }
 
 void addonAchievementTracker::unlockPlatformAchievements() {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogDeviceSelect.h"
@@ -80,7 +80,7 @@ bool addonCloudsave::isSaveEntry(const std::string& name) {
 
 std::shared_ptr<util::matLibrary> addonCloudsave::lib() const {
     if (library) return library;
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->matLibrary : nullptr;
 }
 
@@ -129,7 +129,7 @@ void addonCloudsave::signIn(const Callback& callback) {
 }
 
 bool addonCloudsave::pack(const std::string& savename, std::string* why) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager || !platform::isSafeRelativeName(savename) || savename.find('/') != std::string::npos) {
         if (why) *why = "no game to pack";
         return false;
@@ -195,7 +195,7 @@ void addonCloudsave::transfer(bool upload, const Value& record, const Callback& 
 
 void addonCloudsave::uploadSaves(const std::string& savename, const Callback& callback, const std::string& savedesc) {
     auto l = lib();
-    auto app = game::APP();
+    auto app = game::context();
     if (!l || !app || !app->manager) {
         if (callback) callback(fail(kErrorUnknown));
         return;
@@ -216,7 +216,7 @@ void addonCloudsave::uploadSaves(const std::string& savename, const Callback& ca
     const Value record = tbl({{"filename", docs(savename + ".zip")}, {"savedesc", desc}, {"savename", savename}});
     transfer(true, record, callback, [callback, savename] {
         platform::removeFile(docs(savename + ".zip"));
-        if (auto a = game::APP(); a && a->manager)
+        if (auto a = game::context(); a && a->manager)
             a->manager->setLSItem("lastcloudsave", platform::engine().clock.wallSeconds());
         if (callback) callback(tbl());
     });
@@ -289,7 +289,7 @@ bool addonCloudsave::install(const std::string& zipPath, const std::string& save
 
 void addonCloudsave::downloadSaves(const std::string& savename, const Callback& callback) {
     auto l = lib();
-    auto app = game::APP();
+    auto app = game::context();
     if (!l || !app || !app->manager || !platform::isSafeRelativeName(savename) ||
         savename.find('/') != std::string::npos) {
         if (callback) callback(fail(kErrorUnknown));
@@ -302,7 +302,7 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
     std::weak_ptr<addonCloudsave> weak = std::static_pointer_cast<addonCloudsave>(shared_from_this());
     transfer(false, record, callback, [callback, zip, savename, weak] {
         auto self = weak.lock();
-        auto a = game::APP();
+        auto a = game::context();
         std::string why;
         if (!self || !a || !a->manager || !self->install(zip, savename, &why)) {
             Log::error("cloud save: the save {} was not restored: {}", savename, why);
@@ -317,7 +317,7 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
         a->manager->d = nullptr;
         data::eggmanager::SessionCallbacks cbs;
         cbs.usercallback = [content, callback] {
-            auto b = game::APP();
+            auto b = game::context();
             if (!b || !b->manager) return;
             b->session.set("user", Value(b->manager->currentuser));
             if (!content.isNil()) b->manager->setLSItem("egg_contentupdate.md5", content);
@@ -328,7 +328,7 @@ void addonCloudsave::downloadSaves(const std::string& savename, const Callback& 
             if (callback) callback(tbl());
         };
         cbs.storecallback = [] {
-            if (auto b = game::APP(); b && b->manager) b->session.set("store", Value(b->manager->currentstore));
+            if (auto b = game::context(); b && b->manager) b->session.set("store", Value(b->manager->currentstore));
         };
         a->manager->loadLocalSession(cbs);
     });
@@ -453,20 +453,20 @@ void addonCloudsave::errorPopup() {
 namespace {
 
 void setLS(const char* key, const Value& v) {
-    if (auto a = game::APP(); a && a->manager) a->manager->setLSItem(key, v);
+    if (auto a = game::context(); a && a->manager) a->manager->setLSItem(key, v);
 }
 
 Value getLS(const char* key) {
-    auto a = game::APP();
+    auto a = game::context();
     return a && a->manager ? a->manager->getLSItem(key) : Value();
 }
 
 void hideLoad() {
-    if (auto a = game::APP()) a->hideLoad();
+    if (auto a = game::context()) a->hideLoad();
 }
 
 void showLoad() {
-    if (auto a = game::APP()) a->showLoad();
+    if (auto a = game::context()) a->showLoad();
 }
 
 // Every end of the switch and the prompt: the event, then the caller.
@@ -496,7 +496,7 @@ void addonCloudsave::finishOn(const Value& answer, bool prompt, bool silent, con
         finish(false);
         return;
     }
-    if (auto a = game::APP(); a && a->achievements) a->achievements->unlockPlatformAchievements();
+    if (auto a = game::context(); a && a->achievements) a->achievements->unlockPlatformAchievements();
     finish(prompt ? restored : true);
 }
 
@@ -536,7 +536,7 @@ void addonCloudsave::offer(const Value& list, bool prompt, const std::function<v
                 setLS("cloudsave", name);
                 if (!prompt) {
                     platform::engine().timers.performWithDelay(1, [weak](const Value&) {
-                        auto a = game::APP();
+                        auto a = game::context();
                         auto c = weak.lock();
                         if (!a || !c) return;
                         c->loadingTitle = true;

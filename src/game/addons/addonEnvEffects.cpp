@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/weather/weatherVFX.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -40,7 +40,7 @@ std::string& pausedBy() {
 }
 
 std::shared_ptr<addonEnvironmentalEffects> service() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->enveffects : nullptr;
 }
 
@@ -290,7 +290,7 @@ void addonEnvironmentalEffects::triggerEvent(const Value& event) {
 
 void addonEnvironmentalEffects::setEventTapped(const Value& event) {
     ++tappedEventCount;
-    if (auto app = game::APP()) app->AT("environmenttapped", tbl({{"specialevent", event["name"].toString("")}}));
+    if (auto app = game::context()) app->AT("environmenttapped", tbl({{"specialevent", event["name"].toString("")}}));
 }
 
 std::vector<Value> addonEnvironmentalEffects::getStaticEvents(const platform::DateRecord& date) const {

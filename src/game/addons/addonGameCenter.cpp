@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -19,7 +19,7 @@ std::shared_ptr<addonGameCenter> addonGameCenter::create(std::shared_ptr<platfor
     auto g = std::make_shared<addonGameCenter>();
     g->net_ = std::move(network);
     g->percentOf = [](const std::string& badge) {
-        auto app = game::APP();
+        auto app = game::context();
         return app && app->achievements ? app->achievements->getProgressPercentForBadge(badge) : 0.0;
     };
     return g;

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -38,7 +38,7 @@ std::optional<addonHolidayEvents::Window> addonHolidayEvents::windowOf(const std
 bool addonHolidayEvents::isHolidayEventActive(const std::string& name) const {
     const auto w = windowOf(name);
     if (!w) return false;
-    auto app = game::APP();
+    auto app = game::context();
     const platform::Value forced = qvl1000::global("DEBUG_EVENT_NAME");
     if (app && app->env >= qvl1100::qvApplicationBase::ENV_DEV && forced.isString()) return forced.str() == name;
     const double now = platform::engine().clock.wallSeconds();
@@ -59,7 +59,7 @@ void addonHolidayEvents::scheduleHolidayNotifications() const {
     const platform::DateRecord today = platform::localDate(now);
     Log::info("Schedule Holiday Notifications : {}/{} ({})", today.month, today.day, today.yday);
     int year = today.yday > 45 ? today.year + 1 : today.year;
-    auto app = game::APP();
+    auto app = game::context();
     const double taken = app && app->manager ? app->manager->getLSItem("valentine").toNumber(0) : 0;
     if (year <= taken) year = static_cast<int>(taken) + 1;
     if (!notes) return;

@@ -5,7 +5,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1100/qvSessionManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/util/textBox.h"
 
@@ -52,7 +52,7 @@ void switchLanguage(const std::string& code) {
 
 namespace {
 std::shared_ptr<data::eggmanager> developerManager() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager || app->env < qvl1100::qvApplicationBase::ENV_DEV) return nullptr;
     return app->manager;
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/value/json.h"
@@ -129,8 +129,8 @@ Value bodyOf(const Value& o) {
     options.set("headings", languageRecord(o["title"]));
     if (o["delay"].isNumber() && std::isfinite(o["delay"].toNumber()))
         options.set("sendAt", std::floor(platform::engine().clock.wallSeconds() + o["delay"].toNumber()));
-    auto app = game::APP();
-    if (app && app->env >= game::Application::ENV_STAGING && !o["segments"].isTable() && !o["ids"].isTable()) {
+    auto app = game::context();
+    if (app && app->env >= game::Context::ENV_STAGING && !o["segments"].isTable() && !o["ids"].isTable()) {
         Value tags = platform::arr({});
         for (size_t i = 1; o["tags"].isTable() && i <= o["tags"].length(); ++i) tags.table()->append(o["tags"][static_cast<int>(i)]);
         tags.table()->append(platform::tbl({{"key", "ENV"}, {"relation", "="}, {"value", "DEV"}}));

@@ -6,7 +6,7 @@
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
 #include "game/comps/effects/Sticker.h"
@@ -40,7 +40,7 @@ void play(const char* name) {
 }
 
 std::shared_ptr<data::models::modelEgg> sessionEgg() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->session["egg"].as<data::models::modelEgg>() : nullptr;
 }
 
@@ -107,7 +107,7 @@ void addonStickerTracker::teardown() {
 }
 
 void addonStickerTracker::clearSceneFields() {
-    auto app = game::APP();
+    auto app = game::context();
     auto scene = app ? std::dynamic_pointer_cast<game::views::vGame>(app->currentView) : nullptr;
     if (!scene) return;
     scene->sticker = nullptr;
@@ -116,7 +116,7 @@ void addonStickerTracker::clearSceneFields() {
 }
 
 void addonStickerTracker::onViewOpened() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || app->isVisiting()) return;
     auto scene = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
     if (!scene || scene->name != "vGame" || !scene->egg || !scene->fground) return;
@@ -236,7 +236,7 @@ void addonStickerTracker::setDroppedActive(bool on) {
 
 void addonStickerTracker::collectSticker(const std::shared_ptr<comps::Sticker>& s, const platform::GroupPtr& source) {
     if (!s || !s->group) return;
-    auto app = game::APP();
+    auto app = game::context();
     auto view = app ? app->currentView : nullptr;
     platform::GroupPtr target;
     if (auto scene = std::dynamic_pointer_cast<game::views::vGame>(view); scene && scene->fground) target = scene->fground;
@@ -263,9 +263,9 @@ void addonStickerTracker::collectSticker(const std::shared_ptr<comps::Sticker>& 
         if (user && user->sess("tutAll") == Value("done")) {
             const std::string type = s->eggtype;
             widgets::MakeSimpleButton(book, tbl({{"sound", "none"}, {"onRelease", platform::fn([type](const platform::Args&) -> Value {
-                                                      auto a = game::APP();
+                                                      auto a = game::context();
                                                       if (!a) return true;
-                                                      std::weak_ptr<game::Application> wa = a;
+                                                      std::weak_ptr<game::Context> wa = a;
                                                       a->showLoad([wa, type]() {
                                                           if (auto b = wa.lock())
                                                               b->gotoView("views.vStickerbook", tbl({{"eggtype", type}}), Value(), true);

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonObjectTracking.h"
 #include "game/comps/loads/eggload.h"
 #include "game/data/eggmanager.h"
@@ -28,7 +28,7 @@ using platform::Value;
 namespace {
 
 Value currentView() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->currentView) return {};
     return Value(std::static_pointer_cast<platform::Object>(app->currentView));
 }
@@ -71,13 +71,13 @@ bool& addonTutorial::registersGameRules() {
 }
 
 double addonTutorial::progressOf(const std::string& key) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return 0;
     return app->manager->getLSItem(key).toNumber(0);
 }
 
 void addonTutorial::setProgress(const std::string& key, const Value& value) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->manager) app->manager->setLSItem(key, value);
 }
 
@@ -133,7 +133,7 @@ Value addonTutorial::onEvent(const std::string& name, const Value&) {
     };
     front(shelfGroup);
     front(layerA);
-    auto app = game::APP();
+    auto app = game::context();
     if (app) {
         front(qvl1000::global("cloudLoad").as<platform::DisplayObject>());
         front(qvl1000::global("trainGroup").as<platform::DisplayObject>());
@@ -268,7 +268,7 @@ void addonTutorial::runActionForHandler(const HandlerEntryPtr& entry, bool resum
         trace(1, "** TUTORIAL ** Setting script progress for \"" + script + "\" to \"" + name + "\"");
     }
     if (rule["tutorial"] == Value(true))
-        if (auto app = game::APP()) app->AT("tutorialstep", platform::tbl({{"step", name}}));
+        if (auto app = game::context()) app->AT("tutorialstep", platform::tbl({{"step", name}}));
     finishCheck(entry, run);
     pop();
 }
@@ -423,7 +423,7 @@ void addonTutorial::cancel(const std::string& name) {
 }
 
 void addonTutorial::sceneLeftByBackKey() {
-    auto app = game::APP();
+    auto app = game::context();
     auto user = app && app->manager ? app->manager->currentuser : nullptr;
     if (!user || user->sess("tutAll") == Value("done")) return;
     auto keep = self();
@@ -472,7 +472,7 @@ void addonTutorial::resumeScript(const std::string& script) {
         Log::error("Must specify a script to resume.");
         return;
     }
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     const Value step = app->manager->getLSItem("script." + script);
     if (!step.isString()) return;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/adService.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
@@ -45,12 +45,12 @@ void addonVideoAds::adServiceShowVideo(const Value&, ListenerFn listener) {
 }
 
 Value addonVideoAds::adServiceGetResult() const {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->matLibrary ? app->matLibrary->adsGetResult() : Value();
 }
 
 void addonVideoAds::request(const char* name, const Value& rec, ListenerFn listener) {
-    auto app = game::APP();
+    auto app = game::context();
     int refusal = 0;
     if (!app || !app->matLibrary || !callback) refusal = ad::kResultInitFailed;
     else if (pending_) refusal = ad::kResultFloodProtection;
@@ -110,7 +110,7 @@ void addonVideoAds::handleAdServiceResult(const Value& result, const Value& list
         if (auto u = data::models::sessionUser()) {
             const double n = u->data["rewardVideosViewed"].toNumber(0) + 1;
             u->data.set("rewardVideosViewed", n);
-            if (auto app = game::APP()) app->AT("rewardvideoviewed", tbl({{"count", n}}));
+            if (auto app = game::context()) app->AT("rewardvideoviewed", tbl({{"count", n}}));
         }
     }
     auto fn = std::move(pending_);
@@ -146,7 +146,7 @@ bool addonVideoAds::rewardVideoCallback(const Value& result) {
         if (!granted) Log::warn("rewarded video: no item {}", kind);
     }
     if (granted)
-        if (auto app = game::APP(); app && app->manager) app->manager->saveAll();
+        if (auto app = game::context(); app && app->manager) app->manager->saveAll();
     platform::runtime().dispatchEvent(tbl({{"name", "evtRewardedVideoViewed"}}));
     return granted;
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/services/matLibrary.h"
 #include "platform/core/engine.h"
@@ -175,7 +175,7 @@ void addonWatch::attach(const std::shared_ptr<util::matLibrary>& lib) {
 void addonWatch::load() {
     if (!listeners_.empty()) return;
     // The watch talks through the application's native library, when it has one.
-    if (auto app = game::APP(); app && !native.watchIsSupported) attach(app->matLibrary);
+    if (auto app = game::context(); app && !native.watchIsSupported) attach(app->matLibrary);
     std::weak_ptr<addonWatch> weak = std::static_pointer_cast<addonWatch>(shared_from_this());
     for (const char* name : kEggEvents)
         listeners_.push_back(platform::runtime().addEventListener(name, [weak](const Value&) -> Value {

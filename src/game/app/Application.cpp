@@ -82,6 +82,7 @@ using platform::tbl;
 using platform::Value;
 
 std::shared_ptr<Application> APP() { return qvl1000::global("APP").as<Application>(); }
+std::shared_ptr<Context> context() { return qvl1000::global("APP").as<Context>(); }
 
 bool developmentBuild() {
     auto app = APP();

@@ -72,7 +72,7 @@ const Application::ViewTier* Application::findTier(const std::string& module) {
     return nullptr;
 }
 
-std::string Application::viewModule(const std::string& name) {
+std::string Context::viewModule(const std::string& name) {
     // Views registered under their short path ("views.vCredits") keep it.
     if (name.rfind(kViewsPrefix, 0) != 0 || qvl1000::classes().has(name)) return name;
     return std::string(util::kGameNamespace) + "." + name;

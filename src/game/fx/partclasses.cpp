@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/fx/careParticles.h"
@@ -288,7 +288,7 @@ void partbubbles::init(const Value& options) {
     }
     born = gameMs();
     std::array<double, 3> tint{1, 1, 1};
-    auto app = game::APP();
+    auto app = game::context();
     auto egg = app ? app->session["egg"].as<data::models::modelEgg>() : nullptr;
     if (egg && egg->bodydata.isTable()) {
         const Value clean = egg->bodydata["clean"];

@@ -1,7 +1,7 @@
 // The hatch sequence: one coroutine on the tutorial's script player that calls the hatch scene's
 // actions, waits on the millisecond clock and on the scene's named events.
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
@@ -25,7 +25,7 @@ Value with(Value t, const char* key, Value v) {
 }
 
 std::shared_ptr<comps::sharesheetbutton> shareButton() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->sharesheet : nullptr;
 }
 

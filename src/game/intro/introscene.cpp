@@ -9,7 +9,7 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/finger.h"
@@ -100,7 +100,7 @@ void Scene::init(const SceneOptions& o) {
     raise = o.raise;
     egg = o.egg;
     if (!egg) {
-        if (auto app = game::APP()) egg = app->session["egg"].as<data::models::modelEgg>();
+        if (auto app = game::context()) egg = app->session["egg"].as<data::models::modelEgg>();
     }
     // The application's game clock leaves out the time spent suspended (the platform clock does
     // not), so a suspend neither skips the flight nor starts the sounds due meanwhile all at once.
@@ -150,7 +150,7 @@ void Scene::init(const SceneOptions& o) {
     layer2D = qvl1000::qv2DLayer::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(leafGroup))},
                                               {"timek", 1},
                                               {"sort", false}}));
-    if (auto app = game::APP()) app->addUpdater(layer2D);
+    if (auto app = game::context()) app->addUpdater(layer2D);
     const double cx = as.content.centerX, bottom = as.screen.height + 80;
     Value leaf = art::loadTable("art/neighborhood/weather/greenleaf");
     Value leafFrames = leaf.isTable() ? art::sheetOptions(leaf)["frames"] : Value();
@@ -196,7 +196,7 @@ void Scene::init(const SceneOptions& o) {
     }
     sceneTimer = simTimer = diffMS = 0;
     if (o.debug) isDebug = *o.debug;
-    else if (auto app = game::APP()) isDebug = app->env >= qvl1000::qvApplicationBase::ENV_DEV;
+    else if (auto app = game::context()) isDebug = app->env >= qvl1000::qvApplicationBase::ENV_DEV;
     if (isDebug) {
         platform::TextOptions t;
         t.text = "Hello World";
@@ -420,7 +420,7 @@ void Scene::destroy() {
     if (destroyed || !initd) return;
     destroyed = true;
     destroyCharacters();
-    auto app = game::APP();
+    auto app = game::context();
     if (layer2D) {
         if (app) app->removeUpdater(layer2D);
         if (em) em->stop();

@@ -9,7 +9,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/comps/hud/finger.h"
 #include "game/comps/actor/zaririactor.h"
@@ -36,7 +36,7 @@ namespace {
 platform::Transitions& tr() { return platform::engine().transitions; }
 
 std::shared_ptr<addons::addonDisplayEffects> effects() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->displayeffects : nullptr;
 }
 

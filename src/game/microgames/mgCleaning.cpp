@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonWatch.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
@@ -25,7 +25,7 @@ using platform::Value;
 
 namespace {
 void play(const char* name, int channel) {
-    if (auto app = game::APP(); app && app->audio) app->audio->play(name, tbl({{"channel", channel}}));
+    if (auto app = game::context(); app && app->audio) app->audio->play(name, tbl({{"channel", channel}}));
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ void mgCleaning::init(const Value& options) {
     microBase::init(options);
     name = "mgCleaning";
     // The shelf menu's "micro debug" switch.
-    if (auto app = game::APP()) debug = debug || app->microdebug;
+    if (auto app = game::context()) debug = debug || app->microdebug;
     scrubImpulse = tuning("scrubImpulse", 5);
     minD = tuning("scrubMinDist", 65);
     if (!std::isfinite(minD) || minD <= 0) {
@@ -43,7 +43,7 @@ void mgCleaning::init(const Value& options) {
     minD2 = minD * minD;
     item = options["selected"].as<comps::InventoryItem>();
     checkItem();
-    if (auto app = game::APP(); app && app->audio)
+    if (auto app = game::context(); app && app->audio)
         for (const char* s : {"clean_scrub_left", "clean_scrub_right", "clean_item_consumed"}) app->audio->loadSound(s);
     if (!actor || !actor->bodybgui || !actor->eui) return;
     bui = actor->bodybgui;
@@ -151,7 +151,7 @@ bool mgCleaning::onDragging(const Value& event) {
             actor->setMood("default", 1500);
         }
         lastSignDX = 0;
-        if (auto app = game::APP(); app && app->manager) app->manager->syncEggsWithWatch();
+        if (auto app = game::context(); app && app->manager) app->manager->syncEggsWithWatch();
         if (auto w = addons::addonWatch::instance()) w->sendEggImage(actor, true);
     }
     return true;
@@ -160,7 +160,7 @@ bool mgCleaning::onDragging(const Value& event) {
 void mgCleaning::scrub(const Value& touch, const std::shared_ptr<comps::InventoryItem>& cell) {
     if (!cell || !cell->item || !egg) return;
     if (!applied)
-        if (auto app = game::APP()) app->AT("micro_wash", tbl({{"item", cell->item->id}}));
+        if (auto app = game::context()) app->AT("micro_wash", tbl({{"item", cell->item->id}}));
     const int zone = zoneAt(touch["x"].toNumber(), touch["y"].toNumber());
     egg->applyItem(Value(std::static_pointer_cast<platform::Object>(cell->item)), 1, false, zone, false, applied);
     applied = true;

@@ -7,7 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/meters/gaugeSupport.h"
 #include "game/comps/hud/superNav.h"
 #include "game/comps/actor/zaririactor.h"

@@ -1,6 +1,6 @@
 #include "game/microgames/mgConsume.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
 #include "game/comps/actor/zaririactor.h"
@@ -19,7 +19,7 @@ using platform::Value;
 void mgConsume::init(const Value& options) {
     microBase::init(options);
     name = "mgConsume";
-    if (auto app = game::APP(); app && app->audio) app->audio->loadSound("medicine");
+    if (auto app = game::context(); app && app->audio) app->audio->loadSound("medicine");
 }
 
 bool mgConsume::onDragging(const Value& event) {
@@ -70,7 +70,7 @@ void mgConsume::applyMedicine(const std::shared_ptr<comps::InventoryItem>& cell)
     const std::string sickness = actor->stats["sickness"].toString();
     if (!sickness.empty() && sickness != "none") cure = data::sicknessData::getData(sickness)["cure"].toString();
     platform::runtime().dispatchEvent(tbl({{"name", "evtMedicineUsed"}, {"egg", Value(egg)}}));
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         std::string lower = sickness.empty() ? "none" : sickness;
         for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         app->AT("micro_cure", tbl({{"sickness", lower}, {"item", item->id}}));
@@ -100,7 +100,7 @@ void mgConsume::applyMedicine(const std::shared_ptr<comps::InventoryItem>& cell)
         if (item->def["partdat"].isTable() && !desc) return;
         if (desc) h->gamelayer->emit(*desc);
     }
-    if (auto app = game::APP(); app && app->audio) app->audio->play("medicine");
+    if (auto app = game::context(); app && app->audio) app->audio->play("medicine");
 }
 
 }  // namespace microgames

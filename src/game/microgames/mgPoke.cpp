@@ -1,6 +1,6 @@
 #include "game/microgames/mgPoke.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/superNav.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -91,7 +91,7 @@ void mgPoke::decide(double x, double y) {
     actor->busy = true;
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggIrritated"}, {"egg", Value(egg)}}));
     const double loss = tuning("EGG_IRRITATED_MOOD_LOSS", 0);
-    auto app = game::APP();
+    auto app = game::context();
     if (!(app && app->isVisiting()) && loss != 0 && egg) egg->adjust("mood", loss);
     stop();
 }

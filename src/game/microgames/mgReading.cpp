@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/art/sheets.h"
 #include "game/comps/meters/CareFunnel.h"
@@ -57,7 +57,7 @@ void fade(std::vector<platform::TransitionHandle>* keep, const platform::Display
 }
 
 std::shared_ptr<addons::addonEggPrefs> prefs() {
-    auto a = game::APP();
+    auto a = game::context();
     return a && a->manager ? a->manager->eggPrefs : nullptr;
 }
 
@@ -524,7 +524,7 @@ void mgReading::judge() {
     const int n = static_cast<int>(words.size());
     const int book = sentenceIndex;
     const std::string id = bookData["id"].toString();
-    auto a = game::APP();
+    auto a = game::context();
     if (n > 0 && currentWord == n) {
         auto& last = words.back();
         last.black->setVisible(false);
@@ -630,7 +630,7 @@ bool mgReading::stopGame(bool) {
     started = false;
     if (actor) actor->busy = false;
     dispatch(tbl({{"name", "evtStoppedReading"}, {"egg", Value(egg)}}));
-    if (auto a = game::APP()) a->AT("micro_read", tbl({{"item", bookData["id"]}}));
+    if (auto a = game::context()) a->AT("micro_read", tbl({{"item", bookData["id"]}}));
     activityReset();
     gauges::playSound("reading_book_end");
     if (book) {

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/utils/qvSpring.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/hud/superNav.h"
 #include "game/comps/actor/zaririactor.h"
@@ -30,12 +30,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 std::shared_ptr<addons::addonAudio> audio() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->audio : nullptr;
 }
 
 bool inTutorial() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->session["intutorial"].truthy();
 }
 
@@ -150,7 +150,7 @@ void mgSleep::scheduleActivityCheck() {
 }
 
 void mgSleep::accelerometer(const Value& e) {
-    auto app = game::APP();
+    auto app = game::context();
     if ((egg && egg->isLocked()) || ignoreacc || destroyed() || (app && app->gpause)) return;
     activityReset();
     if (egg && egg->isSleeping()) {
@@ -361,7 +361,7 @@ void mgSleep::dreamPressed() {
                 blocker->removeSelf();
                 if (auto sc2 = wh.lock()) sc2->transitioningToSleepMinigame = false;
             });
-            if (auto app = game::APP()) app->showLoad();
+            if (auto app = game::context()) app->showLoad();
             sc->gotoRoom("sleepmg", true);
         };
         const double cx = as.content.centerX - gradient->x(), cy = as.content.centerY - gradient->y();

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/superNav.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -38,7 +38,7 @@ double positive(const Value& v, double fallback) {
 void mgTickle2::init(const Value& options) {
     microBase::init(options);
     name = "mgTickle2";
-    if (auto app = game::APP()) debug = debug || app->microdebug || app->session["microdebug"].truthy();
+    if (auto app = game::context()) debug = debug || app->microdebug || app->session["microdebug"].truthy();
     if (!options["playmode"].isNil()) playmode = options["playmode"].truthy();
     // The egg type's body table first, then B; a value that is no positive number is not taken.
     Value body = egg && egg->hasBody() ? egg->bodydata : actor ? actor->edata : Value();
@@ -93,7 +93,7 @@ void mgTickle2::init(const Value& options) {
 
 bool mgTickle2::touch(const Value& event) {
     auto h = host();
-    auto app = game::APP();
+    auto app = game::context();
     if (!h || !actor || (app && app->session["disabledEgg"].truthy()) || !enabled || h->mg) return false;
     const std::string phase = event["phase"].toString();
     if (phase == "moved") {
@@ -310,7 +310,7 @@ void mgTickle2::showMood(int level) {
 }
 
 void mgTickle2::payLaughCoin() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!playmode || !ts.isTable() || (egg && egg->data["eggtype"].toString() == "tutorial")) return;
     // Nothing is paid on a visit, so nothing counts against the owner's cap either.
     if (app && app->isVisiting()) return;
@@ -336,7 +336,7 @@ void mgTickle2::writeBack() {
 void mgTickle2::stop() {
     const bool wasPlaying = playing();
     if (wasPlaying && tickleCount > 0) {
-        if (auto app = game::APP())
+        if (auto app = game::context())
             app->AT("micro_tickle", tbl({{"room", app->session["room"]}, {"nestara", app->isVisiting()}, {"gift", gift.empty() ? "none" : gift}}));
         platform::runtime().dispatchEvent(tbl({{"name", "evtEggTickleFinished"}, {"egg", Value(egg)}}));
     }

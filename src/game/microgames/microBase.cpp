@@ -1,6 +1,6 @@
 #include "game/microgames/microBase.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

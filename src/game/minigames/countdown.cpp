@@ -1,7 +1,7 @@
 #include "game/minigames/countdown.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "platform/core/engine.h"
@@ -54,7 +54,7 @@ void Countdown::show(const platform::GroupPtr& parent, std::function<void()> onE
         sprite->setPosition(as.w50, as.h30 - 20);
         sprite->setSequence("count");
         sprite->play();
-        if (auto app = game::APP(); app && app->audio) app->audio->play(kSound, platform::tbl({{"channel", kChannel}}));
+        if (auto app = game::context(); app && app->audio) app->audio->play(kSound, platform::tbl({{"channel", kChannel}}));
     }
     // Without its picture the game goes on at the next tick, never inside the caller's own step.
     std::weak_ptr<Countdown*> weak = self_;
@@ -75,7 +75,7 @@ void Countdown::clear() {
     if (!sprite) return;
     sprite->removeSelf();
     sprite = nullptr;
-    if (auto app = game::APP(); app && app->audio) app->audio->stop(kChannel);
+    if (auto app = game::context(); app && app->audio) app->audio->stop(kChannel);
 }
 
 }  // namespace minigames

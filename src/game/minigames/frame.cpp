@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/eggmanager.h"
@@ -71,7 +71,7 @@ void GameFrame::enter(const std::shared_ptr<game::views::vGame>& host, const pla
     takeOver(host, key);
     cover();
     addQuitButton(parent, "mgQuit", std::move(onQuit));
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         app->audio->loadStream("bgm_minigame_slow");
         app->audio->loadSound("game_won");
     }
@@ -82,7 +82,7 @@ void GameFrame::takeOver(const std::shared_ptr<game::views::vGame>& host, const 
     host_ = host;
     room = key;
     entered = true;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->coind) {
         app->coind->mgeventsonly = true;
         app->coind->inhibitStoreButtons(true);
@@ -112,7 +112,7 @@ void GameFrame::addQuitButton(const platform::GroupPtr& parent, const std::strin
 }
 
 void GameFrame::announce(const std::string& enterKey) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     app->AT(enterKey);
     if (app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
@@ -130,7 +130,7 @@ void GameFrame::leave() {
     left = true;
     if (roomOpened) platform::runtime().removeEventListener(roomOpened);
     roomOpened = 0;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->coind) {
         app->coind->mgeventsonly = false;
         app->coind->inhibitStoreButtons(false);
@@ -158,14 +158,14 @@ bool GameFrame::gateOpen() {
 
 void GameFrame::startMusic(const std::string& name, int channel, double fadeIn) {
     musicChannel = channel;
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->audio) return;
     app->audio->fadeOut(1);
     app->audio->play(name, tbl({{"channel", channel}, {"loops", -1}, {"fadein", fadeIn}}));
 }
 
 void GameFrame::stopMusic() {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->audio) app->audio->fadeOut(musicChannel);
 }
 
@@ -190,7 +190,7 @@ double bounceThrice(const platform::DisplayObjectPtr& image) {
 }
 
 void playHouseMusic() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->audio) return;
     std::string type = "standard";
     if (auto u = data::models::sessionUser()) type = u->getHouseType();

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonTutorial.h"
@@ -91,7 +91,7 @@ void burstCoins(const std::shared_ptr<Held>& held, const PopupPtr& p, double coi
 // A new best: sparkles over an unseen box the size of the title, 10 points above it. Started once
 // the popup stands open, so the box is measured on the popup at rest.
 void sparkleTitle(Held& held, const PopupPtr& p) {
-    auto app = game::APP();
+    auto app = game::context();
     auto title = p->childNamed("title");
     if (!app || !app->displayeffects || !title || !title->parent()) return;
     const auto b = title->contentBounds();
@@ -120,7 +120,7 @@ void release(Held& h) {
     if (h.layer) h.layer->destroy();
     h.layer = nullptr;
     platform::engine().transitions.cancel("minigameover");
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->displayeffects && h.sparkling) app->displayeffects->CancelGroup(kBannerGroup);
     h.sparkling = false;
     if (app && app->coind) {
@@ -233,7 +233,7 @@ PopupPtr open(const Args& a) {
         return nullptr;
     }
     const Pay pay = payOf(a);
-    auto app = game::APP();
+    auto app = game::context();
     if (!a.analyticEvent.empty() && app) {
         Value data = a.analyticData.isTable() ? a.analyticData : tbl({});
         Value flat = tbl({});
@@ -264,7 +264,7 @@ PopupPtr open(const Args& a) {
                         auto h = weak.lock();
                         if (!h || h->paid) return {};
                         h->paid = true;
-                        auto app = game::APP();
+                        auto app = game::context();
                         auto popup = args.empty() ? nullptr : args[0].as<Popup>();
                         // Results closed while they were still coming (the game left) still pay
                         // what they hold, but nothing moves into a layer nobody gives back from.
@@ -319,7 +319,7 @@ PopupPtr open(const Args& a) {
                         if (h && popup && !h->closed) {
                             burstCoins(h, popup, pay.coins);
                             if (newBest) sparkleTitle(*h, popup);
-                            auto app = game::APP();
+                            auto app = game::context();
                             if (app && app->sharesheet && h->shareMoved)
                                 app->sharesheet->show(tbl({{"id", "minigame"}, {"view", game}, {"score", score}, {"highScore", best}, {"difficulty", difficulty}}));
                         }

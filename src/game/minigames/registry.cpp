@@ -1,7 +1,7 @@
 #include "game/minigames/registry.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
 #include "game/minigames/pattern/svRirevIde.h"
@@ -14,7 +14,7 @@ namespace minigames {
 void registerClasses() {
     auto& reg = qvl1000::classes();
     auto add = [&](const char* module, auto maker) {
-        const std::string path = game::Application::viewModule(module);
+        const std::string path = game::Context::viewModule(module);
         if (!reg.has(path)) reg.add(path, maker);
     };
     add(svRorarizariz::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svRorarizariz::create(o); });

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
 #include "game/addons/addonTutorial.h"
@@ -39,7 +39,7 @@ const double kFlicker[] = {40, 40, 400, 200, 120, 120, 60, 60, 40};
 std::string grouped(double n) { return N(Value(std::floor(n))); }
 
 void lockControls(bool on) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->tutorial) return;
     if (on && !app->tutorial->controlsLocked()) app->tutorial->lockControls();
     if (!on && app->tutorial->controlsLocked()) app->tutorial->unlockControls();
@@ -149,7 +149,7 @@ void svDovovazadev::init(const Value& options) {
         if (auto s = weak.lock(); s && !s->destroyed() && !s->gameOver) s->onLose(0, false);
     });
     if (host) host->trackMinigamePlays("dovovazadev");
-    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+    if (auto app = game::context(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
         const double edge = data::models::tuning("edgeBuffer", 8);
         debugButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/global_assets/icon/icon_charm.png"},
                                                            {"x", 0},
@@ -167,7 +167,7 @@ void svDovovazadev::init(const Value& options) {
             debugButton->setPosition(as.screen.right - qw - w / 2 - edge, as.screen.top + h / 2 + edge);
         }
     }
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         for (int i = 1; i <= 3; ++i) {
             app->audio->loadSound(util::formatv("dovovazadev_new_tile_%02d", i));
             app->audio->loadSound(util::formatv("dovovazadev_swish_%02d", i));
@@ -184,7 +184,7 @@ void svDovovazadev::init(const Value& options) {
 
 bool svDovovazadev::key(const Value& e) {
     if (e["phase"].toString() != "down") return false;
-    if (auto app = game::APP(); app && app->tutorial && app->tutorial->controlsLocked()) return false;
+    if (auto app = game::context(); app && app->tutorial && app->tutorial->controlsLocked()) return false;
     const std::string k = e["keyName"].toString();
     double dx = 0, dy = 0;
     if (k == "up" || k == "w") dy = -minSwipeLength;

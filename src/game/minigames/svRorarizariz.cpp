@@ -10,7 +10,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
 #include "game/addons/addonDialog.h"
@@ -105,7 +105,7 @@ void svRorarizariz::init(const Value& options) {
                                         {"highestRank", 0},
                                         {"highScore", 0}}));
     if (host) host->setBG("bg_rorarizariz", "rorarizariz", true);
-    if (auto app = game::APP(); app && app->items)
+    if (auto app = game::context(); app && app->items)
         for (const char* t : kTables)
             if (!app->items->isLoaded(t)) {
                 app->items->load(std::vector<std::string>{t});
@@ -117,7 +117,7 @@ void svRorarizariz::init(const Value& options) {
     frames = objectFrames(person);
     sheet = art::newSheet(kSheet);
     build();
-    if (auto app = game::APP(); app && app->audio)
+    if (auto app = game::context(); app && app->audio)
         for (const char* s : {"eggmindthoughtbubble", "pop1", "mechclick", "chaching", "swoosh3", "uibeep"}) app->audio->loadSound(s);
     setMood("eggmindDefault");
     gameStartTime = util::clock::wallSeconds();
@@ -466,7 +466,7 @@ void svRorarizariz::setupPattern() {
     // A development run may fix the code's draws (HW_MG_CODE_SEED), so a scripted game knows its
     // code whatever else drew from the shared generator before it.
     std::optional<std::string> seed;
-    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
+    if (auto app = game::context(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
         seed = Lumarind::lmDevTools::setting(kCodeSeedVariable, app->env, [](const std::string& name) -> std::optional<std::string> {
             const char* v = std::getenv(name.c_str());
             return v ? std::optional<std::string>(v) : std::nullopt;
@@ -738,7 +738,7 @@ void svRorarizariz::teardown() {
     frame.leave();
     auto h = host_.lock();
     if (h && !h->destroyed()) {
-        if (auto app = game::APP(); app && app->items)
+        if (auto app = game::context(); app && app->items)
             for (const auto& t : loadedTables) app->items->unload(t);
         if (chair) chair->removeSelf();
         if (eggMoved && h->actor) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -24,7 +24,7 @@ namespace nr = data::nestara;
 
 void addonNestara::socialSetCallback(ResultFn fn) {
     callback = std::move(fn);
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->matLibrary && callback) {
         std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
         app->matLibrary->nestaraSetCallback([weak](const platform::Value& record) {
@@ -37,7 +37,7 @@ int addonNestara::socialActionSetClientVersion() { return online::socialActionSe
 
 void addonNestara::socialActionSetBuildVersion(const std::string& version) {
     buildVersion = version;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->matLibrary) app->matLibrary->nestaraSetBuildVersion(platform::tbl({{"V", version}}));
 }
 
@@ -52,7 +52,7 @@ int addonNestara::socialActionSetUsingStagingServer(bool on) {
 }
 
 platform::Value addonNestara::socialActionSetContentVersion(const platform::Value& contentVersion) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->matLibrary) app->matLibrary->nestaraSetContentVersion(platform::tbl({{"CONTENT", contentVersion}}));
     return contentVersion.isString() ? contentVersion : platform::Value();
 }
@@ -143,7 +143,7 @@ void addonNestara::handleNestaraResult(const Value& result, const Value& listene
         }
     }
     if (code == nr::kResultCheckProgress) {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app) return;
         Value& session = app->session;
         // Answered already (a pushed result), and nobody parked: nothing to poll for.
@@ -160,7 +160,7 @@ void addonNestara::handleNestaraResult(const Value& result, const Value& listene
 }
 
 void addonNestara::receiveNestaraResultData(const Value& raw, const Value& listener) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     Value& session = app->session;
     const Value result = checkedAnswer(raw);
@@ -192,7 +192,7 @@ void addonNestara::receiveNestaraResultData(const Value& raw, const Value& liste
 }
 
 void addonNestara::executeNestaraListener(const Value& given, const Value& listener) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     Value& session = app->session;
     Value l = listener;
@@ -219,7 +219,7 @@ void addonNestara::executeNestaraListener(const Value& given, const Value& liste
 }  // namespace addons
 
 #include "framework/qvl1000/qvGlobals.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonserverconfig.h"
 #include "game/data/models/modelOwner.h"
 #include "platform/core/engine.h"
@@ -241,7 +241,7 @@ void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn 
     // world in the library itself.
     if (url.empty()) url = util::onlineSettings().address;
     if (url.empty()) {
-        auto app = game::APP();
+        auto app = game::context();
         if (app && app->matLibrary && app->matLibrary->isStub()) {
             connected = true;
             if (callback) callback(true);
@@ -286,14 +286,14 @@ void addonNestara::createInternetConnectionCheckTimer() {
 }
 
 void addonNestara::connectionTick() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     auto egg = app->session["egg"].as<data::models::modelEgg>();
     if (!egg || !egg->data.isTable() || !egg->data["isMultiplayer"].truthy() || app->getCurrentViewName().value_or("") != "vGame") return;
     std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
     checkInternetConnection([weak](bool ok) {
         auto self = weak.lock();
-        auto app = game::APP();
+        auto app = game::context();
         if (!self || !app) return;
         if (!ok) {
             const bool inRoom = !app->session["room"].isNil();
@@ -303,7 +303,7 @@ void addonNestara::connectionTick() {
                 Value buttons = tbl();
                 if (leave)
                     buttons.set("ok", tbl({{"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                              if (auto a = game::APP()) a->gotoView("views.vNursery");
+                                              if (auto a = game::context()) a->gotoView("views.vNursery");
                                               return {};
                                           })}}));
                 Value args = tbl({{"title", tbl({{"text", L("MULTIPLAYER_NO_INTERNET")}})},

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -27,7 +27,7 @@ namespace nr = data::nestara;
 
 namespace {
 
-std::shared_ptr<game::Application> app() { return game::APP(); }
+std::shared_ptr<game::Context> app() { return game::context(); }
 
 bool handlerRegistered() {
     auto a = app();

@@ -8,7 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -34,7 +34,7 @@ using data::models::sessionUser;
 using comps::hud::ownUserName;
 
 void saveNow() {
-    if (auto a = game::APP(); a && a->manager) a->manager->saveAll(true);
+    if (auto a = game::context(); a && a->manager) a->manager->saveAll(true);
     else if (auto u = sessionUser()) u->save(true);
 }
 
@@ -43,14 +43,14 @@ void later(double ms, std::function<void()> fn) {
 }
 
 void showLoad() {
-    if (auto a = game::APP()) a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
+    if (auto a = game::context()) a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
 }
 void hideLoad() {
-    if (auto a = game::APP()) a->hideLoad();
+    if (auto a = game::context()) a->hideLoad();
 }
 
 std::string deviceId() {
-    auto a = game::APP();
+    auto a = game::context();
     if (a && a->deviceIdSource) return a->deviceIdSource();
     if (auto c = qvl1000::global("CONST").as<qvl1000::qvAppConsts>()) return c->DEVICEID;
     return "";
@@ -100,7 +100,7 @@ void useReferralCode(const std::string& friendCode) {
         Value rec = friendCodeRecord(u);
         if (rec["codeUsed"].truthy()) return;  // claimed meanwhile: the reward goes out once
         rec.set("codeUsed", friendCode);
-        if (auto a = game::APP()) a->AT("referred", tbl({{"code", friendCode}}));
+        if (auto a = game::context()) a->AT("referred", tbl({{"code", friendCode}}));
         const double reward = data::models::tuning("REFERRAL_REFERRER_REWARD", 5);
         u->insertMessage(tbl({{"message", tbl({{"type", "referral reward"},
                                                {"subject", L("REFERRAL_REWARD_REFERRER_MESSAGE_SUBJECT")},
@@ -172,7 +172,7 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
         return;
     }
     const double coins = number(data["coins"]).value_or(0), charms = number(data["charms"]).value_or(0);
-    auto a = game::APP();
+    auto a = game::context();
     if (a && a->manager) {
         a->manager->setLSItem("zaririTransferCoins", coins);
         a->manager->setLSItem("zaririTransferCharms", charms);
@@ -184,7 +184,7 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
     u->dirty = true;
     saveNow();
     comps::hud::okPopup("ZARIRI_CODE_SUCCESS_TITLE", "ZARIRI_CODE_SUCCESS_BODY", "", [] {
-        if (auto a = game::APP()) a->gotoView("views.vMailbox");
+        if (auto a = game::context()) a->gotoView("views.vMailbox");
     });
 }
 
@@ -270,7 +270,7 @@ void rejectedPopup() {
 
 // The player's own referral eggs name their partners among their first two owners.
 bool ownReferralEgg(const std::string& code) {
-    auto a = game::APP();
+    auto a = game::context();
     if (!a || !a->manager) return false;
     for (const auto& [id, e] : a->manager->eggs) {
         if (!e || !e->data["isReferral"].truthy()) continue;
@@ -284,7 +284,7 @@ bool ownReferralEgg(const std::string& code) {
 }  // namespace
 
 void checkValidCode(const std::string& code, int messageIndex) {
-    auto a = game::APP();
+    auto a = game::context();
     auto u = sessionUser();
     if (!a || !u || code.empty()) return;
     if (u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
@@ -299,7 +299,7 @@ void checkValidCode(const std::string& code, int messageIndex) {
     online::socialActionGetMultiplayerInvites(tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
         hideLoad();
         auto u = sessionUser();
-        auto a = game::APP();
+        auto a = game::context();
         if (!u || !a) return;
         const double rc = r["resultcode"].toNumber(-1);
         if (rc == data::nestara::kResultIncompatibleVersion) {
@@ -330,9 +330,9 @@ void checkValidCode(const std::string& code, int messageIndex) {
             const Value next = tbl({{"acceptReferralEgg", true}});
             if (ownUserName().empty()) {
                 comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_BODY", [next] {
-                    if (auto b = game::APP())
+                    if (auto b = game::context())
                         b->showLoad([next] {
-                            if (auto c = game::APP())
+                            if (auto c = game::context())
                                 c->gotoView("views.vNestaraCentral", tbl({{"register", true},
                                                                           {"event", "evtReferralEggRegistration"},
                                                                           {"postRegistrationView", "views.vNursery"},
@@ -342,9 +342,9 @@ void checkValidCode(const std::string& code, int messageIndex) {
                 return;
             }
             comps::hud::okPopup("EGG_REFERRAL_ACCEPTED", "EGG_REFERRAL_ACCEPTED_REG_DONE", [next] {
-                if (auto b = game::APP())
+                if (auto b = game::context())
                     b->showLoad([next] {
-                        if (auto c = game::APP()) c->gotoView("views.vNursery", next);
+                        if (auto c = game::context()) c->gotoView("views.vNursery", next);
                     });
             });
             return;

@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/utils/qvUTable.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/services/hudCommon.h"
@@ -41,13 +41,13 @@ using comps::hud::okPopup;
 namespace {
 
 void hideLoad() {
-    if (auto a = game::APP()) a->hideLoad();
+    if (auto a = game::context()) a->hideLoad();
 }
 
 void gotoNursery(const Value& args = {}) {
-    if (auto a = game::APP())
+    if (auto a = game::context())
         a->showLoad([args] {
-            if (auto b = game::APP()) b->gotoView("views.vNursery", args);
+            if (auto b = game::context()) b->gotoView("views.vNursery", args);
         });
 }
 
@@ -103,7 +103,7 @@ void refusedCharge(const Options& o) {
 
 // The acceptance's step after the online world's yes: every change, then one save.
 void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
-    auto a = game::APP();
+    auto a = game::context();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!a || !a->manager || !user || !house) return;
@@ -183,7 +183,7 @@ void probeConnection(std::function<void(bool)> done) {
         probe(std::move(done));
         return;
     }
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->nestara) {
         done(false);
         return;
@@ -199,7 +199,7 @@ Value checkedEgg(const Value& egg) {
 }
 
 bool acceptInvitation(const Options& o) {
-    auto a = game::APP();
+    auto a = game::context();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!a || !a->manager || !user || !house) return false;
@@ -259,7 +259,7 @@ namespace {
 
 // Steps 3 and 4 of the road: the connection, the lock and its time stamp, then the acceptance.
 void takeLockAndAccept(const Value& message, int basket, bool rental) {
-    auto a = game::APP();
+    auto a = game::context();
     if (!a) return;
     a->showLoad(true, nullptr);
     probeConnection([message, basket, rental](bool connected) {
@@ -315,7 +315,7 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
 }  // namespace
 
 void startAcceptRoad(const Value& message) {
-    auto a = game::APP();
+    auto a = game::context();
     auto user = data::models::sessionUser();
     if (!a || !user || !message.isTable()) return;
     if (user->data["nestara"]["serverVersion"].toNumber(0) > nr::kNestaraClientVersion) {

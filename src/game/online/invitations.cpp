@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -57,7 +57,7 @@ void updateGetMultiplayerInvites(std::function<void()> done) {
         if (done) done();
     };
     auto u = data::models::sessionUser();
-    auto app = game::APP();
+    auto app = game::context();
     const Value name = u ? u->data["nestara"]["userName"] : Value();
     if (!u || !app || !name.isString() || name.str().empty() ||
         u->data["nestara"]["serverVersion"].toNumber(0) > nr::kNestaraClientVersion) {
@@ -72,7 +72,7 @@ void updateGetMultiplayerInvites(std::function<void()> done) {
         return;
     }
     socialActionGetMultiplayerInvites(tbl({{"UN", name}}), [call](const Value& r) {
-        auto app = game::APP();
+        auto app = game::context();
         auto u = data::models::sessionUser();
         if (!app || !u) return call();
         app->session.set("lastMPInviteUpdate", data::models::modelBase::now());

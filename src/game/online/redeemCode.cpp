@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogRedeemCode.h"
 #include "game/comps/dialogs/dialogRedeemResult.h"
@@ -244,7 +244,7 @@ void openRedeemCodeDialog() {
                       popup("nestaraCICSelfRedeemedDialogTitle", "nestaraCICSelfRedeemedDialogBody");
                       return {};
                   }
-                  if (auto app = game::APP()) app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
+                  if (auto app = game::context()) app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
                   socialActionRedeemCode(tbl({{"CIC", code}}), [](const Value& result) {
                       platform::engine().timers.performWithDelay(10, [result](const Value&) { redeemCodeCallback(result); });
                   });
@@ -253,7 +253,7 @@ void openRedeemCodeDialog() {
 }
 
 void redeemCodeCallback(const Value& result) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app) app->hideLoad();
     int code = static_cast<int>(result["resultcode"].toNumber(nr::kResultUnavailableUnreachable));
     if (code != nr::kResultSuccess) {

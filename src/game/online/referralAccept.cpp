@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/utils/qvUTable.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -55,7 +55,7 @@ void saveNow(const std::shared_ptr<data::models::modelUser>& user, const std::sh
         user->dirty = true;
         user->save(true);
     }
-    if (auto a = game::APP(); a && a->manager) a->manager->saveAll();
+    if (auto a = game::context(); a && a->manager) a->manager->saveAll();
 }
 
 // The referrer's search, page after page while the answer says more can follow.
@@ -212,7 +212,7 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
     platform::engine().timers.performWithDelay(100, [house, basket, acceptResult, request, finish](const Value&) {
         socialActionGetMultiplayerEggList(request, [house, basket, acceptResult, finish](const Value& list) {
             auto user = data::models::sessionUser();
-            auto app = game::APP();
+            auto app = game::context();
             auto manager = app ? app->manager : nullptr;
             Value acceptData = acceptResult["resultdata"].isTable() ? qvl1100::qvUTable::deepcopy(acceptResult["resultdata"]) : Value();
             if (acceptData.isTable() && user) acceptData.set("code", user->data["referralEggInvitedCode"]);
@@ -288,7 +288,7 @@ void adopt(const std::shared_ptr<data::models::modelHouse>& house, int basket, c
 
 void run(const std::shared_ptr<data::models::modelHouse>& house, DoneFn done) {
     auto user = data::models::sessionUser();
-    auto app = game::APP();
+    auto app = game::context();
     auto manager = app ? app->manager : nullptr;
     std::vector<int> taken;
     if (manager)

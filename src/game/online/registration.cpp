@@ -1,7 +1,7 @@
 #include "game/online/registration.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/loads/trainLoad.h"
 #include "game/comps/dialogs/dialogSocialRegistration.h"
@@ -46,7 +46,7 @@ void checkPendingActions(const std::string& scene, const Value& args) {
         return;
     }
     comps::trainLoad::start([scene, args] {
-        if (auto a = game::APP()) a->gotoView(scene, args);
+        if (auto a = game::context()) a->gotoView(scene, args);
     });
 }
 
@@ -79,7 +79,7 @@ void cancelled(const RegistrationFn& done) {
         }
         s.set("nextViewAfterRegistration", Value());
         s.set("nextViewAfterRegArgs", Value());
-        if (auto a = game::APP()) a->gotoView(view, nextArgs);
+        if (auto a = game::context()) a->gotoView(view, nextArgs);
     }
     s.set("nextViewAfterRegistration", Value());
     s.set("nextViewAfterRegArgs", Value());
@@ -98,7 +98,7 @@ void succeeded(const Value& reg) {
         user->dirty = true;
         user->save(true);
     }
-    auto app = game::APP();
+    auto app = game::context();
     if (app) {
         app->AT("nestarareg", tbl({{"username", reg["userName"]},
                                    {"emailAddress", reg["email"]},
@@ -135,7 +135,7 @@ void startRegistration(RegistrationOptions options) {
     auto fn = platform::fn([done, back](const platform::Args& a) -> Value {
         const std::string key = a.size() > 1 ? a[1].toString("") : "";
         auto d = a.size() > 2 ? a[2].as<comps::dialogSocialRegistration>() : nullptr;
-        if (auto app = game::APP()) app->regDialog.reset();
+        if (auto app = game::context()) app->regDialog.reset();
         if (key != "ok" || !d) {
             cancelled(done);
             return {};
@@ -190,11 +190,11 @@ void startRegistration(RegistrationOptions options) {
     Value opts = tbl({{"fn", fn}});
     if (!back.isNil()) opts.set("avatarBackCallback", back);
     auto opened = addons::addonDialog::openDialog(Value(comps::dialogSocialRegistration::kModulePath), opts);
-    if (auto app = game::APP()) app->regDialog = opened.dialog;
+    if (auto app = game::context()) app->regDialog = opened.dialog;
 }
 
 void closeRegistrationDialog() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     auto d = app->regDialog.lock();
     app->regDialog.reset();

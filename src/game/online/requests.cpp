@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -41,7 +41,7 @@ double nowSeconds() { return std::floor(platform::engine().clock.wallSeconds());
 
 // The house snapshot of the player's own records.
 Value houseSnapshot() {
-    auto app = game::APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     if (!app || !app->manager || !user) return Value();
     return data::socialData::createSnapshot(user->data, app->manager->houses, app->manager->eggs);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
@@ -52,7 +52,7 @@ double now() { return data::models::modelBase::now(); }
 using comps::hud::incompatiblePopup;
 
 void hideLoad() {
-    if (auto a = game::APP()) a->hideLoad();
+    if (auto a = game::context()) a->hideLoad();
 }
 
 std::vector<std::shared_ptr<data::models::modelEgg>> sharedEggs() {
@@ -103,7 +103,7 @@ Value nextOf(const Value& list, const char* indexKey) {
 
 void saveUser() {
     if (auto u = sessionUser()) u->dirty = true;
-    if (auto a = game::APP(); a && a->manager) a->manager->saveAll();
+    if (auto a = game::context(); a && a->manager) a->manager->saveAll();
 }
 
 // The player's clothes the partner took off a shared egg go back to the player's wardrobe: a worn
@@ -401,14 +401,14 @@ void applyListEntry(data::models::modelEgg& egg, const Value& entry, const std::
         d["timeout"].set("expiry", running ? t + v : 0);
         // An egg that just changed hands sits its time-out again from the start.
         if (changed && running)
-            if (auto a = game::APP(); a && a->manager && a->manager->eggPrefs)
+            if (auto a = game::context(); a && a->manager && a->manager->eggPrefs)
                 a->manager->eggPrefs->activateTimeout(std::static_pointer_cast<data::models::modelEgg>(egg.shared_from_this()));
     }
     egg.dirty = true;
 }
 
 void updateAllMultiplayerEggs(DoneFn done, bool force) {
-    auto app = game::APP();
+    auto app = game::context();
     Value s = session();
     auto end = [done] {
         session().set("MPUpdateInProgress", Value());
@@ -449,7 +449,7 @@ void updateAllMultiplayerEggs(DoneFn done, bool force) {
     cancelMultiplayerUpdateTimers();
     s.set("MPUpdateResultCode", nr::kResultInProgress);
     socialActionGetMultiplayerEggList(request, [end](const Value& r) {
-        auto app = game::APP();
+        auto app = game::context();
         Value s = session();
         if (!app || !s.isTable()) return;
         const double code = r["resultcode"].toNumber(-1);
@@ -556,7 +556,7 @@ void createMultiplayerUpdateTimers() {
     startTimer("multiEggDeleteTimer", del, deleteRetryTurn);
     startTimer("multiEggUpdateDelayTimer", del + 30000, updateRetryTurn);
     startTimer("lockCheckTimer", data::models::tuning("MULTIPLAYER_LOCK_UPDATE_TIMER", 60) * 1000, [] {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || app->getCurrentViewName().value_or("") == "vTitle" || ownUserName().empty() || outdated()) return;
         updateAllMultiplayerLocks(nullptr);
     });

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
@@ -50,7 +50,7 @@ Value sharedEggOptions(const data::models::modelHouse& house, int basket, const 
 }
 
 std::shared_ptr<data::models::modelEgg> makeSharedEgg(const Value& options, const char* who) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return nullptr;
     std::shared_ptr<data::models::modelEgg> made;
     Value error;
@@ -89,7 +89,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
     auto u = data::models::sessionUser();
     if (u && u->data["nestara"]["serverVersion"].toNumber(0) > data::nestara::kNestaraClientVersion) {
         // The caller's loading screen would stay up with the back key dead.
-        if (auto a = game::APP()) a->hideLoad();
+        if (auto a = game::context()) a->hideLoad();
         comps::hud::incompatiblePopup();
         return;
     }
@@ -98,7 +98,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
         if (!lock["haveLock"].truthy()) {
             auto e = we.lock();
             createMultiplayerUpdateTimers();
-            if (auto a = game::APP()) a->hideLoad();
+            if (auto a = game::context()) a->hideLoad();
             // Without a lock record the lock step has said what went wrong already.
             if (!lock["lockData"].isTable()) return;
             const Value holder = lock["lockData"]["eggLock"].isString() ? lock["lockData"]["eggLock"] : Value("");
@@ -111,7 +111,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
         socialActionTransferMultiplayerControl(
             platform::tbl({{"UN", request["UN"]}, {"CEID", request["CEID"]}, {"giveToUser", me}}), [we, me](const Value& r) {
                 createMultiplayerUpdateTimers();
-                auto a = game::APP();
+                auto a = game::context();
                 if (r["resultcode"].toNumber(-1) < 0) {
                     comps::hud::incompatiblePopup();
                     if (a) a->hideLoad();
@@ -142,7 +142,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
                 }
                 updateAllMultiplayerEggs(
                     [] {
-                        if (auto a = game::APP()) {
+                        if (auto a = game::context()) {
                             a->hideLoad();
                             a->gotoView("views.vNursery");
                         }

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/services/hudCommon.h"
 #include "game/data/HouseData.h"
@@ -56,7 +56,7 @@ bool success(const Value& r) { return r["resultcode"].toNumber(-1) == data::nest
 double now() { return data::models::modelBase::now(); }
 
 std::string deviceId() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->getLSItem("deviceid").toString("") : std::string();
 }
 
@@ -67,14 +67,14 @@ void markUser() {
 }  // namespace
 
 std::shared_ptr<StartupChain> startupChain() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->nestara) return nullptr;
     if (!app->nestara->chain) app->nestara->chain = std::make_shared<StartupChain>();
     return app->nestara->chain;
 }
 
 void StartupChain::finish() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     auto done = std::move(app->finishedInitializingUpdate);
     app->finishedInitializingUpdate = nullptr;
@@ -82,15 +82,15 @@ void StartupChain::finish() {
 }
 
 bool StartupChain::waiting() const {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->session["tmrCheckNREvents"].as<platform::TimerRecord>() != nullptr;
 }
 
 void StartupChain::waitThen(std::function<void()> again) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     auto handle = platform::engine().timers.performWithDelay(kWaitMs, [again](const Value&) {
-        if (auto a = game::APP()) a->session.set("tmrCheckNREvents", Value());
+        if (auto a = game::context()) a->session.set("tmrCheckNREvents", Value());
         again();
     });
     app->session.set("tmrCheckNREvents", Value(std::static_pointer_cast<platform::Object>(handle)));
@@ -203,7 +203,7 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
                                                {"timestamp", now()},
                                                {"items", arr({tbl({{"item", "charms"}, {"quantity", each * more}})})},
                                                {"stickied", 0}})}}));
-        if (auto app = game::APP()) app->AT("referral", tbl({{"code", code["code"]}, {"qty", more}}));
+        if (auto app = game::context()) app->AT("referral", tbl({{"code", code["code"]}, {"qty", more}}));
         platform::runtime().dispatchEvent(tbl({{"name", "evtReferralFriendCodeUsed"}, {"count", more}}));
     } else if (count && *count < known) {
         Log::info("syncreferralcode: the server counts {} uses, fewer than the {} known; kept", *count, known);
@@ -234,7 +234,7 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
         end();
         return;
     }
-    auto app = game::APP();
+    auto app = game::context();
     const std::string name = ownUserName();
     if (name.empty()) {
         u->setShareRequired(false);
@@ -250,7 +250,7 @@ void StartupChain::sendSharedData(bool skipReferralSync) {
         auto self = weak.lock();
         if (!self) return;
         auto u = sessionUser();
-        auto app = game::APP();
+        auto app = game::context();
         const std::string name = ownUserName();
         if (!u || name.empty()) {
             self->share_ = false;
@@ -315,7 +315,7 @@ void StartupChain::onShare(const Value& r) {
 // ---- Giveaway ----
 
 void StartupChain::setupCheckGiveaway() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     const std::string flag = "flag" + std::to_string(static_cast<int64_t>(data::models::tuning("GIVEAWAY_ID", 1)));
     const double state = app->manager->getLSItem(flag, 0).toNumber(0);
@@ -337,7 +337,7 @@ void StartupChain::setupCheckGiveaway() {
 
 void StartupChain::onGiveaway(const Value& r) {
     giveaway_ = false;
-    auto app = game::APP();
+    auto app = game::context();
     const Value d = r["resultdata"];
     // The giveaway's id and state may come as text: a text id never makes the check run again.
     // An id that is not ours, a word too, ends the checks for this run.

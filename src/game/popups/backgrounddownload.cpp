@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/Banner.h"
 #include "game/comps/hud/progressbar.h"
 #include "game/popups/downloadCommon.h"
@@ -92,9 +92,9 @@ PopupPtr create(const Value& args) {
                                        })}})},
                       {"completeButtons",
                        tbl({{"restart", tbl({{"onRelease", platform::fn([weak](const platform::Args& x) -> Value {
-                                                  if (auto app = game::APP())
+                                                  if (auto app = game::context())
                                                       app->showLoad([] {
-                                                          if (auto a = game::APP()) a->gotoView("views.vTitle");
+                                                          if (auto a = game::context()) a->gotoView("views.vTitle");
                                                       });
                                                   if (auto s = weak.lock(); s && s->openerRestart.isFunction())
                                                       s->openerRestart.call({x.empty() ? Value() : x[0]});

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/services/replays.h"
 #include "game/views/vGame.h"
@@ -17,7 +17,7 @@ using platform::Value;
 namespace {
 
 std::shared_ptr<util::replays> service() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->replays : nullptr;
 }
 

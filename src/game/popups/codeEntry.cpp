@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/models/modelOwner.h"
 #include "game/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
@@ -128,7 +128,7 @@ std::shared_ptr<CodePopup> open(Kind kind, const char* templ, const Value& args,
     if (box) {
         auto bg = popups::child(*box, "bg");
         const double w = bg ? bg->contentWidth() : 420, h = bg ? bg->contentHeight() : 100;
-        auto app = game::APP();
+        auto app = game::context();
         c->field = app ? app->newTextField(0, 0, w - 20, h, box) : platform::native::newTextField(0, 0, w - 20, h, box);
         if (c->field) {
             if (bg) c->field->setPosition(bg->x(), bg->y());

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/hud/progressbar.h"
 #include "game/data/balancing.h"
@@ -25,7 +25,7 @@ using platform::tbl;
 using platform::Value;
 
 std::shared_ptr<util::AssetDownloader> downloader() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->assets : nullptr;
 }
 
@@ -63,7 +63,7 @@ PopupPtr errorPopup(const std::string& titleKey, const std::string& bodyKey, con
 }
 
 void reloadContent() {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->nestara && app->manager)
         app->nestara->socialActionSetContentVersion(app->manager->getLSItem("egg_contentupdate.md5"));
     util::resetRequireSentinels();

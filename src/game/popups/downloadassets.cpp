@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/progressbar.h"
 #include "game/comps/hud/spinner.h"
@@ -95,7 +95,7 @@ bool State::gone() const {
 
 void State::checkIfActive() {
     if (gone()) return;
-    auto app = game::APP();
+    auto app = game::context();
     auto d = D::downloader();
     // Nothing to download with: say so and close, never a bar that waits for ever.
     if (!d) {
@@ -434,7 +434,7 @@ PopupPtr create(const Value& args) {
     state->tick();
     D::keepAwake(true);
     // Stops a background download, then waits for the downloader while it is still busy with it.
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->downloadIcon)
         if (auto d = D::downloader(); d && d->isActive()) d->cancel();
     state->checkIfActive();

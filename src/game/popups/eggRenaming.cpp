@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -61,7 +61,7 @@ platform::native::TextFieldPtr makeField(const PopupPtr& popup, double fontSize)
     if (!box) return nullptr;
     platform::DisplayObjectPtr bg = popups::child(*box, "bg");
     const double w = bg ? bg->contentWidth() : 400, h = bg ? bg->contentHeight() : 100;
-    auto app = game::APP();
+    auto app = game::context();
     auto field = app ? app->newTextField(0, 0, w - 20, h, box) : platform::native::newTextField(0, 0, w - 20, h, box);
     if (!field) return nullptr;
     if (bg) field->setPosition(bg->x(), bg->y());
@@ -166,7 +166,7 @@ platform::DisplayObjectPtr EggRenaming::part(const std::string& name) const {
 }
 
 void EggRenaming::build(const Value& args) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->audio) app->audio->loadSound("naming_dice_roll");
     adoption = args["adoption"].truthy();
     egg = args["egg"].as<data::models::modelEgg>();
@@ -198,7 +198,7 @@ void EggRenaming::build(const Value& args) {
         if (r->allowInput) r->allowInput();
         if (closeCallback.isFunction()) closeCallback.call({});
         if (!r->adoption)
-            if (auto a = game::APP(); a && a->coind) a->coind->hideBank();
+            if (auto a = game::context(); a && a->coind) a->coind->hideBank();
         return {};
     }));
     call.set("scrimTapCallback", platform::fn([weak](const platform::Args&) -> Value {
@@ -243,11 +243,11 @@ void EggRenaming::build(const Value& args) {
             if (!r) return {};
             r->stopTracking();
             platform::native::setKeyboardFocus(nullptr);
-            auto a = game::APP();
+            auto a = game::context();
             if (!a) return {};
             if (a->coind) a->coind->hideBank();
             a->showLoad([] {
-                if (auto b = game::APP()) b->gotoView("views.vMrZaruStore", tbl({{"category", "ccharms"}}));
+                if (auto b = game::context()) b->gotoView("views.vMrZaruStore", tbl({{"category", "ccharms"}}));
             });
             return {};
         }));
@@ -345,7 +345,7 @@ void EggRenaming::payAndRename() {
     }
     user->adjustCharms(tbl({{"charms", -cost}}));
     user->save(true);
-    auto app = game::APP();
+    auto app = game::context();
     if (app)
         app->AT("purchase", tbl({{"item", "rename"},
                                  {"cost", cost},

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/icons.h"
@@ -28,13 +28,13 @@ std::vector<platform::ListenerId>& listeners() {
 }
 
 std::string currentViewName() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->currentView ? app->currentView->name : "";
 }
 
 // The neighbourhood (not while it moves house) or the nursery.
 bool sceneTakesItNow() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->currentView) return false;
     if (auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->currentView)) return nhood->oldhousetype.empty();
     return app->currentView->name == "vNursery";

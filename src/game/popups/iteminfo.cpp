@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
@@ -280,7 +280,7 @@ bool iteminfo::build() {
     Value callerOpened = args["onOpened"], callerClose = args["onClose"];
     a.set("onOpened", platform::fn([callerOpened](const platform::Args& x) -> Value {
         if (callerOpened.isFunction()) callerOpened.call(x);
-        if (auto app = game::APP(); app && app->coind && app->coind->ui) app->coind->ui->toFront();
+        if (auto app = game::context(); app && app->coind && app->coind->ui) app->coind->ui->toFront();
         return {};
     }));
     a.set("onClose", platform::fn([callerClose, weak](const platform::Args& x) -> Value {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/stores/storeBuy.h"
@@ -459,11 +459,11 @@ bool iteminfo::buyForCharms() {
 }
 
 void iteminfo::goToStore(bool charms) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     const std::string category = charms ? comps::coinDisplay::kCategoryCharms : comps::coinDisplay::kCategoryCoins;
     app->showLoad([category] {
-        if (auto a = game::APP()) a->gotoView("views.vMrZaruStore", tbl({{"category", category}}));
+        if (auto a = game::context()) a->gotoView("views.vMrZaruStore", tbl({{"category", category}}));
     });
 }
 

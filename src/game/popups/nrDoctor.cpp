@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/sickLooks.h"
 #include "game/comps/stores/storeBuy.h"
@@ -296,9 +296,9 @@ Value onVaccinate(const DoctorPtr& d, const Value& ev) {
         return false;
     }
     if (outcome.result == comps::storeBuy::Result::TooPoor) {
-        if (auto app = game::APP())
+        if (auto app = game::context())
             app->showLoad([] {
-                if (auto a = game::APP()) a->gotoView("views.vMrZaruStore", tbl({{"category", comps::coinDisplay::kCategoryCoins}}));
+                if (auto a = game::context()) a->gotoView("views.vMrZaruStore", tbl({{"category", comps::coinDisplay::kCategoryCoins}}));
             });
         return {};
     }
@@ -315,7 +315,7 @@ Value handler(std::function<Value(const Value&)> f) {
 
 std::vector<EggPtr> listEggs() {
     std::vector<EggPtr> out;
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return out;
     for (const auto& [id, egg] : app->manager->eggs) {
         if (!egg || !egg->data.isTable()) continue;

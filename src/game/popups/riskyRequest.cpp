@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/RiskyRequestData.h"
@@ -32,7 +32,7 @@ namespace display = platform::display;
 namespace {
 
 std::shared_ptr<addons::addonEggPrefs> requests() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->eggPrefs : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/models/modelSession.h"
@@ -172,9 +172,9 @@ PopupPtr create(const Value& a) {
     };
     auto toStore = [=](const std::string& button, const Value& ev) -> Value {
         const std::string category = button == "buyCharms" ? comps::coinDisplay::kCategoryCharms : comps::coinDisplay::kCategoryCoins;
-        if (auto app = game::APP())
+        if (auto app = game::context())
             app->showLoad([category, returnArgs] {
-                if (auto a2 = game::APP()) a2->gotoView("views.vMrZaruStore", tbl({{"category", category}, {"returnArgs", returnArgs}}));
+                if (auto a2 = game::context()) a2->gotoView("views.vMrZaruStore", tbl({{"category", category}, {"returnArgs", returnArgs}}));
             });
         return caller(button, ev);
     };
@@ -212,12 +212,12 @@ PopupPtr create(const Value& a) {
     showOnly(popup, charms ? (can ? "closedCharms" : "buyCharms") : (can ? "buyCoin" : "buyCoinRed"));
     if (auto c = popup->childNamed("coinsCost")) c->setVisible(!charms);
     if (auto c = popup->childNamed("charmsCost")) c->setVisible(charms);
-    if (auto app = game::APP(); app && app->coind) {
+    if (auto app = game::context(); app && app->coind) {
         if (charms) app->coind->showBank(false);
         else app->coind->showHouse(false);
     }
     popup->onClose = handler([](const Value&) {
-        if (auto app = game::APP(); app && app->coind) {
+        if (auto app = game::context(); app && app->coind) {
             app->coind->setHouseHide(true);
             app->coind->setBankHide(true);
         }

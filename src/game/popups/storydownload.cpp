@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/progressbar.h"
@@ -159,7 +159,7 @@ bool State::cancelAnswer(const Value& event) {
 void State::checkIfActive() {
     if (gone() || pollPending) return;
     auto d = D::downloader();
-    auto app = game::APP();
+    auto app = game::context();
     const bool busy = (d && d->isActive()) || (app && app->session["qvNestaraListener"].truthy()) || cancelAnswerPending;
     if (busy) {
         pollPending = true;
@@ -448,13 +448,13 @@ PopupPtr create(const Value& arguments) {
     state->displayNextPage();
     if (state->skipDownload) state->displayEnterButton();
     else later(250, weak, [](State& s) { s.checkIfActive(); });
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         app->audio->loadStream("bgm_minigame_slow");
         app->audio->fadeOut(Value(1));
         app->audio->play("bgm_minigame_slow", tbl({{"channel", 4}, {"loops", -1}, {"fadein", 500}}));
     }
     D::keepAwake(true);
-    if (auto app = game::APP(); app && app->manager)
+    if (auto app = game::context(); app && app->manager)
         if (auto u = app->manager->sessionUser()) {
             auto& m = *app->manager;
             const std::pair<const char*, void (data::models::modelUser::*)()> mails[] = {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/online/addonNestara.h"
 #include "game/data/eggmanager.h"
@@ -60,7 +60,7 @@ constexpr size_t kMaxListBytes = size_t(1) << 20;
 constexpr double kMaxPackageBytes = 1073741824.0;
 
 data::eggmanager* manager() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager.get() : nullptr;
 }
 
@@ -323,7 +323,7 @@ void NetAssetDownloader::begin(bool check, bool unzip, Report report) {
     run_ = run;
     active_ = true;
     if (!check)
-        if (auto app = game::APP()) app->AT("downloadstart");
+        if (auto app = game::context()) app->AT("downloadstart");
     std::weak_ptr<NetAssetDownloader> weak = weak_from_this();
     opt_.contentVersion([weak, run](const Value& record) {
         if (auto d = weak.lock()) d->onVersion(run, record);
@@ -599,10 +599,10 @@ void NetAssetDownloader::unzipPackages(Report report) {
 void NetAssetDownloader::finishInstall() {
     if (isHex32(listedVersion_)) {
         setLsItem("egg_contentupdate.md5", listedVersion_);
-        if (auto app = game::APP(); app && app->nestara) app->nestara->socialActionSetContentVersion(Value(listedVersion_));
+        if (auto app = game::context(); app && app->nestara) app->nestara->socialActionSetContentVersion(Value(listedVersion_));
         Log::info("*** DOWNLOADER *** : content version {} installed", listedVersion_);
     }
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         app->AT("downloadfinish");
         if (app->achievements) app->achievements->refreshBadgeData();
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
@@ -44,7 +44,7 @@ void saveUserNow() {
     auto user = data::models::sessionUser();
     if (!user) return;
     user->dirty = true;
-    auto app = game::APP();
+    auto app = game::context();
     auto mgr = app ? app->manager : nullptr;
     if (!mgr) {
         user->save(true);
@@ -61,9 +61,9 @@ void saveUserNow() {
 }
 
 void gotoCharmStore(const Value& returnArgs) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
-    std::weak_ptr<game::Application> weak = app;
+    std::weak_ptr<game::Context> weak = app;
     app->showLoad([weak, returnArgs] {
         if (auto a = weak.lock())
             a->gotoView(coinDisplay::kStoreView, tbl({{"category", coinDisplay::kCategoryCharms}, {"returnArgs", returnArgs}}));

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/eggmanager.h"
 #include "game/popups/base.h"
@@ -73,17 +73,17 @@ Nav defaults() {
         }
     };
     n.showLoad = [](std::function<void()> shown) {
-        if (auto app = game::APP()) app->showLoad(std::move(shown));
+        if (auto app = game::context()) app->showLoad(std::move(shown));
         else if (shown) shown();
     };
     n.hideLoad = [] {
-        if (auto app = game::APP()) app->hideLoad();
+        if (auto app = game::context()) app->hideLoad();
     };
     n.gotoView = [](const std::string& view, const Value& options) {
-        if (auto app = game::APP()) app->gotoView(view, options);
+        if (auto app = game::context()) app->gotoView(view, options);
     };
     n.currentViewName = [] {
-        auto app = game::APP();
+        auto app = game::context();
         auto v = app ? app->getCurrentView() : nullptr;
         return v ? v->name : std::string();
     };
@@ -93,28 +93,28 @@ Nav defaults() {
         return user ? user->getHouseType() : std::string("standard");
     };
     n.takeJustPurchasedHouse = [] {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || !app->session["justPurchasedHouse"].truthy()) return false;
         app->session.set(Value("justPurchasedHouse"), Value());
         return true;
     };
     n.clearCareScenePlace = [] {
-        if (auto app = game::APP())
+        if (auto app = game::context())
             for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"}) app->session.set(Value(k), Value());
     };
     n.recording = [] {
-        auto app = game::APP();
+        auto app = game::context();
         return app && app->replays && app->replays->isActive();
     };
     n.stopRecording = [] {
-        if (auto app = game::APP(); app && app->replays) app->replays->stopRecording();
+        if (auto app = game::context(); app && app->replays) app->replays->stopRecording();
     };
     n.confirmCount = [] {
-        auto app = game::APP();
+        auto app = game::context();
         return app && app->manager ? static_cast<int>(app->manager->getLSItem(kConfirmCountKey, 0).toNumber(0)) : 0;
     };
     n.setConfirmCount = [](int c) {
-        if (auto app = game::APP(); app && app->manager) app->manager->setLSItem(kConfirmCountKey, c);
+        if (auto app = game::context(); app && app->manager) app->manager->setLSItem(kConfirmCountKey, c);
     };
     n.userName = [] {
         auto user = data::models::sessionUser();

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonWatch.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -37,7 +37,7 @@ std::string pushText(const Value& t) {
 }
 
 bool categoryOn(const std::string& category) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return true;
     return app->manager->getLSItem(category, 1).toNumber(1) != 0;
 }
@@ -59,7 +59,7 @@ constexpr Meter kMeters[] = {
 // egg, the quick fix's price and the meter's icon.
 Value careWatchData(const modelEgg& egg, const Meter& meter) {
     Value d = tbl();
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->watch && app->watch->synchronizedData.isTable()) {
         Value watch(app->watch->synchronizedData.table()->deepCopy());
         watch.set("timestamp", platform::engine().clock.wallSeconds());
@@ -290,7 +290,7 @@ void push::listen() {
             auto p = weak.lock();
             auto egg = e["egg"].as<modelEgg>();
             if (!p || !egg) return {};
-            auto app = game::APP();
+            auto app = game::context();
             if (app && app->session["intutorial"].truthy()) return {};
             if (act == Act::Cancel) {
                 p->CancelEggNotifications(egg);

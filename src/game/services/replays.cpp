@@ -13,7 +13,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/stubMatLibrary.h"
 
 namespace util {
@@ -59,7 +59,7 @@ void replays::viewEntered(const std::string& name) {
 namespace {
 // The native library while the application runs, or null.
 std::shared_ptr<matLibrary> library() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && !app->isExiting ? app->matLibrary : nullptr;
 }
 std::shared_ptr<matLibrary> recorder() {
@@ -76,7 +76,7 @@ bool replays::isAvailable() {
 }
 
 bool replays::isActive() const {
-    auto app = game::APP();
+    auto app = game::context();
     return recording && !(app && app->isExiting);
 }
 
@@ -103,7 +103,7 @@ void replays::startRecording(EventFn callback) {
                 r->countView();
                 platform::Value data = platform::tbl({{"replaySeconds", std::max(0.0, now - r->analytics.start)}});
                 for (const auto& [view, seconds] : r->analytics.views) data.set(view + "Seconds", seconds);
-                if (auto app = game::APP()) app->AT("replays", data);
+                if (auto app = game::context()) app->AT("replays", data);
             }
             r->showIndicator(r->recording);
         }
@@ -147,7 +147,7 @@ void replays::showPreview() {
     lib->replayShowPreview([](const platform::Value& e) {
         if (e["result"].toNumber(-1) != kReplayResultSuccess) return;
         const std::string phase = e["phase"].toString("");
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || (phase != "began" && phase != "ended")) return;
         if (phase == "began" && app->audio) app->audio->setVolumes(0, 1, app->audio->totalChannels);
         if (phase == "ended") app->applyVolumes();

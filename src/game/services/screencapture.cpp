@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonFonts.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/hud/sharesheetbutton.h"
@@ -256,7 +256,7 @@ std::function<void(const std::string&, const Value&)>& openPopupHook() {
 void Capture::end() {
     if (ended) return;
     ended = true;
-    auto app = game::APP();
+    auto app = game::context();
     if (timer) platform::engine().timers.cancel(timer);
     if (systemListener) platform::runtime().removeEventListener(systemListener);
     systemListener = 0;
@@ -294,7 +294,7 @@ platform::ImageObjectPtr captureScreen(const CaptureOptions& options) {
     if (gActive) gActive->end();  // one capture at a time
     auto cap = std::make_shared<Capture>();
     cap->options = options;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->coind && app->coind->group()) {
         cap->walletVisible = app->coind->group()->isVisible();
         app->coind->group()->setVisible(false);

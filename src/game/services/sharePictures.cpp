@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/util/textHelpers.h"
 #include "game/data/items/ItemBase.h"
@@ -51,7 +51,7 @@ bool& waiting() {
 Services defaults() {
     Services s;
     s.friendCode = [] {
-        auto app = game::APP();
+        auto app = game::context();
         auto user = app ? app->session["user"].as<data::models::modelUser>() : nullptr;
         return user ? user->getReferralFriendCode() : std::string();
     };
@@ -63,10 +63,10 @@ Services defaults() {
     };
     s.share = [](const Value& o) { return platform::native::share(o); };
     s.hideLoad = [] {
-        if (auto app = game::APP()) app->hideLoad();
+        if (auto app = game::context()) app->hideLoad();
     };
     s.analytics = [](const std::string& e, const Value& d) {
-        if (auto app = game::APP()) app->AT(e, d);
+        if (auto app = game::context()) app->AT(e, d);
     };
     return s;
 }
@@ -394,7 +394,7 @@ bool shareWizardGifts(const Value& options) {
     actor->y = as.content.centerY + 80;
     actor->update();
     actor->group()->setScale(0.8, 0.8);
-    auto app = game::APP();
+    auto app = game::context();
     auto db = app && app->items ? app->items : comps::dbmanager::instance();
     const Value rewards = options["rewards"];
     for (size_t i = 1; rewards.isTable() && i <= rewards.length(); ++i) {
@@ -458,7 +458,7 @@ bool shareLakeGift(const Value& options) {
     }
     spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
     // An unknown item leaves the picture without an icon.
-    auto app = game::APP();
+    auto app = game::context();
     const Value gift = options["gift"];
     if (app && app->items && gift["itemid"].isString()) {
         auto found = app->items->loadDatabaseForId(gift["itemid"].str(), gift["db"].toString(""));

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -122,7 +122,7 @@ Value summary(const Value& rec) {
 }
 
 std::string line() {
-    auto app = game::APP();
+    auto app = game::context();
     Value out = app && app->manager && app->manager->isOpen() ? summary(app->manager->session()) : tbl({});
     out.set("moved", tbl({{"coins", list(coinsMoved)}, {"charms", list(charmsMoved)}}));
     coinsMoved.clear();

@@ -1,7 +1,7 @@
 #include "game/services/stubAdSdk.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
@@ -16,7 +16,7 @@ using platform::Value;
 stubAdSdk::~stubAdSdk() = default;
 
 bool stubAdSdk::active(const char* operation) const {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->adSdk.get() == this && platform::isSimulator()) return true;
     Log::debug("stubAdSdk {}() called on the device", operation);
     return false;

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/adService.h"
 #include "game/data/icons.h"
@@ -74,7 +74,7 @@ Value nestaraRecord() {
 std::string myName() { return nestaraRecord()["userName"].toString(""); }
 
 double delayOf(const Value& delay) {
-    auto app = game::APP();
+    auto app = game::context();
     const double override = app ? app->nestaraDelayTimer : 0;
     if (delay.isNumber()) return delay.toNumber();
     const double base = delay.toString() == "T2" ? 2000 : 3000;
@@ -91,7 +91,7 @@ Value operationRow(const std::string& operation) {
 // A user with that UN in the kept top lists, the friends, then the session's search results.
 Value findKnownUser(const std::string& un) {
     Value n = nestaraRecord();
-    auto app = game::APP();
+    auto app = game::context();
     for (const Value& list : {n["topUsers"], n["randomUsers"], n["friends"], app ? app->getNestaraSearchResults() : Value()}) {
         for (size_t i = 1; i <= list.length(); ++i) {
             Value u = list[static_cast<int>(i)];
@@ -322,7 +322,7 @@ Value guests(const Value& req) {
 }  // namespace
 
 void stubMatLibrary::init(AlertFn alert) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->matLibrary) alert_ = std::move(alert);
 }
 
@@ -346,7 +346,7 @@ Value stubMatLibrary::sampleSnapshot() {
 
 void stubMatLibrary::nestara(const std::string& operation, const Value& req) {
     Log::debug("plugin.library {}() called on stub library", operation);
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->matLibrary) {
         Log::debug("Mat Library stub {}() called with no stub in the APP table", operation);
         return;
@@ -505,7 +505,7 @@ namespace {
 
 // The stub answers only while it is the application's library.
 bool inApp(const char* operation) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->matLibrary) return true;
     Log::debug("Mat library stub {}() called with no stub in the APP table", operation);
     return false;

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
 #include "game/comps/shelf/shelfmenu.h"
@@ -32,7 +32,7 @@ Value nothing(const std::string& path, const char* why) {
 }
 
 Value appField(const std::string& name) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return {};
     if (name == "shelfGroup") return valueOf(app->shelfGroup);
     if (name == "tutorial" && app->tutorial) return Value(std::static_pointer_cast<platform::Object>(app->tutorial));
@@ -127,7 +127,7 @@ Value resolveObjectPath(const std::string& path) {
     Value at;
     size_t i = 0;
     if (root == "view") {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || !app->currentView) return nothing(path, "no view");
         at = Value(std::static_pointer_cast<platform::Object>(app->currentView));
     } else if (root == "APP") {

@@ -1,7 +1,7 @@
 #include "game/tutorial/tBackyard.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vBackyard.h"
@@ -41,22 +41,22 @@ void tBackyard::build() {
     });
     addStep("thend", [weak](bool entering) {
         auto t = weak.lock();
-        auto app = game::APP();
+        auto app = game::context();
         if (!t || !entering || !app) return;
         t->takeOver("thend");
         // The history holds the views' full module names: a short name finds nothing there.
-        using game::Application;
-        const std::string hood = Application::viewModule("views.vNhood");
+        using game::Context;
+        const std::string hood = game::Context::viewModule("views.vNhood");
         if (app->getViewIndexByName(hood) == -1) {
-            int at = app->getViewIndexByName(Application::viewModule("views.vTitle"));
-            if (at == -1) at = app->getViewIndexByName(Application::viewModule("views.vSplash"));
+            int at = app->getViewIndexByName(game::Context::viewModule("views.vTitle"));
+            if (at == -1) at = app->getViewIndexByName(game::Context::viewModule("views.vSplash"));
             if (at != -1) app->insertViewAtIndex(hood, at + 1, tbl({{"fromView", "vTitle"}}));
         }
         // The nursery comes right after the neighbourhood in the history, so that going back from
         // it leads there even when the backyard was entered after it (a restart opens the
         // backyard from the title).
         app->showLoad([hood] {
-            auto a = game::APP();
+            auto a = game::context();
             if (!a) return;
             if (const int at = a->getViewIndexByName(hood); at != -1)
                 a->history.erase(a->history.begin() + at, a->history.end());

@@ -3,7 +3,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/data/models/modelOwner.h"
 #include "game/popups/base.h"
@@ -24,7 +24,7 @@ Value text(const Value& v) { return tbl({{"text", v.isNil() ? Value("") : v}}); 
 }  // namespace
 
 std::shared_ptr<addons::addonDisplayEffects> displayEffects() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->displayeffects : nullptr;
 }
 
@@ -32,7 +32,7 @@ tBase::~tBase() = default;
 
 void tBase::init(const std::shared_ptr<qvl1000::qvViewBase>& host) {
     setHost(host);
-    if (auto app = game::APP(); app && !updaterAdded_) {
+    if (auto app = game::context(); app && !updaterAdded_) {
         app->addUpdater(std::static_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
         updaterAdded_ = true;
     }
@@ -209,7 +209,7 @@ void tBase::destroy() {
     removeQMark();
     host_.reset();
     dead = true;
-    if (auto app = game::APP(); app && updaterAdded_)
+    if (auto app = game::context(); app && updaterAdded_)
         app->removeUpdater(std::static_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
     updaterAdded_ = false;
 }

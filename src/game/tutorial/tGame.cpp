@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonEggPrefs.h"
@@ -55,7 +55,7 @@ void dispatch(Value e) { platform::runtime().dispatchEvent(e); }
 Value obj(const std::shared_ptr<platform::Object>& o) { return o ? Value(o) : Value(); }
 
 std::shared_ptr<addons::addonEggPrefs> prefs() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->eggPrefs : nullptr;
 }
 
@@ -110,7 +110,7 @@ void tGame::install() {
 
 void tGame::onStart(const std::string& id) {
     auto g = game_.lock();
-    if (auto app = game::APP(); app && app->items) {
+    if (auto app = game::context(); app && app->items) {
         app->items->unload("");
         app->items->load(std::vector<std::string>{"tutorial"}, true);
     }
@@ -156,7 +156,7 @@ void tGame::setFoodRequest() {
     auto p = prefs();
     if (!g || !g->egg || !p) return;
     p->expirePreference(g->egg, 0, false);
-    if (auto app = game::APP(); app && app->items) app->items->load(std::vector<std::string>{"tutorial"});
+    if (auto app = game::context(); app && app->items) app->items->load(std::vector<std::string>{"tutorial"});
     p->activatePreference(g->egg,
                           tbl({{"item", tuningText("tutEatingBubbleItem", "fdtutorialapple")}, {"category", "food"},
                                {"trigger", "tutorial"}}),
@@ -443,7 +443,7 @@ void tGame::build() {
         }
     };
     auto room = [](const char* r) {
-        if (auto app = game::APP()) app->session.set("room", r);
+        if (auto app = game::context()) app->session.set("room", r);
     };
     auto hideMeters = [](game::views::vGame& g) {
         if (g.mui) g.mui->setAlpha(0);

@@ -1,6 +1,6 @@
 #include "game/tutorial/tHouse.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -61,7 +61,7 @@ void tHouse::build() {
         if (!t || !n) return;
         t->takeOver("phase2");
         switches(*n, true, false, false);
-        if (auto app = game::APP()) app->session.set("housetut", true);
+        if (auto app = game::context()) app->session.set("housetut", true);
         std::weak_ptr<game::views::vNursery> wn = n;
         platform::engine().timers.performWithDelay(800, [wn](const Value&) {
             auto nn = wn.lock();
@@ -81,7 +81,7 @@ void tHouse::build() {
             switches(*n, true, true, false);
             if (p == 3) {
                 t->openLargePopup(popup("tutHouseTitle3", "tutHouseDesc3"));
-                if (auto app = game::APP()) app->session.set("housetut", true);
+                if (auto app = game::context()) app->session.set("housetut", true);
                 return;
             }
             const double price = data::models::tuningValue("tutEggPrice").toNumber(0);

@@ -1,7 +1,7 @@
 #include "game/tutorial/tNursery.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/coinDisplay.h"
@@ -57,7 +57,7 @@ void tNursery::build() {
                 egg->data.set("sicknessTime", 0);
                 egg->data.set("sicknessCheckTime", now);
                 egg->data.set("adopted", now - 1);
-                if (auto app = game::APP(); app && app->manager && app->manager->eggPrefs) {
+                if (auto app = game::context(); app && app->manager && app->manager->eggPrefs) {
                     app->manager->eggPrefs->expirePreference(egg, 0, false);
                     app->manager->eggPrefs->pauseRequests();
                 }
@@ -71,7 +71,7 @@ void tNursery::build() {
                     auto tt = weak.lock();
                     return tt ? Value(tt->onEggTouch(e)) : Value(false);
                 });
-            if (auto app = game::APP(); app && app->coind) app->coind->hide();
+            if (auto app = game::context(); app && app->coind) app->coind->hide();
         }
         t->nextstate = "waitfortouch";
     });
@@ -81,7 +81,7 @@ void tNursery::build() {
         if (!t || !n) return;
         if (entering) {
             t->takeOver("waitfortouch");
-            if (auto app = game::APP()) app->hideLoad();
+            if (auto app = game::context()) app->hideLoad();
             t->timer = 0;
             if (auto fx = displayEffects()) fx->CancelGroup("tutorial");
             return;
@@ -104,10 +104,10 @@ void tNursery::build() {
         n->senabled = true;
         n->benabled = true;
         if (auto fx = displayEffects()) fx->CancelGroup("tutorial");
-        auto app = game::APP();
+        auto app = game::context();
         if (!app) return;
         app->showLoad([] {
-            auto a = game::APP();
+            auto a = game::context();
             if (!a) return;
             if (auto u = data::models::sessionUser()) {
                 u->sess("tutNursery", "doneStage1");

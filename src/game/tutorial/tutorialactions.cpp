@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonObjectTracking.h"
@@ -40,7 +40,7 @@ using platform::DisplayObjectPtr;
 namespace {
 
 std::shared_ptr<addons::addonTutorial> engine() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->tutorial : nullptr;
 }
 
@@ -279,7 +279,7 @@ void show(const Value& oIn) {
             const auto p = parent ? parent->contentToLocal((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2)
                                   : platform::Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
             x->setPosition(p.x, p.y);
-            if (auto app = game::APP(); app && app->tracking)
+            if (auto app = game::context(); app && app->tracking)
                 app->tracking->add(addons::addonObjectTracking::Entry{x, target, {"x", "y", "alpha"}, platform::tbl({{"x", ox}, {"y", oy}})});
         } else if (position.isTable()) {
             if (position["x"].isNumber()) x->setX(position["x"].toNumber());
@@ -316,7 +316,7 @@ void hide(const Value& oIn) {
             if (x->userData()["_fadeDone"] == x->userData()["_fadeStep"]) x->setAlpha(1);
             return;
         }
-        if (auto app = game::APP(); app && app->tracking) app->tracking->remove(x);
+        if (auto app = game::context(); app && app->tracking) app->tracking->remove(x);
         x->setAlpha(0);
         // A faded object takes no touches: a speech bubble's button would swallow the taps of the
         // scene under it (the room bar under the first care's lines, the hub's welcome over the
@@ -575,7 +575,7 @@ void giveItem(const Value& oIn) {
     if (o["item"].isNil()) {
         stop("Must specify an item to give to the user");
     }
-    auto app = game::APP();
+    auto app = game::context();
     auto user = app && app->manager ? app->manager->currentuser : nullptr;
     Value reward(o.table()->shallowCopy());
     reward.set("quantity", std::max(1.0, o["quantity"].toNumber(1)));
@@ -593,7 +593,7 @@ void lookAt(const Value& oIn) {
     timed(o, "lookAt", [eggV, target] {
         auto egg = eggV.as<data::models::modelEgg>();
         if (!egg)
-            if (auto app = game::APP()) egg = app->session["egg"].as<data::models::modelEgg>();
+            if (auto app = game::context()) egg = app->session["egg"].as<data::models::modelEgg>();
         if (!egg) return;
         auto actor = egg->getActor();
         if (!actor) return;
@@ -619,9 +619,9 @@ void openPopup(const Value& oIn) {
         pressed("Ok");
         if (viewToOpen.isString()) {
             const std::string view = "views." + viewToOpen.str();
-            if (auto app = game::APP())
+            if (auto app = game::context())
                 app->showLoad([view] {
-                    if (auto a = game::APP()) a->gotoView(view);
+                    if (auto a = game::context()) a->gotoView(view);
                 });
         }
         if (page.isString()) {
@@ -755,7 +755,7 @@ Value verbs() {
                  const int index = data::environmentalEvents::NameToIndex(ev);
                  // A name no sky event has shows nothing.
                  if (index == 0) return Log::warn("** TUTORIAL ** spawnWeatherEvent: no sky event {}", ev);
-                 auto app = game::APP();
+                 auto app = game::context();
                  if (app && app->enveffects && app->enveffects->vfx)
                      app->enveffects->vfx->showEvent(data::environmentalEvents::EventLookup()[index]);
              });
@@ -796,7 +796,7 @@ void playSteps(const Value& steps) {
         if (step.isTable() && step["native"].isString()) {
             const auto* native = tutorialrules::nativeStep(step["native"].str());
             if (!native) stop("** TUTORIAL ** unknown native step \"" + step["native"].str() + "\"");
-            auto app = game::APP();
+            auto app = game::context();
             (*native)(app && app->currentView ? Value(std::static_pointer_cast<platform::Object>(app->currentView)) : Value(),
                       step);
             continue;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonHolidayEvents.h"
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonTutorial.h"
@@ -30,7 +30,7 @@ using EggPtr = std::shared_ptr<data::models::modelEgg>;
 
 namespace {
 
-std::shared_ptr<game::Application> app() { return game::APP(); }
+std::shared_ptr<game::Context> app() { return game::context(); }
 
 // The field as a list (a single value is turned into a one-element list in place).
 Value listed(const Value& rule, const char* field) {

@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
@@ -96,7 +96,7 @@ void hideMrZaru(const Value& oIn) {
 // leaves; the controls stay locked meanwhile.
 void showRaVudezMailTruck(const Value& oIn) {
     const Value o = oIn.isTable() ? oIn : tbl();
-    auto engine = game::APP() ? game::APP()->tutorial : nullptr;
+    auto engine = game::context() ? game::context()->tutorial : nullptr;
     auto view = o["view"];
     auto gui = view["gui"].as<platform::Group>();
     auto house = view["houseObj"].as<platform::DisplayObject>();

@@ -1,7 +1,7 @@
 #include "game/tutorial/tutorialnatives.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonObjectTracking.h"
 #include "game/addons/addonTutorial.h"
@@ -27,7 +27,7 @@ bool shown(const platform::DisplayObjectPtr& o) { return o && o->isVisible() && 
 
 void registerForNotifications(const Value&, const Value&) {
     Log::debug("RegisterForNotifications");
-    if (auto app = game::APP(); app && app->push) app->push->RegisterForNotifications();
+    if (auto app = game::context(); app && app->push) app->push->RegisterForNotifications();
 }
 
 void reshowSpeechBubble(const Value&, const Value&) {
@@ -49,7 +49,7 @@ void ringImageWidth(const Value&, const Value& o) {
 
 void gestureUnfollow(const Value&, const Value&) {
     auto objects = tutorialobjects::load();
-    auto app = game::APP();
+    auto app = game::context();
     if (objects && objects->gesture && app && app->tracking) app->tracking->remove(objects->gesture);
 }
 
@@ -62,7 +62,7 @@ void deliverPackages(const Value&, const Value&) {
 }
 
 void clearMailTruck(const Value&, const Value&) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->displayeffects) return;
     app->displayeffects->CancelGroup("showRaVudezMailTruck", "sparkle");
     const Value truck = resolveObjectPath("view.mailtruck");
@@ -73,7 +73,7 @@ void clearMailTruck(const Value&, const Value&) {
 
 // The shown scene's first-run machine ends (the backyard's leads to the nursery).
 void endSceneTutorial() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->currentView) return;
     if (auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->currentView); yard && yard->tut) {
         yard->tut->thend(true);
@@ -86,7 +86,7 @@ void buttonBubbleEndsTutorial(const Value&, const Value& o) {
     const std::string rule = o["rule"].toString("");
     objects->zaruBubbleButton->setButton(tbl({{"onRelease", platform::fn([rule](const platform::Args&) -> Value {
                                                    endSceneTutorial();
-                                                   if (auto app = game::APP(); app && app->tutorial) app->tutorial->cancel(rule);
+                                                   if (auto app = game::context(); app && app->tutorial) app->tutorial->cancel(rule);
                                                    return {};
                                                })}}));
 }

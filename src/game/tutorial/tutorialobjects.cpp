@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
@@ -135,7 +135,7 @@ double keyValue(const Keys& keysIn, double p) {
 double animate(double runningMax, const platform::DisplayObjectPtr& object, const std::string& property, double delaySeconds,
                double fps, double multiplier, double offset, Keys keys) {
     auto set = tutorialobjects::load();
-    auto app = game::APP();
+    auto app = game::context();
     if (!object || keys.empty() || !(fps > 0) || !set || !set->zaru || !app || !app->tutorial) return runningMax;
     std::sort(keys.begin(), keys.end());
     const double k1 = keys.front().first, w1 = keys.front().second, kN = keys.back().first, wN = keys.back().second;
@@ -163,7 +163,7 @@ double animate(double runningMax, const platform::DisplayObjectPtr& object, cons
 }
 
 double Zaru::playIntroSequence(double delaySeconds) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->tutorial || !app->tutorial->activeHandler()) {
         Log::error(addons::addonTutorial::kNoActiveHandler);
         return 0;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "platform/core/engine.h"
 
 namespace util::clock {
 
 double gameMs() {
-    if (auto app = game::APP()) return app->gtime;
+    if (auto app = game::context()) return app->gtime;
     return platform::engine().timers.now();
 }
 

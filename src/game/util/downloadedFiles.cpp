@@ -6,7 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
@@ -55,7 +55,7 @@ Tally& tally() {
 }
 
 bool development() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
 }
 

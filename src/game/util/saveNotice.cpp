@@ -1,7 +1,7 @@
 #include "game/util/saveNotice.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/frontPopups.h"
 #include "platform/core/runtime.h"
 
@@ -29,7 +29,7 @@ void install() {
             return {};
         }
         // Not while the game closes: the popups are going away with it.
-        if (auto app = game::APP(); st.told || !app || app->isExiting) return {};
+        if (auto app = game::context(); st.told || !app || app->isExiting) return {};
         st.told = true;
         Log::warn("APP: the game could not be saved ({}); telling the player", e["reason"].toString(""));
         frontPopups::Message m;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -31,7 +31,7 @@ const std::array<const char*, 12> kEpitaphs = {
 namespace {
 
 std::shared_ptr<data::eggmanager> manager() {
-    auto app = APP();
+    auto app = game::context();
     return app ? app->manager : nullptr;
 }
 
@@ -59,7 +59,7 @@ bool removeAll(const Value& list, const Value& v) {
 }
 
 void analytics(const std::string& name, const Value& fields) {
-    if (auto app = APP()) app->AT(name, fields);
+    if (auto app = game::context()) app->AT(name, fields);
 }
 
 std::string houseType() {
@@ -193,7 +193,7 @@ void recordDeath(const EggPtr& egg) {
     auto house = o ? o->getHouseByEgg(*egg) : nullptr;
     if (!house) house = data::models::sessionHouse();
     if (house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "died"}}));
-    if (auto app = APP()) app->session.set("egg", Value());
+    if (auto app = game::context()) app->session.set("egg", Value());
     if (egg->data["isMultiplayer"].truthy()) egg->addToActivityFeed(data::models::tuning("MP_ACTIVITY_DIED", 2));
     platform::runtime().dispatchEvent(tbl({{"name", "evtEggDied"}, {"egg", Value(egg)}}));
     if (auto u = data::models::sessionUser()) u->setShareRequired(true);

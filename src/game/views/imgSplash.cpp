@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
@@ -36,7 +36,7 @@ void imgSplash::update() {
     qvl1000::qvViewBase::update();
     if (viewState != ON || !endtime || platform::engine().clock.platformMs() < *endtime) return;
     endtime.reset();
-    if (auto app = game::APP()) app->gotoView("NEXT");
+    if (auto app = game::context()) app->gotoView("NEXT");
 }
 
 }  // namespace game::views

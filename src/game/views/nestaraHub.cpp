@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/sheets.h"
 #include "game/data/eggmanager.h"
@@ -51,7 +51,7 @@ popups::PopupPtr openBuildingPopup(const Value& row, const Value& host) {
         Log::warn("vNestaraCentral: no popup {}", module);
         return nullptr;
     }
-    auto app = APP();
+    auto app = game::context();
     if (row["needsEgg"].truthy() && (!app || !app->manager || app->manager->numHealthyEggs() == 0)) {
         popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L("nestaraNeedEggTitle")}})},
                                         {"body", tbl({{"text", L("NESTARA_DR_NEED_EGG_BODY")}})}}));

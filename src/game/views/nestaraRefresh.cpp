@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/services/hudCommon.h"
 #include "game/data/models/modelOwner.h"
@@ -97,7 +97,7 @@ void changed() {
 }
 
 void backToPrevious() {
-    if (auto a = APP()) {
+    if (auto a = game::context()) {
         a->showLoad();
         a->gotoView("PREV");
     }
@@ -106,7 +106,7 @@ void backToPrevious() {
 void topListsCallback(const Value& r) {
     const int code = static_cast<int>(r["resultcode"].toNumber(nr::kResultUnavailableUnreachable));
     if (code == nr::kResultSuccess) {
-        takeTopLists(online(), r["resultdata"], std::floor(data::models::modelBase::now()), Application::kVersion);
+        takeTopLists(online(), r["resultdata"], std::floor(data::models::modelBase::now()), game::Context::kVersion);
         changed();
         checkForOnlineUpdates();
         return;
@@ -156,7 +156,7 @@ Due dueStep(const Value& n, double now, const std::string& version) {
 }
 
 void checkForOnlineUpdates() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (app->getTopViewInStack(0, true).value_or("") != "vNestaraCentral") return;
     if (cancelFlag) {
@@ -165,7 +165,7 @@ void checkForOnlineUpdates() {
     }
     if (online::socialActionIsPending()) return;
     Value n = online();
-    switch (dueStep(n, std::floor(data::models::modelBase::now()), Application::kVersion)) {
+    switch (dueStep(n, std::floor(data::models::modelBase::now()), game::Context::kVersion)) {
         case Due::Nothing: return;
         case Due::TopLists: online::socialActionGetTopLists(topListsCallback); return;
         case Due::PushFeed:

@@ -7,7 +7,7 @@
 
 #include "game/data/nestara.h"
 #include "game/util/clock.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
@@ -21,7 +21,7 @@ namespace game::views::nurseryCommon {
 // The house's background music.
 constexpr int kMusicChannel = 1;
 
-inline std::shared_ptr<Application> app() { return APP(); }
+inline std::shared_ptr<game::Context> app() { return game::context(); }
 
 // The art tool writes PNG: pictures the house table names as JPEG are its PNGs.
 inline std::string picture(std::string path) {
@@ -62,7 +62,7 @@ inline void saveUser(const std::shared_ptr<data::models::modelUser>& u) {
     if (!u) return;
     u->dirty = true;
     u->save(true);
-    if (auto a = APP(); a && a->manager) a->manager->requestSessionWrite();
+    if (auto a = game::context(); a && a->manager) a->manager->requestSessionWrite();
 }
 
 }  // namespace game::views::nurseryCommon

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
@@ -71,7 +71,7 @@ void svKitchen::init(const Value& options) {
     host = h;
     group()->name = "sv_kitchen";
     if (!h) return;
-    auto app = APP();
+    auto app = game::context();
     const bool tutorial = app && app->session["intutorial"].truthy();
     if (h->egg) {
         Log::debug("EGG LIKES:");
@@ -146,7 +146,7 @@ bool svKitchen::onSelectedMove(const Value& event) {
     auto h = scene();
     auto cell = microgames::draggedCell(event);
     if (!h || !cell || !cell->item) return true;
-    auto app = APP();
+    auto app = game::context();
     const bool tutorial = app && app->session["intutorial"].truthy();
     lastClass = foodClass(cell->item->def);
     if (unsetBusy) {
@@ -178,7 +178,7 @@ void svKitchen::moved(const Value& ev) {
     const double x = ev["x"].toNumber(), y = ev["y"].toNumber();
     const double a = std::atan2(y - cy, x - cx) * 180 / M_PI + 180;
     const bool forward = feedGesture::turn({startr, lastr, lasttr, curdeg, oldcurd, rounds}, a, [this] { circleDone(); }, [&] {
-        if (APP() && APP()->session["intutorial"].truthy() && rounds == 1)
+        if (game::context() && game::context()->session["intutorial"].truthy() && rounds == 1)
             platform::runtime().dispatchEvent(tbl({{"name", "evtEatingGestureSuccess"}, {"item", Value(selected)}, {"egg", Value(h->egg)}}));
     });
     if (!forward) {
@@ -198,7 +198,7 @@ void svKitchen::circleDone() {
     ++circcur;
     playSound(kSounds[circcur % 2]);  // the two airplane sounds in turn
     Log::debug("FEEDING CIRCLES: {}/{}", circcur, circmax);
-    const bool tutorial = APP() && APP()->session["intutorial"].truthy();
+    const bool tutorial = game::context() && game::context()->session["intutorial"].truthy();
     if (circcur >= circmax && circcur <= circmax + 1) {
         hideSwirl();
         actor->setMood("eatWant");
@@ -262,7 +262,7 @@ void svKitchen::dropped(const Value& ev, bool cancelled) {
         startUnsetBusy(5000);
         item->decCount();
         resetMotion(true);
-        if (auto app = APP()) app->AT("micro_feed", tbl({{"item", item->id}}));
+        if (auto app = game::context()) app->AT("micro_feed", tbl({{"item", item->id}}));
         platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", itemValue}, {"egg", Value(h->egg)}}));
         if (lastClass == 3) platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingUnhappy"}, {"item", itemValue}}));
         return;

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
@@ -42,12 +42,12 @@ namespace {
 using util::clock::gameMs;
 
 std::shared_ptr<addons::addonAudio> audio() {
-    auto app = APP();
+    auto app = game::context();
     return app ? app->audio : nullptr;
 }
 
 bool inTutorial() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->session["intutorial"].truthy();
 }
 
@@ -77,7 +77,7 @@ platform::DisplayObjectPtr accessory(const platform::GroupPtr& layer, const Valu
 void saveUser(data::models::modelUser& user) {
     user.dirty = true;
     user.save();
-    if (auto app = APP(); app && app->manager) app->manager->requestSessionWrite();
+    if (auto app = game::context(); app && app->manager) app->manager->requestSessionWrite();
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void svPlayroom::init(const Value& options) {
     host = h;
     group()->name = "sv_playroom";
     if (!h) return;
-    auto app = APP();
+    auto app = game::context();
     visiting = h->visiting;
     h->setBG();
     if (auto house = data::models::sessionHouse()) housedata = data::models::modelHouse::getHouseData(*house).first;
@@ -386,7 +386,7 @@ void svPlayroom::onSpellTouch(size_t index, const Value& touch) {
     if (!b.spellInfo.isTable() || spellBannerTrans) return;
     Value rec = b.spellInfo;
     b.spellInfo = Value();
-    if (auto app = APP()) app->AT("spellreceived", tbl({{"sender", rec["SU"]}, {"spell", rec["EP1"]}}));
+    if (auto app = game::context()) app->AT("spellreceived", tbl({{"sender", rec["SU"]}, {"spell", rec["EP1"]}}));
     if (spellBannerGroup) {
         spellBannerGroup->setVisible(true);
         spellBannerGroup->setAlpha(1);

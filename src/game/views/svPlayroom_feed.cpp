@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/ItemBase.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -124,7 +124,7 @@ void svPlayroom::feedDropped(const Value& ev, bool cancelled) {
         item->decCount();
         readytimer = 0;
         resetMotion(true);
-        if (auto app = APP()) app->AT("micro_feed", tbl({{"item", item->id}}));
+        if (auto app = game::context()) app->AT("micro_feed", tbl({{"item", item->id}}));
         platform::runtime().dispatchEvent(tbl({{"name", "evtEggFeedingSuccess"}, {"item", itemValue}, {"egg", Value(h->egg)}}));
         return;
     }

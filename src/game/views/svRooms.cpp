@@ -4,7 +4,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonGameCenter.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
@@ -33,12 +33,12 @@ namespace {
 const char* const kTutorialKeys[] = {"tutNursery", "tutAll", "tutGame", "tutHood", "tutHouse", "tutIntro", "tutBackyard"};
 
 bool inTutorial() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->session["intutorial"].truthy();
 }
 
 void hideLoadSoon() {
-    if (auto app = APP(); app && app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
+    if (auto app = game::context(); app && app->isLoading()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
 }
 
 Value houseData() {
@@ -71,7 +71,7 @@ void svBathroom::init(const Value& options) {
     host = h;
     group()->name = "sv_bathroom";
     if (!h) return;
-    auto app = APP();
+    auto app = game::context();
     if (h->ticklemg) h->ticklemg->enable(true);
     lightCandles();
     h->setBG();
@@ -112,7 +112,7 @@ void svBathroom::lightCandles() {
 }
 
 void svBathroom::endTutorial() {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     if (!app || !user || !inTutorial() || user->sess("tutNursery").toString() != "doneStage2") return;
     for (const char* k : kTutorialKeys) user->sess(k, "done");
@@ -149,7 +149,7 @@ void svBedroom::init(const Value& options) {
     host = h;
     group()->name = "sv_bedroom";
     if (!h) return;
-    auto app = APP();
+    auto app = game::context();
     h->setFG();
     h->setBG();
     if (!inTutorial()) comps::dbmanager::instance()->load(std::vector<std::string>{"books", "medicine"});

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/meters/CareMeter.h"
@@ -129,7 +129,7 @@ void svSleepMinigame::init(const Value& options) {
         egg = h->egg;
         actor = h->actor;
     }
-    auto app = APP();
+    auto app = game::context();
     // The wallet and the tickle game as every minigame takes them; the scene's meters and layers
     // stay as the dream button left them (the playroom fades them back in).
     frame.takeOver(h, "sleepmg");
@@ -597,7 +597,7 @@ void svSleepMinigame::leaveToPlayroom(const std::string& mood, double energy) {
 void svSleepMinigame::endGame() {
     if (ended || destroyed()) return;
     ended = true;
-    auto app = APP();
+    auto app = game::context();
     saveData();
     if (app)
         app->AT("svsleepmgresults", tbl({{"result", playState == PLAY_STATE_BOMB ? "bomb" : "finish"},
@@ -664,7 +664,7 @@ void svSleepMinigame::endGame() {
             });
             later(d + 4500, [d](svSleepMinigame& s) { s.fade(s.smgbotui, 0, d); });
             later(2 * d + 4500, [wake](svSleepMinigame& s) {
-                if (auto app2 = APP(); app2 && app2->audio) app2->audio->stop(kBombChannel);
+                if (auto app2 = game::context(); app2 && app2->audio) app2->audio->stop(kBombChannel);
                 wake(s);
                 s.leaveToPlayroom("surprised", -s.restPoints * 0.25);
             });

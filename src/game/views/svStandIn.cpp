@@ -3,7 +3,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/rooms.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/display/display.h"
@@ -18,7 +18,7 @@ namespace disp = platform::display;
 void svStandIn::registerAll() {
     auto& reg = qvl1000::classes();
     for (const auto& k : data::rooms::keys()) {
-        const std::string path = Application::viewModule(data::rooms::moduleOf(k));
+        const std::string path = game::Context::viewModule(data::rooms::moduleOf(k));
         if (reg.has(path)) continue;
         reg.add(path, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
     }
@@ -83,7 +83,7 @@ void svStandIn::init(const Value& options) {
         if (quitButton) quitButton->name = "svQuit";
     }
     // Lifts the overlay (or the switch's blocker); an immediate switch has none up.
-    if (auto app = APP(); app && app->isLoading()) app->hideLoad();
+    if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
 }
 
 void svStandIn::quit() {

@@ -9,7 +9,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/clothslotspots.h"
 #include "game/comps/hud/coinDisplay.h"
@@ -104,7 +104,7 @@ private:
 }  // namespace
 
 void svWardrobe::registerClass() {
-    const std::string path = Application::viewModule("views.svWardrobe");
+    const std::string path = game::Context::viewModule("views.svWardrobe");
     auto& reg = qvl1000::classes();
     if (!reg.has(path)) reg.add<svWardrobe>(path);
 }
@@ -121,7 +121,7 @@ void svWardrobe::init(const Value& options) {
     g->name = "svWardrobe";
     auto h = options["host"].as<vGame>();
     host = h;
-    auto app = APP();
+    auto app = game::context();
     if (!h) return;
     egg = h->egg;
     actor = h->actor;
@@ -243,7 +243,7 @@ void svWardrobe::init(const Value& options) {
 }
 
 bool svWardrobe::pulseRequestedTab() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->displayeffects || !egg || !inv) return false;
     const Value req = egg->getActiveRequest();
     if (!req.isTable() || req["kind"].toString() != "clothes") return false;
@@ -255,7 +255,7 @@ bool svWardrobe::pulseRequestedTab() {
                                     {"group", "wardrobe"}, {"subgroup", "tabpulse"}}));
     const double time = data::TweakUI::num("WInvRequestPulseTime", 2000);
     later(time, [](svWardrobe&) {
-        if (auto a = APP(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
+        if (auto a = game::context(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
     });
     pulsingTab_ = true;
     return true;
@@ -348,7 +348,7 @@ bool svWardrobe::addItemToEgg(const comps::ItemPtr& item, const comps::Inventory
     if (!actor) return false;
     actor->clearPreview();
     if (!item) return false;
-    auto app = APP();
+    auto app = game::context();
     // 2. An item of the current house's own inventory remembers the house's type.
     Value houseType;
     auto o = data::models::owner();
@@ -809,7 +809,7 @@ void svWardrobe::update() {
         if (auto u = data::models::sessionUser()) u->setShareRequired(true);
         changeReported = true;
     }
-    auto app = APP();
+    auto app = game::context();
     const bool walletOut = app && app->coind && (app->coind->housevis || app->coind->bankvis ||
                                                  app->coind->houseautohidetime || app->coind->bankautohidetime);
     if (walletOut) {
@@ -842,7 +842,7 @@ void svWardrobe::keepEditInProgress() {
     if (!editmode || !box || !box->titem || !egg) return;
     settleBeforeExit();
     egg->save(true);
-    if (auto a = APP(); a && a->manager) {
+    if (auto a = game::context(); a && a->manager) {
         a->manager->requestSessionWrite();
         a->manager->waitForSaves();
     }
@@ -872,7 +872,7 @@ void svWardrobe::teardown() {
     }
     hiddenPersonalityEmblem.reset();
     if (pulsingTab_)
-        if (auto a = APP(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
+        if (auto a = game::context(); a && a->displayeffects) a->displayeffects->CancelGroup("wardrobe", "tabpulse");
     // The edit box lets its item go first, so the item's last place reaches its record.
     if (box) box->destroy();
     box.reset();
@@ -892,7 +892,7 @@ void svWardrobe::teardown() {
     pgest.reset();
     for (auto& b : buttons_) b->destroy();
     buttons_.clear();
-    if (auto app = APP()) app->session.set("inventoryIdx", prevInventoryIdx);
+    if (auto app = game::context()) app->session.set("inventoryIdx", prevInventoryIdx);
     edititems.clear();
     selectedItm = nullptr;
     actor.reset();

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/shelf/editSelectBox.h"
 #include "game/views/svWardrobe.h"
 #include "platform/core/engine.h"
@@ -24,7 +24,7 @@ constexpr double kUp = -100, kDown = 0;
 constexpr const char* kLabels[] = {"Scale -", "Scale +", "Rotate -", "Rotate +"};
 
 bool wanted() {
-    auto app = APP();
+    auto app = game::context();
     auto flags = qvl1000::global("CONST").as<qvl1000::qvAppConsts>();
     return app && flags && flags->SIM && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
 }

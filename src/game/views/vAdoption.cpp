@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/HauntingEvents.h"
@@ -82,7 +82,7 @@ platform::ImageObjectPtr frameOf(const platform::GroupPtr& parent, const char* t
 }
 
 double adoptionScroll() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->getLSItem("adoptionScroll", Value(0)).toNumber(0) : 1;
 }
 
@@ -101,7 +101,7 @@ void vAdoption::registerView() {
 
 void vAdoption::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     auto& as = AS();
     opts = options.isTable() ? options : tbl();
     if (app && app->coind) app->coind->inhibitStoreButtons(false, true);
@@ -187,7 +187,7 @@ void vAdoption::init(const Value& options) {
 }
 
 bool vAdoption::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) app->AT("viewadoption");
     if (eggToBuy.empty()) list = adoption::eggTypes();
     else list = {eggToBuy};
@@ -264,7 +264,7 @@ void vAdoption::eggsLoaded() {
                             s2->flow->senabled = true;
                             s2->autoScrolling = false;
                             platform::engine().timers.cancel(s2->autoScrollTimer);
-                            if (auto a = APP(); a && a->manager) a->manager->setLSItem("adoptionScroll", Value(1));
+                            if (auto a = game::context(); a && a->manager) a->manager->setLSItem("adoptionScroll", Value(1));
                         }
                     },
                     -1);
@@ -273,7 +273,7 @@ void vAdoption::eggsLoaded() {
         flow->nx = normalRest;
     }
     flow->loadingComplete();
-    if (auto app = APP()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
+    if (auto app = game::context()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
     startDone();
 }
 
@@ -306,7 +306,7 @@ void vAdoption::update() {
     if (flow->hasfocus && dir != 0 && dir != lastDir) {
         const double now = platform::engine().clock.platformMs();
         if (now - lastScrollSound >= 200) {
-            if (auto app = APP(); app && app->audio) app->audio->play("adoption_scroll");
+            if (auto app = game::context(); app && app->audio) app->audio->play("adoption_scroll");
             lastScrollSound = now;
         }
     }
@@ -336,7 +336,7 @@ void vAdoption::slideTags(bool in) {
 void vAdoption::updatePanel() {
     if (!cegg) return;
     if (panel) panel->setEggType(cegg->eggtype);
-    if (auto app = APP(); app && app->coind) {
+    if (auto app = game::context(); app && app->coind) {
         app->coind->showHouse(false);
         app->coind->showBank(false);
     }
@@ -360,11 +360,11 @@ void vAdoption::exitToNursery(bool withLoad) {
     left_ = true;
     online::createMultiplayerUpdateTimers();
     Value o = tbl({{"fromView", "vAdoption"}, {"endHaunting", !eggToBuy.empty()}});
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (withLoad)
         app->showLoad([o] {
-            if (auto a = APP()) a->gotoView("views.vNursery", o);
+            if (auto a = game::context()) a->gotoView("views.vNursery", o);
         });
     else
         app->gotoView("views.vNursery", o);
@@ -379,7 +379,7 @@ void vAdoption::teardown() {
         panel->ui->removeSelf();
         panel.reset();
     }
-    auto app = APP();
+    auto app = game::context();
     if (app) app->session.set("singleEggBuyMode", Value());
     if (app && app->coind) app->coind->hide();
     if (lockedTag) lockedTag->removeSelf();

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/zaririactor.h"
@@ -186,7 +186,7 @@ void vAdoptionPen::registerView() {
 
 void vAdoptionPen::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     auto& as = AS();
     opts = options.isTable() ? options : tbl();
     eggType = opts["eggType"].toString("normal");
@@ -272,7 +272,7 @@ void vAdoptionPen::init(const Value& options) {
 }
 
 bool vAdoptionPen::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("viewadoptpen");
         app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
     }
@@ -373,7 +373,7 @@ void vAdoptionPen::selectEgg(int index) {
         selected = 0;
         snapEggToPosition(previous);
     }
-    auto app = APP();
+    auto app = game::context();
     selected = index >= 1 && index <= static_cast<int>(candidates.size()) ? index : 0;
     if (selected) {
         snapEggToPosition(selected);
@@ -506,7 +506,7 @@ void vAdoptionPen::nameEgg() {
 }
 
 void vAdoptionPen::toStore() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || left_) return;
     left_ = true;
     Value ret = tbl({{"eggType", eggType},
@@ -519,19 +519,19 @@ void vAdoptionPen::toStore() {
                      {"isReferral", isReferral}});
     const std::string category = costType == "coins" ? "ccoins" : "ccharms";
     app->showLoad([ret, category] {
-        if (auto a = APP()) a->gotoView("views.vMrZaruStore", tbl({{"category", category}, {"returnArgs", ret}}));
+        if (auto a = game::context()) a->gotoView("views.vMrZaruStore", tbl({{"category", category}, {"returnArgs", ret}}));
     });
 }
 
 void vAdoptionPen::goBack() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || left_) return;
     left_ = true;
     const bool referral = isReferral;
     Value o = tbl({{"isMultiplayer", isMultiplayer}, {"ownerList", opts["ownerList"]}});
     if (opts["eggToBuy"].isString()) o.set("eggToBuy", opts["eggToBuy"]);
     app->showLoad([referral, o] {
-        if (auto a = APP()) a->gotoView(referral ? "views.vNursery" : "views.vAdoption", referral ? Value() : o);
+        if (auto a = game::context()) a->gotoView(referral ? "views.vNursery" : "views.vAdoption", referral ? Value() : o);
     });
 }
 
@@ -547,7 +547,7 @@ void vAdoptionPen::update() {
 }
 
 void vAdoptionPen::teardown() {
-    auto app = APP();
+    auto app = game::context();
     if (app && app->coind && inhibitedStoreButtons) app->coind->inhibitStoreButtons(false);
     platform::engine().timers.cancel(likesTimer_);
     if (likes) likes->removeSelf();

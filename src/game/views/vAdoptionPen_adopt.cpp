@@ -5,7 +5,7 @@
 
 #include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/services/hudCommon.h"
 #include "game/comps/actor/zaririactor.h"
@@ -43,9 +43,9 @@ using data::nestara::kResultMultiplayerEggExists;
 using comps::hud::okPopup;
 
 void gotoNursery(const Value& options = {}) {
-    if (auto app = APP())
+    if (auto app = game::context())
         app->showLoad([options] {
-            if (auto a = APP()) a->gotoView("views.vNursery", options);
+            if (auto a = game::context()) a->gotoView("views.vNursery", options);
         });
 }
 
@@ -74,7 +74,7 @@ bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string
         if (costType == "coins") user->adjustCoins(tbl({{"coins", -cost}}));
         else user->adjustCharms(tbl({{"charms", -cost}}));
     }
-    if (auto app = APP())
+    if (auto app = game::context())
         app->AT("purchase", tbl({{"item", eggtype},
                                  {"cost", cost},
                                  {"quantity", 1},
@@ -86,7 +86,7 @@ bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string
 
 bool vAdoptionPen::acceptName(const std::string& typed) {
     if (adopting) return true;
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     if (!app || !app->manager || !user) return true;
     const popups::NameJudgement j =
@@ -122,21 +122,21 @@ bool vAdoptionPen::acceptName(const std::string& typed) {
 }
 
 void vAdoptionPen::checkMultiplayer(const std::string& name) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     app->showLoad(L("MP_CHECK_BLOCK_STATUS"), false);
     online::cancelMultiplayerUpdateTimers();
     std::weak_ptr<vAdoptionPen> weak = std::static_pointer_cast<vAdoptionPen>(shared_from_this());
     const Value basketIndex = app->session["basketid"];
     auto offline = [weak, basketIndex] {
-        if (auto a = APP()) a->hideLoad();
+        if (auto a = game::context()) a->hideLoad();
         online::createMultiplayerUpdateTimers();
         if (auto s = weak.lock()) s->adopting = false;
         Value ok = tbl({
                         {"onRelease", platform::fn([basketIndex](const platform::Args&) -> Value {
-                             if (auto a = APP())
+                             if (auto a = game::context())
                                  a->showLoad([basketIndex] {
-                                     if (auto b = APP())
+                                     if (auto b = game::context())
                                          b->gotoView("views.vMultiplayerInvite",
                                                      tbl({{"target", tbl({{"basket", tbl({{"phantom", false}, {"index", basketIndex}})}})}}));
                                  });
@@ -168,7 +168,7 @@ void vAdoptionPen::checkMultiplayer(const std::string& name) {
                                 if (!s2 || s2->destroyed()) return;
                                 const int code = static_cast<int>(r["resultcode"].toNumber(-1));
                                 auto fail = [&s2](const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
-                                    if (auto a = APP()) a->hideLoad();
+                                    if (auto a = game::context()) a->hideLoad();
                                     online::createMultiplayerUpdateTimers();
                                     s2->adopting = false;
                                     okPopup(title, body, std::move(onOk));
@@ -187,9 +187,9 @@ void vAdoptionPen::checkMultiplayer(const std::string& name) {
                                         s2->createEgg(name);
                                         return;
                                     }
-                                    const Value basketIndex = APP() ? APP()->session["basketid"] : Value();
+                                    const Value basketIndex = game::context() ? game::context()->session["basketid"] : Value();
                                     return fail(L("MP_INVITE_BLOCKED_TITLE"), util::formatv(L("MP_INVITE_BLOCKED_BODY"), target), [basketIndex] {
-                                        if (auto a = APP())
+                                        if (auto a = game::context())
                                             a->gotoView("views.vMultiplayerInvite",
                                                         tbl({{"target", tbl({{"basket", tbl({{"phantom", false}, {"index", basketIndex}})}})}}));
                                     });
@@ -203,7 +203,7 @@ void vAdoptionPen::checkMultiplayer(const std::string& name) {
 }
 
 void vAdoptionPen::createEgg(const std::string& name) {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !user || !house || !selected || !basket) {
@@ -294,7 +294,7 @@ void vAdoptionPen::createEgg(const std::string& name) {
 }
 
 void vAdoptionPen::sendCreateRequest(const std::shared_ptr<modelEgg>& egg, int attempt) {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     if (!app || !user) return;
     Value args = tbl({{"ownerList", ownerList}, {"INVID", app->generateRandomID()}, {"INVITEE", ownerList[1]}, {"isReferral", isReferral}});
@@ -302,7 +302,7 @@ void vAdoptionPen::sendCreateRequest(const std::shared_ptr<modelEgg>& egg, int a
     online::socialActionCreateMultiplayerEgg(*egg, args, [weak, egg, attempt](const Value& r) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
-        auto a = APP();
+        auto a = game::context();
         const int code = static_cast<int>(r["resultcode"].toNumber(-1));
         auto drop = [&](const std::string& title, const std::string& body, std::function<void()> onOk = {}) {
             if (a) {
@@ -334,7 +334,7 @@ void vAdoptionPen::sendCreateRequest(const std::shared_ptr<modelEgg>& egg, int a
 }
 
 void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !user || !house) return;
@@ -414,12 +414,12 @@ void vAdoptionPen::confirmMultiplayer(const std::shared_ptr<modelEgg>& egg) {
 }
 
 void vAdoptionPen::leaveForCare() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     left_ = true;
     const bool haunting = hauntingAdoptionFlag_;
     app->showLoad([haunting] {
-        if (auto a = APP()) a->gotoView("views.vGame", tbl({{"hauntingAdoption", haunting}, {"fromView", "vAdoptionPen"}}));
+        if (auto a = game::context()) a->gotoView("views.vGame", tbl({{"hauntingAdoption", haunting}, {"fromView", "vAdoptionPen"}}));
     });
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/icons.h"
@@ -138,7 +138,7 @@ void vAvatarList::init(const Value& options) {
 }
 
 bool vAvatarList::onStart() {
-    if (auto app = game::APP()) app->AT("viewavatarlist");
+    if (auto app = game::context()) app->AT("viewavatarlist");
     return vUsersListBase::onStart();
 }
 
@@ -166,7 +166,7 @@ void vAvatarList::scrollListener(const Value& event) {
 void vAvatarList::avatarTouched(int i) {
     touchedButton = -1;
     if (i < 0 || i >= static_cast<int>(cells.size())) return;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->audio) app->audio->play("uibeep");
     const Cell& c = cells[i];
     if (c.locked) {

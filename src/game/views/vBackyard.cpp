@@ -13,7 +13,7 @@
 #include "platform/display/textobject.h"
 #include "platform/native/accelerometer.h"
 #include "platform/native/device.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/palette.h"
@@ -110,7 +110,7 @@ void vBackyard::init(const Value& options) {
     built_ = true;
     name = "vBackyard";
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     Value session = data::models::appSession();
     if (auto e = options["egg"].as<data::models::modelEgg>()) egg = e;
     buyMoreSpace = options["buyMoreSpace"].truthy();
@@ -160,8 +160,8 @@ void vBackyard::init(const Value& options) {
         {"height", 80},
         {"parent", obj(topGroup)},
         {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
-             if (auto app = APP()) app->showLoad([] {
-                     if (auto a = APP()) a->gotoView("PREV");
+             if (auto app = game::context()) app->showLoad([] {
+                     if (auto a = game::context()) a->gotoView("PREV");
                  });
              return {};
          })},
@@ -190,7 +190,7 @@ void vBackyard::init(const Value& options) {
 }
 
 bool vBackyard::onStart() {
-    auto app = APP();
+    auto app = game::context();
     loadInitialBackyards();
     const bool tutorialDone = user && user->sess("tutAll") == Value("done");
     if (!tutorialDone) {
@@ -258,7 +258,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
     fence->setPosition(0, -250);
     if (tileIndex == 2) {
         // The fountain leads to the graveyard once an egg was lost.
-        auto app = APP();
+        auto app = game::context();
         const bool on = !visiting && death::graveyardHasEggs();
         auto sheet = art::newSheet(seasonSheet_);
         auto index = art::getFrameIndex(art::loadTable(seasonSheet_),
@@ -280,8 +280,8 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
                  auto self = weak.lock();
                  if (!self) return {};
                  if (on) {
-                     if (auto app = APP()) app->showLoad([] {
-                             if (auto a = APP()) a->gotoView("views.vGraveyard");
+                     if (auto app = game::context()) app->showLoad([] {
+                             if (auto a = game::context()) a->gotoView("views.vGraveyard");
                          });
                  } else {
                      self->showFountainBubble(*pressed);
@@ -315,7 +315,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
             fountainBubble->addEventListener("tap", [](const Value&) -> Value { return true; });
         }
     }
-    if (templateNumber > 0 && APP() && APP()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
+    if (templateNumber > 0 && game::context() && game::context()->env >= qvl1100::qvApplicationBase::ENV_DEV) {
         auto txt = display::newText(tile, "Template " + std::to_string(templateNumber), 0, 180, "native.systemFont", 28);
         // A deep magenta, readable on the grass and the snow alike.
         txt->setFillColor(0.45, 0, 0.45);
@@ -333,7 +333,7 @@ void vBackyard::loadInitialBackyards() {
         auto sky = display::newImageRect(bbg, winter ? "art/backyard/sky_winter.png" : "art/backyard/sky.png",
                                          as.screen.width, as.screen.height);
         sky->setPosition(as.content.centerX, as.content.centerY);
-        if (auto app = APP(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->addBGEffects(bbg, "byard");
+        if (auto app = game::context(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->addBGEffects(bbg, "byard");
     }
     if (!mgui) mgui = display::newGroup(bgui);
     if (!cui) cui = display::newGroup(mgui);
@@ -401,7 +401,7 @@ void vBackyard::loadInitialBackyards() {
     bbg->toBack();
     cui->toFront();
     fgGroup = display::newGroup(group());
-    if (auto app = APP(); app && app->enveffects && app->enveffects->vfx) {
+    if (auto app = game::context(); app && app->enveffects && app->enveffects->vfx) {
         app->enveffects->vfx->addFGEffects(display::newGroup(group()), "byard");
         app->enveffects->resumeWeather("byard");
     }
@@ -548,7 +548,7 @@ void vBackyard::loadHarvestObject(int yard) {
     o.winter = winter;
     o.sound = [](const std::string& s) { playSound(s); };
     o.analytics = [](const std::string& k, const Value& f) {
-        if (auto app = APP()) app->AT(k, f);
+        if (auto app = game::context()) app->AT(k, f);
     };
     auto tree = comps::harvestObject::create(o);
     if (!tree) return;
@@ -642,7 +642,7 @@ void vBackyard::update() {
     if (spin) spin->update();
     // During the tap game only the eggs move.
     if (microGameActive) return;
-    auto app = APP();
+    auto app = game::context();
     const double gtime = app ? app->gtime : 0;
     auto& as = AS();
     // Shared snapshot: the online side sends it when the user's share flag asks for it.
@@ -749,7 +749,7 @@ void vBackyard::teardown() {
         }
         if (tut) tut->destroy();
         tut = nullptr;
-        if (auto app = APP(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
+        if (auto app = game::context(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
         cancelNextAmbient();
         for (auto& t : timers_) platform::engine().timers.cancel(t);
         platform::native::accelerometer().setInterval(10);
@@ -811,7 +811,7 @@ void vBackyard::markEggHatched() {
 }
 
 void vBackyard::sendHatchEvent(double outOfGame) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !egg || !critter) return;
     const double active = egg->data["activeTime"].toNumber(0);
     app->AT("hatchegg", tbl({{"creatureType", critter->def["id"]},
@@ -888,7 +888,7 @@ void vBackyard::addCritterToUser(const comps::critterPtr& crit, bool fade) {
     if (egg && house) house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}}));
     goToYard(yard);
     highlightNewCritter(crit);
-    auto app = APP();
+    auto app = game::context();
     if (egg && app && app->manager) app->manager->addHatchedEggToEncyclopedia(Value(std::static_pointer_cast<platform::Object>(egg)));
     if (user) user->setShareRequired(true);
     if (!fade) crit->ui->setAlpha(1);

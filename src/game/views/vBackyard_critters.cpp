@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/core/engine.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
 #include "game/data/critters/critterData.h"
@@ -31,7 +31,7 @@ namespace {
 using data::balancing::number;
 
 std::shared_ptr<addons::addonTutorial> tutorialService() {
-    auto app = APP();
+    auto app = game::context();
     return app ? app->tutorial : nullptr;
 }
 
@@ -281,7 +281,7 @@ void vBackyard::checkCritters() {
         }
     for (int k = 1; k <= N; ++k) yards[k].set("critters", arr());
     Log::debug("------------------------------------");
-    auto app = APP();
+    auto app = game::context();
     size_t i = 0;
     for (auto& r : all) {
         const int yard = static_cast<int>(i / kSlots) + 1, slot = static_cast<int>(i % kSlots) + 1;
@@ -308,7 +308,7 @@ void vBackyard::checkForRewards() {
 // ---- Shake ----
 
 void vBackyard::accelerometer(const Value& event) {
-    auto app = APP();
+    auto app = game::context();
     if (destroyed_ || (app && app->gpause) || visiting || releasing || selected) return;
     if (data::models::appSession()["intutorial"].truthy()) return;
     if (!event["isShake"].truthy()) return;

@@ -13,7 +13,7 @@
 #include "platform/display/display.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/weather/DustCloud.h"
@@ -135,7 +135,7 @@ void vBackyard::initFeralEggs() {
     }
     feralEggs.clear();
     comps::DustCloud::load();
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager || visiting) return;
     std::vector<std::shared_ptr<data::models::modelEgg>> models;
     for (const auto& [id, m] : app->manager->eggs)
@@ -460,7 +460,7 @@ void vBackyard::onFeralGameWin() {
         if (e->model) e->model->goUnferal();
         ++tamed;
     }
-    if (auto app = APP()) app->AT("micro_feral", tbl({{"numFeralEggs", tamed}, {"result", "win"}, {"timeRemaining", seconds}}));
+    if (auto app = game::context()) app->AT("micro_feral", tbl({{"numFeralEggs", tamed}, {"result", "win"}, {"timeRemaining", seconds}}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtFeralGameWon"}}));
     if (auto c = comps::confettivfx::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(group()))}}))) c->play(false);
     playSound("game_won");
@@ -468,9 +468,9 @@ void vBackyard::onFeralGameWin() {
     timers_.push_back(platform::engine().timers.performWithDelay(2000, [weak](const Value&) {
         auto self = weak.lock();
         if (!self || self->destroyed_) return;
-        if (auto app = APP())
+        if (auto app = game::context())
             app->showLoad([] {
-                if (auto a = APP()) a->gotoView("views.vNursery");
+                if (auto a = game::context()) a->gotoView("views.vNursery");
             });
     }));
 }
@@ -491,7 +491,7 @@ void vBackyard::onFeralGameLose() {
             feralEggs.erase(feralEggs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    if (auto app = APP()) app->AT("micro_feral", tbl({{"numFeralEggs", runawayCount()}, {"result", "lose"}, {"timeRemaining", 0}}));
+    if (auto app = game::context()) app->AT("micro_feral", tbl({{"numFeralEggs", runawayCount()}, {"result", "lose"}, {"timeRemaining", 0}}));
     depthSort(cui);
     playSound("feral_time_up.L");
     auto& as = AS();

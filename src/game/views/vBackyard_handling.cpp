@@ -8,7 +8,7 @@
 #include "framework/utils/InputFocusManager.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/palette.h"
 #include "game/art/sheets.h"
@@ -44,7 +44,7 @@ constexpr const char* kFocusName = "vBackyard";
 using addons::playSound;
 
 double gameTime() {
-    auto app = APP();
+    auto app = game::context();
     return app ? app->gtime : 0;
 }
 
@@ -107,7 +107,7 @@ bool vBackyard::onCritTouch(const Value& event, const comps::critterPtr& crit) {
             } else {
                 // The touch that just closed the bubble from outside does not open it again.
                 if (!bubbleClosedByThisTouch) showTaskBubble(crit);
-                if (auto app = APP(); app && app->coind) app->coind->showBank();
+                if (auto app = game::context(); app && app->coind) app->coind->showBank();
             }
         }
         clearTouchedCrit();
@@ -351,10 +351,10 @@ void vBackyard::openTaskMenu(const comps::critterPtr& crit) {
         };
     };
     data::radialmenu::setCallBack(*creatureTasksMenu, "creatureInfo", act([](vBackyard& s, const comps::critterPtr& c) {
-        if (auto app = APP()) {
+        if (auto app = game::context()) {
             data::models::appSession().set("yardStart", tbl({{"x", s.mgui->x()}, {"y", s.mgui->y()}, {"scale", s.mgui->xScale()}}));
             app->showLoad([rec = c->data] {
-                if (auto a = APP()) a->gotoView("views.vCreatureHatchedDetails", tbl({{"critterdata", rec}}));
+                if (auto a = game::context()) a->gotoView("views.vCreatureHatchedDetails", tbl({{"critterdata", rec}}));
             });
         }
     }));
@@ -394,7 +394,7 @@ void vBackyard::openTaskMenu(const comps::critterPtr& crit) {
 }
 
 void vBackyard::creatureGift(const comps::critterPtr& crit) {
-    if (auto app = APP()) app->AT("sendcreature", tbl({{"creatureType", crit->data["id"]}}));
+    if (auto app = game::context()) app->AT("sendcreature", tbl({{"creatureType", crit->data["id"]}}));
     platform::runtime().dispatchEvent(tbl({{"name", "evtCritterSentForGift"}}));
     crit->data.set("timestamp", comps::critter::wallNow() + crit->def["update"].toNumber(7200));
     crit->data.set("onTask", true);
@@ -438,7 +438,7 @@ void vBackyard::showTaskBubble(const comps::critterPtr& crit) {
             self->addReward(c);
         };
         o.analytics = [](const std::string& key, const Value& fields) {
-            if (auto app = APP()) app->AT(key, fields);
+            if (auto app = game::context()) app->AT(key, fields);
         };
         taskBubble = comps::critterBubble::create(o);
         taskBubbleFor = crit;

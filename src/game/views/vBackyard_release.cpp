@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/data/balancing.h"
@@ -81,7 +81,7 @@ std::string vBackyard::yardProduct(int yards) { return "PZ_PID_House1Yard" + std
 
 void vBackyard::hidebuttons() {
     if (btnBack) btnBack->setVisible(false);
-    if (auto app = APP(); app && app->shelf) app->shelf->setVisible(false);
+    if (auto app = game::context(); app && app->shelf) app->shelf->setVisible(false);
 }
 
 void vBackyard::showbuttons(bool backonly, bool shelfonly) {
@@ -92,7 +92,7 @@ void vBackyard::showbuttons(bool backonly, bool shelfonly) {
         platform::engine().transitions.to(o, {{"alpha", 1}}, fadeIn(300));
     };
     if (!backonly)
-        if (auto app = APP(); app && app->shelf) show(std::static_pointer_cast<platform::DisplayObject>(app->shelf));
+        if (auto app = game::context(); app && app->shelf) show(std::static_pointer_cast<platform::DisplayObject>(app->shelf));
     if (!shelfonly) show(btnBack);
 }
 
@@ -213,7 +213,7 @@ void vBackyard::onTransactionComplete() {
 }
 
 void vBackyard::bringBack(const std::vector<Value>& entries) {
-    auto app = APP();
+    auto app = game::context();
     for (const Value& e : entries) {
         const std::string eggId = e["instanceid"].toString("");
         // Shiny only when the hatched egg had a multiplayer transfer and was not unshined.
@@ -473,7 +473,7 @@ void vBackyard::confirmRelease() {
 }
 
 void vBackyard::onReleaseButtonPressed() {
-    auto app = APP();
+    auto app = game::context();
     auto manager = app ? app->manager : nullptr;
     if (egg) {
         const double now = comps::critter::wallNow();

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/replays.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
@@ -44,7 +44,7 @@ constexpr double kBackgroundStep = 720;
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 
 std::shared_ptr<addons::addonAchievementTracker> tracker() {
-    auto app = APP();
+    auto app = game::context();
     return app ? app->achievements : nullptr;
 }
 
@@ -264,7 +264,7 @@ void vBadgeBox::place(const std::string& id) {
     Badge& b = it->second;
     if (auto t = tracker()) t->pinBadge(id);
     if (--newBadges <= 0)
-        if (auto app = APP(); app && app->manager) app->manager->setLSItem("badgesAttIcon", Value(1));
+        if (auto app = game::context(); app && app->manager) app->manager->setLSItem("badgesAttIcon", Value(1));
     b.button->setFillColor(1, 1, 1, 1);
     auto& tr = platform::engine().transitions;
     const double sx = b.button->xScale(), sy = b.button->yScale();
@@ -325,7 +325,7 @@ void vBadgeBox::openBadgePopup(const std::string& id) {
 }
 
 bool vBadgeBox::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("viewbadges");
         // A screen recording leaves the books out of its picture.
         if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
@@ -339,7 +339,7 @@ void vBadgeBox::teardown() {
     for (auto& h : tweens_) tr.cancel(h);
     for (auto& [id, b] : achievements)
         if (b.glowTween) tr.cancel(b.glowTween);
-    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
+    if (auto app = game::context(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
     qvl1000::qvViewBase::teardown();
 }
 

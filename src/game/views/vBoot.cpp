@@ -1,6 +1,6 @@
 #include "game/views/vBoot.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "platform/display/display.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 
@@ -18,7 +18,7 @@ void vBoot::init(const platform::Value& options) {
 
 bool vBoot::onStart() {
     // A scene that was left under the loading overlay comes back uncovered.
-    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
     return false;
 }
 

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/stores/storeBuy.h"
@@ -163,8 +163,8 @@ void vCharmPackContents::init(const Value& options) {
     auto back = widgets::Button::create(tbl({{"defaultFile", "art/menus/btn_back.png"},
                                              {"parent", obj(g)},
                                              {"onRelease", platform::fn([](const platform::Args&) -> Value {
-                                                  if (auto a = APP()) a->showLoad([] {
-                                                      if (auto a = APP()) a->gotoView("PREV");
+                                                  if (auto a = game::context()) a->showLoad([] {
+                                                      if (auto a = game::context()) a->gotoView("PREV");
                                                   });
                                                   return {};
                                               })}}));
@@ -188,7 +188,7 @@ void vCharmPackContents::init(const Value& options) {
 }
 
 bool vCharmPackContents::onStart() {
-    if (auto a = APP()) {
+    if (auto a = game::context()) {
         a->AT("viewcharmpack");
         a->hideLoad(nullptr, 100);
     }
@@ -205,7 +205,7 @@ std::string vCharmPackContents::onTransactionComplete(const comps::ItemPtr& pack
     auto o = comps::storeBuy::buyPack(*pack, holdPurchases);
     if (o.result == comps::storeBuy::Result::TooPoor) {
         // Too few: the way to the store for more, nothing taken.
-        if (auto a = APP())
+        if (auto a = game::context())
             a->gotoView(vMrZaruStore::kModulePath,
                         tbl({{"category", o.charms ? vStoreFront::CATEGORY_CHARMS : vStoreFront::CATEGORY_COINS}}));
         return comps::storeBuy::resultName(o.result);

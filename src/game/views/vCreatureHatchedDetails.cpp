@@ -6,7 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/display.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/palette.h"
 #include "game/comps/hud/rewardicon.h"
 #include "game/comps/actor/zaririactor.h"
@@ -172,9 +172,9 @@ void vCreatureHatchedDetails::init(const Value& options) {
         {"height", 80},
         {"parent", obj(g)},
         {"onRelease", platform::fn([](const platform::Args&) -> Value {
-             if (auto app = APP())
+             if (auto app = game::context())
                  app->showLoad([] {
-                     if (auto a = APP()) a->gotoView("views.vBackyard", tbl(), Value(), true);
+                     if (auto a = game::context()) a->gotoView("views.vBackyard", tbl(), Value(), true);
                  });
              return {};
          })},
@@ -182,7 +182,7 @@ void vCreatureHatchedDetails::init(const Value& options) {
     backButton = back;
 
     // The egg it hatched from.
-    auto app = APP();
+    auto app = game::context();
     auto manager = app ? app->manager : nullptr;
     Value session = data::models::appSession();
     Value stored = manager ? manager->getHatchedEggData(eggId) : Value();
@@ -231,7 +231,7 @@ void vCreatureHatchedDetails::onEgg(const std::shared_ptr<data::models::modelEgg
 }
 
 bool vCreatureHatchedDetails::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("creaturedetail");
         app->hideLoad(nullptr, data::balancing::B()["appMinLoadSpinTime"].toNumber(300));
     }
@@ -241,7 +241,7 @@ bool vCreatureHatchedDetails::onStart() {
 void vCreatureHatchedDetails::teardown() {
     if (!destroyed_) {
         destroyed_ = true;
-        if (auto app = APP(); app && app->manager && eggLoaded) app->manager->unloadEgg(eggId);
+        if (auto app = game::context(); app && app->manager && eggLoaded) app->manager->unloadEgg(eggId);
         if (actor) actor->destroy();
         actor = nullptr;
         egg = nullptr;

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/palette.h"
 #include "game/comps/dialogs/charmsPopup.h"
@@ -46,7 +46,7 @@ platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, 
 }
 
 std::string dateOf(const Value& seconds) {
-    auto app = APP();
+    auto app = game::context();
     return app && seconds.isNumber() ? app->getLocalizedDate(tbl({{"timestamp", seconds}})) : "";
 }
 
@@ -75,7 +75,7 @@ void vDeadEgg::init(const Value& options) {
     name = "vDeadEgg";
     qvl1000::qvViewBase::init(options);
     egg = options["egg"].as<data::models::modelEgg>();
-    auto app = APP();
+    auto app = game::context();
     if (!egg && app) egg = app->session["egg"].as<data::models::modelEgg>();
     if (options["eggRequest"].isString() && !options["eggRequest"].str().empty()) eggRequest = options["eggRequest"].str();
     // Only a risky request kills by its own failure: any other request the egg held (the nursery
@@ -153,7 +153,7 @@ void vDeadEgg::build() {
 }
 
 bool vDeadEgg::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return false;
     auto user = data::models::sessionUser();
     app->AT("deadegg", tbl({{"numEggsInHouse", user ? static_cast<double>(user->numEggs()) : 0.0},
@@ -237,7 +237,7 @@ void vDeadEgg::toNursery() {
     // After the popup's own close has run.
     platform::engine().timers.performWithDelay(1, [weak](const Value&) {
         auto s = weak.lock();
-        auto app = APP();
+        auto app = game::context();
         if (!s || s->destroyed() || !app) return;
         app->gotoView("views.vNursery", tbl({{"fromView", "vDeadEgg"}}), {}, true);
     });

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/ui/controls/qvCoverFlow.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/palette.h"
@@ -248,7 +248,7 @@ void vDock::init(const Value& options) {
     built_ = true;
     name = "vDock";
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     if (app && app->manager) app->manager->checkForHauntingWindow();
     auto g = group();
     auto& as = AS();
@@ -446,13 +446,13 @@ void vDock::init(const Value& options) {
 }
 
 bool vDock::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) app->AT("viewdock");
     auto weak = weakSelf();
     platform::engine().timers.performWithDelay(100, [weak](const Value&) {
         auto self = weak.lock();
         if (self && !self->destroyed_)
-            if (auto app = APP()) app->hideLoad();
+            if (auto app = game::context()) app->hideLoad();
     });
     return false;
 }
@@ -616,14 +616,14 @@ void vDock::buy(const std::shared_ptr<data::models::modelHouse>& h, const std::s
     h->checkGiftInventoryItems();
     user->adjustCharms(tbl({{"charms", -price}}));
     ++purchases;
-    if (auto app = APP())
+    if (auto app = game::context())
         app->AT("purchase", tbl({{"item", productId},
                                  {"cost", price},
                                  {"quantity", 1},
                                  {"playerCharms", user->getCharms()},
                                  {"playerCoins", user->getCoins()},
                                  {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
-    if (auto app = APP(); app && app->manager) app->manager->saveAll();
+    if (auto app = game::context(); app && app->manager) app->manager->saveAll();
     data::models::appSession().set("justPurchasedHouse", true);
     travel(h);
 }
@@ -632,7 +632,7 @@ void vDock::teardown() {
     if (!destroyed_) {
         destroyed_ = true;
         dockMusic::fadeAllOut(audio(), fadeTime());
-        auto app = APP();
+        auto app = game::context();
         if (app && app->coind) {
             app->coind->hide();
             if (changedWalletState) app->coind->inhibitStoreButtons(false);

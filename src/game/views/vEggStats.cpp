@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/dialogs/ReportCard.h"
@@ -208,7 +208,7 @@ void vEggStats::init(const Value& options) {
         const double cy = as.screen.bottom - 4 + 0.1 * oy - sf->height() / 2;
         sf->setPosition(as.content.centerX, cy);
         const auto [n, unit] = hatchTime(egg ? egg->data["updated"].toNumber(0) - egg->data["adopted"].toNumber(0) : 0);
-        auto app = APP();
+        auto app = game::context();
         const std::string date = app && egg ? app->getLocalizedDate(tbl({{"timestamp", egg->data["updated"]}})) : "";
         const std::string lines[3] = {pastNamesLine(egg ? egg->getPastNames() : Value()), L("SCRAPBOOK_DATE_HATCHED") + " " + date,
                                       L("SCRAPBOOK_HATCH_TIME") + " " + std::to_string(n) + " " + unit};
@@ -264,7 +264,7 @@ Value vEggStats::pageTouch(const Value& event) {
 }
 
 bool vEggStats::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->hideLoad(nullptr, 300);
         app->AT("viewstats");
     }

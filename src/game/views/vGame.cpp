@@ -10,7 +10,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/ui/particles/qvParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/EggNameBanner.h"
@@ -71,7 +71,7 @@ const char* const kSounds[] = {"risky_heartbeat", "risky_success", "risky_failur
 }  // namespace
 
 bool openCareSceneWithFirstEgg(bool makeEgg) {
-    auto app = APP();
+    auto app = game::context();
     auto house = data::models::sessionHouse();
     if (!app || !house) return false;
     auto egg = house->getEggByIndex(1);
@@ -87,7 +87,7 @@ bool openCareSceneWithFirstEgg(bool makeEgg) {
     }
     app->session.set("egg", Value(egg));
     app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vGame");
+        if (auto a = game::context()) a->gotoView("views.vGame");
     });
     return true;
 }
@@ -141,7 +141,7 @@ bool vGame::usableEgg(std::string& why) const {
 void vGame::init(const Value& options) {
     if (initd) return;
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     firstRoom = options["firstRoom"].toString();
     hauntingAdoption = options["hauntingAdoption"].truthy();
     visiting = app && app->isVisiting();
@@ -261,7 +261,7 @@ void vGame::init(const Value& options) {
 }
 
 double vGame::env() const {
-    auto app = APP();
+    auto app = game::context();
     return app ? app->env : 0;
 }
 
@@ -329,10 +329,10 @@ void vGame::buildHud() {
             {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                  auto s = weak.lock();
                  if (!s || s->destroyed()) return {};
-                 auto app = APP();
+                 auto app = game::context();
                  if (!app) return {};
                  app->showLoad([] {
-                     auto a = APP();
+                     auto a = game::context();
                      if (!a) return;
                      for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"}) a->session.set(k, Value());
                      a->gotoView("views.vNursery");
@@ -404,11 +404,11 @@ void vGame::setBeenThere(const std::string& itemId) {
 }
 
 bool vGame::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (leaving) {
         // After this switch has finished.
         later(1, [](vGame&) {
-            if (auto a = APP()) a->gotoView("views.vNursery");
+            if (auto a = game::context()) a->gotoView("views.vNursery");
         });
         return false;
     }
@@ -426,7 +426,7 @@ bool vGame::onStart() {
 }
 
 void vGame::startDelayed() {
-    auto app = APP();
+    auto app = game::context();
     timeline.push_back("start");
     if (sessFlag("tutGame") != "done") {
         // The care tutorial drives the shelf; a scene no tutorial leads (the first adoption's,
@@ -524,14 +524,14 @@ void vGame::checkEggLeftWhileAway() {
         leftWhileAway = true;
         return;
     }
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     Log::info("vGame: {} left while the game was away; to the nursery", egg->_id);
     leaving = true;
     egg->session.set("blockFeral", Value());
     if (nav) nav->hide();
     app->showLoad([] {
-        auto a = APP();
+        auto a = game::context();
         if (!a) return;
         for (const char* k : {"room", "inventoryIdx", "inventoryScrollY", "inventoryInfo"}) a->session.set(k, Value());
         a->gotoView("views.vNursery");
@@ -668,7 +668,7 @@ void vGame::vfxPoof(double x, double y) {
 void vGame::takePicture(const std::string& kind) {
     if (takingPicture || !ui) return;
     takingPicture = true;
-    auto app = APP();
+    auto app = game::context();
     if (app) app->AT("picturetaken", tbl({{"room", app->session["room"]}}));
     pictureState_ = tbl({});
     pictureState_.set("nav", nav ? nav->enabled : false);
@@ -756,7 +756,7 @@ void vGame::teardown() {
     if (care) care->destroy();
     care.reset();
     if (!leaving) {
-        if (auto app = APP(); app && visiting) {
+        if (auto app = game::context(); app && visiting) {
             // The tickle gift's state stays with this visit's house type and slot.
             if (Value states = visitTickleGiftStates(); states.isTable()) {
                 if (!states[houseType].isTable()) states.set(houseType, tbl({}));
@@ -775,7 +775,7 @@ void vGame::teardown() {
         actor.reset();
         if (careHud) careHud->destroy();
         careHud.reset();
-        if (auto app = APP()) app->session.set("disabledEgg", Value());
+        if (auto app = game::context()) app->session.set("disabledEgg", Value());
     }
     saveData = Value();
     qvl1000::qvViewBase::teardown();

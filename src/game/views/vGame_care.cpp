@@ -4,7 +4,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonWatch.h"
 #include "game/comps/meters/CareFunnel.h"
@@ -82,14 +82,14 @@ std::shared_ptr<careEvents> careEvents::create(vGame& h) {
         listen(ev, [name](careEvents& s, const Value& e) { s.fulfilmentCheck(name, e); });
     }
     listen("evtStartedReading", [](careEvents& s, const Value&) {
-        if (auto a = APP(); a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->pauseRequests();
+        if (auto a = game::context(); a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->pauseRequests();
         (void)s;
     });
     listen("evtEggReadingPageSuccess", [](careEvents& s, const Value&) {
         if (auto f = s.funnel()) f->showSpinner(tbl({{"delay", 900}, {"effectLevel", "low"}}));
     });
     listen("evtEggReadingSuccess", [](careEvents& s, const Value& e) {
-        if (auto a = APP(); a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->resumeRequests();
+        if (auto a = game::context(); a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->resumeRequests();
         s.fulfilmentCheck("evtEggReadingSuccess", e);
     });
     listen("evtEggClothingRemoved", [](careEvents& s, const Value& e) { s.clothingRemoved(e); });
@@ -108,7 +108,7 @@ std::shared_ptr<careEvents> careEvents::create(vGame& h) {
     listen("evtEggFinishedGrowing", [](careEvents& s, const Value&) {
         auto sc = s.scene();
         if (!sc) return;
-        auto a = APP();
+        auto a = game::context();
         sc->inactiveTimer = a ? a->gtime : platform::engine().timers.now();
         platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));
     });
@@ -186,7 +186,7 @@ void careEvents::fulfilmentCheck(const std::string& ev, const Value& e) {
     }
     const std::string kind = jealousyKind(ev);
     if (kind.empty()) return;
-    if (auto a = APP(); a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->updateEggJealousy(s->egg, itemIdOf(e["item"]), kind);
+    if (auto a = game::context(); a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->updateEggJealousy(s->egg, itemIdOf(e["item"]), kind);
 }
 
 std::string careEvents::effectLevelFor(double g) {
@@ -368,7 +368,7 @@ void careEvents::riskyDone(const Value& result, bool forced) {
     Value request = s->egg->data["request"];
     if (request.isTable()) request.set("result", result);
     const std::string state = result["state"].toString();
-    auto a = APP();
+    auto a = game::context();
     if (state == "cancelled") {
         if (a && a->manager && a->manager->eggPrefs) a->manager->eggPrefs->expirePreference(s->egg, wallNow(), true);
         return;
@@ -389,8 +389,8 @@ void careEvents::riskyDone(const Value& result, bool forced) {
     } else {
         const std::string name = request["name"].toString();
         later(100, [name] {
-            if (auto app = APP()) app->showLoad([name] {
-                    if (auto app2 = APP()) app2->gotoView("views.vDeadEgg", tbl({{"eggRequest", name}}));
+            if (auto app = game::context()) app->showLoad([name] {
+                    if (auto app2 = game::context()) app2->gotoView("views.vDeadEgg", tbl({{"eggRequest", name}}));
                 });
         });
     }
@@ -531,7 +531,7 @@ std::string careEvents::lockTimeText(double r) {
 void careEvents::updateEggLock(bool locked, bool quiet) {
     auto s = scene();
     if (!s || gauges::inTutorial()) return;
-    if (auto a = APP()) a->session.set("disabledEgg", locked);
+    if (auto a = game::context()) a->session.set("disabledEgg", locked);
     if (locked) {
         s->hideInv();
         if (!quiet) {

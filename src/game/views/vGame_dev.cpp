@@ -6,7 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/heartButton.h"
 #include "game/comps/actor/zaririactor.h"
@@ -47,7 +47,7 @@ void restoreStats(vGame& s, const char* level) {
 }
 
 std::shared_ptr<addons::addonEggPrefs> eggPrefs() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->eggPrefs : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/shelf/inventory.h"

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/actor/pzeyes.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -100,7 +100,7 @@ void vGame::stepIdleBehaviour() {
         actor->idleBehavior = false;  // the behaviour and its cool-down are over
     }
     if (host->inactiveTimer > inactiveTimer) inactiveTimer = host->inactiveTimer;
-    if (auto app = APP()) idle.stepQueues(app->gtime);
+    if (auto app = game::context()) idle.stepQueues(app->gtime);
 }
 
 }  // namespace game::views

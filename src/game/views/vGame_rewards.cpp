@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -53,7 +53,7 @@ void vGame::creditCoins(double v, bool fromMinigame) {
 }
 
 void vGame::rewardCoin(double n, bool fromMinigame) {
-    auto app = APP();
+    auto app = game::context();
     if (!std::isfinite(n) || n == 0 || (app && app->isVisiting())) return;
     if (destroyed()) {
         creditCoins(n, fromMinigame);

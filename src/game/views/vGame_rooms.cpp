@@ -6,7 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonStickerTracker.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonWatch.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/coinDisplay.h"
@@ -69,7 +69,7 @@ bool isRememberedRoom(const std::string& r) {
 bool vGame::isMinigame(const std::string& key) { return data::rooms::isMinigame(key); }
 
 void vGame::trackMinigamePlays(const std::string& key) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (!app->minigamePlays.isTable()) {
         app->minigamePlays = tbl({});
@@ -83,7 +83,7 @@ void vGame::trackMinigamePlays(const std::string& key) {
 
 void vGame::gotoRoom(const std::string& name, bool immediate, const std::string& mood, double energy, int tab) {
     if (destroyed() || leaving) return;
-    auto app = APP();
+    auto app = game::context();
     util::resetRequireSentinels();
     if (name == curroom && name != "vuvirezu") return;
     if (!curroom.empty() && !isMinigame(curroom) && !isMinigame(name)) addons::addonWatch::instance()->sendEggImage(actor);
@@ -162,7 +162,7 @@ void vGame::gotoRoom(const std::string& name, bool immediate, const std::string&
 }
 
 void vGame::leaveMinigame() {
-    auto app = APP();
+    auto app = game::context();
     if (egg->data["isMultiplayer"].truthy() && curroom != "sleepmg")
         egg->addToActivityFeed(data::models::tuningValue("MP_ACTIVITY_GAME"), platform::arr({feedName(curroom)}));
     if (app && app->manager && app->manager->eggPrefs) app->manager->eggPrefs->resumeRequests();
@@ -183,7 +183,7 @@ void vGame::leaveMinigame() {
 }
 
 void vGame::enterMinigame() {
-    auto app = APP();
+    auto app = game::context();
     completeEmitters();
     hideMeters();
     if (heartButton) heartButton->setVisible(false);
@@ -243,7 +243,7 @@ void vGame::resetActor(const std::string& mood) {
 }
 
 void vGame::destroySubView() {
-    if (auto app = APP())
+    if (auto app = game::context())
         for (const char* k : {"inventoryIdx", "inventoryScrollY", "inventoryInfo"}) app->session.set(k, Value());
     if (!sv) return;
     auto old = sv;
@@ -253,7 +253,7 @@ void vGame::destroySubView() {
 
 void vGame::buildSubView(const std::string& name) {
     const std::string module = data::rooms::moduleOf(name);
-    auto made = qvl1000::classes().create(Application::viewModule(module),
+    auto made = qvl1000::classes().create(game::Context::viewModule(module),
                                         tbl({{"host", Value(std::static_pointer_cast<platform::Object>(shared_from_this()))},
                                              {"parent", Value(std::static_pointer_cast<platform::Object>(ui))},
                                              {"roomKey", name}}));
@@ -410,14 +410,14 @@ void vGame::createSuperNav() {
 }
 
 void vGame::onNavClick(const std::string& room) {
-    auto app = APP();
+    auto app = game::context();
     if (nav) nav->clear();
     clearMG();
     if (!(app && app->session["intutorial"].truthy())) showInv();
     if (room == "nursery") {
         if (app)
             app->showLoad([] {
-                if (auto a = APP()) a->gotoView("views.vNursery");
+                if (auto a = game::context()) a->gotoView("views.vNursery");
             });
         return;
     }
@@ -433,7 +433,7 @@ void vGame::orientation(const Value& event) {
         ui->setRotation(0);
         ui->setPosition(0, 0);
     }
-    const std::string room = APP() ? APP()->session["room"].toString() : "";
+    const std::string room = game::context() ? game::context()->session["room"].toString() : "";
     if (room == "nursery" || room == "playroom" || room == "bathroom" || room == "bedroom" || room == "kitchen")
         platform::runtime().dispatchEvent(
             tbl({{"name", "onOrientationChange"}, {"type", "landscape"}, {"delta", -event["delta"].toNumber()}}));

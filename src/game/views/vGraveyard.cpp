@@ -6,7 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/ui/controls/qvCoverFlow.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/palette.h"
 #include "game/comps/hud/charmButton.h"
 #include "game/comps/hud/coinDisplay.h"
@@ -68,7 +68,7 @@ void vGraveyard::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto g = group();
     auto& as = AS();
-    auto app = APP();
+    auto app = game::context();
     if (auto bg = display::newImageRect(g, "art/menus/death/bg_graveyard.png", 1204, 720))
         bg->setPosition(as.content.centerX, as.content.centerY);
 
@@ -162,9 +162,9 @@ void vGraveyard::init(const Value& options) {
         {"defaultFile", "art/global_assets/buttons/btn_exit.png"},
         {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
         {"onRelease", platform::fn([](const platform::Args&) -> Value {
-             if (auto a = APP())
+             if (auto a = game::context())
                  a->showLoad([] {
-                     if (auto b = APP()) b->gotoView("PREV");
+                     if (auto b = game::context()) b->gotoView("PREV");
                  });
              return {};
          })},
@@ -175,7 +175,7 @@ void vGraveyard::init(const Value& options) {
 }
 
 bool vGraveyard::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) app->AT("viewgraveyard", tbl());
     Value died = app && app->manager ? app->manager->session()["died"] : Value();
     if (died.isTable()) {
@@ -194,7 +194,7 @@ bool vGraveyard::onStart() {
 }
 
 std::shared_ptr<comps::zaririactor> vGraveyard::addItem(const std::string& eggId, const Value& record) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager) return nullptr;
     death::EggPtr egg;
     app->manager->loadEgg(tbl({{"id", eggId}, {"data", record}, {"temporary", true}}),
@@ -226,7 +226,7 @@ void vGraveyard::eggsLoaded() {
             gr.actor->setMood("expTired");
         }
         if (s->flow) s->flow->loadingComplete();
-        if (auto app = APP()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
+        if (auto app = game::context()) app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
         s->startDone();
     });
 }
@@ -240,7 +240,7 @@ void vGraveyard::snapped(int idx) {
     const std::string key = death::epitaphKey(g.egg->data["epitaph"]);
     std::string line = key.empty() ? "" : L(key);
     if (line.find("%s") != std::string::npos) {
-        auto app = APP();
+        auto app = game::context();
         line = util::formatv(line, app ? app->getLocalizedDate(tbl({{"timestamp", g.egg->data["timeOfDeath"]}})) : "");
     }
     epitaphText->setText(line);
@@ -257,10 +257,10 @@ void vGraveyard::onEggTouched(const std::shared_ptr<comps::zaririactor>& actor) 
     // The charm button took the price already (and only when the purse covered it).
     if (!death::resurrect(egg, openBaskets.front(), *price, true)) return;
     resurrected = true;
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     app->showLoad([shared, eggName] {
-        auto a = APP();
+        auto a = game::context();
         if (!a) return;
         Value opts = tbl({{"fromView", "vGraveyard"}});
         if (shared) opts.set("reviveMPEgg", eggName);
@@ -277,7 +277,7 @@ void vGraveyard::slidePanel(bool down) {
     platform::engine().transitions.cancel(panel);
     const double y = down ? as.screen.bottom + panel->contentHeight() / 2 : panelY;
     platform::engine().transitions.to(panel, {{"y", y}}, over(kSlideMs));
-    if (auto app = APP(); app && app->coind) {
+    if (auto app = game::context(); app && app->coind) {
         if (down) app->coind->hideBank();
         else app->coind->showBank(false);
     }
@@ -295,7 +295,7 @@ void vGraveyard::teardown() {
     if (!torn_) {
         torn_ = true;
         data::models::appSession().set("singleEggBuyMode", Value());
-        if (auto app = APP(); app && app->coind) app->coind->hideBank();
+        if (auto app = game::context(); app && app->coind) app->coind->hideBank();
         if (flow) flow->destroy();
         flow = nullptr;
         for (auto& gr : graves)

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/art/sheets.h"
@@ -189,7 +189,7 @@ void vMailbox::init(const Value& options) {
     if (settingBtn) settingBtn->setPosition(as.screen.left + 70, as.screen.bottom - footerH / 2);
     if (shelf) shelf->toFront();
     play("swoosh2");
-    if (auto app = APP()) app->hideLoad();
+    if (auto app = game::context()) app->hideLoad();
 }
 
 void vMailbox::createMessage(const Value& message) {
@@ -329,11 +329,11 @@ void vMailbox::deleteSelectedMessages() {
 }
 
 void vMailbox::openMessage(const Value& message) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     play("uibeep");
     // Out of the row's touch: the row goes with this scene.
-    std::weak_ptr<Application> weakApp = app;
+    std::weak_ptr<game::Context> weakApp = app;
     platform::engine().timers.performWithDelay(1, [weakApp, message](const Value&) {
         if (auto a = weakApp.lock()) a->gotoView("views.vMailboxMessage", tbl({{"message", message}}));
     });
@@ -345,9 +345,9 @@ void vMailbox::openMessage(const Value& message) {
 }
 
 void vMailbox::close() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
-    std::weak_ptr<Application> weakApp = app;
+    std::weak_ptr<game::Context> weakApp = app;
     app->showLoad([weakApp] {
         auto a = weakApp.lock();
         if (!a) return;
@@ -361,7 +361,7 @@ void vMailbox::toggleShelf() {
     if (!shelf) return;
     if (shelf->state == "closed") {
         shelf->open();
-        if (auto app = APP()) app->AT("viewsettings");
+        if (auto app = game::context()) app->AT("viewsettings");
     } else {
         shelf->close();
     }
@@ -374,10 +374,10 @@ std::optional<std::string> vMailbox::handleABK() {
 }
 
 bool vMailbox::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) {
         app->AT("viewmailbox");
-        std::weak_ptr<Application> weakApp = app;
+        std::weak_ptr<game::Context> weakApp = app;
         platform::engine().timers.performWithDelay(100, [weakApp](const Value&) {
             if (auto a = weakApp.lock()) a->hideLoad();
         });

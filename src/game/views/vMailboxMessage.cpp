@@ -8,7 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/services/hudCommon.h"
 #include "game/comps/hud/rewardicon.h"
@@ -190,7 +190,7 @@ void vMailboxMessage::init(const Value& options) {
     scrollup = arrow("art/global_assets/icon/icon_scroll_up.png", listTop + 12 + 22, 6);
     scrolldown = arrow("art/global_assets/icon/icon_scroll_down.png", listBottom - 12 - 22, -6);
     if (type == "referral intro")
-        if (auto app = APP()) app->AT("referred_mail", tbl());
+        if (auto app = game::context()) app->AT("referred_mail", tbl());
 }
 
 void vMailboxMessage::createGenericMessageBody(const Area& area) {
@@ -248,7 +248,7 @@ void vMailboxMessage::collectGift(size_t index) {
     if (g.icon && g.icon->group()) g.icon->group()->setVisible(false);
     if (g.label) g.label->setText(L("MESSAGE_GIFT_COLLECTED"));
     user->dirty = true;
-    if (auto app = APP(); app && app->manager) app->manager->saveAll(true);
+    if (auto app = game::context(); app && app->manager) app->manager->saveAll(true);
     else user->save(true);
 }
 
@@ -289,7 +289,7 @@ void vMailboxMessage::createGoldenEggRefBody(const Area& area) {
 }
 
 void vMailboxMessage::deleteMessage() {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     if (!app || !user) return;
     if (message["type"].toString("") == "invitation") {
@@ -312,7 +312,7 @@ void vMailboxMessage::deleteMessage() {
 }
 
 void vMailboxMessage::back() {
-    if (auto app = APP()) app->gotoView("views.vMailbox");
+    if (auto app = game::context()) app->gotoView("views.vMailbox");
 }
 
 std::optional<std::string> vMailboxMessage::handleABK() {
@@ -333,10 +333,10 @@ void vMailboxMessage::update() {
 }
 
 bool vMailboxMessage::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) {
         app->AT("viewmessage");
-        std::weak_ptr<Application> weakApp = app;
+        std::weak_ptr<game::Context> weakApp = app;
         platform::engine().timers.performWithDelay(100, [weakApp](const Value&) {
             if (auto a = weakApp.lock()) a->hideLoad();
         });
@@ -347,7 +347,7 @@ bool vMailboxMessage::onStart() {
 void vMailboxMessage::teardown() {
     if (!reported_) {
         reported_ = true;
-        if (auto app = APP()) app->AT("readmail", tbl({{"type", message["type"]}, {"accept", accepted}, {"prepaid", false}}));
+        if (auto app = game::context()) app->AT("readmail", tbl({{"type", message["type"]}, {"accept", accepted}, {"prepaid", false}}));
     }
     for (auto& h : bobs_) platform::engine().transitions.cancel(h);
     bobs_.clear();

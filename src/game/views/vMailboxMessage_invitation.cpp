@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -137,9 +137,9 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     acceptControl = charms ? "charm_red" : "coin_red";
     baccept = addButton(charms ? "art/global_assets/buttons/btn_charm_red.png" : "art/global_assets/buttons/btn_coin_red.png", cx,
                         contentBottom_ + 14, [charms] {
-                            auto app = APP();
+                            auto app = game::context();
                             if (!app) return;
-                            std::weak_ptr<Application> weakApp = app;
+                            std::weak_ptr<game::Context> weakApp = app;
                             app->showLoad([weakApp, charms] {
                                 auto a = weakApp.lock();
                                 if (!a) return;

@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonEnvEffects.h"
@@ -41,7 +41,7 @@ constexpr const char* kPosterSparkles = "webstoreposter";
 constexpr const char* kAddPropError = "_view:AddProp() - unable to load item";
 
 std::shared_ptr<comps::dbmanager> itemDb() {
-    auto a = APP();
+    auto a = game::context();
     return a && a->items ? a->items : comps::dbmanager::instance();
 }
 // The art tool writes PNG: a background named as JPEG is drawn from its PNG.
@@ -69,7 +69,7 @@ void vMrZaruStore::after(double ms, std::function<void(vMrZaruStore&)> fn) {
 }
 
 bool vMrZaruStore::webstoreOn() {
-    auto a = APP();
+    auto a = game::context();
     if (!a || !a->manager) return false;
     return a->manager->getLSItem("webstoreFlag", 0).toNumber(0) == 1;
 }
@@ -89,7 +89,7 @@ void vMrZaruStore::init(const Value& options) {
     if (built_) return;
     built_ = true;
     qvl1000::qvViewBase::init(options);
-    auto a = APP();
+    auto a = game::context();
     auto g = group();
     auto& as = AS();
     returnArgs = options["returnArgs"];
@@ -115,7 +115,7 @@ void vMrZaruStore::init(const Value& options) {
         wasMusicPlaying = a->audio->isChannelPlaying(kMusicChannel);
     }
     after(1, [](vMrZaruStore&) {
-        if (auto a = APP(); a && a->audio)
+        if (auto a = game::context(); a && a->audio)
             a->audio->play(kMusic, tbl({{"channel", kMusicChannel}, {"fadein", 500}, {"loops", -1}}));
     });
 
@@ -206,7 +206,7 @@ void vMrZaruStore::init(const Value& options) {
 }
 
 bool vMrZaruStore::onStart() {
-    auto a = APP();
+    auto a = game::context();
     if (a) a->AT(spellStore ? "viewspellstore" : "viewstore");
     if (!spellStore && a) {
         auto weak = weakSelf();
@@ -291,7 +291,7 @@ void vMrZaruStore::createPoster() {
 
 void vMrZaruStore::onInventoryOpened(const Value& e) {
     setPreviewItem(nullptr);
-    auto a = APP();
+    auto a = game::context();
     if (e["tab"].toString("") != "merchandise") {
         if (posterGroup) posterGroup->setVisible(false);
         if (a && a->displayeffects) a->displayeffects->CancelGroup(kPosterSparkles);
@@ -311,7 +311,7 @@ void vMrZaruStore::onInventoryOpened(const Value& e) {
     if (a && a->manager && a->manager->getLSItem("webstoreSeen", 0).toNumber(0) == 0) {
         a->manager->setLSItem("webstoreSeen", 1);
         after(move, [](vMrZaruStore& v) {
-            auto a = APP();
+            auto a = game::context();
             if (!a || !a->displayeffects || !v.posterGroup) return;
             a->displayeffects->sparkle(tbl({{"target", Value(std::static_pointer_cast<platform::Object>(v.posterGroup))},
                                             {"usetargetbounds", true},
@@ -379,12 +379,12 @@ bool vMrZaruStore::AddProp(const std::string& id, const std::string& table, cons
 }
 
 void vMrZaruStore::backBtnHandler() {
-    auto a = APP();
+    auto a = game::context();
     if (!a) return;
     auto weak = weakSelf();
     a->showLoad([weak] {
         auto s = weak.lock();
-        auto a = APP();
+        auto a = game::context();
         if (!s || !a) return;
         if (s->inv) s->inv->close(true, false, true);
         if (!s->wasMusicPlaying && a->audio) a->audio->fadeOut(Value(kMusicChannel));
@@ -406,7 +406,7 @@ void vMrZaruStore::teardown() {
     auto db = itemDb();
     for (const auto& t : loadedHere) db->unload(t);
     loadedHere.clear();
-    auto a = APP();
+    auto a = game::context();
     if (a && a->displayeffects) a->displayeffects->CancelGroup(kPosterSparkles);
     if (a && a->coind) a->coind->inhibitStoreButtons(false);
     destroyInvPanel();

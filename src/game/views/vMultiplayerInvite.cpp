@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/loads/eggload.h"
@@ -74,7 +74,7 @@ void vMultiplayerInvite::init(const Value& o) {
     built_ = true;
     qvl1000::qvViewBase::init(o);
     options = o.isTable() ? o : Value(tbl());
-    auto app = APP();
+    auto app = game::context();
     auto& as = AS();
     auto g = group();
     g->setPosition(options["gx"].toNumber(0), options["gy"].toNumber(0));
@@ -549,7 +549,7 @@ void vMultiplayerInvite::update() {
 }
 
 void vMultiplayerInvite::proceed() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || InviteeList.empty()) return;
     if (searchInProgress) cancelSearch = true;
     const std::string who = InviteeList.front();
@@ -558,7 +558,7 @@ void vMultiplayerInvite::proceed() {
     std::weak_ptr<vMultiplayerInvite> weak = std::static_pointer_cast<vMultiplayerInvite>(shared_from_this());
     online::socialActionCheckNumMultiplayerInvites(tbl({{"username", who}}), [weak](const Value& r) {
         auto probe = [weak, r](bool connected) {
-            auto a = APP();
+            auto a = game::context();
             auto s = weak.lock();
             if (!a) return;
             a->hideLoad();
@@ -594,7 +594,7 @@ void vMultiplayerInvite::proceed() {
 }
 
 void vMultiplayerInvite::liftUnderLoading() {
-    auto app = APP();
+    auto app = game::context();
     auto g = group();
     auto holder = app ? app->group() : nullptr;
     if (!g || !holder || g->parent() == holder) return;
@@ -620,14 +620,14 @@ void vMultiplayerInvite::settleAmongViews() {
 
 void vMultiplayerInvite::back() {
     online::createMultiplayerUpdateTimers();
-    if (auto app = APP())
+    if (auto app = game::context())
         app->showLoad([] {
-            if (auto a = APP()) a->gotoView("views.vNursery");
+            if (auto a = game::context()) a->gotoView("views.vNursery");
         });
 }
 
 void vMultiplayerInvite::startSignUp(bool reopenWithRegistration) {
-    auto app = APP();
+    auto app = game::context();
     const Value basket = app ? app->session["basketid"] : Value();
     Value base = options;
     std::weak_ptr<vMultiplayerInvite> weak = std::static_pointer_cast<vMultiplayerInvite>(shared_from_this());
@@ -644,7 +644,7 @@ void vMultiplayerInvite::startSignUp(bool reopenWithRegistration) {
             });
         if (!reopenWithRegistration) again.set("displayreg", true);
         o.backBtnCallBack = platform::fn([again](const platform::Args&) -> Value {
-            if (auto a = APP()) a->gotoView("views.vMultiplayerInvite", again);
+            if (auto a = game::context()) a->gotoView("views.vMultiplayerInvite", again);
             return {};
         });
         online::startRegistration(o);
@@ -664,10 +664,10 @@ std::optional<std::string> vMultiplayerInvite::handleABK() {
 }
 
 bool vMultiplayerInvite::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) {
         app->AT("viewmpinvite");
-        std::weak_ptr<Application> weakApp = app;
+        std::weak_ptr<game::Context> weakApp = app;
         platform::engine().timers.performWithDelay(100, [weakApp](const Value&) {
             if (auto a = weakApp.lock()) a->hideLoad();
         });

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/online/addonNestara.h"
 #include "game/addons/addonReferenceTracker.h"
@@ -88,7 +88,7 @@ void vNestaraCentral::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto g = group();
     auto& as = AS();
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     // The gate of a player without an online name comes here for the sign-up.
     doRegister = options["register"].truthy() ||
@@ -207,9 +207,9 @@ void vNestaraCentral::init(const Value& options) {
         box->addEventListener("tap", [weak](const Value&) -> Value {
             auto s = weak.lock();
             if (!s || s->torn_) return true;
-            if (auto a = APP())
+            if (auto a = game::context())
                 a->showLoad([] {
-                    if (auto b = APP()) b->gotoView("views.vNestaraProfile");
+                    if (auto b = game::context()) b->gotoView("views.vNestaraProfile");
                 });
             return true;
         });
@@ -223,7 +223,7 @@ void vNestaraCentral::init(const Value& options) {
              auto s = weak.lock();
              if (!s || s->torn_ || !s->started_) return true;
              comps::cloudLoad::show([] {
-                 if (auto a = APP()) a->gotoView("views.vNhood");
+                 if (auto a = game::context()) a->gotoView("views.vNhood");
              });
              return true;
          })},
@@ -370,7 +370,7 @@ Value vNestaraCentral::touch(const Value& e) {
             tapBuilding(*touch_.target);
         } else if (touch_.onHouse) {
             comps::cloudLoad::show([] {
-                if (auto a = APP()) a->gotoView("views.vNhood");
+                if (auto a = game::context()) a->gotoView("views.vNhood");
             });
         }
     }
@@ -379,7 +379,7 @@ Value vNestaraCentral::touch(const Value& e) {
 
 void vNestaraCentral::tapBuilding(const Building& b) {
     const Value row = b.row;
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (row["recordPosition"].truthy() && islandGroup) app->session.set("NestaraCentralStartX", islandGroup->x());
     const std::string frame = row["frame"].toString("");
@@ -404,7 +404,7 @@ void vNestaraCentral::tapBuilding(const Building& b) {
         return;
     }
     app->showLoad([view] {
-        if (auto a = APP()) a->gotoView(view);
+        if (auto a = game::context()) a->gotoView(view);
     });
 }
 
@@ -421,9 +421,9 @@ void vNestaraCentral::stationTapped(const std::string& view, bool train) {
         return;
     }
     if (!train) {
-        if (auto a = APP())
+        if (auto a = game::context())
             a->showLoad([view] {
-                if (auto b = APP()) b->gotoView(view);
+                if (auto b = game::context()) b->gotoView(view);
             });
         return;
     }
@@ -456,7 +456,7 @@ void vNestaraCentral::checkContentVersion() {
                 platform::engine().timers.performWithDelay(1, [weak](const Value&) {
                     if (auto u = weak.lock(); u && !u->torn_) u->checkContentVersion();
                 });
-            } else if (auto a = APP()) {
+            } else if (auto a = game::context()) {
                 a->hideLoad();
             }
         });
@@ -464,7 +464,7 @@ void vNestaraCentral::checkContentVersion() {
 }
 
 bool vNestaraCentral::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) {
         app->AT("viewnrcentral", tbl());
         app->hideLoad();
@@ -475,7 +475,7 @@ bool vNestaraCentral::onStart() {
         std::weak_ptr<vNestaraCentral> weak = std::static_pointer_cast<vNestaraCentral>(shared_from_this());
         platform::engine().timers.performWithDelay(10, [weak](const Value&) {
             auto s = weak.lock();
-            auto a = APP();
+            auto a = game::context();
             if (!s || s->torn_ || !a || !a->nestara) return;
             a->nestara->checkInternetConnection([weak](bool connected) {
                 if (auto t = weak.lock(); t && !t->torn_ && connected) nestaraHub::checkForOnlineUpdates();
@@ -489,7 +489,7 @@ bool vNestaraCentral::onStart() {
 void vNestaraCentral::teardown() {
     if (!torn_) {
         torn_ = true;
-        if (auto app = APP()) {
+        if (auto app = game::context()) {
             app->session.set("postRegistrationEvent", Value());
             app->session.set("nextViewAfterRegistration", Value());
             if (app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/ui/controls/qvCoverFlow.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/art/sheets.h"
@@ -75,7 +75,7 @@ platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, 
 
 // A programming error of the browser: it stops a development build; a live one ignores the tap.
 void programmingError(const std::string& why) {
-    auto app = APP();
+    auto app = game::context();
     if (app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {
         app->error(Value(why));
         return;
@@ -216,7 +216,7 @@ void vNestaraOnline::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto g = group();
     auto& as = AS();
-    auto app = APP();
+    auto app = game::context();
     eventToDispatch = options["eventToDispatch"].toString(options["event"].toString(""));
     backView = options["backView"];
     backArgs = options["backArgs"];
@@ -355,9 +355,9 @@ void vNestaraOnline::init(const Value& options) {
              if (!s || s->torn_ || !s->benabled) return true;
              const Value view = s->backView.isString() ? s->backView : Value("views.vNestaraCentral");
              const Value args = s->backArgs;
-             if (auto a = APP())
+             if (auto a = game::context())
                  a->showLoad([view, args] {
-                     if (auto b = APP()) b->gotoView(view.str(), args);
+                     if (auto b = game::context()) b->gotoView(view.str(), args);
                  });
              return true;
          })},
@@ -432,7 +432,7 @@ void vNestaraOnline::switchViewMode(int mode) {
         programmingError("Invalid button ID when switching view mode.");
         return;
     }
-    auto app = APP();
+    auto app = game::context();
     if (searchInProgress && mode != nb::kViewModeSearch && mode != nb::kViewModeLoading) cancelSearch = true;
     const int old = viewMode;
     if (Flow* of = flows.count(old) ? &flows[old] : nullptr)
@@ -489,7 +489,7 @@ void vNestaraOnline::viewModePressed(int mode) {
     }
     if (viewMode == nb::kViewModeSearch) resetSearchFeature();
     if (mode == nb::kViewModeFriends) {
-        if (auto a = APP()) a->AT("viewfriends", tbl());
+        if (auto a = game::context()) a->AT("viewfriends", tbl());
         if (rebuildFriendsList) {
             rebuildFriendsList = false;
             recreateFriendsFlow();
@@ -555,7 +555,7 @@ void vNestaraOnline::addTouched() {
     static const char* sources[] = {"", "random", "friends", "top players", "search", ""};
     platform::runtime().dispatchEvent(tbl({{"name", "evtFriendAdded"}, {"username", e.username}, {"source", sources[viewMode]}}));
     if (n["friends"].length() == static_cast<size_t>(tuning("maxFriendsCount", 100)))
-        if (auto a = APP()) a->AT("friendsmaxed", tbl({{"username", ownUserName()}}));
+        if (auto a = game::context()) a->AT("friendsmaxed", tbl({{"username", ownUserName()}}));
     if (addButton) addButton->setVisible(false);
     if (removeButton) removeButton->setVisible(true);
     if (viewMode == nb::kViewModeFriends && e.sprite) e.sprite->setAlpha(1);
@@ -637,7 +637,7 @@ void vNestaraOnline::visitUserCallback(const Value& r) {
     const std::string request = r["request"].toString("");
     if (code == nr::kResultSuccess) {
         if (request != nr::kNestaraRequestVisit) return;
-        auto app = APP();
+        auto app = game::context();
         const nb::ModeRow* row = nb::modeRow(viewMode);
         if (app && row && row->visitMode) app->session.set("visitMode", *row->visitMode);
         auto u = data::models::sessionUser();
@@ -667,7 +667,7 @@ void vNestaraOnline::visitUserCallback(const Value& r) {
         auto s = weak.lock();
         if (!s || s->torn_) return;
         if (d["isContentUpToDate"].truthy()) s->sendVisit();  // no ticket for the retry
-        else if (auto a = APP()) a->hideLoad();
+        else if (auto a = game::context()) a->hideLoad();
     });
 }
 
@@ -695,7 +695,7 @@ void vNestaraOnline::userInput(const std::string& phase) {
     if (removeButton) removeButton->setVisible(false);
     for (auto& o : {std::static_pointer_cast<platform::DisplayObject>(buttonLayer), std::static_pointer_cast<platform::DisplayObject>(loadingOverlay)})
         if (o) o->toFront();
-    if (auto a = APP()) a->clearNestaraSearchResults();
+    if (auto a = game::context()) a->clearNestaraSearchResults();
     searchArgs = nb::isAddressSearch(t) ? tbl({{"E", t}}) : tbl({{"UN", t}});
     searchInProgress = true;
     cancelSearch = false;
@@ -743,7 +743,7 @@ void vNestaraOnline::searchResultsCallback(const Value& r) {
             for (const auto& e : f.list) listed = listed || e.username == p["UN"].str();
             if (!listed) addEntry(nb::kViewModeSearch, p);
         }
-        if (auto a = APP()) a->addNestaraSearchResults(checked);
+        if (auto a = game::context()) a->addNestaraSearchResults(checked);
     }
     if (r["cancontinue"].toNumber(0) == 1) {
         Value next = searchArgs.isTable() ? Value(searchArgs.table()->deepCopy()) : tbl({});
@@ -806,7 +806,7 @@ void vNestaraOnline::update() {
 }
 
 bool vNestaraOnline::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) app->AT("viewnronline", tbl());
     comps::trainLoad::stop();
     benabled = true;

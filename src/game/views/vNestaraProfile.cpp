@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonFonts.h"
 #include "game/art/sheets.h"
 #include "game/data/eggmanager.h"
@@ -167,8 +167,8 @@ void vNestaraProfile::init(const Value& options) {
              auto self = weak.lock();
              if (!self || self->leaving_) return {};
              self->leaving_ = true;
-             if (auto a = game::APP()) a->showLoad([] {
-                     if (auto a2 = game::APP()) a2->gotoView("PREV");
+             if (auto a = game::context()) a->showLoad([] {
+                     if (auto a2 = game::context()) a2->gotoView("PREV");
                  });
              return {};
          })},
@@ -178,7 +178,7 @@ void vNestaraProfile::init(const Value& options) {
     const Value nestara = user && user->data.isTable() ? user->data["nestara"] : Value();
     const std::string name = nestara.isTable() ? nestara["userName"].toString("") : "";
     if (name.empty()) return;
-    auto app = game::APP();
+    auto app = game::context();
     stats = app && app->manager ? app->manager->compileProfileStatistics() : tbl({});
 
     // The header: the avatar in its frame with the edit mark, and the name box beside it.
@@ -352,13 +352,13 @@ void vNestaraProfile::populateScrollView() {
 void vNestaraProfile::openAvatarList() {
     if (leaving_) return;
     leaving_ = true;
-    if (auto a = game::APP()) a->showLoad([] {
-            if (auto a2 = game::APP()) a2->gotoView("views.vAvatarList");
+    if (auto a = game::context()) a->showLoad([] {
+            if (auto a2 = game::context()) a2->gotoView("views.vAvatarList");
         });
 }
 
 bool vNestaraProfile::onStart() {
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         app->AT("viewnrprofile");
         app->hideLoad();
     }

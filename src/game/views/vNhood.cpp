@@ -9,7 +9,7 @@
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/comps/actor/NestaraUserOverlay.h"
 #include "game/comps/meters/wifiTicketMeter.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/online/addonNestara.h"
@@ -143,7 +143,7 @@ void vNhood::init(const Value& options) {
     built_ = true;
     name = "vNhood";
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     Value session = data::models::appSession();
     m_bDebug = app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
     user = data::models::sessionUser();
@@ -251,7 +251,7 @@ void vNhood::init(const Value& options) {
     purchasedListener_ = platform::runtime().addEventListener(data::models::modelHouse::kPurchasedEvent, [weak](const Value&) -> Value {
         auto self = weak.lock();
         if (!self || self->destroyed_) return {};
-        auto app = APP();
+        auto app = game::context();
         if (!app) return {};
         app->newHousePurchased = false;
         if (app->sharesheet) app->sharesheet->show(tbl({{"id", "neighborhood"}, {"hideObjs", platform::arr({Value(app->shelf)})}}));
@@ -259,7 +259,7 @@ void vNhood::init(const Value& options) {
     });
     scrollListener_ = platform::runtime().addEventListener("evtStartScroll", [weak](const Value&) -> Value {
         auto self = weak.lock();
-        auto app = APP();
+        auto app = game::context();
         if (self && !self->destroyed_ && app && app->sharesheet) app->sharesheet->hide();
         return {};
     });
@@ -273,7 +273,7 @@ void vNhood::init(const Value& options) {
 }
 
 bool vNhood::onStart() {
-    auto app = APP();
+    auto app = game::context();
     user = data::models::sessionUser();
     houseList.clear();
     if (user && app && app->manager) {
@@ -297,7 +297,7 @@ bool vNhood::onStart() {
 }
 
 void vNhood::finishOnStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app && app->manager) app->manager->checkForHauntingWindow();
     if (oldhousetype.empty() && data::HauntingEvents::showQueuedHauntingPopup) data::HauntingEvents::showQueuedHauntingPopup();
     auto weak = weakSelf();
@@ -327,7 +327,7 @@ void vNhood::update() {
     qvl1000::qvViewBase::update();
     if (destroyed_ || !gui) return;
     if (exhaustlayer) exhaustlayer->update();
-    auto app = APP();
+    auto app = game::context();
     const double gtime = app ? app->gtime : 0;
     if (monster) monster->setY(monsterOy + 6 * std::sin((gtime - monsterStart) / 250));
     if (mailIcon) mailIcon->setY(mailIconOy + 3 * std::sin((gtime - mailIconStart) / 250));
@@ -403,19 +403,19 @@ void vNhood::makeCloud(bool initial) {
 // Back key and release
 
 std::optional<std::string> vNhood::handleABK() {
-    auto app = APP();
+    auto app = game::context();
     // An open notification or settings shelf closes first.
     if (comps::shelfmenu::handleBackKey()) return std::nullopt;
     if (data::models::isVisiting() && app && app->manager) {
         app->manager->leaveVisitMode();
         // The ride back to the list of houses, under the loading overlay (the train's stand-in).
         app->showLoad([] {
-            auto a = APP();
+            auto a = game::context();
             if (!a) return;
             a->gotoView("views.vNestaraOnline", tbl({{"fromView", "neighborhood"}}));
-            const int at = a->getViewIndexByName(Application::viewModule("views.vNhood"));
-            if (at >= 0 && a->getViewIndexByName(Application::viewModule("views.vNestaraCentral")) < 0)
-                a->insertViewAtIndex(Application::viewModule("views.vNestaraCentral"), at + 1, tbl({{"fromView", "neighborhood"}}));
+            const int at = a->getViewIndexByName(game::Context::viewModule("views.vNhood"));
+            if (at >= 0 && a->getViewIndexByName(game::Context::viewModule("views.vNestaraCentral")) < 0)
+                a->insertViewAtIndex(game::Context::viewModule("views.vNestaraCentral"), at + 1, tbl({{"fromView", "neighborhood"}}));
         });
         return std::nullopt;
     }
@@ -425,7 +425,7 @@ std::optional<std::string> vNhood::handleABK() {
 // Leaving during the move: the shelf menu comes back and the pig wizard may visit again.
 void vNhood::restoreAfterMove() {
     if (oldhousetype.empty() || !moveStarted || moveFinished) return;
-    auto app = APP();
+    auto app = game::context();
     if (app && app->shelf) app->shelf->setAlpha(1);
     data::models::appSession().set("hidePigWizard", Value());
 }
@@ -435,7 +435,7 @@ void vNhood::teardown() {
         restoreAfterMove();
         if (!oldhousetype.empty() && !moveStarted) data::models::appSession().set("hidePigWizard", Value());
         destroyed_ = true;
-        auto app = APP();
+        auto app = game::context();
         if (changedWalletState && app && app->coind) app->coind->inhibitStoreButtons(false);
         DestroyEnvironmentalEffectDebugButton();
         if (tut) tut->destroy();
@@ -500,7 +500,7 @@ void vNhood::showBackyardMonster() {
         self->monster = self->monsterSliding;
         self->monsterSliding = nullptr;
         self->monsterSlide = nullptr;
-        if (auto app = APP()) self->monsterStart = app->gtime;
+        if (auto app = game::context()) self->monsterStart = app->gtime;
     });
     tappable(img, [](vNhood& self) { self.onBackyardTouch(); });
 }

@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelf/harvestObject.h"
 #include "game/data/HouseData.h"
@@ -84,7 +84,7 @@ platform::GroupPtr vNhood::makeDock(const std::string& typeLeft, double x, doubl
 }
 
 void vNhood::setupIslands(const std::vector<std::shared_ptr<data::models::modelHouse>>& houses) {
-    auto app = APP();
+    auto app = game::context();
     const std::string m = data::models::appSession()["houseMonth"].toString();
     const bool visiting = data::models::isVisiting();
     const bool moving = !oldhousetype.empty();
@@ -236,7 +236,7 @@ void vNhood::setupIslands(const std::vector<std::shared_ptr<data::models::modelH
             if (auto& audio = addons::addonAudio::service()) audio->play(s);
         };
         o.analytics = [](const std::string& k, const Value& f) {
-            if (auto a = APP()) a->AT(k, f);
+            if (auto a = game::context()) a->AT(k, f);
         };
         harvestObject = comps::harvestObject::create(o);
         const auto& ah = anchor("harvest");

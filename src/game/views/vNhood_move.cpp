@@ -8,7 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/shelf/shelfmenu.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/comps/hud/sharesheetbutton.h"
@@ -71,7 +71,7 @@ void vNhood::bounce(int steps, double stepMs, double delay) {
 void vNhood::performHouseSwitch() {
     if (moveStarted) return;
     moveStarted = true;
-    auto app = APP();
+    auto app = game::context();
     auto& as = AS();
     auto g = group();
     blockScrim = display::newRect(g, as.content.centerX, as.content.centerY, as.width * 2, as.height * 2);
@@ -325,7 +325,7 @@ void vNhood::performHouseSwitch() {
     });
     // 19000 ms: the end.
     later(19000, [](vNhood& s) {
-        auto app = APP();
+        auto app = game::context();
         if (s.pinch && s.gui) s.pinch->transitionZoom(s.gui->xScale(), AS().w5, 10, 100);
         if (app && app->shelf) s.tween(app->shelf, {{"alpha", 1}}, 1000);
         if (s.mailIcon && s.user && s.user->hasUnreadMessage()) s.tween(s.mailIcon, {{"alpha", 1}}, 1000);
@@ -345,7 +345,7 @@ void vNhood::moveEnd() {
     for (auto& a : eggActors)
         if (a) a->destroy();
     eggActors.clear();
-    auto app = APP();
+    auto app = game::context();
     const std::string type = user ? user->getHouseType() : std::string("standard");
     if (type != "standard" && app && app->manager && app->manager->getLSItem("seen" + type, Value(0)).toNumber(0) == 0) {
         playSound("enter_new_house");

@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/addons/addonProgression.h"
 #include "game/art/palette.h"
@@ -45,7 +45,7 @@ void vNhood::onHouseTouch() {
     if (!benabled || disablehouse) return;
     if (user && house) user->setHouse(house);
     if (tut) tut->finished(tutorial::tNhood::kWelcome);
-    auto app = APP();
+    auto app = game::context();
     auto u = app && app->manager ? app->manager->currentuser : nullptr;
     const bool pending = u && !u->data["referralEggInvitedCode"].toString().empty() &&
                          !u->data["nestara"]["userName"].toString().empty();
@@ -71,7 +71,7 @@ void vNhood::onHouseTouch() {
 
 void vNhood::onBackyardTouch() {
     if (user && house) user->setHouse(house);
-    auto app = APP();
+    auto app = game::context();
     if (app && app->manager && app->manager->hasFeralMultiplayerEggs()) {
         if (app->session["MPUpdateInProgress"].truthy()) {
             popups::openTemplate("Ok", tbl({{"title", tbl({{"text", L("MP_EGG_UPDATING")}})},
@@ -79,58 +79,58 @@ void vNhood::onBackyardTouch() {
             return;
         }
         app->showLoad(L("CIC_REDEEM_CONNECTING"), false, [] {
-            auto app = APP();
+            auto app = game::context();
             if (!app || !app->nestara) return;
             app->nestara->checkInternetConnection([](bool connected) {
-                auto app = APP();
+                auto app = game::context();
                 if (!app) return;
                 app->hideLoad();
                 app->showLoad(true, [connected] {
-                    if (auto a = APP()) a->gotoView("views.vBackyard", tbl({{"hasConnection", connected}}));
+                    if (auto a = game::context()) a->gotoView("views.vBackyard", tbl({{"hasConnection", connected}}));
                 });
             });
         });
         return;
     }
     if (app) app->showLoad(true, [] {
-            if (auto a = APP()) a->gotoView("views.vBackyard");
+            if (auto a = game::context()) a->gotoView("views.vBackyard");
         });
 }
 
 void vNhood::onDockTouch() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !benabled || disablegates) return;
     Value hdata = platform::arr();
     for (const auto& h : houseList) hdata.set(static_cast<int64_t>(hdata.length() + 1), Value(h));
     const std::string type = user ? user->getHouseType() : std::string("standard");
     app->showLoad([hdata, type] {
-        if (auto a = APP()) a->gotoView("views.vDock", tbl({{"hdata", hdata}, {"housetype", type}}));
+        if (auto a = game::context()) a->gotoView("views.vDock", tbl({{"hdata", hdata}, {"housetype", type}}));
     });
 }
 
 void vNhood::onMailboxTouch() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || data::models::isVisiting()) return;
     app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vMailbox");
+        if (auto a = game::context()) a->gotoView("views.vMailbox");
     });
 }
 
 void vNhood::onStoreTouch() {
-    auto app = APP();
+    auto app = game::context();
     if (user && house) user->setHouse(house);
     if (!app) return;
     app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vMrZaruStore");
+        if (auto a = game::context()) a->gotoView("views.vMrZaruStore");
     });
 }
 
 void vNhood::onNestaraTouch() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !benabled || disablegates) return;
     if (data::models::isVisiting()) {
         app->showLoad([] {
-            auto a = APP();
+            auto a = game::context();
             if (!a) return;
             if (a->manager) a->manager->leaveVisitMode();
             a->gotoView("views.vNestaraOnline");
@@ -138,7 +138,7 @@ void vNhood::onNestaraTouch() {
         return;
     }
     comps::cloudLoad::show([] {
-        auto a = APP();
+        auto a = game::context();
         if (!a) return;
         a->AT("accessednestara");
         a->gotoView("views.vNestaraCentral");
@@ -154,7 +154,7 @@ void vNhood::enterNurseryIgnoringReferral() {
 }
 
 void vNhood::referralDone(const std::string& titleKey, const std::string& bodyKey, std::function<void()> onOk) {
-    auto app = APP();
+    auto app = game::context();
     if (app) app->hideLoad();
     auto weak = weakSelf();
     // The message has one answer: its OK, the back key and a tap outside all lead on, once.
@@ -177,7 +177,7 @@ void vNhood::referralDone(const std::string& titleKey, const std::string& bodyKe
 void vNhood::tryToAcceptReferralEgg() {
     if (refCheckClosed) return;
     refCheckClosed = true;
-    auto app = APP();
+    auto app = game::context();
     auto u = app && app->manager ? app->manager->currentuser : nullptr;
     auto stopTimer = [this] {
         if (refEggTimer) platform::engine().timers.cancel(refEggTimer);
@@ -201,7 +201,7 @@ void vNhood::tryToAcceptReferralEgg() {
         stopTimer();
         const int code = result["resultcode"].isNumber() ? result["resultcode"].toInt(-1) : -1;
         const auto outcome = online::referralAccept::outcomeOf(code);
-        auto app = APP();
+        auto app = game::context();
         switch (outcome) {
             case online::referralAccept::Outcome::Accepted:
                 online::referralAccept::adopt(self->house, self->refBasket, result,
@@ -224,9 +224,9 @@ void vNhood::tryToAcceptReferralEgg() {
                 auto& screen = vTitle::downloadScreenHook();
                 if (app && app->assets && screen) {
                     screen([enter] {
-                        if (auto a = APP(); a && a->manager) {
+                        if (auto a = game::context(); a && a->manager) {
                             a->manager->setLSItem("lastUpdateCheck", platform::engine().clock.wallSeconds());
-                            a->manager->setLSItem("lastVersion", Application::kVersion);
+                            a->manager->setLSItem("lastVersion", game::Context::kVersion);
                         }
                         enter();
                     });
@@ -282,13 +282,13 @@ void vNhood::InitializeEnvironmentalEffectDebugButton() {
         Value opts = tbl();
         for (int i = 0; i < 4; ++i) opts.set(kKeys[i], kChoices[static_cast<size_t>(i)][(*choice)[static_cast<size_t>(i)]]);
         data::models::appSession().set("debug_weather_options", opts);
-        auto app = APP();
+        auto app = game::context();
         if (app && app->enveffects && !app->enveffects->debugSetEnvironment(opts)) Log::warn("vNhood: environment not taken");
     });
     // Common and rare sky events by turns, shown at once.
     auto common = std::make_shared<bool>(true);
     label(as.screen.left + 90 + 3 * 160, y - 48, "Spawn Env. Event", [common] {
-        auto app = APP();
+        auto app = game::context();
         if (!app || !app->enveffects) return;
         if (!app->enveffects->debugSpawn(*common)) Log::info("vNhood: no {} sky event allowed now", *common ? "common" : "rare");
         *common = !*common;

@@ -11,7 +11,7 @@
 #include "game/comps/weather/BrawlCloud.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
@@ -639,7 +639,7 @@ void vNursery::teardown() {
     for (auto& [name, id] : listeners_) platform::runtime().removeEventListener(id);
     listeners_.clear();
     if (hasfocus) utils::InputFocusManager::clearFocus(Value(), "vNursery");
-    if (auto app = game::APP(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
+    if (auto app = game::context(); app && app->enveffects && app->enveffects->vfx) app->enveffects->vfx->releaseEffects(group().get());
     // Only its own pause: the next scene may have paused the weather already.
     if (addons::addonEnvEffects::weatherPausedBy() == "nursery") addons::addonEnvEffects::resumeWeather();
     for (int i = 1; i <= N::kSlots; ++i) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/dialogs/charmsPopup.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/services/hudCommon.h"
@@ -54,7 +54,7 @@ void show(const popups::PopupPtr& p, const char* name, bool on) {
 Value vNursery::checkedPendingEgg(const Value& egg) { return online::invitationAccept::checkedEgg(egg); }
 
 void vNursery::buyBasket(int n, const Value& post) {
-    auto app = APP();
+    auto app = game::context();
     auto price = data::storedata::basketPrice(n);
     if (!app || !user || !price || basketPopup) {
         if (!price) Log::warn("nursery: basket {} has no price", n);
@@ -70,7 +70,7 @@ void vNursery::buyBasket(int n, const Value& post) {
                         {"onClose", platform::fn([weak](const platform::Args&) -> Value {
                              if (auto s = weak.lock()) {
                                  s->basketPopup.reset();
-                                 if (auto a = APP(); a && a->coind) a->coind->hideHouse();
+                                 if (auto a = game::context(); a && a->coind) a->coind->hideHouse();
                              }
                              return {};
                          })}});
@@ -83,9 +83,9 @@ void vNursery::buyBasket(int n, const Value& post) {
                                                       return {};
                                                   })}})},
                                    {"buy", tbl({{"onRelease", platform::fn([post](const platform::Args&) -> Value {
-                                                     if (auto a = APP())
+                                                     if (auto a = game::context())
                                                          a->showLoad([post] {
-                                                             if (auto b = APP())
+                                                             if (auto b = game::context())
                                                                  b->gotoView("views.vMrZaruStore",
                                                                              tbl({{"category", "ccoins"},
                                                                                   {"returnArgs", tbl({{"buyBasket", true}, {"postBuyArgs", post}})}}));
@@ -120,7 +120,7 @@ void vNursery::buyBasket(int n, const Value& post) {
 }
 
 bool vNursery::addNewBasket(double price, int n, const std::string& currency, const Value& post) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !user || n < 1 || n > nursery::kSlots) return false;
     const bool pending = post.isTable();
     const bool charms = currency == "charms";
@@ -182,7 +182,7 @@ bool vNursery::addNewBasket(double price, int n, const std::string& currency, co
 }
 
 void vNursery::acceptPendingEgg(int n, const Value& post, double heldCoins, double heldCharms) {
-    if (!APP() || !user || !house) return;
+    if (!game::context() || !user || !house) return;
     // The basket stays owned whatever happens next: its held-back price goes with the egg's on the
     // online world's yes, alone on a refusal.
     online::invitationAccept::Options o;

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/actor/NestaraUserOverlay.h"

@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/hud/ButtonInstaHatch.h"
@@ -297,13 +297,13 @@ namespace {
 // The shared egg's connection and server lock before a grow or a hatch; `go` when both hold.
 void sharedEggGate(vNursery& scene, const std::shared_ptr<data::models::modelEgg>& e, bool hideBeforeLock,
                    std::function<void()> go) {
-    auto a = APP();
+    auto a = game::context();
     if (!a) return;
     a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
     std::weak_ptr<data::models::modelEgg> we = e;
     auto user = scene.user;
     scene.checkConnection([we, go, hideBeforeLock, user](bool connected) {
-        auto a = APP();
+        auto a = game::context();
         auto e = we.lock();
         if (!a || !e) return;
         if (clientTooOld(user)) {
@@ -320,7 +320,7 @@ void sharedEggGate(vNursery& scene, const std::shared_ptr<data::models::modelEgg
                                             {"UN", e->data["MultiplayerCreator"]},
                                             {"localUser", meName(user)}}),
                                        [go](const Value& r) {
-                                           auto a = APP();
+                                           auto a = game::context();
                                            if (a) a->hideLoad();
                                            const double code = r["resultcode"].toNumber(-1);
                                            if (code < 0) {

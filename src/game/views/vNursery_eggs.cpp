@@ -2,7 +2,7 @@
 // dead, with the partner, invited), the hand-over poofs, clutter and the adopt buttons.
 #include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/art/sheets.h"

@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/weather/BrawlCloud.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/online/addonNestara.h"

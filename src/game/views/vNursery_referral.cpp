@@ -6,7 +6,7 @@
 #include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/actor/zaririactor.h"
@@ -63,7 +63,7 @@ void fadeTo(const platform::DisplayObjectPtr& o, double alpha, double ms, std::f
 }
 
 void musicTo(double volume) {
-    if (auto a = APP(); a && a->audio)
+    if (auto a = game::context(); a && a->audio)
         a->audio->fade(tbl({{"channel", kMusicChannel}, {"time", N::tuned("AUDIO_FADE_TIME", 1000)}, {"volume", volume}}));
 }
 
@@ -151,7 +151,7 @@ void vNursery::checkReferralEggsStatus() {
 
 std::string vNursery::getReferralEggType(double count) {
     if (count == 0 || count == 4) return "golden";
-    auto a = APP();
+    auto a = game::context();
     if (a && a->manager) {
         const Value stored = a->manager->getLSItem("refEggType");
         if (stored.isString() && !stored.str().empty()) return stored.str();
@@ -324,7 +324,7 @@ void vNursery::handleReferralEggTouch(const Value&) {
             tbl({{"title", tbl({{"text", ""}})},
                  {"body", tbl({{"text", util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(type)})}})},
                  {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([type, basket, weak = weakSelf()](const platform::Args&) -> Value {
-                                                   auto a = APP();
+                                                   auto a = game::context();
                                                    if (!a) return {};
                                                    const std::string code = a->generateReferralUniqueName();
                                                    a->session.set("nextViewAfterRegistration", "views.vAdoptionPen");
@@ -395,12 +395,12 @@ void vNursery::showReferralSharePopup(const EggPtr& e) {
          {"codeText", tbl({{"text", code}})},
          {"buttons",
           tbl({{"share", tbl({{"onRelease", platform::fn([type, code](const platform::Args&) -> Value {
-                                  auto a = APP();
+                                  auto a = game::context();
                                   if (!a) return {};
                                   a->AT("referralegg", tbl({{"share", "sharesheet"}, {"eggtype", type}}));
                                   a->showLoad(L("CIC_REDEEM_CONNECTING"), false);
                                   auto share = [type, code](bool connected) {
-                                      auto a = APP();
+                                      auto a = game::context();
                                       if (!a) return;
                                       a->hideLoad();
                                       if (!connected) {
@@ -417,7 +417,7 @@ void vNursery::showReferralSharePopup(const EggPtr& e) {
                                   return {};
                               })}})},
                {"cancel", tbl({{"onRelease", platform::fn([type](const platform::Args&) -> Value {
-                                   if (auto a = APP()) a->AT("referralegg", tbl({{"share", "cancel"}, {"eggtype", type}}));
+                                   if (auto a = game::context()) a->AT("referralegg", tbl({{"share", "cancel"}, {"eggtype", type}}));
                                    return {};
                                })}})}})}});
     popups::create(templ, args);
@@ -481,7 +481,7 @@ void vNursery::tryToAcceptReferralEgg() {
                     screen([] {
                         if (auto a = app(); a && a->manager) {
                             a->manager->setLSItem("lastUpdateCheck", wallSeconds());
-                            a->manager->setLSItem("lastVersion", Application::kVersion);
+                            a->manager->setLSItem("lastVersion", game::Context::kVersion);
                         }
                     });
                 return;

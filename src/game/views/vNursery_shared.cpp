@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/comps/meters/CareGrowth.h"
 #include "game/comps/hud/EggNameBanner.h"
@@ -82,11 +82,11 @@ void saveAll(const std::shared_ptr<data::models::modelUser>& u, const std::share
         u->dirty = true;
         u->save(true);
     }
-    if (auto a = APP(); a && a->manager) a->manager->saveAll();
+    if (auto a = game::context(); a && a->manager) a->manager->saveAll();
 }
 
 void reopenNursery(const Value& options = tbl()) {
-    if (auto a = APP()) a->gotoView("views.vNursery", options);
+    if (auto a = game::context()) a->gotoView("views.vNursery", options);
 }
 
 // The cancel popup's layout: title, two bodies, the price box, a third body, Ok and cancel.
@@ -180,7 +180,7 @@ void vNursery::onSendTakePress(const Value& event) {
         const double code = a->session["MPUpdateResultCode"].toNumber(0);
         if (code < 0) {
             online::openNestaraResultDialog(code, [](const Value& r) {
-                auto a = APP();
+                auto a = game::context();
                 if (!a || !r["isContentUpToDate"].truthy()) return;
                 if (a->nestara) a->nestara->updateAllMultiplayerEggs(true, nullptr);
                 okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
@@ -265,7 +265,7 @@ void vNursery::transferMultiplayerEgg(const EggPtr& e) {
              {"MultiEggData", data::socialData::createMultiplayerSnapshot(*e)},
              {"MultiEggFeed", e->data["MultiEggFeed"]}}),
         [weak, we](const Value& r) {
-            auto a = APP();
+            auto a = game::context();
             auto e = we.lock();
             const double code = r["resultcode"].toNumber(-1);
             if (code < 0) {
@@ -289,7 +289,7 @@ void vNursery::transferMultiplayerEgg(const EggPtr& e) {
                     sharedEggs::applyTransferAnswer(answer, we.lock(), me);
                     online::createMultiplayerUpdateTimers();
                     reopenNursery();
-                    if (auto a = APP()) a->hideLoad();
+                    if (auto a = game::context()) a->hideLoad();
                 });
         });
 }
@@ -396,7 +396,7 @@ void vNursery::cancelInvitation(const EggPtr& e) {
         online::takeMultiplayerEggLock(lockReq, [weak, we, key](const Value& lock) {
             auto s = weak.lock();
             auto e = we.lock();
-            auto a = APP();
+            auto a = game::context();
             if (!s || s->destroyed() || !a || !e) return;
             const double code = lock["resultcode"].toNumber(0);
             if (lock["haveLock"].truthy()) {
@@ -404,7 +404,7 @@ void vNursery::cancelInvitation(const EggPtr& e) {
                 if (e->data["isReferral"].truthy()) del.set("isReferral", true);
                 online::socialActionDeleteMultiplayerEgg(del, [weak, we](const Value& r) {
                     auto s = weak.lock();
-                    auto a = APP();
+                    auto a = game::context();
                     const double c = r["resultcode"].toNumber(0);
                     if (a) a->hideLoad();
                     if (c == -606 || c == -605 || c == -602) {
@@ -426,7 +426,7 @@ void vNursery::cancelInvitation(const EggPtr& e) {
             const std::string body = util::format(L("MP_FAILED_GRAB_BODY"), {e->data["name"], Value(sharedEggs::partnerOf(e->data, meName(s->user)))});
             if (a->nestara)
                 a->nestara->updateAllMultiplayerEggs(true, [lockData, body](const Value&) {
-                    if (auto a = APP()) a->hideLoad();
+                    if (auto a = game::context()) a->hideLoad();
                     if (lockData) okPopupText("MP_FAILED_GRAB_TITLE", body);
                 });
             else
@@ -444,7 +444,7 @@ void vNursery::connectedStep(const EggPtr& e, const std::string& overlay, std::f
     checkConnection([weak, we, go](bool connected) {
         auto s = weak.lock();
         auto e = we.lock();
-        auto a = APP();
+        auto a = game::context();
         if (!s || s->destroyed() || !a) return;
         if (!connected || !e) {
             a->hideLoad();

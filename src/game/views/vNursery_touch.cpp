@@ -1,7 +1,7 @@
 // Basket touches and the launch: opening the front egg in the care scene, a shared egg's checks,
 // the back door to the backyard and the adopt buttons of empty baskets.
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"

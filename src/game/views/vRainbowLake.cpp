@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonFonts.h"
@@ -195,7 +195,7 @@ void vRainbowLake::init(const Value& options) {
     auto g = group();
     const auto& as = AS();
     const double cx = as.content.centerX, cy = as.content.centerY;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->audio) app->audio->play("bgm_minigame_slow", tbl({{"channel", 4}, {"loops", -1}}));
 
     auto bg = platform::display::newImage(g, "art/nestara/rainbowlake/bg_rainbowlake.png");
@@ -275,9 +275,9 @@ void vRainbowLake::init(const Value& options) {
     };
     const std::string cost = std::to_string(static_cast<long>(lake::price()));
     charmShopButton = button("btn_charm_red.png", L("BTN_GET_MORE"), [](vRainbowLake&) {
-        if (auto a = game::APP())
+        if (auto a = game::context())
             a->showLoad([] {
-                if (auto a2 = game::APP())
+                if (auto a2 = game::context())
                     a2->gotoView(vMrZaruStore::kModulePath, tbl({{"category", vStoreFront::CATEGORY_CHARMS}}));
             });
     });
@@ -292,8 +292,8 @@ void vRainbowLake::init(const Value& options) {
         {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
              auto self = weak.lock();
              if (!self || !self->enabled) return {};
-             if (auto a = game::APP()) a->showLoad([] {
-                     if (auto a2 = game::APP()) a2->gotoView("PREV");
+             if (auto a = game::context()) a->showLoad([] {
+                     if (auto a2 = game::context()) a2->gotoView("PREV");
                  });
              return {};
          })},
@@ -375,7 +375,7 @@ void vRainbowLake::startSparkle(size_t i, bool) {
 }
 
 bool vRainbowLake::onStart() {
-    if (auto app = game::APP()) app->hideLoad();
+    if (auto app = game::context()) app->hideLoad();
     return false;
 }
 
@@ -456,7 +456,7 @@ void vRainbowLake::takeGift() {
     rec.set("lastCollected", data::models::modelBase::now());
     user->dirty = true;
     user->save(true);
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         app->AT("viewrainbowlake", tbl({{"item", entry["itemid"]}}));
         if (app->sharesheet) app->sharesheet->hide();
     }
@@ -496,7 +496,7 @@ void vRainbowLake::pay() {
     rec.set("unclaimedGift", entry);
     user->dirty = true;
     user->save(true);
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         double eggs = 0;
         if (app->manager) eggs = static_cast<double>(app->manager->eggs.size());
         app->AT("purchase", tbl({{"item", "rainbowlakegift"},
@@ -547,7 +547,7 @@ void vRainbowLake::startGiftTransition() {
                 auto s3 = weak.lock();
                 if (!s3 || s3->torn_) return;
                 s3->enabled = true;
-                auto app = game::APP();
+                auto app = game::context();
                 if (app && app->sharesheet)
                     app->sharesheet->show(tbl({{"id", "rainbowlake"},
                                                {"hideObjs", platform::arr({Value(std::static_pointer_cast<platform::Object>(s3->exitButton))})},
@@ -607,7 +607,7 @@ void vRainbowLake::startPurchasedGiftTransition() {
 void vRainbowLake::teardown() {
     if (!torn_) {
         torn_ = true;
-        auto app = game::APP();
+        auto app = game::context();
         if (!analyticSent && app) {
             const Value rec = lakeRecord();
             const bool stored = rec.isTable() && rec["unclaimedGift"].isTable();

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/replays.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/momentumScroll.h"
@@ -51,9 +51,9 @@ platform::TextObjectPtr label(const platform::GroupPtr& g, const std::string& s,
 }
 
 void goTo(const std::string& view, const Value& options) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
-    std::weak_ptr<Application> wa = app;
+    std::weak_ptr<game::Context> wa = app;
     app->showLoad([wa, view, options]() {
         if (auto a = wa.lock()) a->gotoView(view, options);
     });
@@ -209,7 +209,7 @@ void vScrapbook::insertRow(int r, const std::string& eggtype) {
             if (st == Value(2)) waiting = true;
         });
     if (waiting && row.mark) {
-        auto app = APP();
+        auto app = game::context();
         const Value named = app && app->manager ? app->manager->getLSItem("attIconEggtype") : Value();
         if (named == Value(eggtype)) {
             bounceGroup = row.button;
@@ -229,7 +229,7 @@ void vScrapbook::insertRow(int r, const std::string& eggtype) {
     row.strip = display::newGroup(ScrollView);
     row.strip->setY(rh * (r - 1));
     std::vector<Value> records;
-    auto app = APP();
+    auto app = game::context();
     const Value hatched = app && app->manager ? app->manager->session()["hatched"] : Value();
     if (hatched.isTable())
         hatched.table()->forEach([&](const Value&, const Value& rec) {
@@ -321,12 +321,12 @@ void vScrapbook::update() {
         util::transitions::bounceIn(bounceMark);
         bounceGroup = nullptr;
         bounceMark = nullptr;
-        if (auto app = APP(); app && app->manager) app->manager->setLSItem("attIconEggtype", Value());
+        if (auto app = game::context(); app && app->manager) app->manager->setLSItem("attIconEggtype", Value());
     }
 }
 
 bool vScrapbook::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("viewscrapbook");
         // A screen recording leaves the books out of its picture.
         if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
@@ -336,7 +336,7 @@ bool vScrapbook::onStart() {
 }
 
 void vScrapbook::teardown() {
-    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
+    if (auto app = game::context(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
     qvl1000::qvViewBase::teardown();
 }
 

@@ -3,7 +3,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
@@ -37,7 +37,7 @@ void vSecretShop::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     auto g = group();
     auto& as = AS();
-    auto a = APP();
+    auto a = game::context();
     if (a && a->audio) {
         a->audio->loadSound("zaru_dialog");
         a->audio->loadStream("store_ambient");
@@ -46,7 +46,7 @@ void vSecretShop::init(const Value& options) {
     platform::engine().timers.performWithDelay(1, [weak](const Value&) {
         auto s = weak.lock();
         if (!s || s->destroyed()) return;
-        if (auto a = APP(); a && a->audio)
+        if (auto a = game::context(); a && a->audio)
             a->audio->play("store_ambient", tbl({{"channel", kAmbientChannel}, {"fadein", 500}, {"loops", -1}}));
     });
     // The shop-keeper and his poster stand above the shelf.
@@ -135,7 +135,7 @@ void vSecretShop::init(const Value& options) {
     words->setFillColor(0, 0, 0);
     paper->addEventListener("touch", [](const Value& e) -> Value {
         if (e["phase"].toString() == "ended")
-            if (auto a = APP()) {
+            if (auto a = game::context()) {
                 a->triggerInterstitial();
                 a->checkShowAd(true);
             }
@@ -182,7 +182,7 @@ void vSecretShop::startRandomDialog() {
 
 void vSecretShop::repeatRandomDialog() {
     ++chatter;
-    if (auto a = APP(); a && a->audio) a->audio->play("zaru_dialog");
+    if (auto a = game::context(); a && a->audio) a->audio->play("zaru_dialog");
     startRandomDialog();
 }
 
@@ -200,7 +200,7 @@ void vSecretShop::clearPreviewGroup() {
 }
 
 bool vSecretShop::onStart() {
-    if (auto a = APP()) {
+    if (auto a = game::context()) {
         a->AT("viewsecretshop");
         a->hideLoad(nullptr, 100);
     }

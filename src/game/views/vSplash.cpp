@@ -4,7 +4,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonEggPrefs.h"
@@ -37,7 +37,7 @@ namespace {
 std::shared_ptr<qvl1000::qvAppConsts> consts() { return qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); }
 
 std::shared_ptr<data::models::modelUser> user() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->sessionUser() : nullptr;
 }
 
@@ -46,26 +46,26 @@ bool tutDone(const char* flag) {
     return u && u->sess(flag) == Value("done");
 }
 
-void createShelf(Application& app) {
+void createShelf(game::Context& app) {
     if (app.shelf) return;
     app.shelf = comps::ShelfMenu::create(tbl({{"parent", Value(app.shelfGroup)}, {"children", data::shelfmenu::describe()["default"]}}));
-    std::weak_ptr<Application> wa = std::static_pointer_cast<Application>(app.shared_from_this());
+    std::weak_ptr<game::Context> wa = std::static_pointer_cast<game::Context>(app.shared_from_this());
     app.shelf->onOpened = [wa] {
         if (auto a = wa.lock()) a->AT("viewsettings");
     };
 }
 
-void destroyShelf(Application& app) {
+void destroyShelf(game::Context& app) {
     if (app.shelf) app.shelf->removeShelf();
     app.shelf = nullptr;
 }
 
 }  // namespace
 
-void firstRunFrom(Application& app) {
+void firstRunFrom(game::Context& app) {
     auto& m = *app.manager;
     m.setLSItem("lastUpdateCheck", std::floor(platform::engine().clock.wallSeconds()));
-    m.setLSItem("lastVersion", Application::kVersion);
+    m.setLSItem("lastVersion", game::Context::kVersion);
     if (!app.session["eggMeterSizes"].truthy())
         app.session.set("eggMeterSizes", data::stats::stattables::calculateMinMaxRanges());
     if (m.eggPrefs) m.eggPrefs->pauseRequests();
@@ -89,7 +89,7 @@ void vSplash::installShelfRule() {
     auto& events = platform::runtime();
     if (id) events.removeEventListener(id);
     id = events.addEventListener(INIT_EVENT, [](const Value& e) -> Value {
-        auto app = APP();
+        auto app = game::context();
         if (!app) return {};
         auto view = e["view"].as<qvl1000::qvViewBase>();
         const std::string n = view ? view->name : "";
@@ -146,7 +146,7 @@ void vSplash::showLogoScreen() {
 }
 
 void vSplash::buildLogoAnimation() {
-    auto app = APP();
+    auto app = game::context();
     if (app && app->audio) app->audio->loadSound("company_splash");
     auto g = group();
     auto& as = AS();
@@ -223,14 +223,14 @@ void vSplash::addLanguageChooser() {
         },
         [](const std::string& code) {
             // The splash starts over in the chosen language.
-            if (auto app = APP(); app && addons::addonL10N::chooseLanguage(code)) app->gotoView("views.vSplash");
+            if (auto app = game::context(); app && addons::addonL10N::chooseLanguage(code)) app->gotoView("views.vSplash");
         });
     langButton = chooser.button;
     langGrid = chooser.grid;
 }
 
 bool vSplash::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("viewvtlogo");
         app->hideLoad(nullptr, 100);
     }
@@ -240,7 +240,7 @@ bool vSplash::onStart() {
 void vSplash::gotoNextView() {
     if (langVisible || advancing) return;
     advancing = true;
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     auto c = consts();
     const bool signIn = !(app->manager && app->manager->getLSItem("disablesignin", false).truthy()) &&
@@ -251,14 +251,14 @@ void vSplash::gotoNextView() {
     }
     std::weak_ptr<vSplash> weak = std::static_pointer_cast<vSplash>(shared_from_this());
     app->cloudsave->signIn([weak](const Value& answer) {
-        auto app = APP();
+        auto app = game::context();
         if (app && app->cloudsave && answer["errorCode"].isNil()) app->cloudsave->toggleSettings(true, nullptr, true);
         if (auto self = weak.lock()) self->chooseNextView();
     });
 }
 
 void vSplash::chooseNextView() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (tutDone("tutIntro")) {
         app->gotoView("views.vTitle");
@@ -269,7 +269,7 @@ void vSplash::chooseNextView() {
     popups::storydownload::create(platform::tbl({{"skipDownload", true},
                                                  {"onClosed", platform::fn([](const platform::Args& a) -> Value {
                                                       if (!a.empty() && !a[0]["isContentUpToDate"].truthy()) return {};
-                                                      if (auto app = APP(); app && app->manager) firstRunFrom(*app);
+                                                      if (auto app = game::context(); app && app->manager) firstRunFrom(*app);
                                                       return {};
                                                   })}}));
 }

@@ -10,7 +10,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 
 namespace game {
-class Application;
+class Context;
 }
 namespace widgets {
 class Button;
@@ -20,7 +20,7 @@ namespace game::views {
 
 // The first run's path once the story popup closed: the check stamps, the meter sizes, the request
 // engine paused, the tutorial flags, the two first-run mails (once ever), the opening cinematic.
-void firstRunFrom(game::Application& app);
+void firstRunFrom(game::Context& app);
 
 class vSplash : public qvl1000::qvViewBase {
 public:

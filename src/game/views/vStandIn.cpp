@@ -16,7 +16,7 @@
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/online/registration.h"
 #include "game/data/models/modelSession.h"
@@ -80,7 +80,7 @@ void vStandIn::init(const platform::Value& options) {
 }
 
 bool vStandIn::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (app) app->hideLoad();
     return false;
 }

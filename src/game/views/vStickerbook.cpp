@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/replays.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
@@ -317,7 +317,7 @@ void vStickerbook::placeSticker(int p, int i) {
     for (auto& o : page.stickers)
         if (stateOf(page.eggtype, o.sticker ? o.sticker->personality : "") == Value(3)) ++placed;
     if (placed == 7) {
-        if (auto app = APP(); app && app->sharesheet)
+        if (auto app = game::context(); app && app->sharesheet)
             app->sharesheet->show(tbl({{"id", "stickerbook"}, {"hideObjs", arr({Value(btnBack)})}}));
         playPageFinishedSequence(p, i);
     }
@@ -325,7 +325,7 @@ void vStickerbook::placeSticker(int p, int i) {
 
 void vStickerbook::playPageFinishedSequence(int p, int placedSlot) {
     if (!pages.count(p)) return;
-    if (auto app = APP(); app && app->tutorial) app->tutorial->lockControls();
+    if (auto app = game::context(); app && app->tutorial) app->tutorial->lockControls();
     if (confetti) confetti->reset();
     std::vector<int> others;
     for (int i = 1; i <= 7; ++i)
@@ -404,7 +404,7 @@ void vStickerbook::openInfo(int p, int i) {
 void vStickerbook::update() { qvl1000::qvViewBase::update(); }
 
 bool vStickerbook::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("viewstickerbook");
         // A screen recording leaves the books out of its picture.
         if (app->replays && app->replays->isActive()) app->replays->showIndicator(false);
@@ -421,7 +421,7 @@ void vStickerbook::teardown() {
         for (auto& s : page.stickers)
             if (s.glowTween) tr.cancel(s.glowTween);
     if (confettiTimer) platform::engine().timers.cancel(confettiTimer);
-    if (auto app = APP(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
+    if (auto app = game::context(); app && app->replays && app->replays->isActive()) app->replays->showIndicator(true);
     qvl1000::qvViewBase::teardown();
 }
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelSession.h"
@@ -34,7 +34,7 @@ Alert pickAlert(const std::vector<comps::ItemPtr>& storeItems, const Value& aler
     Alert best;
     best.end = std::numeric_limits<double>::infinity();
     auto db = comps::dbmanager::instance();
-    if (auto a = APP(); a && a->items) db = a->items;
+    if (auto a = game::context(); a && a->items) db = a->items;
     for (const auto& item : storeItems) {
         if (!item || !item->isType(DBTypes::PROMO)) continue;
         const Value rec = alertRecord.isTable() ? alertRecord[item->id] : Value();
@@ -59,7 +59,7 @@ Alert pickAlert(const std::vector<comps::ItemPtr>& storeItems, const Value& aler
 }
 
 void checkForStoreProductAlerts() {
-    auto a = APP();
+    auto a = game::context();
     auto db = a && a->items ? a->items : comps::dbmanager::instance();
     auto user = data::models::sessionUser();
     if (!db || !user) return;

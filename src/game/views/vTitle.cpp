@@ -6,7 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonGameCenter.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
@@ -50,7 +50,7 @@ using platform::Value;
 namespace {
 
 std::shared_ptr<data::models::modelUser> user() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->sessionUser() : nullptr;
 }
 
@@ -60,7 +60,7 @@ bool flagDone(const char* flag) {
 }
 
 double setting(const char* key, double fallback = 0) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager) return fallback;
     Value v = app->manager->getLSItem(key, fallback);
     return v.isBool() && !v.truthy() ? fallback : v.toNumber(fallback);
@@ -89,7 +89,7 @@ const std::vector<std::string>& vTitle::frontEndSounds() {
 }
 
 void vTitle::loadFrontEndAudio() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->audio || app->session["loadedFrontEndAudio"].truthy()) return;
     for (const auto& n : frontEndSounds()) app->audio->loadSound(n);
     app->session.set("loadedFrontEndAudio", true);
@@ -97,8 +97,8 @@ void vTitle::loadFrontEndAudio() {
 
 void vTitle::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
-    if (app && app->nestara) app->nestara->socialActionSetBuildVersion(Application::kVersion);
+    auto app = game::context();
+    if (app && app->nestara) app->nestara->socialActionSetBuildVersion(game::Context::kVersion);
     if (app && app->reftracker) app->reftracker->keepCategories(Value(addons::categories::GLOBAL));
     // A language chosen in the developer grid stays chosen.
     addons::addonL10N::applyChosenLanguage();
@@ -124,7 +124,7 @@ void vTitle::init(const Value& options) {
         if (e["phase"].toString() != "began") return Value(true);
         auto self = weak.lock();
         if (!self) return Value(true);
-        if (auto a = APP(); a && a->audio) a->audio->play("latch_open", tbl({{"channel", 9}}));
+        if (auto a = game::context(); a && a->audio) a->audio->play("latch_open", tbl({{"channel", 9}}));
         self->onPlayTouch();
         return Value(true);
     });
@@ -136,7 +136,7 @@ void vTitle::init(const Value& options) {
     if (app) app->timeTravel(false);
 
     const double edge = data::models::tuning("edgeBuffer", 8);
-    versionText = platform::display::newText(g, std::string("v") + Application::kVersion, 0, 0, fontAndes(), 17);
+    versionText = platform::display::newText(g, std::string("v") + game::Context::kVersion, 0, 0, fontAndes(), 17);
     versionText->setFillColor(1, 1, 1);
     versionText->setAnchor(1, 1);
     versionText->setPosition(as.screen.right - edge, as.content.bottom - edge);
@@ -188,7 +188,7 @@ void vTitle::addDeveloperButtons() {
 }
 
 void vTitle::skipTutorial() {
-    auto app = APP();
+    auto app = game::context();
     auto u = user();
     if (!app || !u) return;
     for (const char* f : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(f, "done");
@@ -200,7 +200,7 @@ void vTitle::skipTutorial() {
 }
 
 void vTitle::chooseLanguage(const std::string& code) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !addons::addonL10N::chooseLanguage(code)) return;
     app->gotoView("views.vSplash");
 }
@@ -222,7 +222,7 @@ void vTitle::setUpAnimation() {
 }
 
 bool vTitle::onStart() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return false;
     app->AT("viewtitle");
     if (app->audio)
@@ -245,7 +245,7 @@ bool vTitle::onStart() {
 }
 
 void vTitle::appStartCheck() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
     auto again = [weak] {
@@ -259,7 +259,7 @@ void vTitle::appStartCheck() {
         m.title = "awardFor140UpgradeTitle";
         m.body = "awardFor140UpgradeMessage";
         m.onOk = [again] {
-            if (auto a = APP(); a && a->manager) a->manager->setLSItem("Version140Award", "give");
+            if (auto a = game::context(); a && a->manager) a->manager->setLSItem("Version140Award", "give");
             again();
         };
     } else if (app->CorruptedFileDetected && !app->Version140Award) {
@@ -269,9 +269,9 @@ void vTitle::appStartCheck() {
         m.body = "fileLoadFailedMessage";
         // The player's data starts afresh (coins, charms and purchases kept) under a new current user.
         m.onOk = [again] {
-            auto a = APP();
+            auto a = game::context();
             if (!a || !a->manager) return again();
-            std::weak_ptr<Application> weakApp = a;
+            std::weak_ptr<game::Context> weakApp = a;
             a->manager->clearUserData([weakApp, again] {
                 auto a = weakApp.lock();
                 if (!a || !a->manager) return;
@@ -295,7 +295,7 @@ void vTitle::appStartCheck() {
 }
 
 void vTitle::onPlayTouch() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     auto& m = *app->manager;
     app->session.set("nestaraVisited", false);
@@ -317,7 +317,7 @@ void vTitle::onPlayTouch() {
             m.setLSItem("goldenEggReferral", 1);
         }
     }
-    const double build = std::atof(Application::kVersion);
+    const double build = std::atof(game::Context::kVersion);
     if (flagDone("tutAll")) {
         Value cv = app->nestara ? app->nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"))
                                 : Value();
@@ -327,7 +327,7 @@ void vTitle::onPlayTouch() {
         if (app->assets && lastVersion < build) {
             app->assets->clearCache();
             if (app->nestara) cv = app->nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"));
-            m.setLSItem("lastVersion", Application::kVersion);
+            m.setLSItem("lastVersion", game::Context::kVersion);
             lastVersion = build;
         }
         if (app->assets && (now - lastCheck > data::models::tuning("CONTENT_UPDATE_CHECK_SECONDS", 3600) ||
@@ -342,11 +342,11 @@ void vTitle::onPlayTouch() {
     if (app->assets && net.reachable && !net.mobile) {
         std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
         app->showLoad([weak] {
-            auto a = APP();
+            auto a = game::context();
             if (!a || !a->assets) return;
             a->assets->checkForUpdates([weak](const Value& answer) {
                 auto s = weak.lock();
-                auto a2 = APP();
+                auto a2 = game::context();
                 if (!s || !a2) return;
                 a2->hideLoad();
                 if (answer["result"].toNumber(-1) == util::AssetDownloader::kAssetResultSuccess &&
@@ -372,7 +372,7 @@ vTitle::DownloadScreenFn& vTitle::downloadScreenHook() {
 }
 
 void vTitle::startBackgroundDownload() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     auto icon = widgets::DownloadIcon::create(group());
     auto& as = AS();
@@ -381,32 +381,32 @@ void vTitle::startBackgroundDownload() {
 }
 
 void vTitle::contentCheck() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->assets) return;
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
     app->showLoad([weak] {
-        auto a = APP();
+        auto a = game::context();
         if (!a || !a->assets) return;
         a->assets->checkForUpdates([weak](const Value& answer) {
-            if (auto a2 = APP()) a2->hideLoad();
+            if (auto a2 = game::context()) a2->hideLoad();
             if (auto s = weak.lock(); s && !s->destroyed()) s->onContentAnswer(answer);
         });
     });
 }
 
 void vTitle::onContentAnswer(const Value& answer) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     auto& m = *app->manager;
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
-    const double build = std::atof(Application::kVersion);
+    const double build = std::atof(game::Context::kVersion);
     const double lastVersion = settingNumber(m.getLSItem("lastVersion", 0));
     auto stampAndGo = [weak] {
         auto s = weak.lock();
-        auto a = APP();
+        auto a = game::context();
         if (!s || !a || !a->manager) return;
         a->manager->setLSItem("lastUpdateCheck", std::floor(platform::engine().clock.wallSeconds()));
-        a->manager->setLSItem("lastVersion", Application::kVersion);
+        a->manager->setLSItem("lastVersion", game::Context::kVersion);
         s->nextView = s->getNextView("default");
     };
     const int result = static_cast<int>(answer["result"].toNumber(-1));
@@ -452,7 +452,7 @@ void vTitle::onContentAnswer(const Value& answer) {
                 auto& screen = downloadScreenHook();
                 if (!screen || !weak.lock()) return;
                 screen([stampAndGo] {
-                    auto a = APP();
+                    auto a = game::context();
                     if (a && a->manager && a->assets && !a->manager->getLSItem("egg_contentupdate.md5").isNil() &&
                         a->assets->numUpdatesAvailable() == 0)
                         stampAndGo();
@@ -472,7 +472,7 @@ void vTitle::onContentAnswer(const Value& answer) {
             popup.onCancel = [weak] {
                 Log::info("*** DOWNLOADER *** : User declined to update.");
                 auto s = weak.lock();
-                auto a = APP();
+                auto a = game::context();
                 if (!s || !a || !a->manager) return;
                 a->manager->setLSItem("lastUpdateCheck", std::floor(platform::engine().clock.wallSeconds()));
                 s->nextView = s->getNextView("default");
@@ -499,7 +499,7 @@ void vTitle::onContentAnswer(const Value& answer) {
 }
 
 void vTitle::onlineRefresh() {
-    auto app = APP();
+    auto app = game::context();
     auto u = user();
     const bool account = u && u->data["nestara"]["userName"].isString() && !u->data["nestara"]["userName"].str().empty();
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
@@ -512,7 +512,7 @@ void vTitle::onlineRefresh() {
     }
     app->finishedInitializingUpdate = [weak] {
         Log::info("FINISHED YO: finishedInitializingUpdate");
-        if (auto a = APP()) {
+        if (auto a = game::context()) {
             a->waitForMPEggUpdate = false;
             a->hideLoad();
         }
@@ -542,7 +542,7 @@ void vTitle::onlineRefresh() {
 }
 
 std::string vTitle::getNextView(const std::string&) {
-    auto app = APP();
+    auto app = game::context();
     auto u = user();
     if (!app || !u) return "views.vNhood";
     if (u->sess("tutAll").isNil()) {
@@ -569,7 +569,7 @@ void vTitle::update() {
     if (!nextView || util::frontPopups::active()) return;
     // A returning player signs in to the game network as the title moves on (once a run: the
     // addon keeps the mark, so the repeated frames cost nothing).
-    if (auto app = APP(); app && app->gamecenter && flagDone("tutAll")) app->gamecenter->signIn();
+    if (auto app = game::context(); app && app->gamecenter && flagDone("tutAll")) app->gamecenter->signIn();
     if (!playingAnimation) playAnimation();
 }
 
@@ -591,7 +591,7 @@ void vTitle::playAnimation() {
 }
 
 void vTitle::changeViews() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (flagDone("tutAll") && app->manager) {
         auto& m = *app->manager;
@@ -610,7 +610,7 @@ void vTitle::changeViews() {
     std::weak_ptr<vTitle> weak = std::static_pointer_cast<vTitle>(shared_from_this());
     app->showLoad([weak] {
         auto s = weak.lock();
-        auto a = APP();
+        auto a = game::context();
         if (!s || !a || !s->nextView) return;
         std::string next = *s->nextView;
         s->nextView.reset();
@@ -622,7 +622,7 @@ void vTitle::teardown() {
     if (sparkle) sparkle->destroy();
     sparkle = nullptr;
     risingSparkles.clear();
-    auto app = APP();
+    auto app = game::context();
     if (app && app->displayeffects) app->displayeffects->CancelGroup("ksw");
     if (app && app->coind) app->coind->enable();
     if (openingGroup) platform::engine().transitions.cancel(platform::TweenablePtr(openingGroup));

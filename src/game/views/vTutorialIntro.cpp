@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/eggmanager.h"
@@ -34,7 +34,7 @@ const char* const vTutorialIntro::kSounds[] = {
 namespace {
 
 std::shared_ptr<data::models::modelUser> user() {
-    auto app = APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->sessionUser() : nullptr;
 }
 
@@ -47,7 +47,7 @@ void vTutorialIntro::registerView() {
 
 void vTutorialIntro::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
-    auto app = APP();
+    auto app = game::context();
     auto u = user();
     bool skipnaming = u && u->sess("tutIntro") == Value("named");
     const EggResult made = createIntroEgg();
@@ -101,10 +101,10 @@ void vTutorialIntro::addDeveloperButtons() {
 void vTutorialIntro::skipIntro() {
     if (introSkipped) return;
     introSkipped = true;
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     app->showLoad([] {
-        auto a = APP();
+        auto a = game::context();
         if (!a) return;
         if (auto u = user()) {
             u->sess("tutIntro", "done");
@@ -119,7 +119,7 @@ vTutorialIntro::EggResult vTutorialIntro::failed() {
     std::weak_ptr<vTutorialIntro> weak = std::static_pointer_cast<vTutorialIntro>(shared_from_this());
     comps::hud::okPopup(::L("adoptionErrorTitle"), ::L("adoptionErrorBody"), [weak] {
         auto s = weak.lock();
-        auto a = APP();
+        auto a = game::context();
         if (!s || !a || s->introSkipped) return;
         s->introSkipped = true;
         a->gotoView("views.vTitle");
@@ -128,7 +128,7 @@ vTutorialIntro::EggResult vTutorialIntro::failed() {
 }
 
 vTutorialIntro::EggResult vTutorialIntro::createIntroEgg() {
-    auto app = APP();
+    auto app = game::context();
     auto house = data::models::sessionHouse();
     auto u = user();
     if (!app || !app->manager) return EggResult::Failed;
@@ -178,7 +178,7 @@ vTutorialIntro::EggResult vTutorialIntro::createIntroEgg() {
 }
 
 bool vTutorialIntro::onStart() {
-    if (auto app = APP()) {
+    if (auto app = game::context()) {
         app->AT("viewtutorialintro");
         app->hideLoad(nullptr, 100);
     }
@@ -191,10 +191,10 @@ void vTutorialIntro::update() {
     process->update();
     if (!process->isdone() || introSkipped) return;
     introSkipped = true;
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vNursery");
+        if (auto a = game::context()) a->gotoView("views.vNursery");
     });
 }
 

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 
 namespace game::views {
 
 void gotoViaLoad(const std::string& view) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
-    std::weak_ptr<Application> wa = app;
+    std::weak_ptr<game::Context> wa = app;
     app->showLoad([wa, view]() {
         if (auto a = wa.lock()) a->gotoView(view);
     });

@@ -1,6 +1,6 @@
 #include "game/widgets/downloadicon.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/eggmanager.h"
 #include "game/util/assets.h"
@@ -16,7 +16,7 @@ using util::AssetDownloader;
 
 namespace {
 bool inTutorial() {
-    auto app = game::APP();
+    auto app = game::context();
     auto u = app && app->manager ? app->manager->sessionUser() : nullptr;
     return !u || u->sess("tutAll") != Value("done");
 }
@@ -63,7 +63,7 @@ DownloadIcon::~DownloadIcon() {
 }
 
 void DownloadIcon::startDownload() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->assets) return;
     available = app->assets->bytesAvailable;
     std::weak_ptr<DownloadIcon> weak = shared_from_this();
@@ -73,7 +73,7 @@ void DownloadIcon::startDownload() {
 }
 
 void DownloadIcon::onReport(const Value& report) {
-    auto app = game::APP();
+    auto app = game::context();
     const int result = static_cast<int>(report["result"].toNumber(-1));
     const double bytes = report["bytesTransferred"].toNumber(0);
     if (result == AssetDownloader::kAssetResultProgress) {
@@ -137,7 +137,7 @@ void DownloadIcon::remove() {
     auto keep = shared_from_this();  // the application may hold the last reference
     if (frameListener_) platform::engine().frames.removeListener(frameListener_);
     frameListener_ = 0;
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->downloadIcon.get() == this) app->downloadIcon = nullptr;
     if (group) group->removeSelf();
 }

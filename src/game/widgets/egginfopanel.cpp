@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonProgression.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/models/modelUser.h"
@@ -60,13 +60,13 @@ egginfopanel::Context gameContext() {
     egginfopanel::Context c;
     c.refresh = [](egginfopanel::Context& ctx) {
         ctx.now = platform::engine().clock.wallSeconds();
-        auto app = game::APP();
+        auto app = game::context();
         auto u = app ? app->session["user"].as<data::models::modelUser>() : nullptr;
         ctx.coins = u ? u->getCoins() : 0;
         ctx.charms = u ? u->getCharms() : 0;
     };
     c.refresh(c);
-    auto app = game::APP();
+    auto app = game::context();
     auto user = app ? app->session["user"].as<data::models::modelUser>() : nullptr;
     if (user) {
         std::weak_ptr<data::models::modelUser> weak = user;
@@ -88,7 +88,7 @@ egginfopanel::Context gameContext() {
     c.unlocks = data::progressionUnlocks::unlocks();
     // Eggs hatched towards an unlock, as the badge tracker keeps them.
     c.progress = [](const std::string& unlock) {
-        auto a = game::APP();
+        auto a = game::context();
         return a && a->achievements ? a->achievements->getProgress(unlock) : Value();
     };
     return c;
@@ -106,9 +106,9 @@ std::shared_ptr<EggInfoPanel> EggInfoPanel::create(const Value& options, egginfo
     p->ui->setPosition(p->args["left"].toNumber(), p->args["top"].toNumber());
     std::weak_ptr<EggInfoPanel> weak = p;
     p->gotoView = [](const std::string& view, const Value& o) {
-        if (auto app = game::APP()) {
+        if (auto app = game::context()) {
             app->showLoad([view, o] {
-                if (auto a = game::APP()) a->gotoView(view, o);
+                if (auto a = game::context()) a->gotoView(view, o);
             });
         }
     };
@@ -255,7 +255,7 @@ void EggInfoPanel::build() {
                                             else if (nm == "coinsShop") p->gotoStore("ccoins");
                                             else if (nm == "charmsShop") p->gotoStore("ccharms");
                                             else if (nm == "share") {
-                                                auto app = game::APP();
+                                                auto app = game::context();
                                                 auto v = app ? app->getCurrentView() : nullptr;
                                                 util::sharePictures::shareReferralCodeNative(
                                                     tbl({{"context", Value("adoptCharmsNeeded")}, {"view", Value(v ? v->name : "")}}));

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonProgression.h"
 #include "platform/display/image.h"
 
@@ -38,7 +38,7 @@ void place(const platform::DisplayObjectPtr& obj, const Slot& slot, double scale
 }
 
 std::string season() {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->enveffects) return app->enveffects->getSeason();
     return app ? app->getSeason() : "summer";
 }

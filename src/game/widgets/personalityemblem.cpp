@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelOwner.h"
@@ -332,7 +332,7 @@ void personalityemblem::openChart() {
          })},
         {"onFinishOpen", platform::fn([](const platform::Args&) {
              platform::runtime().dispatchEvent(tbl({{"name", "evtPersonalityChartOpened"}}));
-             auto app = game::APP();
+             auto app = game::context();
              auto manager = app ? app->manager : nullptr;
              double logins = 0;
              if (manager && !manager->getLSItem("personalitychartmenuopened", false).truthy()) {

@@ -1,7 +1,7 @@
 #include "game/widgets/recordingIndicator.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
 #include "game/services/replays.h"
@@ -30,7 +30,7 @@ std::shared_ptr<RecordingIndicator> RecordingIndicator::create(const Value& opti
     r->group->setPosition(x, y);
     r->group->setScale(scale, scale);
     MakeButton(r->group, tbl({{"onRelease", Value(platform::NativeFunction([](const platform::Args&) -> Value {
-                                   auto app = game::APP();
+                                   auto app = game::context();
                                    if (app && app->replays && app->replays->isActive()) app->replays->stopRecording();
                                    return {};
                                }))}}));

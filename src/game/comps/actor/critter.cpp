@@ -7,7 +7,7 @@
 #include "platform/display/display.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/balancing.h"
 #include "game/data/critters/critterData.h"
@@ -51,8 +51,8 @@ void critter::init(const Value& options) {
         sparkle = vfx::sparkleEffect::create(g, target, 4, 12, hires ? 3.6 : 2.4);
     }
     // The developer menu's "hitbox" setting shows the touch areas (development builds only).
-    auto app = game::APP();
-    if (app && app->env >= game::Application::ENV_DEV && app->manager && app->manager->getLSItem("hitbox", false).truthy()) {
+    auto app = game::context();
+    if (app && app->env >= game::Context::ENV_DEV && app->manager && app->manager->getLSItem("hitbox", false).truthy()) {
         hitbox->setFillColor(1, 0, 1, 0.4);
         hitbox->setVisible(true);
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/charmButton.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/critter.h"
@@ -25,7 +25,7 @@ namespace display = platform::display;
 
 namespace {
 std::shared_ptr<coinDisplay> wallet() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->coind : nullptr;
 }
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
@@ -93,7 +93,7 @@ void SickLooks::update() {
     if (actor_.getMood() == "terror" && actor_.eui) {
         actor_.eui->setY(actor_.euiy + util::random(-1.5, 1.5));
         actor_.eui->setX(actor_.euix + util::random(-0.5, 0.5));
-        auto app = game::APP();
+        auto app = game::context();
         if (app && static_cast<long long>(std::floor(app->gtime)) % 5 == 0) {
             static const double grid[] = {0.1, 0.45, 0.65, 0.85};
             const auto& c = AS().content;
@@ -165,7 +165,7 @@ void SickLooks::expression() {
     Value expr = data::sicknessData::getData(sickness)["expressions"][1];
     const std::string mood = expr["source"].toString();
     if (mood.empty()) return;
-    auto app = game::APP();
+    auto app = game::context();
     const std::string view = app && app->currentView ? app->currentView->name : "";
     if (view == "vGame") {
         auto scene = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/clothslotspots.h"
@@ -228,7 +228,7 @@ std::optional<zaririactor::AddPropResult> zaririactor::addProp(const ItemPtr& it
         prop->img = makePropImage(prop, pic, layer);
     }
     if (prop->img) {
-        if (auto app = game::APP(); app && app->microdebug) prop->img->setAlpha(0.5);
+        if (auto app = game::context(); app && app->microdebug) prop->img->setAlpha(0.5);
         tag(prop->img, !prop->face);
         if (!prop->face) {
             prop->img->setScale(scale, scale);

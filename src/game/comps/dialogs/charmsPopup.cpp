@@ -1,7 +1,7 @@
 #include "game/comps/dialogs/charmsPopup.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/services/hudCommon.h"
 #include "game/data/models/modelSession.h"
@@ -114,7 +114,7 @@ popups::PopupPtr create(const Value& o) {
              return {};
          })},
         {"onFinishOpen", platform::fn([loan](const platform::Args& a) -> Value {
-             auto app = game::APP();
+             auto app = game::context();
              auto p = a.empty() ? nullptr : a[0].as<popups::Popup>();
              if (!app || !app->coind || !app->coind->ui || !p) return {};
              auto& w = app->coind->ui;
@@ -131,7 +131,7 @@ popups::PopupPtr create(const Value& o) {
          })},
         {"onClose", platform::fn([loan, closeCB = o["closeCallback"]](const platform::Args&) -> Value {
              if (closeCB.isFunction()) closeCB.call({});
-             auto app = game::APP();
+             auto app = game::context();
              if (!loan->lent || !app || !app->coind || !app->coind->ui) return {};
              loan->lent = false;
              app->coind->hideBank();

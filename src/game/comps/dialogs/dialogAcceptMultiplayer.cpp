@@ -3,7 +3,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
@@ -87,7 +87,7 @@ bool dialogAcceptMultiplayer::createBody(const Value& options) {
 }
 
 bool dialogAcceptMultiplayer::eggIsOwned(const Value& key) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return false;
     for (const auto& [id, egg] : app->manager->eggs) {
         (void)id;
@@ -164,7 +164,7 @@ Value dialogAcceptMultiplayer::checkedOffer(const Value& row) {
 
 void dialogAcceptMultiplayer::AdoptEgg(const Row& row) {
     if (adopting || destroyed()) return;
-    auto app = game::APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !user || !house) return;
@@ -217,10 +217,10 @@ void dialogAcceptMultiplayer::AdoptEgg(const Row& row) {
 
 void dialogAcceptMultiplayer::acceptCB(const Value& result) {
     Log::debug("dialogAcceptMultiplayer: accept answered {}", result["resultcode"].toNumber(0));
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     std::weak_ptr<dialogAcceptMultiplayer> weak = std::static_pointer_cast<dialogAcceptMultiplayer>(shared_from_this());
-    std::weak_ptr<game::Application> weakApp = app;
+    std::weak_ptr<game::Context> weakApp = app;
     app->hideLoad(
         [weak, weakApp] {
             if (auto a = weakApp.lock()) a->gotoView("views.vNursery");

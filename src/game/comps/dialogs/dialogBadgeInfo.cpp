@@ -5,7 +5,7 @@
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonProgression.h"
 #include "game/comps/hud/dynamicbadge.h"
@@ -27,7 +27,7 @@ constexpr const char* kFolder = "art/menus/achievements/";
 constexpr double kPi = 3.14159265358979323846;
 
 std::shared_ptr<addons::addonAchievementTracker> tracker() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->achievements : nullptr;
 }
 

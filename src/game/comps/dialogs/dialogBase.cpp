@@ -6,7 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -203,9 +203,9 @@ void dialogBase::createLinkText(const std::string& text, const std::string& targ
         addons::addonDialog::closeDialog();
         if (target.empty()) return true;
         // The view is switched behind the loading overlay.
-        if (auto app = game::APP())
+        if (auto app = game::context())
             app->showLoad([target] {
-                if (auto a = game::APP()) a->gotoView(target);
+                if (auto a = game::context()) a->gotoView(target);
             });
         return true;
     });

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/online/addonNestara.h"
 #include "game/data/items/ItemBase.h"
@@ -93,7 +93,7 @@ std::string plain(const Value& v) {
 
 // The name of an item the feed names: its own text when the table holds it, else the mystery text.
 std::string itemName(const Value& id, const char* table, const char* mystery) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->items && id.isString()) {
         if (!app->items->isLoaded(table)) app->items->load(std::vector<std::string>{table});
         if (auto item = app->items->getById(id.str(), table)) return util::textBox::escapeMarkup(L("itm_" + item->id));
@@ -124,14 +124,14 @@ Value colour(const platform::Color& c) { return platform::arr({c.r, c.g, c.b, c.
 
 // What the take button does once the report has gone: the probe, then the take.
 void takeAfterClose(const std::weak_ptr<data::models::modelEgg>& we) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     auto okPopup = [](const char* title, const char* body) { comps::hud::okPopup(title, body); };
     app->showLoad([we, okPopup] {
-        auto a = game::APP();
+        auto a = game::context();
         if (!a) return;
         auto probe = [we, okPopup](bool connected) {
-            auto a = game::APP();
+            auto a = game::context();
             auto e = we.lock();
             if (!a) return;
             if (!connected) {

@@ -6,7 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"
@@ -187,7 +187,7 @@ void dialogHatch::becomeAvatar() {
 }
 
 void dialogHatch::moveShareButton(bool intoPopups) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->sharesheet || !app->sharesheet->group) return;
     auto& share = *app->sharesheet;
     if (intoPopups) {
@@ -250,7 +250,7 @@ void dialogHatch::recordSharedEgg() {
 
 void dialogHatch::completeInstaHatch(const std::shared_ptr<data::models::modelEgg>& theEgg) {
     Value product;
-    if (auto app = game::APP(); app && app->items) {
+    if (auto app = game::context(); app && app->items) {
         if (!app->items->isLoaded("store")) app->items->load(std::vector<std::string>{"store"});
         product = app->items->getRecord(INSTAHATCH_PRODUCT, "store");
     }

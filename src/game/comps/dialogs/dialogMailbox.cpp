@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/data/nestara.h"
 #include "game/widgets/popups/toolkit.h"
@@ -346,7 +346,7 @@ void dialogMailbox::onRemoveCallback(const Value& result, const Value& events) {
         return;
     }
     data::models::analytics("valentinesreceived");
-    auto app = game::APP();
+    auto app = game::context();
     for (size_t i = 1; i <= events.length(); ++i) {
         Value e = events[static_cast<int>(i)];
         const std::string item = e["EP2"].toString(""), houseType = e["EP1"].toString("");

@@ -2,7 +2,7 @@
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/services/hudCommon.h"
 #include "game/data/models/modelSession.h"
@@ -55,7 +55,7 @@ bool dialogParentEmail::createBody(const Value&) {
     const double pw = popupBg->width(), ph = popupBg->height();
 
     const double fieldH = 70;
-    auto app = game::APP();
+    auto app = game::context();
     tin = app ? app->newTextField(as.w50, as.h50, 0.65 * pw, fieldH)
               : platform::native::newTextField(as.w50, as.h50, 0.65 * pw, fieldH);
     tin->name = "tin";

@@ -5,7 +5,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -51,7 +51,7 @@ platform::native::TextFieldPtr dialogRedeemCodeBase::addField(double x, double w
     // In the dialog's own group: a field on the stage lies under the popups' layer, which is
     // raised above the scene (every frame while a tutorial runs), so the typed code was hidden
     // behind the panel. It rises with the body, as the keyboard comes.
-    auto app = game::APP();
+    auto app = game::context();
     auto f = app ? app->newTextField(x, fieldDownY_, width, fieldHeight(), gui)
                  : platform::native::newTextField(x, fieldDownY_, width, fieldHeight(), gui);
     f->setFont(font, 30);

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelOwner.h"
@@ -116,7 +116,7 @@ platform::widgets::SwitchPtr dialogSocialRegistration::createCheckbox(const Valu
 
 platform::native::TextFieldPtr dialogSocialRegistration::createTextInput(double x, double y, double width, double height,
                                                                          double fontSize, const platform::Color& color) {
-    auto app = game::APP();
+    auto app = game::context();
     auto f = app ? app->newTextField(x, y, width, height, gui) : platform::native::newTextField(x, y, width, height, gui);
     f->setFont(popups::kit::fontAndesExtraBold(), fontSize);
     f->setTextColor(color);
@@ -472,13 +472,13 @@ void dialogSocialRegistration::avatarTapped() {
                                                       {"birthMonth", birthMonth},
                                                       {"birthDay", birthDay},
                                                       {"marketingOk", getMarketingOk()}}));
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     const int64_t myId = id;
     Value back = avatarBackCallback;
     app->showLoad([myId, back] {
         addons::addonDialog::closeDialog(Value(myId));
-        if (auto a = game::APP()) a->gotoView("views.vAvatarList", tbl({{"backBtnCallBack", back}}));
+        if (auto a = game::context()) a->gotoView("views.vAvatarList", tbl({{"backBtnCallBack", back}}));
     });
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"
@@ -149,7 +149,7 @@ void confettivfx::play(bool lockControls) {
         });
     }
     if (lockControls) {
-        auto app = game::APP();
+        auto app = game::context();
         if (app && app->tutorial) {
             app->tutorial->lockControls();
             std::weak_ptr<addons::addonTutorial> tut = app->tutorial;

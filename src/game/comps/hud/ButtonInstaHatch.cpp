@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/services/hudCommon.h"
 #include "game/data/models/modelSession.h"
@@ -115,7 +115,7 @@ ButtonInstaHatch::ConnectionCheck& ButtonInstaHatch::connectionCheck() {
 }
 
 void ButtonInstaHatch::sharedEggFlow(const std::shared_ptr<data::models::modelEgg>& e) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     app->showLoad(L("CIC_REDEEM_CONNECTING"), false);
     std::weak_ptr<ButtonInstaHatch> weak = shared_from_this();
@@ -123,14 +123,14 @@ void ButtonInstaHatch::sharedEggFlow(const std::shared_ptr<data::models::modelEg
                          {"UN", e->data["MultiplayerCreator"]},
                          {"localUser", hud::ownUserName()}});
     auto afterConnection = [weak, request](bool connected) {
-        auto a = game::APP();
+        auto a = game::context();
         if (!connected) {
             if (a) a->hideLoad();
             hud::okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
             return;
         }
         online::takeMultiplayerEggLock(request, [weak](const Value& r) {
-            if (auto a2 = game::APP()) a2->hideLoad();
+            if (auto a2 = game::context()) a2->hideLoad();
             const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
             if (code < 0) {
                 if (code == data::nestara::kResultIncompatibleVersion)

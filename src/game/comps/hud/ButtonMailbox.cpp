@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogMailbox.h"
 #include "game/comps/dialogs/dialogSelectGift.h"
@@ -100,7 +100,7 @@ bool ButtonMailbox::bubbleWanted() const {
     if (data::models::isVisiting()) return false;
     if (pendingGifts(housename).length() > 0) return true;
     if (holiday.empty()) return false;
-    auto app = game::APP();
+    auto app = game::context();
     const Value seen = app && app->manager ? app->manager->getLSItem(holiday, "") : Value("");
     return seen.toString("") != yearText();
 }
@@ -112,7 +112,7 @@ void ButtonMailbox::updateBubble() {
 void ButtonMailbox::clickCallback() {
     if (disableClicks) return;
     popups::kit::playSound("uibeep");
-    auto app = game::APP();
+    auto app = game::context();
     if (speechbubble) {
         if (app && app->manager && !holiday.empty()) app->manager->setLSItem(holiday, yearText());
         speechbubble->setVisible(!data::models::isVisiting() && pendingGifts(housename).length() > 0);
@@ -148,7 +148,7 @@ void ButtonMailbox::clickCallback() {
 }
 
 void ButtonMailbox::getNestaraCountCallback(const Value& result) {
-    if (auto app = game::APP()) app->hideLoad();
+    if (auto app = game::context()) app->hideLoad();
     if (!result.isTable() || result["resultcode"].toNumber(-1) != data::nestara::kResultSuccess) return;
     auto count = hud::boundedNumber(result["resultdata"]["count"], 0, 1e9);
     if (!count) {
@@ -324,7 +324,7 @@ void ButtonTrain::init(const Value& options) {
 
 void ButtonTrain::onTrainClick() {
     popups::kit::playSound("uibeep");
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     if (data::models::isVisiting()) {
         if (app->manager) app->manager->leaveVisitMode();
@@ -335,7 +335,7 @@ void ButtonTrain::onTrainClick() {
     } else {
         addons::addonDialog::closeDialog();
     }
-    std::weak_ptr<game::Application> weakApp = app;
+    std::weak_ptr<game::Context> weakApp = app;
     app->showLoad([weakApp] {
         if (auto a = weakApp.lock()) a->gotoView(HUB, tbl({{"noCollapse", true}}));
     });

@@ -4,7 +4,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/services/hudCommon.h"
 #include "game/comps/actor/zaririactor.h"
@@ -34,7 +34,7 @@ namespace sd = data::nestara;
 namespace {
 
 double gameTime() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->gtime : 0;
 }
 
@@ -209,7 +209,7 @@ void ButtonTickleGift::clickCallback() {
         std::weak_ptr<ButtonTickleGift> weak = std::static_pointer_cast<ButtonTickleGift>(shared_from_this());
         const std::string eggName = egg_.as<data::models::modelEgg>() ? egg_.as<data::models::modelEgg>()->getName() : "";
         Value ok = platform::fn([weak](const platform::Args&) -> Value {
-            auto app = game::APP();
+            auto app = game::context();
             auto b = weak.lock();
             if (!app) return {};
             app->showLoad();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/comps/actor/DancingEggOverlay.h"
 #include "game/data/items/dbmanager.h"
@@ -67,14 +67,14 @@ bool startTicketAnim(std::function<void()> callback) {
 bool userHasEggs() {
     Value s = data::models::appSession();
     if (data::models::isVisiting()) return nonEmpty(s["home"]["eggs"]);
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager && !app->manager->eggs.empty();
 }
 
 bool userHasDressedEggs() {
     Value s = data::models::appSession();
     if (!s["costumedEggs"].isTable())
-        if (auto app = game::APP(); app && app->manager) app->manager->updateCostumedEggList();
+        if (auto app = game::context(); app && app->manager) app->manager->updateCostumedEggList();
     return nonEmpty(s["costumedEggs"]);
 }
 
@@ -275,7 +275,7 @@ void ButtonPumpkinPail::visitUserCallback(const Value& result) {
             const bool upToDate = done["isContentUpToDate"] == Value(true);
             auto b = weak.lock();
             if (upToDate && b && !b->destroyed()) b->requestRandomEgg();
-            else if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+            else if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
         });
         return;
     }

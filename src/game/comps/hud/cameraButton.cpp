@@ -1,6 +1,6 @@
 #include "game/comps/hud/cameraButton.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/replays.h"
 
 namespace comps {
@@ -33,7 +33,7 @@ std::shared_ptr<cameraButton> cameraButton::create(const Value& options) {
         if (auto s = weak.lock()) s->removeListeners();
         return {};
     });
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->replays && app->replays->isActive()) c->disable();
     return c;
 }

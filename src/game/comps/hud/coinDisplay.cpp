@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/hud/fontNumbers.h"
 #include "game/comps/shelf/menus/shelfmenu.h"
@@ -108,7 +108,7 @@ void coinDisplay::init(const Value& options) {
 
 namespace {
 std::shared_ptr<util::replays> recorder() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->replays && app->replays->isActive() ? app->replays : nullptr;
 }
 }  // namespace
@@ -202,9 +202,9 @@ coinDisplay::Panel& coinDisplay::createToast(const std::string& kind, Panel& p, 
                      data::shelfmenu::videoPressed();
                      return {};
                  }
-                 if (auto app = game::APP())
+                 if (auto app = game::context())
                      app->showLoad([category] {
-                         if (auto a = game::APP()) a->gotoView(kStoreView, tbl({{"category", category}}));
+                         if (auto a = game::context()) a->gotoView(kStoreView, tbl({{"category", category}}));
                      });
                  return {};
              })},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonProgression.h"
 #include "platform/core/engine.h"
 #include "platform/display/shapes.h"
@@ -20,7 +20,7 @@ constexpr double kFill[4] = {0.004, 1, 0.169, 1};
 constexpr double kPi = 3.14159265358979323846;
 
 std::shared_ptr<addons::addonAchievementTracker> tracker() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->achievements : nullptr;
 }
 

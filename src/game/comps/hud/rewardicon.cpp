@@ -5,7 +5,7 @@
 #include <set>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/hud/fontNumbers.h"
 #include "game/comps/shelf/invitem.h"
@@ -68,7 +68,7 @@ std::string rewardicon::basketPicture() {
 }
 
 platform::DisplayObjectPtr rewardicon::itemPicture(const std::string& id, const platform::GroupPtr& parent) {
-    auto app = game::APP();
+    auto app = game::context();
     auto db = app && app->items ? app->items : dbmanager::instance();
     if (id.empty() || !db) return nullptr;
     auto found = db->loadDatabaseForId(id, id.rfind("PZ_PID_", 0) == 0 ? "store" : "");
@@ -91,7 +91,7 @@ void rewardicon::desaturate(const platform::DisplayObjectPtr& obj) {
 }
 
 platform::DisplayObjectPtr rewardicon::createItemIcon(const platform::GroupPtr& parent) {
-    auto app = game::APP();
+    auto app = game::context();
     auto db = app && app->items ? app->items : dbmanager::instance();
     if (!db || unknownIds().count(item)) return nullptr;
     auto found = db->loadDatabaseForId(item, item.rfind("PZ_PID_", 0) == 0 ? "store" : "");

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -74,7 +74,7 @@ sharesheetbutton::Hooks defaultHooks() {
                 {"achievement", sp::shareAchievement}, {"rainbowlake", sp::shareLakeGift}};
     h.captureScreen = [] { return platform::render::captureScreen(false); };
     h.analytics = [](const std::string& e, const Value& d) {
-        if (auto app = game::APP()) app->AT(e, d);
+        if (auto app = game::context()) app->AT(e, d);
     };
     return h;
 }
@@ -209,7 +209,7 @@ void sharesheetbutton::position(const Value& opts) {
     if (!parent) parent = platform::display::stage();
     auto origin = parent->localToContent(0, 0);
     double x = opts["xOffset"].toNumber(0) - origin.x, y = opts["yOffset"].toNumber(0) - origin.y;
-    auto app = game::APP();
+    auto app = game::context();
     if (auto indicator = app && app->replays ? app->replays->indicator : nullptr; indicator && indicator->isVisible()) {
         const double bh = button ? button->contentHeight() : 0;
         y += indicator->contentHeight() / 2 + bh / 2 + 2 * edgeBuffer();
@@ -301,7 +301,7 @@ void screenCaptureMode(sharesheetbutton& s) {
     showAgain(s.hideObjs);
     const std::string file = saved ? sharesheetbutton::kScreenshot : "";
     auto c = consts();
-    auto app = game::APP();
+    auto app = game::context();
     if (c && c->IOS) {
         if (app) app->suspendFromShareSheet = true;
         Value items = platform::arr({tbl({{"type", "string"}, {"value", Value(text)}})});

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/rooms.h"
@@ -63,7 +63,7 @@ std::shared_ptr<superNav> superNav::create(const Options& options) {
 superNav::~superNav() { removeSelf(); }
 
 double superNav::now() const {
-    if (auto app = game::APP()) return app->gtime;
+    if (auto app = game::context()) return app->gtime;
     return platform::engine().timers.now();
 }
 

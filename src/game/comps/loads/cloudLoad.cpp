@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/art/sheets.h"
@@ -35,12 +35,12 @@ State& st() {
 }
 
 bool overlayRuns() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->nestara && app->nestara->isTrainAnimActive;
 }
 
 void setActive(bool on) {
-    if (auto app = game::APP(); app && app->nestara) app->nestara->isTrainAnimActive = on;
+    if (auto app = game::context(); app && app->nestara) app->nestara->isTrainAnimActive = on;
 }
 
 // Fourteen clouds in two columns: the 1st and the 7th start at the top, each other half its

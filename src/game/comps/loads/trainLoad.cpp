@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/art/sheets.h"
@@ -45,11 +45,11 @@ bool& active() {
 
 void setActive(bool on) {
     active() = on;
-    if (auto app = game::APP(); app && app->nestara) app->nestara->isTrainAnimActive = on;
+    if (auto app = game::context(); app && app->nestara) app->nestara->isTrainAnimActive = on;
 }
 
 bool overlayRuns() {
-    auto app = game::APP();
+    auto app = game::context();
     return active() || (app && app->nestara && app->nestara->isTrainAnimActive);
 }
 
@@ -131,7 +131,7 @@ void start(std::function<void()> shown) {
             if (shown) shown();
         });
     } else {
-        if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+        if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
         if (s.backdrop && !s.backdrop->isRemoved()) s.backdrop->setVisible(true);
         setActive(true);
         cancel(s.end);
@@ -196,7 +196,7 @@ bool tryToUseTicket() {
 bool startTicket(std::function<void()> torn) {
     if (!tryToUseTicket()) return false;
     auto& s = st();
-    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
     if (s.backdrop && !s.backdrop->isRemoved()) s.backdrop->setVisible(true);
     setActive(true);
     cancel(s.end);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/spinner.h"
 #include "game/data/models/modelEgg.h"
@@ -272,14 +272,14 @@ void CareFunnel::pressed(const platform::GroupPtr& button) {
 void CareFunnel::touch(const platform::GroupPtr& button) {
     if (!button || !button->isVisible()) return;
     if (!egg.isMultiplayer()) return pressed(button);
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     std::weak_ptr<CareFunnel> weak = std::static_pointer_cast<CareFunnel>(shared_from_this());
     std::weak_ptr<platform::Group> wb = button;
     app->showLoad(L("CIC_REDEEM_CONNECTING"), false, [weak, wb]() {
-        auto a = game::APP();
+        auto a = game::context();
         auto answer = [weak, wb](bool connected) {
-            auto a2 = game::APP();
+            auto a2 = game::context();
             if (connected) {
                 if (a2) a2->hideLoad();
                 auto s = weak.lock();

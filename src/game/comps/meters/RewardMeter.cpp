@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/services/hudCommon.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -200,7 +200,7 @@ void RewardMeter::init(const Value& options) {
 }
 
 void RewardMeter::onTransitionInDone() {
-    if (auto app = game::APP()) app->addUpdater(std::dynamic_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
+    if (auto app = game::context()) app->addUpdater(std::dynamic_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
 }
 
 void RewardMeter::setProgress(double f, bool pay) {
@@ -367,7 +367,7 @@ void RewardMeter::update() {
 }
 
 void RewardMeter::teardown() {
-    if (auto app = game::APP()) app->removeUpdater(std::dynamic_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
+    if (auto app = game::context()) app->removeUpdater(std::dynamic_pointer_cast<qvl1000::qvUpdater>(shared_from_this()));
     spinnerList.clear();
     qvl1000::qvSpriteBase::teardown();
 }

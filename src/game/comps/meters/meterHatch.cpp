@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/data/models/modelEgg.h"
@@ -266,7 +266,7 @@ void meterHatch::growButtonPressed() { press(false); }
 
 void meterHatch::press(bool hatch) {
     if (destroyed_) return;
-    auto app = game::APP();
+    auto app = game::context();
     if (!stats["isMultiplayer"].truthy() || !app) {
         dispatch(hatch);
         return;
@@ -275,7 +275,7 @@ void meterHatch::press(bool hatch) {
     std::weak_ptr<meterHatch> weak = weak_from_this();
     auto answer = [weak, hatch](bool connected) {
         auto m = weak.lock();
-        auto a = game::APP();
+        auto a = game::context();
         if (a) a->hideLoad();
         if (!m || m->destroyed_) return;
         if (!connected) {

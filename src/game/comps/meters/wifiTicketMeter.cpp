@@ -6,7 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/popups/storepurchase.h"
 #include "game/online/addonNestara.h"
 #include "game/data/eggmanager.h"
@@ -28,7 +28,7 @@ using platform::Value;
 namespace {
 
 std::shared_ptr<data::models::modelUser> user() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->sessionUser() : nullptr;
 }
 
@@ -84,7 +84,7 @@ std::shared_ptr<wifiTicketMeter> wifiTicketMeter::create(const Value& options) {
     m->group = platform::display::newGroup(parent);
     m->box = platform::display::newGroup(m->group);
     m->icons = platform::display::newGroup(m->group);
-    auto app = game::APP();
+    auto app = game::context();
     m->online = platform::display::newImage(m->icons, "art/nestara/icon_online.png");
     m->offline = platform::display::newImage(m->icons, "art/nestara/icon_offline.png");
     const bool wasOnline = app && app->lastWifiIconCheck.isBool() && app->lastWifiIconCheck.toBool();
@@ -151,7 +151,7 @@ std::shared_ptr<wifiTicketMeter> wifiTicketMeter::create(const Value& options) {
     // The same probe as the online roads': the online world itself when the settings name one.
     if (app && app->nestara)
         online::invitationAccept::probeConnection([weak](bool connected) {
-            if (auto a = game::APP()) a->lastWifiIconCheck = connected;
+            if (auto a = game::context()) a->lastWifiIconCheck = connected;
             auto s = weak.lock();
             if (s && connected) {
                 s->online->setVisible(true);

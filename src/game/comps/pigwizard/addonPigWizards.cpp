@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
@@ -39,7 +39,7 @@ namespace actions = comps::pigWizardActions;
 namespace {
 
 std::shared_ptr<data::eggmanager> manager() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->manager : nullptr;
 }
 Value ls(const std::string& key, const Value& fallback = {}) {
@@ -50,7 +50,7 @@ void setLs(const std::string& key, const Value& v) {
     if (auto m = manager()) m->setLSItem(key, v);
 }
 void analytics(const std::string& event, const Value& data) {
-    if (auto app = game::APP()) app->AT(event, data);
+    if (auto app = game::context()) app->AT(event, data);
 }
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 Value Bvalue(const char* key) { return data::models::tuningValue(key); }
@@ -255,13 +255,13 @@ void addonPigWizards::setUp() {
         return {};
     }));
 
-    if (auto app = game::APP(); app && app->tutorial) {
+    if (auto app = game::context(); app && app->tutorial) {
         Value rule = tbl({{"name", kRule}, {"event", arr({"evtViewOpened", "evtMovingAnimationCompleted"})}, {"view", "vNhood"}, {"nestara", false}});
         rule.set("action", platform::fn([weak](const platform::Args& a) -> Value {
                      auto s = weak.lock();
                      auto scene = a.empty() ? nullptr : std::dynamic_pointer_cast<game::views::vNhood>(a[0].object());
                      if (!scene)
-                         if (auto app2 = game::APP()) scene = std::dynamic_pointer_cast<game::views::vNhood>(app2->currentView);
+                         if (auto app2 = game::context()) scene = std::dynamic_pointer_cast<game::views::vNhood>(app2->currentView);
                      if (s && scene) s->present(scene);
                      return {};
                  }));
@@ -348,7 +348,7 @@ void addonPigWizards::present(const std::shared_ptr<game::views::vNhood>& scene)
 }
 
 void addonPigWizards::flyIn() {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->tutorial) app->tutorial->lockControls();
     const double T = B("PIG_WIZARD_FLY_IN_TIME", 2000);
     pigwizard->setPosition(-500, -500);
@@ -366,7 +366,7 @@ void addonPigWizards::flyIn() {
     play("pig_wizard_fly_in");
     // The controls come back whatever happens to the scene meanwhile.
     platform::engine().timers.performWithDelay(T, [](const Value&) {
-        if (auto a = game::APP(); a && a->tutorial) a->tutorial->unlockControls();
+        if (auto a = game::context(); a && a->tutorial) a->tutorial->unlockControls();
     });
 }
 
@@ -453,7 +453,7 @@ addonPigWizards::Visit addonPigWizards::buildVisit(const std::string& name) {
             p.onShow = [id, def, first] {
                 actions::showRewards(tbl({{"icon", def["icon"]}, {"rewards", def["rewards"]}, {"spinner", first}}));
                 // Collected once: a badge no longer "completed" gives nothing again.
-                if (auto app = game::APP(); app && app->achievements && app->achievements->getBadgeState(id) == "completed") {
+                if (auto app = game::context(); app && app->achievements && app->achievements->getBadgeState(id) == "completed") {
                     app->achievements->collectBadgeRewards(id);
                     setLs("badgesAttIcon", 3);
                     platform::runtime().dispatchEvent(tbl({{"name", "evtPigWizardBadgeCollected"}}));
@@ -582,7 +582,7 @@ void addonPigWizards::initWizard(const std::shared_ptr<game::views::vNhood>& sce
     widgets::MakeSimpleButton(pigwizard, tbl({{"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                                                    auto s = weak.lock();
                                                    if (!s || s->popup) return true;
-                                                   if (auto app = game::APP(); app && app->sharesheet) app->sharesheet->hide(0);
+                                                   if (auto app = game::context(); app && app->sharesheet) app->sharesheet->hide(0);
                                                    s->nextPage("");
                                                    return true;
                                                })}}));
@@ -695,7 +695,7 @@ void addonPigWizards::onPopupClose() {
         }
         if (auto u = data::models::sessionUser()) u->save(true);
     }
-    auto app = game::APP();
+    auto app = game::context();
     if (pigwizard && !pigwizard->isRemoved()) {
         if (app && app->tutorial) app->tutorial->lockControls();
         auto w = pigwizard;
@@ -724,7 +724,7 @@ void addonPigWizards::onPopupClose() {
         };
         platform::engine().transitions.to(w, {{"x", corner.x - w->contentWidth() / 2}, {"y", corner.y - w->contentHeight() / 2}}, o);
         platform::engine().timers.performWithDelay(o.time, [](const Value&) {
-            if (auto a = game::APP(); a && a->tutorial) a->tutorial->unlockControls();
+            if (auto a = game::context(); a && a->tutorial) a->tutorial->unlockControls();
         });
     }
     pigwizard = nullptr;

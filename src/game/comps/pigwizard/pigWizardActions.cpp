@@ -4,7 +4,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/pigwizard/addonPigWizards.h"
 #include "game/addons/addonTutorial.h"
@@ -43,13 +43,13 @@ std::vector<std::shared_ptr<std::function<void(size_t)>>>& presenters() {
 Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<platform::Object>(g)); }
 
 platform::GroupPtr sceneGroup() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->currentView ? app->currentView->group() : nullptr;
 }
 
 // The visit's page on show (the popup engine's active one otherwise).
 popups::PopupPtr pagePopup() {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->pigwizards && app->pigwizards->popup) return app->pigwizards->popup;
     return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
 }
@@ -71,7 +71,7 @@ void setPopupButtons(bool on) {
 // The settings shelf fades out under the background and back after it; faded out it is also
 // hidden, as an object at alpha 0 still takes touches.
 void fadeShelf(bool in) {
-    auto app = game::APP();
+    auto app = game::context();
     auto shelf = app ? app->shelf : nullptr;
     if (!shelf) return;
     auto& tr = platform::engine().transitions;
@@ -91,7 +91,7 @@ void fadeShelf(bool in) {
 
 // The share button back in the tutorial objects' layer, placed on the stage.
 std::shared_ptr<sharesheetbutton> shareButtonHome() {
-    auto app = game::APP();
+    auto app = game::context();
     auto share = app ? app->sharesheet : nullptr;
     if (!share || !share->group) return nullptr;
     if (app->tutorial && app->tutorial->layer) app->tutorial->layer->insert(share->group);
@@ -117,7 +117,7 @@ struct FallWatch : qvl1000::qvUpdater {
         auto& s = state();
         if (!l || s.fallLayer != l) return;
         if (s.confetti || s.birthday || s.present || l->numChildren() > 0) return;
-        if (auto app = game::APP()) app->removeUpdater(l);
+        if (auto app = game::context()) app->removeUpdater(l);
         l->destroy();
         s.fallLayer = nullptr;
     }
@@ -125,7 +125,7 @@ struct FallWatch : qvl1000::qvUpdater {
 
 void startFalling(const char* kind) {
     auto g = sceneGroup();
-    auto app = game::APP();
+    auto app = game::context();
     if (!g || !app) return;
     auto& s = state();
     stopFalling();
@@ -146,7 +146,7 @@ void startFalling(const char* kind) {
         std::weak_ptr<qvl1000::qv2DLayer> wl = s.fallLayer;
         s.fallLayer->group()->addEventListener("finalize", [wl, watch](const Value&) -> Value {
             auto l = wl.lock();
-            if (auto a = game::APP()) {
+            if (auto a = game::context()) {
                 if (l) a->removeUpdater(l);
                 a->removeUpdater(watch);
             }
@@ -201,7 +201,7 @@ void startFalling(const char* kind) {
 
 void turnPage(bool wait) {
     if (!wait) return;
-    if (auto app = game::APP(); app && app->pigwizards) app->pigwizards->nextPage("next");
+    if (auto app = game::context(); app && app->pigwizards) app->pigwizards->nextPage("next");
 }
 
 void wipe(const char* type, bool reveal, const Value& options) {
@@ -259,7 +259,7 @@ void playSound(const Value& options) {
 }
 
 void lockControls(const Value& options) {
-    if (auto app = game::APP(); app && app->tutorial) app->tutorial->lockControls(options["exclude"]);
+    if (auto app = game::context(); app && app->tutorial) app->tutorial->lockControls(options["exclude"]);
 }
 
 void showBackground(const Value& options) {
@@ -311,7 +311,7 @@ void showRewards(const Value& options) {
     auto& as = AS();
     auto d = std::make_shared<RewardDisplay>();
     // The share button offers a picture of what is shown: in the open popup while it shows.
-    if (auto app = game::APP(); app && app->sharesheet && app->sharesheet->group) {
+    if (auto app = game::context(); app && app->sharesheet && app->sharesheet->group) {
         auto share = app->sharesheet;
         if (auto p = pagePopup()) p->insert(share->group);
         share->position();

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
@@ -42,7 +42,7 @@ namespace {
 
 Value B(const char* key) { return data::balancing::B()[key]; }
 Value session() { return data::models::appSession(); }
-std::shared_ptr<game::Application> app() { return game::APP(); }
+std::shared_ptr<game::Context> app() { return game::context(); }
 
 Value lsItem(const std::string& key) {
     auto a = app();
@@ -134,7 +134,7 @@ void inventory::init(const Value& options) {
     invDragCloseX = B("invDragCloseX").toNumber(560);
 
     // Loaded with the shelf: the first tab or purchase plays without a load in its frame.
-    if (auto app = game::APP(); app && app->audio)
+    if (auto app = game::context(); app && app->audio)
         for (const char* s : {"tab", "invalid_action", "swoosh2", "uibeep", "purchase_confirmation_charms",
                               "purchase_confirmation_coins"})
             app->audio->loadSound(s);

@@ -5,7 +5,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
@@ -34,16 +34,16 @@ namespace {
 double B(const char* key, double fallback) { return data::models::tuningValue(key).toNumber(fallback); }
 
 Value ls(const std::string& key, const Value& fallback) {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->getLSItem(key, fallback) : fallback;
 }
 
 void setLs(const std::string& key, const Value& v) {
-    if (auto app = game::APP(); app && app->manager) app->manager->setLSItem(key, v);
+    if (auto app = game::context(); app && app->manager) app->manager->setLSItem(key, v);
 }
 
 Value nestaraFilters() {
-    auto app = game::APP();
+    auto app = game::context();
     auto u = app && app->manager ? app->manager->sessionUser() : nullptr;
     if (!u || !u->data.isTable()) return {};
     return u->data["nestara"]["eventFilters"];
@@ -331,7 +331,7 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
             if (radio && id.empty()) {
                 // A fault of the description: the build stops here, through the application's fatal error.
                 const std::string msg = "Shelf groups with the radio style must have an ID defined";
-                if (auto app = game::APP()) app->error(Value(msg));
+                if (auto app = game::context()) app->error(Value(msg));
                 else platform::engine().fail(msg);
                 obj->removeSelf();
                 break;
@@ -424,8 +424,8 @@ void ShelfMenu::build(const Value& options) {
     padding = options["padding"].toNumber(B("SHELFMENU_CHILD_PADDING", 14));
     const double p = padding;
     const bool hamburgerOn = !(options["enableHamburgerButton"].isBool() && !options["enableHamburgerButton"].toBool());
-    auto app = game::APP();
-    const bool wantDev = app && app->env >= game::Application::ENV_DEV && hamburgerOn;
+    auto app = game::context();
+    const bool wantDev = app && app->env >= game::Context::ENV_DEV && hamburgerOn;
     if (options["onOpened"].isFunction()) {
         Value f = options["onOpened"];
         onOpened = [f] { f.call({}); };
@@ -725,7 +725,7 @@ void ShelfMenu::onRemoved() {
 // ---- Back key ----
 
 bool shelfmenu::handleBackKey() {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->shelf || !app->shelf->isVisible()) return false;
     auto& s = *app->shelf;
     if (s.notificationShelf && s.notificationShelf->state != "closed") {

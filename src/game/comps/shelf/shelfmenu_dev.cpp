@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvSessionManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonL10N.h"
 #include "game/addons/addonProgression.h"
@@ -159,7 +159,7 @@ bool chooseLanguage(const std::string& code) {
     // Out of the shelf's own touch: the shelf goes, and the scene is entered again, so both are
     // built in the new words; the shelf rule makes a new shelf for the scene.
     platform::engine().timers.performWithDelay(1, [](const Value&) {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || app->history.empty()) return;
         if (app->shelf) app->shelf->removeShelf();
         app->shelf = nullptr;
@@ -187,7 +187,7 @@ std::vector<std::string> moveSessionAside(double now) {
 }
 
 int notifButton(const std::string& kind, const std::string& viewName, const std::shared_ptr<data::models::modelEgg>& egg) {
-    auto app = game::APP();
+    auto app = game::context();
     if (viewName != "vNursery" || !egg || !app || !app->push) {
         Log::debug("Notif: {} only in the nursery with an egg", kind);
         return 0;
@@ -222,13 +222,13 @@ using platform::Value;
 namespace {
 
 std::shared_ptr<data::models::modelUser> user() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->manager ? app->manager->sessionUser() : nullptr;
 }
 
 std::vector<std::shared_ptr<data::models::modelEgg>> allEggs() {
     std::vector<std::shared_ptr<data::models::modelEgg>> out;
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return out;
     for (auto& [id, h] : app->manager->getHouses())
         if (h)
@@ -240,7 +240,7 @@ std::vector<std::shared_ptr<data::models::modelEgg>> allEggs() {
 using util::clock::wallSeconds;
 
 void save() {
-    if (auto app = game::APP(); app && app->manager) app->manager->saveAll(true);
+    if (auto app = game::context(); app && app->manager) app->manager->saveAll(true);
 }
 
 std::string onlineName() {
@@ -250,7 +250,7 @@ std::string onlineName() {
 
 // A hatched creature of a fresh debug egg in a free slot, as a hatch would leave it.
 void addDebugCritter() {
-    auto app = game::APP();
+    auto app = game::context();
     auto u = user();
     if (!app || !app->manager || !u) return;
     std::vector<std::string> ids;
@@ -327,7 +327,7 @@ struct DevButton {
 };
 
 void advance(ShelfMenu& shelf, double s, const char* what) {
-    auto app = game::APP();
+    auto app = game::context();
     if (!app) return;
     if (app->isVisiting()) {
         shelf.hit("Time advance disabled in Nestara");
@@ -348,16 +348,16 @@ void advance(ShelfMenu& shelf, double s, const char* what) {
 std::vector<DevButton> buttons() {
     std::vector<DevButton> b;
     b.push_back({"debug bar", -370, 120, [](ShelfMenu&) {
-                     if (auto app = game::APP()) app->toggleDebugBar();
+                     if (auto app = game::context()) app->toggleDebugBar();
                  }});
     b.push_back({"micro debug", -380, 180, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app) return;
                      app->microdebug = !app->microdebug;
                      s.hit(std::string("microgame debugging\n turned ") + (app->microdebug ? "ON" : "OFF"));
                  }});
     b.push_back({"skip tutorial", -380, 240, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      auto u = user();
                      if (!app || !u) return;
                      for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) u->sess(k, "done");
@@ -367,7 +367,7 @@ std::vector<DevButton> buttons() {
                      s.hit("Tutorial SKIPPED");
                  }});
     b.push_back({"force rate/like us", -410, 300, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app || !app->manager) return;
                      app->manager->setLSItem("reviewed", false);
                      app->manager->setLSItem("liked", false);
@@ -376,7 +376,7 @@ std::vector<DevButton> buttons() {
                      s.hit("Rate Us and like us forced (NHood)!");
                  }});
     b.push_back({"force notif msg", -400, 360, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app || !app->manager) return;
                      app->manager->setLSItem("notificationMessage", 0);
                      save();
@@ -386,7 +386,7 @@ std::vector<DevButton> buttons() {
     for (const char* kind : {"FOOD", "MOOD", "ENERGY", "CLEAN", "FERAL", "SICKNESS"}) {
         const std::string k = kind;
         b.push_back({"Notif: " + k, -400, notifY, [k](ShelfMenu&) {
-                         auto app = game::APP();
+                         auto app = game::context();
                          auto nursery = app ? std::dynamic_pointer_cast<game::views::vNursery>(app->currentView) : nullptr;
                          std::shared_ptr<data::models::modelEgg> egg = nursery ? nursery->showingegg : nullptr;
                          if (!egg && nursery) egg = app->session["egg"].as<data::models::modelEgg>();
@@ -436,14 +436,14 @@ std::vector<DevButton> buttons() {
         b.push_back({t.label, -400, t.y, [s, what](ShelfMenu& sh) { advance(sh, s, what.c_str()); }});
     }
     b.push_back({"Season month advance", -400, 840, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app) return;
                      std::string m = shelfdev::nextSeasonMonth(app->session["houseMonth"].toString());
                      app->session.set("houseMonth", m);
                      s.hit("Season month " + m);
                  }});
     b.push_back({"Next day weather", -400, 900, [](ShelfMenu&) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app) return;
                      const double t = wallSeconds();
                      app->debugWeatherDate = (app->debugWeatherDate > 0 ? app->debugWeatherDate : t) + 86400;
@@ -452,14 +452,14 @@ std::vector<DevButton> buttons() {
                      if (app->enveffects) app->enveffects->debugSetEnvironment(tbl({{"weather", weather}}));
                  }});
     b.push_back({"Next Badge To Unlock", 250, 60, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app) return;
                      std::string badge = shelfdev::stepDebugBadge(app->session, shelfdev::badgeNames(addons::addonAchievementTracker::badges()));
                      if (badge.empty()) s.hit("No badges to unlock");
                      else s.hit("Set " + badge + " as badge to unlock");
                  }});
     b.push_back({"Unlock Badge", 450, 60, [](ShelfMenu& s) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app || !app->achievements) return;
                      const std::string badge = app->session["debugBadge"].toString();
                      app->achievements->debugUnlockBadge(badge);
@@ -467,13 +467,13 @@ std::vector<DevButton> buttons() {
                      s.hit("Unlocked " + badge + " badge");
                  }});
     b.push_back({"Unlock Badges", 250, 120, [](ShelfMenu&) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app || !app->achievements) return;
                      app->achievements->debugUnlockAllBadges();
                      save();
                  }});
     b.push_back({"Reset Badges", 250, 180, [](ShelfMenu&) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app || !app->achievements) return;
                      app->achievements->debugResetBadges();
                      save();
@@ -518,7 +518,7 @@ std::vector<DevButton> buttons() {
                  }});
     b.push_back({"Critter", 300, 600, [](ShelfMenu&) { addDebugCritter(); }});
     b.push_back({"Hitboxes", 300, 650, [](ShelfMenu&) {
-                     auto app = game::APP();
+                     auto app = game::context();
                      if (!app || !app->manager) return;
                      app->manager->setLSItem("hitbox", !app->manager->getLSItem("hitbox", false).truthy());
                      save();

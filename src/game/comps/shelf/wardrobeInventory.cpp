@@ -6,7 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
@@ -103,7 +103,7 @@ void wardrobeInventory::init(const Value& options) {
         p->setAnchor(0, 0);
         p->setPosition(0, 0);
     }
-    if (auto a = game::APP(); a && a->audio)
+    if (auto a = game::context(); a && a->audio)
         for (const char* s : {"tab", "invalid_action", "swoosh2", "uibeep", "purchase_confirmation_charms",
                               "purchase_confirmation_coins"})
             a->audio->loadSound(s);
@@ -305,7 +305,7 @@ bool wardrobeInventory::findItemInPack(const ItemBase& product, const std::strin
 }
 
 ItemPtr wardrobeInventory::findUnlockableProduct(const std::string& itemId) {
-    auto a = game::APP();
+    auto a = game::context();
     auto db = a && a->items ? a->items : dbmanager::instance();
     const bool loadedHere = !db->isLoaded("store");
     if (loadedHere) db->load(std::vector<std::string>{"store"});
@@ -614,7 +614,7 @@ void wardrobeInventory::openInfo(const InventoryItemPtr& icon) {
                                             })}}));
         return;
     }
-    if (auto a = game::APP(); a && a->coind) a->coind->showHouse(false).showBank(false);
+    if (auto a = game::context(); a && a->coind) a->coind->showHouse(false).showBank(false);
     ItemPtr item = icon->item;
     platform::engine().timers.performWithDelay(1, [weak, item](const Value&) {
         if (auto s = weak.lock(); s && !s->destroyed()) s->onInfoFn(tbl({{"cmd", "previewitem"}, {"item", Value(item)}}));
@@ -663,7 +663,7 @@ void wardrobeInventory::closeInfo() {
     info = nullptr;
     panelInfo = nullptr;
     if (mode == ModeNormal) {
-        if (auto a = game::APP(); a && a->coind) a->coind->hide();
+        if (auto a = game::context(); a && a->coind) a->coind->hide();
         infoidx = -1;
         session().set("inventoryInfo", Value());
     }

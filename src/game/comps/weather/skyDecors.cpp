@@ -5,7 +5,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/weather/skyDecor.h"
@@ -42,7 +42,7 @@ void SkyDecor::destroy() {
 }
 
 void reportTapped(const Value& event) {
-    auto app = game::APP();
+    auto app = game::context();
     if (app && app->enveffects) app->enveffects->setEventTapped(event);
 }
 

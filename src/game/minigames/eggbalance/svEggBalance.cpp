@@ -8,7 +8,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDialog.h"
 #include "game/art/sheets.h"
@@ -43,7 +43,7 @@ const char* const kDiffKeys[3] = {"easy", "medium", "hard"};
 const char* const kDiffImages[3] = {"difficulty_easy", "difficulty_med", "difficulty_hard"};
 
 std::shared_ptr<addons::addonAudio> audio() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->audio : nullptr;
 }
 using util::transitions::timed;
@@ -75,7 +75,7 @@ void svEggBalance::init(const Value& options) {
     auto g = group();
     g->name = "sv_eggbalance";
     auto& as = AS();
-    auto app = game::APP();
+    auto app = game::context();
     debug = app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
     tables = loadTables();
     sheetTable = art::loadTable(kSheet);
@@ -204,7 +204,7 @@ void svEggBalance::init(const Value& options) {
     platform::native::accelerometer().setInterval(50);
     listening_ = true;
     if (debug) {
-        if (auto app = game::APP()) app->addDebugBar();
+        if (auto app = game::context()) app->addDebugBar();
         debugGroup = disp::newGroup(g);
         debugGroup->name = "debug";
         pauseButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/menus/quickbtnbg.png"},
@@ -976,7 +976,7 @@ void svEggBalance::saveData() { frame.writeRecord(kRecord, record); }
 void svEggBalance::preScreenCapFunc() {
     if (debugGroup) debugGroup->setVisible(false);
     // Only a bar that shows is taken off for the photo, so the photo never brings one back.
-    auto app = game::APP();
+    auto app = game::context();
     barHiddenForPhoto_ = debug && app && app->dbgt;
     if (barHiddenForPhoto_) app->toggleDebugBar();
     for (auto& d : dials)
@@ -989,7 +989,7 @@ void svEggBalance::preScreenCapFunc() {
 
 void svEggBalance::postScreenCapFunc() {
     if (debugGroup) debugGroup->setVisible(true);
-    if (auto app = game::APP(); barHiddenForPhoto_ && app && !app->dbgt) app->toggleDebugBar();
+    if (auto app = game::context(); barHiddenForPhoto_ && app && !app->dbgt) app->toggleDebugBar();
     barHiddenForPhoto_ = false;
     for (auto& d : dials)
         for (auto* o : {&d->bgCircle, &d->borderCircle, &d->lineGravity, &d->tipGravity})
@@ -1042,7 +1042,7 @@ void svEggBalance::teardown() {
         auto a = actor();
         if (a && a->shiny) Log::debug("Did not restore accelerometer interval!");
         else platform::native::accelerometer().setInterval(10);
-        if (auto app = game::APP(); debug && app) app->removeDebugBar();
+        if (auto app = game::context(); debug && app) app->removeDebugBar();
     }
     dials.clear();
     if (pauseButton) pauseButton->removeSelf();
@@ -1050,7 +1050,7 @@ void svEggBalance::teardown() {
     if (implement) implement->removeSelf();
     implement = nullptr;
     petals = nullptr;
-    auto app = game::APP();
+    auto app = game::context();
     for (auto* layer : {&layerL, &layerR}) {
         if (!*layer) continue;
         if (app) app->removeUpdater(*layer);

@@ -10,7 +10,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonEggExpressions.h"
@@ -96,7 +96,7 @@ void svDozodaderidav::init(const Value& options) {
     group()->name = "sv_dozodaderidav";
     // A development run may fix the game's draws, so a scripted game repeats.
     std::optional<std::string> seed;
-    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
+    if (auto app = game::context(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
         seed = Lumarind::lmDevTools::setting(kSeedVariable, app->env, [](const std::string& name) -> std::optional<std::string> {
             const char* v = std::getenv(name.c_str());
             return v ? std::optional<std::string>(v) : std::nullopt;
@@ -345,7 +345,7 @@ void svDozodaderidav::buildDisplay() {
         tutorialBubbles.push_back(b);
     }
 
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         for (const char* s : {"mg_eb_countdown", "mg_fashion_success_pop", "mg_fashion_invalid_pop", "mg_fashion_applause",
                               "mg_fashion_curtain", "mg_fashion_flash_01", "mg_fashion_flash_02", "mg_fashion_flash_03",
                               "feral_time_low", "feral_time_up.L"})
@@ -406,7 +406,7 @@ void svDozodaderidav::initializeVariables() {
             b->ui()->setAlpha(0);
             b->ui()->setVisible(false);
         }
-    if (auto app = game::APP(); app && app->displayeffects && finger) app->displayeffects->CancelGroup("tutorial", "finger");
+    if (auto app = game::context(); app && app->displayeffects && finger) app->displayeffects->CancelGroup("tutorial", "finger");
     finger.reset();
     currentLevel = 1;
     level = fz::Level{};
@@ -493,7 +493,7 @@ void svDozodaderidav::update() {
     qvl1100::qvSpriteBase::update();
     if (destroyed()) return;
     if (gamelayer) gamelayer->update();
-    auto app = game::APP();
+    auto app = game::context();
     const double dt = app ? app->fdiff : 1.0 / 30;
     switch (playState) {
         case Waiting:
@@ -899,7 +899,7 @@ void svDozodaderidav::doTimeChange(double x, double y, double ms) {
 
 void svDozodaderidav::updateTimer() {
     if (tutorialMode || over) return;
-    auto app = game::APP();
+    auto app = game::context();
     gameTime = std::max(0.0, gameTime - (app ? app->fdiff * 1000 : 33));
     timerLabel->setText(fz::clockText(gameTime));
 }
@@ -1109,7 +1109,7 @@ void svDozodaderidav::startSingularitySequence() {
         tween(s.gamelayer->group(), {{"alpha", 1}}, 2250, "linear", nullptr, "singularity");
     }));
     if (flash) tween(flash, {{"alpha", 1}}, 250, "linear", nullptr, "singularity");
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         app->audio->fadeOut(kGameChannel);
         app->audio->play("mg_fashion_2001_remix", tbl({{"channel", kSingularityChannel}}));
     }
@@ -1128,7 +1128,7 @@ void svDozodaderidav::endGame(Reason reason) {
 }
 
 void svDozodaderidav::showOutro(Reason) {
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         app->audio->fadeOut(kGameChannel);
         app->audio->fadeOut(kSingularityChannel);
     }
@@ -1136,7 +1136,7 @@ void svDozodaderidav::showOutro(Reason) {
     const double coins = rules::coinsFor(score, B("DOZODADERIDAV_COIN_MULTIPLIER", 0.2));
     frame.settle(coins, B("DOZODADERIDAV_ENERGY_COST_MULTIPLIER", 30), B("DOZODADERIDAV_ENERGY_COST_MIN", 1200),
                  B("DOZODADERIDAV_ENERGY_COST_MAX", 7200), false);
-    if (auto app = game::APP(); app && app->displayeffects) app->displayeffects->CancelGroup("tutorial", "finger");
+    if (auto app = game::context(); app && app->displayeffects) app->displayeffects->CancelGroup("tutorial", "finger");
     finger.reset();
     auto a = GameFrame::resultsArgs(
         "dozodaderidav", score, highestScore, prevHighScore, coins,
@@ -1182,7 +1182,7 @@ void svDozodaderidav::showTutorialBubble(int i, bool on) {
 }
 
 void svDozodaderidav::updateTutorial() {
-    auto app = game::APP();
+    auto app = game::context();
     tutorialTime += app ? app->fdiff * 1000 : 33;
     const double waited = tutorialTime - tutorialWaitFromTime;
     auto enter = [this](int step) {
@@ -1275,7 +1275,7 @@ void svDozodaderidav::teardown() {
     if (moodTimer) platform::engine().timers.cancel(moodTimer);
     moodTimer = nullptr;
     platform::engine().transitions.cancel(std::string("singularity"));
-    if (auto app = game::APP(); app && app->displayeffects) app->displayeffects->CancelGroup("tutorial", "finger");
+    if (auto app = game::context(); app && app->displayeffects) app->displayeffects->CancelGroup("tutorial", "finger");
     if (results && !results->destroyed && results->enabled && results->close) results->close(tbl({{"force", true}}));
     results = nullptr;
     clearLanes();
@@ -1300,7 +1300,7 @@ void svDozodaderidav::teardown() {
         h->actor->group()->setVisible(true);
         h->actor->update();
     }
-    if (auto app = game::APP()) app->triggerInterstitial();
+    if (auto app = game::context()) app->triggerInterstitial();
     qvl1100::qvSpriteBase::teardown();
 }
 

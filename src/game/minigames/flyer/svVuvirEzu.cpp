@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
@@ -74,7 +74,7 @@ void cancelTweensOf(const platform::DisplayObjectPtr& o) {
 }
 
 addons::addonAudio* audio() {
-    auto app = game::APP();
+    auto app = game::context();
     return app && app->audio ? app->audio.get() : nullptr;
 }
 
@@ -938,7 +938,7 @@ bool svVuvirEzu::touch(const Value& e) {
 void svVuvirEzu::update() {
     qvl1100::qvSpriteBase::update();
     if (destroyed()) return;
-    auto app = game::APP();
+    auto app = game::context();
     const double seconds = app ? app->fdiff : 1.0 / fl::kTicksPerSecond;
     const double step = seconds * fl::kTicksPerSecond;
     if (wipeFrom_ >= 0 && wipe) {

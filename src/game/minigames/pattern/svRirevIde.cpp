@@ -8,7 +8,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/effects/confettivfx.h"
@@ -39,7 +39,7 @@ void svRirevIde::init(const Value& options) {
     timedEvents.clear();
     // A development run may fix the game's draws, so a scripted game repeats.
     std::optional<std::string> seed;
-    if (auto app = game::APP(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
+    if (auto app = game::context(); app && app->env >= qvl1100::qvApplicationBase::ENV_DEV)
         seed = Lumarind::lmDevTools::setting(kSeedVariable, app->env, [](const std::string& name) -> std::optional<std::string> {
             const char* v = std::getenv(name.c_str());
             return v ? std::optional<std::string>(v) : std::nullopt;
@@ -67,7 +67,7 @@ void svRirevIde::init(const Value& options) {
         s->playState = pt::Busy;
         s->showOutro(Quit);
     });
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         for (const char* s : {"tap_up", "tap_center", "tap_left", "tap_right", "tap_wrong", "alarm1", "mg_jam_round_complete",
                               "mg_jam_level_complete", "game_won", "mg_eb_countdown"})
             app->audio->loadSound(s);
@@ -136,7 +136,7 @@ void svRirevIde::update() {
         case pt::Waiting:
             // The first game starts when the how-to page (or any popup) has closed.
             if (!popups::getActivePopup()) {
-                if (auto app = game::APP(); app && app->audio) app->audio->fadeOut(1);
+                if (auto app = game::context(); app && app->audio) app->audio->fadeOut(1);
                 startGame();
             }
             break;
@@ -147,7 +147,7 @@ void svRirevIde::update() {
 // ---- A game ----
 
 void svRirevIde::startGame() {
-    if (auto app = game::APP(); app && app->audio)
+    if (auto app = game::context(); app && app->audio)
         app->audio->play("bgm_minigame_fast", tbl({{"channel", kMusicChannel}, {"loops", -1}, {"fadein", 500}}));
     playState = pt::Presenting;
     ++gamesStarted;
@@ -289,12 +289,12 @@ void svRirevIde::roundEnd() {
             playState = pt::Busy;
             if (confetti) confetti->play(false);
             if (actor) actor->setMood("excited");
-            auto app = game::APP();
+            auto app = game::context();
             if (app && app->tutorial) app->tutorial->lockControls();
             std::weak_ptr<svRirevIde> weak = self();
             // Outside the timed events: neither a pause nor a cancellation stops it.
             platform::engine().timers.performWithDelay(3000, [weak](const Value&) {
-                if (auto a = game::APP(); a && a->tutorial) a->tutorial->unlockControls();
+                if (auto a = game::context(); a && a->tutorial) a->tutorial->unlockControls();
                 auto s = weak.lock();
                 if (s && !s->destroyed()) s->showOutro(Won);
             });

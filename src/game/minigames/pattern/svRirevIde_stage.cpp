@@ -7,7 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEggExpressions.h"
 #include "game/art/sheets.h"
@@ -253,7 +253,7 @@ void svRirevIde::buildStage() {
 
 void svRirevIde::updateStage() {
     if (gamelayer) gamelayer->update();
-    auto app = game::APP();
+    auto app = game::context();
     const double t = app ? app->gtime : 0;
     constexpr double kDeg = std::numbers::pi / 180;
     if (dancePlatformGlow) dancePlatformGlow->setAlpha(0.5 + 0.5 * std::cos(0.5 * t * kDeg));

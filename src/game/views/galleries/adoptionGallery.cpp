@@ -1,7 +1,7 @@
 #include "game/views/galleries/adoptionGallery.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -30,7 +30,7 @@ Value logText(const char* what) {
 
 // An egg of the house to rename (made once, in the first free basket).
 std::shared_ptr<data::models::modelEgg> sampleEgg() {
-    auto app = APP();
+    auto app = game::context();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !house) return nullptr;
     for (const auto& [id, e] : app->manager->eggs)
@@ -79,7 +79,7 @@ void addGalleryRows() {
     // the next basket (as the store's way back does).
     vDevGallery::addRow(kPage, "buy basket 3", [] {
         auto user = data::models::sessionUser();
-        auto app = APP();
+        auto app = game::context();
         if (!user || !app) return;
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, Value("done"));
         user->unlockBasket(1);
@@ -87,12 +87,12 @@ void addGalleryRows() {
         user->data.set("charms", 50);
         user->save(true);
         app->showLoad([] {
-            if (auto a = APP()) a->gotoView("views.vNursery", tbl({{"buyBasket", true}}));
+            if (auto a = game::context()) a->gotoView("views.vNursery", tbl({{"buyBasket", true}}));
         });
     });
     vDevGallery::addRow(kPage, "invite friends", [] {
         auto user = data::models::sessionUser();
-        auto app = APP();
+        auto app = game::context();
         if (!user || !app) return;
         Value nestara = user->data["nestara"];
         if (nestara.isTable() && !user->isUserInFriendsList("ann"))

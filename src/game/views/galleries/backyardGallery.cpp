@@ -1,7 +1,7 @@
 #include "game/views/galleries/backyardGallery.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -43,11 +43,11 @@ void stockTwoYards() {
 
 void addGalleryRows() {
     vDevGallery::addRow("Backyard", [] {
-        if (auto app = APP()) app->gotoView("views.vBackyard", tbl({{"noCollapse", true}}));
+        if (auto app = game::context()) app->gotoView("views.vBackyard", tbl({{"noCollapse", true}}));
     });
     vDevGallery::addRow("Backyard (two yards)", [] {
         stockTwoYards();
-        if (auto app = APP()) app->gotoView("views.vBackyard", tbl({{"noCollapse", true}}));
+        if (auto app = game::context()) app->gotoView("views.vBackyard", tbl({{"noCollapse", true}}));
     });
 }
 

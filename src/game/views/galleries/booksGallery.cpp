@@ -1,6 +1,6 @@
 #include "game/views/galleries/booksGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonStickerTracker.h"
 #include "game/data/eggmanager.h"
@@ -32,11 +32,11 @@ void tutorialDone() {
 void forgetStickers() {
     auto u = data::models::sessionUser();
     if (u && u->data["stickers"].isTable()) u->data["stickers"].set(kType, Value());
-    if (auto t = APP(); t && t->stickers) t->stickers->unstuck = static_cast<double>(u ? u->numUnstuckStickers() : 0);
+    if (auto t = game::context(); t && t->stickers) t->stickers->unstuck = static_cast<double>(u ? u->numUnstuckStickers() : 0);
 }
 
 void stickerDrop() {
-    auto app = APP();
+    auto app = game::context();
     auto egg = vDevGallery::sampleEgg();
     if (!app || !egg) return;
     tutorialDone();
@@ -46,7 +46,7 @@ void stickerDrop() {
 }
 
 void stickerBook() {
-    auto app = APP();
+    auto app = game::context();
     auto u = data::models::sessionUser();
     if (!app || !u) return;
     tutorialDone();
@@ -59,7 +59,7 @@ void stickerBook() {
 // Past eggs in the session's hatched map, copies of the sample egg: two of its type a day apart
 // (an hour and a half to hatch, two past names, a favourite food) and one normal egg.
 void hatchedEggs() {
-    auto app = APP();
+    auto app = game::context();
     auto egg = vDevGallery::sampleEgg();
     if (!app || !app->manager || !egg || !egg->data.isTable()) return;
     const Value hatched = app->manager->session()["hatched"];
@@ -82,7 +82,7 @@ void hatchedEggs() {
 }
 
 void scrapbook() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     tutorialDone();
     hatchedEggs();
@@ -92,7 +92,7 @@ void scrapbook() {
 
 // Two badges done: stickemup's rewards handed out (it glows), bookworm's waiting for the wizard.
 void badgeBox() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->achievements) return;
     tutorialDone();
     auto& t = *app->achievements;
@@ -107,7 +107,7 @@ void badgeBox() {
 
 // A badge just completed: the ceremony waits in the neighbourhood.
 void badgeCeremony() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->achievements) return;
     tutorialDone();
     auto& t = *app->achievements;
@@ -120,7 +120,7 @@ void badgeCeremony() {
 // The birthday wizard (the player's birthday is today) or the giveaway wizard (the giveaway
 // offered) waits in the neighbourhood with his falling presents.
 void presentVisit(bool birthday) {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     if (!app || !user) return;
     tutorialDone();
@@ -144,7 +144,7 @@ void presentVisit(bool birthday) {
 
 // Four emblems side by side: no progress (greyed), a tenth, half, complete.
 void badgeEmblems() {
-    auto app = APP();
+    auto app = game::context();
     auto g = galleryStage::stage();
     if (!app || !app->achievements || !g) return;
     tutorialDone();

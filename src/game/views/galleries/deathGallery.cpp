@@ -1,6 +1,6 @@
 #include "game/views/galleries/deathGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -26,7 +26,7 @@ void endTutorials(const std::shared_ptr<data::models::modelUser>& user) {
 }  // namespace
 
 std::shared_ptr<data::models::modelEgg> makeDeadEgg(const std::string& name) {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !user || !house) return nullptr;
@@ -62,11 +62,11 @@ void addGalleryRows() {
         if (user)
             for (const auto& e : user->getEggs()) have = have || e->isDead();
         if (!have) makeDeadEgg("Pudding");
-        if (auto app = APP()) app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
+        if (auto app = game::context()) app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
     });
     vDevGallery::addRow(kPage, "Graveyard (two lost eggs)", [] {
         fillGraveyard();
-        if (auto app = APP()) app->gotoView("views.vBackyard", tbl({{"noCollapse", true}}));
+        if (auto app = game::context()) app->gotoView("views.vBackyard", tbl({{"noCollapse", true}}));
     });
 }
 

@@ -1,6 +1,6 @@
 #include "game/views/galleries/dressingGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -22,17 +22,17 @@ namespace {
 using galleryStage::firstEgg;
 
 void openCare() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vGame", tbl({{"firstRoom", "wardrobe"}}));
+        if (auto a = game::context()) a->gotoView("views.vGame", tbl({{"firstRoom", "wardrobe"}}));
     });
 }
 
 // The egg wears a pumpkin hat (worn from the inventory); a party hat, bat wings and a sticker are
 // owned; the care scene opens in the wardrobe.
 void openWardrobe(bool withHat) {
-    auto app = APP();
+    auto app = game::context();
     auto user = data::models::sessionUser();
     auto egg = firstEgg();
     if (!app || !user || !egg) return;
@@ -61,7 +61,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Wardrobe", [] { openWardrobe(false); });
     // As the last run left it: nothing given, nothing put on.
     vDevGallery::addRow(kPage, "Open the wardrobe", [] {
-        auto app = APP();
+        auto app = game::context();
         auto egg = firstEgg();
         if (!app || !egg) return;
         app->session.set("egg", Value(egg));

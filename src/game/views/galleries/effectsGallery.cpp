@@ -5,7 +5,7 @@
 
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/comps/hud/ButtonTrickOrTreat.h"
 #include "game/comps/actor/DancingEggOverlay.h"
@@ -120,12 +120,12 @@ void sparkleWipe() {
 // A stepped particle layer of the stage.
 std::shared_ptr<qvl1000::qv2DLayer> stageLayer(const platform::GroupPtr& g) {
     auto layer = qvl1000::qv2DLayer::create(tbl({{"parent", obj(g)}, {"sort", false}}));
-    if (auto app = APP()) app->addUpdater(layer);
+    if (auto app = game::context()) app->addUpdater(layer);
     return layer;
 }
 
 void endLayer(const std::shared_ptr<qvl1000::qv2DLayer>& layer) {
-    if (auto app = APP()) app->removeUpdater(layer);
+    if (auto app = game::context()) app->removeUpdater(layer);
     layer->completeAllEmitters();
     layer->destroy();
 }

@@ -1,6 +1,6 @@
 #include "game/views/galleries/flyerGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/views/galleries/vDevGallery.h"
 #include "game/views/vGame.h"
@@ -10,12 +10,12 @@ namespace game::views::flyerGallery {
 
 void addGalleryRows() {
     vDevGallery::addRow("Minigame art", "Space flyer", [] {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || !openCareSceneWithFirstEgg(true)) return;
         if (app->manager) app->manager->setLSItem("firstPlay_vuvirezu", true);
         // The care scene opens first; the game's room once it stands.
         platform::engine().timers.performWithDelay(600, [](const platform::Value&) {
-            auto a = game::APP();
+            auto a = game::context();
             auto scene = a ? std::dynamic_pointer_cast<vGame>(a->currentView) : nullptr;
             if (scene && !scene->destroyed()) scene->gotoRoom("vuvirezu", true);
         });

@@ -2,7 +2,7 @@
 
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -12,7 +12,7 @@
 namespace game::views::galleryStage {
 
 platform::GroupPtr stage() {
-    auto app = APP();
+    auto app = game::context();
     auto view = app ? app->getCurrentView() : nullptr;
     if (!view || !view->group()) return nullptr;
     static std::weak_ptr<platform::Group> current;
@@ -26,7 +26,7 @@ platform::GroupPtr stage() {
 }
 
 std::shared_ptr<data::models::modelEgg> firstEgg() {
-    auto app = APP();
+    auto app = game::context();
     auto house = data::models::sessionHouse();
     if (!app || !house) return nullptr;
     auto egg = house->getEggByIndex(1);
@@ -39,11 +39,11 @@ std::shared_ptr<data::models::modelEgg> firstEgg() {
 }
 
 void careWith(const std::shared_ptr<data::models::modelEgg>& egg) {
-    auto app = APP();
+    auto app = game::context();
     if (!egg || !app) return;
     app->session.set("egg", platform::Value(egg));
     app->showLoad([] {
-        if (auto a = APP()) a->gotoView("views.vGame");
+        if (auto a = game::context()) a->gotoView("views.vGame");
     });
 }
 

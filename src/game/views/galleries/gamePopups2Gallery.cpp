@@ -1,6 +1,6 @@
 #include "game/views/galleries/gamePopups2Gallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
@@ -27,7 +27,7 @@ void purse(double coins) {
 
 // Three eggs in the house's first baskets: healthy, sick with a cold, asleep.
 void threeEggs() {
-    auto app = APP();
+    auto app = game::context();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !house) return;
     struct Sample {
@@ -75,7 +75,7 @@ void onlinePlayer() {
                            {"randomUsers", random},
                            {"topEggs", arr({})}}));
     n.set("lastRefresh", platform::engine().clock.wallSeconds());
-    n.set("lastVersion", Application::kVersion);
+    n.set("lastVersion", game::Context::kVersion);
 }
 
 void onlineNews() {
@@ -120,17 +120,17 @@ void addGalleryRows() {
         purse(1500);
         onlineNews();
         onlinePlayer();
-        if (auto app = APP())
+        if (auto app = game::context())
             app->showLoad([] {
-                if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+                if (auto a = game::context()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
             });
     });
     // A player without an online name: the hub opens the sign-up first.
     vDevGallery::addRow(kPage, "Online hub sign-up", [] {
         if (auto u = data::models::sessionUser(); u && u->data["nestara"].isTable()) u->data["nestara"].set("userName", "");
-        if (auto app = APP())
+        if (auto app = game::context())
             app->showLoad([] {
-                if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+                if (auto a = game::context()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
             });
     });
     auto browser = [](bool longName) {
@@ -140,9 +140,9 @@ void addGalleryRows() {
             u->data["nestara"]["toplists"]["topUsers"][1].set("UN", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
             u->data["nestara"].set("friends", arr({}));  // so the browser opens on the top players
         }
-        if (auto app = APP())
+        if (auto app = game::context())
             app->showLoad([] {
-                if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
+                if (auto a = game::context()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
             });
     };
     vDevGallery::addRow(kPage, "House browser", [browser] { browser(false); });
@@ -151,9 +151,9 @@ void addGalleryRows() {
         onlinePlayer();
         if (auto u = data::models::sessionUser())
             u->data["nestara"].set("friends", arr({tbl({{"UN", "Hazeljunk"}, {"AI", 2}, {"H", 40}, {"HT", 1}})}));
-        if (auto app = APP())
+        if (auto app = game::context())
             app->showLoad([] {
-                if (auto a = APP()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
+                if (auto a = game::context()) a->gotoView("views.vNestaraOnline", tbl({{"noCollapse", true}, {"fromView", "vNhood"}}));
             });
     });
     vDevGallery::addRow(kPage, "House browser, a long name", [browser] { browser(true); });

@@ -1,6 +1,6 @@
 #include "game/views/galleries/gamePopupsGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/db/DBTypes.h"
@@ -82,7 +82,7 @@ void pastTutorial() {
 
 void addGalleryRows() {
     vDevGallery::addRow(kPage, "Care scene: kitchen shelf", [] {
-        auto app = APP();
+        auto app = game::context();
         auto egg = firstEgg();
         if (!app || !egg) return;
         pastTutorial();
@@ -90,7 +90,7 @@ void addGalleryRows() {
         if (auto u = data::models::sessionUser()) u->adjustItem(tbl({{"id", "fdtangelo"}, {"src", "food"}, {"count", 3}}));
         app->session.set("egg", Value(egg));
         app->showLoad([] {
-            if (auto a = APP()) a->gotoView("views.vGame", tbl({{"firstRoom", "kitchen"}, {"noCollapse", true}}));
+            if (auto a = game::context()) a->gotoView("views.vGame", tbl({{"firstRoom", "kitchen"}, {"noCollapse", true}}));
         });
     });
     vDevGallery::addRow(kPage, "Item info: food for coins", [] {
@@ -147,14 +147,14 @@ void addGalleryRows() {
         popups::storepurchase::create(tbl({{"iap", tbl({{"id", "PZ_PID_Sprout"}})}}));
     });
     vDevGallery::addRow(kPage, "Risky request", [] {
-        auto app = APP();
+        auto app = game::context();
         auto egg = firstEgg();
         if (!app || !egg || !app->manager || !app->manager->eggPrefs) return;
         pastTutorial();
         app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "skydive"}, {"category", "riskyrequest"}, {"trigger", "gallery"}}));
         app->session.set("egg", Value(egg));
         app->showLoad([] {
-            if (auto a = APP()) a->gotoView("views.vGame", tbl({{"noCollapse", true}}));
+            if (auto a = game::context()) a->gotoView("views.vGame", tbl({{"noCollapse", true}}));
         });
         // The player taps the request bubble there: the care scene opens the popup.
     });

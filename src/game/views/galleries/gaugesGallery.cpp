@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -28,7 +28,7 @@ using galleryStage::firstEgg;
 
 // A request made through the engine; with `left` its time runs out that many seconds from now.
 void ask(const std::shared_ptr<modelEgg>& egg, const char* item, const char* kind, double left = 0) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager || !app->manager->eggPrefs) return;
     auto& prefs = app->manager->eggPrefs;
     prefs->activatePreference(egg, tbl({{"item", item}, {"category", kind}, {"trigger", "gallery"}}));
@@ -39,11 +39,11 @@ void ask(const std::shared_ptr<modelEgg>& egg, const char* item, const char* kin
 }
 
 void open(const std::shared_ptr<modelEgg>& egg, const std::string& room) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !egg) return;
     app->session.set("egg", Value(egg));
     app->showLoad([room] {
-        if (auto a = APP()) a->gotoView("views.vGame", tbl({{"firstRoom", room}}));
+        if (auto a = game::context()) a->gotoView("views.vGame", tbl({{"firstRoom", room}}));
     });
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/comps/hud/ButtonMailbox.h"
 #include "game/comps/hud/ButtonTickleGift.h"
@@ -260,7 +260,7 @@ void referralMeter() {
 
 void visitButtons() {
     auto g = openPanel("Mailbox, train and tickle gift");
-    if (auto app = game::APP(); app && app->manager) app->manager->setLSItem("galleryMailbox", "");
+    if (auto app = game::context(); app && app->manager) app->manager->setLSItem("galleryMailbox", "");
     auto box = comps::ButtonMailbox::create(tbl({{"parent", obj(g)},
                                                  {"housename", "gallery"},
                                                  {"holiday", "galleryMailbox"},
@@ -286,7 +286,7 @@ void visitButtons() {
 // visit has already dropped and waits to be collected.
 void careVisit(bool giftReady) {
     closePanel();
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     if (app->manager->isVisiting()) app->manager->leaveVisitMode();
     if (auto user = data::models::sessionUser()) {
@@ -317,7 +317,7 @@ void careVisit(bool giftReady) {
 // the insta-hatch button and the tickle gift's home form.
 void careHome() {
     closePanel();
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->manager) return;
     if (app->manager->isVisiting()) app->manager->leaveVisitMode();
     if (auto user = data::models::sessionUser())

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelSession.h"
@@ -39,7 +39,7 @@ std::shared_ptr<data::models::modelUser> namedPlayer() {
 
 void lake(double lastCollected, double charms) {
     auto u = namedPlayer();
-    auto app = APP();
+    auto app = game::context();
     if (!u || !app) return;
     Value gift = u->data["nestara"]["rainbowGift"];
     if (!gift.isTable()) {
@@ -54,7 +54,7 @@ void lake(double lastCollected, double charms) {
 }
 
 void open(const char* view, bool named) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     if (named) namedPlayer();
     else if (auto u = data::models::sessionUser(); u && u->data["nestara"].isTable()) u->data["nestara"].set("userName", "");
@@ -75,7 +75,7 @@ void addGalleryRows() {
     // The island's stretch with a building in the middle of the screen (the place the spell store
     // remembers), with or without rewarded videos.
     auto hubAt = [](const char* frame, bool videos) {
-        auto app = APP();
+        auto app = game::context();
         if (!app) return;
         if (app->videoAds) app->videoAds->videoAdsAvailable = videos;
         const Value row = nestaraHub::buildingRow(frame);

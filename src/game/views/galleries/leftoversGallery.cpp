@@ -1,6 +1,6 @@
 #include "game/views/galleries/leftoversGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/loads/cloudLoad.h"
 #include "game/comps/actor/critter.h"
 #include "game/data/eggmanager.h"
@@ -43,7 +43,7 @@ Value message(const char* type) {
 // another 1 h 5 m, holding the charms given; then the backyard.
 void backyardWithCreatureAway(double charms) {
     auto u = data::models::sessionUser();
-    auto app = APP();
+    auto app = game::context();
     if (!u || !app) return;
     u->sess("tutAll", "done");
     data::models::appSession().set("intutorial", false);
@@ -70,7 +70,7 @@ void backyardWithCreatureAway(double charms) {
 
 // An egg of the house hatched into the backyard: the new creature with its spinner.
 void backyardWithNewCreature() {
-    auto app = APP();
+    auto app = game::context();
     auto u = data::models::sessionUser();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !u || !house) return;
@@ -92,7 +92,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "New creature in the backyard", [] { backyardWithNewCreature(); });
     vDevGallery::addRow(kPage, "Nursery with mail", [] {
         auto u = data::models::sessionUser();
-        auto app = APP();
+        auto app = game::context();
         if (!u || !app) return;
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, Value("done"));
         u->unlockBasket(1);
@@ -102,7 +102,7 @@ void addGalleryRows() {
     // The gate's trip to the online world's hub, with its cloud wipe.
     vDevGallery::addRow(kPage, "Cloud wipe to the hub", [] {
         comps::cloudLoad::show([] {
-            if (auto a = APP()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
+            if (auto a = game::context()) a->gotoView("views.vNestaraCentral", tbl({{"noCollapse", true}}));
         });
     });
     vDevGallery::addRow(kPage, "Transfer id entry", [] { online::codeEntries::openTransferIDDialog(message("transfer")); });

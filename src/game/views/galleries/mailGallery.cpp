@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/online/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
@@ -53,7 +53,7 @@ Value invitation(const std::shared_ptr<data::models::modelUser>& u, const char* 
 }
 
 void openMessage(const Value& m) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !m.isTable()) return;
     app->gotoView("views.vMailbox", tbl({{"noCollapse", true}}));
     app->gotoView("views.vMailboxMessage", tbl({{"message", m}}));
@@ -69,7 +69,7 @@ void put(const std::shared_ptr<data::models::modelUser>& u, Value m) {
 
 void fullMailbox() {
     auto u = ready();
-    auto app = APP();
+    auto app = game::context();
     if (!u || !app) return;
     u->data.set("messages", platform::arr({}));
     invitation(u, "sugar", false, 20000);
@@ -93,15 +93,15 @@ void addGalleryRows() {
     // The online world's own invitations: fetched as the neighbourhood fetches them, then the mailbox.
     vDevGallery::addRow(kPage, "Online mail", [] {
         auto u = ready();
-        auto app = APP();
+        auto app = game::context();
         if (!u || !app || !app->nestara) return;
         if (u->getCharms() < 100) u->adjustCharms(tbl({{"charms", 100 - u->getCharms()}}));
         u->save(true);
         app->showLoad([] {
-            auto a = APP();
+            auto a = game::context();
             if (!a || !a->nestara) return;
             a->nestara->updateGetMultiplayerInvites([](const Value&) {
-                if (auto b = APP()) b->gotoView("views.vMailbox", tbl({{"noCollapse", true}}));
+                if (auto b = game::context()) b->gotoView("views.vMailbox", tbl({{"noCollapse", true}}));
             });
         });
     });
@@ -121,7 +121,7 @@ void addGalleryRows() {
         auto u = ready();
         if (!u) return;
         u->data.set("messages", platform::arr({}));
-        if (auto a = APP()) a->gotoView("views.vMailbox", tbl({{"noCollapse", true}}));
+        if (auto a = game::context()) a->gotoView("views.vMailbox", tbl({{"noCollapse", true}}));
     });
     vDevGallery::addRow(kPage, "Gifts", [] {
         auto u = ready();
@@ -170,7 +170,7 @@ void addGalleryRows() {
     });
     vDevGallery::addRow(kPage, "Invite friends", [] {
         auto u = ready();
-        auto app = APP();
+        auto app = game::context();
         if (!u || !app) return;
         u->data["nestara"].set("friends", platform::arr({tbl({{"UN", "Juniper"}, {"AI", 3}, {"H", 1500}, {"HT", 2}, {"N", 11}}),
                                                           tbl({{"UN", "Tobiah"}, {"AI", 4}, {"H", 0}, {"HT", 1}, {"N", 12}}),
@@ -180,7 +180,7 @@ void addGalleryRows() {
     });
     vDevGallery::addRow(kPage, "No online name", [] {
         auto u = ready();
-        auto app = APP();
+        auto app = game::context();
         if (!u || !app) return;
         u->data["nestara"].set("userName", "");
         u->data["nestara"].set("friends", platform::arr({}));

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonCloudsave.h"
 #include "platform/core/engine.h"
 #include "game/data/eggmanager.h"
@@ -33,7 +33,7 @@ void showResult(const Value& r) {
     const int code = static_cast<int>(r["resultcode"].toNumber(nr::kResultInvalidInitialization));
     Log::info("gallery: {} answered {}", r["request"].toString("unknown"), code);
     // A visit row shows that the visit started; the gallery stays at home.
-    if (auto app = APP(); app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
+    if (auto app = game::context(); app && app->manager && app->manager->isVisiting()) app->manager->leaveVisitMode();
     online::openNestaraResultDialog(code);
 }
 
@@ -61,7 +61,7 @@ struct GalleryCloud final : util::matLibrary {
 
 // Runs a cloud row on the gallery's service; the game's own comes back when the row ends.
 void withGalleryCloud(int signInAnswer, const std::function<void(addons::addonCloudsave&, std::function<void(bool)>)>& row) {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->cloudsave) return;
     auto lib = std::make_shared<GalleryCloud>();
     lib->signInAnswer = signInAnswer;
@@ -90,7 +90,7 @@ void named() {
 }
 
 std::shared_ptr<data::models::modelEgg> anyEgg() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->manager) return nullptr;
     for (const auto& [id, e] : app->manager->eggs)
         if (e) return e;

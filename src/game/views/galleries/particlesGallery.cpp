@@ -9,7 +9,7 @@
 #include "framework/qvl1000/engines/qvUpdater.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/spinner.h"
 #include "game/fx/partclasses.h"
 #include "game/views/galleries/galleryStage.h"
@@ -82,7 +82,7 @@ void allClasses() {
     if (!g) return;
     fx::registerParticleClasses();
     auto layer = qvl1000::qv2DLayer::create(tbl({{"parent", obj(g)}, {"sort", false}}));
-    if (auto app = APP()) app->addUpdater(layer);
+    if (auto app = game::context()) app->addUpdater(layer);
     const auto list = streams();
     const int cols = 6;
     const double cw = AS().width / cols, ch = AS().height / 4;
@@ -122,7 +122,7 @@ void allClasses() {
     };
     auto ticker = std::make_shared<Ticker>();
     ticker->spin = spin;
-    if (auto app = APP()) app->addUpdater(ticker);
+    if (auto app = game::context()) app->addUpdater(ticker);
     std::weak_ptr<platform::Group> wg = g;
     const double px = cw * 5.5, py = ch * 3.75;
     auto poofTimer = platform::engine().timers.performWithDelay(
@@ -133,7 +133,7 @@ void allClasses() {
         },
         0);
     g->addEventListener("finalize", [layer, ticker, spin, poofTimer](const Value&) -> Value {
-        if (auto app = APP()) {
+        if (auto app = game::context()) {
             app->removeUpdater(layer);
             app->removeUpdater(ticker);
         }

@@ -6,7 +6,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/spellRecords.h"
 #include "game/views/galleries/vDevGallery.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
 
@@ -59,7 +59,7 @@ void openSleepGame(bool tutorialDone) {
     platform::engine().timers.performWithDelay(
         100,
         [tries](const Value&) {
-            auto app = APP();
+            auto app = game::context();
             auto scene = app ? std::dynamic_pointer_cast<vGame>(app->view) : nullptr;
             if (scene && !scene->destroyed() && scene->curroom == "playroom" && *tries >= 0) {
                 *tries = -1;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
@@ -36,12 +36,12 @@ void tutorialDone() {
 }
 
 void nurseryCapture() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     tutorialDone();
     if (auto u = data::models::sessionUser()) u->unlockBasket(1);
     afterViewOpened([] {
-        auto a = APP();
+        auto a = game::context();
         if (!a || !a->sharesheet) return;
         // As the photo capture offers it: on top of the stage, the tooltip shown.
         platform::display::stage()->insert(a->sharesheet->group);
@@ -52,7 +52,7 @@ void nurseryCapture() {
 }
 
 void nhoodPurchase() {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     tutorialDone();
     // The neighbourhood offers the share as a house becomes owned.
@@ -61,7 +61,7 @@ void nhoodPurchase() {
 }
 
 void minigameScore() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->sharesheet) return;
     app->sharesheet->show(tbl({{"id", "minigame"}, {"score", 12345}, {"highScore", 20000}, {"view", "eggbalance"}, {"difficulty", "medium"}}));
 }

@@ -1,6 +1,6 @@
 #include "game/views/galleries/sharedEggsGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/popups/backgrounddownload.h"
 #include "game/popups/downloadassets.h"
 #include "game/popups/storydownload.h"
@@ -19,7 +19,7 @@ std::shared_ptr<util::ScriptedAssetDownloader> sample(int steps, std::optional<u
     auto d = util::ScriptedAssetDownloader::create({{"eggs.zip", 24 * 1048576.0}, {"rooms.zip", 16 * 1048576.0}});
     d->progressSteps = steps;
     d->fault = fault;
-    if (auto app = APP()) app->assets = d;
+    if (auto app = game::context()) app->assets = d;
     return d;
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
@@ -80,7 +80,7 @@ std::vector<comps::ItemPtr> sampleItems() {
 
 std::shared_ptr<comps::inventory> show() {
     drop();
-    auto app = game::APP();
+    auto app = game::context();
     if (!app || !app->currentView) return nullptr;
     auto db = comps::dbmanager::instance();
     db->load(std::vector<std::string>{"food", "hygene", "medicine", "books"});
@@ -126,7 +126,7 @@ std::shared_ptr<comps::inventory> show() {
 
 void addGalleryRow() {
     vDevGallery::addRow(kGalleryRow, [] {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app) return;
         app->gotoView("views.vGame", tbl({{"noCollapse", true}}));
         // The scene opens on the next frames; the shelf goes into it then.

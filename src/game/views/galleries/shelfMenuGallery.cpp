@@ -1,7 +1,7 @@
 #include "game/views/galleries/shelfMenuGallery.h"
 
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/comps/meters/wifiTicketMeter.h"
 #include "platform/core/engine.h"
@@ -19,7 +19,7 @@ using platform::Value;
 void addGalleryRows() {
     vDevGallery::addRow("Shelf menu", "Settings shelf in the nursery", [] {
         auto user = data::models::sessionUser();
-        auto app = APP();
+        auto app = game::context();
         if (!user || !app) return;
         // The settings shelf exists once the whole tutorial is done.
         for (const char* k : {"tutGame", "tutAll", "tutHood", "tutHouse", "tutNursery", "tutIntro", "tutBackyard"}) user->sess(k, "done");
@@ -28,7 +28,7 @@ void addGalleryRows() {
         app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
     });
     vDevGallery::addRow("Shelf menu", "Mailbox filter shelf", [] {
-        auto app = APP();
+        auto app = game::context();
         auto view = app ? app->getCurrentView() : nullptr;
         if (!view || !view->group()) return;
         // In the gallery's own group: it goes with the gallery.
@@ -38,7 +38,7 @@ void addGalleryRows() {
         shelf->_onHamburgerBtnPressed();
     });
     vDevGallery::addRow("Shelf menu", "Ticket meter", [] {
-        auto app = APP();
+        auto app = game::context();
         auto view = app ? app->getCurrentView() : nullptr;
         auto user = data::models::sessionUser();
         if (!view || !view->group() || !user) return;
@@ -50,7 +50,7 @@ void addGalleryRows() {
         comps::wifiTicketMeter::create(tbl({{"parent", Value(view->group())}}));
     });
     vDevGallery::addRow("Shelf menu", "Ticket meter while visiting", [] {
-        auto app = APP();
+        auto app = game::context();
         auto user = data::models::sessionUser();
         if (!app || !user) return;
         // A visited neighbourhood: the meter in its top-right corner, one ticket spent a minute ago.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
@@ -43,13 +43,13 @@ Value obj(const platform::GroupPtr& g) { return Value(std::static_pointer_cast<p
 // The gallery's own group: what a row shows goes with the gallery (the popup layer must stay free
 // for the popups and dialogs the rows open).
 platform::GroupPtr host() {
-    auto a = APP();
+    auto a = game::context();
     return a && a->getCurrentView() ? a->getCurrentView()->group() : popups::activeLayer();
 }
 
 // An item of a table joined with the player's inventory entry.
 comps::ItemPtr itemOf(const std::string& id, const std::string& table) {
-    auto a = APP();
+    auto a = game::context();
     auto db = a && a->items ? a->items : comps::dbmanager::instance();
     if (!db->isLoaded(table)) db->load(std::vector<std::string>{table});
     auto item = db->getById(id, table);
@@ -172,7 +172,7 @@ void iconLooks() {
 // The wardrobe shelf over the gallery until the wardrobe room exists: the large layout with its
 // five tabs, or the edit mode's worn list with the edit box over a stand-in egg.
 void wardrobe(bool edit) {
-    auto a = APP();
+    auto a = game::context();
     if (!a) return;
     comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
     auto g = overlay(true);
@@ -181,7 +181,7 @@ void wardrobe(bool edit) {
     std::weak_ptr<comps::wardrobeInventory> ws = shelf;
     g->addEventListener("finalize", [ws](const Value&) -> Value {
         if (auto s = ws.lock()) {
-            if (auto a = APP()) a->removeUpdater(s);
+            if (auto a = game::context()) a->removeUpdater(s);
             s->destroy();
         }
         return {};
@@ -245,13 +245,13 @@ void useSampleFloors() {
         {"db": ["hygene"], "floorpos": 3, "tab": "hygene"},
         {"db": ["merchandise"], "floorpos": 4, "tab": "merchandise"}]})");
     platform::modules().setLoaded(data::storedata::kShopKeeperFloors, floors);
-    if (auto a = APP(); a && a->manager) a->manager->setLSItem("webstoreFlag", 1);
+    if (auto a = game::context(); a && a->manager) a->manager->setLSItem("webstoreFlag", 1);
 }
 
 void addGalleryRows() {
     vDevGallery::addRow(kPage, "Sample floors", [] { useSampleFloors(); });
     vDevGallery::addRow(kPage, "Wallet", [] {
-        auto a = APP();
+        auto a = game::context();
         if (!a || !a->coind) return;
         // The store buttons show once the tutorial is over.
         if (auto u = data::models::sessionUser()) u->sess("tutAll", "done");
@@ -263,9 +263,9 @@ void addGalleryRows() {
     });
     // The loading overlay with a line of text, fading out 2 s after it covers the screen.
     vDevGallery::addRow(kPage, "Loading overlay", [] {
-        if (auto a = APP())
+        if (auto a = game::context())
             a->showLoad(L("CIC_REDEEM_CONNECTING"), false, [] {
-                if (auto b = APP()) b->hideLoad(nullptr, 2000);
+                if (auto b = game::context()) b->hideLoad(nullptr, 2000);
             });
     });
     vDevGallery::addRow(kPage, "Rich player", [] {
@@ -276,7 +276,7 @@ void addGalleryRows() {
         }
     });
     vDevGallery::addRow(kPage, "Store", [] {
-        if (auto a = APP()) a->gotoView(vMrZaruStore::kModulePath, tbl({{"category", "ccoins"}}));
+        if (auto a = game::context()) a->gotoView(vMrZaruStore::kModulePath, tbl({{"category", "ccoins"}}));
     });
     vDevGallery::addRow(kPage, "Info panel", [] {
         auto item = itemOf("htpartyhat", "clothes");
@@ -302,13 +302,13 @@ void addGalleryRows() {
     });
     vDevGallery::addRow(kPage, "Reward icons", [] { rewardIcons(); });
     vDevGallery::addRow(kPage, "Secret shop", [] {
-        if (auto a = APP()) a->gotoView("views.vSecretShop");
+        if (auto a = game::context()) a->gotoView("views.vSecretShop");
     });
     vDevGallery::addRow(kPage, "Item icon looks", [] { iconLooks(); });
     vDevGallery::addRow(kPage, "Wardrobe", [] { wardrobe(false); });
     vDevGallery::addRow(kPage, "Wardrobe edit", [] { wardrobe(true); });
     vDevGallery::addRow(kPage, "Pack contents", [] {
-        auto a = APP();
+        auto a = game::context();
         if (!a) return;
         auto db = comps::dbmanager::instance();
         Value def = tbl({{"id", "PZ_PID_GalleryOutfit"},

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonTutorial.h"
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialobjects.h"
@@ -63,7 +63,7 @@ void hideAll() {
 }
 
 void ensureRule() {
-    auto app = APP();
+    auto app = game::context();
     if (!app || !app->tutorial) return;
     for (const auto& e : app->tutorial->handlers)
         if (e->name() == kRule) return;

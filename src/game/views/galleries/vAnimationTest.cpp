@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
 #include "game/widgets/popups/toolkit.h"
@@ -210,7 +210,7 @@ void vAnimationTest::nextEggType() {
 }
 
 bool vAnimationTest::onStart() {
-    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
     benabled = true;
     started = true;
     return false;
@@ -234,7 +234,7 @@ void registerAnimationTestView() {
     auto& reg = qvl1000::classes();
     if (!reg.has(vAnimationTest::kModulePath)) reg.add<vAnimationTest>(vAnimationTest::kModulePath);
     vDevGallery::addRow("Developer views", "Animation viewer", [] {
-        if (auto app = game::APP()) app->gotoView(vAnimationTest::kModulePath, tbl({{"noCollapse", true}}));
+        if (auto app = game::context()) app->gotoView(vAnimationTest::kModulePath, tbl({{"noCollapse", true}}));
     });
     // The moment pictures, saved into the documents folder as they would be shared.
     namespace sp = util::sharePictures;

@@ -12,7 +12,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/dialogs/charmsPopup.h"
@@ -235,7 +235,7 @@ void finishTutorial() {
 std::shared_ptr<data::models::modelEgg> vDevGallery::sampleEgg() {
     static std::weak_ptr<data::models::modelEgg> kept;
     if (auto e = kept.lock(); e && e->loaded) return e;
-    auto app = game::APP();
+    auto app = game::context();
     auto house = data::models::sessionHouse();
     if (!app || !app->manager || !house) {
         Log::warn("vDevGallery: no saved game to make the sample egg in");
@@ -327,7 +327,7 @@ void vDevGallery::init(const Value& options) {
     qvl1000::qvViewBase::init(options);
     // Entered while a scene was loading (F9 during a scene change): the gallery is the scene now,
     // and the loading overlay would otherwise stay over it and take every touch.
-    if (auto app = game::APP(); app && app->isLoading()) app->hideLoad();
+    if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
     auto g = group();
     auto& as = AS();
     auto bg = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);

@@ -3,7 +3,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/comps/effects/BadgeReveal.h"
 #include "game/comps/hud/BonusPanel.h"
@@ -106,12 +106,12 @@ void vHatchFxGallery::next() {
     } else if (p == 5) {
         auto t = label("travel with a ribbon trail");
         std::optional<int> id;
-        auto app = game::APP();
+        auto app = game::context();
         if (app && app->displayeffects)
             id = app->displayeffects->travel(tbl({{"sourcex", as.w20}, {"sourcey", as.h70}, {"x", as.w80}, {"y", as.h30},
                                                   {"time", 1200}, {"useLineTrail", true}}));
         endPage_ = [id, t] {
-            auto a = game::APP();
+            auto a = game::context();
             if (id && a && a->displayeffects) a->displayeffects->CancelID(*id);
             t->removeSelf();
         };

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonFonts.h"
 #include "game/comps/hud/Banner.h"
 #include "game/data/models/modelOwner.h"
@@ -140,7 +140,7 @@ void vUsersListBase::init(const Value& options) {
                                                      {"onRelease", ctxFn}}));
     // The back key leaves the list as the back button does.
     // The shelf stays out of the way while a list is up.
-    if (auto app = game::APP(); app && app->shelfGroup) {
+    if (auto app = game::context(); app && app->shelfGroup) {
         shelfWasVisible_ = app->shelfGroup->isVisible();
         app->shelfGroup->setVisible(false);
     }
@@ -167,17 +167,17 @@ void vUsersListBase::goBack() {
         Value cb = self->options_.get("backBtnCallBack");
         if (cb.isFunction())
             cb.call({});
-        else if (auto app = game::APP())
+        else if (auto app = game::context())
             app->gotoView("PREV");
     };
-    if (auto app = game::APP())
+    if (auto app = game::context())
         app->showLoad(leave);
     else
         leave();
 }
 
 bool vUsersListBase::onStart() {
-    if (auto app = game::APP()) app->hideLoad(nullptr, 100);
+    if (auto app = game::context()) app->hideLoad(nullptr, 100);
     if (doPostInitTransition) {
         doPostInitTransition = false;
         platform::TransitionOptions o;
@@ -191,7 +191,7 @@ bool vUsersListBase::onStart() {
 void vUsersListBase::teardown() {
     if (keyListener_) platform::runtime().removeEventListener(keyListener_);
     keyListener_ = 0;
-    if (auto app = game::APP(); app && app->shelfGroup) app->shelfGroup->setVisible(shelfWasVisible_);
+    if (auto app = game::context(); app && app->shelfGroup) app->shelfGroup->setVisible(shelfWasVisible_);
     qvl1000::qvViewBase::teardown();
 }
 
@@ -220,7 +220,7 @@ void vCredits::init(const Value& options) {
 }
 
 bool vCredits::onStart() {
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
         app->AT("viewcredits");
     }
@@ -248,7 +248,7 @@ void vEula::init(const Value& options) {
 }
 
 bool vEula::onStart() {
-    if (auto app = game::APP()) {
+    if (auto app = game::context()) {
         app->hideLoad(nullptr, data::models::tuning("appMinLoadSpinTime", 300));
         app->AT("vieweula");
     }

@@ -1,6 +1,6 @@
 #include "game/views/galleries/yardsGallery.h"
 
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/shelf/zoopanel.h"
 #include "game/data/models/modelEgg.h"
@@ -65,12 +65,12 @@ Value homeland(const std::shared_ptr<data::models::modelUser>& user, int count) 
 }
 
 void openBackyard(const Value& options = tbl()) {
-    auto app = APP();
+    auto app = game::context();
     if (!app) return;
     Value o = options;
     o.set("noCollapse", true);
     app->showLoad([o] {
-        if (auto a = APP()) a->gotoView("views.vBackyard", o);
+        if (auto a = game::context()) a->gotoView("views.vBackyard", o);
     });
 }
 
@@ -110,10 +110,10 @@ void addGalleryRows() {
         fillFirstYard(user);
         user->save(true);
         Value rec = user->getBackyard(Value(1))["critters"][1];
-        auto app = APP();
+        auto app = game::context();
         if (!app || !rec.isTable()) return;
         app->showLoad([rec] {
-            if (auto a = APP()) a->gotoView("views.vCreatureHatchedDetails", tbl({{"critterdata", rec}, {"noCollapse", true}}));
+            if (auto a = game::context()) a->gotoView("views.vCreatureHatchedDetails", tbl({{"critterdata", rec}, {"noCollapse", true}}));
         });
     });
     vDevGallery::addRow(kPage, "Homeland panel", [] {

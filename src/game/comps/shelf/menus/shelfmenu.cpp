@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
-#include "game/app/Application.h"
+#include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDialog.h"
@@ -46,7 +46,7 @@ std::shared_ptr<qvl1000::qvAppConsts> consts() { return qvl1000::global("CONST")
 double B(const char* key, double fallback) { return data::models::tuningValue(key).toNumber(fallback); }
 
 std::shared_ptr<data::eggmanager> manager() {
-    auto app = game::APP();
+    auto app = game::context();
     return app ? app->manager : nullptr;
 }
 
@@ -82,28 +82,28 @@ Services makeDefaults() {
         return c && c->ANDROID && game::config::kGooglePlayEdition;
     };
     s.cloudOn = [] {
-        auto app = game::APP();
+        auto app = game::context();
         return app && app->cloudsave && app->cloudsave->isConnected() && ls("cloudsave", Value()).truthy();
     };
     s.cloudToggle = [](bool on, std::function<void(bool)> done) {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || !app->cloudsave) {
             if (app) app->hideLoad();
             done(false);
             return;
         }
-        std::weak_ptr<game::Application> wa = app;
+        std::weak_ptr<game::Context> wa = app;
         app->cloudsave->toggleSettings(on, [wa, done](bool result) {
             if (auto a = wa.lock()) a->hideLoad();
             done(result);
         }, false);
     };
     s.sendTag = [](const std::string& key, const Value& v) {
-        auto app = game::APP();
+        auto app = game::context();
         if (app && app->push) app->push->SendTag(key, v);
     };
     s.analytics = [](const std::string& key, const Value& d) {
-        if (auto app = game::APP()) app->AT(key, d);
+        if (auto app = game::context()) app->AT(key, d);
     };
     s.openURL = [](const std::string& url) {
         if (url.empty()) return false;
@@ -117,9 +117,9 @@ Services makeDefaults() {
         platform::engine().timers.performWithDelay(ms, [fn](const Value&) { fn(); });
     };
     s.loadThenGoto = [](const std::string& view, const Value& options) {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app) return;
-        std::weak_ptr<game::Application> wa = app;
+        std::weak_ptr<game::Context> wa = app;
         app->showLoad([wa, view, options] {
             if (auto a = wa.lock()) a->gotoView(view, options);
         });
@@ -127,23 +127,23 @@ Services makeDefaults() {
     s.online = [] { return platform::net::networkStatus().reachable; };
     // The library's ad service answers whether videos can be shown (never on the desktop library).
     s.videoAvailable = [] {
-        auto app = game::APP();
+        auto app = game::context();
         return app && app->videoAds && app->videoAds->videoAdsAvailable;
     };
     s.showVideo = [] {
-        auto app = game::APP();
+        auto app = game::context();
         if (!app || !app->videoAds) return;
         app->videoAds->adServiceShowVideo(tbl(), [](const Value& r) { addons::addonVideoAds::rewardVideoCallback(r); });
     };
     s.redeemCode = [] { online::redeem::openRedeemCodeDialog(); };
     s.showAchievements = [] { Log::debug("shelf: no platform achievements service"); };
     s.shareFriendCode = [] {
-        auto app = game::APP();
+        auto app = game::context();
         auto v = app ? app->getCurrentView() : nullptr;
         util::sharePictures::shareReferralCodeNative(tbl({{"context", "shareFriendCode"}, {"view", v ? v->name : ""}}));
     };
     s.currentViewName = []() -> std::string {
-        auto app = game::APP();
+        auto app = game::context();
         auto v = app ? app->getCurrentView() : nullptr;
         return v ? v->name : "";
     };
@@ -324,7 +324,7 @@ void cloudRequest(const Value& shelfV, bool want, bool touchAchievements) {
             if (auto s = weak.lock()) cloudResult(*s, result, touchAchievements);
         });
     };
-    if (auto app = game::APP()) app->showLoad(go);
+    if (auto app = game::context()) app->showLoad(go);
     else go();
 }
 
@@ -617,7 +617,7 @@ void forget() { built() = Value(); }
 void setSound(comps::ShelfMenu& shelf, bool music, bool on) {
     const char* key = music ? "music" : "sfx";
     setLs(key, on ? 1 : 0);
-    if (auto app = game::APP(); app && app->audio) {
+    if (auto app = game::context(); app && app->audio) {
         if (music) app->audio->setVolumes(on ? 1 : 0, 1, 8);
         else app->audio->setVolumes(on ? 1 : 0, 9, app->audio->totalChannels);
     }
