@@ -28,7 +28,7 @@ std::vector<Change> coinsMoved, charmsMoved;
 // builds), so the exerciser tells one payment made twice from two payments.
 std::string changedAt() {
 #if HW_SEAM_CHECKS
-    return platform::seams::callerPlace(0, {"game/util/stepReport.", "game/data/models/modelUser.", "game/data/models/modelHouse.",
+    return platform::seams::callerPlace(0, {"game/services/stepReport.", "game/data/models/modelUser.", "game/data/models/modelHouse.",
                                             "game/data/models/modelBase."});
 #else
     return {};
