@@ -43,6 +43,8 @@ const Accepted kAccepted[] = {
     // The hatch's rising sparkles drift up over the whole scene, its texts too, and are gone in
     // a moment.
     {"tour_dialogs_hatch", "text-covered", "/ art/menus/multiplayer/goldegg_sparkles", "a passing sparkle"},
+    // The title's blobs rise at random over the whole screen, its version and notice lines too.
+    {"", "text-covered", "/ risingblob", "a rising blob of the title"},
     // The nursery's ring of baskets seen from the front: a back basket stands behind the front
     // one on its side, and a turn of the ring brings it forward.
     {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
