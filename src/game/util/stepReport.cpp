@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/Application.h"
+#include "framework/qvl1100/qvSaveWriter.h"
 #include "game/data/eggmanager.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -128,6 +129,8 @@ std::string line() {
     coinsMoved.clear();
     charmsMoved.clear();
     out.set("wall", platform::engine().clock.wallSeconds());
+    // A save handed over and not yet on disk: a kill now would lose it through no fault of the frame.
+    out.set("writing", qvl1100::qvSaveWriter::shared().busy());
     if (app && app->currentView) out.set("view", app->currentView->name);
     return platform::jsonEncode(out);
 }
