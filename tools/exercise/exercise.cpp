@@ -452,6 +452,12 @@ private:
     void killAndRestart() {
         // The last step's frames have ended (its write handed over); a player takes longer to kill.
         send(tbl({{"wait", 34}}));
+        // A write handed over may still be on its way to the disk (fsync is slow on a busy
+        // machine); the check is that it was handed over, so the kill waits for the writer.
+        for (int i = 0; i < 250 && report_["writing"].toBool(false); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            send(tbl({{"wait", 0}}));
+        }
         const Value shown = report_;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         log_.push_back("(SIGKILL)");

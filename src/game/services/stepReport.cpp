@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/qvl1100/qvSaveWriter.h"
 #include "game/context.h"
 #include "game/data/eggmanager.h"
 #include "platform/core/engine.h"
@@ -128,6 +129,8 @@ std::string line() {
     coinsMoved.clear();
     charmsMoved.clear();
     out.set("wall", platform::engine().clock.wallSeconds());
+    // A save handed over and not yet on disk: a kill now would lose it through no fault of the frame.
+    out.set("writing", qvl1100::qvSaveWriter::shared().busy());
     if (app && app->currentView) out.set("view", app->currentView->name);
     return platform::jsonEncode(out);
 }
