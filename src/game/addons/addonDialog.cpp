@@ -11,7 +11,7 @@
 #include "game/comps/dialogs/dialogRegistry.h"
 #include "game/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/core/runtime.h"
 
 namespace addons::addonDialog {

@@ -16,7 +16,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/random.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 
@@ -194,6 +194,7 @@ std::shared_ptr<addonEggPrefs> addonEggPrefs::apply(const std::shared_ptr<data::
     if (manager) {
         if (manager->eggPrefs && manager->eggPrefs != service) manager->eggPrefs->destroy();
         manager->eggPrefs = service;
+        manager->requestEngine = service;
     }
     std::weak_ptr<addonEggPrefs> weak = service;
     service->installTimer_ = platform::engine().timers.performWithDelay(kInstallTimersMs, [weak](const Value&) {

@@ -33,6 +33,7 @@
 #include "platform/core/timer.h"
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+#include "game/data/models/modelOwner.h"
 
 namespace data::models {
 class modelEgg;
@@ -52,7 +53,7 @@ double eggprefNumber(const std::string& key);
 // B's value of the key as it stands (a text, a table, a flag), else the shipped one.
 platform::Value eggprefValue(const std::string& key);
 
-class addonEggPrefs : public qvl1000::qvClassBase {
+class addonEggPrefs : public qvl1000::qvClassBase, public data::models::RequestEngine {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.addons.addonEggPrefs";
     static constexpr const char* kExpiredEvent = "evtEggPrefExpired";
@@ -101,6 +102,10 @@ public:
 
     // ---- Choice ----
     void updateCheckRequests();
+    // The manager's calls.
+    void checkRequests() override { updateCheckRequests(); }
+    void expireRequest(const EggPtr& egg) override { expirePreference(egg); }
+    void stop() override { destroy(); }
     // {index, time, kind, name} or nil.
     platform::Value checkForTriggeredRequest(const EggPtr& egg);
     // A RequestChoice {item, category, trigger} or nil.

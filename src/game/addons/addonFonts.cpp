@@ -29,14 +29,6 @@ constexpr Face kFaces[] = {
 
 }  // namespace
 
-Value fontsRecord(bool android) {
-    Value r = android ? platform::tbl({{"BangoPro", "bango_pro"}, {"Andes", "Andesregular"}, {"AndesExtraBold", "AndesExtraBold"}})
-                      : platform::tbl({{"BangoPro", "BangoPro"}, {"Andes", "Andes"}, {"AndesExtraBold", "Andes-ExtraBold"}});
-    r.set("System", "native.systemFont");
-    r.set("SystemBold", "native.systemFontBold");
-    return r;
-}
-
 std::vector<std::string> checkFaces(FontFileFn fileOf) {
     if (!fileOf) fileOf = platform::text::fontFile;
     std::vector<std::string> lines;
@@ -62,11 +54,6 @@ Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& optio
     Value r = fontsRecord(android);
     qvl1000::setAppField(app, key, r);
     return r;
-}
-
-Value fonts() {
-    Value r = qvl1000::appField(kDefaultKey);
-    return r.isTable() ? r : fontsRecord(false);
 }
 
 void registerAddon() {

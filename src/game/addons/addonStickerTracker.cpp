@@ -50,7 +50,10 @@ platform::TweenablePtr tw(const platform::DisplayObjectPtr& o) { return o; }
 
 std::shared_ptr<addonStickerTracker> addonStickerTracker::instance() { return slot(); }
 
-void addonStickerTracker::setInstance(std::shared_ptr<addonStickerTracker> tracker) { slot() = std::move(tracker); }
+void addonStickerTracker::setInstance(std::shared_ptr<addonStickerTracker> tracker) {
+    slot() = std::move(tracker);
+    data::stickerCountHook() = [] { return std::static_pointer_cast<data::StickerCount>(slot()); };
+}
 
 void addonStickerTracker::registerAddon() {
     qvl1000::registerAddon(kModulePath, [](const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/qvl1000/qvClassBase.h"
+#include "game/data/serviceLinks.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/core/transition.h"
@@ -29,7 +30,7 @@ class Sticker;
 
 namespace addons {
 
-class addonStickerTracker : public qvl1000::qvClassBase {
+class addonStickerTracker : public qvl1000::qvClassBase, public data::StickerCount {
 public:
     static constexpr const char* kModulePath = "addons.addonStickerTracker";
     static constexpr const char* kDefaultKey = "stickers";
@@ -52,8 +53,8 @@ public:
     // The six minigame rooms whose openings count in the egg's gamesPlayed.
     static bool isCountedRoom(const std::string& room);
 
-    // Collected stickers (state 2) of the book's egg types not yet placed.
-    double unstuck = 0;
+    // `unstuck` (the records' sticker count): collected stickers (state 2) of the book's egg types
+    // not yet placed.
     bool touched = false;
     // The floor and the sticker lying in the care scene, the icon on screen, the sticker flying.
     platform::DisplayObjectPtr ground;

@@ -33,14 +33,25 @@ std::shared_ptr<addonWatch>& slot() {
     return w;
 }
 
+// The records reach the watch through their hook: it follows the service in force.
+void linkRecords() {
+    data::watchLinkHook() = [] { return std::static_pointer_cast<data::WatchLink>(addonWatch::instance()); };
+}
+
 }  // namespace
 
 std::shared_ptr<addonWatch> addonWatch::instance() {
-    if (!slot()) slot() = create();
+    if (!slot()) {
+        slot() = create();
+        linkRecords();
+    }
     return slot();
 }
 
-void addonWatch::setInstance(std::shared_ptr<addonWatch> watch) { slot() = std::move(watch); }
+void addonWatch::setInstance(std::shared_ptr<addonWatch> watch) {
+    slot() = std::move(watch);
+    linkRecords();
+}
 
 void addonWatch::registerAddon() {
     qvl1000::registerAddon(kModulePath, [](const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {

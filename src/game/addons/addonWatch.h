@@ -15,6 +15,7 @@
 #include "platform/core/timer.h"
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+#include "game/data/serviceLinks.h"
 
 namespace comps {
 class zaririactor;
@@ -28,7 +29,7 @@ class matLibrary;
 
 namespace addons {
 
-class addonWatch : public qvl1000::qvClassBase {
+class addonWatch : public qvl1000::qvClassBase, public data::WatchLink {
 public:
     static constexpr const char* kModulePath = "addons.addonWatch";
     static constexpr const char* kDefaultKey = "watch";
@@ -64,12 +65,12 @@ public:
     void init(const platform::Value& options) override;
 
     // Whether the native library reports a watch.
-    bool isSupported() const;
+    bool isSupported() const override;
     // Stores the value under the key (when a key is given), stamps `timestamp` with now plus the
     // delay and, unless delaySync is set, hands a copy of the whole table to the native library.
     // Nothing happens during a visit, without a watch or without the native sync function.
     // Returns whether the table was sent.
-    bool sync(const std::string& key = "", const platform::Value& value = {}, double delaySeconds = 0);
+    bool sync(const std::string& key = "", const platform::Value& value = {}, double delaySeconds = 0) override;
 
     // The egg's picture (the actor's body with what it wears) to the watch: written as
     // "<egg id>.png" in the temporary folder (the watch names the egg by the file when it has it)

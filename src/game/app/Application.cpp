@@ -59,7 +59,7 @@
 #include "game/util/random.h"
 #include "game/services/push.h"
 #include "game/services/replays.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/services/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
@@ -178,6 +178,9 @@ void Application::init(const Value& options) {
     if (consts && consts->ANDROID) platform::native::device().setImmersive(true);
 
     // 9. The egg manager and the audio service.
+    data::eggmanager::requestEngineInstaller() = [](const std::shared_ptr<data::eggmanager>& m) {
+        addons::addonEggPrefs::apply(m);
+    };
     manager = data::eggmanager::create();
     manager->backgroundSaves = true;  // the frame only takes the record's text
     manager->appsession = session;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/addons/addonEggPrefs.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
@@ -150,6 +149,11 @@ bool eggmanager::isModelFileName(std::string_view name) {
     return std::all_of(id.begin(), id.end(), [&](char c) { return alphabet.find(c) != std::string_view::npos; });
 }
 
+eggmanager::RequestEngineInstaller& eggmanager::requestEngineInstaller() {
+    static RequestEngineInstaller install;
+    return install;
+}
+
 void eggmanager::init(const Value& options) {
     qvClassBase::init(options);
     Log::debug("EggManager started.");
@@ -182,7 +186,7 @@ void eggmanager::init(const Value& options) {
     });
     auto self = weak.lock();
     models::setOwner(self);
-    addons::addonEggPrefs::apply(self);
+    if (auto& install = requestEngineInstaller()) install(self);
 }
 
 void eggmanager::teardown() {
@@ -196,7 +200,7 @@ void eggmanager::teardown() {
         engine->destroy();
         data::stats::setEggtimer(nullptr);
     }
-    if (eggPrefs) eggPrefs->destroy();
+    if (requestEngine) requestEngine->stop();
     if (models::owner().get() == this) models::setOwner(nullptr);
 }
 
@@ -331,7 +335,7 @@ void eggmanager::addEggToInactiveList(const std::shared_ptr<modelEgg>& egg, cons
     if (!egg || !egg->data.isTable() || (reason != "hatched" && reason != "died")) return;
     if (!isOpen()) return;
     sessionMap(reason.c_str()).set(egg->_id, egg->data);
-    if (egg->getActiveRequest().isTable() && eggPrefs) eggPrefs->expirePreference(egg);
+    if (egg->getActiveRequest().isTable() && requestEngine) requestEngine->expireRequest(egg);
 }
 
 // ---- Loading ----

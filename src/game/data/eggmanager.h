@@ -62,6 +62,11 @@ public:
     }
     const char* typeName() const override { return "eggmanager"; }
 
+    // Installs the egg-request engine on a manager as it starts (the egg-prefs add-on's apply).
+    // The application sets it before it makes its manager; unset, a manager starts without one.
+    using RequestEngineInstaller = std::function<void(const std::shared_ptr<eggmanager>&)>;
+    static RequestEngineInstaller& requestEngineInstaller();
+
     // (id of the model concerned, the model, error): a failure shows as a missing model.
     using Callback = std::function<void(const platform::Value& id, const std::shared_ptr<models::modelBase>& model,
                                         const platform::Value& error)>;

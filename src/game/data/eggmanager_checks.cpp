@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/addons/addonEggPrefs.h"
-#include "game/addons/addonWatch.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/HouseData.h"
 #include "game/data/eggmanager.h"
@@ -20,6 +18,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/sicknessData.h"
 #include "game/data/stats/statengine.h"
+#include "game/data/serviceLinks.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 #include "platform/core/clock.h"
@@ -123,9 +122,9 @@ void eggmanager::update(const Value&) {
     }
     auto user = sessionUser();
     // The tutorial flag is a session flag of the user, as the stats engine and the report card read it.
-    if (eggPrefs && user && user->data.isTable() && user->data.path("sess.tutAll") == Value("done") &&
+    if (requestEngine && user && user->data.isTable() && user->data.path("sess.tutAll") == Value("done") &&
         (view == "vGame" || view == "vNursery"))
-        eggPrefs->updateCheckRequests();
+        requestEngine->checkRequests();
 }
 
 void eggmanager::system(const Value& event) {
@@ -260,9 +259,9 @@ Value eggmanager::watchEggs() const {
 }
 
 void eggmanager::syncEggsWithWatch() {
-    auto watch = addons::addonWatch::instance();
+    auto watch = data::watchLink();
     if (!watch || !watch->isSupported()) return;
-    watch->sync("eggs", watchEggs());
+    watch->sync("eggs", watchEggs(), 0);
 }
 
 void eggmanager::fixEggModels() {

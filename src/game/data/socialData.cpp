@@ -7,13 +7,13 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/items/dbmanager.h"
-#include "game/services/hudCommon.h"
 #include "game/data/HouseData.h"
 #include "game/data/models/modelBase.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"
+#include "game/util/numbers.h"
 
 namespace data::socialData {
 
@@ -36,7 +36,7 @@ Value number(const Value& v) {
 // A whole number from lo to hi, or 0.
 int whole(const Value& v, int lo, int hi) {
     const Value n = number(v);
-    return n.isNil() ? 0 : static_cast<int>(comps::hud::wholeNumber(n, lo, hi).value_or(0));
+    return n.isNil() ? 0 : static_cast<int>(util::wholeNumber(n, lo, hi).value_or(0));
 }
 
 // A text (numbers as their text) cut to the length limit; the fallback for anything else.

@@ -100,24 +100,6 @@ std::optional<double> boundedNumber(const Value& v, double lo, double hi) {
     return d;
 }
 
-std::optional<double> wholeNumber(const Value& v, double lo, double hi, bool texts) {
-    double d = 0;
-    if (v.isNumber()) {
-        d = v.toNumber();
-    } else if (texts && v.isString()) {
-        const std::string& s = v.str();
-        const size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
-        if (s.size() <= first || s.size() > 16) return std::nullopt;
-        for (size_t i = first; i < s.size(); ++i)
-            if (s[i] < '0' || s[i] > '9') return std::nullopt;
-        d = std::strtod(s.c_str(), nullptr);
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) return std::nullopt;
-    return d;
-}
-
 std::optional<std::string> plainName(const Value& v, size_t maxBytes) {
     if (!v.isString()) return std::nullopt;
     const std::string& s = v.str();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/util/numbers.h"
 #include "platform/value/value.h"
 
 namespace comps::hud {
@@ -35,9 +36,8 @@ void okPopupText(const std::string& title, const std::string& bodyText, const st
 
 // Outside values: a finite number within [lo, hi], else none.
 std::optional<double> boundedNumber(const platform::Value& v, double lo, double hi);
-// Outside values: a whole number within [lo, hi], else none. With `texts`, a text of digits (an
-// optional leading minus) counts too, as the online world sends some numbers.
-std::optional<double> wholeNumber(const platform::Value& v, double lo, double hi, bool texts = false);
+// Outside values: a whole number within [lo, hi] (util/numbers.h).
+using util::wholeNumber;
 // A non-empty string of at most maxBytes bytes without control characters, else none.
 std::optional<std::string> plainName(const platform::Value& v, size_t maxBytes = 64);
 

@@ -26,7 +26,7 @@
 #include "game/tutorial/tutorialobjects.h"
 #include "game/util/clock.h"
 #include "game/util/l10n.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/views/careInventory.h"
 #include "game/views/vGame.h"
 #include "game/util/textBox.h"

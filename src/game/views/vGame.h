@@ -26,7 +26,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/comps/hud/coinHost.h"
 #include "game/popups/backKey.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"

@@ -29,7 +29,7 @@
 #include "game/popups/castSpell.h"
 #include "game/popups/riskyRequest.h"
 #include "game/util/l10n.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
 #include "game/views/svStandIn.h"

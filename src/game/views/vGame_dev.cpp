@@ -18,7 +18,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/sicknessData.h"
 #include "game/util/random.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/views/vGame.h"
 #include "game/views/vGame_hud.h"
 #include "platform/display/display.h"

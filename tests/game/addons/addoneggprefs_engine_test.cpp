@@ -13,7 +13,7 @@
 #include "game/data/RiskyRequestData.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/egg_fixture.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/util/weighted.h"
 
 using namespace platform;

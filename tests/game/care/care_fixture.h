@@ -32,7 +32,7 @@
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/require.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/views/vGame.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"

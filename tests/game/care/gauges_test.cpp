@@ -21,7 +21,7 @@
 #include "game/data/stats/statengine.h"
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGameCare.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/core/runtime.h"
 
 namespace testcare {

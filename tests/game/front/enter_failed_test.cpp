@@ -11,7 +11,7 @@
 #include "game/util/l10n.h"
 #include "game/services/screencapture.h"
 #include "game/util/require.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/views/vBadgeBox.h"
 #include "game/views/vScrapbook.h"
 #include "game/widgets/button.h"

@@ -37,7 +37,7 @@
 #include "game/util/l10n.h"
 #include "game/services/push.h"
 #include "game/util/require.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"

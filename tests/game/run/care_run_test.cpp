@@ -22,7 +22,7 @@
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
 #include "game/util/l10n.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"

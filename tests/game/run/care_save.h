@@ -18,7 +18,7 @@
 #include "game/app/main_app.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"

@@ -18,7 +18,7 @@
 #include "game/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonCloudsave.h"
 #include "game/addons/addonDisplayEffects.h"

@@ -20,7 +20,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/util/numbers.h"
 #include "game/util/random.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/util/statusPriority.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

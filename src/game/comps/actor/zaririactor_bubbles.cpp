@@ -16,7 +16,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/random.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"

@@ -22,7 +22,7 @@
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
 #include "game/popups/base.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/data/icons.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/actor/critter.h"

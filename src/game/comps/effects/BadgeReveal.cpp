@@ -7,7 +7,7 @@
 #include "game/data/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "game/util/random.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 

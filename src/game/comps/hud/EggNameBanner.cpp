@@ -13,7 +13,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 
 namespace comps {
 

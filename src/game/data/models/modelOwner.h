@@ -30,6 +30,18 @@ class modelEgg;
 class modelHouse;
 class modelUser;
 
+// What the manager asks of its egg-request engine (the egg-prefs add-on implements it).
+class RequestEngine {
+public:
+    virtual ~RequestEngine() = default;
+    // The player entered the care or the nursery scene: the requests that are due are checked.
+    virtual void checkRequests() = 0;
+    // The egg left for good (hatched, died): its active request ends.
+    virtual void expireRequest(const std::shared_ptr<modelEgg>& egg) = 0;
+    // The manager is torn down.
+    virtual void stop() = 0;
+};
+
 class modelOwner {
 public:
     virtual ~modelOwner() = default;
@@ -39,6 +51,8 @@ public:
     std::shared_ptr<modelUser> currentuser;
     // The egg-request service, installed by addonEggPrefs::apply.
     std::shared_ptr<addons::addonEggPrefs> eggPrefs;
+    // The same engine as the manager reaches it.
+    std::shared_ptr<RequestEngine> requestEngine;
 
     // The player (`APP.session.user`): the current user unless a subclass says otherwise.
     virtual std::shared_ptr<modelUser> sessionUser() const { return currentuser; }

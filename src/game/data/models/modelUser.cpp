@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/addons/addonWatch.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/HouseData.h"
@@ -18,6 +17,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
+#include "game/data/serviceLinks.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "framework/qvl1100/utils/qvUTable.h"
@@ -590,11 +590,11 @@ void modelUser::showCoins(double delayMs) {
 }
 
 void modelUser::syncCoinsWithWatch() {
-    auto watch = addons::addonWatch::instance();
-    if (!watch->isSupported()) return;
+    auto watch = data::watchLink();
+    if (!watch || !watch->isSupported()) return;
     auto house = getHouseData();
     double houseCoins = house ? house->getCoins() : 0;
-    watch->sync("coins", tbl({{"coins", getCoins() + houseCoins}, {"charms", getCharms()}}));
+    watch->sync("coins", tbl({{"coins", getCoins() + houseCoins}, {"charms", getCharms()}}), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,13 +9,13 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/stats/stattables.h"
-#include "game/addons/addonStickerTracker.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/listParts.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/serviceLinks.h"
 #include "game/util/numbers.h"
 #include "platform/core/runtime.h"
 #include "framework/qvl1000/utils/qvMath.h"
@@ -718,7 +718,7 @@ void modelUser::setStickerState(const Value& which, const Value& state) {
     byType.set(personality, state);
     dispatch(tbl({{"name", "evtStickerState"}, {"eggtype", eggtype}, {"personality", personality}, {"state", state}}));
     auto o = owner();
-    auto tracker = addons::addonStickerTracker::instance();
+    auto tracker = data::stickerCount();
     double s = state.toNumber();
     // Only the book's egg types have a page: the tutorial's sticker is stored but never waits to
     // be placed, so it raises no mark and no count.

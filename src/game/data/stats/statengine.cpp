@@ -15,7 +15,7 @@
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/util/random.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "game/util/textHelpers.h"
 
 namespace data::stats {

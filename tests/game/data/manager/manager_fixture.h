@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/addons/addonEggPrefs.h"
 #include "game/data/HouseData.h"
 #include "game/data/data_fixture.h"
 #include "game/data/eggmanager.h"
@@ -76,6 +77,9 @@ struct ManagerFixture : testdata::DataFixture {
     // A new manager (the previous one destroyed) with the callbacks recorded.
     data::eggmanager& make() {
         if (m) m->destroy();
+        data::eggmanager::requestEngineInstaller() = [](const std::shared_ptr<data::eggmanager>& mgr) {
+            addons::addonEggPrefs::apply(mgr);
+        };
         m = data::eggmanager::create();
         m->analytics = [this](const std::string& name, const Value& fields) { analytics.emplace_back(name, fields); };
         return *m;

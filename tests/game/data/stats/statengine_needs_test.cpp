@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/data/egg_fixture.h"
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 #include "support/seam_faults.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 

@@ -1,4 +1,4 @@
-#include "game/services/shell.h"
+#include "game/data/shell.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
