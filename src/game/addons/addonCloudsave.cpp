@@ -11,7 +11,6 @@
 #include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogs/dialogDeviceSelect.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
 #include "game/services/frontPopups.h"
@@ -431,13 +430,13 @@ void addonCloudsave::choose(const Value& saves, Choice answer) {
         return;
     }
     addons::addonDialog::openDialog(
-        Value(comps::dialogDeviceSelect::kModulePath),
+        Value("dialogDeviceSelect"),
         tbl({{"saves", saves},
              {"callback", platform::fn([answer](const platform::Args& a) -> Value {
                   // (id, key, dialog, target)
-                  auto d = a.size() > 2 ? a[2].as<comps::dialogDeviceSelect>() : nullptr;
+                  auto d = a.size() > 2 ? a[2].as<SaveChoice>() : nullptr;
                   const std::string button = a.size() > 1 ? a[1].toString("") : "";
-                  if (answer) answer(button, d ? d->saveIndex : 0);
+                  if (answer) answer(button, d ? d->chosenSave() : 0);
                   return {};
               })}}));
 }

@@ -24,6 +24,13 @@ class matLibrary;
 
 namespace addons {
 
+// The device chooser as the cloud save reads it ("dialogDeviceSelect" is one): the save picked.
+class SaveChoice {
+public:
+    virtual ~SaveChoice() = default;
+    virtual int chosenSave() const = 0;
+};
+
 class addonCloudsave : public platform::Object {
 public:
     static constexpr const char* kModulePath = "addons.addonCloudsave";

@@ -8,7 +8,6 @@
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/comps/dialogs/dialogRegistry.h"
 #include "game/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/data/shell.h"
@@ -37,14 +36,13 @@ std::string titleOf(const Value& options) { return options["title"].toString("")
 
 // Builds the dialog into the shared layer; null when it cannot be built (nothing left behind).
 DialogPtr build(const Value& what, Value options) {
-    comps::registerDialogClasses();
     auto layer = popups::activeLayer();
     options.set("parent", Value(std::static_pointer_cast<platform::Object>(layer)));
     DialogPtr d;
     if (what.isNil()) {
         d = comps::dialogBase::create(options);
     } else if (what.isString()) {
-        const std::string path = comps::dialogPath(what.str());
+        const std::string path = dialogPath(what.str());
         // One line for a name no dialog has; the registry tells why a known one made nothing.
         if (!qvl1000::classes().has(path)) Log::error("openDialog: no dialog is named \"{}\"", what.str());
         else if (!(d = qvl1000::classes().createAs<comps::dialogBase>(path, options)))
@@ -66,6 +64,13 @@ Value asOptions(const Value& options) { return options.isTable() ? options : Val
 
 }  // namespace
 
+std::string dialogPath(const std::string& name) {
+    static const std::string kFolder = "comps.";
+    if (qvl1000::classes().has(name) || name.rfind(kFolder, 0) != 0) return name;
+    const std::string bare = name.substr(kFolder.size());
+    return qvl1000::classes().has(bare) ? bare : name;
+}
+
 std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {
     auto r = std::make_shared<Registry>();
     if (options.isTable() && options["key"].isString()) r->key = options["key"].str();
@@ -75,7 +80,6 @@ std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app
     }
     qvl1000::setAppField(app, r->key, Value(std::static_pointer_cast<platform::Object>(r)));
     slot() = r;
-    comps::registerDialogClasses();
     // The needs simulation opens the grow and hatch dialogs by their module names.
     util::shell::openDialogHook() = [](const std::string& name, const Value& options) { openDialog(Value(name), options); };
     return r;
@@ -101,6 +105,9 @@ void destroyAllDialogs() {
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (*it && !(*it)->destroyed()) (*it)->destroy();
 }
+
+platform::ObjectPtr objectOf(const DialogPtr& dialog) { return dialog; }
+bool isGone(const DialogPtr& dialog) { return !dialog || dialog->destroyed(); }
 
 DialogPtr topDialog() {
     auto& r = reg();

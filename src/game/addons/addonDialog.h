@@ -41,8 +41,8 @@ public:
     std::string key = kDefaultKey;
 };
 
-// Creates the registry on the application object (replacing one applied before) and registers
-// the dialog classes.
+// Creates the registry on the application object (replacing one applied before). Each dialog kind
+// registers itself under its module names where it is defined (comps::DialogKind).
 std::shared_ptr<Registry> apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const platform::Value& options = {});
 void registerAddon();
 // The registry in force (null before apply).
@@ -69,6 +69,16 @@ void closeAllDialogs(std::optional<int64_t> kept = std::nullopt);
 void destroyAllDialogs();
 void enableDialogs(bool flag);
 void openQueuedDialog();
+
+// The registered module name for a dialog name: callers may give the folder too, as
+// "comps.dialogRedeemCode" for "dialogRedeemCode".
+std::string dialogPath(const std::string& name);
+
+// A dialog as an object (null for none): callers below the dialogs read it through a face of their
+// own (dynamic_pointer_cast) or close it by it.
+platform::ObjectPtr objectOf(const DialogPtr& dialog);
+// True for a dialog destroyed (closed) or none.
+bool isGone(const DialogPtr& dialog);
 
 // The top open dialog, or null.
 DialogPtr topDialog();

@@ -6,7 +6,6 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
-#include "game/comps/actor/zaririactor.h"
 #include "game/services/matLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -106,11 +105,12 @@ double imageEvery() {
 
 }  // namespace
 
-bool addonWatch::sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force) {
-    if (!actor || !actor->eui) return false;
-    auto egg = actor->model();
+bool addonWatch::sendEggImage(const std::shared_ptr<data::EggPortrait>& actor, bool force) {
+    auto group = actor ? actor->portraitGroup() : nullptr;
+    if (!group) return false;
+    auto egg = actor->portraitEgg();
     if (!egg) return false;
-    return sendImage(*actor->eui, egg->_id, force);
+    return sendImage(*group, egg->_id, force);
 }
 
 void addonWatch::markTransfer(const std::string& eggId) {

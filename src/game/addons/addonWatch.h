@@ -15,11 +15,9 @@
 #include "platform/core/timer.h"
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+#include "game/data/actorMakers.h"
 #include "game/data/serviceLinks.h"
 
-namespace comps {
-class zaririactor;
-}
 namespace platform {
 class DisplayObject;
 }
@@ -78,7 +76,7 @@ public:
     // Not during a visit, not without a watch or the native function, not for an id that is no
     // plain file name (the record-id characters: letters, digits, "!", "_" and "-"), and at most once per
     // `B.IMAGE_SAVE_MAX_SECONDS` per egg unless forced. Returns whether a picture went out.
-    bool sendEggImage(const std::shared_ptr<comps::zaririactor>& actor, bool force = false);
+    bool sendEggImage(const std::shared_ptr<data::EggPortrait>& actor, bool force = false);
     // By id only: no new picture, the egg's last one goes again (none made yet: nothing).
     bool sendEggImageById(const std::string& eggId, bool force = false);
     // The same for any picture of an egg.

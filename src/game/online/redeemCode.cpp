@@ -8,8 +8,6 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogs/dialogRedeemCode.h"
-#include "game/comps/dialogs/dialogRedeemResult.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
 #include "game/services/hudCommon.h"
@@ -229,7 +227,7 @@ void openRedeemCodeDialog() {
     const std::string prefill = lastCode();
     lastCode().clear();
     addons::addonDialog::openDialog(
-        Value(comps::dialogRedeemCode::kModulePath),
+        Value("dialogRedeemCode"),
         tbl({{"useCode", prefill},
              {"callback", platform::fn([](const platform::Args& a) -> Value {
                   if (a.empty() || a[0].toString() != "ok") return {};
@@ -302,7 +300,7 @@ void redeemCodeCallback(const Value& result) {
     if (!cic.empty()) user->redeemCustomerItemCode(cic);
     lastCode().clear();
     if (app && app->manager) app->manager->saveAll();
-    addons::addonDialog::openDialog(Value(comps::dialogRedeemResult::kModulePath),
+    addons::addonDialog::openDialog(Value("dialogRedeemResult"),
                                     tbl({{"rewards", rewards}, {"errors", g.errors}}));
 }
 

@@ -4,7 +4,6 @@
 #include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/loads/trainLoad.h"
-#include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
@@ -134,18 +133,13 @@ void startRegistration(RegistrationOptions options) {
     Value back = options.backBtnCallBack;
     auto fn = platform::fn([done, back](const platform::Args& a) -> Value {
         const std::string key = a.size() > 1 ? a[1].toString("") : "";
-        auto d = a.size() > 2 ? a[2].as<comps::dialogSocialRegistration>() : nullptr;
+        auto d = a.size() > 2 ? a[2].as<RegistrationForm>() : nullptr;
         if (auto app = game::context()) app->regDialog.reset();
         if (key != "ok" || !d) {
             cancelled(done);
             return {};
         }
-        Value reg = tbl({{"userName", d->getUserName()},
-                         {"email", d->getEmail()},
-                         {"birthMonth", d->getBirthMonth()},
-                         {"birthDay", d->getBirthDay()},
-                         {"marketingOk", d->getMarketingOk()},
-                         {"avatarIcon", d->getAvatarIcon()}});
+        Value reg = d->answers();
         data::models::appSession().set("profileReg", reg);
         // The registration password is a setting of the client, never part of the game's files.
         const std::string trimmedName = trim(reg["userName"].toString("")), trimmedMail = trim(reg["email"].toString(""));
@@ -189,7 +183,7 @@ void startRegistration(RegistrationOptions options) {
     });
     Value opts = tbl({{"fn", fn}});
     if (!back.isNil()) opts.set("avatarBackCallback", back);
-    auto opened = addons::addonDialog::openDialog(Value(comps::dialogSocialRegistration::kModulePath), opts);
+    auto opened = addons::addonDialog::openDialog(Value("dialogSocialRegistration"), opts);
     if (auto app = game::context()) app->regDialog = opened.dialog;
 }
 
@@ -198,7 +192,7 @@ void closeRegistrationDialog() {
     if (!app) return;
     auto d = app->regDialog.lock();
     app->regDialog.reset();
-    if (d) addons::addonDialog::closeDialog(Value(std::static_pointer_cast<platform::Object>(d)));
+    if (d) addons::addonDialog::closeDialog(Value(addons::addonDialog::objectOf(d)));
 }
 
 }  // namespace online

@@ -28,6 +28,14 @@ struct RegistrationOptions {
     RegistrationFn done;
 };
 void startRegistration(RegistrationOptions options);
+
+// The sign-up form as the registration reads it ("dialogSocialRegistration" is one): its answers
+// {userName, email, birthMonth, birthDay, marketingOk, avatarIcon}.
+class RegistrationForm {
+public:
+    virtual ~RegistrationForm() = default;
+    virtual platform::Value answers() const = 0;
+};
 void startRegistration(RegistrationFn done = nullptr);
 // Closes the open sign-up form (APP.regDialog) without its buttons' work, and forgets it.
 void closeRegistrationDialog();

@@ -25,7 +25,7 @@
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/util/textBox.h"
-#include "game/vfx/spellAnimation.h"
+#include "game/comps/actor/spellAnimation.h"
 #include "game/views/svRooms.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"

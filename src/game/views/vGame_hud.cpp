@@ -2,7 +2,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/hud/ButtonInstaHatch.h"
-#include "game/comps/hud/ButtonTickleGift.h"
+#include "game/comps/actor/ButtonTickleGift.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/microgames/microBase.h"
 #include "game/comps/actor/NestaraUserOverlay.h"

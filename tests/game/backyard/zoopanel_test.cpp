@@ -6,7 +6,7 @@
 #include "game/addons/addonDialog.h"
 #include "game/backyard/backyard_fixture.h"
 #include "game/comps/shelf/zooitem.h"
-#include "game/comps/shelf/zoopanel.h"
+#include "game/comps/dialogs/zoopanel.h"
 #include "game/popups/base.h"
 #include "platform/core/clock.h"
 

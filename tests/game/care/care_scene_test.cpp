@@ -7,7 +7,7 @@
 #include "game/data/nestara.h"
 #include "game/care/care_fixture.h"
 
-#include "game/comps/hud/ButtonTickleGift.h"
+#include "game/comps/actor/ButtonTickleGift.h"
 #include "game/comps/hud/EggNameBanner.h"
 #include "game/comps/meters/meterHatch.h"
 #include "game/data/socialData.h"
@@ -27,7 +27,7 @@
 #include "platform/render/log.h"
 #include "game/views/svWardrobe.h"
 #include "game/views/vGame_hud.h"
-#include "game/comps/hud/ButtonTickleGift.h"
+#include "game/comps/actor/ButtonTickleGift.h"
 #include "game/util/require.h"
 #include "game/popups/riskyRequest.h"
 #include "game/comps/hud/housemailicon.h"

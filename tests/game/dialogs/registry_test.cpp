@@ -1,11 +1,11 @@
-// The dialog registry: every dialog the game opens by name is known once the game has started (no
-// registration left to a static initialiser that a shared library may never run), and a name given
-// with its folder, as the shelf's code button gives it, opens the same dialog.
+// The dialog registry: every dialog the game opens by name is known once the game has started (each
+// registers itself where it is defined), and a name given with its folder, as the shelf's code
+// button gives it, opens the same dialog.
 #include "game/dialogs/app_fixture.h"
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/comps/dialogs/dialogRegistry.h"
+#include "game/addons/addonDialog.h"
 #include "game/comps/shelf/menus/shelfmenu.h"
 
 using namespace testdialogs;
@@ -67,7 +67,7 @@ TEST_F(DialogRegistryTest, ANameWithItsFolderOpensTheSameDialog) {
         {"comps.noSuchDialog", "comps.noSuchDialog"},
         {"comps.", "comps."},
     };
-    for (const auto& [given, path] : kNames) EXPECT_EQ(comps::dialogPath(given), path) << given;
+    for (const auto& [given, path] : kNames) EXPECT_EQ(addons::addonDialog::dialogPath(given), path) << given;
 
     // The shelf's code button, on the real dialog stack.
     data::shelfmenu::services().redeemCode();

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/addons/addonAudio.h"
-#include "game/comps/actor/audioSFX.h"
+#include "game/comps/effects/audioSFX.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/data/models/modelUser.h"
-#include "game/vfx/spellAnimation.h"
+#include "game/comps/actor/spellAnimation.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"

@@ -3,7 +3,7 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "game/data/spellRecords.h"
-#include "game/vfx/spellAnimation.h"
+#include "game/comps/actor/spellAnimation.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/vGame.h"
 

@@ -4,7 +4,7 @@
 // a player without an online name is offered the sign-up and one ticket for it.
 #include "hud_fixture.h"
 
-#include "game/comps/hud/ButtonTickleGift.h"
+#include "game/comps/actor/ButtonTickleGift.h"
 #include "game/services/hudCommon.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"

@@ -4,7 +4,7 @@
 #include "game/data/nestara.h"
 #include "hud_fixture.h"
 
-#include "game/comps/hud/ButtonTrickOrTreat.h"
+#include "game/comps/actor/ButtonTrickOrTreat.h"
 #include "game/comps/actor/DancingEggOverlay.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "platform/display/display.h"

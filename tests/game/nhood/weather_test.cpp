@@ -13,7 +13,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonTutorial.h"
-#include "game/comps/actor/audioSFX.h"
+#include "game/comps/effects/audioSFX.h"
 #include "game/comps/weather/lightning.h"
 #include "game/comps/weather/shootingstar.h"
 #include "game/comps/weather/skyDecor.h"

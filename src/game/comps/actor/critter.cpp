@@ -9,6 +9,7 @@
 #include "platform/display/image.h"
 #include "game/context.h"
 #include "game/art/sheets.h"
+#include "game/data/actorMakers.h"
 #include "game/data/balancing.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/eggmanager.h"
@@ -241,5 +242,13 @@ Value critter::getSticker() const {
     std::string personality = id.rfind(egg, 0) == 0 ? id.substr(egg.size()) : id;
     return platform::tbl({{"eggtype", egg}, {"personality", personality}});
 }
+
+namespace {
+// The records make the creatures through this maker, set as the game's library loads.
+[[maybe_unused]] const bool kMakerSet = [] {
+    data::critterMaker() = [](const platform::Value& options) { return critter::create(options); };
+    return true;
+}();
+}  // namespace
 
 }  // namespace comps

@@ -6,6 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
+#include "game/data/actorMakers.h"
 #include "game/addons/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
@@ -691,5 +692,13 @@ bool zaririactor::animRunning() const { return expressions && expressions->animR
 void zaririactor::cancelAnim() {
     if (expressions) expressions->cancelAnim();
 }
+
+namespace {
+// The records make the egg's actor through this maker, set as the game's library loads.
+[[maybe_unused]] const bool kMakerSet = [] {
+    data::eggActorMaker() = [](const platform::Value& options) { return zaririactor::create(options); };
+    return true;
+}();
+}  // namespace
 
 }  // namespace comps

@@ -27,6 +27,7 @@
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "framework/qvl1100/utils/qvSpring.h"
 #include "game/comps/actor/accel.h"
+#include "game/data/actorMakers.h"
 #include "game/util/shineHelpers.h"
 #include "game/comps/actor/moodengine.h"
 #include "game/comps/actor/pzeyes.h"
@@ -69,7 +70,7 @@ platform::ImageObjectPtr faceImage(const platform::Value& def, const platform::G
 // Shrinks a picture evenly to fit w by h (the larger overshoot decides); one that fits gets scale 1.
 void fitInto(const platform::DisplayObjectPtr& picture, double w, double h);
 
-class zaririactor : public qvl1100::qvSpriteBase {
+class zaririactor : public qvl1100::qvSpriteBase, public data::EggPortrait {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.comps.zaririactor";
     static constexpr double kShadowAlpha = 0.6;
@@ -129,6 +130,8 @@ public:
     void init(const platform::Value& options) override;
     // The egg it draws; null once the egg is gone (or for a display-only actor).
     std::shared_ptr<data::models::modelEgg> model() const { return model_.lock(); }
+    platform::GroupPtr portraitGroup() const override { return eui; }
+    std::shared_ptr<data::models::modelEgg> portraitEgg() const override { return model(); }
     // A model-less copy of the same egg type at this actor's scale.
     std::shared_ptr<zaririactor> clone(const platform::Value& options = {}) const;
 

@@ -245,4 +245,8 @@ void registerAcceptMultiplayerDialog() {
         reg.add<dialogAcceptMultiplayer>(dialogAcceptMultiplayer::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerAcceptMultiplayerDialog);
+}  // namespace
+
 }  // namespace comps

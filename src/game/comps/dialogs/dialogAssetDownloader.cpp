@@ -214,4 +214,8 @@ void registerAssetDownloaderDialog() {
         reg.add<dialogAssetDownloader>(dialogAssetDownloader::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerAssetDownloaderDialog);
+}  // namespace
+
 }  // namespace comps

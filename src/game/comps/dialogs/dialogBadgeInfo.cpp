@@ -259,4 +259,8 @@ void registerBadgeInfoDialog() {
     if (!reg.has(dialogBadgeInfo::kModulePath)) reg.add<dialogBadgeInfo>(dialogBadgeInfo::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerBadgeInfoDialog);
+}  // namespace
+
 }  // namespace comps

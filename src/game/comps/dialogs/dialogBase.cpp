@@ -418,4 +418,8 @@ void registerBaseDialogs() {
     if (!reg.has(dialogSmallBase::kModulePath)) reg.add<dialogSmallBase>(dialogSmallBase::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerBaseDialogs);
+}  // namespace
+
 }  // namespace comps

@@ -114,8 +114,14 @@ public:
     bool createBody(const platform::Value& options) override;
 };
 
-// Registers both under their module paths (idempotent); comps/dialogRegistry registers them with
-// every other dialog.
+// Registers both under their module paths (idempotent).
 void registerBaseDialogs();
+
+// A dialog kind registered under its module names as the game's library loads: each dialog's file
+// holds one for its register function, so the stack opens any dialog by name and no list of the
+// dialogs exists. (The static game library is linked whole, so no dialog's file is left out.)
+struct DialogKind {
+    explicit DialogKind(void (*registerKind)()) { registerKind(); }
+};
 
 }  // namespace comps

@@ -364,4 +364,8 @@ void registerBuyDialog() {
     if (!reg.has(dialogBuy::kModulePath)) reg.add<dialogBuy>(dialogBuy::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerBuyDialog);
+}  // namespace
+
 }  // namespace comps

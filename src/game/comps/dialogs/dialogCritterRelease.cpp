@@ -170,4 +170,8 @@ void registerCritterReleaseDialogs() {
         reg.add<dialogCritterReleasing>(dialogCritterReleasing::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerCritterReleaseDialogs);
+}  // namespace
+
 }  // namespace comps

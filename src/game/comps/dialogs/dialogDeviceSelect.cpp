@@ -215,4 +215,8 @@ void registerDeviceSelectDialogs() {
     if (!reg.has(dialogAddUserAccounts::kModulePath)) reg.add<dialogAddUserAccounts>(dialogAddUserAccounts::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerDeviceSelectDialogs);
+}  // namespace
+
 }  // namespace comps

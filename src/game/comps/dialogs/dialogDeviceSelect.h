@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
+#include "game/addons/addonCloudsave.h"
 #include "game/comps/dialogs/dialogBase.h"
 
 namespace comps {
 
-class dialogDeviceSelect : public dialogBase {
+class dialogDeviceSelect : public dialogBase, public addons::SaveChoice {
 public:
     static constexpr const char* kModulePath = "dialogDeviceSelect";
     static std::shared_ptr<dialogDeviceSelect> create(const platform::Value& options = {}) {
@@ -26,6 +27,7 @@ public:
 
     platform::Value saves;  // the cloud's saves {description, modified}, newest first
     int saveIndex = 0;
+    int chosenSave() const override { return saveIndex; }
     platform::ImageObjectPtr box, arrowLeft, arrowRight;
     platform::GroupPtr deviceText;
     platform::TextObjectPtr deviceName, deviceDate, thisOneText;

@@ -389,4 +389,8 @@ void registerEggActivityFeedDialog() {
         reg.add<dialogEggActivityFeed>(dialogEggActivityFeed::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerEggActivityFeedDialog);
+}  // namespace
+
 }  // namespace comps

@@ -374,4 +374,8 @@ void registerGrowDialog() {
     if (!reg.has(dialogGrow::kModulePath)) reg.add<dialogGrow>(dialogGrow::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerGrowDialog);
+}  // namespace
+
 }  // namespace comps

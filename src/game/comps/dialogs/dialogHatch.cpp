@@ -341,4 +341,8 @@ void registerHatchDialog() {
     if (!reg.has(dialogHatch::kModulePath)) reg.add<dialogHatch>(dialogHatch::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerHatchDialog);
+}  // namespace
+
 }  // namespace comps

@@ -392,4 +392,8 @@ void registerMailboxDialog() {
     if (!reg.has(dialogMailbox::kModulePath)) reg.add<dialogMailbox>(dialogMailbox::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerMailboxDialog);
+}  // namespace
+
 }  // namespace comps

@@ -14,6 +14,7 @@
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/comps/dialogs/dialogBase.h"
+#include "game/comps/hud/ButtonMailbox.h"
 #include "platform/widgets/scrollview.h"
 
 namespace comps {
@@ -21,7 +22,7 @@ namespace comps {
 class ButtonMailbox;
 class ButtonTrain;
 
-class dialogMailbox : public dialogBase {
+class dialogMailbox : public dialogBase, public MailboxList {
 public:
     static constexpr const char* kModulePath = "dialogMailbox";
     static constexpr double COLLECT_BOTTOM_OFFSET_Y = -40, GIFT_ICON_OFFSET_X = 130, LOVE_TEXT_OFFSET_X = 210,
@@ -56,7 +57,7 @@ public:
     void init(const platform::Value& options) override;
     bool createBody(const platform::Value& options) override;
     void update() override;
-    void addGift(const platform::Value& gift, bool animate);
+    void addGift(const platform::Value& gift, bool animate) override;
     void collectGift(TagPtr tag);
     void removeGift(const platform::Value& gift);
     platform::Value onButtonPressed(const std::string& key);

@@ -153,4 +153,8 @@ void registerParentEmailDialog() {
     if (!reg.has(dialogParentEmail::kModulePath)) reg.add<dialogParentEmail>(dialogParentEmail::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerParentEmailDialog);
+}  // namespace
+
 }  // namespace comps

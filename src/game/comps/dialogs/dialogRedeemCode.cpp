@@ -273,4 +273,8 @@ void registerRedeemCodeDialogs() {
         reg.add<dialogRedeemMultiplayerCode>(dialogRedeemMultiplayerCode::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerRedeemCodeDialogs);
+}  // namespace
+
 }  // namespace comps

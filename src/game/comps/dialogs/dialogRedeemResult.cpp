@@ -153,4 +153,8 @@ void registerRedeemResultDialog() {
     if (!reg.has(dialogRedeemResult::kModulePath)) reg.add<dialogRedeemResult>(dialogRedeemResult::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerRedeemResultDialog);
+}  // namespace
+
 }  // namespace comps

@@ -428,4 +428,8 @@ void registerCardDialogs() {
     if (!reg.has(dialogAdoptView::kModulePath)) reg.add<dialogAdoptView>(dialogAdoptView::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerCardDialogs);
+}  // namespace
+
 }  // namespace comps

@@ -344,4 +344,8 @@ void registerRewardDialogs() {
     if (!reg.has(dialogMinigameEnd::kModulePath)) reg.add<dialogMinigameEnd>(dialogMinigameEnd::kModulePath);
 }
 
+namespace {
+const DialogKind kKind(registerRewardDialogs);
+}  // namespace
+
 }  // namespace comps

@@ -39,16 +39,6 @@ void tween(const platform::DisplayObjectPtr& obj, const platform::TweenProps& pr
 
 }  // namespace
 
-bool isValentineGift(const std::string& itemId) {
-    Value list = data::models::tuningValue("VALENTINE_GIFT_LIST");
-    bool listed = false;
-    for (size_t i = 1; list.isTable() && i <= list.length(); ++i)
-        listed = listed || list[static_cast<int>(i)].toString("") == itemId;
-    if (!listed) return false;
-    auto db = dbmanager::instance();
-    return db && !db->loadDatabaseForId(itemId).def.isNil();
-}
-
 // ---- dialogSelectGift ----
 
 bool dialogSelectGift::isAwardCount(double sent) {
@@ -310,5 +300,9 @@ void registerGiftDialogs() {
     if (!reg.has(dialogSelectGift::kModulePath)) reg.add<dialogSelectGift>(dialogSelectGift::kModulePath);
     if (!reg.has(dialogValentine::kModulePath)) reg.add<dialogValentine>(dialogValentine::kModulePath);
 }
+
+namespace {
+const DialogKind kKind(registerGiftDialogs);
+}  // namespace
 
 }  // namespace comps

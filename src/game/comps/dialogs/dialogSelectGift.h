@@ -74,9 +74,6 @@ private:
     bool shadow_ = false;
 };
 
-// An item of VALENTINE_GIFT_LIST that the item database defines.
-bool isValentineGift(const std::string& itemId);
-
 void registerGiftDialogs();
 
 }  // namespace comps

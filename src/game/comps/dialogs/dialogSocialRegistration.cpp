@@ -86,6 +86,15 @@ std::string dialogSocialRegistration::getUserName() const { return cleanTextInpu
 std::string dialogSocialRegistration::getEmail() const { return cleanTextInput(txtEmail ? txtEmail->text() : ""); }
 int dialogSocialRegistration::getMarketingOk() const { return marketingCheckBox && marketingCheckBox->isOn() ? 1 : 0; }
 
+platform::Value dialogSocialRegistration::answers() const {
+    return platform::tbl({{"userName", getUserName()},
+                          {"email", getEmail()},
+                          {"birthMonth", getBirthMonth()},
+                          {"birthDay", getBirthDay()},
+                          {"marketingOk", getMarketingOk()},
+                          {"avatarIcon", getAvatarIcon()}});
+}
+
 void dialogSocialRegistration::showInput() {
     for (auto& f : {txtUsername, txtEmail})
         if (f) f->setVisible(true);
@@ -500,5 +509,9 @@ void registerSocialRegistrationDialog() {
     if (!reg.has(dialogSocialRegistration::kModulePath))
         reg.add<dialogSocialRegistration>(dialogSocialRegistration::kModulePath);
 }
+
+namespace {
+const DialogKind kKind(registerSocialRegistrationDialog);
+}  // namespace
 
 }  // namespace comps

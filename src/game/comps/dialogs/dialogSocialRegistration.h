@@ -13,13 +13,14 @@
 #include <string>
 
 #include "game/comps/dialogs/dialogBase.h"
+#include "game/online/registration.h"
 #include "platform/native/textfield.h"
 #include "platform/widgets/pickerwheel.h"
 #include "platform/widgets/switch.h"
 
 namespace comps {
 
-class dialogSocialRegistration : public dialogBase {
+class dialogSocialRegistration : public dialogBase, public online::RegistrationForm {
 public:
     static constexpr const char* kModulePath = "dialogSocialRegistration";
     static constexpr size_t maxUserNameLength = 16;
@@ -52,6 +53,7 @@ public:
     int getBirthMonth() const { return birthMonth; }
     int getBirthDay() const { return birthDay; }
     int getMarketingOk() const;
+    platform::Value answers() const override;
     void showInput();
     void hideInput();
 

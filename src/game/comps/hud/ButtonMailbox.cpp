@@ -6,10 +6,9 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/dialogs/dialogMailbox.h"
-#include "game/comps/dialogs/dialogSelectGift.h"
 #include "game/services/hudCommon.h"
 #include "game/data/eggmanager.h"
+#include "game/data/items/dbmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -30,6 +29,16 @@ using platform::tbl;
 using platform::Value;
 
 using hud::nestara;
+
+bool isValentineGift(const std::string& itemId) {
+    Value list = data::models::tuningValue("VALENTINE_GIFT_LIST");
+    bool listed = false;
+    for (size_t i = 1; list.isTable() && i <= list.length(); ++i)
+        listed = listed || list[static_cast<int>(i)].toString("") == itemId;
+    if (!listed) return false;
+    auto db = dbmanager::instance();
+    return db && !db->loadDatabaseForId(itemId).def.isNil();
+}
 
 void ButtonMailbox::init(const Value& options) {
     Value o = options.isTable() ? options : tbl({});
@@ -296,7 +305,8 @@ bool ButtonMailbox::receiveEvent(const Value& event) {
     list.set(static_cast<int>(list.length() + 1), gift);
     if (auto user = data::models::sessionUser()) user->dirty = true;
     if (house == housename)
-        if (auto d = std::dynamic_pointer_cast<dialogMailbox>(popup.lock()); d && !d->destroyed()) d->addGift(gift, true);
+        if (auto d = popup.lock(); d && !addons::addonDialog::isGone(d))
+            if (auto list = std::dynamic_pointer_cast<MailboxList>(addons::addonDialog::objectOf(d))) list->addGift(gift, true);
     return true;
 }
 

@@ -27,6 +27,17 @@ namespace comps {
 
 class dialogBase;
 
+// The open mailbox dialog as the button feeds it ("dialogMailbox" is one): a gift that arrives
+// while it shows joins its list.
+class MailboxList {
+public:
+    virtual ~MailboxList() = default;
+    virtual void addGift(const platform::Value& gift, bool animate) = 0;
+};
+
+// An item of VALENTINE_GIFT_LIST that the item database defines.
+bool isValentineGift(const std::string& itemId);
+
 class ButtonMailbox : public qvl1000::qvImageButton {
 public:
     static constexpr const char* IMAGE = "art/menus/mailbox/btn_mailbox.png";

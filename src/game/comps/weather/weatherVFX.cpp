@@ -4,7 +4,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/comps/actor/audioSFX.h"
+#include "game/comps/effects/audioSFX.h"
 #include "game/comps/weather/skyDecor.h"
 #include "game/comps/weather/weatherEmitter.h"
 #include "game/data/environmentalEvents.h"

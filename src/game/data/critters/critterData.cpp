@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/actor/critter.h"
+#include "game/data/actorMakers.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/util/datatable.h"
@@ -252,7 +252,8 @@ std::shared_ptr<comps::critter> getCritter(const Value& record, bool hires, cons
     o.set("data", record);
     o.set("def", row);
     o.set("hires", hires);
-    return comps::critter::create(o);
+    auto& make = data::critterMaker();
+    return make ? make(o) : nullptr;
 }
 
 void reset() { slot() = Loaded(); }

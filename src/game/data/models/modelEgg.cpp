@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/comps/actor/zaririactor.h"
+#include "game/data/actorMakers.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
@@ -658,7 +658,8 @@ std::shared_ptr<comps::zaririactor> modelEgg::getActor(bool fresh, const Value& 
     if (!fresh && actor) return actor;
     Value opts = options.isTable() ? options : Value(Table::make());
     opts.set("model", Value(self()));
-    auto a = comps::zaririactor::create(opts);
+    auto& make = data::eggActorMaker();
+    auto a = make ? make(opts) : nullptr;
     if (!fresh) actor = a;
     return a;
 }

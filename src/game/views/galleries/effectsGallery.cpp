@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
-#include "game/comps/hud/ButtonTrickOrTreat.h"
+#include "game/comps/actor/ButtonTrickOrTreat.h"
 #include "game/comps/actor/DancingEggOverlay.h"
 #include "game/comps/effects/KoreanSparkleWipe.h"
 #include "game/data/models/modelEgg.h"

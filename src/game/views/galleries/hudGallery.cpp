@@ -8,7 +8,7 @@
 #include "game/context.h"
 #include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/comps/hud/ButtonMailbox.h"
-#include "game/comps/hud/ButtonTickleGift.h"
+#include "game/comps/actor/ButtonTickleGift.h"
 #include "game/comps/dialogs/ReportCard.h"
 #include "game/comps/meters/RewardMeter.h"
 #include "game/comps/hud/EggNameBanner.h"

@@ -2,7 +2,7 @@
 
 #include "game/context.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/shelf/zoopanel.h"
+#include "game/comps/dialogs/zoopanel.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

@@ -11,7 +11,6 @@
 #include "game/addons/addonDialog.h"
 #include "game/art/sheets.h"
 #include "game/addons/addonVideoAds.h"
-#include "game/comps/dialogs/dialogRedeemCode.h"
 #include "game/online/redeemCode.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/config.h"

@@ -1,4 +1,4 @@
-#include "game/comps/hud/ButtonTickleGift.h"
+#include "game/comps/actor/ButtonTickleGift.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/comps/shelf/zoopanel.h"
+#include "game/comps/dialogs/zoopanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,5 +325,9 @@ void registerZooPanel() {
     auto& reg = qvl1000::classes();
     if (!reg.has(zoopanel::kModulePath)) reg.add<zoopanel>(zoopanel::kModulePath);
 }
+
+namespace {
+const DialogKind kKind(registerZooPanel);
+}  // namespace
 
 }  // namespace comps

@@ -1,4 +1,4 @@
-#include "game/comps/hud/ButtonTrickOrTreat.h"
+#include "game/comps/actor/ButtonTrickOrTreat.h"
 
 #include <cmath>
 

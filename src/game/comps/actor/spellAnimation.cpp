@@ -1,4 +1,4 @@
-#include "game/vfx/spellAnimation.h"
+#include "game/comps/actor/spellAnimation.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/comps/actor/audioSFX.h"
+#include "game/comps/effects/audioSFX.h"
 
 #include <cmath>
 
