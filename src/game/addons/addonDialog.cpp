@@ -8,10 +8,7 @@
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/popups/base.h"
-#include "game/widgets/popups/toolkit.h"
 #include "game/data/shell.h"
-#include "platform/core/runtime.h"
 
 namespace addons::addonDialog {
 
@@ -30,14 +27,34 @@ Registry& reg() {
     return *slot();
 }
 
-void dispatch(const char* name) { platform::runtime().dispatchEvent(platform::tbl({{"name", name}})); }
+// Without the popups' engine: no layer, nothing told.
+struct NoEngine : PopupEngine {
+    platform::GroupPtr layer() override { return nullptr; }
+    void opened() override {}
+    void closed() override {}
+    void openQueuedPopup() override {}
+    void playSound(const std::string&) override {}
+    void hideNativeFields() override {}
+    void showNativeFields() override {}
+};
+
+std::shared_ptr<PopupEngine>& engineSlot() {
+    static std::shared_ptr<PopupEngine> e;
+    return e;
+}
+
+PopupEngine& engine() {
+    static NoEngine none;
+    auto& e = engineSlot();
+    return e ? *e : none;
+}
 
 std::string titleOf(const Value& options) { return options["title"].toString(""); }
 
 // Builds the dialog into the shared layer; null when it cannot be built (nothing left behind).
 DialogPtr build(const Value& what, Value options) {
-    auto layer = popups::activeLayer();
-    options.set("parent", Value(std::static_pointer_cast<platform::Object>(layer)));
+    auto layer = engine().layer();
+    if (layer) options.set("parent", Value(std::static_pointer_cast<platform::Object>(layer)));
     DialogPtr d;
     if (what.isNil()) {
         d = comps::dialogBase::create(options);
@@ -48,7 +65,7 @@ DialogPtr build(const Value& what, Value options) {
         else if (!(d = qvl1000::classes().createAs<comps::dialogBase>(path, options)))
             Log::error("openDialog: the dialog \"{}\" could not be built", what.str());
     } else if ((d = what.as<comps::dialogBase>())) {
-        if (d->ui) layer->insert(d->ui);
+        if (d->ui && layer) layer->insert(d->ui);
     } else {
         Log::error("openDialog: {} is not a dialog", what.typeName());
     }
@@ -91,6 +108,8 @@ void registerAddon() {
     });
 }
 
+void setPopupEngine(std::shared_ptr<PopupEngine> e) { engineSlot() = std::move(e); }
+
 std::shared_ptr<Registry> registry() { return slot(); }
 void reset() { slot() = nullptr; }
 
@@ -122,14 +141,14 @@ Opened openDialog(const Value& what, const Value& optionsIn) {
     Value options = asOptions(optionsIn);
     if (!r.enabled) return queueDialog(what, options);
     Log::debug(">>> openDialog(\"{}\")", titleOf(options));
-    popups::kit::playSound("swoosh2");
-    popups::kit::hideNativeFields();
+    engine().playSound("swoosh2");
+    engine().hideNativeFields();
     DialogPtr d = build(what, options);
     if (!d) {
-        if (r.dialogs.empty()) popups::kit::showNativeFields();
+        if (r.dialogs.empty()) engine().showNativeFields();
         return {};
     }
-    dispatch(popups::kOpenedEvent);
+    engine().opened();
     r.dialogs.push_back(d);
     return {d, d->id};
 }
@@ -154,7 +173,7 @@ bool closeDialog(const Value& which, bool noNext) {
     else if (which.isNumber()) id = which.toInt();
     else id = r.dialogs.back()->id;
     Log::debug(">>> closeDialog()");
-    popups::kit::playSound("swoosh3");
+    engine().playSound("swoosh3");
     std::vector<DialogPtr> closing;
     for (auto it = r.dialogs.begin(); it != r.dialogs.end();) {
         if ((*it)->id == id) {
@@ -165,9 +184,9 @@ bool closeDialog(const Value& which, bool noNext) {
         }
     }
     for (auto& d : closing) d->destroy();
-    dispatch(popups::kClosedEvent);
+    engine().closed();
     if (!noNext) openQueuedDialog();
-    if (r.dialogs.empty()) popups::kit::showNativeFields();
+    if (r.dialogs.empty()) engine().showNativeFields();
     return !closing.empty();
 }
 
@@ -193,11 +212,11 @@ void openQueuedDialog() {
         DialogPtr d = r.queue.front();
         r.dialogs.push_back(d);
         if (d->ui) d->ui->setVisible(true);
-        dispatch(popups::kOpenedEvent);
+        engine().opened();
         r.queue.erase(r.queue.begin());
         return;
     }
-    popups::openQueuedPopup();
+    engine().openQueuedPopup();
 }
 
 }  // namespace addons::addonDialog

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/qvl1000/qvClassBase.h"
+#include "platform/display/group.h"
 #include "platform/value/value.h"
 
 namespace comps {
@@ -79,6 +80,25 @@ std::string dialogPath(const std::string& name);
 platform::ObjectPtr objectOf(const DialogPtr& dialog);
 // True for a dialog destroyed (closed) or none.
 bool isGone(const DialogPtr& dialog);
+
+// The popup engine the stack shares its layer and its turns with. The popups set theirs as the
+// game's library loads (popups/dialogLayer); without one a dialog opens on the stage and no one
+// else is told.
+class PopupEngine {
+public:
+    virtual ~PopupEngine() = default;
+    // The shared layer (gActivePopups).
+    virtual platform::GroupPtr layer() = 0;
+    // Raise the engine's opened and closed events.
+    virtual void opened() = 0;
+    virtual void closed() = 0;
+    // A waiting template popup gets its turn.
+    virtual void openQueuedPopup() = 0;
+    virtual void playSound(const std::string& name) = 0;
+    virtual void hideNativeFields() = 0;
+    virtual void showNativeFields() = 0;
+};
+void setPopupEngine(std::shared_ptr<PopupEngine> engine);
 
 // The top open dialog, or null.
 DialogPtr topDialog();
