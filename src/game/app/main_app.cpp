@@ -61,6 +61,7 @@
 #include "game/views/vTutorialIntro.h"
 #include "game/views/galleries/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/minigames/registry.h"
 #include "game/popups/downloadCommon.h"
 #include "game/tutorial/tGame.h"
 #include "game/views/galleries/onlineGallery.h"
@@ -85,6 +86,7 @@ void registerGameClasses() {
     views::vMultiplayerInvite::registerView();
     views::vMailbox::registerScene();
     views::vMailboxMessage::registerScene();
+    minigames::registerClasses();  // the built minigames, before the care scene's stand-ins take the rest
     views::vGame::registerAll();
     tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
