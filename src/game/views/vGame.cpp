@@ -403,6 +403,30 @@ void vGame::setBeenThere(const std::string& itemId) {
     saveViewData();
 }
 
+// The services answered by the scene's own operations; it lives with the scene.
+class vGame::Services : public comps::ItemBadgeRule, public comps::CareSceneRooms {
+public:
+    explicit Services(vGame& scene) : scene(scene) {}
+    bool needsBadge(const std::string& id) override { return scene.needsBadge(id); }
+    bool getBeenThere(const std::string& id) override { return scene.getBeenThere(id); }
+    void setBeenThere(const std::string& id) override { scene.setBeenThere(id); }
+    bool minigameAvailable() override { return scene.minigameAvailable(); }
+    void gotoRoom(const std::string& room, bool flag) override { scene.gotoRoom(room, flag); }
+
+private:
+    vGame& scene;
+};
+
+comps::ItemBadgeRule* vGame::badgeRule() {
+    if (!services_) services_ = std::make_shared<Services>(*this);
+    return services_.get();
+}
+
+comps::CareSceneRooms* vGame::careRooms() {
+    if (!services_) services_ = std::make_shared<Services>(*this);
+    return services_.get();
+}
+
 bool vGame::onStart() {
     auto app = game::context();
     if (leaving) {

@@ -25,6 +25,7 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/comps/hud/coinHost.h"
+#include "game/comps/shelf/sceneServices.h"
 #include "game/popups/backKey.h"
 #include "game/services/shell.h"
 #include "game/views/backKey.h"
@@ -124,6 +125,7 @@ class vGame : public qvl1000::qvViewBase,
               public BackKeyAware,
               public util::shell::RequestExpiryDelayer,
               public comps::CoinHost,
+              public comps::SceneServices,
               public popups::DialogClosingListener {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
@@ -308,6 +310,9 @@ public:
     bool needsBadge(const std::string& itemId) const;
     bool getBeenThere(const std::string& itemId) const;
     void setBeenThere(const std::string& itemId);
+    // The item icons' "new" marks and the shelf's minigame rooms, answered by the operations above.
+    comps::ItemBadgeRule* badgeRule() override;
+    comps::CareSceneRooms* careRooms() override;
     void hit(const std::string& text, double x, double y);
     void hitCoin(double amount, double x, double y, const platform::Value& colour = {});
     void vfxPoof(double x, double y);
@@ -334,6 +339,8 @@ protected:
     void teardown() override;
 
 private:
+    class Services;
+    std::shared_ptr<Services> services_;  // made on first ask
     double env() const;
     bool sessFlagDone() const;
     std::shared_ptr<vGame> self();
