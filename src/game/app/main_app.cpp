@@ -57,7 +57,9 @@
 #include "game/views/vCharmPackContents.h"
 #include "game/views/vMrZaruStore.h"
 #include "game/views/vSecretShop.h"
-#include "game/views/galleries/vTextLists.h"
+#include "game/views/vTextLists.h"
+#include "game/views/galleries/vAnimationTest.h"
+#include "game/views/galleries/introGallery.h"
 #include "game/views/vTutorialIntro.h"
 #include "game/views/galleries/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -100,6 +102,9 @@ void registerGameClasses() {
     views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
+    views::registerAnimationTestView();
+    // Beside the animation viewer on the gallery's page of developer views.
+    views::introGallery::addGalleryRows();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
     views::vDevGallery::addRow("Widgets", [] {
         // Developer views stand outside the view tiers.
