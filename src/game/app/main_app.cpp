@@ -59,6 +59,7 @@
 #include "game/views/vSecretShop.h"
 #include "game/views/vTextLists.h"
 #include "game/views/galleries/vAnimationTest.h"
+#include "game/views/galleries/shelfmenu_dev.h"
 #include "game/views/galleries/introGallery.h"
 #include "game/views/vTutorialIntro.h"
 #include "game/views/galleries/vWidgetGallery.h"
@@ -102,6 +103,7 @@ void registerGameClasses() {
     views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
+    comps::shelfmenu::installDeveloperButtons();
     views::registerAnimationTestView();
     // Beside the animation viewer on the gallery's page of developer views.
     views::introGallery::addGalleryRows();
