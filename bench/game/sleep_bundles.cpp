@@ -21,7 +21,7 @@
 #include "game/art/sheets.h"
 #include "game/minigames/sleep/bundle.h"
 #include "game/util/random.h"
-#include "game/views/svSleepMinigame.h"
+#include "game/minigames/sleep/svSleepMinigame.h"
 #include "framework/Lumarind/lmLog.h"
 #include "game/app/Application.h"
 #include "platform/core/files.h"

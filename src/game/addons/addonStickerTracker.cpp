@@ -6,6 +6,7 @@
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/careScene.h"
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
@@ -14,7 +15,6 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/views/vGame.h"
 #include "game/comps/actor/zaririactor.h"
 #include "platform/core/engine.h"
 #include "game/util/random.h"
@@ -111,34 +111,35 @@ void addonStickerTracker::teardown() {
 
 void addonStickerTracker::clearSceneFields() {
     auto app = game::context();
-    auto scene = app ? std::dynamic_pointer_cast<game::views::vGame>(app->currentView) : nullptr;
+    auto scene = app ? std::dynamic_pointer_cast<game::CareScene>(app->currentView) : nullptr;
     if (!scene) return;
-    scene->sticker = nullptr;
-    scene->stickerFromAddonStickerTracker = nullptr;
-    scene->groundFromAddonStickerTracker = nullptr;
+    scene->setFoundSticker(nullptr, nullptr);
 }
 
 void addonStickerTracker::onViewOpened() {
     auto app = game::context();
     if (!app || app->isVisiting()) return;
-    auto scene = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
-    if (!scene || scene->name != "vGame" || !scene->egg || !scene->fground) return;
+    auto scene = std::dynamic_pointer_cast<game::CareScene>(app->currentView);
+    auto egg = scene ? scene->careEgg() : nullptr;
+    auto front = scene ? scene->careFront() : nullptr;
+    if (!scene || app->currentView->name != "vGame" || !egg || !front) return;
     auto user = data::models::sessionUser();
     if (!user) return;
-    const std::string type = scene->egg->getEggtype();
+    const std::string type = egg->getEggtype();
     const Value which = tbl({{"eggtype", type}, {"personality", "egg"}});
     const Value state = user->getStickerState(which);
     if (state == Value(2) || state == Value(3)) return;
 
     auto s = comps::Sticker::create(tbl({{"eggtype", type}, {"found", true}, {"scaleTo", 100}}));
     if (!s || !s->group) return;
-    scene->fground->insert(s->group);
+    front->insert(s->group);
     play("gift_pop");
 
     auto& as = AS();
-    const double actorX = scene->actor && scene->actor->ui ? scene->actor->ui->x() : as.content.centerX;
-    const double actorY = scene->actor && scene->actor->ui ? scene->actor->ui->y() : as.content.centerY;
-    auto floor = display::newRect(scene->fground, as.content.centerX, actorY, as.screen.width, 1);
+    auto actor = scene->careActor();
+    const double actorX = actor && actor->ui ? actor->ui->x() : as.content.centerX;
+    const double actorY = actor && actor->ui ? actor->ui->y() : as.content.centerY;
+    auto floor = display::newRect(front, as.content.centerX, actorY, as.screen.width, 1);
     floor->setVisible(false);
     auto& world = physics::world();
     if (!world.isRunning()) world.start();
@@ -205,9 +206,7 @@ void addonStickerTracker::onViewOpened() {
     touched = false;
     dropped = s;
     ground = floor;
-    scene->sticker = s->group;
-    scene->stickerFromAddonStickerTracker = s->group;
-    scene->groundFromAddonStickerTracker = floor;
+    scene->setFoundSticker(s->group, floor);
     user->setStickerState(which, 1);
 }
 
@@ -242,7 +241,7 @@ void addonStickerTracker::collectSticker(const std::shared_ptr<comps::Sticker>& 
     auto app = game::context();
     auto view = app ? app->currentView : nullptr;
     platform::GroupPtr target;
-    if (auto scene = std::dynamic_pointer_cast<game::views::vGame>(view); scene && scene->fground) target = scene->fground;
+    if (auto scene = std::dynamic_pointer_cast<game::CareScene>(view); scene && scene->careFront()) target = scene->careFront();
     else if (view) target = view->group();
     if (!target) return;
     play("gift_collected");

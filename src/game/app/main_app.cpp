@@ -57,10 +57,14 @@
 #include "game/views/vCharmPackContents.h"
 #include "game/views/vMrZaruStore.h"
 #include "game/views/vSecretShop.h"
-#include "game/views/galleries/vTextLists.h"
+#include "game/views/vTextLists.h"
+#include "game/views/galleries/vAnimationTest.h"
+#include "game/views/galleries/shelfmenu_dev.h"
+#include "game/views/galleries/introGallery.h"
 #include "game/views/vTutorialIntro.h"
 #include "game/views/galleries/vWidgetGallery.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/minigames/registry.h"
 #include "game/popups/downloadCommon.h"
 #include "game/tutorial/tGame.h"
 #include "game/views/galleries/onlineGallery.h"
@@ -85,6 +89,7 @@ void registerGameClasses() {
     views::vMultiplayerInvite::registerView();
     views::vMailbox::registerScene();
     views::vMailboxMessage::registerScene();
+    minigames::registerClasses();  // the built minigames, before the care scene's stand-ins take the rest
     views::vGame::registerAll();
     tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
     views::vMrZaruStore::registerView();
@@ -98,6 +103,10 @@ void registerGameClasses() {
     views::lakeGallery::addGalleryRows();
     views::vStandIn::registerAll();
     views::registerFrontScreenViews();
+    comps::shelfmenu::installDeveloperButtons();
+    views::registerAnimationTestView();
+    // Beside the animation viewer on the gallery's page of developer views.
+    views::introGallery::addGalleryRows();
     if (!reg.has(views::vWidgetGallery::kModulePath)) reg.add<views::vWidgetGallery>(views::vWidgetGallery::kModulePath);
     views::vDevGallery::addRow("Widgets", [] {
         // Developer views stand outside the view tiers.

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "game/widgets/popups/toolkit.h"
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"
 #include "platform/display/image.h"

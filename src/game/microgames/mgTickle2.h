@@ -17,12 +17,13 @@
 #include <optional>
 #include <string>
 
+#include "game/comps/hud/tickleSession.h"
 #include "game/microgames/microBase.h"
 #include "platform/display/group.h"
 
 namespace microgames {
 
-class mgTickle2 : public microBase {
+class mgTickle2 : public microBase, public comps::TickleSession {
 public:
     static constexpr const char* kFocusName = "mgTickle2";
     static constexpr double kStartDecayStep = 150;  // ms between start-count decay steps
@@ -60,6 +61,9 @@ public:
     bool touch(const platform::Value& event);
     bool playing() const { return state == 1; }
     bool isStarted() const override { return playing(); }
+    // The tickle gift button's questions (comps/hud/tickleSession.h).
+    bool tickleBeingPlayed() const override { return !destroyed() && playing(); }
+    void setTickleGift(const std::string& given) override { gift = given; }
     void startGame();
     void stop() override;
     void clearGame() { stop(); }

@@ -5,6 +5,7 @@
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/fashion/svDozodaderidav.h"
 #include "game/minigames/pattern/svRirevIde.h"
+#include "game/minigames/sleep/svSleepMinigame.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/svRorarizariz.h"
@@ -23,6 +24,8 @@ void registerClasses() {
     add(svDozodaderidav::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDozodaderidav::create(o); });
     add(svRirevIde::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svRirevIde::create(o); });
     add(svVuvirEzu::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svVuvirEzu::create(o); });
+    add(game::views::svSleepMinigame::kModule,
+        [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return game::views::svSleepMinigame::create(o); });
     add(svDovovazadev::kModule, [](const platform::Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svDovovazadev::create(o); });
 }
 

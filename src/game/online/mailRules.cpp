@@ -13,7 +13,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/storedata.h"
-#include "game/views/nurseryCarousel.h"
+#include "game/data/nurseryCarousel.h"
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"
 

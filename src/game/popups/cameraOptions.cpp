@@ -2,10 +2,10 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "game/careScene.h"
 #include "game/context.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/services/replays.h"
-#include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -31,7 +31,7 @@ std::function<void()>& photoHook() {
     static std::function<void()> hook = [] {
         auto app = qvl1100::APP();
         auto view = app ? app->getCurrentView() : nullptr;
-        if (auto care = std::dynamic_pointer_cast<game::views::vGame>(view)) care->takePicture("camera");
+        if (auto care = std::dynamic_pointer_cast<game::CareScene>(view)) care->takePicture("camera");
         else if (!view) Log::warn("CameraOptions: no current view to take the picture");
     };
     return hook;

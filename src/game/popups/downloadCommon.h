@@ -42,6 +42,10 @@ void reloadContent();
 // A layout description from JSON text, resolved against the popup library.
 platform::Value layout(const char* json);
 
+// The asset update screen the title and the neighbourhood open (vTitle::downloadScreenHook), with
+// what to do when it closes; empty until installScreens sets it.
+std::function<void(std::function<void()> onClosed)>& downloadScreen();
+
 // Sets the openers' hooks: the title's and the neighbourhood's download screen, the online steps'
 // required update and the download icon's popup.
 void installScreens();

@@ -5,7 +5,6 @@
 #include "game/popups/backgrounddownload.h"
 #include "game/popups/downloadCommon.h"
 #include "game/popups/downloadassets.h"
-#include "game/views/vTitle.h"
 #include "game/widgets/downloadicon.h"
 
 namespace popups::downloads {
@@ -13,8 +12,13 @@ namespace popups::downloads {
 using platform::tbl;
 using platform::Value;
 
+std::function<void(std::function<void()> onClosed)>& downloadScreen() {
+    static std::function<void(std::function<void()> onClosed)> fn;
+    return fn;
+}
+
 void installScreens() {
-    game::views::vTitle::downloadScreenHook() = [](std::function<void()> onClosed) {
+    downloadScreen() = [](std::function<void()> onClosed) {
         downloadassets::create(tbl({{"onClosed", platform::fn([onClosed](const platform::Args&) -> Value {
                                         if (onClosed) onClosed();
                                         return {};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/context.h"
+#include "game/nhoodScene.h"
 #include "game/art/sheets.h"
 #include "game/data/HauntingEvents.h"
 #include "game/data/icons.h"
@@ -11,7 +12,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/views/vNhood.h"
 #include "platform/core/runtime.h"
 
 namespace popups::hauntingStarted {
@@ -36,7 +36,7 @@ std::string currentViewName() {
 bool sceneTakesItNow() {
     auto app = game::context();
     if (!app || !app->currentView) return false;
-    if (auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->currentView)) return nhood->oldhousetype.empty();
+    if (auto nhood = std::dynamic_pointer_cast<game::NhoodScene>(app->currentView)) return !nhood->nhoodMoving();
     return app->currentView->name == "vNursery";
 }
 

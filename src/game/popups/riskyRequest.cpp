@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/careScene.h"
 #include "game/context.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor/zaririactor.h"
@@ -17,7 +18,6 @@
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -40,7 +40,7 @@ std::shared_ptr<addons::addonEggPrefs> requests() {
 struct Borrow {
     std::string request, risk;
     Value info;
-    std::weak_ptr<game::views::vGame> host;
+    std::weak_ptr<game::CareScene> host;
     std::shared_ptr<comps::zaririactor> actor;
     double x = 0, y = 0, sx = 1, sy = 1;
     bool borrowed = false, resumed = false, done = false, granted = false;
@@ -57,7 +57,7 @@ struct Borrow {
         if (borrowed && actor) {
             borrowed = false;
             auto h = host.lock();
-            if (h && h->gamelayer && !h->gamelayer->destroyed()) h->gamelayer->insert(actor);
+            if (auto layer = h ? h->careGameLayer() : nullptr; layer && !layer->destroyed()) layer->insert(actor);
             else if (actor->ui) actor->ui->removeSelf();
             actor->x = x;
             actor->y = y;
@@ -115,8 +115,8 @@ void resolve(const std::shared_ptr<Borrow>& b) {
     } else {
         bool died = false;
         auto h = b->host.lock();
-        if (h && h->egg) {
-            Value active = h->egg->getActiveRequest();
+        if (auto egg = h ? h->careEgg() : nullptr) {
+            Value active = egg->getActiveRequest();
             const std::string lvl = data::RiskyRequestData::levelOf(active["name"].toString(b->request));
             died = lvl == "medium" || lvl == "high";
         } else {
@@ -242,7 +242,7 @@ PopupPtr create(const Value& a) {
     b->onComplete = args["onComplete"];
     b->callerOk = args["buttons"]["ok"]["onRelease"];
     b->callerCancel = args["buttons"]["cancel"]["onRelease"];
-    b->host = args["host"].as<game::views::vGame>();
+    b->host = std::dynamic_pointer_cast<game::CareScene>(args["host"].as<platform::Object>());
     const std::string riskText = b->risk == "medium" ? L("RISK_MED_HEADER") : b->risk == "high" ? L("RISK_HIGH_HEADER") : "";
     if (!args["body"]["text"].isString()) args["body"].set("text", info["requestText"]);
     if (!args["cautionText"]["text"].isString()) args["cautionText"].set("text", riskText);
@@ -290,14 +290,13 @@ PopupPtr create(const Value& a) {
 
     // Borrow the egg.
     auto h = b->host.lock();
-    if (h && h->actor && h->actor->ui) {
-        auto actor = h->actor;
+    if (auto actor = h ? h->careActor() : nullptr; actor && actor->ui) {
         b->actor = actor;
         b->x = actor->x;
         b->y = actor->y;
         b->sx = actor->ui->xScale();
         b->sy = actor->ui->yScale();
-        if (h->gamelayer) h->gamelayer->remove(actor, true);
+        if (auto layer = h->careGameLayer()) layer->remove(actor, true);
         auto bounds = p->childNamed("actorBounds");
         int at = 2;
         if (bounds)

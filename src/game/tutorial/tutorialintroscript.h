@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 #include "platform/display/display.h"
 
 namespace intro {

@@ -1,5 +1,4 @@
 #include "game/views/svRooms.h"
-#include "game/views/svSleepMinigame.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -57,7 +56,6 @@ void svPlayroom::registerClasses() {
     add("views.svPlayroom", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svPlayroom::create(o); });
     add("views.svBathroom", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svBathroom::create(o); });
     add("views.svBedroom", [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svBedroom::create(o); });
-    add(svSleepMinigame::kModule, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return svSleepMinigame::create(o); });
     add(microgames::mgSleep::kModule, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> {
         return microgames::mgSleep::create(o);
     });

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/views/galleries/vTextLists.h"
+#include "game/views/vTextLists.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
 

@@ -30,12 +30,15 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/rooms.h"
 #include "game/fx/particles.h"
+#include "game/microgames/mgCombos.h"
+#include "game/microgames/mgTickle2.h"
 #include "game/popups/base.h"
 #include "game/popups/riskyRequest.h"
 #include "game/services/behaviors.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
 #include "game/services/screencapture.h"
+#include "game/views/svKitchen.h"
 #include "platform/core/engine.h"
 #include "platform/display/dump.h"
 
@@ -401,6 +404,46 @@ void vGame::setBeenThere(const std::string& itemId) {
     if (!saveData["seen"].isTable()) saveData.set("seen", tbl({}));
     saveData["seen"].set(itemId, true);
     saveViewData();
+}
+
+// The services answered by the scene's own operations; it lives with the scene.
+class vGame::Services : public comps::ItemBadgeRule, public comps::CareSceneRooms {
+public:
+    explicit Services(vGame& scene) : scene(scene) {}
+    bool needsBadge(const std::string& id) override { return scene.needsBadge(id); }
+    bool getBeenThere(const std::string& id) override { return scene.getBeenThere(id); }
+    void setBeenThere(const std::string& id) override { scene.setBeenThere(id); }
+    bool minigameAvailable() override { return scene.minigameAvailable(); }
+    void gotoRoom(const std::string& room, bool flag) override { scene.gotoRoom(room, flag); }
+
+private:
+    vGame& scene;
+};
+
+bool vGame::careBusy() const {
+    if (inMinigame() || mg) return true;
+    if (auto t = std::dynamic_pointer_cast<microgames::mgTickle2>(ticklemg); t && t->tickling) return true;
+    if (pokemg && pokemg->isStarted()) return true;
+    // The combos wait for a swipe all the time they are on: only a combo under way holds the scene.
+    if (auto c = std::dynamic_pointer_cast<microgames::mgCombos>(combomg); c && c->stage > microgames::mgCombos::Waiting) return true;
+    auto k = std::dynamic_pointer_cast<svKitchen>(sv);
+    return k && k->selected;
+}
+
+void vGame::setFoundSticker(const platform::DisplayObjectPtr& found, const platform::DisplayObjectPtr& floor) {
+    sticker = found;
+    stickerFromAddonStickerTracker = found;
+    groundFromAddonStickerTracker = floor;
+}
+
+comps::ItemBadgeRule* vGame::badgeRule() {
+    if (!services_) services_ = std::make_shared<Services>(*this);
+    return services_.get();
+}
+
+comps::CareSceneRooms* vGame::careRooms() {
+    if (!services_) services_ = std::make_shared<Services>(*this);
+    return services_.get();
 }
 
 bool vGame::onStart() {

@@ -24,7 +24,9 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/careScene.h"
 #include "game/comps/hud/coinHost.h"
+#include "game/comps/shelf/sceneServices.h"
 #include "game/popups/backKey.h"
 #include "game/data/shell.h"
 #include "game/views/backKey.h"
@@ -124,6 +126,8 @@ class vGame : public qvl1000::qvViewBase,
               public BackKeyAware,
               public util::shell::RequestExpiryDelayer,
               public comps::CoinHost,
+              public comps::SceneServices,
+              public game::CareScene,
               public popups::DialogClosingListener {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
@@ -302,12 +306,22 @@ public:
     void hideMeters();
     void showInv(bool infoDisabled = false);
     void hideInv();
-    void takePicture(const std::string& kind = "camera");
+    void takePicture(const std::string& kind = "camera") override;
     void loadViewData();
     void saveViewData();
     bool needsBadge(const std::string& itemId) const;
     bool getBeenThere(const std::string& itemId) const;
     void setBeenThere(const std::string& itemId);
+    // The item icons' "new" marks and the shelf's minigame rooms, answered by the operations above.
+    comps::ItemBadgeRule* badgeRule() override;
+    comps::CareSceneRooms* careRooms() override;
+    // The scene as the parts below the scenes see it (game/careScene.h).
+    std::shared_ptr<data::models::modelEgg> careEgg() const override { return egg; }
+    std::shared_ptr<comps::zaririactor> careActor() const override { return actor; }
+    std::shared_ptr<qvl1000::qv2DLayer> careGameLayer() const override { return gamelayer; }
+    platform::GroupPtr careFront() const override { return fground; }
+    bool careBusy() const override;
+    void setFoundSticker(const platform::DisplayObjectPtr& found, const platform::DisplayObjectPtr& floor) override;
     void hit(const std::string& text, double x, double y);
     void hitCoin(double amount, double x, double y, const platform::Value& colour = {});
     void vfxPoof(double x, double y);
@@ -334,6 +348,8 @@ protected:
     void teardown() override;
 
 private:
+    class Services;
+    std::shared_ptr<Services> services_;  // made on first ask
     double env() const;
     bool sessFlagDone() const;
     std::shared_ptr<vGame> self();

@@ -24,7 +24,6 @@
 #include "game/util/require.h"
 #include "game/views/svPlayroom.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/minigames/registry.h"
 #include "game/views/svStandIn.h"
 #include "game/views/vGame.h"
 #include "game/views/vGameCare.h"
@@ -443,8 +442,7 @@ void vGame::registerAll() {
     auto& reg = qvl1000::classes();
     reg.add(kModulePath, [](const Value& o) -> std::shared_ptr<qvl1000::qvClassBase> { return create(o); });
     registerMicrogames();
-    svPlayroom::registerClasses();  // playroom, bathroom, bedroom and the sleep microgame
-    minigames::registerClasses();  // the built minigames
+    svPlayroom::registerClasses();  // playroom, bathroom and bedroom
     svStandIn::registerAll();
     installCareGauges();
 }

@@ -17,6 +17,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/nhoodScene.h"
 #include "game/views/backKey.h"
 #include "game/widgets/button.h"
 #include "platform/core/runtime.h"
@@ -43,7 +44,7 @@ class tNhood;
 
 namespace game::views {
 
-class vNhood : public qvl1000::qvViewBase, public BackKeyAware, public widgets::GestureView {
+class vNhood : public qvl1000::qvViewBase, public BackKeyAware, public widgets::GestureView, public game::NhoodScene {
 public:
     static constexpr const char* kModule = "views.vNhood";
     static constexpr int MAX_CLOUDS = 3;
@@ -98,6 +99,13 @@ public:
     // ---- state (public for the scene's tests) ----
     bool m_bDebug = false, benabled = false, disablehouse = false, disablegates = false, changedWalletState = false;
     std::string oldhousetype;  // moving mode while not empty
+    // The scene as the parts below the scenes see it (game/nhoodScene.h).
+    bool nhoodMoving() const override { return !oldhousetype.empty(); }
+    platform::GroupPtr nhoodWorld() const override { return gui; }
+    platform::ImageObjectPtr nhoodFirstIsland() const override { return islands.empty() ? nullptr : islands.front(); }
+    platform::ImageObjectPtr nhoodHouseObject() const override { return houseObj; }
+    std::shared_ptr<data::models::modelHouse> nhoodHouse() const override { return house; }
+    void blockHouse(bool blocked) override { disablehouse = blocked; }
     std::string fromView;
     platform::Value skydata;
     platform::GroupPtr bgui, cloudui, gui;

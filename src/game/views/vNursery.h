@@ -21,7 +21,7 @@
 
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/views/backKey.h"
-#include "game/views/nurseryCarousel.h"
+#include "game/data/nurseryCarousel.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/group.h"

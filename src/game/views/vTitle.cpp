@@ -23,6 +23,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
+#include "game/popups/downloadCommon.h"
 #include "game/services/frontPopups.h"
 #include "game/views/languageChooser.h"
 #include "game/util/l10n.h"
@@ -366,10 +367,7 @@ double vTitle::settingNumber(const Value& v) {
     return 0;
 }
 
-vTitle::DownloadScreenFn& vTitle::downloadScreenHook() {
-    static DownloadScreenFn fn;
-    return fn;
-}
+vTitle::DownloadScreenFn& vTitle::downloadScreenHook() { return popups::downloads::downloadScreen(); }
 
 void vTitle::startBackgroundDownload() {
     auto app = game::context();

@@ -21,7 +21,7 @@
 #include "game/minigames/pattern/svRirevIde.h"
 #include "game/minigames/svDovovazadev.h"
 #include "game/minigames/svRorarizariz.h"
-#include "game/views/svSleepMinigame.h"
+#include "game/minigames/sleep/svSleepMinigame.h"
 #include "game/views/svStandIn.h"
 #include "platform/display/content.h"
 #include "platform/render/log.h"

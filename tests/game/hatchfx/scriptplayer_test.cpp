@@ -7,7 +7,7 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "game/addons/addonTutorial.h"
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 #include "platform/core/engine.h"
 
 using platform::Value;

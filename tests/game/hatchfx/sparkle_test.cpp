@@ -13,7 +13,7 @@
 #include "game/data/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/defaults.h"

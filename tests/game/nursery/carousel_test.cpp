@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/views/nurseryCarousel.h"
+#include "game/data/nurseryCarousel.h"
 #include "game/views/vNursery.h"
 #include "platform/value/value.h"
 

@@ -19,7 +19,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/app/main_app.h"
-#include "game/views/nurseryCarousel.h"
+#include "game/data/nurseryCarousel.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"

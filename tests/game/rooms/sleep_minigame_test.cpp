@@ -11,7 +11,7 @@
 #include "game/microgames/microBase.h"
 #include "game/minigames/sleep/bundle.h"
 #include "game/util/l10n.h"
-#include "game/views/svSleepMinigame.h"
+#include "game/minigames/sleep/svSleepMinigame.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics.h"
 #include "support/recording_audio.h"

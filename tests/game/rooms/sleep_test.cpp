@@ -11,7 +11,7 @@
 #include "game/microgames/mgSleep.h"
 #include "game/views/svPlayroom.h"
 #include "game/views/svRooms.h"
-#include "game/views/svSleepMinigame.h"
+#include "game/minigames/sleep/svSleepMinigame.h"
 #include "game/comps/meters/CareMeter.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/comps/shelf/shelfmenu_dev.h"
+#include "game/views/galleries/shelfmenu_dev.h"
 #include "game/services/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"

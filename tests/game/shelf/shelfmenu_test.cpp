@@ -14,7 +14,7 @@
 #include "game/addons/addonProgression.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelf/shelfmenu.h"
-#include "game/comps/shelf/shelfmenu_dev.h"
+#include "game/views/galleries/shelfmenu_dev.h"
 #include "game/comps/hud/radialmenu.h"
 #include "game/comps/shelf/menus/shelfmenu.h"
 #include "game/views/vBackyard.h"

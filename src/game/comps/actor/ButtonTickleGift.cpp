@@ -15,7 +15,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
-#include "game/microgames/mgTickle2.h"
 #include "game/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -57,10 +56,6 @@ Value walkWeighted(const char* key, const std::function<void(const Value&)>& pas
     return {};
 }
 
-std::shared_ptr<microgames::mgTickle2> tickleOf(const std::weak_ptr<microgames::microBase>& w) {
-    return std::dynamic_pointer_cast<microgames::mgTickle2>(w.lock());
-}
-
 }  // namespace
 
 void ButtonTickleGift::init(const Value& options) {
@@ -77,7 +72,7 @@ void ButtonTickleGift::init(const Value& options) {
     visiting_ = data::models::isVisiting();
     egg_ = options["egg"];
     if (auto a = options["actor"].as<zaririactor>()) actor = a;
-    if (auto m = options["ticklemg"].as<microgames::microBase>()) ticklemg = m;
+    if (auto m = std::dynamic_pointer_cast<TickleSession>(options["ticklemg"].as<platform::Object>())) ticklemg = m;
     giftState = static_cast<int>(hud::boundedNumber(options["giftState"], 0, 3).value_or(sd::kTickleGiftStateNotGifted));
     tickleValue = hud::boundedNumber(options["tickleValue"], 0, 1e6).value_or(0);
     selectGift();
@@ -157,8 +152,8 @@ void ButtonTickleGift::update() {
         icon->setAlpha(1);
         if (auto s = std::dynamic_pointer_cast<platform::SpriteObject>(icon)) s->setSequence("static");
     }
-    auto mg = tickleOf(ticklemg);
-    const bool playing = mg && !mg->destroyed() && mg->playing();
+    auto mg = ticklemg.lock();
+    const bool playing = mg && mg->tickleBeingPlayed();
     if (playing && !tickleactive) {
         tickleactive = true;
         if (visiting_) {
@@ -191,10 +186,10 @@ void ButtonTickleGift::evtEggTickled(const Value&) {
     }
     giftState = sd::kTickleGiftStateAnimating;
     giftStartTime = gameTime();
-    if (auto mg = tickleOf(ticklemg)) {
-        if (item != "none" && !item.empty()) mg->gift = item;
-        else if (coins > 0) mg->gift = util::format("%scoins", {Value(coins)});
-        else mg->gift = "none";
+    if (auto mg = ticklemg.lock()) {
+        if (item != "none" && !item.empty()) mg->setTickleGift(item);
+        else if (coins > 0) mg->setTickleGift(util::format("%scoins", {Value(coins)}));
+        else mg->setTickleGift("none");
     }
     if (ui) {
         ui->setVisible(true);

@@ -14,12 +14,9 @@
 #include <string>
 
 #include "framework/qvl1000/ui/buttons/qvButtonBase.h"
+#include "game/comps/hud/tickleSession.h"
 #include "platform/core/runtime.h"
 #include "platform/value/value.h"
-
-namespace microgames {
-class microBase;
-}
 
 namespace comps {
 
@@ -43,7 +40,7 @@ public:
     bool tickleactive = false;
     platform::DisplayObjectPtr icon;
     std::weak_ptr<zaririactor> actor;
-    std::weak_ptr<microgames::microBase> ticklemg;
+    std::weak_ptr<TickleSession> ticklemg;
     double startX = 0, startY = 0, xDest = 0, yDest = 0;
 
     // Options: parent, actor, ticklemg, giftState, tickleValue, xDest, yDest, egg (the shown egg:

@@ -5,6 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/careScene.h"
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/actor/zaririactor.h"
@@ -12,11 +13,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/sicknessData.h"
 #include "game/fx/sickParticles.h"
-#include "game/microgames/mgCombos.h"
-#include "game/microgames/mgTickle2.h"
 #include "game/util/random.h"
-#include "game/views/svKitchen.h"
-#include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -168,14 +165,8 @@ void SickLooks::expression() {
     auto app = game::context();
     const std::string view = app && app->currentView ? app->currentView->name : "";
     if (view == "vGame") {
-        auto scene = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
-        if (!scene || scene->inMinigame() || scene->mg || actor_.idleBehavior) return;
-        if (auto t = std::dynamic_pointer_cast<microgames::mgTickle2>(scene->ticklemg); t && t->tickling) return;
-        if (scene->pokemg && scene->pokemg->isStarted()) return;
-        // The combos wait for a swipe all the time they are on: only a combo under way holds it back.
-        if (auto c = std::dynamic_pointer_cast<microgames::mgCombos>(scene->combomg); c && c->stage > microgames::mgCombos::Waiting)
-            return;
-        if (auto k = std::dynamic_pointer_cast<game::views::svKitchen>(scene->sv); k && k->selected) return;
+        auto scene = std::dynamic_pointer_cast<game::CareScene>(app->currentView);
+        if (!scene || scene->careBusy() || actor_.idleBehavior) return;
     } else if (view != "vNursery") {
         return;
     }

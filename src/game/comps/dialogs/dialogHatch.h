@@ -14,7 +14,7 @@
 
 #include "game/comps/dialogs/dialogBase.h"
 #include "game/hatch/hatchscene.h"
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 
 namespace data::models {
 class modelEgg;

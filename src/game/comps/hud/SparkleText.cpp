@@ -10,7 +10,7 @@
 #include "game/comps/effects/EffectTimeline.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/fx/particles.h"
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 

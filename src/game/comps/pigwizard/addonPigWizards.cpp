@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
+#include "game/nhoodScene.h"
 #include "game/addons/addonAchievementTracker.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
@@ -22,7 +23,6 @@
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/views/vNhood.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
@@ -259,9 +259,9 @@ void addonPigWizards::setUp() {
         Value rule = tbl({{"name", kRule}, {"event", arr({"evtViewOpened", "evtMovingAnimationCompleted"})}, {"view", "vNhood"}, {"nestara", false}});
         rule.set("action", platform::fn([weak](const platform::Args& a) -> Value {
                      auto s = weak.lock();
-                     auto scene = a.empty() ? nullptr : std::dynamic_pointer_cast<game::views::vNhood>(a[0].object());
+                     auto scene = a.empty() ? nullptr : std::dynamic_pointer_cast<game::NhoodScene>(a[0].object());
                      if (!scene)
-                         if (auto app2 = game::context()) scene = std::dynamic_pointer_cast<game::views::vNhood>(app2->currentView);
+                         if (auto app2 = game::context()) scene = std::dynamic_pointer_cast<game::NhoodScene>(app2->currentView);
                      if (s && scene) s->present(scene);
                      return {};
                  }));
@@ -323,7 +323,7 @@ std::pair<std::string, std::string> addonPigWizards::chooseVisit() {
     return {};
 }
 
-void addonPigWizards::present(const std::shared_ptr<game::views::vNhood>& scene) {
+void addonPigWizards::present(const std::shared_ptr<game::NhoodScene>& scene) {
     if (heldBack() || !scene) return;
     const auto [name, state] = chooseVisit();
     if (name.empty() || state.empty()) return;
@@ -530,7 +530,7 @@ addonPigWizards::Visit addonPigWizards::buildVisit(const std::string& name) {
     return v;
 }
 
-void addonPigWizards::initWizard(const std::shared_ptr<game::views::vNhood>& scene, const std::string& name, const std::string& state) {
+void addonPigWizards::initWizard(const std::shared_ptr<game::NhoodScene>& scene, const std::string& name, const std::string& state) {
     (void)state;
     eventDef = buildVisit(name);
     if (eventDef.name.empty()) eventDef.name = name;
@@ -538,21 +538,23 @@ void addonPigWizards::initWizard(const std::shared_ptr<game::views::vNhood>& sce
     pagenumber = 0;
     choice = nullptr;
     view = scene;
-    pigwizard = scene->gui ? comps::pigWizardObjects::newSprite(scene->gui, eventDef.wizard) : nullptr;
+    auto world = scene->nhoodWorld();
+    pigwizard = world ? comps::pigWizardObjects::newSprite(world, eventDef.wizard) : nullptr;
     if (!pigwizard) return;
-    if (eventDef.blocking) scene->disablehouse = true;
+    if (eventDef.blocking) scene->blockHouse(true);
     // The landing point: the first island and the house type's offset.
     double ix = AS().content.centerX, iy = AS().content.centerY;
-    if (!scene->islands.empty() && scene->islands.front()) {
-        ix = scene->islands.front()->x();
-        iy = scene->islands.front()->y();
+    if (auto island = scene->nhoodFirstIsland()) {
+        ix = island->x();
+        iy = island->y();
     }
     Value offsets;
-    if (scene->house) offsets = data::models::modelHouse::getHouseData(*scene->house).first["pigwizard"];
+    if (auto house = scene->nhoodHouse()) offsets = data::models::modelHouse::getHouseData(*house).first["pigwizard"];
     const Value off = offsets[eventDef.blocking ? "blocking" : "notblocking"];
     landX = ix + off["offsetX"].toNumber(0);
     landY = iy + off["offsetY"].toNumber(0);
-    const double houseY = scene->houseObj ? scene->houseObj->y() : landY;
+    auto houseObj = scene->nhoodHouseObject();
+    const double houseY = houseObj ? houseObj->y() : landY;
     const double landAt = houseY - (eventDef.blocking ? 80 : 100);
     std::weak_ptr<platform::SpriteObject> ws = pigwizard;
     pigwizard->addEventListener("sprite", [ws, landAt](const Value& e) -> Value {
@@ -684,7 +686,7 @@ void addonPigWizards::onPopupClose() {
     const std::string ended = eventDef.name;
     eventDef.pageinfo.clear();
     auto scene = view.lock();
-    if (scene) scene->disablehouse = false;
+    if (scene) scene->blockHouse(false);
     Value r = record();
     if (r.isTable()) {
         if (r["activeEvent"]["name"] == Value(ended)) {

@@ -27,8 +27,8 @@
 namespace popups {
 class Popup;
 }
-namespace game::views {
-class vNhood;
+namespace game {
+class NhoodScene;
 }
 
 namespace addons {
@@ -84,7 +84,7 @@ public:
         std::vector<Page> pageinfo;
     };
 
-    std::weak_ptr<game::views::vNhood> view;
+    std::weak_ptr<game::NhoodScene> view;
     platform::SpriteObjectPtr pigwizard;
     Visit eventDef;
     std::shared_ptr<popups::Popup> popup;
@@ -95,11 +95,11 @@ public:
     // Listens to the triggering events, registers the visit rule, cleans up the stored visit.
     void setUp();
     // The rule's action in the neighbourhood scene.
-    void present(const std::shared_ptr<game::views::vNhood>& scene);
+    void present(const std::shared_ptr<game::NhoodScene>& scene);
     // The visit to present now: {name, state} (empty name for none).
     std::pair<std::string, std::string> chooseVisit();
     // Builds the visit's pages and the wizard's sprite in the scene.
-    void initWizard(const std::shared_ptr<game::views::vNhood>& scene, const std::string& name, const std::string& state);
+    void initWizard(const std::shared_ptr<game::NhoodScene>& scene, const std::string& name, const std::string& state);
     // "ok", "cancel" or "next": the next page, or the end of the visit.
     void nextPage(const std::string& button);
     void onPopupClose();

@@ -364,7 +364,7 @@ void ShelfMenu::buildColumn(const Value& description, bool wantDev) {
     maxWidth = widest;
     if (wantDev) {
         devButtons = true;
-        shelfmenu::addDeveloperButtons(*this);
+        if (auto& add = shelfmenu::developerButtons()) add(*this);
         maxWidth = std::max(maxWidth, children->userData()["devWidest"].toNumber(0));
     }
     maxWidth = std::min(maxWidth, AS().w90);
@@ -723,6 +723,11 @@ void ShelfMenu::onRemoved() {
 }
 
 // ---- Back key ----
+
+std::function<void(ShelfMenu&)>& shelfmenu::developerButtons() {
+    static std::function<void(ShelfMenu&)> add;
+    return add;
+}
 
 bool shelfmenu::handleBackKey() {
     auto app = game::context();

@@ -55,3 +55,8 @@ std::vector<std::string> moveSessionAside(double now);
 bool chooseLanguage(const std::string& code);
 
 }  // namespace comps::shelfdev
+
+namespace comps::shelfmenu {
+// Gives the shelf its developer buttons (shelfmenu::developerButtons); called at start.
+void installDeveloperButtons();
+}

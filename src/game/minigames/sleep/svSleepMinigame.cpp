@@ -1,4 +1,4 @@
-#include "game/views/svSleepMinigame.h"
+#include "game/minigames/sleep/svSleepMinigame.h"
 
 #include <algorithm>
 #include <cmath>

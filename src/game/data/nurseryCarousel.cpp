@@ -1,4 +1,4 @@
-#include "game/views/nurseryCarousel.h"
+#include "game/data/nurseryCarousel.h"
 
 #include <cmath>
 #include <numbers>

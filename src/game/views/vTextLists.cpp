@@ -1,4 +1,4 @@
-#include "game/views/galleries/vTextLists.h"
+#include "game/views/vTextLists.h"
 
 #include <algorithm>
 
@@ -11,9 +11,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "game/views/imgSplash.h"
-#include "game/views/galleries/vAnimationTest.h"
 #include "game/widgets/button.h"
-#include "game/views/galleries/introGallery.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 
@@ -261,9 +259,6 @@ void registerFrontScreenViews() {
     if (!reg.has(vUsersListBase::kModulePath)) reg.add<vUsersListBase>(vUsersListBase::kModulePath);
     if (!reg.has(vCredits::kModulePath)) reg.add<vCredits>(vCredits::kModulePath);
     if (!reg.has(vEula::kModulePath)) reg.add<vEula>(vEula::kModulePath);
-    registerAnimationTestView();
-    // Beside the animation viewer on the gallery's page of developer views.
-    introGallery::addGalleryRows();
 }
 
 }  // namespace game::views

@@ -1,4 +1,4 @@
-#include "game/tutorial/scriptplayer.h"
+#include "game/comps/effects/scriptplayer.h"
 
 #include <algorithm>
 

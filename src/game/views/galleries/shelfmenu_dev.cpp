@@ -1,4 +1,4 @@
-#include "game/comps/shelf/shelfmenu_dev.h"
+#include "game/views/galleries/shelfmenu_dev.h"
 
 #include <algorithm>
 #include <cmath>
@@ -565,6 +565,7 @@ std::vector<DevButton> buttons() {
 
 }  // namespace
 
+namespace {
 void addDeveloperButtons(ShelfMenu& shelf) {
     auto& as = AS();
     auto g = shelf.children;
@@ -613,5 +614,8 @@ void addDeveloperButtons(ShelfMenu& shelf) {
     }
     g->userData().set("devWidest", widest);
 }
+}  // namespace
+
+void installDeveloperButtons() { developerButtons() = addDeveloperButtons; }
 
 }  // namespace comps::shelfmenu
