@@ -9,7 +9,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/dialogs/dialogBase.h"
 #include "game/comps/dialogs/dialogRegistry.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/services/shell.h"
 #include "platform/core/runtime.h"

@@ -5,6 +5,7 @@
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
+#include "game/data/fontNames.h"
 #include "platform/text/fonts.h"
 
 namespace addons::addonFonts {
@@ -29,13 +30,7 @@ constexpr Face kFaces[] = {
 
 }  // namespace
 
-Value fontsRecord(bool android) {
-    Value r = android ? platform::tbl({{"BangoPro", "bango_pro"}, {"Andes", "Andesregular"}, {"AndesExtraBold", "AndesExtraBold"}})
-                      : platform::tbl({{"BangoPro", "BangoPro"}, {"Andes", "Andes"}, {"AndesExtraBold", "Andes-ExtraBold"}});
-    r.set("System", "native.systemFont");
-    r.set("SystemBold", "native.systemFontBold");
-    return r;
-}
+Value fontsRecord(bool android) { return data::fontNames::record(android); }
 
 std::vector<std::string> checkFaces(FontFileFn fileOf) {
     if (!fileOf) fileOf = platform::text::fontFile;
@@ -64,10 +59,7 @@ Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& optio
     return r;
 }
 
-Value fonts() {
-    Value r = qvl1000::appField(kDefaultKey);
-    return r.isTable() ? r : fontsRecord(false);
-}
+Value fonts() { return data::fontNames::current(); }
 
 void registerAddon() {
     qvl1000::registerAddon(kModulePath, [](const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {

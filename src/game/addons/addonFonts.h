@@ -18,11 +18,12 @@
 
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
+#include "game/data/fontNames.h"
 
 namespace addons::addonFonts {
 
 constexpr const char* kModulePath = "com.vantorel.zariri.addons.addonFonts";
-constexpr const char* kDefaultKey = "fonts";
+constexpr const char* kDefaultKey = data::fontNames::kField;
 
 // The fonts record of a platform.
 platform::Value fontsRecord(bool android);

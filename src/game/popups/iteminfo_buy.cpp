@@ -13,7 +13,7 @@
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/iteminfo.h"
-#include "game/popups/iteminfoRules.h"
+#include "game/data/iteminfoRules.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"

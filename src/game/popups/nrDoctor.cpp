@@ -16,7 +16,7 @@
 #include "game/data/sicknessData.h"
 #include "game/data/stats/statengine.h"
 #include "game/data/storedata.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/popups/nestaraCommon.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/art/sheets.h"

@@ -30,7 +30,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/rooms.h"
 #include "game/fx/particles.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/riskyRequest.h"
 #include "game/services/behaviors.h"
 #include "game/util/l10n.h"

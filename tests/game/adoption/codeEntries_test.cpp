@@ -9,7 +9,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/codeEntries.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/codeEntry.h"
 #include "platform/core/runtime.h"
 #include "support/online_test_library.h"

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
-#include "game/comps/hud/fontNumbers.h"
+#include "game/widgets/fontNumbers.h"
 #include "game/comps/shelf/menus/shelfmenu.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
