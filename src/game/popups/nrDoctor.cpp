@@ -7,7 +7,7 @@
 #include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/sickLooks.h"
-#include "game/comps/stores/storeBuy.h"
+#include "game/data/storeBuy.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"

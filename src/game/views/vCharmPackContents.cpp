@@ -8,7 +8,7 @@
 #include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
-#include "game/comps/stores/storeBuy.h"
+#include "game/data/storeBuy.h"
 #include "game/comps/shelf/wardrobeInventory.h"
 #include "game/data/TweakUI.h"
 #include "game/data/db/DBTypes.h"

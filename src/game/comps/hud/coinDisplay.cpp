@@ -9,7 +9,7 @@
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/widgets/fontNumbers.h"
-#include "game/comps/shelf/menus/shelfmenu.h"
+#include "game/comps/hud/shelfServices.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
