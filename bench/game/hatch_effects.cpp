@@ -20,7 +20,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/effects/KoreanSparkleWipe.h"
 #include "game/comps/hud/RewardBanner.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "game/fx/particles.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"

@@ -5,6 +5,7 @@
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
+#include "game/data/fontNames.h"
 #include "platform/text/fonts.h"
 
 namespace addons::addonFonts {
@@ -28,6 +29,8 @@ constexpr Face kFaces[] = {
 };
 
 }  // namespace
+
+Value fontsRecord(bool android) { return data::fontNames::record(android); }
 
 std::vector<std::string> checkFaces(FontFileFn fileOf) {
     if (!fileOf) fileOf = platform::text::fontFile;
@@ -55,6 +58,8 @@ Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& optio
     qvl1000::setAppField(app, key, r);
     return r;
 }
+
+Value fonts() { return data::fontNames::current(); }
 
 void registerAddon() {
     qvl1000::registerAddon(kModulePath, [](const std::shared_ptr<qvl1000::qvClassBase>& app, const Value& options) {

@@ -18,23 +18,23 @@
 
 #include "platform/value/value.h"
 #include "framework/qvl1000/qvClassBase.h"
-#include "game/data/fontRoles.h"
+#include "game/data/fontNames.h"
 
 namespace addons::addonFonts {
 
 constexpr const char* kModulePath = "com.vantorel.zariri.addons.addonFonts";
-constexpr const char* kDefaultKey = data::fontRoles::kKey;
+constexpr const char* kDefaultKey = data::fontNames::kField;
 
-// The fonts record of a platform (the records keep the table).
-using data::fontRoles::fontsRecord;
+// The fonts record of a platform.
+platform::Value fontsRecord(bool android);
 // The desktop check: the error lines it logged (one per missing face). fileOf gives the file a
 // font name resolves to (the platform's font table when null; tests give their own).
 using FontFileFn = std::string (*)(const std::string& name);
 std::vector<std::string> checkFaces(FontFileFn fileOf = nullptr);
 // Makes the record (checking the faces off Android), stores it and returns it.
 platform::Value apply(const std::shared_ptr<qvl1000::qvClassBase>& app, const platform::Value& options = {});
-// The record of the published application object.
-using data::fontRoles::fonts;
+// The record of the published application object (nil without one).
+platform::Value fonts();
 void registerAddon();
 
 }  // namespace addons::addonFonts

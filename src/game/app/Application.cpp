@@ -53,7 +53,7 @@
 #include "game/util/data2json.h"
 #include "platform/value/json.h"
 #include "game/popups/hauntingStarted.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"

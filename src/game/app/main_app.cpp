@@ -66,6 +66,11 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/minigames/registry.h"
 #include "game/popups/downloadCommon.h"
+#include "game/comps/shelf/rewardicon.h"
+#include "game/popups/codeEntry.h"
+#include "game/popups/eggRenaming.h"
+#include "game/popups/iteminfo.h"
+#include "game/popups/storepurchase.h"
 #include "game/tutorial/tGame.h"
 #include "game/views/galleries/onlineGallery.h"
 #include "game/views/galleries/sharedEggsGallery.h"
@@ -80,6 +85,7 @@ void registerGameClasses() {
     if (!reg.has(views::vBoot::kModulePath)) reg.add<views::vBoot>(views::vBoot::kModulePath);
     if (!reg.has(views::vSplash::kModulePath)) reg.add<views::vSplash>(views::vSplash::kModulePath);
     if (!reg.has(views::vTitle::kModulePath)) reg.add<views::vTitle>(views::vTitle::kModulePath);
+    comps::rewardicon::registerPart();
     views::vNursery::registerView();
     popups::downloads::installScreens();
     views::sharedEggsGallery::addGalleryRows();
@@ -186,6 +192,12 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::downloadedFiles::install();
     // The shell's message popups and the back key's modal rules come from the popup engine.
     util::frontPopups::installEngine();
+    // The online client's and the components' popups by name: the kit's templates and the named popups.
+    popups::installTemplateHook();
+    popups::storepurchase::registerNamed();
+    popups::iteminfo::registerNamed();
+    popups::EggRenaming::registerNamed();
+    popups::codeEntry::registerNamed();
     // A save that does not reach the disk is told on screen, not only in the log.
     util::saveNotice::install();
     auto app = Application::create(options);

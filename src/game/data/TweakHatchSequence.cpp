@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/widgets/popups/toolkit.h"
+#include "game/data/fontNames.h"
 #include "platform/core/log.h"
 
 namespace data {
@@ -19,7 +19,7 @@ Value build() {
     const Value purple = rgb(0.32941176470588235, 0.30196078431372547, 0.6352941176470588);
     const Value white = rgb(1, 1, 1);
     const Value green = rgb(0.23137254901960785, 0.6941176470588235, 0.2196078431372549);
-    const Value bango = Value(popups::kit::fontBangoPro());
+    const Value bango = Value(data::fontNames::role("BangoPro"));
     Value t = platform::tbl();
     auto set = [&](const char* k, Value v) { t.set(k, std::move(v)); };
     struct N {

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/data/fontRoles.h"
+#include "game/data/fontNames.h"
 #include "game/util/datatable.h"
 
 namespace data::TweakUI {
@@ -57,7 +57,7 @@ std::string font(const std::string& key) {
     std::string role = str(key);
     if (role == "SystemBold") return "native.systemFontBold";
     if (role == "System") return "native.systemFont";
-    Value name = fontRoles::fonts()[role];
+    Value name = fontNames::current()[role];
     return name.isString() ? name.str() : role;
 }
 

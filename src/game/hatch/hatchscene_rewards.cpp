@@ -13,7 +13,7 @@
 #include "game/comps/hud/BonusPanel.h"
 #include "game/comps/effects/ExplodeRays.h"
 #include "game/comps/hud/RewardBanner.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"

@@ -18,7 +18,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/intro/introdata.h"
 #include "game/intro/introscene.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/eggRenaming.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"

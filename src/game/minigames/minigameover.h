@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace popups::minigameover {

@@ -1,7 +1,7 @@
 #include "game/minigames/resultsPopup.h"
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 namespace minigames::resultsPopup {
 

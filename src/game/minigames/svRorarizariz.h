@@ -13,7 +13,7 @@
 
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "game/minigames/frame.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/minigames/tuning.h"
 #include "game/views/vGame.h"
 #include "platform/display/sprite.h"

@@ -227,7 +227,7 @@ void addonNestara::executeNestaraListener(const Value& given, const Value& liste
 #include "game/data/models/modelEgg.h"
 #include "game/util/l10n.h"
 #include "game/services/stubMatLibrary.h"
-#include "game/popups/base.h"
+#include "game/services/namedPopups.h"
 
 namespace addons {
 
@@ -309,7 +309,7 @@ void addonNestara::connectionTick() {
                 Value args = tbl({{"title", tbl({{"text", L("MULTIPLAYER_NO_INTERNET")}})},
                                   {"body", tbl({{"text", L("MULTIPLAYER_NO_INTERNET_BODY")}})}});
                 if (leave) args.set("buttons", buttons);
-                popups::openTemplate("Ok", args);
+                util::namedPopups::openTemplate("Ok", args);
             }
         } else if (self->internetConnection == Value(false)) {
             online::updateAllMultiplayerLocks(nullptr);

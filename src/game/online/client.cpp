@@ -12,8 +12,8 @@
 #include "game/data/nestara.h"
 #include "game/online/registration.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
-#include "game/popups/downloadCommon.h"
+#include "game/services/namedPopups.h"
+#include "game/util/byteSizes.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"
 #include "game/services/stubMatLibrary.h"
@@ -212,7 +212,7 @@ void okPopup(const std::string& title, const std::string& body, const std::strin
                       {"closeOnOutsideTap", false},
                       {"buttons", tbl({{"ok", tbl({{"onRelease", ok}})}})}});
     if (!icon.empty()) args.set("icon", tbl({{"filename", icon}}));
-    popups::openTemplate("Ok", args);
+    util::namedPopups::openTemplate("Ok", args);
 }
 
 bool haveDownloader() {
@@ -263,7 +263,7 @@ std::string downloadOfferBody(const std::string& key) {
     auto a = app();
     const double bytes = a && a->assets ? a->assets->bytesAvailable : 0;
     if (bytes > 0) {
-        t.replace(at, 2, popups::downloads::sizeText(bytes));
+        t.replace(at, 2, util::byteSizes::sizeText(bytes));
         return t;
     }
     const size_t open = t.rfind(" (", at), close = t.find(')', at);
@@ -295,7 +295,7 @@ void forcedDownload(ResultFn done) {
                 });
         return {};
     }));
-    popups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("PACKAGE_REQUIRED_DOWNLOAD_TITLE")}})},
+    util::namedPopups::openTemplate("OkCancel", tbl({{"title", tbl({{"text", L("PACKAGE_REQUIRED_DOWNLOAD_TITLE")}})},
                                           {"body", tbl({{"text", downloadOfferBody("PACKAGE_REQUIRED_DOWNLOAD_BODY")}})},
                                           {"icon", tbl({{"filename", "art/menus/loading/icon_popup_update.png"}})},
                                           {"closeOnOutsideTap", false},

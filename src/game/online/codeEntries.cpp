@@ -17,7 +17,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/codeEntry.h"
+#include "game/services/namedPopups.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
@@ -66,9 +66,14 @@ Value friendCodeRecord(const std::shared_ptr<data::models::modelUser>& u) {
 }
 
 // The popups hold themselves while open; the last opened of each kind is kept here.
-std::shared_ptr<popups::codeEntry::CodePopup>& held() {
-    static std::shared_ptr<popups::codeEntry::CodePopup> p;
+std::shared_ptr<platform::Object>& held() {
+    static std::shared_ptr<platform::Object> p;
     return p;
+}
+
+// The code popups lie above the online client: opened by name.
+std::shared_ptr<platform::Object> openCode(const char* kind, const Value& args) {
+    return util::namedPopups::open(std::string("codeEntry.") + kind, args).object();
 }
 
 void resultDialog(double code, std::function<void()> then = nullptr) {
@@ -118,7 +123,7 @@ void useReferralCode(const std::string& friendCode) {
 
 }  // namespace
 
-std::shared_ptr<popups::codeEntry::CodePopup> current() { return held(); }
+std::shared_ptr<platform::Object> current() { return held(); }
 
 std::string& lastCode() {
     static std::string code;
@@ -130,7 +135,7 @@ void openTransferIDDialog(const Value& message, bool failed) {
     Value text1 = failed ? tbl({{"text", L("ZARIRI_CODE_MESSAGE_FAIL_TITLE") + "\n" + L("ZARIRI_CODE_MESSAGE_FAIL_BODY")},
                                 {"fontSize", 26}})
                          : tbl({{"text", L("ZARIRI_MAILBOX_CODE_MESSAGE")}, {"fontSize", 26}});
-    held() = popups::codeEntry::zaririid(tbl({{"text1", text1},
+    held() = openCode("zaririid", tbl({{"text1", text1},
                                               {"okRelease", platform::fn([message](const platform::Args& a) -> Value {
                                                    const std::string code = a.empty() ? "" : a[0].toString("");
                                                    if (code.empty()) return {};
@@ -195,7 +200,7 @@ void openReferralEntryDialog(const Value&) {
         comps::hud::okPopup("REFERRAL_REWARD_ALREADY_CLAIMED_TITLE", "REFERRAL_REWARD_ALREADY_CLAIMED_BODY");
         return;
     }
-    held() = popups::codeEntry::friendCode(tbl({{"okRelease", platform::fn([](const platform::Args& a) -> Value {
+    held() = openCode("friendCode", tbl({{"okRelease", platform::fn([](const platform::Args& a) -> Value {
         const std::string code = a.empty() ? "" : a[0].toString("");
         auto u = sessionUser();
         if (code.empty() || !u) return {};
@@ -231,7 +236,7 @@ void openReferralEntryDialog(const Value&) {
 }
 
 void openGoldenEggCodeEntry(int messageIndex) {
-    held() = popups::codeEntry::multiplayerCode(tbl({{"okRelease", platform::fn([messageIndex](const platform::Args& a) -> Value {
+    held() = openCode("multiplayerCode", tbl({{"okRelease", platform::fn([messageIndex](const platform::Args& a) -> Value {
                                                          std::string code = a.empty() ? "" : a[0].toString("");
                                                          std::transform(code.begin(), code.end(), code.begin(),
                                                                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

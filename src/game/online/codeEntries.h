@@ -27,10 +27,6 @@
 #include "game/data/nestara.h"
 #include "platform/value/value.h"
 
-namespace popups::codeEntry {
-class CodePopup;
-}
-
 namespace online::codeEntries {
 
 using data::nestara::kResultReferralOwnCodeError;
@@ -47,7 +43,7 @@ void cancelGoldenEggCode();
 
 // The code last entered in the transfer entry (taken and forgotten by each opening).
 std::string& lastCode();
-// The code popup opened last (tests type into it).
-std::shared_ptr<popups::codeEntry::CodePopup> current();
+// The code popup opened last (a popups::codeEntry::CodePopup; tests type into it).
+std::shared_ptr<platform::Object> current();
 
 }  // namespace online::codeEntries

@@ -22,7 +22,7 @@
 #include "game/online/requests.h"
 #include "game/online/sharedEggSync.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/services/namedPopups.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/services/push.h"
@@ -365,7 +365,7 @@ void startAcceptRoad(const Value& message) {
                                                    if (n > 0) takeLockAndAccept(message, n, true);
                                                    return {};
                                                })}})}})}});
-            popups::openTemplate("BasketRental", args);
+            util::namedPopups::openTemplate("BasketRental", args);
             return;
         }
     }

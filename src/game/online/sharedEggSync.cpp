@@ -19,7 +19,6 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/stats/stattables.h"
-#include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 

@@ -16,7 +16,6 @@
 #include "game/data/socialData.h"
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
-#include "game/popups/base.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/services/push.h"

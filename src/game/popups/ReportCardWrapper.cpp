@@ -4,7 +4,7 @@
 #include "game/art/sheets.h"
 #include "game/comps/dialogs/ReportCard.h"
 #include "game/data/models/modelEgg.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 
 namespace popups::ReportCardWrapper {
 

@@ -5,7 +5,7 @@
 //
 // Arguments: {egg (an egg model, required), and any engine arguments}.
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace popups::ReportCardWrapper {

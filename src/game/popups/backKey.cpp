@@ -3,7 +3,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 namespace popups {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/context.h"
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "game/comps/hud/progressbar.h"
 #include "game/popups/downloadCommon.h"
 #include "game/util/assets.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace comps {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 namespace popups::cameraOptions {
 

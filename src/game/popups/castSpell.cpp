@@ -10,7 +10,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/widgets/pickerSheet.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace popups {

@@ -6,8 +6,9 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/data/models/modelOwner.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
+#include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
 #include "platform/display/display.h"
@@ -167,6 +168,12 @@ void CodePopup::onInput(const Value& event) {
         if (e.cursorToEnd) field->setSelection(field->length(), field->length());
         tintOk(popup, e.okEnabled);
     }
+}
+
+void registerNamed() {
+    util::namedPopups::add("codeEntry.zaririid", [](const Value& args) { return Value(zaririid(args)); });
+    util::namedPopups::add("codeEntry.friendCode", [](const Value& args) { return Value(friendCode(args)); });
+    util::namedPopups::add("codeEntry.multiplayerCode", [](const Value& args) { return Value(multiplayerCode(args)); });
 }
 
 std::shared_ptr<CodePopup> zaririid(const Value& args) {

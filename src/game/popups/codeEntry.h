@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/native/textfield.h"
 #include "platform/value/value.h"
 
@@ -42,5 +42,8 @@ public:
 std::shared_ptr<CodePopup> zaririid(const platform::Value& args);
 std::shared_ptr<CodePopup> friendCode(const platform::Value& args);
 std::shared_ptr<CodePopup> multiplayerCode(const platform::Value& args);
+// Registers the three with the named popups (at start): "codeEntry.zaririid", "codeEntry.friendCode",
+// "codeEntry.multiplayerCode"; the online client opens them by name.
+void registerNamed();
 
 }  // namespace popups::codeEntry

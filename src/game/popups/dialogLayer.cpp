@@ -2,7 +2,7 @@
 // closed events, the turn of a waiting template popup, and the kit's sound and native fields. Set
 // as the game's library loads, so the stack (which lies below the popups) never reaches up.
 #include "game/addons/addonDialog.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/core/runtime.h"
 

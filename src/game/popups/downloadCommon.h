@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/util/byteSizes.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace util {
@@ -53,13 +54,9 @@ void installScreens();
 // The device's idle timer (false keeps the screen on).
 void keepAwake(bool on);
 
-// The bars' caption of an amount out of a total, both in bytes, in the language's units: kilobytes
-// (1024 bytes, the total rounded up) below one megabyte (2^20 bytes), megabytes to the nearest
-// tenth below ten, whole megabytes (fractions dropped) from there; the amount rounded down, all of
-// it showing the total. So a small package never reads "0/0". No total yet: "0KB".
-std::string sizeCaption(double transferred, double total);
-// A package's size as the bars round it, for a sentence: "18 KB", "1.5 MB".
-std::string sizeText(double bytes);
+// The sizes as the bars write them.
+using util::byteSizes::sizeCaption;
+using util::byteSizes::sizeText;
 // The bar at the amount out of the larger of the two, with that caption.
 void showBytes(comps::progressbar* bar, double transferred, double total);
 

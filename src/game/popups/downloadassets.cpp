@@ -13,7 +13,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"
 #include "game/popups/downloadCommon.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"

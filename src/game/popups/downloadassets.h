@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/timer.h"
 #include "platform/value/value.h"
 

@@ -13,6 +13,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/randomNames.h"
 #include "game/widgets/popups/toolkit.h"
+#include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
@@ -152,6 +153,17 @@ NameJudgement judgeName(const std::string& text, double minBytes, double maxByte
 }
 
 // ---- eggRenaming ----
+
+void EggRenaming::registerNamed() {
+    // The banner's hooks travel in the options ("onRenamed" with the new name, "allowInput").
+    util::namedPopups::add("eggRenaming", [](const Value& args) -> Value {
+        auto r = create(args);
+        if (!r) return {};
+        if (Value f = args["onRenamed"]; f.isFunction()) r->onRenamed = [f](const std::string& name) { f.call({Value(name)}); };
+        if (Value f = args["allowInput"]; f.isFunction()) r->allowInput = [f] { f.call({}); };
+        return Value(r);
+    });
+}
 
 std::shared_ptr<EggRenaming> EggRenaming::create(const Value& args) {
     auto r = std::make_shared<EggRenaming>();

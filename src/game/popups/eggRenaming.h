@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/timer.h"
 #include "platform/native/textfield.h"
 #include "platform/value/value.h"
@@ -49,6 +49,8 @@ public:
     // ({onRelease}), title, closeCallback, y, transitionType, closeOnOutsideTap.
     // Renaming mode's banner is reached through onRenamed (the new name) and allowInput.
     static std::shared_ptr<EggRenaming> create(const platform::Value& args);
+    // Registers "eggRenaming" with the named popups (at start): the name banner opens it by name.
+    static void registerNamed();
 
     PopupPtr popup;
     platform::native::TextFieldPtr field;

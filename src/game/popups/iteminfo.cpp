@@ -16,10 +16,11 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/iteminfoRules.h"
-#include "game/popups/templates.h"
+#include "game/data/iteminfoRules.h"
+#include "game/widgets/popups/templates.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/services/namedPopups.h"
 #include "game/services/transitions.h"
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
@@ -70,6 +71,10 @@ double fitInto(const platform::DisplayObjectPtr& pic, double W, double H) {
 }  // namespace
 
 int iteminfo::openCount() { return opened(); }
+
+void iteminfo::registerNamed() {
+    util::namedPopups::add("iteminfo", [](const Value& args) { return Value(create(args)); });
+}
 
 std::shared_ptr<iteminfo> iteminfo::create(const Value& a) {
     if (!a.isTable() || a["item"].isNil()) {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "game/data/items/ItemBase.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
@@ -29,7 +29,7 @@ class inventory;
 
 namespace popups {
 
-class iteminfo : public platform::Object {
+class iteminfo : public Handle {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.popups.iteminfo";
     static constexpr const char* kTemplate = "ItemInfo";
@@ -37,6 +37,8 @@ public:
 
     // Null (logged) without an item or without its definition.
     static std::shared_ptr<iteminfo> create(const platform::Value& args);
+    // Registers "iteminfo" with the named popups (at start): the shelves open it by name.
+    static void registerNamed();
 
     comps::ItemPtr item;
     platform::Value params;
@@ -58,9 +60,9 @@ public:
     // "increment", "decrement". False when the control is hidden, disabled or has no action.
     bool press(const std::string& control);
     // Slides the panel away and removes it (stopping its timers); a second call does nothing.
-    void close(const platform::Value& options = {});
+    void close(const platform::Value& options = {}) override;
     // Removes it at once.
-    void destroy();
+    void destroy() override;
 
     // The operations of the lower half.
     void setQuantity(double n);

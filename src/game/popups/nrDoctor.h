@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/display/object.h"
 #include "platform/value/value.h"
 

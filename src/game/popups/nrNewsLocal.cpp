@@ -9,7 +9,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/popups/nestaraCommon.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"

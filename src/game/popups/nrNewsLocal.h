@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/clock.h"
 #include "platform/value/value.h"
 

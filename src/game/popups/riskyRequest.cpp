@@ -14,7 +14,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"

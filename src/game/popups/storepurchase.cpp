@@ -8,8 +8,9 @@
 #include "game/data/items/dbmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
+#include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -21,27 +22,6 @@ using platform::tbl;
 using platform::Value;
 
 namespace {
-
-
-
-// A date-time record of local time in seconds; false when it is not one.
-bool localSeconds(const Value& rec, double& out) {
-    if (!rec.isTable()) return false;
-    platform::DateRecord d;
-    int dst = -1;
-    if (!platform::dateFromValue(rec, d, dst)) return false;
-    return platform::localToSeconds(d, dst, out);
-}
-
-comps::ItemPtr productObject(const std::string& id) {
-    auto db = comps::dbmanager::instance();
-    if (!db) return nullptr;
-    const bool had = db->isLoaded("store");
-    if (!had) db->load(std::vector<std::string>{"store"});
-    comps::ItemPtr item = db->getById(id, "store");
-    if (!had) db->unload("store");
-    return item;
-}
 
 double balance(bool charms) {
     auto u = data::models::sessionUser();
@@ -57,29 +37,9 @@ void showOnly(const PopupPtr& p, const std::string& shown) {
 
 }  // namespace
 
-Value product(const std::string& id) {
-    auto item = productObject(id);
-    return item ? item->def : Value();
-}
-
-std::optional<Price> priceAt(const Value& p, double now) {
-    if (!p.isTable()) return std::nullopt;
-    Price out;
-    out.charms = !p["charms"].isNil();
-    out.amount = out.charms ? p["charms"].toNumber(0) : p["cost"].isNumber() ? p["cost"].toNumber() : 1000000;
-    double start = 0, end = 0;
-    if (p["salePrice"].isNumber() && localSeconds(p["saleStart"], start) && localSeconds(p["saleEnd"], end) && start <= now &&
-        now < end)
-        out.amount = p["salePrice"].toNumber();
-    if (!std::isfinite(out.amount) || out.amount < 0) out.amount = 1000000;
-    return out;
-}
-
-std::optional<Price> priceOf(const Value& p) { return priceAt(p, platform::engine().clock.wallSeconds()); }
-
 Info setArgsForInfo(const Value& args, const std::string& id) {
     Info info;
-    info.item = productObject(id);
+    info.item = productItem(id);
     if (!info.item) return info;
     auto price = priceOf(info.item->def);
     info.price = price ? price->amount : 1000000;
@@ -100,6 +60,10 @@ Info setArgsForInfo(const Value& args, const std::string& id) {
     box.set(info.charms ? "charmCostText" : "coinCostText", tbl({{"text", N(Value(info.price))}}));
     args.table()->set("info", Value(info.item));
     return info;
+}
+
+void registerNamed() {
+    util::namedPopups::add("storepurchase", [](const Value& args) { return Value(create(args)); });
 }
 
 PopupPtr create(const Value& a) {

@@ -20,23 +20,20 @@
 #include <string>
 
 #include "game/data/items/ItemBase.h"
-#include "game/popups/base.h"
+#include "game/data/storePrices.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace popups::storepurchase {
 
 constexpr const char* kTemplate = "StorePurchase";
 
-struct Price {
-    double amount = 0;
-    bool charms = true;
-};
-// The product record of the store table (loading the table when needed and unloading it again).
-platform::Value product(const std::string& id);
-// The product's price now (its sale window in local time: first second on sale, end second off);
-// none without a record.
-std::optional<Price> priceOf(const platform::Value& product);
-std::optional<Price> priceAt(const platform::Value& product, double nowSeconds);
+// The prices are the store table's rule.
+using data::storePrices::Price;
+using data::storePrices::priceAt;
+using data::storePrices::priceOf;
+using data::storePrices::product;
+using data::storePrices::productItem;
 
 struct Info {
     comps::ItemPtr item;  // the product object (null without a row)
@@ -49,5 +46,7 @@ Info setArgsForInfo(const platform::Value& args, const std::string& id);
 
 // Null (logged) without iap.id or without a row for it.
 PopupPtr create(const platform::Value& args);
+// Registers "storepurchase" with the named popups (at start): the HUD, meters and loads open it by name.
+void registerNamed();
 
 }  // namespace popups::storepurchase

@@ -13,7 +13,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/downloadCommon.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"

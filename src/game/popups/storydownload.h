@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/timer.h"
 #include "platform/core/transition.h"
 #include "platform/value/value.h"

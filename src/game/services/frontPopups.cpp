@@ -56,7 +56,7 @@ void resetHooks() {
 #include <memory>
 
 #include "game/popups/backKey.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 
 namespace util::frontPopups {

@@ -6,7 +6,7 @@
 #include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/eggmanager.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

@@ -11,7 +11,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/context.h"
 #include "game/services/stubMatLibrary.h"

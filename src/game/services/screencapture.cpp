@@ -10,7 +10,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/render/capture.h"

@@ -2,7 +2,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 #include "platform/core/system.h"

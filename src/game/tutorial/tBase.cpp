@@ -6,7 +6,7 @@
 #include "game/context.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/data/models/modelOwner.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 

@@ -13,7 +13,7 @@
 #include "game/comps/shelf/invitem.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/hud/superNav.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"

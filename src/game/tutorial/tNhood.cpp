@@ -1,7 +1,7 @@
 #include "game/tutorial/tNhood.h"
 
 #include "game/data/models/modelSession.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/views/vNhood.h"

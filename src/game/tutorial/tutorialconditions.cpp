@@ -14,7 +14,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/tutorial/objectpaths.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/util/l10n.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/display/group.h"
 #include "platform/value/value.h"
 

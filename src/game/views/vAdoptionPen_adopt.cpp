@@ -17,7 +17,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/eggRenaming.h"
 #include "game/util/clock.h"
 #include "game/util/l10n.h"

@@ -14,7 +14,7 @@
 #include "game/art/sheets.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/critterBubble.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

@@ -17,7 +17,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/storepurchase.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/koreanParticles.h"

@@ -8,7 +8,7 @@
 #include "platform/display/display.h"
 #include "game/context.h"
 #include "game/art/palette.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/HouseData.h"
 #include "game/data/balancing.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/backKey.h"
 #include "game/views/deathRules.h"
 #include "game/widgets/button.h"

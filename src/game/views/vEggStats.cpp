@@ -11,7 +11,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/dialogs/ReportCard.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"

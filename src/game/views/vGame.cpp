@@ -32,7 +32,7 @@
 #include "game/fx/particles.h"
 #include "game/microgames/mgCombos.h"
 #include "game/microgames/mgTickle2.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/riskyRequest.h"
 #include "game/services/behaviors.h"
 #include "game/util/l10n.h"

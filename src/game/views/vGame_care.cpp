@@ -25,7 +25,7 @@
 #include "game/microgames/mgReading.h"
 #include "game/util/require.h"
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/castSpell.h"
 #include "game/popups/riskyRequest.h"
 #include "game/util/l10n.h"

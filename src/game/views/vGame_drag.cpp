@@ -26,7 +26,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/microgames/microBase.h"
 #include "game/microgames/registry.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/castSpell.h"
 #include "game/util/require.h"
 #include "game/util/l10n.h"

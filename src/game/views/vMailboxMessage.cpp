@@ -11,7 +11,7 @@
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/services/hudCommon.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"

@@ -29,7 +29,7 @@
 #include "game/online/client.h"
 #include "game/online/registration.h"
 #include "game/online/requests.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"
 #include "game/services/pinchZoom.h"

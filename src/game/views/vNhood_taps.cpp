@@ -16,7 +16,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/referralAccept.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/tutorial/tNhood.h"
 #include "game/util/l10n.h"
 #include "game/services/navHelpers.h"

@@ -34,7 +34,7 @@
 #include "game/services/hudCommon.h"
 #include "game/util/profanityfilter.h"
 #include "game/tutorial/tNursery.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/nurseryCommon.h"
 #include "game/widgets/button.h"
 #include "game/util/l10n.h"

@@ -15,7 +15,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"

@@ -20,7 +20,7 @@
 #include "game/online/invitationAccept.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/egginfopanel.h"

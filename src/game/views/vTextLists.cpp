@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonFonts.h"
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
 #include "game/views/imgSplash.h"

@@ -9,7 +9,7 @@
 #include "game/data/adService.h"
 #include "game/data/balancing.h"
 #include "game/dialogs/app_fixture.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/services/replays.h"
 #include "platform/display/textobject.h"

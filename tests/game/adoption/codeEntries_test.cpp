@@ -9,7 +9,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/codeEntries.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/codeEntry.h"
 #include "platform/core/runtime.h"
 #include "support/online_test_library.h"
@@ -20,6 +20,11 @@ namespace {
 using platform::tbl;
 using platform::Value;
 namespace ce = online::codeEntries;
+
+// The code popup the online client opened last (it holds it by name, untyped).
+std::shared_ptr<popups::codeEntry::CodePopup> codePopup() {
+    return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(ce::current());
+}
 
 struct CodeEntries : testdialogs::AppFixture {
     std::vector<std::pair<std::string, Value>> sent;
@@ -38,7 +43,7 @@ struct CodeEntries : testdialogs::AppFixture {
     }
     // Types the code into the open code popup and releases its OK.
     void type(const std::string& code) {
-        auto c = ce::current();
+        auto c = codePopup();
         ASSERT_TRUE(c && c->field);
         run(600);
         c->field->setText(code);
@@ -85,7 +90,7 @@ TEST_F(CodeEntries, AWholePlayerIdTypedStaysInsideItsField) {
     user()->generateTransferMail();
     ce::openTransferIDDialog(messageOfType("transfer"));
     run(600);
-    auto c = ce::current();
+    auto c = codePopup();
     ASSERT_TRUE(c && c->field);
     platform::native::setKeyboardFocus(c->field);
     for (char ch : std::string("mwmwmwmwmwmwmwmw")) platform::native::textInput().onText(std::string(1, ch));
@@ -173,7 +178,7 @@ TEST_F(CodeEntries, AFriendCodeIsClaimedOnceAndNeverTheOwn) {
     ce::openReferralEntryDialog(Value());
     run(600);
     EXPECT_EQ(sent.size(), requests);
-    EXPECT_FALSE(ce::current() && ce::current()->popup && !ce::current()->popup->destroyed && active() == ce::current()->popup);
+    EXPECT_FALSE(codePopup() && codePopup()->popup && !codePopup()->popup->destroyed && active() == codePopup()->popup);
 }
 
 TEST_F(CodeEntries, AGoldenEggCodeIsCheckedBeforeTheNurseryAcceptsIt) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/backyard/backyard_fixture.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"

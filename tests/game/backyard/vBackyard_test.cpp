@@ -13,7 +13,7 @@
 #include "game/backyard/backyard_fixture.h"
 #include "game/care/play_steps.h"
 #include "game/comps/actor/critter.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/services/pinchZoom.h"
 #include "game/views/vBackyard.h"
 #include "game/widgets/infobubble.h"

@@ -9,7 +9,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/storepurchase.h"
 #include "game/util/require.h"
 #include "game/services/pinchZoom.h"

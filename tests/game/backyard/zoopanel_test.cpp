@@ -7,7 +7,7 @@
 #include "game/backyard/backyard_fixture.h"
 #include "game/comps/shelf/zooitem.h"
 #include "game/comps/dialogs/zoopanel.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/clock.h"
 
 namespace {

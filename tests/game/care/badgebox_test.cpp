@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "game/addons/addonAchievementTracker.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/vBadgeBox.h"
 #include "platform/display/textobject.h"
 #include "platform/text/text.h"

@@ -6,7 +6,7 @@
 
 #include "game/care/care_fixture.h"
 #include "platform/widgets/widget.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/comps/hud/sharesheetbutton.h"
 

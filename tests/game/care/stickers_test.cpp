@@ -14,7 +14,7 @@
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/vStickerbook.h"
 #include "platform/core/timer.h"
 #include "platform/physics/physics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/hud/fontNumbers.h"
+#include "game/widgets/fontNumbers.h"
 #include "game/data/data_fixture.h"
 #include "platform/display/display.h"
 

@@ -16,7 +16,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/fx/partclasses.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/services/frontPopups.h"
 #include "game/views/galleries/deathGallery.h"
 #include "game/views/deathRules.h"

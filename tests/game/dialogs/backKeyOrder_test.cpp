@@ -2,7 +2,7 @@
 
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 using namespace testdialogs;
 

@@ -8,7 +8,7 @@
 #include "game/comps/dialogs/dialogBadgeInfo.h"
 #include "game/comps/hud/dynamicbadge.h"
 #include "game/comps/hud/progressbar.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/data/models/modelUser.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"

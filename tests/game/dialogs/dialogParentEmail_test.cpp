@@ -4,7 +4,7 @@
 
 #include "game/comps/dialogs/dialogParentEmail.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/native/textfield.h"
 #include "support/online_test_library.h"
 

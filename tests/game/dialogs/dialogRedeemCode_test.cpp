@@ -5,7 +5,7 @@
 #include "game/comps/dialogs/dialogRedeemCode.h"
 #include "platform/display/dump.h"
 #include "platform/native/textfield.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/art/sheets.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/personalityemblem.h"
 #include "platform/display/touch.h"
 

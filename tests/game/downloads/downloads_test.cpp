@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "game/comps/hud/progressbar.h"
 #include "game/data/balancing.h"
 #include "game/popups/backgrounddownload.h"

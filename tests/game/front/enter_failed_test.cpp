@@ -7,7 +7,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/shelf/shelfmenu.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/services/screencapture.h"
 #include "game/util/require.h"

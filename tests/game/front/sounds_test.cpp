@@ -4,7 +4,7 @@
 
 #include "front_fixture.h"
 #include "game/addons/addonAudio.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 

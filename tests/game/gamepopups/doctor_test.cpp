@@ -3,7 +3,7 @@
 // and how it closes (the hub's taps on it: tests/game/hub/hub_test.cpp).
 #include <gtest/gtest.h>
 
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"

@@ -2,7 +2,7 @@
 // attribute meter, the stamps, prices, the countdown, the counter's pace and the shake.
 #include <gtest/gtest.h>
 
-#include "game/popups/iteminfoRules.h"
+#include "game/data/iteminfoRules.h"
 
 namespace {
 

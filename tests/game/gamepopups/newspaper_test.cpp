@@ -12,7 +12,7 @@
 #include "game/views/nestaraHub.h"
 #include "gamepopups_fixture.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "platform/value/json.h"
 #include "platform/core/engine.h"
 

@@ -2,7 +2,9 @@
 // charm taps, the balance tested again at the tap, and the callers' argument forms.
 #include <gtest/gtest.h>
 
+#include "game/data/models/modelUser.h"
 #include "game/popups/storepurchase.h"
+#include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "gamepopups_fixture.h"
 #include "platform/core/clock.h"
@@ -221,3 +223,23 @@ TEST_F(StorePurchaseTest, AProductWithoutARowOpensNothing) {
 }
 
 }  // namespace
+
+// The HUD, the meters and the train load open the purchase by name: the name the game registers
+// at start opens the real popup; an unknown name or a missing kit opens nothing.
+TEST_F(StorePurchaseTest, OpenedByNameFromBelowTheRealPopupOpensAndAnUnknownNameNothing) {
+    popup = util::namedPopups::open("storepurchase", tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})}}))
+                .as<popups::Popup>();
+    ASSERT_TRUE(popup) << "registered at start";
+    run(400);
+    EXPECT_EQ(popups::getActivePopup(), std::static_pointer_cast<platform::DisplayObject>(popup));
+    EXPECT_TRUE(shown("cancel"));
+
+    EXPECT_TRUE(util::namedPopups::open("noSuchPopup", tbl({})).isNil());
+    auto hook = util::namedPopups::templateHook();
+    util::namedPopups::templateHook() = nullptr;
+    EXPECT_TRUE(util::namedPopups::openTemplate("Ok", tbl({})).isNil()) << "no kit: nothing opens";
+    util::namedPopups::templateHook() = hook;
+    auto ok = util::namedPopups::openTemplate("Ok", tbl({{"title", tbl({{"text", "T"}})}})).as<popups::Popup>();
+    ASSERT_TRUE(ok) << "the kit's hook opens its template";
+    ok->baseClose(tbl({{"force", true}}));
+}

@@ -21,7 +21,7 @@
 #include "game/hatch/hatchscene.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/comps/hud/RewardBanner.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "game/hatch/hatchtitles.h"
 #include "game/data/critters/critterData.h"
 #include "game/comps/actor/critter.h"

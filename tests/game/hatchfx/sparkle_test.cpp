@@ -9,7 +9,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/effects/KoreanSparkleWipe.h"
 #include "game/comps/hud/RewardBanner.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "framework/qvl1000/ClassRegistry.h"

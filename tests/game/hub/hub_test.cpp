@@ -12,7 +12,7 @@
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/dialogs/app_fixture.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/nrNewsLocal.h"
 #include "game/services/pinchZoom.h"
 #include "game/views/vNestaraCentral.h"

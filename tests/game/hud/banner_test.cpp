@@ -151,6 +151,8 @@ TEST_F(BannerTest, ThePencilOpensTheRenamePopupOnceAndTakesTapsAgainWhenItHasGon
     activePopup()->close(tbl({{"force", true}}));
     run(600);
     EXPECT_TRUE(b->allowInput);
-    b->renamePopup->onRenamed("Bea");
+    auto renaming = std::dynamic_pointer_cast<popups::EggRenaming>(b->renamePopup);
+    ASSERT_TRUE(renaming);
+    renaming->onRenamed("Bea");
     EXPECT_EQ(b->label->text(), "Bea");
 }

@@ -6,7 +6,7 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/data/items/dbmanager.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "platform/value/json.h"
 
 namespace testhud {

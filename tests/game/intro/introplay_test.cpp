@@ -9,7 +9,7 @@
 #include "intro_fixture.h"
 #include "game/comps/hud/finger.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/eggRenaming.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"

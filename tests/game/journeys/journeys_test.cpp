@@ -33,7 +33,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/app/main_app.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/services/push.h"
 #include "game/util/require.h"

@@ -5,7 +5,7 @@
 #include "game/data/icons.h"
 #include "game/lake/lake_fixture.h"
 #include "game/online/registration.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/vAvatarList.h"
 #include "game/views/vNestaraProfile.h"
 #include "platform/display/touch.h"

@@ -13,7 +13,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelEgg.h"
 #include "game/online/invitationAccept.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/require.h"
 #include "platform/value/json.h"
 #include "support/online_test_library.h"

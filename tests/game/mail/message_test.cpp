@@ -4,7 +4,7 @@
 
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogSocialRegistration.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/online/codeEntries.h"
 #include "game/popups/codeEntry.h"
 #include "game/util/l10n.h"
@@ -30,7 +30,7 @@ struct Message : MailFixture {
         ASSERT_TRUE(v && v->baccept);
         tapOn(*v->baccept);
         run(800);
-        auto c = online::codeEntries::current();
+        auto c = std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current());
         ASSERT_TRUE(c && c->field && c->popup);
         c->field->setText(code);
         c->onInput(tbl({{"phase", "editing"}, {"text", code}, {"oldText", ""}}));

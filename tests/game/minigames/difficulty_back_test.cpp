@@ -12,7 +12,7 @@
 #include "game/comps/dialogs/dialogBase.h"
 #include "game/minigames/eggbalance/svEggBalance.h"
 #include "game/minigames/svRorarizariz.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 namespace {
 

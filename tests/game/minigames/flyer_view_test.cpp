@@ -13,7 +13,7 @@
 #include "game/fx/partclasses.h"
 #include "game/microgames/microBase.h"
 #include "game/minigames/flyer/svVuvirEzu.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"

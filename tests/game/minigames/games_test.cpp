@@ -14,7 +14,7 @@
 #include "game/addons/addonDisplayEffects.h"
 #include "game/care/care_fixture.h"
 #include "game/addons/addonTutorial.h"
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1100/qvApplicationBase.h"

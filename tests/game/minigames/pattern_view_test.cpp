@@ -13,7 +13,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/minigames/pattern/svRirevIde.h"
 #include "game/addons/addonTutorial.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/display/display.h"
 

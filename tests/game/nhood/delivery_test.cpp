@@ -4,7 +4,7 @@
 
 #include "game/addons/addonTutorial.h"
 #include "game/data/items/dbmanager.h"
-#include "game/comps/stores/storeBuy.h"
+#include "game/data/storeBuy.h"
 #include "game/views/vMrZaruStore.h"
 #include "support/display_find.h"
 #include "game/dialogs/app_fixture.h"

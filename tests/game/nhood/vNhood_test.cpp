@@ -18,7 +18,7 @@
 #include "platform/app/cli.h"
 #include "platform/display/dump.h"
 #include "platform/value/json.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/online/referralAccept.h"
 #include "game/online/sharedEggs.h"

@@ -8,7 +8,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/views/vNursery.h"
 #include "platform/core/engine.h"

@@ -31,7 +31,7 @@
 #include "platform/display/touch.h"
 #include "game/online/sharedEggs.h"
 #include "game/services/frontPopups.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "support/online_test_library.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/models/modelEgg.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "online_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/addons/addonWatch.h"
 #include "game/data/adService.h"
 #include "game/dialogs/app_fixture.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/downloadedFiles.h"
 #include "game/services/replays.h"
 #include "game/services/stubAdSdk.h"

@@ -9,7 +9,7 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/redeemCode.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/display/group.h"
 #include "platform/display/textobject.h"

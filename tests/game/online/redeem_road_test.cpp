@@ -7,7 +7,7 @@
 #include "game/comps/dialogs/dialogRedeemCode.h"
 #include "game/comps/loads/eggload.h"
 #include "game/online/redeemCode.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "platform/display/textobject.h"
 #include "platform/native/textfield.h"

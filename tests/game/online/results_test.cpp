@@ -8,7 +8,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/client.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/assetsScripted.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"

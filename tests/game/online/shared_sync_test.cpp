@@ -16,7 +16,7 @@
 #include "game/online/invitations.h"
 #include "game/online/sharedEggs.h"
 #include "game/online/sharedEggSync.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "support/online_test_library.h"
 
 namespace {

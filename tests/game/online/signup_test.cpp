@@ -6,7 +6,7 @@
 #include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/comps/loads/trainLoad.h"
 #include "game/online/registration.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "online_fixture.h"
 

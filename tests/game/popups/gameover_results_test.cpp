@@ -1,7 +1,7 @@
 // The minigames' results popup on the GameOver template: each tier box's look by what was reached
 // now and before, the turns 250 ms apart, the button row after them, the high-score dress and the
 // two buttons.
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "game/minigames/resultsPopup.h"
 #include "popup_fixture.h"
 

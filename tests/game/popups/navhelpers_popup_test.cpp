@@ -2,7 +2,7 @@
 // it is a Cancel.
 #include "game/services/navHelpers.h"
 #include "game/art/sheets.h"
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "popup_fixture.h"
 
 using namespace popuptest;

@@ -13,9 +13,10 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/popups/base.h"
-#include "game/popups/layout.h"
-#include "game/popups/templates.h"
+#include "game/comps/shelf/rewardicon.h"
+#include "game/widgets/popups/base.h"
+#include "game/widgets/popups/layout.h"
+#include "game/widgets/popups/templates.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
@@ -40,6 +41,7 @@ protected:
         AS().refresh();
         util::l10n::load("en");
         popups::registerStandardHooks();
+        comps::rewardicon::registerPart();
     }
     void TearDown() override {
         if (auto r = addons::addonDialog::registry()) {

@@ -1,8 +1,8 @@
 // The message templates as data: every one builds, none changes, the rows and bodies stand where
 // the library's anchors put them, and the hooks the data names do their work.
 #include "game/art/sheets.h"
-#include "game/comps/hud/Banner.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/widgets/Banner.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/util/textBox.h"
 #include "platform/render/image_io.h"
 #include "platform/value/json.h"

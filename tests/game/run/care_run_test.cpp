@@ -18,7 +18,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/app/main_app.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
 #include "game/util/l10n.h"

@@ -19,6 +19,12 @@ namespace focus = utils::InputFocusManager;
 
 namespace {
 
+// The shelf holds its info panel by the kit's handle; the panel is the item info popup.
+template <class Shelf>
+std::shared_ptr<popups::iteminfo> infoOf(const Shelf& shelf) {
+    return std::dynamic_pointer_cast<popups::iteminfo>(shelf->info);
+}
+
 struct InventoryTest : ShelfFixture {
     void SetUp() override {
         ShelfFixture::SetUp();
@@ -50,14 +56,14 @@ TEST_F(InventoryTest, ATapOnADraggableIconOpensTheInformationAndStillDrops) {
     frames(1);
     EXPECT_EQ(names(), (std::vector<std::string>{"evtItemInfoPopupOpened", "dropped", "drag:ended"}));
     ASSERT_TRUE(shelf->info);
-    EXPECT_EQ(shelf->info->item, icon->item);
-    EXPECT_EQ(shelf->info->params, icon->params) << "the icon's record is shared";
-    EXPECT_FALSE(shelf->info->invalidItem);
+    EXPECT_EQ(infoOf(shelf)->item, icon->item);
+    EXPECT_EQ(infoOf(shelf)->params, icon->params) << "the icon's record is shared";
+    EXPECT_FALSE(infoOf(shelf)->invalidItem);
     EXPECT_FALSE(shelf->selected);
     EXPECT_EQ(focus::getFocusName(), "");
     EXPECT_EQ(session()["inventoryInfo"].toString(), "fdtangelo");
     // Retract closes it; the icon stays.
-    EXPECT_TRUE(shelf->info->press("retract"));
+    EXPECT_TRUE(infoOf(shelf)->press("retract"));
     EXPECT_FALSE(shelf->info);
     EXPECT_TRUE(session()["inventoryInfo"].isNil());
     EXPECT_EQ(popups::iteminfo::openCount(), 0);
@@ -76,7 +82,7 @@ TEST_F(InventoryTest, AfterTheInformationPanelHasGoneIconsDragAndTabsTap) {
         touch(TouchPhase::Ended, c.x, c.y);
         frames(15);
         ASSERT_TRUE(shelf->info);
-        EXPECT_TRUE(shelf->info->press(how));
+        EXPECT_TRUE(infoOf(shelf)->press(how));
         EXPECT_FALSE(shelf->info);
         frames(15);
         events.clear();
@@ -176,7 +182,7 @@ TEST_F(InventoryTest, AnItemNotOwnedDraggedOutOpensTheInformationInstead) {
     EXPECT_EQ(count("drag:started"), 0);
     EXPECT_EQ(count("dropped"), 0);
     ASSERT_TRUE(shelf->info);
-    EXPECT_TRUE(shelf->info->invalidItem) << "its buttons shake";
+    EXPECT_TRUE(infoOf(shelf)->invalidItem) << "its buttons shake";
     EXPECT_FALSE(shelf->selected) << "the drag is over";
     EXPECT_TRUE(display::findByName(app->currentView->group(), "poof") || true);
     touch(TouchPhase::Ended, 760, c.y);
@@ -231,7 +237,7 @@ TEST_F(InventoryTest, ARebuiltShelfComesBackAsLeftUntilThePlayerClosesIt) {
     EXPECT_EQ(shelf->getIdx(), 1);
     EXPECT_DOUBLE_EQ(shelf->scroll->offset(), -150);
     ASSERT_TRUE(shelf->info);
-    EXPECT_EQ(shelf->info->item->id, "fdtangelo");
+    EXPECT_EQ(infoOf(shelf)->item->id, "fdtangelo");
     // A room change (the menu set again) keeps it too.
     shelf->setMenu(arr({"food", "hygene", "books"}));
     frames(12);

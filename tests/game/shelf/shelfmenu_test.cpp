@@ -28,7 +28,7 @@
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
 #include "platform/render/capture.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 namespace {
 

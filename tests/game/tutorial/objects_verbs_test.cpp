@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/addons/addonObjectTracking.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/shaders/tutorialEffects.h"
 #include "game/tutorial/tutorialconditions.h"

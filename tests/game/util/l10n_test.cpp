@@ -15,7 +15,7 @@
 #include "framework/Lumarind/log_capture.h"
 #include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/data/l10n/pushNotifications.h"
-#include "game/popups/iteminfoRules.h"
+#include "game/data/iteminfoRules.h"
 #include "game/popups/nrNewsLocal.h"
 #include "game/util/koreanParticles.h"
 #include "platform/core/system.h"

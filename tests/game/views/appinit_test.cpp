@@ -15,7 +15,7 @@
 #include "game/app/Application.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/data/shell.h"

@@ -34,7 +34,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggtimer.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/views/vBoot.h"

@@ -7,7 +7,7 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/ClassRegistry.h"
-#include "game/popups/templates.h"
+#include "game/widgets/popups/templates.h"
 #include "game/util/l10n.h"
 #include "game/views/galleries/vDevGallery.h"
 #include "platform/core/engine.h"

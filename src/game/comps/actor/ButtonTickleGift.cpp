@@ -15,7 +15,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/services/navHelpers.h"

@@ -6,7 +6,7 @@
 #include "game/art/sheets.h"
 #include "game/data/items/clothslotspots.h"
 #include "game/data/items/dbmanager.h"
-#include "game/popups/iteminfoRules.h"
+#include "game/data/iteminfoRules.h"
 
 namespace comps::maneggquin {
 

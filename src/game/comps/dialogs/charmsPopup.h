@@ -11,7 +11,7 @@
 // FATAL and nothing opens); titleFilename, titleFontColor, body2Text, oldPrice, discount,
 // cancelCallback, buyCharmsCallBack, closeCallback (whatever closes it), returnArgs, iconFilename, iconSheet, iconFrames, otherArgs.
 
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 
 namespace comps::charmsPopup {

@@ -10,7 +10,7 @@
 #include "game/addons/addonProgression.h"
 #include "game/comps/hud/dynamicbadge.h"
 #include "game/comps/hud/progressbar.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/util/l10n.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"

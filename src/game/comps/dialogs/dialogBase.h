@@ -16,7 +16,7 @@
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/display/display.h"
 

@@ -21,7 +21,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/data/shell.h"
 #include "game/data/icons.h"
 #include "game/data/critters/critterData.h"

@@ -12,7 +12,7 @@
 #include "game/widgets/popups/toolkit.h"
 #include "game/comps/hud/ButtonMailbox.h"
 #include "game/comps/dialogs/dialogSelectGift.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

@@ -16,7 +16,7 @@
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 
 namespace comps {
 

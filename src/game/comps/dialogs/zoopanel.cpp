@@ -12,7 +12,7 @@
 #include "game/comps/shelf/zooitem.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelHouse.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 
 namespace comps {

@@ -16,7 +16,7 @@
 
 #include "framework/qvl1000/ui/particles/qvParticleEmitterBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/core/transition.h"

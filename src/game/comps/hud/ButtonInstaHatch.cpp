@@ -10,7 +10,8 @@
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggSync.h"
-#include "game/popups/storepurchase.h"
+#include "game/data/storePrices.h"
+#include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/runtime.h"
 
@@ -68,7 +69,7 @@ void ButtonInstaHatch::openPurchase(bool tutorialRules) {
          })},
         {"buttons", tbl({{"cancel", tbl({{"startDisabled", tutorialRules}})}})},
     });
-    auto p = popups::storepurchase::create(args);
+    auto p = util::namedPopups::open("storepurchase", args).as<popups::Popup>();
     popup = p;
     if (p && tutorialRules)
         if (auto c = std::dynamic_pointer_cast<platform::widgets::Button>(p->button("cancel"))) {
@@ -79,7 +80,7 @@ void ButtonInstaHatch::openPurchase(bool tutorialRules) {
 
 bool ButtonInstaHatch::confirm(const std::shared_ptr<data::models::modelEgg>& e, const Value& onPaid) {
     auto user = data::models::sessionUser();
-    auto price = popups::storepurchase::priceOf(popups::storepurchase::product(kProduct));
+    auto price = data::storePrices::priceOf(data::storePrices::product(kProduct));
     if (!user || !e || !e->data.isTable() || !price) return false;
     const double held = price->charms ? user->getCharms() : user->getCoins();
     if (held < price->amount) {

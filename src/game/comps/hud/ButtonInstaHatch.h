@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "game/data/models/modelEgg.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/button.h"
 #include "platform/value/value.h"
 

@@ -15,7 +15,7 @@
 #include "game/data/nestara.h"
 #include "game/fx/particles.h"
 #include "game/online/requests.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"

@@ -1,6 +1,6 @@
 #include "game/comps/hud/EggNameBanner.h"
 
-#include "game/popups/eggRenaming.h"
+#include "game/services/namedPopups.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -215,20 +215,24 @@ void EggNameBanner::onEditRelease() {
     if (!allowInput || !ui || !ui->isVisible()) return;
     allowInput = false;
     std::weak_ptr<EggNameBanner> weak = weak_from_this();
-    renamePopup = popups::EggRenaming::create(tbl({{"egg", egg_.lock() ? Value(egg_.lock()) : Value()},
-                                                   {"actor", actor_},
-                                                   {"y", AS().h40}}));
+    renamePopup = util::namedPopups::open(
+                      "eggRenaming",
+                      tbl({{"egg", egg_.lock() ? Value(egg_.lock()) : Value()},
+                           {"actor", actor_},
+                           {"y", AS().h40},
+                           {"onRenamed", platform::fn([weak](const platform::Args& a) -> Value {
+                                if (auto s = weak.lock()) s->updateText(a.empty() ? std::string() : a[0].toString(""));
+                                return {};
+                            })},
+                           {"allowInput", platform::fn([weak](const platform::Args&) -> Value {
+                                if (auto s = weak.lock()) s->allowInput = true;
+                                return {};
+                            })}}))
+                      .object();
     if (!renamePopup) {
         Log::warn("EggNameBanner: the rename popup did not open");
         allowInput = true;
-        return;
     }
-    renamePopup->onRenamed = [weak](const std::string& name) {
-        if (auto s = weak.lock()) s->updateText(name);
-    };
-    renamePopup->allowInput = [weak] {
-        if (auto s = weak.lock()) s->allowInput = true;
-    };
 }
 
 void EggNameBanner::destroy() {

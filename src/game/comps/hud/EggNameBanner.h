@@ -22,10 +22,6 @@
 #include "platform/display/display.h"
 #include "platform/widgets/button.h"
 
-namespace popups {
-class EggRenaming;
-}
-
 namespace data::models {
 class modelEgg;
 }
@@ -65,7 +61,7 @@ public:
     // The pencil's release.
     void onEditRelease();
     void destroy();
-    std::shared_ptr<popups::EggRenaming> renamePopup;  // the open rename popup
+    std::shared_ptr<platform::Object> renamePopup;  // the open rename popup (opened by name)
 
 private:
     EggNameBanner() = default;

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/effects/EffectTimeline.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "game/widgets/popups/toolkit.h"

@@ -8,7 +8,7 @@
 #include "game/art/sheets.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/storepurchase.h"
+#include "game/services/namedPopups.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/image.h"
@@ -189,7 +189,7 @@ void stop(std::function<void()> done) {
 bool tryToUseTicket() {
     auto user = data::models::sessionUser();
     if (user && user->useTicket()) return true;
-    popups::storepurchase::create(tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})}}));
+    util::namedPopups::open("storepurchase", tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})}}));
     return false;
 }
 

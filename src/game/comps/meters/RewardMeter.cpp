@@ -9,7 +9,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"

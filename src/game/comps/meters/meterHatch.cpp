@@ -10,7 +10,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/online/addonNestara.h"
 #include "game/data/models/modelEgg.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/services/transitions.h"
 #include "platform/core/engine.h"

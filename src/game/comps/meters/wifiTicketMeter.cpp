@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
-#include "game/popups/storepurchase.h"
+#include "game/services/namedPopups.h"
 #include "game/online/addonNestara.h"
 #include "game/data/eggmanager.h"
 #include "game/online/invitationAccept.h"
@@ -125,7 +125,8 @@ std::shared_ptr<wifiTicketMeter> wifiTicketMeter::create(const Value& options) {
                                            {"onRelease", platform::fn([](const platform::Args&) -> Value {
                                                 // The popup hands over the tickets and takes the charms; the
                                                 // meter shows the new count on its next frame.
-                                                popups::storepurchase::create(
+                                                util::namedPopups::open(
+                                                    "storepurchase",
                                                     tbl({{"iap", tbl({{"id", data::models::modelUser::kTicketsProduct}})},
                                                          {"onComplete", platform::fn([](const platform::Args&) -> Value { return {}; })}}));
                                                 return {};

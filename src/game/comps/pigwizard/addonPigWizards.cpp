@@ -20,7 +20,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/comps/shelf/menus/shelfmenu.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/widgets/button.h"

@@ -12,7 +12,7 @@
 #include "game/art/sheets.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/actor/critterBubble.h"
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 #include "game/data/harvestData.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelUser.h"

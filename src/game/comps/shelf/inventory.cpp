@@ -24,6 +24,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
+#include "game/services/namedPopups.h"
 #include "game/services/transitions.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -729,7 +730,7 @@ void inventory::openInfo(const InventoryItemPtr& icon) {
                                        {"buyCharmArmed", tbl({{"onRelease", refreshAndClose(true)}})},
                                        {"buyCoinRed", tbl({{"onRelease", justClose}})},
                                        {"buyCharmRed", tbl({{"onRelease", justClose}})}})}});
-    info = popups::iteminfo::create(args);
+    info = util::namedPopups::open("iteminfo", args).as<popups::Handle>();
     icon->removeNewBadge();
     infoTab = currentTab;
     session().set("inventoryInfo", icon->item->id);

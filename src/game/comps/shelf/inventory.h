@@ -26,7 +26,7 @@
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "game/comps/hud/iconscroller.h"
 #include "game/comps/shelf/invitem.h"
-#include "game/popups/iteminfo.h"
+#include "game/widgets/popups/base.h"
 #include "platform/core/transition.h"
 #include "platform/display/display.h"
 
@@ -70,7 +70,7 @@ public:
     std::vector<platform::DisplayObjectPtr> blockCloseObjects;
     iconscrollerPtr scroll;
     platform::ImageObjectPtr bgf;
-    popups::iteminfoPtr info;
+    std::shared_ptr<popups::Handle> info;  // the item info panel (a popups::iteminfo, opened by name)
     int infoTab = 0;
     int purchases = 0;
     double movetime = 250, dwidth = 500, tapholddist = 144, invDragCloseX = 560;

@@ -11,7 +11,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/addons/addonDialog.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/services/transitions.h"
 #include "game/widgets/button.h"

@@ -16,7 +16,8 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/iteminfo.h"
+#include "game/services/namedPopups.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/timestamp.h"
 #include "platform/core/engine.h"
@@ -640,17 +641,18 @@ void wardrobeInventory::openInfo(const InventoryItemPtr& icon) {
                              }
                              return true;
                          })}});
-    info = popups::iteminfo::create(tbl({{"item", Value(item)},
-                                         {"params", icon->params},
-                                         {"slideTransition", true},
-                                         {"useContainerGroup", true},
-                                         {"isWardrobePopup", true},
-                                         {"retract", retract},
-                                         {"buttons", tbl({{"buyCoin", handler(true)},
-                                                          {"buyCharmArmed", handler(true)},
-                                                          {"buyEquip", handler(true)},
-                                                          {"buyCoinRed", handler(false)},
-                                                          {"buyCharmRed", handler(false)}})}}));
+    Value args = tbl({{"item", Value(item)},
+                      {"params", icon->params},
+                      {"slideTransition", true},
+                      {"useContainerGroup", true},
+                      {"isWardrobePopup", true},
+                      {"retract", retract},
+                      {"buttons", tbl({{"buyCoin", handler(true)},
+                                       {"buyCharmArmed", handler(true)},
+                                       {"buyEquip", handler(true)},
+                                       {"buyCoinRed", handler(false)},
+                                       {"buyCharmRed", handler(false)}})}});
+    info = util::namedPopups::open("iteminfo", args).as<popups::Handle>();
     icon->removeNewBadge();
     infoidx = selectedidx;
     session().set("inventoryInfo", item->id);

@@ -28,7 +28,7 @@
 #include "platform/display/display.h"
 
 namespace popups {
-class iteminfo;
+class Handle;
 }
 
 namespace comps {
@@ -70,7 +70,7 @@ public:
     std::vector<double> tabscrollpos;
     int selectedidx = 0;
     int infoidx = -1;
-    std::shared_ptr<popups::iteminfo> info;
+    std::shared_ptr<popups::Handle> info;  // a popups::iteminfo, opened by name
     std::shared_ptr<infoPanel> panelInfo;
     InventoryItemPtr iselect;
     bool isScrolling = false;

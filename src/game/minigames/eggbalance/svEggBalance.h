@@ -20,7 +20,7 @@
 #include "game/minigames/eggbalance/ebRules.h"
 #include "game/minigames/eggbalance/scrollingBackground.h"
 #include "game/minigames/frame.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/vGame.h"
 #include "platform/core/timer.h"
 #include "platform/display/sprite.h"

@@ -18,7 +18,7 @@
 #include "game/minigames/fashion/fashionRules.h"
 #include "game/minigames/frame.h"
 #include "game/util/random.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/vGame.h"
 
 namespace comps {

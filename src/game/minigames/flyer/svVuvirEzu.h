@@ -18,7 +18,7 @@
 #include "framework/qvl1100/ui/qvSpriteBase.h"
 #include "game/minigames/flyer/flyerRules.h"
 #include "game/minigames/frame.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/services/objectPool.h"
 #include "game/util/random.h"
 #include "game/views/vGame.h"

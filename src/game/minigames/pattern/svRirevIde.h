@@ -23,7 +23,7 @@
 #include "game/minigames/countdown.h"
 #include "game/minigames/frame.h"
 #include "game/minigames/pattern/patternRules.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/random.h"
 #include "game/views/vGame.h"
 #include "platform/core/runtime.h"

@@ -20,7 +20,7 @@
 #include "game/fx/particles.h"
 #include "game/microgames/microBase.h"
 #include "game/minigames/frame.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/clock.h"
 #include "game/util/l10n.h"

@@ -13,7 +13,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/fx/particles.h"
 #include "game/comps/hud/RewardBanner.h"
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/util/l10n.h"
 #include "game/views/galleries/galleryStage.h"

@@ -23,7 +23,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/views/galleries/vDevGallery.h"
 #include "game/views/vGame.h"

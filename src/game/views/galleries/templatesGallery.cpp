@@ -7,7 +7,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/minigames/resultsPopup.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/popups/cameraOptions.h"
 #include "game/util/l10n.h"
 #include "game/services/navHelpers.h"

@@ -6,7 +6,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
-#include "game/addons/addonFonts.h"
+#include "game/data/fontNames.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/textBox.h"
 #include "platform/app/services.h"
@@ -22,10 +22,7 @@ namespace popups::kit {
 using platform::Value;
 
 namespace {
-std::string fontRole(const char* role) {
-    Value name = addons::addonFonts::fonts()[role];
-    return name.isString() ? name.str() : role;
-}
+std::string fontRole(const char* role) { return data::fontNames::role(role); }
 }  // namespace
 
 std::string fontAndes() { return fontRole("Andes"); }

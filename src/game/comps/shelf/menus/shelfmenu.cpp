@@ -18,7 +18,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/startupChain.h"
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/services/push.h"
 #include "game/services/sharePictures.h"
@@ -40,19 +40,7 @@ const char* const kNotifKeys[6] = {"notifEggCare", "notifEggFeral", "notifEggSic
 
 namespace {
 
-std::shared_ptr<qvl1000::qvAppConsts> consts() { return qvl1000::global("CONST").as<qvl1000::qvAppConsts>(); }
-
 double B(const char* key, double fallback) { return data::models::tuningValue(key).toNumber(fallback); }
-
-std::shared_ptr<data::eggmanager> manager() {
-    auto app = game::context();
-    return app ? app->manager : nullptr;
-}
-
-Value ls(const std::string& key, const Value& fallback) {
-    auto m = manager();
-    return m ? m->getLSItem(key, fallback) : fallback;
-}
 
 void setLs(const std::string& key, const Value& v) {
     if (auto m = manager()) m->setLSItem(key, v);
@@ -68,93 +56,6 @@ void push(const Value& list, Value v) { list.table()->append(std::move(v)); }
 template <class T>
 std::shared_ptr<T> as(const Value& v) {
     return std::dynamic_pointer_cast<T>(v.as<platform::Object>());
-}
-
-Services makeDefaults() {
-    Services s;
-    s.isIOS = [] {
-        auto c = consts();
-        return c && c->IOS;
-    };
-    s.isGooglePlay = [] {
-        auto c = consts();
-        return c && c->ANDROID && game::config::kGooglePlayEdition;
-    };
-    s.cloudOn = [] {
-        auto app = game::context();
-        return app && app->cloudsave && app->cloudsave->isConnected() && ls("cloudsave", Value()).truthy();
-    };
-    s.cloudToggle = [](bool on, std::function<void(bool)> done) {
-        auto app = game::context();
-        if (!app || !app->cloudsave) {
-            if (app) app->hideLoad();
-            done(false);
-            return;
-        }
-        std::weak_ptr<game::Context> wa = app;
-        app->cloudsave->toggleSettings(on, [wa, done](bool result) {
-            if (auto a = wa.lock()) a->hideLoad();
-            done(result);
-        }, false);
-    };
-    s.sendTag = [](const std::string& key, const Value& v) {
-        auto app = game::context();
-        if (app && app->push) app->push->SendTag(key, v);
-    };
-    s.analytics = [](const std::string& key, const Value& d) {
-        if (auto app = game::context()) app->AT(key, d);
-    };
-    s.openURL = [](const std::string& url) {
-        if (url.empty()) return false;
-        return platform::native::device().openURL(url);
-    };
-    s.rateUsURL = [] { return online::getRateUsURL(); };
-    s.popup = [](const std::string& templ, const Value& args) {
-        if (!popups::openTemplate(templ, args)) Log::error("shelf: the {} popup could not open", templ);
-    };
-    s.after = [](double ms, std::function<void()> fn) {
-        platform::engine().timers.performWithDelay(ms, [fn](const Value&) { fn(); });
-    };
-    s.loadThenGoto = [](const std::string& view, const Value& options) {
-        auto app = game::context();
-        if (!app) return;
-        std::weak_ptr<game::Context> wa = app;
-        app->showLoad([wa, view, options] {
-            if (auto a = wa.lock()) a->gotoView(view, options);
-        });
-    };
-    s.online = [] { return platform::net::networkStatus().reachable; };
-    // The library's ad service answers whether videos can be shown (never on the desktop library).
-    s.videoAvailable = [] {
-        auto app = game::context();
-        return app && app->videoAds && app->videoAds->videoAdsAvailable;
-    };
-    s.showVideo = [] {
-        auto app = game::context();
-        if (!app || !app->videoAds) return;
-        app->videoAds->adServiceShowVideo(tbl(), [](const Value& r) { addons::addonVideoAds::rewardVideoCallback(r); });
-    };
-    s.redeemCode = [] { online::redeem::openRedeemCodeDialog(); };
-    s.showAchievements = [] { Log::debug("shelf: no platform achievements service"); };
-    s.shareFriendCode = [] {
-        auto app = game::context();
-        auto v = app ? app->getCurrentView() : nullptr;
-        util::sharePictures::shareReferralCodeNative(tbl({{"context", "shareFriendCode"}, {"view", v ? v->name : ""}}));
-    };
-    s.currentViewName = []() -> std::string {
-        auto app = game::context();
-        auto v = app ? app->getCurrentView() : nullptr;
-        return v ? v->name : "";
-    };
-    s.save = [] {
-        if (auto m = manager()) m->saveAll(true);
-    };
-    return s;
-}
-
-Services& store() {
-    static Services s = makeDefaults();
-    return s;
 }
 
 Value& built() {
@@ -602,8 +503,6 @@ Value buildMailBox() {
 
 }  // namespace
 
-Services& services() { return store(); }
-void resetServices() { store() = makeDefaults(); }
 
 Value describe() {
     Value& b = built();
@@ -690,25 +589,6 @@ void ratePressed(bool like) {
                              return {};
                          })}});
     s.popup("OkCancel", tbl({{"title", tbl({{"text", L(title)}})}, {"body", tbl({{"text", L(body)}})}, {"buttons", tbl({{"ok", ok}, {"cancel", cancel}})}}));
-}
-
-void videoPressed() {
-    auto& s = services();
-    auto simple = [&s](const char* t, const char* b) {
-        s.popup("Ok", tbl({{"title", tbl({{"text", L(t)}})}, {"body", tbl({{"text", L(b)}})}}));
-    };
-    // Without an ad service (the desktop's library has none) no video ever comes, online or not:
-    // the player learns how charms are earned here instead.
-    if (!s.videoAvailable()) return simple("CHARMS_EARN_DESKTOP_TITLE", "CHARMS_EARN_DESKTOP_BODY");
-    if (!s.online()) return simple("ADS_NO_CONNECTION_TITLE", "ADS_NO_CONNECTION_BODY");
-    Value ok = tbl({{"onRelease", platform::fn([](const platform::Args&) -> Value {
-                         services().showVideo();
-                         return {};
-                     })}});
-    s.popup("OkCancel", tbl({{"title", tbl({{"text", L("ADS_WATCH_BUTTON")}})},
-                             {"body", tbl({{"text", L("ADS_WATCH_INFO")}})},
-                             {"icon", tbl({{"filename", kVideoIcon}})},
-                             {"buttons", tbl({{"ok", ok}, {"cancel", platform::Table::make()}})}}));
 }
 
 }  // namespace data::shelfmenu

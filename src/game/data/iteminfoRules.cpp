@@ -1,4 +1,4 @@
-#include "game/popups/iteminfoRules.h"
+#include "game/data/iteminfoRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 #include "platform/core/transition.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
@@ -85,12 +85,23 @@ protected:
     Popup() = default;
 };
 
+// A popup component opened by name from a folder below its own (util::namedPopups): what the
+// opener keeps asking of it.
+class Handle : public platform::Object {
+public:
+    virtual void close(const platform::Value& options = {}) = 0;
+    // At once, without the closing transition.
+    virtual void destroy() = 0;
+};
+
 // `new` (template, arguments): builds the popup, then opens or queues it. Null, with the error
 // logged and nothing left in the layer or the queue, when the template is missing or its build
 // fails.
 PopupPtr create(const platform::Value& templ, const platform::Value& arguments = {});
 // The named template of the catalogue with the arguments; null for an unknown name (logged).
 PopupPtr openTemplate(const std::string& name, const platform::Value& arguments = {});
+// Lets the folders below the kit open templates by name (util::namedPopups::openTemplate).
+void installTemplateHook();
 // The bottom-most member of the shared layer (a popup, or a dialog's group), or null.
 platform::DisplayObjectPtr getActivePopup();
 // The switch of the popup system; switching it on opens the first queued popup when the layer is empty.

@@ -1,4 +1,4 @@
-#include "game/comps/hud/SparkleText.h"
+#include "game/comps/effects/SparkleText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,12 @@
-#include "game/popups/base.h"
+#include "game/widgets/popups/base.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/qvl1100/utils/qvUTable.h"
-#include "game/popups/templates.h"
+#include "game/services/namedPopups.h"
+#include "game/widgets/popups/templates.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
@@ -456,6 +457,12 @@ PopupPtr openTemplate(const std::string& name, const Value& arguments) {
     const std::string own = "popup." + name;
     const platform::seams::Options checked(platform::seams::declaresOptions(own) ? own : std::string("popup"), arguments, t);
     return create(t, arguments);
+}
+
+void installTemplateHook() {
+    util::namedPopups::templateHook() = [](const std::string& name, const Value& arguments) {
+        return Value(openTemplate(name, arguments));
+    };
 }
 
 }  // namespace popups

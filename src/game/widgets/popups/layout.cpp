@@ -1,4 +1,4 @@
-#include "game/popups/layout.h"
+#include "game/widgets/popups/layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,9 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
-#include "game/comps/hud/Banner.h"
-#include "game/comps/hud/fontNumbers.h"
-#include "game/comps/hud/rewardicon.h"
-#include "game/popups/base.h"
+#include "game/widgets/Banner.h"
+#include "game/widgets/fontNumbers.h"
+#include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/display/content.h"
 
@@ -89,7 +88,14 @@ std::map<std::string, CreatedHook>& createdHooks() {
     static std::map<std::string, CreatedHook> m;
     return m;
 }
+std::map<std::string, PartMaker>& partMakers() {
+    static std::map<std::string, PartMaker> m;
+    return m;
+}
 }  // namespace
+
+void registerPartMaker(const std::string& type, PartMaker maker) { partMakers()[type] = std::move(maker); }
+bool hasPartMaker(const std::string& type) { return partMakers().count(type) > 0; }
 
 void registerSizeHook(const std::string& name, SizeHook hook) { sizeHooks()[name] = std::move(hook); }
 void registerCreatedHook(const std::string& name, CreatedHook hook) { createdHooks()[name] = std::move(hook); }
@@ -264,10 +270,10 @@ struct Builder {
                                                        desc["height"].toNumber(0), desc["radius"].toNumber(0));
             paint(r, desc);
             disp = r;
-        } else if (type == "reward") {
-            auto icon = comps::rewardicon::create(desc);
-            built = Value(icon);
-            disp = icon->ui;
+        } else if (auto maker = partMakers().find(type); maker != partMakers().end()) {
+            built = maker->second(desc);
+            disp = displayOf(built);
+            if (!disp) return fail("Popup part [" + type + "] made nothing");
             fitScale(disp, desc);
         } else if (type == "ribbon") {
             auto banner = comps::Banner::create(desc);

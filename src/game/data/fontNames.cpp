@@ -1,12 +1,12 @@
-#include "game/data/fontRoles.h"
+#include "game/data/fontNames.h"
 
 #include "framework/qvl1000/addons/qvAppFields.h"
 
-namespace data::fontRoles {
+namespace data::fontNames {
 
 using platform::Value;
 
-Value fontsRecord(bool android) {
+Value record(bool android) {
     Value r = android ? platform::tbl({{"BangoPro", "bango_pro"}, {"Andes", "Andesregular"}, {"AndesExtraBold", "AndesExtraBold"}})
                       : platform::tbl({{"BangoPro", "BangoPro"}, {"Andes", "Andes"}, {"AndesExtraBold", "Andes-ExtraBold"}});
     r.set("System", "native.systemFont");
@@ -14,9 +14,14 @@ Value fontsRecord(bool android) {
     return r;
 }
 
-Value fonts() {
-    Value r = qvl1000::appField(kKey);
-    return r.isTable() ? r : fontsRecord(false);
+Value current() {
+    Value r = qvl1000::appField(kField);
+    return r.isTable() ? r : record(false);
 }
 
-}  // namespace data::fontRoles
+std::string role(const char* role) {
+    Value name = current()[role];
+    return name.isString() ? name.str() : role;
+}
+
+}  // namespace data::fontNames

@@ -34,6 +34,8 @@ public:
         return make<rewardicon>(options);
     }
     const char* typeName() const override { return "rewardicon"; }
+    // The popup kit's "reward" part (the kit lies below the shelf items the icon draws).
+    static void registerPart();
 
     std::string item;
     double quantity = 1;

@@ -51,6 +51,14 @@ bool hasCreatedHook(const std::string& name);
 // The hooks the library and the templates name (idempotent).
 void registerStandardHooks();
 
+// ---- Parts made above the kit ----
+// A child type whose component lies above the kit (the reward icon draws shelf items): its maker,
+// registered by type at start, makes the component from the description (its `parent` the group
+// being built). Without a maker the type is unsupported, as any unknown type.
+using PartMaker = std::function<platform::Value(const platform::Value& desc)>;
+void registerPartMaker(const std::string& type, PartMaker maker);
+bool hasPartMaker(const std::string& type);
+
 // ---- Build ----
 // Fills the group from the description, lays it out and orders it. False, with *error holding the
 // message, when a child cannot be made (an unknown type or hook, "between" with fewer than two

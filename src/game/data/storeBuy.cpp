@@ -1,4 +1,4 @@
-#include "game/comps/stores/storeBuy.h"
+#include "game/data/storeBuy.h"
 
 #include <cmath>
 

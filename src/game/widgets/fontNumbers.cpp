@@ -1,4 +1,4 @@
-#include "game/comps/hud/fontNumbers.h"
+#include "game/widgets/fontNumbers.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/art/sheets.h"

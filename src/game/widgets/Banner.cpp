@@ -1,4 +1,4 @@
-#include "game/comps/hud/Banner.h"
+#include "game/widgets/Banner.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/widgets/popups/toolkit.h"

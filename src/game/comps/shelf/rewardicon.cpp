@@ -1,4 +1,4 @@
-#include "game/comps/hud/rewardicon.h"
+#include "game/comps/shelf/rewardicon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
 #include "game/data/items/dbmanager.h"
-#include "game/comps/hud/fontNumbers.h"
+#include "game/widgets/fontNumbers.h"
 #include "game/comps/shelf/invitem.h"
 #include "game/data/items/propitem.h"
 #include "game/data/HouseData.h"
@@ -16,6 +16,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/widgets/popups/toolkit.h"
+#include "game/widgets/popups/layout.h"
 #include "platform/value/value.h"
 
 namespace comps {
@@ -79,6 +80,10 @@ platform::DisplayObjectPtr rewardicon::itemPicture(const std::string& id, const 
     const double side = std::max(img->width(), img->height());
     if (side > 0) img->setScale(kIconSize / side, kIconSize / side);
     return img;
+}
+
+void rewardicon::registerPart() {
+    popups::registerPartMaker("reward", [](const Value& desc) { return Value(create(desc)); });
 }
 
 void rewardicon::desaturate(const platform::DisplayObjectPtr& obj) {

@@ -1,4 +1,4 @@
-#include "game/popups/templates.h"
+#include "game/widgets/popups/templates.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
-#include "game/popups/base.h"
-#include "game/popups/layout.h"
+#include "game/widgets/popups/base.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "platform/core/modules.h"
