@@ -3,7 +3,7 @@
 #include "game/data/nestara.h"
 
 #include "game/declarations.h"
-#include "game/services/assetDownloader.h"
+#include "game/services/ui/assetDownloader.h"
 #include "game/comps/loads/cloudLoad.h"
 #include "game/comps/loads/trainLoad.h"
 
@@ -57,10 +57,10 @@
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/services/push.h"
-#include "game/services/replays.h"
+#include "game/addons/push.h"
+#include "game/services/ui/replays.h"
 #include "game/services/shell.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"

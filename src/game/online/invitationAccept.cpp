@@ -25,7 +25,7 @@
 #include "game/popups/base.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/util/textBox.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

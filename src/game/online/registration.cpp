@@ -11,8 +11,8 @@
 #include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
-#include "game/services/push.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/push.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

@@ -4,7 +4,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/context.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

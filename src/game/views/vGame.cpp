@@ -35,7 +35,7 @@
 #include "game/services/behaviors.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
-#include "game/services/screencapture.h"
+#include "game/services/ui/screencapture.h"
 #include "platform/core/engine.h"
 #include "platform/display/dump.h"
 

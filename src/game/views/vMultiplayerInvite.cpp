@@ -25,7 +25,7 @@
 #include "game/online/sharedEggSync.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "game/services/sharePictures.h"
 #include "game/util/textBox.h"
 #include "game/util/textHelpers.h"

@@ -14,7 +14,7 @@
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/data/models/modelHouse.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/services/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"

@@ -12,7 +12,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/services/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"

@@ -21,7 +21,7 @@
 #include "game/online/startupChain.h"
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/services/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/switch.h"

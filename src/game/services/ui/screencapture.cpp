@@ -1,4 +1,4 @@
-#include "game/services/screencapture.h"
+#include "game/services/ui/screencapture.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
