@@ -33,6 +33,7 @@
 #include "game/addons/addonObjectTracking.h"
 #include "game/addons/addonProfiler.h"
 #include "game/addons/addonProgression.h"
+#include "game/comps/pigwizard/addonPigWizards.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonSoundPreloader.h"
 #include "game/addons/addonStickerTracker.h"

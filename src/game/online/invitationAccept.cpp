@@ -7,7 +7,6 @@
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/context.h"
 #include "game/online/addonNestara.h"
-#include "game/comps/hud/coinDisplay.h"
 #include "game/services/hudCommon.h"
 #include "game/data/balancing.h"
 #include "game/data/eggmanager.h"
