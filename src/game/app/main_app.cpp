@@ -30,7 +30,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/displayHelpers.h"
 #include "game/services/frontPopups.h"
-#include "game/util/saveNotice.h"
+#include "game/services/saveNotice.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
 #include "game/services/shell.h"
