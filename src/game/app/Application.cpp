@@ -24,7 +24,7 @@
 #include "game/views/vGame.h"
 #include "game/fx/sparkles.h"
 #include "game/addons/addonCloudsave.h"
-#include "game/addons/addonCoinDisplay.h"
+#include "game/comps/hud/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonGameCenter.h"
@@ -464,6 +464,11 @@ void Application::hideLoad(std::function<void()> callback, double delayMs) {
 }
 
 bool Application::isLoading() const { return eggload && eggload->getLoading(); }
+
+void Application::showTrain(std::function<void()> shown) { comps::trainLoad::start(std::move(shown)); }
+void Application::hideTrain(std::function<void()> done) { comps::trainLoad::stop(std::move(done)); }
+platform::GroupPtr Application::walletGroup() const { return coind ? coind->group() : nullptr; }
+Context::ShareSheet* Application::shareSheet() const { return sharesheet.get(); }
 
 void Application::onSpecialEvent(const Value& event) {
     Log::debug("APP: Received SPECIAL EVENT");

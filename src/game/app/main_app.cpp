@@ -5,7 +5,7 @@
 
 #include "game/app/Application.h"
 #include "framework/Lumarind/lmLog.h"
-#include "game/addons/addonCoinDisplay.h"
+#include "game/comps/hud/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonEggtimer.h"
 #include "game/addons/addonFonts.h"
