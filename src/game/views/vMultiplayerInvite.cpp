@@ -26,7 +26,7 @@
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/services/ui/navHelpers.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/util/textBox.h"
 #include "game/util/textHelpers.h"
 #include "game/widgets/button.h"

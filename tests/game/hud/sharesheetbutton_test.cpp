@@ -16,7 +16,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/services/ui/replays.h"
 #include "game/services/ui/screencapture.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/files.h"

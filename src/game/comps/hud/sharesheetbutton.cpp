@@ -13,7 +13,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/services/ui/replays.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"

@@ -22,7 +22,7 @@
 #include "game/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/addons/push.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/switch.h"
 #include "platform/core/engine.h"
