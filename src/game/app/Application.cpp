@@ -44,6 +44,7 @@
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/coinDisplay.h"
+#include "game/comps/effects/TrailLineVFX.h"
 #include "game/comps/loads/eggload.h"
 #include "game/addons/addonFonts.h"
 #include "game/config.h"
@@ -236,6 +237,7 @@ void Application::init(const Value& options) {
     shelfGroup = tutorial->shelfGroup;
     popups::hauntingStarted::install();
     step("addonTutorial");
+    comps::TrailLineVFX::registerMaker();  // the trails' ribbons, drawn by the effect kit
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
     coind = addons::addonCoinDisplay::apply(self);
