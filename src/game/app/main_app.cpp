@@ -29,7 +29,7 @@
 #include "framework/qvl1000/addons/qvAOParticleEngine.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/util/displayHelpers.h"
-#include "game/services/frontPopups.h"
+#include "game/popups/frontPopupsEngine.h"
 #include "game/services/saveNotice.h"
 #include "game/util/random.h"
 #include "game/util/require.h"
