@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/stats/stattables.h"
-#include "game/addons/addonStickerTracker.h"
+#include "game/comps/effects/addonStickerTracker.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/models/modelOwner.h"
