@@ -45,6 +45,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/effects/TrailLineVFX.h"
+#include "game/comps/weather/weatherVFX.h"
 #include "game/comps/loads/eggload.h"
 #include "game/addons/addonFonts.h"
 #include "game/config.h"
@@ -394,6 +395,7 @@ void Application::onUserLoaded() {
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();
         pigwizards->setUp();
+        comps::weatherVFX::registerMaker();  // the weather layer, drawn by the weather kit
         enveffects = addons::addonEnvironmentalEffects::create();
         push = std::make_shared<util::push>();
         push->listen();
