@@ -141,6 +141,27 @@ public:
     virtual void hideLoad(std::function<void()> callback = nullptr, double delayMs = 0) = 0;
     // While true the back key is ignored.
     virtual bool isLoading() const = 0;
+    // The online world's train (comps/loads/trainLoad) for the trips the online client starts:
+    // shown runs once it covers the screen, done once it is gone. Without the application both
+    // run at once.
+    virtual void showTrain(std::function<void()> shown) {
+        if (shown) shown();
+    }
+    virtual void hideTrain(std::function<void()> done = nullptr) {
+        if (done) done();
+    }
+
+    // The HUD pieces the services below the HUD hide or show around a picture of the screen:
+    // the wallet's group and the share sheet (comps/hud/sharesheetbutton), null while there is none.
+    struct ShareSheet {
+        virtual ~ShareSheet() = default;
+        virtual platform::GroupPtr sheetGroup() const = 0;
+        virtual void show(const platform::Value& opts) = 0;
+        virtual void hide(double ms = -1) = 0;
+        virtual void position(const platform::Value& opts = {}) = 0;
+    };
+    virtual platform::GroupPtr walletGroup() const { return nullptr; }
+    virtual ShareSheet* shareSheet() const { return nullptr; }
 
     // Analytics: sends the event key's name with the record (plain values only) through the
     // native library once analytics started; an unknown key is logged and dropped.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/value/value.h"
 
 namespace testonline {

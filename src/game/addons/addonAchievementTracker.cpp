@@ -12,7 +12,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/progressionUnlocks.h"
 #include "game/util/dataoverride.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 #include "platform/core/runtime.h"

@@ -21,7 +21,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/require.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/archive/archive.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"

@@ -26,11 +26,17 @@
 #include "framework/qvl1000/engines/qvUpdater.h"
 #include "framework/qvl1000/qvClassBase.h"
 
-namespace comps {
-class TrailLineVFX;
-}
-
 namespace addons {
+
+// The ribbon of lines behind a "linetrail" target, stepped by its record each frame. The effect
+// kit above the add-ons makes it (comps/effects/TrailLineVFX registers its maker at start); with
+// no maker the trail runs without a ribbon.
+struct TrailRibbon {
+    virtual ~TrailRibbon() = default;
+    virtual void update(double frameSeconds) = 0;
+};
+using TrailRibbonMaker = std::function<std::shared_ptr<TrailRibbon>(const platform::Value& options)>;
+TrailRibbonMaker& trailRibbonMaker();
 
 struct EffectRecord {
     std::string effect;
@@ -84,7 +90,7 @@ struct EffectRecord {
     platform::Point dir;
     platform::RectObjectPtr rect;
     // linetrail
-    std::shared_ptr<comps::TrailLineVFX> ribbon;
+    std::shared_ptr<TrailRibbon> ribbon;
     // The frame step of an effect with one (seconds since the last frame).
     std::function<void(EffectRecord&, double)> step;
 };

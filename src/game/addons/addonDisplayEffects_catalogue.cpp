@@ -5,7 +5,6 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonDisplayEffects.h"
 
-#include "game/comps/effects/TrailLineVFX.h"
 #include "game/art/sheets.h"
 #include "platform/display/sprite.h"
 #include "game/util/random.h"
@@ -634,12 +633,17 @@ std::optional<int> addonDisplayEffects::travel(const Value& options) {
     return rec->uid;
 }
 
+TrailRibbonMaker& trailRibbonMaker() {
+    static TrailRibbonMaker maker;
+    return maker;
+}
+
 std::optional<int> addonDisplayEffects::linetrail(const Value& options) {
     const platform::seams::Options checked("effect.linetrail", options);
     Value opts = optionsOf(options);
     auto rec = std::make_shared<EffectRecord>();
     rec->effect = "linetrail";
-    rec->ribbon = std::make_shared<comps::TrailLineVFX>(opts);
+    if (auto& make = trailRibbonMaker()) rec->ribbon = make(opts);
     rec->step = [](EffectRecord& r, double dt) {
         if (r.ribbon) r.ribbon->update(dt);
     };

@@ -7,7 +7,6 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
-#include "game/comps/weather/weatherVFX.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/weatherdata.h"
@@ -193,9 +192,14 @@ events::Moment momentOf(const platform::DateRecord& date) {
 
 }  // namespace
 
+addonEnvironmentalEffects::LayerMaker& addonEnvironmentalEffects::layerMaker() {
+    static LayerMaker maker;
+    return maker;
+}
+
 std::shared_ptr<addonEnvironmentalEffects> addonEnvironmentalEffects::create() {
     auto s = std::shared_ptr<addonEnvironmentalEffects>(new addonEnvironmentalEffects());
-    s->vfx = comps::weatherVFX::create();
+    if (auto& make = layerMaker()) make(*s);
     if (data::models::tuningValue("enableRandomEnvironmentalEffects").truthy()) {
         const double minutes = std::max(1.0, data::models::tuning("timeBetweenChecks", 10));
         std::weak_ptr<addonEnvironmentalEffects> weak = s;
@@ -222,37 +226,38 @@ std::string addonEnvironmentalEffects::getSeason(int month) const { return env::
 std::string addonEnvironmentalEffects::getSeason() const { return getSeason(env::getDate().month); }
 
 void addonEnvironmentalEffects::pauseWeather(const std::string& view) {
-    if (vfx) vfx->pause(view);
+    if (layer) layer->pause(view);
 }
 
 void addonEnvironmentalEffects::resumeWeather(const std::string& view) {
-    if (!vfx) return;
-    vfx->resume(view);
+    if (!layer) return;
+    layer->resume(view);
     updateVFX();
 }
 
 void addonEnvironmentalEffects::pauseAndClearWeather(const std::string& view) {
-    if (!vfx) return;
-    vfx->pause(view);
-    vfx->clear();
+    if (!layer) return;
+    layer->pause(view);
+    layer->clear();
 }
 
 void addonEnvironmentalEffects::stopWeather() {
-    if (!vfx) return;
-    vfx->pause();
-    vfx->clearRandomEvents();
-    vfx->clear();
+    if (!layer) return;
+    layer->pause();
+    layer->clearRandomEvents();
+    layer->clear();
 }
 
 void addonEnvironmentalEffects::updateVFX() {
-    if (!vfx) return;
+    if (!layer) return;
     const auto date = env::getDate();
     const auto d = env::getWeatherData(date);
-    if (!vfx->isSameData(d.record)) vfx->set(d.record, d.weather, d.season, &date);
+    if (!layer->isSameData(d.record)) layer->set(d.record, d.weather, d.season, &date);
 }
 
 void addonEnvironmentalEffects::deleteVFX() {
-    if (vfx) vfx->destroy();
+    if (layer) layer->destroy();
+    layer = nullptr;
     vfx = nullptr;
 }
 
@@ -269,7 +274,7 @@ void addonEnvironmentalEffects::resumeTime() {
 }
 
 void addonEnvironmentalEffects::onSuspend() {
-    resumeWeatherAfterSuspend_ = vfx && vfx->running();
+    resumeWeatherAfterSuspend_ = layer && layer->running();
     pauseTime();
     pauseWeather();
 }
@@ -285,7 +290,7 @@ events::Drawn addonEnvironmentalEffects::spawnEvent(const std::string& type, dou
 }
 
 void addonEnvironmentalEffects::triggerEvent(const Value& event) {
-    if (vfx && event.isTable()) vfx->showEvent(event);
+    if (layer && event.isTable()) layer->showEvent(event);
 }
 
 void addonEnvironmentalEffects::setEventTapped(const Value& event) {

@@ -12,6 +12,7 @@
 // answers for now, the device's hemisphere and the day's weather.
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,27 @@
 namespace comps {
 class weatherVFX;
 }
+
+namespace addons {
+
+// The weather layer as the add-on drives it. comps/weather/weatherVFX draws it and registers its
+// maker as the application starts (the add-on stands below the kit that draws it); with no maker
+// there is no layer and the weather stays off.
+struct WeatherLayer {
+    virtual ~WeatherLayer() = default;
+    virtual void pause(const std::string& view = "") = 0;
+    virtual void resume(const std::string& view = "") = 0;
+    virtual bool running() const = 0;
+    virtual void set(const platform::Value& record, const std::string& weather, const std::string& season,
+                     const platform::DateRecord* date = nullptr) = 0;
+    virtual bool isSameData(const platform::Value& record) const = 0;
+    virtual void showEvent(const platform::Value& event) = 0;
+    virtual void clearRandomEvents() = 0;
+    virtual void clear() = 0;
+    virtual void destroy() = 0;
+};
+
+}  // namespace addons
 
 namespace addons::addonEnvEffects {
 
@@ -90,7 +112,12 @@ public:
     static std::shared_ptr<addonEnvironmentalEffects> create();
     ~addonEnvironmentalEffects() override;
 
+    // The weather layer: `vfx` the scenes' typed handle, `layer` the add-on's own; one object,
+    // made by the maker the layer registers (it sets both).
     std::shared_ptr<comps::weatherVFX> vfx;
+    std::shared_ptr<WeatherLayer> layer;
+    using LayerMaker = std::function<void(addonEnvironmentalEffects&)>;
+    static LayerMaker& layerMaker();
 
     // "winter", "spring", "summer" or "autumn" of a month (1-12) in the player's hemisphere.
     std::string getSeason(int month) const;

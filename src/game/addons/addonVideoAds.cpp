@@ -8,7 +8,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/models/modelSession.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

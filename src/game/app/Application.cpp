@@ -3,7 +3,7 @@
 #include "game/data/nestara.h"
 
 #include "game/declarations.h"
-#include "game/services/assetDownloader.h"
+#include "game/services/ui/assetDownloader.h"
 #include "game/comps/loads/cloudLoad.h"
 #include "game/comps/loads/trainLoad.h"
 
@@ -24,7 +24,7 @@
 #include "game/views/vGame.h"
 #include "game/fx/sparkles.h"
 #include "game/addons/addonCloudsave.h"
-#include "game/addons/addonCoinDisplay.h"
+#include "game/comps/hud/addonCoinDisplay.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/addons/addonGameCenter.h"
@@ -33,9 +33,10 @@
 #include "game/addons/addonObjectTracking.h"
 #include "game/addons/addonProfiler.h"
 #include "game/addons/addonProgression.h"
+#include "game/comps/pigwizard/addonPigWizards.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonSoundPreloader.h"
-#include "game/addons/addonStickerTracker.h"
+#include "game/comps/effects/addonStickerTracker.h"
 #include "game/addons/addonTutorial.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/addons/addonWatch.h"
@@ -43,6 +44,8 @@
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/hud/coinDisplay.h"
+#include "game/comps/effects/TrailLineVFX.h"
+#include "game/comps/weather/weatherVFX.h"
 #include "game/comps/loads/eggload.h"
 #include "game/addons/addonFonts.h"
 #include "game/config.h"
@@ -57,10 +60,10 @@
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/services/push.h"
-#include "game/services/replays.h"
 #include "game/data/shell.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/push.h"
+#include "game/services/ui/replays.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -238,6 +241,7 @@ void Application::init(const Value& options) {
     shelfGroup = tutorial->shelfGroup;
     popups::hauntingStarted::install();
     step("addonTutorial");
+    comps::TrailLineVFX::registerMaker();  // the trails' ribbons, drawn by the effect kit
     displayeffects = addons::applyDisplayEffects(self);
     step("addonDisplayEffects");
     coind = addons::addonCoinDisplay::apply(self);
@@ -394,6 +398,7 @@ void Application::onUserLoaded() {
         addons::addonStickerTracker::setInstance(stickers);
         pigwizards = std::make_shared<addons::addonPigWizards>();
         pigwizards->setUp();
+        comps::weatherVFX::registerMaker();  // the weather layer, drawn by the weather kit
         enveffects = addons::addonEnvironmentalEffects::create();
         push = std::make_shared<util::push>();
         push->listen();
@@ -466,6 +471,11 @@ void Application::hideLoad(std::function<void()> callback, double delayMs) {
 }
 
 bool Application::isLoading() const { return eggload && eggload->getLoading(); }
+
+void Application::showTrain(std::function<void()> shown) { comps::trainLoad::start(std::move(shown)); }
+void Application::hideTrain(std::function<void()> done) { comps::trainLoad::stop(std::move(done)); }
+platform::GroupPtr Application::walletGroup() const { return coind ? coind->group() : nullptr; }
+Context::ShareSheet* Application::shareSheet() const { return sharesheet.get(); }
 
 void Application::onSpecialEvent(const Value& event) {
     Log::debug("APP: Received SPECIAL EVENT");

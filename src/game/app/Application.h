@@ -61,6 +61,10 @@ public:
     void showLoad(const std::string& text, bool fast, std::function<void()> callback = nullptr) override;
     void hideLoad(std::function<void()> callback = nullptr, double delayMs = 0) override;
     bool isLoading() const override;
+    void showTrain(std::function<void()> shown) override;
+    void hideTrain(std::function<void()> done = nullptr) override;
+    platform::GroupPtr walletGroup() const override;
+    ShareSheet* shareSheet() const override;
     // A switch that entered no view leaves the player where they were: the loading overlay goes.
     void enteredNothing();
     // Refreshes the screen metrics.

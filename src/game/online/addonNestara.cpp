@@ -15,7 +15,7 @@
 #include "game/data/socialData.h"
 #include "game/online/client.h"
 #include "game/online/requests.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 
 namespace addons {
@@ -226,8 +226,8 @@ void addonNestara::executeNestaraListener(const Value& given, const Value& liste
 #include "platform/net/http.h"
 #include "game/data/models/modelEgg.h"
 #include "game/util/l10n.h"
-#include "game/services/stubMatLibrary.h"
 #include "game/services/namedPopups.h"
+#include "game/addons/stubMatLibrary.h"
 
 namespace addons {
 

@@ -16,7 +16,7 @@
 #include "game/util/byteSizes.h"
 #include "game/util/assets.h"
 #include "game/util/l10n.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 
 namespace online {

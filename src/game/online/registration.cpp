@@ -3,15 +3,14 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
 #include "game/addons/addonDialog.h"
-#include "game/comps/loads/trainLoad.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
-#include "game/services/push.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/push.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -31,6 +30,14 @@ void whenSlotFree(std::function<void()> send, int tries = 120) {
     }
     platform::engine().timers.performWithDelay(250, [send, tries](const Value&) { whenSlotFree(send, tries - 1); });
 }
+// The online world's train, which the application shows (it stands with the HUD's loaders).
+void showTrain(std::function<void()> shown) {
+    if (auto a = game::context()) a->showTrain(std::move(shown));
+    else if (shown) shown();
+}
+void hideTrain() {
+    if (auto a = game::context()) a->hideTrain();
+}
 std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return "";
@@ -44,7 +51,7 @@ void checkPendingActions(const std::string& scene, const Value& args) {
         platform::engine().timers.performWithDelay(750, [scene, args](const Value&) { checkPendingActions(scene, args); });
         return;
     }
-    comps::trainLoad::start([scene, args] {
+    showTrain([scene, args] {
         if (auto a = game::context()) a->gotoView(scene, args);
     });
 }
@@ -151,10 +158,10 @@ void startRegistration(RegistrationOptions options) {
                                 {"P", util::onlineSettings().password},
                                 {"BDM", reg["birthMonth"]},
                                 {"BDD", reg["birthDay"]}});
-        comps::trainLoad::start([done, back, reg, args] {
+        showTrain([done, back, reg, args] {
             whenSlotFree([done, back, reg, args] {
             socialActionRegister(args, [done, back, reg](const Value& r) {
-                comps::trainLoad::stop();
+                hideTrain();
                 const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
                 if (code == data::nestara::kResultSuccess) {
                     succeeded(reg);

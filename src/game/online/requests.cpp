@@ -11,7 +11,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

@@ -18,7 +18,7 @@
 #include "game/online/requests.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

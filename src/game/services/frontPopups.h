@@ -2,7 +2,7 @@
 // The few message popups the application shell and the front screens open (quit question, start-up
 // notices, download questions), and the modal layer's part of the back key. They go through hooks
 // so the shell does not depend on how the popup engine draws them: the engine sets the hooks when
-// it starts (see Application::installPopupHooks).
+// it starts (popups/frontPopupsEngine).
 
 #include <functional>
 #include <string>
@@ -37,7 +37,6 @@ bool active();
 bool handleBackKey();
 void closeFirst();
 void resetHooks();
-// Points the hooks at the game's popup engine (its templates Ok, OkCancel, Next, RetryCancel).
-void installEngine();
+// popups/frontPopupsEngine.h points the hooks at the game's popup engine.
 
 }  // namespace util::frontPopups

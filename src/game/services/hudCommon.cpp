@@ -5,7 +5,6 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
-#include "game/comps/hud/coinDisplay.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -66,7 +65,7 @@ void gotoCharmStore(const Value& returnArgs) {
     std::weak_ptr<game::Context> weak = app;
     app->showLoad([weak, returnArgs] {
         if (auto a = weak.lock())
-            a->gotoView(coinDisplay::kStoreView, tbl({{"category", coinDisplay::kCategoryCharms}, {"returnArgs", returnArgs}}));
+            a->gotoView(kStoreView, tbl({{"category", kCategoryCharms}, {"returnArgs", returnArgs}}));
     });
 }
 

@@ -12,6 +12,11 @@
 
 namespace comps::hud {
 
+// The shop-keeper's store and its categories (the wallet's buttons open it there too).
+constexpr const char* kStoreView = "com.vantorel.zariri.views.vMrZaruStore";
+constexpr const char* kCategoryCoins = "ccoins";    // StoreConsts.CATEGORY_COINS
+constexpr const char* kCategoryCharms = "ccharms";  // StoreConsts.CATEGORY_CHARMS
+
 // The current user's online record (`data.nestara`), made when absent; nil without a user.
 platform::Value nestara();
 // Whole days since the epoch of the wall clock.

@@ -11,7 +11,7 @@
 #include "game/tutorial/tutorialactions.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/views/vBackyard.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"

@@ -18,7 +18,7 @@
 #include "game/util/l10n.h"
 #include "game/util/timestamp.h"
 #include "game/widgets/button.h"
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/egginfopanel.h"
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"

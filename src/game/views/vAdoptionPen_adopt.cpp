@@ -21,7 +21,7 @@
 #include "game/popups/eggRenaming.h"
 #include "game/util/clock.h"
 #include "game/util/l10n.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/views/vAdoptionPen.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

@@ -40,7 +40,7 @@
 #include "game/tutorial/tBackyard.h"
 #include "game/views/deathRules.h"
 #include "game/util/l10n.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/random.h"
 #include "game/comps/hud/spinner.h"
 #include "game/util/require.h"

@@ -13,7 +13,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/random.h"
 #include "game/views/vBackyard.h"
 #include "game/views/backyardCommon.h"

@@ -26,7 +26,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/random.h"
 #include "game/views/vBackyard.h"
 

@@ -19,7 +19,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/random.h"
 #include "game/vfx/flyOutAnimation.h"
 #include "game/views/vBackyard.h"

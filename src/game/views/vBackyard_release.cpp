@@ -22,7 +22,7 @@
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/koreanParticles.h"
 #include "game/util/l10n.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/textBox.h"
 #include "game/views/vBackyard.h"
 #include "game/widgets/radialmenu.h"

@@ -24,7 +24,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "game/util/require.h"
 #include "game/util/timestamp.h"
 #include "platform/core/engine.h"

@@ -37,8 +37,8 @@
 #include "game/services/behaviors.h"
 #include "game/util/l10n.h"
 #include "game/util/profanityfilter.h"
-#include "game/services/screencapture.h"
 #include "game/views/svKitchen.h"
+#include "game/services/ui/screencapture.h"
 #include "platform/core/engine.h"
 #include "platform/display/dump.h"
 

@@ -32,7 +32,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/require.h"
 #include "game/views/nestaraBrowser.h"
 #include "game/views/nestaraHub.h"

@@ -24,7 +24,7 @@
 #include "game/online/requests.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "game/util/require.h"
 #include "game/views/nestaraBrowser.h"
 #include "game/views/vDock.h"

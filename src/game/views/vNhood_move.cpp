@@ -21,7 +21,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/util/random.h"
 #include "game/views/vNhood.h"
 #include "platform/core/engine.h"

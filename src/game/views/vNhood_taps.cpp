@@ -19,7 +19,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/tutorial/tNhood.h"
 #include "game/util/l10n.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "game/views/vNhood.h"
 #include "game/views/vTitle.h"
 #include "platform/core/engine.h"

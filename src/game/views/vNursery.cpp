@@ -38,7 +38,7 @@
 #include "game/views/nurseryCommon.h"
 #include "game/widgets/button.h"
 #include "game/util/l10n.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 

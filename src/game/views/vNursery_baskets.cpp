@@ -23,7 +23,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/views/vNursery.h"
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/egginfopanel.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

@@ -33,7 +33,7 @@
 #include "game/util/textHelpers.h"
 #include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/egginfopanel.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

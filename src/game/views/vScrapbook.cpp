@@ -6,7 +6,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/momentumScroll.h"
 #include "game/comps/actor/zaririactor.h"

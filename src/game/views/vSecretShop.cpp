@@ -9,7 +9,7 @@
 #include "game/data/items/dbmanager.h"
 #include "game/comps/shelf/inventory.h"
 #include "game/data/storeTables.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "game/util/random.h"
 #include "game/views/vMrZaruStore.h"
 #include "game/widgets/button.h"

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonTutorial.h"
 #include "game/art/sheets.h"

@@ -17,7 +17,7 @@
 #include "game/comps/dialogs/dialogHatch.h"
 #include "game/data/AchievementData.h"
 #include "game/data/progressionUnlocks.h"
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/egginfopanel.h"
 
 namespace {
 

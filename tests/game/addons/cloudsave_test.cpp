@@ -19,7 +19,7 @@
 #include "game/dialogs/zip_bytes.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"

@@ -11,10 +11,10 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "platform/display/textobject.h"
 #include "platform/display/touch.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/files.h"
 
 namespace {

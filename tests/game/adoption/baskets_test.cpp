@@ -6,7 +6,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/sharedEggs.h"
 #include "game/widgets/popups/base.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/views/vNursery.h"
 #include "support/online_test_library.h"
 

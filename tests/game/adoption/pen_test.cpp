@@ -10,7 +10,7 @@
 #include "game/popups/eggRenaming.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/views/vAdoption.h"
 #include "game/views/vAdoptionPen.h"
 #include "game/online/addonNestara.h"

@@ -9,7 +9,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelUser.h"
 #include "game/views/vAdoption.h"
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/egginfopanel.h"
 #include "game/widgets/egginfopanel_rules.h"
 
 namespace {

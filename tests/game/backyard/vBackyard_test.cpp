@@ -14,7 +14,7 @@
 #include "game/care/play_steps.h"
 #include "game/comps/actor/critter.h"
 #include "game/comps/shelf/rewardicon.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/views/vBackyard.h"
 #include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"

@@ -12,7 +12,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/popups/storepurchase.h"
 #include "game/util/require.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "platform/display/textobject.h"
 
 namespace {

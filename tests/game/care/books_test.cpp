@@ -8,7 +8,7 @@
 #include "game/comps/hud/momentumScroll.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/views/vEggStats.h"
 #include "game/views/vScrapbook.h"
 #include "platform/display/textobject.h"

@@ -18,7 +18,7 @@
 #include "framework/qvl1100/qvSaveWriter.h"
 #include "game/care/care_fixture.h"
 #include "game/services/frontPopups.h"
-#include "game/util/saveNotice.h"
+#include "game/services/saveNotice.h"
 #include "platform/display/dump.h"
 #include "platform/display/display.h"
 

@@ -20,7 +20,7 @@
 #include "game/services/frontPopups.h"
 #include "game/views/galleries/deathGallery.h"
 #include "game/views/deathRules.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "game/views/vBackyard.h"
 #include "game/views/vDeadEgg.h"
 #include "game/views/vGraveyard.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "game/comps/dialogs/dialogAssetDownloader.h"
-#include "game/services/packageDownloader.h"
+#include "game/services/ui/packageDownloader.h"
 #include "platform/app/services.h"
 #include "platform/net/socket.h"
 

@@ -6,7 +6,7 @@
 #include "game/online/registration.h"
 #include "game/online/sharedEggs.h"
 #include "game/data/nestara.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "support/online_test_library.h"
 
 using namespace testdialogs;

@@ -9,7 +9,7 @@
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/services/screencapture.h"
+#include "game/services/ui/screencapture.h"
 #include "game/util/require.h"
 #include "game/data/shell.h"
 #include "game/views/vBadgeBox.h"

@@ -34,6 +34,7 @@ struct EffectsTest : ::testing::Test {
         AS().refresh();
         util::installRandom();
         data::resetTweakHatchSequence();
+        comps::TrailLineVFX::registerMaker();  // as the game does at start
     }
     void TearDown() override {
         platform::engine().reset();

@@ -14,7 +14,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/widgets/popups/base.h"
 #include "game/popups/nrNewsLocal.h"
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 #include "game/views/vNestaraCentral.h"
 #include "platform/display/touch.h"
 #include "platform/net/http.h"

@@ -14,8 +14,9 @@
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/data/models/modelHouse.h"
-#include "game/services/replays.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/replays.h"
+#include "game/services/ui/screencapture.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/files.h"
@@ -219,6 +220,23 @@ TEST_F(ShareButtonTest, AScreenCaptureWritesTheScreenshotAndSharesItWithTheFrien
     EXPECT_TRUE(taken->isRemoved() || !taken->parent()) << "the capture made for the share is gone from the screen";
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["data"]["id"], Value("sharesheetstickerbook"));
+}
+
+// A photo of the screen as a scene takes it: the wallet out of the picture, the share button
+// offering the photo on top of the stage, both given back when the photo ends.
+TEST_F(ShareButtonTest, APhotoOfTheScreenHidesTheWalletOffersThePhotoAndGivesBothBack) {
+    ASSERT_TRUE(app->coind && app->coind->group());
+    app->coind->group()->setVisible(true);
+    auto pic = util::screencapture::captureScreen({"default", std::make_shared<util::screencapture::GameScene>(), false});
+    ASSERT_TRUE(pic);
+    EXPECT_FALSE(app->coind->group()->isVisible()) << "no wallet while the photo shows";
+    EXPECT_EQ(share().instanceId, "screencapture");
+    EXPECT_EQ(share().group->parent(), platform::display::stage());
+    run(data::models::tuning("SCREENCAP_VISIBLE_TIME", 2500) + 500);
+    EXPECT_TRUE(app->coind->group()->isVisible());
+    EXPECT_TRUE(share().instanceId.empty()) << "the offer ends with the photo";
+    ASSERT_TRUE(app->tutorial && app->tutorial->layer);
+    EXPECT_EQ(share().group->parent(), app->tutorial->layer) << "back on the tutorial layer";
 }
 
 // The neighbourhood offers the share as a house becomes owned, with its settings shelf hidden

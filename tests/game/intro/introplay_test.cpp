@@ -11,6 +11,7 @@
 #include "game/comps/actor/zaririactor.h"
 #include "game/widgets/popups/base.h"
 #include "game/popups/eggRenaming.h"
+#include "game/popups/frontPopupsEngine.h"
 #include "game/tutorial/tutorialintroscript.h"
 #include "game/views/vTutorialIntro.h"
 #include "game/widgets/button.h"

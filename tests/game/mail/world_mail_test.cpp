@@ -14,7 +14,7 @@
 #include "game/online/invitations.h"
 #include "game/online/requests.h"
 #include "game/util/require.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "game/views/vMailbox.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"

@@ -8,6 +8,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/addons/addonProgression.h"
+#include "game/comps/pigwizard/addonPigWizards.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/actor/NestaraUserOverlay.h"

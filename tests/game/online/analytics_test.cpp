@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/core/modules.h"
 
 namespace {

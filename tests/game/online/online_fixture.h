@@ -20,7 +20,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/client.h"
 #include "game/online/requests.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/net/http.h"
 #include "platform/value/json.h"
 

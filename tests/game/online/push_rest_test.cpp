@@ -10,7 +10,7 @@
 
 #include "game/addons/addonNotifications.h"
 #include "game/dialogs/app_fixture.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "platform/net/http.h"
 #include "platform/net/loopback_http.h"
 #include "platform/value/json.h"

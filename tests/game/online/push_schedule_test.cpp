@@ -5,7 +5,7 @@
 
 #include "game/care/care_senders.h"
 #include "game/dialogs/app_fixture.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 

@@ -10,7 +10,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"
 #include "game/util/datatable.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "platform/value/json.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/views/galleries/shelfmenu_dev.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"
 #include "platform/value/format.h"

@@ -11,7 +11,7 @@
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/widgets/infobubble.h"
 #include <functional>
 #include "game/views/vNhood.h"

@@ -1,4 +1,4 @@
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 
 #include <gtest/gtest.h>
 

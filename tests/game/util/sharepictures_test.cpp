@@ -1,4 +1,4 @@
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 
 #include <gtest/gtest.h>
 

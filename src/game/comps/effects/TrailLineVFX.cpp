@@ -47,6 +47,10 @@ void TrailLineVFX::targetPoint(double& x, double& y) const {
     }
 }
 
+void TrailLineVFX::registerMaker() {
+    addons::trailRibbonMaker() = [](const platform::Value& options) { return std::make_shared<TrailLineVFX>(options); };
+}
+
 void TrailLineVFX::update(double frameSeconds) {
     double tx = 0, ty = 0;
     targetPoint(tx, ty);

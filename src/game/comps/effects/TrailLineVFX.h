@@ -15,6 +15,7 @@
 
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
+#include "game/addons/addonDisplayEffects.h"
 
 namespace comps {
 
@@ -30,8 +31,10 @@ struct RibbonNode {
     }
 };
 
-class TrailLineVFX {
+class TrailLineVFX : public addons::TrailRibbon {
 public:
+    // The display effects' "linetrail" makes its ribbon through here (called at start).
+    static void registerMaker();
     // Options: parent, target (a display object or {x, y}), maxlines 10, thickness 8, color {1,1,1},
     // damping 0.3, line_damping_decay 0.05, alpha_decay 0.1, line_alpha_decay 0.2,
     // line_thickness_decay 0.
@@ -45,7 +48,7 @@ public:
     double color[3] = {1, 1, 1};
 
     // One frame of frameSeconds.
-    void update(double frameSeconds);
+    void update(double frameSeconds) override;
     void destroy() {}
 
 private:

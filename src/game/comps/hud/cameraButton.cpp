@@ -1,7 +1,7 @@
 #include "game/comps/hud/cameraButton.h"
 
 #include "game/context.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 
 namespace comps {
 

@@ -21,6 +21,7 @@
 #include "platform/display/image.h"
 #include "platform/display/textobject.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/services/hudCommon.h"
 #include "game/widgets/button.h"
 
 namespace comps {
@@ -28,9 +29,9 @@ namespace comps {
 class coinDisplay : public qvl1100::qvSpriteBase {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.comps.coinDisplay";
-    static constexpr const char* kStoreView = "com.vantorel.zariri.views.vMrZaruStore";
-    static constexpr const char* kCategoryCoins = "ccoins";    // StoreConsts.CATEGORY_COINS
-    static constexpr const char* kCategoryCharms = "ccharms";  // StoreConsts.CATEGORY_CHARMS
+    static constexpr const char* kStoreView = hud::kStoreView;
+    static constexpr const char* kCategoryCoins = hud::kCategoryCoins;
+    static constexpr const char* kCategoryCharms = hud::kCategoryCharms;
     static constexpr const char* kLabelFont = "AndesExtraBold";
     static constexpr double kLabelSize = 36;
     static constexpr double kDefaultDelay = 260;

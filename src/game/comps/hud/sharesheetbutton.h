@@ -17,6 +17,7 @@
 #include "platform/core/transition.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
+#include "game/context.h"
 
 namespace widgets {
 class Button;
@@ -25,7 +26,7 @@ class InfoBubble;
 
 namespace comps {
 
-class sharesheetbutton : public platform::Object {
+class sharesheetbutton : public platform::Object, public game::Context::ShareSheet {
 public:
     static constexpr const char* kModulePath = "comps.sharesheetbutton";
     static constexpr const char* kImage = "art/global_assets/buttons/btn_share_small.png";
@@ -58,15 +59,15 @@ public:
 
     // {id (required), screencap, hideObjs, and the kind's data}: enabled, fades in over 100 ms;
     // the tooltip too at "screencapture" or before the tutorial is done.
-    void show(const platform::Value& opts);
+    void show(const platform::Value& opts) override;
     // Disabled, the showing forgotten, button and tooltip fade out over ms (100 when absent or
     // negative; 0 at once).
-    void hide(double ms = -1);
+    void hide(double ms = -1) override;
     // Fully faded in (false while a fade runs).
     bool isShown() const;
     // {parent (the group's own, else the stage), xOffset, yOffset}: the group's origin lands on the
     // content point (xOffset, yOffset), below the recording indicator while that shows.
-    void position(const platform::Value& opts = {});
+    void position(const platform::Value& opts = {}) override;
     void resetGlobals();
     // What a press does (public for the gallery and tests).
     void release();
@@ -77,6 +78,7 @@ public:
         if (group) group->setY(v);
     }
     platform::GroupPtr parent() const { return group ? group->parent() : nullptr; }
+    platform::GroupPtr sheetGroup() const override { return group; }
     // Whether the tooltip may still show (false from the first press on).
     bool tooltipAllowed() const { return !tooltipRetired_; }
 

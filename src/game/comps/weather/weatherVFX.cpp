@@ -61,6 +61,14 @@ template <class T, class Step> void stepList(std::vector<std::shared_ptr<T>>& li
 
 }  // namespace
 
+void weatherVFX::registerMaker() {
+    addons::addonEnvironmentalEffects::layerMaker() = [](addons::addonEnvironmentalEffects& effects) {
+        auto layer = create();
+        effects.vfx = layer;
+        effects.layer = layer;
+    };
+}
+
 std::shared_ptr<weatherVFX> weatherVFX::create() {
     auto v = std::shared_ptr<weatherVFX>(new weatherVFX());
     v->home = platform::Group::create();

@@ -21,6 +21,7 @@
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
 #include "platform/value/value.h"
+#include "game/addons/addonEnvEffects.h"
 
 namespace qvl1100 {
 class qvApplicationBase;
@@ -32,9 +33,11 @@ class SkyDecor;
 class audioSFX;
 class weatherEmitter;
 
-class weatherVFX : public qvl1000::qvUpdater, public std::enable_shared_from_this<weatherVFX> {
+class weatherVFX : public qvl1000::qvUpdater, public addons::WeatherLayer, public std::enable_shared_from_this<weatherVFX> {
 public:
     static std::shared_ptr<weatherVFX> create();
+    // The environmental effects' add-on makes its layer through here (called at start).
+    static void registerMaker();
     ~weatherVFX() override;
 
     // Lays out the backgrounds for the view, moves the background group into the parent (at the
@@ -48,9 +51,9 @@ public:
     bool borrowed() const;
 
     // Stops stepping and pauses the ambient sounds / steps again and resumes them.
-    void pause(const std::string& view = "");
-    void resume(const std::string& view = "");
-    bool running() const { return running_; }
+    void pause(const std::string& view = "") override;
+    void resume(const std::string& view = "") override;
+    bool running() const override { return running_; }
     bool shouldResumeAfterSuspend() const { return running_; }
     const std::string& lastView() const { return lastView_; }
     bool isInsideView() const { return lastView_ == "game" || lastView_ == "nursery"; }
@@ -58,22 +61,22 @@ public:
     // Shows the record (a copy is kept) for the current side; the date decides the ambient
     // effects' filters (now when not given).
     void set(const platform::Value& record, const std::string& weather, const std::string& season,
-             const platform::DateRecord* date = nullptr);
-    bool isSameData(const platform::Value& record) const;
+             const platform::DateRecord* date = nullptr) override;
+    bool isSameData(const platform::Value& record) const override;
     const std::string& weather() const { return weather_; }
     const std::string& season() const { return season_; }
     const platform::Value& curWeather() const { return curWeather_; }
     bool curInside() const { return curInside_; }
 
     // Shows a sky event (a row of the event table), replacing the one on show.
-    void showEvent(const platform::Value& event);
+    void showEvent(const platform::Value& event) override;
     // The name of the event on show, "" when none.
     std::string eventShown() const;
-    void clearRandomEvents();
+    void clearRandomEvents() override;
     // Ends the emitters, ambient sounds and effects and forgets the record; the backgrounds and a
     // sky event on show stay.
-    void clear();
-    void destroy();
+    void clear() override;
+    void destroy() override;
 
     void loadBackgrounds(const std::string& path);
     void setupBackgrounds(const std::string& view);

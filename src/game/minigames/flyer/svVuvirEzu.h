@@ -19,7 +19,7 @@
 #include "game/minigames/flyer/flyerRules.h"
 #include "game/minigames/frame.h"
 #include "game/widgets/popups/base.h"
-#include "game/services/objectPool.h"
+#include "game/services/ui/objectPool.h"
 #include "game/util/random.h"
 #include "game/views/vGame.h"
 

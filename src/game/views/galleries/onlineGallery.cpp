@@ -16,7 +16,7 @@
 #include "game/online/client.h"
 #include "game/online/redeemCode.h"
 #include "game/online/requests.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 #include "game/views/galleries/vDevGallery.h"
 
 namespace game::views::onlineGallery {

@@ -32,7 +32,7 @@
 #include "game/views/vBackyard.h"
 #include "game/views/vNursery.h"
 #include "game/util/random.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"

@@ -10,7 +10,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/popups/cameraOptions.h"
 #include "game/util/l10n.h"
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 #include "game/views/galleries/vDevGallery.h"
 #include "platform/core/engine.h"
 

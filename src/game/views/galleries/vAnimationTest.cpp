@@ -10,7 +10,7 @@
 #include "game/data/stats/stattables.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/data/models/modelEgg.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/views/galleries/vDevGallery.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"

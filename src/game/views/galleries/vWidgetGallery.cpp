@@ -1,8 +1,8 @@
 #include "game/views/galleries/vWidgetGallery.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/services/sharePictures.h"
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/sharePictures.h"
+#include "game/services/ui/egginfopanel.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"

@@ -1,11 +1,9 @@
-#include "game/services/screencapture.h"
+#include "game/services/ui/screencapture.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonFonts.h"
-#include "game/comps/hud/coinDisplay.h"
-#include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/l10n.h"
@@ -260,10 +258,10 @@ void Capture::end() {
     if (timer) platform::engine().timers.cancel(timer);
     if (systemListener) platform::runtime().removeEventListener(systemListener);
     systemListener = 0;
-    if (app && app->sharesheet) {
-        if (app->tutorial && app->tutorial->layer && app->sharesheet->group) app->tutorial->layer->insert(app->sharesheet->group);
-        app->sharesheet->hide(0);
-        app->sharesheet->position();
+    if (auto* sheet = app ? app->shareSheet() : nullptr) {
+        if (app->tutorial && app->tutorial->layer && sheet->sheetGroup()) app->tutorial->layer->insert(sheet->sheetGroup());
+        sheet->hide(0);
+        sheet->position();
     }
     if (picture) picture->removeSelf();
     picture.reset();
@@ -285,7 +283,7 @@ void Capture::end() {
         options.game->actor->setPosition(actorX, actorY);
         if (options.game->body) options.game->body->setRotation(bodyRotation);
     }
-    if (app && app->coind && app->coind->group()) app->coind->group()->setVisible(walletVisible);
+    if (auto wallet = app ? app->walletGroup() : nullptr) wallet->setVisible(walletVisible);
     if (gActive.get() == this) gActive.reset();
     platform::runtime().dispatchEvent(tbl({{"name", "evtScreenCapNotice"}}));
 }
@@ -295,9 +293,9 @@ platform::ImageObjectPtr captureScreen(const CaptureOptions& options) {
     auto cap = std::make_shared<Capture>();
     cap->options = options;
     auto app = game::context();
-    if (app && app->coind && app->coind->group()) {
-        cap->walletVisible = app->coind->group()->isVisible();
-        app->coind->group()->setVisible(false);
+    if (auto wallet = app ? app->walletGroup() : nullptr) {
+        cap->walletVisible = wallet->isVisible();
+        wallet->setVisible(false);
     }
     std::string name = options.theme == "seasonal" ? getSeasonalTheme().value_or("default") : options.theme;
     const Theme* theme = findTheme(name);
@@ -352,10 +350,10 @@ platform::ImageObjectPtr captureScreen(const CaptureOptions& options) {
     cap->flashes.push_back(flash);
     platform::runtime().dispatchEvent(tbl({{"name", "evtPhotoTaken"}}));
 
-    if (app && app->sharesheet && app->sharesheet->group) {
-        platform::display::stage()->insert(app->sharesheet->group);
-        app->sharesheet->position();
-        app->sharesheet->show(tbl({{"id", "screencapture"},
+    if (auto* sheet = app ? app->shareSheet() : nullptr; sheet && sheet->sheetGroup()) {
+        platform::display::stage()->insert(sheet->sheetGroup());
+        sheet->position();
+        sheet->show(tbl({{"id", "screencapture"},
                                    {"screencap", Value(std::static_pointer_cast<platform::Object>(previous))}}));
     }
     std::weak_ptr<Capture> weak = cap;

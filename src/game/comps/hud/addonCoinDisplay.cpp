@@ -1,4 +1,4 @@
-#include "game/addons/addonCoinDisplay.h"
+#include "game/comps/hud/addonCoinDisplay.h"
 
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1100/qvApplicationBase.h"

@@ -1,4 +1,4 @@
-#include "game/services/stubAdSdk.h"
+#include "game/services/ui/stubAdSdk.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"

@@ -14,7 +14,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/services/push.h"
+#include "game/addons/push.h"
 #include "platform/app/services.h"
 #include "platform/core/engine.h"
 #include "platform/native/notifications.h"

@@ -1,4 +1,4 @@
-#include "game/util/saveNotice.h"
+#include "game/services/saveNotice.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"

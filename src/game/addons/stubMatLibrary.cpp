@@ -1,4 +1,4 @@
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 
 #include <algorithm>
 #include <cctype>

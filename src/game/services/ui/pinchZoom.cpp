@@ -1,4 +1,4 @@
-#include "game/services/pinchZoom.h"
+#include "game/services/ui/pinchZoom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "game/context.h"
-#include "game/services/stubMatLibrary.h"
+#include "game/addons/stubMatLibrary.h"
 
 namespace util {
 

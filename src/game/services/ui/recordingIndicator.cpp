@@ -1,10 +1,10 @@
-#include "game/widgets/recordingIndicator.h"
+#include "game/services/ui/recordingIndicator.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 #include "game/widgets/button.h"
 
 namespace widgets {

@@ -1,4 +1,4 @@
-#include "game/widgets/egginfopanel.h"
+#include "game/services/ui/egginfopanel.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/l10n.h"
-#include "game/services/sharePictures.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"

@@ -1,5 +1,5 @@
 // The push service's posts and device tags (util::push); the egg pushes are in pushEggs.cpp.
-#include "game/services/push.h"
+#include "game/addons/push.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonNotifications.h"

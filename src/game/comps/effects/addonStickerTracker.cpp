@@ -1,4 +1,4 @@
-#include "game/addons/addonStickerTracker.h"
+#include "game/comps/effects/addonStickerTracker.h"
 
 #include <algorithm>
 

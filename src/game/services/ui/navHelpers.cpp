@@ -1,4 +1,4 @@
-#include "game/services/navHelpers.h"
+#include "game/services/ui/navHelpers.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
-#include "game/services/replays.h"
+#include "game/services/ui/replays.h"
 
 namespace util::navHelpers {
 

@@ -1,4 +1,4 @@
-#include "game/services/packageDownloader.h"
+#include "game/services/ui/packageDownloader.h"
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"

@@ -1,4 +1,4 @@
-#include "game/services/assetDownloader.h"
+#include "game/services/ui/assetDownloader.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "game/data/eggmanager.h"
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
-#include "game/services/packageDownloader.h"
+#include "game/services/ui/packageDownloader.h"
 #include "platform/archive/archive.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"

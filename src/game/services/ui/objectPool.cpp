@@ -1,4 +1,4 @@
-#include "game/services/objectPool.h"
+#include "game/services/ui/objectPool.h"
 
 #include <cstdint>
 
