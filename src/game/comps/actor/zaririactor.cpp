@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/actorMakers.h"
-#include "game/addons/addonEggExpressions.h"
+#include "game/comps/actor/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
 #include "game/util/faceclock.h"
