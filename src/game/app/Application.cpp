@@ -36,7 +36,7 @@
 #include "game/comps/pigwizard/addonPigWizards.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonSoundPreloader.h"
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 #include "game/addons/addonTutorial.h"
 #include "game/addons/addonVideoAds.h"
 #include "game/addons/addonWatch.h"

@@ -7,6 +7,16 @@ EggActorMaker& eggActorMaker() {
     return make;
 }
 
+EggPortraitMaker& eggPortraitMaker() {
+    static EggPortraitMaker make;
+    return make;
+}
+
+CritterPortraitMaker& critterPortraitMaker() {
+    static CritterPortraitMaker make;
+    return make;
+}
+
 CritterMaker& critterMaker() {
     static CritterMaker make;
     return make;

@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 #include "game/context.h"
 #include "game/addons/addonWatch.h"
 #include "game/addons/addonEggPrefs.h"

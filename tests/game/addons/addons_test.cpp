@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 #include "game/addons/addonWatch.h"
 #include "game/data/models/user_fixture.h"
 #include "platform/core/engine.h"

@@ -8,7 +8,7 @@
 #include "game/care/play_steps.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/effects/Sticker.h"
 #include "game/comps/hud/sharesheetbutton.h"

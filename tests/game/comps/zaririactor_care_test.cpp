@@ -7,7 +7,7 @@
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
-#include "game/addons/addonEggExpressions.h"
+#include "game/comps/actor/addonEggExpressions.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor/DancingEggOverlay.h"
 #include "game/comps/actor_fixture.h"

@@ -243,10 +243,18 @@ Value critter::getSticker() const {
     return platform::tbl({{"eggtype", egg}, {"personality", personality}});
 }
 
+void critter::portraitStandAt(double atX, double atY) {
+    x = atX;
+    y = atY;
+    update();
+}
+
 namespace {
-// The records make the creatures through this maker, set as the game's library loads.
+// The records and the share pictures make the creatures through these makers, set as the game's
+// library loads.
 [[maybe_unused]] const bool kMakerSet = [] {
     data::critterMaker() = [](const platform::Value& options) { return critter::create(options); };
+    data::critterPortraitMaker() = [](const platform::Value& options) { return critter::create(options); };
     return true;
 }();
 }  // namespace

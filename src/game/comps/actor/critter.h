@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/qvl1000/ui/qvSpriteBase.h"
+#include "game/data/actorMakers.h"
 #include "platform/display/shapes.h"
 #include "platform/display/sprite.h"
 #include "platform/value/value.h"
@@ -28,7 +29,7 @@ class sparkleEffect;
 
 namespace comps {
 
-class critter : public qvl1000::qvSpriteBase {
+class critter : public qvl1000::qvSpriteBase, public data::CritterPortrait {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.comps.critter";
     static constexpr double kNever = 1e18;
@@ -53,6 +54,9 @@ public:
 
     // Options: data, def, hires and the sprite base's (x, y, parent ...).
     void init(const platform::Value& options) override;
+    std::string portraitId() const override { return def["id"].toString(); }
+    platform::DisplayObjectPtr portraitImage() const override { return ui; }
+    void portraitStandAt(double atX, double atY) override;
 
     // A new low-resolution creature of the same record and row at the same x and y, its ui in the
     // group when one is given (on the stage otherwise).

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/actorMakers.h"
-#include "game/addons/addonEggExpressions.h"
+#include "game/comps/actor/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
 #include "game/util/faceclock.h"
@@ -693,10 +693,35 @@ void zaririactor::cancelAnim() {
     if (expressions) expressions->cancelAnim();
 }
 
+void zaririactor::portraitStandAt(double atX, double atY) {
+    x = atX;
+    y = atY;
+    update();
+}
+
+double zaririactor::portraitBodyHeight() const { return body ? body->contentHeight() : 0; }
+
+void zaririactor::portraitScale(double scale) { group()->setScale(scale, scale); }
+
+void zaririactor::portraitWear(const std::shared_ptr<ItemBase>& item) { addProp(item); }
+
+void zaririactor::portraitPropsOnly() {
+    for (const auto& part : {platform::DisplayObjectPtr(body), platform::DisplayObjectPtr(boutline),
+                             eyes ? platform::DisplayObjectPtr(eyes->ui) : nullptr,
+                             mouth ? platform::DisplayObjectPtr(mouth->ui) : nullptr})
+        if (part) part->setVisible(false);
+}
+
+void zaririactor::portraitDestroy() {
+    if (!destroyed()) destroy();
+}
+
 namespace {
-// The records make the egg's actor through this maker, set as the game's library loads.
+// The records and the share pictures make the egg's actor through these makers, set as the game's
+// library loads.
 [[maybe_unused]] const bool kMakerSet = [] {
     data::eggActorMaker() = [](const platform::Value& options) { return zaririactor::create(options); };
+    data::eggPortraitMaker() = [](const platform::Value& options) { return zaririactor::create(options); };
     return true;
 }();
 }  // namespace

@@ -132,6 +132,12 @@ public:
     std::shared_ptr<data::models::modelEgg> model() const { return model_.lock(); }
     platform::GroupPtr portraitGroup() const override { return eui; }
     std::shared_ptr<data::models::modelEgg> portraitEgg() const override { return model(); }
+    void portraitStandAt(double x, double y) override;
+    double portraitBodyHeight() const override;
+    void portraitScale(double scale) override;
+    void portraitWear(const std::shared_ptr<ItemBase>& item) override;
+    void portraitPropsOnly() override;
+    void portraitDestroy() override;
     // A model-less copy of the same egg type at this actor's scale.
     std::shared_ptr<zaririactor> clone(const platform::Value& options = {}) const;
 

@@ -232,28 +232,48 @@ Value critterRecord(const Value& object) { return isCritter(object) ? object["da
 
 Value makeCritter(const Value& record) { return platform::tbl({{"critter", true}, {"data", record}}); }
 
-std::shared_ptr<comps::critter> getCritterFromEgg(const data::models::modelEgg* egg, bool hires) {
-    if (!egg || !egg->data.isTable()) return nullptr;
+namespace {
+
+// The record of an egg's creature; nil without an egg.
+Value hatchedRecord(const data::models::modelEgg* egg) {
+    if (!egg || !egg->data.isTable()) return {};
     std::string id = critterId(egg->getEggtype(), egg->getPersonality().first);
     Log::info("Getting critter {}", id);
-    Value rec = data::models::modelHouse::makeCritterData(platform::tbl({{"id", id},
-                                                                          {"egg_id", egg->data["_id"]},
-                                                                          {"name", egg->getName()},
-                                                                          {"basketId", egg->data["slot"]},
-                                                                          {"shiny", egg->isShiny()}}));
-    return getCritter(rec, hires);
+    return data::models::modelHouse::makeCritterData(platform::tbl({{"id", id},
+                                                                     {"egg_id", egg->data["_id"]},
+                                                                     {"name", egg->getName()},
+                                                                     {"basketId", egg->data["slot"]},
+                                                                     {"shiny", egg->isShiny()}}));
 }
 
-std::shared_ptr<comps::critter> getCritter(const Value& record, bool hires, const Value& options) {
-    if (!record.isTable()) return nullptr;
+// The makers' options for a record; nil without a record or a row for its id.
+Value makerOptions(const Value& record, bool hires, const Value& options) {
+    if (!record.isTable()) return {};
     Value row = getData(record["id"].toString());
-    if (row.isNil()) return nullptr;
+    if (row.isNil()) return {};
     Value o = options.isTable() ? Value(options.table()->deepCopy()) : Value(Table::make());
     o.set("data", record);
     o.set("def", row);
     o.set("hires", hires);
+    return o;
+}
+
+}  // namespace
+
+std::shared_ptr<comps::critter> getCritterFromEgg(const data::models::modelEgg* egg, bool hires) {
+    return getCritter(hatchedRecord(egg), hires);
+}
+
+std::shared_ptr<comps::critter> getCritter(const Value& record, bool hires, const Value& options) {
+    Value o = makerOptions(record, hires, options);
     auto& make = data::critterMaker();
-    return make ? make(o) : nullptr;
+    return !o.isNil() && make ? make(o) : nullptr;
+}
+
+std::shared_ptr<data::CritterPortrait> getCritterPortraitFromEgg(const data::models::modelEgg* egg, bool hires) {
+    Value o = makerOptions(hatchedRecord(egg), hires, {});
+    auto& make = data::critterPortraitMaker();
+    return !o.isNil() && make ? make(o) : nullptr;
 }
 
 void reset() { slot() = Loaded(); }

@@ -28,6 +28,9 @@ class critter;
 namespace data::models {
 class modelEgg;
 }
+namespace data {
+class CritterPortrait;
+}
 
 namespace data::critters {
 
@@ -67,6 +70,8 @@ platform::Value makeCritter(const platform::Value& record);
 // The creature of a hatched egg: a fresh record (yard and slot 0) from the egg's id, name,
 // basket slot and shiny flag, drawn by getCritter. Null without an egg or a row for its id.
 std::shared_ptr<comps::critter> getCritterFromEgg(const data::models::modelEgg* egg, bool hires);
+// The same creature as a share picture stands it.
+std::shared_ptr<data::CritterPortrait> getCritterPortraitFromEgg(const data::models::modelEgg* egg, bool hires);
 // A creature object of a record (shared, not copied); null without a record or a row for its id.
 std::shared_ptr<comps::critter> getCritter(const platform::Value& record, bool hires,
                                            const platform::Value& options = {});

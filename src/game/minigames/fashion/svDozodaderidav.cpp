@@ -13,7 +13,7 @@
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonDisplayEffects.h"
-#include "game/addons/addonEggExpressions.h"
+#include "game/comps/actor/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/actor/zaririactor.h"

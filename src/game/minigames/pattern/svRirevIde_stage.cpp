@@ -9,7 +9,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
-#include "game/addons/addonEggExpressions.h"
+#include "game/comps/actor/addonEggExpressions.h"
 #include "game/art/sheets.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/fx/partclasses.h"

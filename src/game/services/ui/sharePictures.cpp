@@ -11,11 +11,10 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/art/sheets.h"
+#include "game/data/actorMakers.h"
 #include "game/util/textHelpers.h"
 #include "game/data/items/ItemBase.h"
-#include "game/comps/actor/critter.h"
 #include "game/data/items/dbmanager.h"
-#include "game/comps/actor/zaririactor.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
@@ -321,20 +320,18 @@ bool shareEggHatched(const Value& options) {
     auto m = beginMoment(kHatchBackdrop, L("REFERRAL_HATCHED"), 45, kViolet, 0.8);
     if (!m) return false;
     auto& as = AS();
-    auto critter = egg ? data::critters::getCritterFromEgg(egg.get(), true) : nullptr;
-    std::string critterId = critter ? critter->def["id"].toString() : "";
+    auto critter = egg ? data::critters::getCritterPortraitFromEgg(egg.get(), true) : nullptr;
+    std::string critterId = critter ? critter->portraitId() : "";
     // The title names the personality already ("Sweet Puffling"); the personality's word before it repeated it.
     auto subtitle = wrapped(m->picture, util::formatv("%s!", L("critTitle_" + critterId)),
                             as.content.centerX, 0, "BangoPro", 60, 0.8 * as.content.width, kViolet[0], kViolet[1], kViolet[2]);
     subtitle->setY(bottomOf(*m->title) + 8 + subtitle->contentHeight() / 2);
     spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
     platform::Bounds body = platform::Bounds::box(as.content.centerX, as.content.centerY, as.content.centerX, as.content.centerY);
-    if (critter && critter->ui) {
-        m->picture->insert(critter->ui);
-        critter->x = as.content.centerX;
-        critter->y = as.content.centerY;
-        critter->update();
-        body = critter->ui->contentBounds();
+    if (auto image = critter ? critter->portraitImage() : nullptr) {
+        m->picture->insert(image);
+        critter->portraitStandAt(as.content.centerX, as.content.centerY);
+        body = image->contentBounds();
     }
     auto badge = platform::display::newImage(m->picture, gradeBadgeImage(options["hatchbadge"]["final"]["grade"].toString()));
     badge->setAnchor(0, 1);
@@ -353,26 +350,24 @@ bool shareUnlocks(const Value& options) {
                         kViolet[0], kViolet[1], kViolet[2]);
     name->setY(bottomOf(*m->title) + 8 + name->contentHeight() / 2);
     const std::string type = data::stats::stattables::getEggType(product);
-    std::shared_ptr<comps::zaririactor> actor;
-    if (!type.empty()) {
-        actor = comps::zaririactor::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
+    std::shared_ptr<data::EggPortrait> actor;
+    auto& makeActor = data::eggPortraitMaker();
+    if (!type.empty() && makeActor) {
+        actor = makeActor(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
                                                 {"eggtype", type},
                                                 {"bodyTextureId", 1},
                                                 {"showGrowthStage", data::stats::stattables::getNumGrowthStages(type)},
                                                 {"nospinner", true}}));
-        const double h = actor->body ? actor->body->contentHeight() : 0;
         // the actor stands on its origin, half its body's height below the content centre
-        actor->x = as.content.centerX;
-        actor->y = as.content.centerY + h / 2;
-        actor->update();
+        actor->portraitStandAt(as.content.centerX, as.content.centerY + actor->portraitBodyHeight() / 2);
         spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
     }
     addCommonShareScreenElements(m->picture, "zaru", m->code);
     // The actor goes with its picture.
     if (actor) {
-        std::weak_ptr<comps::zaririactor> weak = actor;
+        std::weak_ptr<data::EggPortrait> weak = actor;
         platform::engine().timers.performWithDelay(101, [weak](const Value&) {
-            if (auto a = weak.lock(); a && !a->destroyed()) a->destroy();
+            if (auto a = weak.lock()) a->portraitDestroy();
         });
     }
     finish(m->picture, kUnlocks, m->message, options["view"]);
@@ -380,20 +375,22 @@ bool shareUnlocks(const Value& options) {
 }
 
 bool shareWizardGifts(const Value& options) {
+    // Without the actor's kind there is no egg to wear the gifts.
+    auto& makeActor = data::eggPortraitMaker();
+    if (!makeActor) return false;
     auto m = beginMoment(kHatchBackdrop, L("REFERRAL_GIFTS"), 40, kInk, 0.8);
     if (!m) return false;
     auto& as = AS();
     // A plain egg wearing the gifts; only the gifts show.
-    auto actor = comps::zaririactor::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
+    auto actor = makeActor(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
                                                  {"eggtype", "normal"},
                                                  {"bodyTextureId", 1},
                                                  {"showGrowthStage", 2},
                                                  {"nospinner", true},
                                                  {"noShadow", true}}));
-    actor->x = as.content.centerX;
-    actor->y = as.content.centerY + 80;
-    actor->update();
-    actor->group()->setScale(0.8, 0.8);
+    const double actorY = as.content.centerY + 80;
+    actor->portraitStandAt(as.content.centerX, actorY);
+    actor->portraitScale(0.8);
     auto app = game::context();
     auto db = app && app->items ? app->items : comps::dbmanager::instance();
     const Value rewards = options["rewards"];
@@ -401,18 +398,14 @@ bool shareWizardGifts(const Value& options) {
         const Value id = rewards[static_cast<int>(i)]["item"];
         if (!id.isString()) continue;
         auto found = db->loadDatabaseForId(id.str());
-        if (auto item = found.def.isNil() ? nullptr : db->getById(id.str(), found.table)) actor->addProp(item);
+        if (auto item = found.def.isNil() ? nullptr : db->getById(id.str(), found.table)) actor->portraitWear(item);
     }
-    for (const auto& part : {platform::DisplayObjectPtr(actor->body), platform::DisplayObjectPtr(actor->boutline),
-                             actor->eyes ? platform::DisplayObjectPtr(actor->eyes->ui) : nullptr,
-                             actor->mouth ? platform::DisplayObjectPtr(actor->mouth->ui) : nullptr})
-        if (part) part->setVisible(false);
-    const double bodyH = actor->body ? actor->body->contentHeight() : 0;
-    spinnerBehind(m->picture, as.content.centerX, actor->y - bodyH / 2);
+    actor->portraitPropsOnly();
+    spinnerBehind(m->picture, as.content.centerX, actorY - actor->portraitBodyHeight() / 2);
     auto host = addCommonShareScreenElements(m->picture, "zaru", m->code);
     auto bubble = widgets::InfoBubble::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(m->picture))},
                                                    {"x", as.content.centerX},
-                                                   {"y", actor->y + 30},
+                                                   {"y", actorY + 30},
                                                    {"width", 320},
                                                    {"keepvisibleontouch", true}}));
     if (bubble) {
@@ -422,11 +415,11 @@ bool shareWizardGifts(const Value& options) {
         bubble->ui()->setAlpha(1);
     }
     // The actor and the bubble go with their picture.
-    std::weak_ptr<comps::zaririactor> weak = actor;
+    std::weak_ptr<data::EggPortrait> weak = actor;
     std::weak_ptr<widgets::InfoBubble> wb = bubble;
     platform::engine().timers.performWithDelay(101, [weak, wb](const Value&) {
         if (auto b = wb.lock(); b && !b->removed()) b->removeSelf();
-        if (auto a = weak.lock(); a && !a->destroyed()) a->destroy();
+        if (auto a = weak.lock()) a->portraitDestroy();
     });
     finish(m->picture, kWizardGifts, m->message, options["view"]);
     return true;

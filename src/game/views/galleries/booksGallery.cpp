@@ -2,7 +2,7 @@
 
 #include "game/context.h"
 #include "game/addons/addonAchievementTracker.h"
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 #include "game/data/models/user_fixture.h"
 
 using namespace platform;

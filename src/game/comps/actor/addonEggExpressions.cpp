@@ -1,4 +1,4 @@
-#include "game/addons/addonEggExpressions.h"
+#include "game/comps/actor/addonEggExpressions.h"
 
 #include <cmath>
 

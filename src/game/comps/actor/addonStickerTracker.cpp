@@ -1,4 +1,4 @@
-#include "game/comps/effects/addonStickerTracker.h"
+#include "game/comps/actor/addonStickerTracker.h"
 
 #include <algorithm>
 
