@@ -6,19 +6,11 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/gestureView.h"
 #include "game/context.h"
 #include "game/addons/addonObjectTracking.h"
-#include "game/comps/loads/eggload.h"
 #include "game/data/eggmanager.h"
 #include "game/data/models/modelUser.h"
-#include "game/tutorial/tutorialactions.h"
-#include "game/tutorial/tutorialconditions.h"
-#include "game/tutorial/objectpaths.h"
-#include "game/tutorial/tutorialobjects.h"
-#include "game/tutorial/tutorialrules.h"
-#include "game/widgets/button.h"
-#include "game/widgets/glowingcircle.h"
-#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 
 namespace addons {
@@ -81,13 +73,18 @@ void addonTutorial::setProgress(const std::string& key, const Value& value) {
     if (app && app->manager) app->manager->setLSItem(key, value);
 }
 
+addonTutorial::Engine& addonTutorial::engine() {
+    static Engine e;
+    return e;
+}
+
 std::shared_ptr<addonTutorial> addonTutorial::create() {
     auto t = std::make_shared<addonTutorial>();
     t->layerA = platform::display::newGroup();
     t->shelfGroup = platform::display::newGroup();
     t->ui = platform::display::newGroup();
-    auto objects = tutorial::tutorialobjects::load();
-    t->layer = objects ? objects->group : platform::display::newGroup();
+    auto objects = engine().objectsGroup ? engine().objectsGroup() : nullptr;
+    t->layer = objects ? objects : platform::display::newGroup();
     t->layerA->insert(t->layer);
     // Covers the whole screen whatever its shape: the content centre, reaching the farther screen
     // edge on each axis.
@@ -104,7 +101,7 @@ std::shared_ptr<addonTutorial> addonTutorial::create() {
     });
     t->frameListener_ = platform::runtime().addEventListener("enterFrame", std::shared_ptr<platform::EventListener>(t));
     // The game's own rules: first-run guidance and the later hints.
-    if (registersGameRules()) t->registerHandlers(tutorial::tutorialrules::rules());
+    if (registersGameRules() && engine().gameRules) t->registerHandlers(engine().gameRules());
     return t;
 }
 
@@ -117,7 +114,7 @@ bool addonTutorial::touch(const Value& e) {
         platform::runtime().dispatchEvent(
             platform::tbl({{"name", EVT_TOUCH}, {"phase", "began"}, {"x", e["x"]}, {"y", e["y"]}, {"id", e["id"]}}));
     if (!_lockControls) return false;
-    if (auto ex = tutorial::displayOf(_excludeObject)) {
+    if (auto ex = engine().displayOf ? engine().displayOf(_excludeObject) : nullptr) {
         const auto b = ex->contentBounds();
         const double x = e["x"].toNumber(), y = e["y"].toNumber();
         if (x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax) return false;
@@ -137,7 +134,7 @@ Value addonTutorial::onEvent(const std::string& name, const Value&) {
     if (app) {
         front(qvl1000::global("cloudLoad").as<platform::DisplayObject>());
         front(qvl1000::global("trainGroup").as<platform::DisplayObject>());
-        if (app->eggload) front(app->eggload->ui);
+        if (engine().eggLoadLayer) front(engine().eggLoadLayer());
     }
     front(qvl1000::global("gActivePopups").as<platform::DisplayObject>());
     front(ui);
@@ -176,7 +173,7 @@ void addonTutorial::registerHandlers(const Value& rules) {
 void addonTutorial::evaluate(const HandlerEntryPtr& entry, const Value& event) {
     const Value rule = entry->handler;
     const std::string name = entry->name();
-    if (!tutorial::testConditions(*this, rule, event)) return;
+    if (!engine().testConditions || !engine().testConditions(*this, rule, event)) return;
     trace(1, "** TUTORIAL ** All conditions met for action " + name + " on event " + event["name"].toString() + ".");
     if (!rule["priority"].isNil()) {
         trace(1, "** TUTORIAL ** Queuing action " + name);
@@ -221,7 +218,7 @@ void addonTutorial::callRuleFunction(const Value& fn, const std::string& what) {
         if (fn.isFunction()) {
             fn.call({currentView()});
         } else if (fn.isTable()) {
-            tutorial::tutorialactions::playSteps(fn);
+            if (engine().playSteps) engine().playSteps(fn);
         }
     } catch (const std::exception& ex) {
         Log::debug("** TUTORIAL ** {} stopped: {}", what, ex.what());
@@ -433,17 +430,9 @@ void addonTutorial::sceneLeftByBackKey() {
             std::find(waiting.begin(), waiting.end(), e->name()) == waiting.end())
             waiting.push_back(e->name());
     for (const auto& name : waiting) cancel(name);
-    auto set = qvl1000::global("gTutorialObjects").as<tutorial::tutorialobjects>();
-    if (!set) return;
-    const Value shown[] = {tutorial::valueOf(set->pointer),
-                           tutorial::valueOf(set->gesture),
-                           Value(std::static_pointer_cast<platform::Object>(set->zaru)),
-                           Value(std::static_pointer_cast<platform::Object>(set->infoBubble)),
-                           Value(std::static_pointer_cast<platform::Object>(set->zaruBubble)),
-                           Value(std::static_pointer_cast<platform::Object>(set->zaruBubbleButton)),
-                           Value(std::static_pointer_cast<platform::Object>(set->glowingCircle))};
-    for (const auto& thing : shown) {
-        auto d = tutorial::displayOf(thing);
+    if (!engine().shownObjects || !engine().displayOf) return;
+    for (const auto& thing : engine().shownObjects()) {
+        auto d = engine().displayOf(thing);
         if (!d) continue;
         if (app->tracking) app->tracking->remove(d);
         d->setAlpha(0);
@@ -580,8 +569,7 @@ void addonTutorial::destroy() {
         for (auto id : e->cancelListeners) platform::runtime().removeEventListener(id);
     handlers.clear();
     // The ring lets go of itself only when its own group is removed, not an ancestor.
-    if (auto set = qvl1000::global("gTutorialObjects").as<tutorial::tutorialobjects>())
-        if (set->glowingCircle && set->glowingCircle->group) set->glowingCircle->group->removeSelf();
+    if (engine().releaseObjects) engine().releaseObjects();
     if (layerA) layerA->removeSelf();
     if (ui) ui->removeSelf();
     if (shelfGroup) shelfGroup->removeSelf();

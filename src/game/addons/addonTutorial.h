@@ -76,6 +76,23 @@ public:
     // parts of the game run their scenes without the shop-keeper's hints).
     static bool& registersGameRules();
 
+    // The tutorial engine's parts, which live above the add-ons (tutorial/) and set these when the
+    // game library loads: the objects' group, the game's rule table, the rules' conditions and
+    // steps, an object path's display object, the shown objects (hidden when a scene is left by the
+    // back key), the objects' release and the loading overlay's layer. Unset, no rule passes and
+    // nothing is drawn.
+    struct Engine {
+        std::function<platform::GroupPtr()> objectsGroup;
+        std::function<platform::Value()> gameRules;
+        std::function<bool(addonTutorial& engine, const platform::Value& rule, const platform::Value& event)> testConditions;
+        std::function<void(const platform::Value& steps)> playSteps;
+        std::function<platform::DisplayObjectPtr(const platform::Value& thing)> displayOf;
+        std::function<std::vector<platform::Value>()> shownObjects;
+        std::function<void()> releaseObjects;
+        std::function<platform::DisplayObjectPtr()> eggLoadLayer;
+    };
+    static Engine& engine();
+
     // ---- Rules ----
     // A rule without name or event is logged and skipped; the others listen from now on.
     void registerHandlers(const platform::Value& rules);

@@ -71,6 +71,7 @@
 #include "game/popups/eggRenaming.h"
 #include "game/popups/iteminfo.h"
 #include "game/popups/storepurchase.h"
+#include "game/tutorial/tBase.h"
 #include "game/tutorial/tGame.h"
 #include "game/views/galleries/onlineGallery.h"
 #include "game/views/galleries/sharedEggsGallery.h"
@@ -98,6 +99,7 @@ void registerGameClasses() {
     minigames::registerClasses();  // the built minigames, before the care scene's stand-ins take the rest
     views::vGame::registerAll();
     tutorial::tGame::install();  // the first care's machine behind the care scene's tutorial seam
+    tutorial::installSceneTutorials();  // the backyard's, neighbourhood's, nursery's and intro's machines
     views::vMrZaruStore::registerView();
     views::vCharmPackContents::registerView();
     views::vSecretShop::registerView();

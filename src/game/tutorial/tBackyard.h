@@ -17,10 +17,10 @@ class vBackyard;
 
 namespace tutorial {
 
-class tBackyard : public tBase {
+class tBackyard : public tScene<game::views::BackyardTutorial> {
 public:
     static std::shared_ptr<tBackyard> create(const std::shared_ptr<game::views::vBackyard>& host);
-    void farewellegg(bool entering) { enter("farewellegg", entering); }
+    void farewellegg(bool entering) override { enter("farewellegg", entering); }
     void thend(bool entering) { enter("thend", entering); }
     // The shop-keeper's bubble button when no rule shows it: calls thend on the current view's
     // tutorial (the backyard's).

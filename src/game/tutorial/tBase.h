@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/qvl1000/engines/qvUpdater.h"
+#include "game/views/sceneTutorial.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
 #include "platform/value/value.h"
@@ -98,5 +99,17 @@ private:
     std::map<std::string, std::function<void(bool)>> steps_;
     bool updaterAdded_ = false;
 };
+
+// A machine behind a scene's tutorial seam: the seam's calls are the machine's own.
+template <class Seam>
+class tScene : public tBase, public Seam {
+public:
+    bool start(const std::string& id = "") override { return tBase::start(id); }
+    bool finished(const std::string& id) override { return tBase::finished(id); }
+    void destroy() override { tBase::destroy(); }
+};
+
+// Sets the backyard's, the neighbourhood's, the nursery's and the intro's tutorial makers.
+void installSceneTutorials();
 
 }  // namespace tutorial

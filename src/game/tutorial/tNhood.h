@@ -17,10 +17,10 @@ class vNhood;
 
 namespace tutorial {
 
-class tNhood : public tBase {
+class tNhood : public tScene<game::views::SceneTutorial> {
 public:
-    static constexpr const char* kProgressKey = "tutHood";
-    static constexpr const char* kWelcome = "welcome";
+    static constexpr const char* kProgressKey = game::views::kNhoodTutorialKey;
+    static constexpr const char* kWelcome = game::views::kNhoodTutorialWelcome;
     static constexpr const char* kEnterHouse = "enterhouse";
 
     static std::shared_ptr<tNhood> create(const std::shared_ptr<game::views::vNhood>& host);

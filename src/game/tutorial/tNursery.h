@@ -16,7 +16,7 @@ class vNursery;
 
 namespace tutorial {
 
-class tNursery : public tBase {
+class tNursery : public tScene<game::views::SceneTutorial> {
 public:
     static std::shared_ptr<tNursery> create(const std::shared_ptr<game::views::vNursery>& host);
     double timer = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/comps/effects/scriptplayer.h"
+#include "game/views/sceneTutorial.h"
 #include "platform/display/display.h"
 
 namespace intro {
@@ -20,7 +21,7 @@ class Scene;
 
 namespace tutorial {
 
-class tutorialintroscript : public EventHost {
+class tutorialintroscript : public EventHost, public game::views::IntroScript {
 public:
     const char* typeName() const override { return "tutorialintroscript"; }
     static constexpr double kPollMs = 20;
@@ -31,18 +32,18 @@ public:
     ~tutorialintroscript() override;
 
     // One frame of the scene.
-    void update();
+    void update() override;
     // True once "tutorialintrofinished" is raised.
-    bool isdone() const { return isRegistered("tutorialintrofinished") && isEventRaised("tutorialintrofinished", true); }
+    bool isdone() const override { return isRegistered("tutorialintrofinished") && isEventRaised("tutorialintrofinished", true); }
     // The camera path jumps to its end and "camerapathdone" is raised, unless it is raised already.
-    void skip2naming();
-    void toFront();
+    void skip2naming() override;
+    void toFront() override;
     platform::GroupPtr getGroup() const;
     // "eggtouched" for a target whose object type is "egg", "doortouched" for the door.
     void touch(const platform::Value& event);
     void addScript(ScriptFn script);
     // Stops the script at its next poll and destroys the scene; a second call does nothing.
-    void destroy();
+    void destroy() override;
 
     std::shared_ptr<intro::Scene> introscene;
     platform::Value args;  // this object's script arguments: cancel

@@ -76,7 +76,7 @@ void endSceneTutorial() {
     auto app = game::context();
     if (!app || !app->currentView) return;
     if (auto yard = std::dynamic_pointer_cast<game::views::vBackyard>(app->currentView); yard && yard->tut) {
-        yard->tut->thend(true);
+        if (auto machine = std::dynamic_pointer_cast<tBackyard>(yard->tut)) machine->thend(true);
     }
 }
 

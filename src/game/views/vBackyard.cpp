@@ -37,7 +37,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/storedata.h"
 #include "game/fx/particles.h"
-#include "game/tutorial/tBackyard.h"
 #include "game/views/deathRules.h"
 #include "game/util/l10n.h"
 #include "game/services/ui/pinchZoom.h"
@@ -189,13 +188,18 @@ void vBackyard::init(const Value& options) {
     fx::preload("sparkle");
 }
 
+vBackyard::TutorialMaker& vBackyard::tutorialMaker() {
+    static TutorialMaker m;
+    return m;
+}
+
 bool vBackyard::onStart() {
     auto app = game::context();
     loadInitialBackyards();
     const bool tutorialDone = user && user->sess("tutAll") == Value("done");
     if (!tutorialDone) {
-        tut = tutorial::tBackyard::create(std::static_pointer_cast<vBackyard>(shared_from_this()));
-        tut->start();
+        if (auto& make = tutorialMaker()) tut = make(std::static_pointer_cast<vBackyard>(shared_from_this()));
+        if (tut) tut->start();
     }
     if (critter) {
         hidebuttons();

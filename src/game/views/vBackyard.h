@@ -12,6 +12,7 @@
 // saved record in place and reach storage with the user record's next save.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "game/comps/actor/critter.h"
 #include "game/data/backyardTemplates.h"
 #include "game/views/backKey.h"
+#include "game/views/sceneTutorial.h"
 #include "game/widgets/button.h"
 
 namespace comps {
@@ -51,9 +53,6 @@ class pinchZoom;
 namespace widgets {
 class radialmenu;
 class InfoBubble;
-}
-namespace tutorial {
-class tBackyard;
 }
 
 namespace game::views {
@@ -269,7 +268,10 @@ public:
     void highlightNewCritter(const comps::critterPtr& crit);
     void hideSpin();
     bool islistening = false;
-    std::shared_ptr<tutorial::tBackyard> tut;
+    std::shared_ptr<BackyardTutorial> tut;
+    // Makes the backyard's tutorial machine (set from the tutorial folder at start).
+    using TutorialMaker = std::function<std::shared_ptr<BackyardTutorial>(const std::shared_ptr<vBackyard>& host)>;
+    static TutorialMaker& tutorialMaker();
     // Handling.
     comps::critterPtr selected, tcrit;
     platform::DisplayObjectPtr ctouched;

@@ -15,7 +15,6 @@
 #include "game/online/addonNestara.h"
 #include "game/addons/addonProgression.h"
 #include "game/comps/weather/weatherVFX.h"
-#include "game/tutorial/tNhood.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelf/shelfmenu.h"
@@ -83,6 +82,11 @@ const vNhood::Anchor& vNhood::anchor(const char* n) {
     for (const auto& a : BUILDING_ANCHORS)
         if (std::string(a.name) == n) return a;
     return BUILDING_ANCHORS[0];
+}
+
+vNhood::TutorialMaker& vNhood::tutorialMaker() {
+    static TutorialMaker m;
+    return m;
 }
 
 void vNhood::registerScene() {
@@ -309,11 +313,11 @@ void vNhood::finishOnStart() {
                 self->benabled = true;
                 // The whole tutorial's end closes the neighbourhood's lesson too.
                 if (self->user && self->user->sess("tutAll") == Value("done"))
-                    self->user->sess(tutorial::tNhood::kProgressKey, "done");
-                const Value progress = self->user ? self->user->sess(tutorial::tNhood::kProgressKey) : Value("done");
+                    self->user->sess(kNhoodTutorialKey, "done");
+                const Value progress = self->user ? self->user->sess(kNhoodTutorialKey) : Value("done");
                 if (progress != Value("done")) {
-                    self->tut = tutorial::tNhood::create(self);
-                    self->tut->start(progress.isString() ? progress.str() : "");
+                    if (auto& make = tutorialMaker()) self->tut = make(self);
+                    if (self->tut) self->tut->start(progress.isString() ? progress.str() : "");
                 }
             },
             number("appMinLoadSpinTime", 300));

@@ -19,6 +19,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/nhoodScene.h"
 #include "game/views/backKey.h"
+#include "game/views/sceneTutorial.h"
 #include "game/widgets/button.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"
@@ -37,9 +38,6 @@ class modelHouse;
 }
 namespace util {
 class pinchZoom;
-}
-namespace tutorial {
-class tNhood;
 }
 
 namespace game::views {
@@ -121,7 +119,10 @@ public:
     std::shared_ptr<data::models::modelUser> user;
     std::shared_ptr<data::models::modelHouse> house;
     // The neighbourhood tutorial while "tutHood" is not done.
-    std::shared_ptr<tutorial::tNhood> tut;
+    std::shared_ptr<SceneTutorial> tut;
+    // Makes the neighbourhood's tutorial machine (set from the tutorial folder at start).
+    using TutorialMaker = std::function<std::shared_ptr<SceneTutorial>(const std::shared_ptr<vNhood>& host)>;
+    static TutorialMaker& tutorialMaker();
     std::vector<std::shared_ptr<data::models::modelHouse>> houseList;
 
     // Pieces (world group `gui` unless said).

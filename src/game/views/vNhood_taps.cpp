@@ -17,7 +17,6 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/referralAccept.h"
 #include "game/widgets/popups/base.h"
-#include "game/tutorial/tNhood.h"
 #include "game/util/l10n.h"
 #include "game/services/ui/navHelpers.h"
 #include "game/views/vNhood.h"
@@ -44,7 +43,7 @@ void enterNursery(const std::shared_ptr<data::models::modelHouse>& house, const 
 void vNhood::onHouseTouch() {
     if (!benabled || disablehouse) return;
     if (user && house) user->setHouse(house);
-    if (tut) tut->finished(tutorial::tNhood::kWelcome);
+    if (tut) tut->finished(kNhoodTutorialWelcome);
     auto app = game::context();
     auto u = app && app->manager ? app->manager->currentuser : nullptr;
     const bool pending = u && !u->data["referralEggInvitedCode"].toString().empty() &&

@@ -33,7 +33,6 @@
 #include "game/comps/hud/housemailicon.h"
 #include "game/services/hudCommon.h"
 #include "game/util/profanityfilter.h"
-#include "game/tutorial/tNursery.h"
 #include "game/widgets/popups/base.h"
 #include "game/views/nurseryCommon.h"
 #include "game/widgets/button.h"
@@ -79,6 +78,11 @@ double tuned(const char* key, double projectValue) {
 }
 
 }  // namespace nursery
+
+vNursery::TutorialMaker& vNursery::tutorialMaker() {
+    static TutorialMaker m;
+    return m;
+}
 
 void vNursery::registerView() {
     auto& reg = qvl1000::classes();
@@ -422,8 +426,8 @@ bool vNursery::onStart() {
     enterHouse();
     // The tutorial works on the baskets, so it starts once they are there.
     if (!isGameStartTutorialDone) {
-        tut = tutorial::tNursery::create(std::static_pointer_cast<vNursery>(shared_from_this()));
-        tut->start(user ? user->sess("tutNursery").toString() : std::string());
+        if (auto& make = tutorialMaker()) tut = make(std::static_pointer_cast<vNursery>(shared_from_this()));
+        if (tut) tut->start(user ? user->sess("tutNursery").toString() : std::string());
     }
     after(10, [](vNursery& s) { s.startupJobs(); });
     if (a && a->audio && user) {

@@ -13,6 +13,7 @@
 // vNursery_events.cpp the egg events, vNursery_arrival.cpp the arrival extras, and the front egg's
 // panel, buying baskets, referral and shared eggs their own vNursery_*.cpp files.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/views/backKey.h"
+#include "game/views/sceneTutorial.h"
 #include "game/data/nurseryCarousel.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"
@@ -43,9 +45,6 @@ class modelEgg;
 class modelHouse;
 class modelUser;
 }  // namespace data::models
-namespace tutorial {
-class tNursery;
-}
 namespace vfx {
 class sparkleEffect;
 }
@@ -278,7 +277,10 @@ public:
     // The fight cloud of a brawl: on the stage over the scene, at the centre of the content area.
     std::shared_ptr<comps::BrawlCloud> brawlCloud;
     std::shared_ptr<widgets::Button> refEggButton;  // development builds only
-    std::shared_ptr<tutorial::tNursery> tut;
+    std::shared_ptr<SceneTutorial> tut;
+    // Makes the nursery's tutorial machine (set from the tutorial folder at start).
+    using TutorialMaker = std::function<std::shared_ptr<SceneTutorial>(const std::shared_ptr<vNursery>& host)>;
+    static TutorialMaker& tutorialMaker();
     std::vector<platform::TimerHandle> eggPoofInTimers;
     platform::TimerHandle inviteFanfareTimer;
     bool tantrumSeen = false;

@@ -15,7 +15,6 @@
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/views/vNursery.h"
-#include "game/tutorial/tutorialintroscript.h"
 #include "game/widgets/button.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/display.h"
@@ -40,6 +39,11 @@ std::shared_ptr<data::models::modelUser> user() {
 
 }  // namespace
 
+vTutorialIntro::ScriptMaker& vTutorialIntro::scriptMaker() {
+    static ScriptMaker m;
+    return m;
+}
+
 void vTutorialIntro::registerView() {
     auto& reg = qvl1000::classes();
     if (!reg.has(kModulePath)) reg.add<vTutorialIntro>(kModulePath);
@@ -60,7 +64,7 @@ void vTutorialIntro::init(const Value& options) {
         app->manager->eggPrefs->pauseRequests();
     }
     // Without an egg there is nothing to draw: the error popup leads back to the title.
-    if (made != EggResult::Failed) process = tutorial::tutorialintroscript::create(group(), skipnaming);
+    if (made != EggResult::Failed && scriptMaker()) process = scriptMaker()(group(), skipnaming);
     if (app && app->audio)
         for (const char* const* s = kSounds; *s; ++s) app->audio->loadSound(*s);
     introSkipped = false;

@@ -5,17 +5,15 @@
 // overlay and hands over to the nursery, once. Egg requests stay paused. When the egg cannot be
 // made no cinematic is built (it has no egg to draw): the error popup's OK returns to the title.
 
+#include <functional>
 #include <memory>
 
 #include "framework/qvl1000/ui/qvViewBase.h"
+#include "game/views/sceneTutorial.h"
 #include "platform/display/display.h"
 
 namespace widgets {
 class Button;
-}
-
-namespace tutorial {
-class tutorialintroscript;
 }
 
 namespace game::views {
@@ -37,7 +35,10 @@ public:
     EggResult createIntroEgg();
     EggResult failed();
 
-    std::shared_ptr<tutorial::tutorialintroscript> process;
+    std::shared_ptr<IntroScript> process;
+    // Makes the opening cinematic's script in the view's group (set from the tutorial folder at start).
+    using ScriptMaker = std::function<std::shared_ptr<IntroScript>(const platform::GroupPtr& parent, bool skipnaming)>;
+    static ScriptMaker& scriptMaker();
     // Set when the hand-over to the nursery starts, so it starts only once.
     bool introSkipped = false;
     // Development builds only: the two shortcuts over the scene (the whole intro skipped to the

@@ -42,12 +42,6 @@ Value call(const Value& fn, const Value& event) { return fn.isFunction() ? fn.ca
 
 }  // namespace
 
-GestureView* currentGestureView() {
-    auto app = qvl1100::APP();
-    if (!app || !app->currentView) return nullptr;
-    return dynamic_cast<GestureView*>(app->currentView.get());
-}
-
 void PinchGuard::onTouch(const std::string& phase, bool keepOff) {
     auto* view = currentGestureView();
     if (!view) return;

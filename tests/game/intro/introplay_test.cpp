@@ -21,6 +21,11 @@
 using platform::tbl;
 using platform::Value;
 
+// The scene holds its script through the intro's seam; the tests read the script itself.
+static std::shared_ptr<tutorial::tutorialintroscript> scriptOf(const game::views::vTutorialIntro& v) {
+    return std::dynamic_pointer_cast<tutorial::tutorialintroscript>(v.process);
+}
+
 class IntroPlayTest : public IntroTest {
 protected:
     void SetUp() override {
@@ -35,7 +40,7 @@ protected:
         view = std::dynamic_pointer_cast<game::views::vTutorialIntro>(game::APP()->currentView);
         return view;
     }
-    intro::Scene& sc() { return *view->process->introscene; }
+    intro::Scene& sc() { return *scriptOf(*view)->introscene; }
     static double now() { return platform::engine().clock.platformMs(); }
     // Frames until pred holds (or ms of the clock pass); false if it never did.
     template <class F> bool until(F pred, double ms) {
@@ -85,7 +90,7 @@ protected:
     }
     // The egg woken and touched on the screen, up to the naming popup.
     bool toNaming() {
-        if (!until([&] { return view->process->listenerCount("eggtouched") > 0; }, 25000)) return false;
+        if (!until([&] { return scriptOf(*view)->listenerCount("eggtouched") > 0; }, 25000)) return false;
         tapOn(sc().getObjectByName("egg").object->eggActor->body);
         return until([&] { return sc().banner && sc().banner->popup; }, 2000);
     }
@@ -197,7 +202,7 @@ TEST_F(IntroPlayTest, TheDeveloperShortcutsSkipToTheNamingOrToTheNursery) {
     }
     EXPECT_EQ(view->buttonGroup->parent()->child(view->buttonGroup->parent()->numChildren()), view->buttonGroup) << "over the scene";
     tapOn(view->btnSkipToNaming);
-    ASSERT_TRUE(until([&] { return view->process->listenerCount("eggtouched") > 0; }, 3000)) << "straight to the egg's touch";
+    ASSERT_TRUE(until([&] { return scriptOf(*view)->listenerCount("eggtouched") > 0; }, 3000)) << "straight to the egg's touch";
     EXPECT_LT(sc().sceneTimer, 17);
     tapOn(view->btnSkipIntro);
     ASSERT_TRUE(until([&] { return app->currentView && app->currentView->name == "vNursery"; }, 5000));

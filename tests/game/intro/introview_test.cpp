@@ -14,6 +14,11 @@
 using platform::tbl;
 using platform::Value;
 
+// The scene holds its script through the intro's seam; the tests read the script itself.
+static std::shared_ptr<tutorial::tutorialintroscript> scriptOf(const game::views::vTutorialIntro& v) {
+    return std::dynamic_pointer_cast<tutorial::tutorialintroscript>(v.process);
+}
+
 class IntroViewTest : public IntroTest {
 protected:
     std::shared_ptr<game::views::vTutorialIntro> enter() {
@@ -53,7 +58,7 @@ TEST_F(IntroViewTest, TheFirstEggIsFoundOrMadeAndAnEggMadeNowIsNamed) {
         if (!c.keepEgg) emptyHouse();
         auto v = enter();
         ASSERT_TRUE(v && v->process);
-        EXPECT_EQ(v->process->skipnaming, c.skipsNaming);
+        EXPECT_EQ(scriptOf(*v)->skipnaming, c.skipsNaming);
         auto e = game::APP()->session["egg"].as<data::models::modelEgg>();
         ASSERT_TRUE(e);
         EXPECT_EQ(e->data["name"], Value(c.name));
@@ -67,7 +72,7 @@ TEST_F(IntroViewTest, TheFirstEggIsFoundOrMadeAndAnEggMadeNowIsNamed) {
             }
         }
         EXPECT_EQ(u->sess("tutIntro"), c.flag) << "the view itself does not change the flag";
-        v->process->destroy();
+        scriptOf(*v)->destroy();
     }
 }
 
@@ -80,13 +85,13 @@ TEST_F(IntroViewTest, LeftInEachWaitOfTheScriptNothingRunsAfterwards) {
         const char* wait;
         std::function<bool(const vTutorialIntro&)> reached;
     } cases[] = {
-        {"the flight", [](const vTutorialIntro& v) { return v.process->isRegistered("camerapathdone"); }},
-        {"the egg's touch", [](const vTutorialIntro& v) { return v.process->listenerCount("eggtouched") > 0; }},
-        {"the naming", [](const vTutorialIntro& v) { return v.process->introscene->banner != nullptr; }},
-        {"the speech", [](const vTutorialIntro& v) { return v.process->introscene->zaruBubbleTapper != nullptr; }},
-        {"the house's arrival", [](const vTutorialIntro& v) { return v.process->introscene->houseEgg != nullptr; }},
+        {"the flight", [](const vTutorialIntro& v) { return scriptOf(v)->isRegistered("camerapathdone"); }},
+        {"the egg's touch", [](const vTutorialIntro& v) { return scriptOf(v)->listenerCount("eggtouched") > 0; }},
+        {"the naming", [](const vTutorialIntro& v) { return scriptOf(v)->introscene->banner != nullptr; }},
+        {"the speech", [](const vTutorialIntro& v) { return scriptOf(v)->introscene->zaruBubbleTapper != nullptr; }},
+        {"the house's arrival", [](const vTutorialIntro& v) { return scriptOf(v)->introscene->houseEgg != nullptr; }},
         {"the door", [](const vTutorialIntro& v) {
-             auto d = v.process->introscene->houseDoor;
+             auto d = scriptOf(v)->introscene->houseDoor;
              return d && d->hasEventListener("touch");
          }},
     };
@@ -104,8 +109,8 @@ TEST_F(IntroViewTest, LeftInEachWaitOfTheScriptNothingRunsAfterwards) {
             if (reached) break;
             platform::engine().stepFrame();
             // What a player does to get on: the egg touched, a name typed, the lines tapped.
-            auto& sc = *v->process->introscene;
-            if (std::string(c.wait) != "the egg's touch" && v->process->listenerCount("eggtouched") > 0)
+            auto& sc = *scriptOf(*v)->introscene;
+            if (std::string(c.wait) != "the egg's touch" && scriptOf(*v)->listenerCount("eggtouched") > 0)
                 if (auto e = sc.getObjectByName("egg").object)
                     e->ui->dispatchEvent(tbl({{"name", "touch"}, {"phase", "began"}, {"x", 0}, {"y", 0}}));
             if (std::string(c.wait) != "the naming" && sc.banner && sc.banner->popup) {
@@ -118,7 +123,7 @@ TEST_F(IntroViewTest, LeftInEachWaitOfTheScriptNothingRunsAfterwards) {
         }
         ASSERT_TRUE(reached);
         const Value name = egg->data["name"], flag = u->sess("tutIntro");
-        std::weak_ptr<tutorial::tutorialintroscript> script = v->process;
+        std::weak_ptr<tutorial::tutorialintroscript> script = scriptOf(*v);
         v = nullptr;
         game::APP()->gotoView("views.vNursery");
         for (int i = 0; i < 30 * 20; ++i) platform::engine().stepFrame();

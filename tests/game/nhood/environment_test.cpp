@@ -24,6 +24,8 @@ namespace {
 using platform::tbl;
 using platform::Value;
 using game::views::vNhood;
+// The scene holds its machine through the tutorial seam; the tests read the machine itself.
+std::shared_ptr<tutorial::tNhood> machineOf(const vNhood& v) { return std::dynamic_pointer_cast<tutorial::tNhood>(v.tut); }
 namespace env = addons::addonEnvEffects;
 namespace events = data::environmentalEvents;
 
@@ -206,7 +208,7 @@ TEST_F(EnvironmentTest, TheNeighbourhoodTutorialKeepsTheGatesShutAndTheHouseTapS
         run(1500);
         auto v = current();
         ASSERT_TRUE(v && v->tut);
-        EXPECT_EQ(v->tut->step(), "enterhouse") << stored.toString();
+        EXPECT_EQ(machineOf(*v)->step(), "enterhouse") << stored.toString();
         EXPECT_TRUE(v->benabled);
         EXPECT_TRUE(v->disablegates);
         const std::string before = app->currentView->name;
@@ -216,7 +218,7 @@ TEST_F(EnvironmentTest, TheNeighbourhoodTutorialKeepsTheGatesShutAndTheHouseTapS
         EXPECT_EQ(app->currentView->name, before) << "the gates are shut";
         v->onHouseTouch();
         EXPECT_EQ(user->sess("tutHood").toString(), "enterhouse");
-        std::weak_ptr<tutorial::tNhood> tut = v->tut;
+        std::weak_ptr<tutorial::tNhood> tut = machineOf(*v);
         run(3000);
         EXPECT_TRUE(tut.expired() || tut.lock()->destroyed) << "it goes with the scene";
     }

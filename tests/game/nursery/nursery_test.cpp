@@ -37,6 +37,8 @@
 namespace {
 
 using game::views::vNursery;
+// The scene holds its machine through the tutorial seam; the tests read the machine itself.
+std::shared_ptr<tutorial::tNursery> machineOf(const vNursery& v) { return std::dynamic_pointer_cast<tutorial::tNursery>(v.tut); }
 using platform::tbl;
 using platform::Value;
 namespace N = game::views::nursery;
@@ -684,7 +686,7 @@ TEST_F(NurseryTest, DuringTheStartTutorialTheNurseryWaitsForTheEggsTouch) {
     ASSERT_TRUE(v);
     EXPECT_FALSE(v->isGameStartTutorialDone);
     ASSERT_TRUE(v->tut);
-    EXPECT_EQ(v->tut->state, "waitfortouch");
+    EXPECT_EQ(machineOf(*v)->state, "waitfortouch");
     EXPECT_EQ(registrations, 1);
     EXPECT_FALSE(v->btnBack);
     EXPECT_FALSE(v->senabled);
@@ -718,10 +720,10 @@ TEST_F(NurseryTest, TheTutorialsPointerComesAfterItsDelayAndOnlyOnce) {
     ASSERT_TRUE(v && v->tut);
     const double delay = data::models::tuningValue("tutNurseryHintDelay").toNumber();
     EXPECT_GT(delay, 0);
-    EXPECT_EQ(v->tut->pointed, v->tut->timer > delay);
+    EXPECT_EQ(machineOf(*v)->pointed, machineOf(*v)->timer > delay);
     run((delay + 0.5) * 1000);
-    EXPECT_TRUE(v->tut->pointed);
-    EXPECT_EQ(v->tut->state, "waitfortouch");
+    EXPECT_TRUE(machineOf(*v)->pointed);
+    EXPECT_EQ(machineOf(*v)->state, "waitfortouch");
     v->tut->destroy();
     v->tut->destroy();
 }
