@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/context.h"
 #include "game/addons/addonWatch.h"
 #include "game/addons/addonAudio.h"
@@ -14,7 +15,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/microgames/dragItem.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -129,11 +130,12 @@ bool mgCleaning::onDragging(const Value& event) {
                         if (item->item->def["partdat"].isTable()) {
                             auto h = host();
                             const auto at = cellContentPosition(item);
-                            auto g = h && h->gamelayer ? h->gamelayer->group() : nullptr;
+                            auto layer = h ? h->mgGameLayer() : nullptr;
+                            auto g = layer ? layer->group() : nullptr;
                             const auto local = g ? g->contentToLocal(at.x, at.y) : at;
                             auto desc = drawParticles(item->item->def, local.x, local.y);
                             if (!desc) return true;
-                            if (h && h->gamelayer) h->gamelayer->emit(*desc);
+                            if (layer) layer->emit(*desc);
                         }
                     }
                 }
@@ -186,7 +188,7 @@ void mgCleaning::adjustDurability(double delta, const Value& touch) {
     auto h = host();
     if (obj->getCount() != before) {
         const auto at = cellContentPosition(item);
-        if (h) h->vfxPoof(at.x, at.y);
+        if (h) h->mgPoof(at.x, at.y);
         platform::engine().timers.performWithDelay(1, [](const Value&) { play("clean_item_consumed", 15); });
         consumed = true;
     }
@@ -202,11 +204,11 @@ void mgCleaning::adjustDurability(double delta, const Value& touch) {
                     item->item = it;
                     left = it->getCount();
                 }
-        if (left <= 0 && h && h->inv) {
+        if (left <= 0 && h) {
             // Ended as a drop where the finger is.
             Value drop = touch.isTable() ? Value(touch.table()->shallowCopy()) : Value(platform::Table::make());
             drop.set("phase", "ended");
-            h->inv->endDrag(drop);
+            h->mgEndShelfDrag(drop);
             return;
         }
     }

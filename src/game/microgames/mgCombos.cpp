@@ -15,7 +15,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
@@ -103,10 +103,11 @@ void mgCombos::init(const Value& options) {
 
 platform::TextObjectPtr mgCombos::makeLabel(const std::string& text) {
     auto h = host();
-    if (!h || !h->ui) return nullptr;
+    auto ui = h ? h->mgUi() : nullptr;
+    if (!ui) return nullptr;
     const auto& screen = AS().screen;
-    auto local = h->ui->contentToLocal(screen.centerX, screen.centerY - screen.height / 4);
-    auto t = disp::newText(h->ui, text, local.x, local.y, "native.systemFont", 48);
+    auto local = ui->contentToLocal(screen.centerX, screen.centerY - screen.height / 4);
+    auto t = disp::newText(ui, text, local.x, local.y, "native.systemFont", 48);
     t->setFillColor(1, 0, 1);
     t->setVisible(false);
     return t;
@@ -152,8 +153,8 @@ bool mgCombos::mayTrack() const {
     if (!h || !actor || !egg || !egg->data.isTable()) return false;
     if (egg->data["growthStage"].toNumber(1) < gauges::tuningNumber("GESTURE_MIN_GROWTH_STAGE", 2)) return false;
     if (egg->data["eggtype"].toString() == "tutorial" || egg->isSleeping()) return false;
-    if (h->nav && h->nav->showing) return false;
-    return !h->inMinigame();
+    if (auto nav = h->mgNav(); nav && nav->showing) return false;
+    return !h->mgInMinigame();
 }
 
 bool mgCombos::touch(const Value& event) {

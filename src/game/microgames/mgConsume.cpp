@@ -1,5 +1,6 @@
 #include "game/microgames/mgConsume.h"
 
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
@@ -7,7 +8,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/sicknessData.h"
 #include "game/microgames/dragItem.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -41,10 +42,10 @@ bool mgConsume::onDragging(const Value& event) {
                 if (!cell->item->def["onmouth"].truthy() || actor->isOverMouth(d)) applyMedicine(cell);
             }
         }
-        if (h) h->clearMG();
+        if (h) h->mgClear();
     } else if (phase == "cancelled") {
         if (actor) actor->eyeNoFollow();
-        if (h) h->clearMG();
+        if (h) h->mgClear();
         if (actor) actor->setMood("default");
     }
     return true;
@@ -60,7 +61,7 @@ void mgConsume::applyMedicine(const std::shared_ptr<comps::InventoryItem>& cell)
     actor->setMood("medicine");
     actor->showSpinner();
     auto h = host();
-    if (h) actor->spawnHealthParticles(h->gamelayer, item->def);
+    if (h) actor->spawnHealthParticles(h->mgGameLayer(), item->def);
     actor->busy = true;
     std::weak_ptr<comps::zaririactor> weakActor = actor;
     resetMood = timers.performWithDelay(1000, [weakActor](const Value&) {
@@ -92,13 +93,13 @@ void mgConsume::applyMedicine(const std::shared_ptr<comps::InventoryItem>& cell)
         if (!cure.empty() && item->id == cure) egg->removeSickness(cure);
         if (egg->applyItem(itemValue)) item->decUse();
     }
-    if (h && h->gamelayer) {
+    if (auto layer = h ? h->mgGameLayer() : nullptr) {
         const auto at = cellContentPosition(cell);
-        auto g = h->gamelayer->group();
+        auto g = layer->group();
         const auto local = g ? g->contentToLocal(at.x, at.y) : at;
         auto desc = drawParticles(item->def, local.x, local.y);
         if (item->def["partdat"].isTable() && !desc) return;
-        if (desc) h->gamelayer->emit(*desc);
+        if (desc) layer->emit(*desc);
     }
     if (auto app = game::context(); app && app->audio) app->audio->play("medicine");
 }

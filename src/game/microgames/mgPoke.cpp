@@ -4,7 +4,7 @@
 #include "game/comps/hud/superNav.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -43,10 +43,10 @@ bool mgPoke::touch(const Value& event) {
     const double x = event["x"].toNumber(), y = event["y"].toNumber();
     auto h = host();
     if (phase == "began") {
-        bool may = enabled && h && actor && egg && !checkTimer && !h->inMinigame();
+        bool may = enabled && h && actor && egg && !checkTimer && !h->mgInMinigame();
         if (may && egg->data["eggtype"].toString() == "tutorial") may = false;
         if (may && egg->isSleeping()) may = false;
-        if (may && h->nav && h->nav->showing) may = false;
+        if (may && h->mgNav() && h->mgNav()->showing) may = false;
         tracking = false;
         hasStart = false;
         tappedElement.clear();
@@ -74,7 +74,7 @@ bool mgPoke::touch(const Value& event) {
 
 void mgPoke::decide(double x, double y) {
     auto h = host();
-    if (!h || !hasStart || (h->nav && h->nav->showing) || !actor) return;
+    if (!h || !hasStart || (h->mgNav() && h->mgNav()->showing) || !actor) return;
     const double dx = x - startx, dy = y - starty;
     if (pokedThisFrame || !actor->isOver(x, y) || dx * dx + dy * dy >= 1024) return;
     pokedThisFrame = true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
 #include "game/context.h"
@@ -20,7 +21,7 @@
 #include "game/microgames/dragItem.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
@@ -152,7 +153,7 @@ void mgReading::init(const Value& options) {
     auto weak = weakSelf<mgReading>();
     // The blocker hands its touches to the navigation bar.
     // In front of the room and the egg, under the reading's own text, page and buttons.
-    blocker = disp::newRect(h->gamelayer && h->gamelayer->group() ? h->gamelayer->group() : h->ui, as.content.centerX,
+    blocker = disp::newRect(h->mgGameLayer() && h->mgGameLayer()->group() ? h->mgGameLayer()->group() : h->mgUi(), as.content.centerX,
                             as.content.centerY, as.screen.width, as.screen.height);
     blocker->name = "readingBlocker";
     blocker->setVisible(false);
@@ -162,13 +163,13 @@ void mgReading::init(const Value& options) {
         // While the book is still being dragged, the drag's touches go on to the shelf.
         if (!s || s->destroyed() || !s->started) return Value(false);
         auto hh = s->host();
-        if (!hh || !hh->nav) return Value(true);
-        if (hh->nav->showing) return Value(false);
-        hh->nav->onNavTouch(e);
+        if (!hh || !hh->mgNav()) return Value(true);
+        if (hh->mgNav()->showing) return Value(false);
+        hh->mgNav()->onNavTouch(e);
         return Value(true);
     });
     // Book and page at the bottom, in the game layer's group.
-    bookGroup = disp::newGroup(h->gamelayer ? h->gamelayer->group() : h->ui);
+    bookGroup = disp::newGroup(h->mgGameLayer() ? h->mgGameLayer()->group() : h->mgUi());
     bookGroup->name = "readingBook";
     const double bx = as.content.centerX, by = as.content.height - 170;
     if (auto sheet = art::newSheet(std::string(kDir) + "book_open")) {
@@ -195,7 +196,7 @@ void mgReading::init(const Value& options) {
         }
     }
     // The text frame, sentence, ball, icons and arrow in the meter layer.
-    textGroup = disp::newGroup(h->hud);
+    textGroup = disp::newGroup(h->mgHud());
     textGroup->name = "readingText";
     frame = disp::newImage(textGroup, std::string(kDir) + "bg_mad_lip.png");
     frame->setPosition(as.content.centerX, as.content.height * 0.2);
@@ -218,7 +219,7 @@ void mgReading::init(const Value& options) {
     }
     Value hb = data::models::tuningValue("READING_START_PAGE_HITBOX");
     const double hx = hb[1].toNumber(60), hy = hb[2].toNumber(-30), hw = hb[3].toNumber(220), hh2 = hb[4].toNumber(200);
-    hitbox = disp::newRect(h->hud, bx + hx, by + hy, hw > 0 ? hw : 220, hh2 > 0 ? hh2 : 200);
+    hitbox = disp::newRect(h->mgHud(), bx + hx, by + hy, hw > 0 ? hw : 220, hh2 > 0 ? hh2 : 200);
     hitbox->name = "readingHitbox";
     hitbox->setFillColor(1, 0, 1, 0.5);
     hitbox->setVisible(gauges::tuningFlag("READING_SHOW_HITBOX"));
@@ -237,11 +238,11 @@ void mgReading::showAround(bool show) {
     auto h = host();
     if (!h) return;
     const double a = show ? 1 : 0;
-    if (h->navButton) fade(nullptr, h->navButton, a, 200);
-    if (h->nui) fade(nullptr, h->nui, a, 200);
+    if (h->mgNavButton()) fade(nullptr, h->mgNavButton(), a, 200);
+    if (h->mgNavLayer()) fade(nullptr, h->mgNavLayer(), a, 200);
     if (actor && actor->eggPrefLayer) fade(nullptr, actor->eggPrefLayer, a, 200);
-    if (h->sticker && !h->sticker->isRemoved()) fade(nullptr, h->sticker, a, 200);
-    if (h->inv && h->inv->group()) h->inv->group()->setAlpha(a);
+    if (h->mgSticker() && !h->mgSticker()->isRemoved()) fade(nullptr, h->mgSticker(), a, 200);
+    if (auto g = h->mgShelfGroup()) g->setAlpha(a);
 }
 
 bool mgReading::onDragging(const Value& event) {
@@ -260,11 +261,11 @@ bool mgReading::onDragging(const Value& event) {
         Log::debug("mgReading: the book dropped at {}, {}", at.x, at.y);
         if (!(inside && startGame())) {
             if (actor) actor->setMood("default");
-            if (h) h->clearMG();
+            if (h) h->mgClear();
         }
     } else if (phase == "cancelled") {
         if (actor) actor->eyeNoFollow();
-        if (h) h->clearMG();
+        if (h) h->mgClear();
         if (actor) actor->setMood("default");
     }
     return true;
@@ -429,7 +430,7 @@ void mgReading::bounce(int k) {
 
 bool mgReading::pageTouch(const Value& e) {
     auto h = host();
-    if (h && h->nav && h->nav->showing) {
+    if (h && h->mgNav() && h->mgNav()->showing) {
         if (focus_) utils::InputFocusManager::clearFocus(Value("mgReading"));
         focus_ = false;
         return false;
@@ -533,8 +534,8 @@ void mgReading::judge() {
         iconSuccess->setVisible(true);
         iconSuccess->setAlpha(1);
         // The ball flies to the growth meter.
-        if (auto h = host(); h && ball && h->meters())
-            if (auto f = std::dynamic_pointer_cast<comps::CareFunnel>(h->meters()->careFunnel); f && f->careGrowth && f->careGrowth->ui) {
+        if (auto h = host(); h && ball)
+            if (auto f = std::dynamic_pointer_cast<comps::CareFunnel>(h->mgCareFunnel()); f && f->careGrowth && f->careGrowth->ui) {
                 const auto at = f->careGrowth->ui->localToContent(0, 0);
                 const auto to = textGroup->contentToLocal(at.x, at.y);
                 platform::TransitionOptions ax;

@@ -13,7 +13,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "game/widgets/button.h"
 #include "game/util/textHelpers.h"
 #include "platform/core/engine.h"
@@ -246,7 +246,7 @@ void mgSleep::sleep() {
     if (lampCheck != true || !egg) return;
     auto h = host();
     if (actor) actor->busy = true;
-    if (h && h->nav) h->nav->clear();
+    if (h && h->mgNav()) h->mgNav()->clear();
     if (actor) actor->setMood("sleep");
     egg->sleep();
     ignoreacc = true;
@@ -257,16 +257,16 @@ void mgSleep::sleep() {
     const double max = egg->bodydata["energy"]["max"].toNumber(0);
     if (!dreamButton && !inTutorial() && egg->data["energy"].toNumber(0) < max) offerDream();
     fadeLullaby(1000);
-    if (h) h->hideInv();
+    if (h) h->mgHideShelf();
 }
 
 void mgSleep::offerDream() {
     auto h = host();
-    if (!h || !h->hud || !h->ui) return;
+    if (!h || !h->mgHud() || !h->mgUi()) return;
     auto& as = AS();
     const auto [personality, weight] = egg->getPersonality();
     if (personality.empty()) return;
-    dreamGradient = disp::newRect(h->ui, as.w50, (as.content.height - 80) / 2, 1204, 720);
+    dreamGradient = disp::newRect(h->mgUi(), as.w50, (as.content.height - 80) / 2, 1204, 720);
     dreamGradient->name = "sleepDream";
     dreamGradient->setAlpha(0);
     const std::string p = upper(personality);
@@ -282,7 +282,7 @@ void mgSleep::offerDream() {
     auto weak = weakSelf<mgSleep>();
     dreamButton = widgets::Button::create(tbl({
         {"defaultFile", kDreamButton},
-        {"parent", Value(std::static_pointer_cast<platform::Object>(h->hud))},
+        {"parent", Value(std::static_pointer_cast<platform::Object>(h->mgHud()))},
         {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
              if (auto s = weak.lock(); s && !s->destroyed()) s->dreamPressed();
              return {};
@@ -312,7 +312,7 @@ void mgSleep::offerDream() {
         if (auto b = wb.lock()) b->setEnabled(true);
     });
     if (!dreamGroup && !inTutorial()) {
-        dreamGroup = disp::newGroup(h->hud);
+        dreamGroup = disp::newGroup(h->mgHud());
         dreamGroup->name = "sleepDreamCloud";
         if (auto cloud = disp::newImage(dreamGroup, kCloudTrail)) cloud->setScale(0.75, 0.75);
         const double gx = bx - dreamButton->contentWidth() * 0.25, gy = by + dreamButton->contentHeight() * 0.25 + 5;
@@ -327,9 +327,9 @@ void mgSleep::dreamPressed() {
     auto h = host();
     if (!h || !dreamGradient) return;
     platform::runtime().dispatchEvent(tbl({{"name", "evtSleepMinigameButtonPressed"}}));
-    h->transitioningToSleepMinigame = true;
+    h->mgSetSleepTransition(true);
     auto& as = AS();
-    dreamBlocker = disp::newRect(h->ui, as.content.centerX, as.content.centerY, as.screen.width * 2, as.screen.height * 2);
+    dreamBlocker = disp::newRect(h->mgUi(), as.content.centerX, as.content.centerY, as.screen.width * 2, as.screen.height * 2);
     dreamBlocker->name = "sleepDreamBlocker";
     dreamBlocker->setAlpha(0);
     dreamBlocker->setHitTestable(true);
@@ -341,28 +341,30 @@ void mgSleep::dreamPressed() {
     auto gradient = dreamGradient, blocker = dreamBlocker;
     dreamGradient.reset();
     dreamBlocker.reset();
-    std::weak_ptr<game::views::vGame> wh = h;
+    std::weak_ptr<Host> wh = h;
     auto weak = weakSelf<mgSleep>();
     const double zoom = positive("SLEEPMG_ZOOM_TIME", 800);
     platform::engine().timers.performWithDelay(200, [=](const Value&) {
         auto scene = wh.lock();
-        if (!scene || scene->destroyed()) return;
+        if (!scene || scene->mgHostGone()) return;
         fadeTo(gradient, 1, zoom * 0.5);
         platform::TransitionOptions t;
         t.time = zoom;
         t.onComplete = [=](const platform::TweenablePtr&) {
             auto sc = wh.lock();
-            if (!sc || sc->destroyed()) return;
-            sc->ui->setPosition(0, 0);
-            sc->ui->setScale(1, 1);
+            if (!sc || sc->mgHostGone()) return;
+            if (auto ui = sc->mgUi()) {
+                ui->setPosition(0, 0);
+                ui->setScale(1, 1);
+            }
             if (auto s = weak.lock()) s->removeDream(false);
             platform::engine().timers.performWithDelay(500, [=](const Value&) {
                 gradient->removeSelf();
                 blocker->removeSelf();
-                if (auto sc2 = wh.lock()) sc2->transitioningToSleepMinigame = false;
+                if (auto sc2 = wh.lock()) sc2->mgSetSleepTransition(false);
             });
             if (auto app = game::context()) app->showLoad();
-            sc->gotoRoom("sleepmg", true);
+            sc->mgGotoRoomNow("sleepmg");
         };
         const double cx = as.content.centerX - gradient->x(), cy = as.content.centerY - gradient->y();
         platform::engine().transitions.to(gradient, {{"maskX", cx}, {"maskY", cy}, {"maskScaleX", 5}, {"maskScaleY", 5}}, t);
@@ -394,11 +396,11 @@ void mgSleep::wakeup(std::optional<double> delayMs, bool timedOut) {
         clearIgnoreLater();
     }
     if (actor && !actor->destroyed()) actor->setMood("default");
-    if (h && h->nav) h->nav->clear();
+    if (h && h->mgNav()) h->mgNav()->clear();
     if (actor && actor->eggPrefLayer && egg && egg->getActiveRequest().isTable()) fadeTo(actor->eggPrefLayer, 1, 300);
     removeDream();
     rocks = 0;
-    if (h && !inTutorial()) h->showInv();
+    if (h && !inTutorial()) h->mgShowShelf();
     ztimer.reset();
     if (!timedOut) platform::runtime().dispatchEvent(tbl({{"name", "eggWakeupEvent"}}));
 }
@@ -435,7 +437,7 @@ void mgSleep::removeDream(std::optional<bool> immediate) {
 
 void mgSleep::hit(std::optional<double> x, std::optional<double> y) {
     auto h = host();
-    if (!h || !h->fground) return;
+    if (!h || !h->mgFront()) return;
     double px = 0, py = 0;
     if (x && y) {
         px = *x;
@@ -446,19 +448,19 @@ void mgSleep::hit(std::optional<double> x, std::optional<double> y) {
         px = p.x;
         py = p.y;
     }
-    auto local = h->fground->contentToLocal(px, py);
-    auto z = disp::newImage(h->fground, kZImage);
+    auto local = h->mgFront()->contentToLocal(px, py);
+    auto z = disp::newImage(h->mgFront(), kZImage);
     if (!z) return;
     z->name = "sleepZ";
     z->setPosition(local.x, local.y);
     z->setScale(0.3, 0.3);
-    std::weak_ptr<game::views::vGame> wh = h;
+    std::weak_ptr<Host> wh = h;
     platform::TransitionOptions t;
     t.time = 1500;
     t.onComplete = [wh](const platform::TweenablePtr& o) {
         auto s = wh.lock();
         auto d = std::dynamic_pointer_cast<platform::DisplayObject>(o);
-        if (s && !s->destroyed() && d) d->removeSelf();
+        if (s && !s->mgHostGone() && d) d->removeSelf();
     };
     platform::engine().transitions.to(
         z, {{"xScale", 1}, {"yScale", 1}, {"y", local.y - 150}, {"x", local.x + util::random(100, 200)}}, t);
@@ -467,7 +469,7 @@ void mgSleep::hit(std::optional<double> x, std::optional<double> y) {
 
 void mgSleep::hitText(const std::string& text) {
     auto h = host();
-    if (text.empty() || !h || !h->hud) return;
+    if (text.empty() || !h || !h->mgHud()) return;
     auto& as = AS();
     auto add = [&](double dx, double grey) {
         platform::TextOptions o;
@@ -476,7 +478,7 @@ void mgSleep::hitText(const std::string& text) {
         o.y = as.h85 + 10 + dx;
         o.font = "native.systemFontBold";
         o.fontSize = 36;
-        auto t = disp::newText(h->hud, o);
+        auto t = disp::newText(h->mgHud(), o);
         if (!t) return;
         t->setFillColor(grey, grey, grey);
         fadeTo(t, 0, 800, 1000, [](const platform::TweenablePtr& x) {
@@ -509,7 +511,7 @@ void mgSleep::eggStatus(const Value& e) {
 void mgSleep::stop() {
     ignoreacc = true;
     auto h = host();
-    const bool shiny = h && h->actor && h->actor->shiny;
+    const bool shiny = h && h->mgActor() && h->mgActor()->shiny;
     if (shiny) Log::debug("Did not restore accelerometer interval!");
     else platform::native::accelerometer().setInterval(10);
     if (auto a = audio(); a && a->isChannelPlaying(kLullabyChannel)) a->fadeOut(Value(kLullabyChannel));
@@ -531,7 +533,7 @@ void mgSleep::teardown() {
     auto& timers = platform::engine().timers;
     timers.cancel(activityTimer_);
     timers.cancel(adTimer_);
-    if (auto h = host()) h->showInv();
+    if (auto h = host()) h->mgShowShelf();
     if (started_) stop();
     // A dream left standing would float over the next room.
     removeDream(false);

@@ -12,7 +12,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
+#include "game/microgames/host.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 
@@ -94,7 +94,7 @@ void mgTickle2::init(const Value& options) {
 bool mgTickle2::touch(const Value& event) {
     auto h = host();
     auto app = game::context();
-    if (!h || !actor || (app && app->session["disabledEgg"].truthy()) || !enabled || h->mg) return false;
+    if (!h || !actor || (app && app->session["disabledEgg"].truthy()) || !enabled || h->mgDragUnderWay()) return false;
     const std::string phase = event["phase"].toString();
     if (phase == "moved") {
         bool took = false;
@@ -102,7 +102,7 @@ bool mgTickle2::touch(const Value& event) {
         if (actor->isOver(x, y)) {
             if (!tickling) {
                 tickling = true;
-                if (h->nav) h->nav->clear();
+                if (auto nav = h->mgNav()) nav->clear();
                 IFM::setFocus(event["target"].as<platform::DisplayObject>(), std::nullopt,
                               Value(std::static_pointer_cast<platform::Object>(shared_from_this())), kFocusName);
             }
@@ -167,7 +167,7 @@ void mgTickle2::startGame() {
     }
     resetMood();
     moodTick = now + moodCooldown;
-    if (auto h = host(); h && h->nav) h->nav->clear();
+    if (auto h = host(); h && h->mgNav()) h->mgNav()->clear();
     makeCircle();
     if (annoys > 0) {
         if (!annoyCooltick) annoyCooltick = now + annoyCoolDown;
@@ -194,7 +194,7 @@ void mgTickle2::tickle(double x, double y) {
     if (actor) actor->impulse(dx < 0 ? impulse : -impulse);
     spotCount += points;
     tickles = std::clamp(tickles + points, 0.0, tickleMax);
-    if (auto h = host(); h && h->nav && h->nav->showing) h->nav->clear();
+    if (auto h = host(); h && h->mgNav() && h->mgNav()->showing) h->mgNav()->clear();
     if (actor) actor->busy = true;
     if (!tickleCooltick) tickleCooltick = now + tickleCooldown;
 }
@@ -320,7 +320,7 @@ void mgTickle2::payLaughCoin() {
     if (!h) return;
     ts.set("coins", coins + 1);
     if (egg) egg->dirty = true;
-    h->rewardCoin(1);
+    h->mgRewardCoin(1);
 }
 
 void mgTickle2::writeBack() {

@@ -1,11 +1,12 @@
 #include "game/microgames/microBase.h"
 
+#include "game/microgames/host.h"
+
 #include "game/context.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/clock.h"
-#include "game/views/vGame.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 
@@ -22,13 +23,13 @@ double tuning(const char* key, double fallback) { return data::models::tuning(ke
 
 void microBase::init(const Value& options) {
     qvl1000::qvClassBase::init(options);
-    setHost(options["host"].as<game::views::vGame>());
+    setHost(std::dynamic_pointer_cast<Host>(options["host"].object()));
     debug = options["debug"].truthy();
     if (auto r = options["room"].object()) room = r;
-    else if (auto h = host_.lock()) room = h;
+    else if (auto h = std::dynamic_pointer_cast<platform::Object>(host_.lock())) room = h;
 }
 
-void microBase::setHost(const std::shared_ptr<game::views::vGame>& host) {
+void microBase::setHost(const std::shared_ptr<Host>& host) {
     if (!host) {
         host_.reset();
         egg.reset();
@@ -36,24 +37,23 @@ void microBase::setHost(const std::shared_ptr<game::views::vGame>& host) {
         return;
     }
     host_ = host;
-    egg = host->egg;
-    actor = host->actor;
+    egg = host->mgEgg();
+    actor = host->mgActor();
 }
 
-std::shared_ptr<game::views::vGame> microBase::host() const {
+std::shared_ptr<Host> microBase::host() const {
     auto h = host_.lock();
-    return h && !h->destroyed() ? h : nullptr;
+    return h && !h->mgHostGone() ? h : nullptr;
 }
 
 void microBase::activityReset() const {
     auto h = host();
-    if (!h || h->inactiveTimer == 0) return;
-    h->inactiveTimer = gameTime();
+    if (!h || !h->mgRestartIdleWait(gameTime())) return;
     platform::runtime().dispatchEvent(tbl({{"name", "evtActivityReset"}}));
 }
 
 void microBase::teardown() {
-    if (auto h = host_.lock()) h->clearMG();
+    if (auto h = host_.lock()) h->mgClear();
     setHost(nullptr);
     qvl1000::qvClassBase::teardown();
 }

@@ -22,11 +22,9 @@ class modelEgg;
 namespace comps {
 class zaririactor;
 }
-namespace game::views {
-class vGame;
-}
-
 namespace microgames {
+
+class Host;
 
 class microBase : public qvl1000::qvClassBase {
 public:
@@ -45,9 +43,9 @@ public:
     // Options: host (the care scene), room, selected (the dragged cell), debug.
     void init(const platform::Value& options) override;
     // Null clears host, egg and actor.
-    void setHost(const std::shared_ptr<game::views::vGame>& host);
+    void setHost(const std::shared_ptr<Host>& host);
     // The scene, or null once it is gone or destroyed.
-    std::shared_ptr<game::views::vGame> host() const;
+    std::shared_ptr<Host> host() const;
     // Once a frame, from the scene.
     virtual void update() {}
     // The playroom calls it on the current microgame when its lights go on.
@@ -70,7 +68,7 @@ protected:
     template <class T> std::weak_ptr<T> weakSelf() { return std::static_pointer_cast<T>(shared_from_this()); }
 
 private:
-    std::weak_ptr<game::views::vGame> host_;
+    std::weak_ptr<Host> host_;
 };
 
 using microBasePtr = std::shared_ptr<microBase>;

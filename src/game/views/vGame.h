@@ -29,6 +29,7 @@
 #include "game/comps/shelf/sceneServices.h"
 #include "game/popups/backKey.h"
 #include "game/data/shell.h"
+#include "game/microgames/host.h"
 #include "game/views/backKey.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -128,7 +129,8 @@ class vGame : public qvl1000::qvViewBase,
               public comps::CoinHost,
               public comps::SceneServices,
               public game::CareScene,
-              public popups::DialogClosingListener {
+              public popups::DialogClosingListener,
+              public microgames::Host {
 public:
     static constexpr const char* kModulePath = "com.vantorel.zariri.views.vGame";
     static constexpr const char* kViewDataName = "pzGame";
@@ -325,6 +327,34 @@ public:
     void hit(const std::string& text, double x, double y);
     void hitCoin(double amount, double x, double y, const platform::Value& colour = {});
     void vfxPoof(double x, double y);
+
+    // ---- What the microgames take of the scene (vGame_drag.cpp) ----
+    bool mgHostGone() const override { return destroyed(); }
+    std::shared_ptr<data::models::modelEgg> mgEgg() const override { return egg; }
+    std::shared_ptr<comps::zaririactor> mgActor() const override { return actor; }
+    std::shared_ptr<qvl1000::qv2DLayer> mgGameLayer() const override { return gamelayer; }
+    platform::GroupPtr mgUi() const override { return ui; }
+    platform::GroupPtr mgHud() const override { return hud; }
+    platform::GroupPtr mgFront() const override { return fground; }
+    platform::DisplayObjectPtr mgNavButton() const override;
+    platform::GroupPtr mgNavLayer() const override { return nui; }
+    platform::DisplayObjectPtr mgSticker() const override { return sticker; }
+    std::shared_ptr<comps::superNav> mgNav() const override { return nav; }
+    bool mgInMinigame() const override { return inMinigame(); }
+    bool mgDragUnderWay() const override { return mg != nullptr; }
+    void mgClear() override { clearMG(); }
+    void mgRewardCoin(double n) override { rewardCoin(n); }
+    void mgPoof(double x, double y) override { vfxPoof(x, y); }
+    void mgShowShelf() override { showInv(); }
+    void mgHideShelf() override { hideInv(); }
+    platform::GroupPtr mgShelfGroup() const override { return inv ? inv->group() : nullptr; }
+    void mgEndShelfDrag(const platform::Value& drop) override {
+        if (inv) inv->endDrag(drop);
+    }
+    std::shared_ptr<qvl1000::qvClassBase> mgCareFunnel() const override { return meters_ ? meters_->careFunnel : nullptr; }
+    void mgSetSleepTransition(bool on) override { transitioningToSleepMinigame = on; }
+    void mgGotoRoomNow(const std::string& room) override { gotoRoom(room, true); }
+    bool mgRestartIdleWait(double now) override;
     // The default view data (version 3).
     static platform::Value defaultViewData();
     // True while the scene's photo is being taken (between hiding and "evtScreenCapNotice").

@@ -346,4 +346,12 @@ void vGame::destroyMicrogames() {
         }
 }
 
+platform::DisplayObjectPtr vGame::mgNavButton() const { return navButton; }
+
+bool vGame::mgRestartIdleWait(double now) {
+    if (inactiveTimer == 0) return false;
+    inactiveTimer = now;
+    return true;
+}
+
 }  // namespace game::views
