@@ -33,9 +33,9 @@ class addonStickerTracker;
 class addonPigWizards;
 class addonEnvironmentalEffects;
 class addonWatch;
+class Dialog;
 }
 namespace comps {
-class dialogBase;
 class eggload;
 class coinDisplay;
 class dbmanager;
@@ -124,7 +124,7 @@ public:
     platform::TimerHandle waitForMPEggTimer;
     std::function<void()> finishedInitializingUpdate;
     // The open online sign-up form (online/registration); a result popup closes it first.
-    std::weak_ptr<comps::dialogBase> regDialog;
+    std::weak_ptr<addons::Dialog> regDialog;
     // The device id whose first alphanumerics go into the ids (the platform's, by default).
     std::function<std::string()> deviceIdSource;
     bool isVisiting() const { return session["visiting"].truthy(); }

@@ -7,7 +7,6 @@
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/comps/dialogs/dialogBase.h"
 #include "game/data/shell.h"
 
 namespace addons::addonDialog {
@@ -49,6 +48,11 @@ PopupEngine& engine() {
     return e ? *e : none;
 }
 
+std::function<DialogPtr(const Value&)>& plainMaker() {
+    static std::function<DialogPtr(const Value&)> m;
+    return m;
+}
+
 std::string titleOf(const Value& options) { return options["title"].toString(""); }
 
 // Builds the dialog into the shared layer; null when it cannot be built (nothing left behind).
@@ -57,21 +61,22 @@ DialogPtr build(const Value& what, Value options) {
     if (layer) options.set("parent", Value(std::static_pointer_cast<platform::Object>(layer)));
     DialogPtr d;
     if (what.isNil()) {
-        d = comps::dialogBase::create(options);
+        if (plainMaker()) d = plainMaker()(options);
+        else Log::error("openDialog: no plain dialog is known");
     } else if (what.isString()) {
         const std::string path = dialogPath(what.str());
         // One line for a name no dialog has; the registry tells why a known one made nothing.
         if (!qvl1000::classes().has(path)) Log::error("openDialog: no dialog is named \"{}\"", what.str());
-        else if (!(d = qvl1000::classes().createAs<comps::dialogBase>(path, options)))
+        else if (!(d = qvl1000::classes().createAs<Dialog>(path, options)))
             Log::error("openDialog: the dialog \"{}\" could not be built", what.str());
-    } else if ((d = what.as<comps::dialogBase>())) {
-        if (d->ui && layer) layer->insert(d->ui);
+    } else if ((d = what.as<Dialog>())) {
+        if (auto ui = d->dialogUi(); ui && layer) layer->insert(ui);
     } else {
         Log::error("openDialog: {} is not a dialog", what.typeName());
     }
-    if (d && !d->built) {
+    if (d && !d->dialogBuilt()) {
         Log::error("openDialog: the dialog \"{}\" failed to build its contents", titleOf(options));
-        d->destroy();
+        d->destroyDialog();
         d = nullptr;
     }
     return d;
@@ -109,6 +114,7 @@ void registerAddon() {
 }
 
 void setPopupEngine(std::shared_ptr<PopupEngine> e) { engineSlot() = std::move(e); }
+void setPlainDialogMaker(std::function<DialogPtr(const Value&)> maker) { plainMaker() = std::move(maker); }
 
 std::shared_ptr<Registry> registry() { return slot(); }
 void reset() { slot() = nullptr; }
@@ -122,11 +128,11 @@ void destroyAllDialogs() {
     all.insert(all.begin(), r->dialogs.begin(), r->dialogs.end());
     r->dialogs.clear();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (*it && !(*it)->destroyed()) (*it)->destroy();
+        if (*it && !(*it)->dialogDestroyed()) (*it)->destroyDialog();
 }
 
-platform::ObjectPtr objectOf(const DialogPtr& dialog) { return dialog; }
-bool isGone(const DialogPtr& dialog) { return !dialog || dialog->destroyed(); }
+platform::ObjectPtr objectOf(const DialogPtr& dialog) { return std::dynamic_pointer_cast<platform::Object>(dialog); }
+bool isGone(const DialogPtr& dialog) { return !dialog || dialog->dialogDestroyed(); }
 
 DialogPtr topDialog() {
     auto& r = reg();
@@ -150,7 +156,7 @@ Opened openDialog(const Value& what, const Value& optionsIn) {
     }
     engine().opened();
     r.dialogs.push_back(d);
-    return {d, d->id};
+    return {d, d->dialogId()};
 }
 
 Opened queueDialog(const Value& what, const Value& optionsIn) {
@@ -161,29 +167,29 @@ Opened queueDialog(const Value& what, const Value& optionsIn) {
     DialogPtr d = build(what, options);
     if (!d) return {};
     r.queue.push_back(d);
-    if (d->ui) d->ui->setVisible(false);
-    return {d, d->id};
+    if (auto ui = d->dialogUi()) ui->setVisible(false);
+    return {d, d->dialogId()};
 }
 
 bool closeDialog(const Value& which, bool noNext) {
     auto& r = reg();
     if (r.dialogs.empty()) return false;
     int64_t id;
-    if (auto d = which.as<comps::dialogBase>()) id = d->id;
+    if (auto d = which.as<Dialog>()) id = d->dialogId();
     else if (which.isNumber()) id = which.toInt();
-    else id = r.dialogs.back()->id;
+    else id = r.dialogs.back()->dialogId();
     Log::debug(">>> closeDialog()");
     engine().playSound("swoosh3");
     std::vector<DialogPtr> closing;
     for (auto it = r.dialogs.begin(); it != r.dialogs.end();) {
-        if ((*it)->id == id) {
+        if ((*it)->dialogId() == id) {
             closing.push_back(*it);
             it = r.dialogs.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& d : closing) d->destroy();
+    for (auto& d : closing) d->destroyDialog();
     engine().closed();
     if (!noNext) openQueuedDialog();
     if (r.dialogs.empty()) engine().showNativeFields();
@@ -195,7 +201,7 @@ void closeAllDialogs(std::optional<int64_t> kept) {
     if (r.dialogs.empty()) return;
     std::vector<DialogPtr> open(r.dialogs.rbegin(), r.dialogs.rend());
     for (auto& d : open)
-        if (!kept || d->id != *kept) closeDialog(Value(d->id), true);
+        if (!kept || d->dialogId() != *kept) closeDialog(Value(d->dialogId()), true);
     openQueuedDialog();
 }
 
@@ -211,7 +217,7 @@ void openQueuedDialog() {
     if (r.dialogs.empty() && !r.queue.empty()) {
         DialogPtr d = r.queue.front();
         r.dialogs.push_back(d);
-        if (d->ui) d->ui->setVisible(true);
+        if (auto ui = d->dialogUi()) ui->setVisible(true);
         engine().opened();
         r.queue.erase(r.queue.begin());
         return;

@@ -13,6 +13,7 @@
 // kModulePath in the addons list. The registry is also the application's field `_dg` (APP._dg).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,16 +23,31 @@
 #include "platform/display/group.h"
 #include "platform/value/value.h"
 
-namespace comps {
-class dialogBase;
-}
+namespace addons {
+
+// What the stack needs of a dialog (comps::dialogBase implements it): its group on the shared
+// layer, whether its contents built, its id, and its end. Callers who want the dialog class cast
+// (comps::dialogOf).
+class Dialog {
+public:
+    virtual ~Dialog() = default;
+    virtual platform::DisplayObjectPtr dialogUi() const = 0;
+    virtual bool dialogBuilt() const = 0;
+    virtual int64_t dialogId() const = 0;
+    virtual void destroyDialog() = 0;
+    virtual bool dialogDestroyed() const = 0;
+};
+
+}  // namespace addons
 
 namespace addons::addonDialog {
 
 constexpr const char* kModulePath = "com.vantorel.zariri.addons.addonDialog";
 constexpr const char* kDefaultKey = "_dg";
+// The plain message dialog's module path (comps::dialogBase).
+constexpr const char* kPlainDialog = "com.vantorel.zariri.comps.dialogBase";
 
-using DialogPtr = std::shared_ptr<comps::dialogBase>;
+using DialogPtr = std::shared_ptr<Dialog>;
 
 class Registry : public platform::Object {
 public:
@@ -56,7 +72,7 @@ struct Opened {
     int64_t id = -1;  // -1 when nothing was built
 };
 
-// `what`: nil (a plain dialogBase), a module name, or a built dialog object. The options' parent
+// `what`: nil (the plain dialog), a module name, or a built dialog object. The options' parent
 // becomes gActivePopups. A dialog that cannot be built enters no list and leaves no group.
 Opened openDialog(const platform::Value& what, const platform::Value& options);
 Opened openDialog(const platform::Value& options = {});
@@ -99,6 +115,9 @@ public:
     virtual void showNativeFields() = 0;
 };
 void setPopupEngine(std::shared_ptr<PopupEngine> engine);
+// The maker of the plain dialog opened when no name is given; comps::dialogBase sets it as the
+// game's library loads (without one such an open builds nothing).
+void setPlainDialogMaker(std::function<DialogPtr(const platform::Value& options)> maker);
 
 // The top open dialog, or null.
 DialogPtr topDialog();

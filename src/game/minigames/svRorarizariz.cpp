@@ -299,7 +299,7 @@ void svRorarizariz::startDifficultySelect() {
     auto& as = AS();
     std::weak_ptr<svRorarizariz> weak = std::static_pointer_cast<svRorarizariz>(shared_from_this());
     auto opened = addons::addonDialog::openDialog(tbl({{"title", L("emDifficultyTitle")}, {"buttons", platform::arr({})}}));
-    difficultyDialog = opened.dialog;
+    difficultyDialog = comps::dialogOf(opened.dialog);
     auto d = difficultyDialog;
     if (!d || !d->gui) return;
     d->name = "difficultyDialog";

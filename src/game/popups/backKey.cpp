@@ -20,7 +20,7 @@ bool dialogInFront(const std::shared_ptr<Popup>& popup, const std::shared_ptr<co
 
 bool handleBackKey() {
     auto popup = std::dynamic_pointer_cast<Popup>(getActivePopup());
-    if (popup && popup->close && !dialogInFront(popup, addons::addonDialog::topDialog())) {
+    if (popup && popup->close && !dialogInFront(popup, comps::dialogOf(addons::addonDialog::topDialog()))) {
         auto row = popup->childNamed("buttons");
         if (row) {
             for (const char* name : {"cancel", "quit", "ok"}) {
@@ -45,7 +45,7 @@ bool handleBackKey() {
         popup->close(platform::Value());
         return true;
     }
-    auto top = addons::addonDialog::topDialog();
+    auto top = comps::dialogOf(addons::addonDialog::topDialog());
     if (!top) return false;
     if (top->buttons.empty()) {
         auto app = qvl1100::APP();

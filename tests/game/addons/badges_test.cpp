@@ -14,7 +14,7 @@
 #include "game/addons/addonProgression.h"
 #include "game/data/items/ItemBase.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/data/AchievementData.h"
 #include "game/data/progressionUnlocks.h"
 #include "game/services/ui/egginfopanel.h"

@@ -17,7 +17,7 @@
 #include "game/online/addonNestara.h"
 #include "game/comps/effects/Sticker.h"
 #include "game/comps/actor/critter.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/comps/meters/meterHatch.h"
 #include "game/comps/shelf/rewardicon.h"
 #include "game/comps/actor/NestaraUserOverlay.h"

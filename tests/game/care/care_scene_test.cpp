@@ -4,6 +4,7 @@
 #include <map>
 
 #include "game/addons/addonDialog.h"
+#include "game/comps/dialogs/dialogBase.h"
 #include "game/data/nestara.h"
 #include "game/care/care_fixture.h"
 
@@ -730,7 +731,7 @@ TEST_F(CareScene, AnEggThatLeftWhileTheGameWasAwayGoesToTheNurseryAfterTheMiniga
     s->gotoRoom("rorarizariz", true);
     for (int t = 0; t < 200 && !addons::addonDialog::topDialog(); ++t) run(50);
     auto game = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
-    ASSERT_TRUE(game && game->difficultyDialog && addons::addonDialog::topDialog() == game->difficultyDialog)
+    ASSERT_TRUE(game && game->difficultyDialog && comps::dialogOf(addons::addonDialog::topDialog()) == game->difficultyDialog)
         << "the game's difficulty dialog";
     resume();
     run(1500);

@@ -12,7 +12,7 @@ TEST_F(AppFixture, TheBackKeyAnswersWhatLiesInFrontFirst) {
     auto popup = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", "under"}})}}));
     ASSERT_TRUE(popup);
     run(600);
-    auto over = addons::addonDialog::openDialog(tbl({{"title", "over"}, {"buttons", platform::arr({})}})).dialog;
+    auto over = comps::dialogOf(addons::addonDialog::openDialog(tbl({{"title", "over"}, {"buttons", platform::arr({})}})).dialog);
     ASSERT_TRUE(over);
     run(600);
     backKey();

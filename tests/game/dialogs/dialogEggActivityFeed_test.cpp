@@ -10,7 +10,7 @@
 
 #include "game/online/addonNestara.h"
 #include "game/comps/dialogs/dialogEggActivityFeed.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/online/sharedEggs.h"
 #include "game/util/textBox.h"
 #include "platform/net/http.h"

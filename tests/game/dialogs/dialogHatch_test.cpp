@@ -7,7 +7,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/actor/critter.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/icons.h"
 #include "game/data/stats/statengine.h"

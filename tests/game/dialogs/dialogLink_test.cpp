@@ -11,7 +11,7 @@ TEST_F(AppFixture, AMessageLinkOpensItsViewBehindTheLoadingOverlay) {
                                                   {"text", "A new egg is waiting."},
                                                   {"linktext", "See the nursery"},
                                                   {"linktarget", "views.vNursery"}}));
-    auto d = o.dialog;
+    auto d = comps::dialogOf(o.dialog);
     ASSERT_TRUE(d && d->link);
     EXPECT_EQ(d->link->text(), "See the nursery");
     tapOn(*d->link);

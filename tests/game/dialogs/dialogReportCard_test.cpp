@@ -7,7 +7,7 @@
 
 #include "game/comps/effects/BadgeReveal.h"
 #include "game/comps/actor/adoptionactor.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/comps/dialogs/dialogReportCard.h"
 #include "game/hatch/hatchscene.h"
 #include "platform/display/content.h"

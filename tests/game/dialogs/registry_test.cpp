@@ -72,7 +72,7 @@ TEST_F(DialogRegistryTest, ANameWithItsFolderOpensTheSameDialog) {
     // The shelf's code button, on the real dialog stack.
     data::shelfmenu::services().redeemCode();
     run(400);
-    auto top = addons::addonDialog::topDialog();
+    auto top = comps::dialogOf(addons::addonDialog::topDialog());
     ASSERT_TRUE(top);
     EXPECT_STREQ(top->typeName(), "dialogRedeemCode");
 }

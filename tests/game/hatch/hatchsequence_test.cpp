@@ -12,7 +12,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/effects/BadgeReveal.h"
 #include "game/comps/hud/BonusPanel.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelSession.h"
 #include "game/fx/partspincoin.h"

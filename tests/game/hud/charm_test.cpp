@@ -8,7 +8,7 @@
 #include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/comps/hud/charmButton.h"
 #include "game/comps/dialogs/charmsPopup.h"
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
 #include "support/online_test_library.h"

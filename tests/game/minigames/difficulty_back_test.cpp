@@ -30,7 +30,7 @@ struct DifficultyBack : testcare::CareFixture {
         app->manager->setLSItem("firstPlay_" + room, true);
         s->gotoRoom(room, true);
         for (int t = 0; t < 200 && !addons::addonDialog::topDialog(); ++t) run(50);
-        return addons::addonDialog::topDialog();
+        return comps::dialogOf(addons::addonDialog::topDialog());
     }
     // The game's own difficulty dialog, as it holds it.
     std::shared_ptr<comps::dialogBase> gamesDialog() const {
@@ -67,7 +67,7 @@ TEST_F(DifficultyBack, AnotherDialogClosedByTheBackKeyLeavesTheGameWhereItIs) {
         auto dlg = dialogOf(room);
         ASSERT_TRUE(dlg);
         // A dialog without buttons of someone else's over the game's.
-        auto other = addons::addonDialog::openDialog(tbl({{"title", "other"}, {"buttons", platform::arr({})}})).dialog;
+        auto other = comps::dialogOf(addons::addonDialog::openDialog(tbl({{"title", "other"}, {"buttons", platform::arr({})}})).dialog);
         ASSERT_TRUE(other);
         run(300);
         ASSERT_EQ(addons::addonDialog::topDialog(), other);

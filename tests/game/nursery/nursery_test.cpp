@@ -535,13 +535,13 @@ TEST_F(NurseryTest, ASharedEggsTapOpensItsReportOrItsHatch) {
         tap(p.x, p.y);
         run(500);
         EXPECT_EQ(egg->data["lastFeedCheck"].toNumber(0) > 0, c.report) << "the report was shown";
-        auto top = addons::addonDialog::topDialog();
+        auto top = comps::dialogOf(addons::addonDialog::topDialog());
         EXPECT_EQ(top && std::string(top->typeName()) == "dialogHatch", c.hatch);
         if (c.report) {
             EXPECT_FALSE(egg->data["playerNotSeenFeed"].truthy());
             tap(4, 4);  // the report's dimming: it closes
             run(500);
-            top = addons::addonDialog::topDialog();
+            top = comps::dialogOf(addons::addonDialog::topDialog());
             EXPECT_EQ(top && std::string(top->typeName()) == "dialogHatch", c.hatched) << "the hatch after the report";
         }
         addons::addonDialog::closeAllDialogs();

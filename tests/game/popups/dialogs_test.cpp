@@ -35,11 +35,11 @@ TEST_F(PopupTest, DisabledAndQueuedDialogsWaitHiddenAndOpenInOrder) {
     dlg::enableDialogs(false);
     auto a = dlg::openDialog(titled("a"));
     ASSERT_TRUE(a.dialog);
-    EXPECT_FALSE(a.dialog->ui->isVisible());
+    EXPECT_FALSE(comps::dialogOf(a.dialog)->ui->isVisible());
     EXPECT_EQ(countPlayed("swoosh2"), 0u);
     EXPECT_TRUE(opened.empty());
     dlg::enableDialogs(true);
-    EXPECT_TRUE(a.dialog->ui->isVisible());
+    EXPECT_TRUE(comps::dialogOf(a.dialog)->ui->isVisible());
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(countPlayed("swoosh2"), 0u) << "a dialog shown from the queue plays nothing";
 
@@ -48,7 +48,7 @@ TEST_F(PopupTest, DisabledAndQueuedDialogsWaitHiddenAndOpenInOrder) {
     auto waiting = ok("waits");
     EXPECT_EQ(queueSize(), 1u);
     struct Step {
-        std::shared_ptr<comps::dialogBase> top;
+        addons::addonDialog::DialogPtr top;
         bool popupOpen;
     };
     std::vector<Step> steps = {{b.dialog, false}, {c.dialog, false}, {nullptr, true}};
@@ -64,15 +64,15 @@ TEST_F(PopupTest, CloseWithNoNextLeavesTheQueueWaiting) {
     auto b = dlg::queueDialog(titled("b"));
     dlg::closeDialog(Value(), true);
     EXPECT_EQ(dlg::topDialog(), nullptr);
-    EXPECT_FALSE(b.dialog->ui->isVisible());
-    EXPECT_TRUE(a.dialog->destroyed());
+    EXPECT_FALSE(comps::dialogOf(b.dialog)->ui->isVisible());
+    EXPECT_TRUE(comps::dialogOf(a.dialog)->destroyed());
     // Closing an id that is not open still plays and dispatches but destroys nothing.
     auto c = dlg::openDialog(titled("c"));
     std::vector<Value> closed;
     listen(popups::kClosedEvent, &closed);
     dlg::closeDialog(Value(9999));
     EXPECT_EQ(closed.size(), 1u);
-    EXPECT_FALSE(c.dialog->destroyed());
+    EXPECT_FALSE(comps::dialogOf(c.dialog)->destroyed());
 }
 
 TEST_F(PopupTest, CloseAllKeepsTheGivenIdAndClosesTheRestNewestFirst) {
@@ -86,9 +86,9 @@ TEST_F(PopupTest, CloseAllKeepsTheGivenIdAndClosesTheRestNewestFirst) {
     dlg::closeAllDialogs(b.id);
     EXPECT_EQ(closed.size(), 2u);
     EXPECT_EQ(countPlayed("swoosh3"), 2u);
-    EXPECT_TRUE(a.dialog->destroyed() && c.dialog->destroyed());
+    EXPECT_TRUE(comps::dialogOf(a.dialog)->destroyed() && comps::dialogOf(c.dialog)->destroyed());
     EXPECT_EQ(dlg::topDialog(), b.dialog);
-    EXPECT_FALSE(q.dialog->ui->isVisible()) << "one dialog is still open";
+    EXPECT_FALSE(comps::dialogOf(q.dialog)->ui->isVisible()) << "one dialog is still open";
     dlg::closeAllDialogs();
     EXPECT_EQ(dlg::topDialog(), q.dialog);
 }
@@ -97,7 +97,7 @@ TEST_F(PopupTest, PopupsAndDialogsMeetInTheSharedLayer) {
     // A dialog opens at once over a popup.
     auto p = ok("under");
     auto d = dlg::openDialog(titled("over"));
-    EXPECT_EQ(popups::activeLayer()->child(2), d.dialog->ui);
+    EXPECT_EQ(popups::activeLayer()->child(2), comps::dialogOf(d.dialog)->ui);
     dlg::closeDialog();
     p->close(tbl({{"force", true}}));
     settle();
@@ -106,7 +106,7 @@ TEST_F(PopupTest, PopupsAndDialogsMeetInTheSharedLayer) {
     auto hidden = dlg::openDialog(titled("hidden"));
     auto waiting = ok("waiting");
     EXPECT_EQ(queueSize(), 1u);
-    EXPECT_EQ(popups::getActivePopup(), hidden.dialog->ui) << "the dialog's group, which has no close";
+    EXPECT_EQ(popups::getActivePopup(), comps::dialogOf(hidden.dialog)->ui) << "the dialog's group, which has no close";
     EXPECT_FALSE(popups::handleBackKey()) << "no popup with close, and no open dialog";
     dlg::enableDialogs(true);
     EXPECT_EQ(queueSize(), 1u);
@@ -133,15 +133,15 @@ TEST_F(PopupTest, TheButtonRowSpacesCentresAndCallsBack) {
     for (const Case& c : {Case{arr({"cancel", "ok"}), 2, 200}, Case{arr({"cancel", "no", "ok"}), 3, 180},
                           Case{arr({"cancel", "no", "ok", "yes"}), 4, 150}, Case{arr({"ok", "bogus", "cancel"}), 1, 0}}) {
         auto d = dlg::openDialog(titled("row", tbl({{"buttons", c.buttons}})));
-        ASSERT_EQ(d.dialog->buttons.size(), c.count);
+        ASSERT_EQ(comps::dialogOf(d.dialog)->buttons.size(), c.count);
         for (size_t i = 1; i < c.count; ++i)
-            EXPECT_DOUBLE_EQ(d.dialog->buttons[i]->x() - d.dialog->buttons[i - 1]->x(), c.step);
+            EXPECT_DOUBLE_EQ(comps::dialogOf(d.dialog)->buttons[i]->x() - comps::dialogOf(d.dialog)->buttons[i - 1]->x(), c.step);
         if (c.count == 1) {
-            auto b = d.dialog->buttons[0]->contentBounds();
-            EXPECT_NEAR((b.xMin + b.xMax) / 2, d.dialog->dbg->contentBounds().xMin + d.dialog->dw / 2, 1.0)
+            auto b = comps::dialogOf(d.dialog)->buttons[0]->contentBounds();
+            EXPECT_NEAR((b.xMin + b.xMax) / 2, comps::dialogOf(d.dialog)->dbg->contentBounds().xMin + comps::dialogOf(d.dialog)->dw / 2, 1.0)
                 << "a lone button stands centred";
             // The button's bottom stands on the row's baseline, which is half the row above `bottom`.
-            EXPECT_NEAR(b.yMax, d.dialog->bottom - b.height() / 2, 1.0);
+            EXPECT_NEAR(b.yMax, comps::dialogOf(d.dialog)->bottom - b.height() / 2, 1.0);
         }
         dlg::closeDialog();
     }
@@ -154,15 +154,15 @@ TEST_F(PopupTest, TheButtonRowSpacesCentresAndCallsBack) {
                                                    if (!keep) dlg::closeDialog(a[0]);
                                                    return keep ? Value(false) : Value();
                                                })}})));
-    tapOn(*d.dialog->buttons[1]);
+    tapOn(*comps::dialogOf(d.dialog)->buttons[1]);
     settle();
     EXPECT_EQ(keys, std::vector<std::string>{"ok"});
     EXPECT_EQ(dlg::topDialog(), d.dialog);
     keep = false;
-    tapOn(*d.dialog->buttons[0]);
+    tapOn(*comps::dialogOf(d.dialog)->buttons[0]);
     settle();
     EXPECT_EQ(keys, (std::vector<std::string>{"ok", "cancel"}));
-    EXPECT_TRUE(d.dialog->destroyed());
+    EXPECT_TRUE(comps::dialogOf(d.dialog)->destroyed());
     EXPECT_EQ(dlg::topDialog(), nullptr);
 }
 
@@ -210,8 +210,8 @@ TEST_F(PopupTest, TheBackKeyPressesWhatTheRulesSay) {
         EXPECT_TRUE(popups::handleBackKey());
         settle();
         EXPECT_EQ(pressed, c.pressed);
-        EXPECT_EQ(d.dialog->destroyed(), c.closes);
-        if (!d.dialog->destroyed()) dlg::closeDialog();
+        EXPECT_EQ(comps::dialogOf(d.dialog)->destroyed(), c.closes);
+        if (!comps::dialogOf(d.dialog)->destroyed()) dlg::closeDialog();
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(PopupTest, TheSmallDialogLaysOutAndFollowsItsOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto o = dlg::openDialog(Value("com.vantorel.zariri.comps.dialogSmallBase"), titled("small", c.extra));
-        auto d = o.dialog;
+        auto d = comps::dialogOf(o.dialog);
         ASSERT_TRUE(d && d->dbg);
         auto panel = d->dbg->boundsInParent();
         EXPECT_NEAR(panel.width(), AS().w90, 0.5);

@@ -45,8 +45,8 @@ protected:
     }
     void TearDown() override {
         if (auto r = addons::addonDialog::registry()) {
-            for (auto& d : r->dialogs) d->destroy();
-            for (auto& d : r->queue) d->destroy();
+            for (auto& d : r->dialogs) d->destroyDialog();
+            for (auto& d : r->queue) d->destroyDialog();
         }
         for (auto id : listeners_) platform::runtime().removeEventListener(id);
         clean();

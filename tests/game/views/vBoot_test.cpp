@@ -172,7 +172,7 @@ TEST_F(BootTest, ClosingADialogOpensTheNextInTheQueue) {
     auto first = addons::addonDialog::openDialog(platform::tbl({{"title", "first"}}));
     auto second = addons::addonDialog::queueDialog(platform::tbl({{"title", "second"}}));
     ASSERT_TRUE(first.dialog && second.dialog);
-    EXPECT_FALSE(second.dialog->ui->isVisible());
+    EXPECT_FALSE(comps::dialogOf(second.dialog)->ui->isVisible());
     int closed = 0;
     platform::runtime().addEventListener(popups::kClosedEvent, [&](const Value&) {
         ++closed;
@@ -180,11 +180,11 @@ TEST_F(BootTest, ClosingADialogOpensTheNextInTheQueue) {
     });
     EXPECT_TRUE(addons::addonDialog::closeDialog(Value(first.id)));
     EXPECT_FALSE(addons::addonDialog::closeDialog(Value(first.id)));  // only once
-    EXPECT_TRUE(first.dialog->destroyed());
+    EXPECT_TRUE(comps::dialogOf(first.dialog)->destroyed());
     EXPECT_EQ(r->dialogs, (std::vector<addons::addonDialog::DialogPtr>{second.dialog}));
     EXPECT_TRUE(r->queue.empty());
-    EXPECT_TRUE(second.dialog->ui->isVisible());
-    EXPECT_FALSE(second.dialog->destroyed());
+    EXPECT_TRUE(comps::dialogOf(second.dialog)->ui->isVisible());
+    EXPECT_FALSE(comps::dialogOf(second.dialog)->destroyed());
     EXPECT_EQ(closed, 2);  // a close of what is not open still says so, as the stack always has
 }
 
@@ -301,7 +301,7 @@ TEST_F(BootTest, TheGalleryOpensTemplatesAndDialogsFromStart) {
     while (under < rows.size() && rows[under].name != "Ok under dialog") ++under;
     ASSERT_LT(under, rows.size());
     tapRow(under);
-    auto dialog = addons::addonDialog::topDialog();
+    auto dialog = comps::dialogOf(addons::addonDialog::topDialog());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(popups::queueLayer()->numChildren(), 1u);
     input.key("back", "down");  // the dialog's only button

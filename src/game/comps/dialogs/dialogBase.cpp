@@ -413,6 +413,9 @@ bool dialogSmallBase::createBody(const Value& options) {
 }
 
 void registerBaseDialogs() {
+    addons::addonDialog::setPlainDialogMaker([](const platform::Value& options) -> addons::addonDialog::DialogPtr {
+        return dialogBase::create(options);
+    });
     auto& reg = qvl1000::classes();
     if (!reg.has(dialogBase::kModulePath)) reg.add<dialogBase>(dialogBase::kModulePath);
     if (!reg.has(dialogSmallBase::kModulePath)) reg.add<dialogSmallBase>(dialogSmallBase::kModulePath);

@@ -16,15 +16,16 @@
 
 #include "framework/qvl1000/ui/buttons/qvImageButton.h"
 #include "framework/qvl1100/ui/qvSpriteBase.h"
+#include "game/addons/addonDialog.h"
 #include "game/widgets/Banner.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/display/display.h"
 
 namespace comps {
 
-class dialogBase : public qvl1100::qvSpriteBase {
+class dialogBase : public qvl1100::qvSpriteBase, public addons::Dialog {
 public:
-    static constexpr const char* kModulePath = "com.vantorel.zariri.comps.dialogBase";
+    static constexpr const char* kModulePath = addons::addonDialog::kPlainDialog;
     static constexpr const char* DEFAULT_BACKGROUND = "art/global_assets/popup/popup_landscape_large.png";
     static constexpr const char* OPENED_EVENT = "evtDialogOpened";
     static constexpr double PANEL_SCALE = 1.052631579;
@@ -55,6 +56,13 @@ public:
     platform::GroupPtr bui;
     // False when the contents could not be built: the dialog stack then enters it nowhere.
     bool built = true;
+
+    // The stack's view of the dialog.
+    platform::DisplayObjectPtr dialogUi() const override { return ui; }
+    bool dialogBuilt() const override { return built; }
+    int64_t dialogId() const override { return id; }
+    void destroyDialog() override { destroy(); }
+    bool dialogDestroyed() const override { return destroyed(); }
 
     // Steps: sprite init, id and callback, scrim, content group, updater, createBody,
     // "evtDialogOpened".
@@ -113,6 +121,11 @@ public:
     const char* typeName() const override { return "dialogSmallBase"; }
     bool createBody(const platform::Value& options) override;
 };
+
+// A dialog of the stack as the dialog class (null for none).
+inline std::shared_ptr<dialogBase> dialogOf(const addons::addonDialog::DialogPtr& dialog) {
+    return std::dynamic_pointer_cast<dialogBase>(dialog);
+}
 
 // Registers both under their module paths (idempotent).
 void registerBaseDialogs();

@@ -23,9 +23,11 @@
 #include "platform/core/timer.h"
 #include "platform/value/value.h"
 
-namespace comps {
+namespace addons {
+class Dialog;
+}
 
-class dialogBase;
+namespace comps {
 
 // The open mailbox dialog as the button feeds it ("dialogMailbox" is one): a gift that arrives
 // while it shows joins its list.
@@ -51,7 +53,7 @@ public:
     platform::GroupPtr gui;                         // the scene's HUD group
     std::shared_ptr<qvl1000::qv2DLayer> gamelayer;  // the scene's 2D layer
     platform::DisplayObjectPtr speechbubble;
-    std::weak_ptr<dialogBase> popup;
+    std::weak_ptr<addons::Dialog> popup;
     platform::TimerHandle recountTimer;
     bool disableClicks = false;
 

@@ -763,7 +763,7 @@ void svEggBalance::showDifficultySelectDialog() {
     frame.startMusic("bgm_minigame_fast", kMusic, 250);
     auto& as = AS();
     auto opened = addons::addonDialog::openDialog(tbl({{"title", L("emDifficultyTitle")}, {"buttons", platform::arr({})}}));
-    dialog = opened.dialog;
+    dialog = comps::dialogOf(opened.dialog);
     auto d = dialog;
     if (!d || !d->gui) return;
     d->name = "difficultyDialog";

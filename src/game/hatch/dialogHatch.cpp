@@ -1,4 +1,4 @@
-#include "game/comps/dialogs/dialogHatch.h"
+#include "game/hatch/dialogHatch.h"
 
 #include <algorithm>
 
