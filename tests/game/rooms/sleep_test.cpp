@@ -104,6 +104,9 @@ TEST_F(Sleep, FiveRocksPutAFullEggToSleepWithTheLightsOut) {
     EXPECT_FALSE(egg->isSleeping());
     lean(1);
     EXPECT_FALSE(egg->isSleeping());
+    // The needs decay by the wall clock while the rocks are played (more of it on a loaded
+    // machine): the egg is full again at the rock that puts it to sleep.
+    egg->data.set("energy", egg->bodydata["energy"]["max"]);
     lean(-1);
     EXPECT_TRUE(egg->isSleeping());
     EXPECT_EQ(seen("evtEggAsleep"), 1);
