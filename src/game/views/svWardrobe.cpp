@@ -230,16 +230,21 @@ void svWardrobe::init(const Value& options) {
     sg->toFront();
     svbuiGroup->toFront();
     setVisListeners();
-    // 9. The loading overlay goes; a clothes request makes its tab pulse.
+    // 9. The loading overlay goes; then the advert check, and a clothes request makes its tab pulse.
     if (app && app->isLoading()) {
         app->hideLoad([weak] {
-            if (auto s = weak.lock(); s && !s->destroyed()) s->pulseRequestedTab();
+            if (auto s = weak.lock(); s && !s->destroyed()) s->overlayGone();
         }, tuning("appMinLoadSpinTime", 300));
     } else {
-        pulseRequestedTab();
+        overlayGone();
     }
     devButtons = wardrobeDevButtons::make(*this);
     Log::info("svWardrobe: opened");
+}
+
+void svWardrobe::overlayGone() {
+    if (auto a = game::context()) a->checkShowAd();
+    pulseRequestedTab();
 }
 
 bool svWardrobe::pulseRequestedTab() {

@@ -121,6 +121,8 @@ public:
     // With an active "clothes" request whose item has a tab, that tab pulses for
     // WInvRequestPulseTime; true when it does.
     bool pulseRequestedTab();
+    // Once the loading overlay has gone: the application's advert check, then the request's pulse.
+    void overlayGone();
     // The body visuals (cloth, body, back-cloth layer, each front to back) whose content bounds
     // overlap the square of half size `half` around a content point, with their squared distance to
     // the point from their bounds' centre; editableOnly / nonEditableOnly filter free items, sortByDist

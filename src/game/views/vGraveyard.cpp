@@ -263,10 +263,9 @@ void vGraveyard::onEggTouched(const std::shared_ptr<comps::zaririactor>& actor) 
         auto a = game::context();
         if (!a) return;
         Value opts = tbl({{"fromView", "vGraveyard"}});
+        // The nursery tells the player the shared egg is theirs now.
         if (shared) opts.set("reviveMPEgg", eggName);
         a->gotoView("views.vNursery", opts);
-        if (shared)
-            comps::hud::okPopupText("MP_REVERT_EGG_TITLE", util::formatv(L("MP_REVERT_EGG_DIED"), eggName), "", nullptr);
     });
 }
 

@@ -412,8 +412,8 @@ std::optional<std::string> vNhood::handleABK() {
     if (comps::shelfmenu::handleBackKey()) return std::nullopt;
     if (data::models::isVisiting() && app && app->manager) {
         app->manager->leaveVisitMode();
-        // The ride back to the list of houses, under the loading overlay (the train's stand-in).
-        app->showLoad([] {
+        // The train rides back to the list of houses (that scene stops it when it starts).
+        app->showTrain([] {
             auto a = game::context();
             if (!a) return;
             a->gotoView("views.vNestaraOnline", tbl({{"fromView", "neighborhood"}}));

@@ -31,6 +31,7 @@
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/hud/housemailicon.h"
+#include "game/comps/shelf/shelfmenu.h"
 #include "game/services/hudCommon.h"
 #include "game/util/profanityfilter.h"
 #include "game/widgets/popups/base.h"
@@ -611,6 +612,8 @@ bool vNursery::isHouseEmpty() const {
 }
 
 std::optional<std::string> vNursery::handleABK() {
+    // An open notification shelf closes first, then the shelf menu; only then the key goes back.
+    if (comps::shelfmenu::handleBackKey()) return std::nullopt;
     return std::string("PREV");
 }
 

@@ -390,7 +390,8 @@ void vStickerbook::openInfo(int p, int i) {
         const Value frame = info["frameLookup"][Value(pers)];
         if (auto sheet = display::newImageSheet(art::imagePath(widgets::personalityemblem::kSheet), info["options"]); sheet && frame.isNumber()) {
             auto emblem = display::newImageRect(nullptr, sheet, static_cast<int>(frame.toInt()), 100, 100);
-            args.set("attribute", tbl({{"image", Value(emblem)},
+            // The emblem keeps its own 100 x 100: the template's icon size would double it.
+            args.set("attribute", tbl({{"image", Value(emblem)}, {"width", 100}, {"height", 100},
                                        {"anchorX", tbl({{"objects", arr({"background"})}, {"alignment", "right-external"}, {"offset", -120}})},
                                        {"anchorY", tbl({{"objects", arr({"background"})}, {"alignment", "top"}, {"offset", 15}})}}));
         }

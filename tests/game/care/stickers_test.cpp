@@ -301,6 +301,32 @@ TEST_F(Stickers, TheInfoPopupLeavesNoStickerCardBehind) {
     EXPECT_EQ(cardsOnStage(), 0) << "nothing of the book in the neighbourhood";
 }
 
+// A creature's info shows its personality emblem at 100 x 100, its left edge 120 inside the face's
+// right edge and 15 below its top, whatever size the template gives the sticker's picture.
+TEST_F(Stickers, TheCreaturesInfoShowsItsEmblemAtItsOwnSize) {
+    setState("coral", "normal", 3);
+    auto b = book("coral");
+    ASSERT_TRUE(b);
+    const int page = data::stats::stattables::getEggIndex("coral");
+    ASSERT_TRUE(b->isLoaded(page));
+    const auto at = centre(b->pages[page].stickers[1].sticker->group);
+    tap(at.x, at.y);
+    run(600);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p);
+    auto emblem = p->childNamed("attribute");
+    ASSERT_TRUE(emblem);
+    const auto e = emblem->contentBounds();
+    const auto face = p->childNamed("background")->contentBounds();
+    EXPECT_NEAR(e.xMax - e.xMin, 100, 0.5);
+    EXPECT_NEAR(e.yMax - e.yMin, 100, 0.5);
+    EXPECT_NEAR(e.xMin, face.xMax - 120, 0.5) << "its left edge 120 inside the face's right edge";
+    EXPECT_NEAR(e.yMin, face.yMin + 15, 0.5) << "15 below the top";
+    backKey();
+    run(600);
+    EXPECT_FALSE(popups::getActivePopup());
+}
+
 // One swipe turns at most one page; none past the first or the last; a turn loads the page after.
 TEST_F(Stickers, SwipesTurnOnePageAtATime) {
     auto b = book("coral");  // the last page

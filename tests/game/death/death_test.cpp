@@ -655,8 +655,13 @@ TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsF
     });
     auto v = enterGraveyard();
     ASSERT_TRUE(v && v->resurrectButton);
+    std::vector<std::string> notices;
+    util::frontPopups::openHook() = [&](const util::frontPopups::Message& m) { notices.push_back(m.title); };
     buy(v->resurrectButton);
     run(1500);
+    util::frontPopups::openHook() = nullptr;
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "MP_REVERT_EGG_TITLE"), 1) << "the egg is all yours, said once";
     // One delete, not repeated; the nursery it lands in then refreshes the invitations and shared eggs.
     EXPECT_EQ(sent, (std::vector<std::string>{"deletemultiplayeregg", "getmultiplayerinvites", "getmultiplayeregglist"}));
     EXPECT_EQ(user()->data["MultiEggDeleteList"].length(), 1u);

@@ -3,6 +3,7 @@
 // bookkeeping, its sale rules and its countdown.
 #include <gtest/gtest.h>
 
+#include "game/comps/loads/trainLoad.h"
 #include "game/data/models/modelSession.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/dialogs/app_fixture.h"
@@ -467,8 +468,8 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
     app->session.set("visiting", Value());
 }
 
-// The back key during a visit ends it and rides back to the list of houses under the loading
-// overlay, with the hub put behind that list once.
+// The back key during a visit ends it and the train rides back to the list of houses, with the hub
+// put behind that list once.
 TEST_F(NhoodTest, TheBackKeyWhileVisitingRidesBackToTheHouseList) {
     app->gotoView("views.vNhood");
     run(1000);
@@ -476,10 +477,14 @@ TEST_F(NhoodTest, TheBackKeyWhileVisitingRidesBackToTheHouseList) {
     ASSERT_TRUE(current());
     backKey();
     EXPECT_FALSE(data::models::isVisiting());
-    EXPECT_TRUE(app->isLoading()) << "the ride shows at once";
+    EXPECT_TRUE(comps::trainLoad::running()) << "the train shows at once";
     EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    backKey();
+    run(10);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "a second back key on the ride does nothing";
     run(2000);
     EXPECT_EQ(app->getCurrentViewName(), "vNestaraOnline");
+    EXPECT_FALSE(comps::trainLoad::running()) << "the list of houses stops the train";
     const int nhood = app->getViewIndexByName(game::Application::viewModule("views.vNhood"));
     ASSERT_GE(nhood, 0);
     EXPECT_EQ(app->getViewIndexByName(game::Application::viewModule("views.vNestaraCentral")), nhood + 1);

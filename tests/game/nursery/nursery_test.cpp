@@ -15,6 +15,7 @@
 #include "game/comps/actor/NestaraUserOverlay.h"
 #include "game/comps/actor/accel.h"
 #include "game/comps/hud/housemailicon.h"
+#include "game/comps/shelf/shelfmenu.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
@@ -322,6 +323,37 @@ TEST_F(NurseryTest, TheExitButtonLeadsToTheNeighbourhood) {
     tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     run(1500);
     EXPECT_EQ(currentName(), "vNhood");
+}
+
+// The back key over the nursery closes the shelves one at a time before it leaves: the
+// notification shelf first, then the settings shelf, then back to the scene before.
+TEST_F(NurseryTest, TheBackKeyClosesTheNotificationShelfThenTheShelfThenGoesBack) {
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(app->shelf && app->shelf->hamburger);
+    auto& shelf = *app->shelf;
+    tapOn(*shelf.hamburger);
+    run(1500);
+    ASSERT_EQ(shelf.state, "opened") << "the hamburger's tap opens the shelf";
+    ASSERT_TRUE(shelf.notificationShelf);
+    shelf.notificationShelf->open();  // as its button on the shelf does
+    run(1500);
+    ASSERT_NE(shelf.notificationShelf->state, "closed");
+    const struct {
+        const char* view;
+        bool notifOpen, shelfOpen;
+    } presses[] = {{"vNursery", false, true}, {"vNursery", false, false}, {"vNhood", false, false}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.view);
+        backKey();
+        run(1500);
+        EXPECT_EQ(currentName(), p.view);
+        if (currentName() != "vNursery") break;
+        EXPECT_EQ(shelf.notificationShelf->state != "closed", p.notifOpen);
+        EXPECT_EQ(shelf.state != "closed", p.shelfOpen);
+    }
 }
 
 TEST_F(NurseryTest, HandOversPoofAfterTheDelay) {

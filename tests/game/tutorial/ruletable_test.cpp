@@ -2,6 +2,7 @@
 // the running game (the rules driven by the events the scenes raise).
 #include "tutorial_fixture.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -431,6 +432,30 @@ TEST_F(GameRules, MarkersCountBeforeTheRulesThatReadThem) {
     platform::runtime().dispatchEvent(viewOpened("vNestaraCentral"));
     run(20000);
     EXPECT_EQ(spoken(), std::vector<std::string>{});
+}
+
+// The lake's prompt on the real scenes: from the fourth visit to the hub the shop-keeper points at the
+// lake, and one visit to the lake itself ends it for good.
+TEST_F(GameRules, TheHubPromptsTheLakeUntilThePlayerHasBeenThere) {
+    finishTutorial();
+    user()->data["nestara"].set("userName", "Rowan");
+    user()->data.set("charms", 50);  // no prompt to watch videos for charms
+    auto hub = [&] {
+        later(1801);
+        app->gotoView("views.vNestaraCentral", tbl({{"noRegister", true}}));
+        run(20000);
+        EXPECT_EQ(app->currentView->name, "vNestaraCentral");
+        const auto s = spoken();
+        return std::find(s.begin(), s.end(), L("TUTORIAL_RAINBOW_LAKE")) != s.end();
+    };
+    for (int visit = 1; visit <= 3; ++visit) EXPECT_FALSE(hub()) << "visit " << visit;
+    EXPECT_TRUE(hub()) << "the fourth visit to the hub";
+    EXPECT_EQ(ls("visitedNestaraCentralcompleted"), 4);
+    app->gotoView("views.vRainbowLake");
+    run(3000);
+    ASSERT_EQ(app->currentView->name, "vRainbowLake");
+    EXPECT_EQ(ls("visitedRainbowLakecompleted"), 1);
+    EXPECT_FALSE(hub()) << "after the lake";
 }
 
 // The same item used on the egg again and again, as the egg model records it: the tenth meal of one
