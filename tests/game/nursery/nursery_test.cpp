@@ -32,6 +32,7 @@
 #include "platform/display/touch.h"
 #include "game/online/sharedEggs.h"
 #include "game/services/frontPopups.h"
+#include "game/services/ui/replays.h"
 #include "game/widgets/popups/base.h"
 #include "support/online_test_library.h"
 
@@ -354,6 +355,30 @@ TEST_F(NurseryTest, TheBackKeyClosesTheNotificationShelfThenTheShelfThenGoesBack
         EXPECT_EQ(shelf.notificationShelf->state != "closed", p.notifOpen);
         EXPECT_EQ(shelf.state != "closed", p.shelfOpen);
     }
+}
+
+// While a screen recording runs, the exit asks first whether leaving may stop it: Cancel stays in
+// the nursery with the recording on, OK leaves for the neighbourhood; each question is counted.
+TEST_F(NurseryTest, TheExitWhileARecordingRunsAsksBeforeLeaving) {
+    auto v = enter();
+    ASSERT_TRUE(v && v->btnBack && app->replays);
+    if (app->shelfGroup) app->shelfGroup->setVisible(false);
+    app->replays->recording = true;
+    const auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    for (const char* answer : {"cancel", "ok"}) {
+        SCOPED_TRACE(answer);
+        tapOn(*v->btnBack);
+        run(1000);
+        auto p = popup();
+        ASSERT_TRUE(p) << "the question";
+        EXPECT_EQ(currentName(), "vNursery");
+        ASSERT_TRUE(p->button(answer));
+        tapOn(*p->button(answer));
+        run(1500);
+    }
+    EXPECT_EQ(currentName(), "vNhood");
+    EXPECT_EQ(app->manager->getLSItem("recordingConfirmationDisplayCount").toNumber(), 2);
+    app->replays->recording = false;
 }
 
 TEST_F(NurseryTest, HandOversPoofAfterTheDelay) {
