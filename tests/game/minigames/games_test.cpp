@@ -867,6 +867,36 @@ TEST_F(Minigames, QuittingAGameCarriesTheHouseMusicOnFromWhereItStopped) {
     EXPECT_GT(audio->backend().positionMs(1), before) << "carried on, not started again";
 }
 
+// Results left by their quit button and cut off while they close (the application ends under
+// them) go with the game: nothing they moved (the wallet, the share button) keeps the popup, the
+// game or the scene's tree alive.
+TEST_F(Minigames, ResultsCutOffWhileTheyCloseLeaveNothingBehind) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(1500);
+    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    ASSERT_TRUE(sv);
+    tapOn(named(s->ui, "mgQuit"));
+    run(2500);
+    ASSERT_TRUE(sv->results);
+    std::weak_ptr<popups::Popup> popup = sv->results;
+    std::weak_ptr<minigames::svDovovazadev> game = sv;
+    std::weak_ptr<game::views::vGame> scene = s;
+    tapOn(sv->results->button("quit"));
+    run(100);
+    sv = nullptr;
+    s = nullptr;
+    egg = nullptr;
+    app = nullptr;
+    if (auto a = game::APP()) a->destroy();
+    reset();
+    EXPECT_TRUE(popup.expired()) << "the results popup";
+    EXPECT_TRUE(game.expired()) << "the game";
+    EXPECT_TRUE(scene.expired()) << "the care scene";
+}
+
 }  // namespace
 
 namespace {
