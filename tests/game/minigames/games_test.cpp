@@ -81,6 +81,13 @@ struct Minigames : testcare::CareFixture {
         return s;
     }
     static Value record(const char* key) { return data::models::sessionUser()->getDataTable(key); }
+    // The tile game opened in the scene's playroom, past its first-play help.
+    std::shared_ptr<minigames::svDovovazadev> tileGame(const std::shared_ptr<game::views::vGame>& s, double settle) {
+        app->manager->setLSItem("firstPlay_dovovazadev", true);
+        s->gotoRoom("dovovazadev", true);
+        run(settle);
+        return std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    }
 };
 
 // ---- The results popup pays ----
@@ -473,10 +480,7 @@ TEST_F(Minigames, DelayedStepsOfALeftGameDoNothing) {
 TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
     auto s = open(tbl({{"firstRoom", "playroom"}}));
     ASSERT_TRUE(s);
-    app->manager->setLSItem("firstPlay_dovovazadev", true);
-    s->gotoRoom("dovovazadev", true);
-    run(300);
-    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    auto sv = tileGame(s, 300);
     ASSERT_TRUE(sv);
     const double energy = egg->stat("energy").toNumber();
     const double coins = data::models::sessionUser()->getCoins();
@@ -853,10 +857,7 @@ TEST_F(Minigames, QuittingAGameCarriesTheHouseMusicOnFromWhereItStopped) {
     run(4000);
     const double before = audio->backend().positionMs(1);
     ASSERT_GT(before, 1000) << "the house music plays";
-    app->manager->setLSItem("firstPlay_dovovazadev", true);
-    s->gotoRoom("dovovazadev", true);
-    run(1500);
-    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    auto sv = tileGame(s, 1500);
     ASSERT_TRUE(sv);
     tapOn(named(s->ui, "mgQuit"));
     run(2500);
@@ -873,10 +874,7 @@ TEST_F(Minigames, QuittingAGameCarriesTheHouseMusicOnFromWhereItStopped) {
 TEST_F(Minigames, ResultsCutOffWhileTheyCloseLeaveNothingBehind) {
     auto s = open(tbl({{"firstRoom", "playroom"}}));
     ASSERT_TRUE(s);
-    app->manager->setLSItem("firstPlay_dovovazadev", true);
-    s->gotoRoom("dovovazadev", true);
-    run(1500);
-    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    auto sv = tileGame(s, 1500);
     ASSERT_TRUE(sv);
     tapOn(named(s->ui, "mgQuit"));
     run(2500);

@@ -96,10 +96,24 @@ protected:
     // The save it left, and the run's result.
     platform::Value killWhenSaved(pid_t pid, const std::string& data, const std::function<bool(const platform::Value&)>& kept,
                                   Result* result = nullptr, const std::string& stop = "stop") {
-        const int fd = open(path(stop).c_str(), O_RDONLY);
+        // Opened without waiting for the game, so a game that ended before (a broken run) is seen
+        // ending instead of hanging the test: its dump is read to its end, and the game goes on to
+        // the second pipe, where it stays.
+        const int fd = open(path(stop).c_str(), O_RDONLY | O_NONBLOCK);
         EXPECT_GE(fd, 0);
-        const bool saved = testsupport::waitFor([&] { return kept(readBack(data)); }, {}, testsupport::kRealBound,
-                                                std::chrono::milliseconds(20));
+        bool opened = false, reached = false, ended = false;
+        testsupport::waitFor([&] {
+            char buf[65536];
+            const ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : 0;
+            opened = opened || n > 0;
+            reached = opened && n == 0;  // the dump written and its pipe closed
+            siginfo_t info{};
+            ended = !reached && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            return reached || ended;
+        }, {}, testsupport::kRealBound, std::chrono::milliseconds(5));
+        EXPECT_TRUE(reached) << (ended ? "the game ended before its stop" : "the game never reached its stop");
+        const bool saved = reached && testsupport::waitFor([&] { return kept(readBack(data)); }, {}, testsupport::kRealBound,
+                                                           std::chrono::milliseconds(20));
         EXPECT_EQ(kill(pid, SIGKILL), 0);
         if (fd >= 0) close(fd);
         Result r = finish(pid);
