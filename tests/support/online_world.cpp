@@ -142,6 +142,7 @@ void World::stop() {
 double World::now() const {
     using namespace std::chrono;
     if (heldClock_) return *heldClock_;
+    // real time: the world is a server with a clock of its own; tests that compare hold it (setClock)
     const double wall = static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
     return std::floor(wall + clockOffset_);
 }

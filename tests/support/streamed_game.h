@@ -54,6 +54,7 @@ public:
         if (timedOut) *timedOut = false;
         const std::string line = step + "\n";
         if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        // real time: a child process answers when it answers; ms bounds a hang
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             if (auto nl = buffered_.find('\n'); nl != std::string::npos) {
@@ -61,6 +62,7 @@ public:
                 buffered_.erase(0, nl + 1);
                 return answer;
             }
+            // real time: as above
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
             if (left <= 0) {
                 if (timedOut) *timedOut = true;

@@ -453,8 +453,10 @@ private:
         // The last step's frames have ended (its write handed over); a player takes longer to kill.
         send(tbl({{"wait", 34}}));
         // A write handed over may still be on its way to the disk (fsync is slow on a busy
-        // machine); the check is that it was handed over, so the kill waits for the writer.
-        for (int i = 0; i < 250 && report_["writing"].toBool(false); ++i) {
+        // machine); the check is that it was handed over, so the kill waits for the writer itself,
+        // as long as a loaded machine may take (a minute: only a writer that hangs reaches it).
+        const auto writerBound = Clock::now() + std::chrono::seconds(60);
+        while (report_["writing"].toBool(false) && Clock::now() < writerBound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             send(tbl({{"wait", 0}}));
         }

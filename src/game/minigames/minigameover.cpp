@@ -43,7 +43,9 @@ namespace {
 // What an open results popup moved and must put back.
 struct Held {
     bool paid = false, inhibited = false, walletMoved = false, closed = false, shareMoved = false;
-    platform::GroupPtr walletParent, shareParent;
+    // Weak: the popup keeps this record, and the groups (the scene's tree) keep the popup, so a
+    // popup cut off mid-close (the scene or the application ending) would hold them in a cycle.
+    std::weak_ptr<platform::Group> walletParent, shareParent;
     double wx = 0, wy = 0;
     std::shared_ptr<qvl1000::qv2DLayer> layer;
     platform::ListenerId frame = 0;
@@ -125,7 +127,7 @@ void release(Held& h) {
     h.sparkling = false;
     if (app && app->coind) {
         if (auto w = app->coind->group(); w && h.walletMoved) {
-            if (h.walletParent) h.walletParent->insert(w);
+            if (auto parent = h.walletParent.lock()) parent->insert(w);
             w->setPosition(h.wx, h.wy);
             app->coind->gainsInPanel = false;
         }
@@ -134,7 +136,7 @@ void release(Held& h) {
     // The share button goes back to the tutorial's layer, hidden.
     if (app && app->sharesheet && h.shareMoved) {
         app->sharesheet->hide(0);
-        auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : h.shareParent;
+        auto home = app->tutorial && app->tutorial->layer ? app->tutorial->layer : h.shareParent.lock();
         if (home && app->sharesheet->group) home->insert(app->sharesheet->group);
         app->sharesheet->position();
     }

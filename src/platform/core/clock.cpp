@@ -39,6 +39,23 @@ bool toTimeT(double seconds, time_t& out) {
     return true;
 }
 
+MachineClockHandler& machineClockHandler() {
+    static MachineClockHandler h;
+    return h;
+}
+
+void machineClockRead(const char* what) {
+    if (auto& h = machineClockHandler()) h(what);
+}
+
+double rawSystemWall() {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1e6;
+}
+
+bool gHasWallStart = false;
+double gWallStart = 0;
+
 bool tmOf(double seconds, bool utc, std::tm& tm) {
     time_t t;
     if (!toTimeT(seconds, t)) return false;
@@ -48,11 +65,17 @@ bool tmOf(double seconds, bool utc, std::tm& tm) {
 }
 }  // namespace
 
-Clock::Clock(bool virtualClock) : startNs_(steadyNs()), virtual_(virtualClock) {
-    if (virtual_) wallAnchor_ = systemWallSeconds();
+Clock::Clock(bool virtualClock) : Clock(virtualClock, virtualClock ? virtualWallStart() : 0) {}
+
+Clock::Clock(bool virtualClock, double wallStart) : startNs_(steadyNs()), virtual_(virtualClock) {
+    if (!virtual_) return;
+    wallAnchor_ = sysAnchor_ = std::isfinite(wallStart) ? wallStart : virtualWallStart();
 }
 
-double Clock::realMs() const { return static_cast<double>(steadyNs() - startNs_) / 1e6; }
+double Clock::realMs() const {
+    machineClockRead("the real platform clock");
+    return static_cast<double>(steadyNs() - startNs_) / 1e6;
+}
 
 double Clock::platformMs() const { return virtual_ ? virtualMs_ : realMs(); }
 
@@ -61,6 +84,8 @@ void Clock::setVirtual(bool on) {
     double now = platformMs();
     double wall = wallSeconds() - offset_;
     if (on) {
+        sysAnchor_ = fixed_ ? systemWallSeconds() : wall;
+        sysMsAnchor_ = now;
         virtualMs_ = now;
         virtual_ = true;
         wallAnchor_ = wall;
@@ -105,17 +130,32 @@ void Clock::setWallOffset(double seconds) {
 
 void Clock::useSystemWall() {
     fixed_ = false;
-    wallAnchor_ = systemWallSeconds();
+    wallAnchor_ = systemWall();
     msAnchor_ = platformMs();
+}
+
+double Clock::systemWall() const {
+    if (virtual_) return sysAnchor_ + (virtualMs_ - sysMsAnchor_) / 1000.0;
+    return systemWallSeconds();
 }
 
 DateRecord Clock::localDate() const { return platform::localDate(wallSeconds()); }
 DateRecord Clock::utcDate() const { return platform::utcDate(wallSeconds()); }
 
 double systemWallSeconds() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1e6;
+    machineClockRead("the system wall time");
+    return rawSystemWall();
 }
+
+void setMachineClockHandler(MachineClockHandler handler) { machineClockHandler() = std::move(handler); }
+
+void setVirtualWallStart(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    gHasWallStart = true;
+    gWallStart = seconds;
+}
+
+double virtualWallStart() { return gHasWallStart ? gWallStart : rawSystemWall(); }
 
 DateRecord localDate(double seconds) {
     std::tm tm{};

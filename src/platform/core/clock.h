@@ -4,6 +4,7 @@
 // (os.date / os.time: months 1-12, wday 1 = Sunday, yday 1-based).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,10 @@ struct DateRecord {
 
 class Clock {
 public:
-    // Starts at 0 now, wall clock = system time; a virtual clock stays at 0 until advanced.
+    // Starts at 0 now, wall clock = system time; a virtual clock stays at 0 until advanced, its wall
+    // clock starting at virtualWallStart() (or at wallStart) and running with it.
     explicit Clock(bool virtualClock = false);
+    Clock(bool virtualClock, double wallStart);
 
     // Milliseconds since the clock started (fractional on the real clock).
     double platformMs() const;
@@ -46,6 +49,9 @@ public:
     double wallOffset() const { return offset_; }
     void useSystemWall();                // back to system time (the offset stays)
     bool wallIsFixed() const { return fixed_; }
+    // What the wall clock reads with no fixed value and no offset: the system time, or on a
+    // virtual clock the system time it started from plus the virtual time since.
+    double systemWall() const;
 
     DateRecord localDate() const;  // of wallSeconds()
     DateRecord utcDate() const;
@@ -59,10 +65,23 @@ private:
     double wallAnchor_ = 0;  // wall seconds at msAnchor_ (fixed, or virtual with system wall)
     double msAnchor_ = 0;
     double offset_ = 0;
+    double sysAnchor_ = 0;  // system wall at sysMsAnchor_ (virtual only)
+    double sysMsAnchor_ = 0;
 };
 
 // System wall time in seconds (fractional).
 double systemWallSeconds();
+
+// Every read of the machine's own clocks (the system wall time, a real platform clock) is told to
+// this handler with what was read; nothing by default. Tests set one that fails a test reading the
+// machine's clock without asking for it.
+using MachineClockHandler = std::function<void(const char* what)>;
+void setMachineClockHandler(MachineClockHandler handler);
+
+// Where a new virtual clock's wall clock starts: the system time at that moment, unless set (tests
+// set one start for the process, so their virtual wall clocks never read the machine's).
+void setVirtualWallStart(double seconds);
+double virtualWallStart();
 
 // Calendar of a time in seconds (fractions dropped toward minus infinity).
 DateRecord localDate(double seconds);

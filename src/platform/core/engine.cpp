@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 
@@ -132,7 +133,9 @@ bool Engine::hasPoller(const std::string& name) const {
 }
 
 void Engine::reset() {
-    clock = Clock(true);
+    // The wall clock goes on from where it was (on the next whole second), so a test that starts
+    // the game again finds no time gone by that it did not run, however long the restart took.
+    clock = Clock(true, clock.isVirtual() ? std::ceil(clock.systemWall()) : virtualWallStart());
     timers.clear();
     transitions.clear();
     frames.reset();

@@ -68,8 +68,9 @@ struct Engine {
     void atFrameEnd(const std::string& name, std::function<void()> fn);
     bool hasFrameEndTask(const std::string& name) const;
 
-    // A fresh engine for tests: virtual clock at 0 (the wall clock runs with it from the system
-    // time), no timers, transitions, frame or runtime listeners, pollers; not started.
+    // A fresh engine for tests: virtual clock at 0 (the wall clock runs with it, on from the last
+    // virtual reading at the next whole second, or from virtualWallStart()), no timers, transitions,
+    // frame or runtime listeners, pollers; not started.
     void reset();
 
 private:

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/clock.h"
+#include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/display/content.h"
@@ -356,7 +357,8 @@ std::string photoLibraryFolder() {
 bool saveToPhotoLibrary(const Pixels& pixels, std::string* path, std::string* error) {
     const std::string dir = photoLibraryFolder();
     if (dir.empty()) return fail(error, "no Pictures folder: " + lastFileError());
-    const std::string stamp = formatTime("%Y%m%d-%H%M%S", systemWallSeconds());
+    // The game's wall clock: the system's on a device, the virtual one in a headless run or a test.
+    const std::string stamp = formatTime("%Y%m%d-%H%M%S", engine().clock.wallSeconds());
     std::string file = dir + "/hatchwell-" + stamp + ".png";
     for (int n = 2; fileExists(file) && n < 1000; ++n) file = dir + "/hatchwell-" + stamp + "-" + std::to_string(n) + ".png";
     if (fileExists(file)) return fail(error, "too many pictures taken this second");

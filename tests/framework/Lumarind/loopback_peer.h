@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "support/real_time.h"
 
 namespace loopback {
 
@@ -36,15 +37,8 @@ inline int localPort(int fd) {
 
 // Steps engine frames until done() holds; false when the guard (far above any real wait) runs out.
 template <class Done>
-bool framesUntil(Done&& done, std::chrono::milliseconds guard = std::chrono::seconds(20)) {
-    auto end = std::chrono::steady_clock::now() + guard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        platform::engine().stepFrame();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+bool framesUntil(Done&& done, std::chrono::milliseconds guard = testsupport::kRealBound) {
+    return testsupport::waitFor(done, [] { platform::engine().stepFrame(); }, guard);
 }
 
 // One connection: non-blocking reads into a buffer, cut into lines on "\n" (a "\r" before it
@@ -108,7 +102,8 @@ struct Conn {
     // Writes all of it (the other side is stepped meanwhile, so it never waits on us).
     bool write(const std::string& bytes) {
         size_t off = 0;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // real time: the other side reads when it reads; the bound only stops a hang
+        auto end = std::chrono::steady_clock::now() + testsupport::kRealBound;
         while (off < bytes.size()) {
             ssize_t n = ::send(fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
@@ -116,7 +111,7 @@ struct Conn {
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (std::chrono::steady_clock::now() > end) return false;  // real time: as above
             platform::engine().stepFrame();
         }
         return true;

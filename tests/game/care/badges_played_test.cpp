@@ -36,6 +36,7 @@
 #include "support/display_find.h"
 #include "support/online_test_library.h"
 #include "support/online_world.h"
+#include "support/real_time.h"
 
 namespace testcare {
 namespace {
@@ -68,15 +69,10 @@ struct PlayedBadges : MgFixture {
     }
     testonline::World world;
     addons::addonAchievementTracker& tracker() const { return *app->achievements; }
-    // Frames until the condition holds, in real time too: a loopback exchange answers in its own time.
-    static bool waitFor(const std::function<bool()>& done, double realSeconds = 25) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            run(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+    // Frames until the condition holds, at the server's pace while it is asked: a loopback
+    // exchange answers in its own time (a generous bound of real time).
+    static bool waitFor(const std::function<bool()>& done) {
+        return testsupport::waitFor(done, [] { testsupport::runPaced(100); });
     }
     // Shared with a friend, handed over once and back with the player.
     void share(const std::shared_ptr<data::models::modelEgg>& e) {

@@ -10,6 +10,7 @@
 #include "game/services/ui/packageDownloader.h"
 #include "platform/app/services.h"
 #include "platform/net/socket.h"
+#include "support/real_time.h"
 
 using namespace testdialogs;
 using comps::dialogAssetDownloader;
@@ -60,17 +61,15 @@ struct AssetDownloadTest : AppFixture {
         auto o = addons::addonDialog::openDialog(Value("dialogAssetDownloader"), tbl({{"packageName", package}}));
         return std::dynamic_pointer_cast<dialogAssetDownloader>(o.dialog);
     }
-    // Runs frames (with real time passing for the transfer) until the dialog settles or 8 s pass.
+    // Runs frames (at the transfer's pace while it is out) until the dialog settles (a generous
+    // bound of real time).
     void settle(const std::shared_ptr<dialogAssetDownloader>& d) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        while (std::chrono::steady_clock::now() < until) {
-            run(34);
+        testsupport::waitFor([&] { return d->okShown(); }, [&] {
+            testsupport::runPaced(34);
             if (cutOff)
                 for (auto& p : peers)
                     if (p->pendingSendBytes() == 0) p->close();
-            if (d->okShown()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        });
     }
 };
 
@@ -144,9 +143,10 @@ TEST_F(AssetDownloadTest, NoAnswerFailsAfterTheTimeOut) {
     serve("");
     auto d = open("slow.zip");
     ASSERT_TRUE(d);
+    // real time: the transfer's time-out is the network's, so the wait is real
     auto start = std::chrono::steady_clock::now();
     settle(d);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));  // real time: as above
     EXPECT_EQ(d->bodyKey, "ASSET_DOWNLOADER_DLG_DOWNLOAD_FAILED_BODY");
     EXPECT_TRUE(d->okShown());
     EXPECT_EQ(accepted, 1);

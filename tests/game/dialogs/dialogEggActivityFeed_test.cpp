@@ -17,6 +17,7 @@
 #include "platform/net/net.h"
 #include "platform/value/format.h"
 #include "platform/net/socket.h"
+#include "support/real_time.h"
 
 using namespace testdialogs;
 using comps::dialogEggActivityFeed;
@@ -159,17 +160,14 @@ struct TakeProbeTest : FeedTest {
         peers.clear();
         FeedTest::TearDown();
     }
-    // Frames and real time until the overlay is down or the guard runs out.
-    void runUntilLoaded(double guardSeconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(guardSeconds * 1000));
-        while (std::chrono::steady_clock::now() < end) {
+    // Frames (at the server's pace while it is asked) until the overlay is down (a generous bound).
+    void runUntilLoaded() {
+        testsupport::waitFor([&] { return !app->isLoading(); }, [] {
             // The network's poller, as the runner's frame step drives it.
             platform::net::http().poll();
             platform::net::sockets().step();
-            run(20);
-            if (!app->isLoading()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+            testsupport::runPaced(20);
+        });
     }
 };
 
@@ -198,9 +196,10 @@ TEST_F(TakeProbeTest, EveryAnswerOfTheProbeHidesTheOverlay) {
         tapOn(*d->takeButton);
         run(20);
         EXPECT_TRUE(d->destroyed()) << "the report closes before the probe answers";
+        // real time: the probe's time-out is the network's, so the wait is real
         const auto start = std::chrono::steady_clock::now();
-        runUntilLoaded(c.server == Server::Silent ? 9 : 6);
-        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        runUntilLoaded();
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();  // real time: as above
         EXPECT_FALSE(app->isLoading());
         if (c.server == Server::Silent) {
             EXPECT_GE(waited, 4.5) << "not connected only after the 5 s time-out";

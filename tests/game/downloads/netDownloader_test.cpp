@@ -280,6 +280,7 @@ TEST_F(NetDownloaderTest, CancelStopsTheTransferAndALaterDownloadStartsAnew) {
                     return true;
                 }
                 holding = true;
+                // real time: the server holds its answer
                 while (!stopping && holding) std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 sink.write(kArt.zip.data() + offset, kArt.zip.size() - offset);
                 return true;

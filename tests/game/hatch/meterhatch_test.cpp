@@ -3,8 +3,7 @@
 // 127.0.0.1.
 #include "game/dialogs/app_fixture.h"
 
-#include <chrono>
-#include <thread>
+#include <functional>
 
 #include "game/online/addonNestara.h"
 #include "platform/app/services.h"
@@ -14,6 +13,7 @@
 #include "platform/net/http.h"
 #include "platform/net/socket.h"
 #include "support/display_find.h"
+#include "support/real_time.h"
 
 using namespace testdialogs;
 using comps::meterHatch;
@@ -54,10 +54,9 @@ struct MeterHatchTest : AppFixture {
         meter->setEgg(e);
         meter->update();
     }
-    // A frame and a little real time for the loopback answer.
-    static void wait() {
-        run(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Frames, at the server's pace while it is asked, until cond holds (a generous bound of real time).
+    static bool waitFor(const std::function<bool()>& cond) {
+        return testsupport::waitFor(cond, [] { testsupport::runPaced(20); });
     }
     static bool shown(const platform::DisplayObjectPtr& o) { return o && o->isVisible(); }
 };
@@ -175,7 +174,7 @@ TEST_F(MeterHatchTest, ASharedEggChecksTheConnectionFirst) {
     app->nestara->probeUrl = up;
     meter->growButtonPressed();
     EXPECT_TRUE(app->isLoading());
-    for (int i = 0; i < 300 && events.empty(); ++i) wait();
+    waitFor([&] { return !events.empty(); });
     ASSERT_EQ(events, (std::vector<std::string>{"forcegrow:" + e->_id}));
     EXPECT_EQ(loadingAtDispatch, (std::vector<bool>{false}));
     run(500);
@@ -188,7 +187,7 @@ TEST_F(MeterHatchTest, ASharedEggChecksTheConnectionFirst) {
     gone = nullptr;
     app->nestara->probeUrl = down;
     meter->hatchButtonPressed();
-    for (int i = 0; i < 600 && !findText(platform::display::stage(), L("MULTIPLAYER_NO_INTERNET")); ++i) wait();
+    waitFor([] { return findText(platform::display::stage(), L("MULTIPLAYER_NO_INTERNET")) != nullptr; });
     EXPECT_TRUE(findText(platform::display::stage(), L("MULTIPLAYER_NO_INTERNET")));
     EXPECT_EQ(events.size(), 1u);
     run(500);

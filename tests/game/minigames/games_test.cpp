@@ -81,6 +81,13 @@ struct Minigames : testcare::CareFixture {
         return s;
     }
     static Value record(const char* key) { return data::models::sessionUser()->getDataTable(key); }
+    // The tile game opened in the scene's playroom, past its first-play help.
+    std::shared_ptr<minigames::svDovovazadev> tileGame(const std::shared_ptr<game::views::vGame>& s, double settle) {
+        app->manager->setLSItem("firstPlay_dovovazadev", true);
+        s->gotoRoom("dovovazadev", true);
+        run(settle);
+        return std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    }
 };
 
 // ---- The results popup pays ----
@@ -473,10 +480,7 @@ TEST_F(Minigames, DelayedStepsOfALeftGameDoNothing) {
 TEST_F(Minigames, QuittingTheTileGameSavesItsRecordAndCostsTheLeastEnergy) {
     auto s = open(tbl({{"firstRoom", "playroom"}}));
     ASSERT_TRUE(s);
-    app->manager->setLSItem("firstPlay_dovovazadev", true);
-    s->gotoRoom("dovovazadev", true);
-    run(300);
-    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    auto sv = tileGame(s, 300);
     ASSERT_TRUE(sv);
     const double energy = egg->stat("energy").toNumber();
     const double coins = data::models::sessionUser()->getCoins();
@@ -853,10 +857,7 @@ TEST_F(Minigames, QuittingAGameCarriesTheHouseMusicOnFromWhereItStopped) {
     run(4000);
     const double before = audio->backend().positionMs(1);
     ASSERT_GT(before, 1000) << "the house music plays";
-    app->manager->setLSItem("firstPlay_dovovazadev", true);
-    s->gotoRoom("dovovazadev", true);
-    run(1500);
-    auto sv = std::dynamic_pointer_cast<minigames::svDovovazadev>(s->sv);
+    auto sv = tileGame(s, 1500);
     ASSERT_TRUE(sv);
     tapOn(named(s->ui, "mgQuit"));
     run(2500);
@@ -865,6 +866,33 @@ TEST_F(Minigames, QuittingAGameCarriesTheHouseMusicOnFromWhereItStopped) {
     run(100);
     EXPECT_TRUE(audio->isChannelPlaying(1));
     EXPECT_GT(audio->backend().positionMs(1), before) << "carried on, not started again";
+}
+
+// Results left by their quit button and cut off while they close (the application ends under
+// them) go with the game: nothing they moved (the wallet, the share button) keeps the popup, the
+// game or the scene's tree alive.
+TEST_F(Minigames, ResultsCutOffWhileTheyCloseLeaveNothingBehind) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    auto sv = tileGame(s, 1500);
+    ASSERT_TRUE(sv);
+    tapOn(named(s->ui, "mgQuit"));
+    run(2500);
+    ASSERT_TRUE(sv->results);
+    std::weak_ptr<popups::Popup> popup = sv->results;
+    std::weak_ptr<minigames::svDovovazadev> game = sv;
+    std::weak_ptr<game::views::vGame> scene = s;
+    tapOn(sv->results->button("quit"));
+    run(100);
+    sv = nullptr;
+    s = nullptr;
+    egg = nullptr;
+    app = nullptr;
+    if (auto a = game::APP()) a->destroy();
+    reset();
+    EXPECT_TRUE(popup.expired()) << "the results popup";
+    EXPECT_TRUE(game.expired()) << "the game";
+    EXPECT_TRUE(scene.expired()) << "the care scene";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/widgets/popups/base.h"
 #include "online_fixture.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ struct ConnectionTest : OnlineFixture {
     void tick(bool online) {
         platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{online, false, "test"});
         app->nestara->connectionTick();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (platform::net::http().pending() > 0 && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        testsupport::waitFor([] { return platform::net::http().pending() == 0; }, [] { platform::net::http().poll(); });
         run(100);
     }
 };
@@ -71,12 +68,10 @@ TEST_F(ConnectionTest, TheCheckRunsFromTheStartNotOnlyAfterAResume) {
     egg->save();
     restart();
     // The start's probe (to the online world's host here), answered; nobody waits for it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!app->nestara->connected && std::chrono::steady_clock::now() < end) {
+    testsupport::waitFor([&] { return app->nestara->connected; }, [] {
         platform::net::http().poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        run(20);
-    }
+        testsupport::runPaced(20);
+    });
     EXPECT_TRUE(app->nestara->connected);
     EXPECT_TRUE(app->nestara->internetConnection.isNil()) << "the start's probe is no tick";
     auto mine = app->manager->eggs[egg->_id];

@@ -23,6 +23,7 @@
 #include "game/addons/stubMatLibrary.h"
 #include "platform/net/http.h"
 #include "platform/value/json.h"
+#include "support/real_time.h"
 
 namespace testonline {
 
@@ -58,7 +59,7 @@ struct WorldServer : nettest::LoopbackHttp {
                 }
             }
             if (answer == "<held>") {
-                while (!released && !stopping) std::this_thread::sleep_for(2ms);
+                while (!released && !stopping) std::this_thread::sleep_for(2ms);  // real time: a held answer
                 answer = R"({"resultcode":0})";
             }
             res.set_content(answer, "application/json");
@@ -108,20 +109,12 @@ struct OnlineFixture : testdialogs::AppFixture {
     }
     // Real time for the transfer, no game time: polls until the library holds the final record.
     void waitForAnswer() {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (!app->matLibrary->nestaraResultDataAvailable() && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            std::this_thread::sleep_for(1ms);
-        }
+        testsupport::waitFor([this] { return app->matLibrary->nestaraResultDataAvailable(); }, [] { platform::net::http().poll(); });
         ASSERT_TRUE(app->matLibrary->nestaraResultDataAvailable()) << "the loopback server never answered";
     }
     // Real time until the server has seen `n` requests.
     void waitForPosts(size_t n) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (world.postedCount() < n && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            std::this_thread::sleep_for(1ms);
-        }
+        testsupport::waitFor([this, n] { return world.postedCount() >= n; }, [] { platform::net::http().poll(); });
         ASSERT_GE(world.postedCount(), n);
     }
 };

@@ -14,6 +14,7 @@
 #include "platform/net/http.h"
 #include "platform/net/loopback_http.h"
 #include "platform/value/json.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct PushServer : nettest::LoopbackHttp {
     std::vector<Seen> seen;
     std::string reply = R"({"id":"b98881cc-1e94-4366-bbd9-db8f3429292b","recipients":1})";
     std::atomic<bool> hold{false}, stopping{false};
+    std::atomic<int> answered{0};
 
     void start() {
         auto handle = [this](const httplib::Request& req, httplib::Response& res) {
@@ -48,8 +50,9 @@ struct PushServer : nettest::LoopbackHttp {
                 seen.push_back(s);
                 answer = reply;
             }
-            while (hold && !stopping) std::this_thread::sleep_for(2ms);
+            while (hold && !stopping) std::this_thread::sleep_for(2ms);  // real time: the server holds its answer
             res.set_content(req.method == "DELETE" ? R"({"success":true})" : answer, "application/json");
+            ++answered;
         };
         server.Post(R"(/api/v1/notifications)", handle);
         server.Delete(R"(/api/v1/notifications/(.*))", handle);
@@ -82,11 +85,7 @@ struct PushRestTest : testdialogs::AppFixture {
     }
     // Real time for the transfer: polls until the server saw `n` requests and the client is idle.
     void settle(size_t n) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while ((server.count() < n || pn::inFlight() > 0) && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            std::this_thread::sleep_for(1ms);
-        }
+        testsupport::waitFor([this, n] { return server.count() >= n && pn::inFlight() == 0; }, [] { platform::net::http().poll(); });
         ASSERT_GE(server.count(), n);
     }
 };
@@ -175,17 +174,16 @@ TEST_F(PushRestTest, SuspendingCancelsWhatIsInFlightAndWithoutSettingsNothingGoe
     server.hold = true;
     int replies = 0;
     pn::post(pn::createBody(tbl()), [&](const Value&) { ++replies; }, [&](const Value&) { ++replies; });
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (server.count() < 1 && std::chrono::steady_clock::now() < end) {
-        platform::net::http().poll();
-        std::this_thread::sleep_for(1ms);
-    }
+    testsupport::waitFor([this] { return server.count() >= 1; }, [] { platform::net::http().poll(); });
     ASSERT_EQ(pn::inFlight(), 1u);
     app->push->CancelNetworkRequests();
     EXPECT_EQ(pn::inFlight(), 0u);
     server.hold = false;
-    for (int i = 0; i < 200; ++i) {
+    // The server answers the cancelled request; none of it reaches the callbacks.
+    testsupport::waitFor([this] { return server.answered >= 1; }, [] { platform::net::http().poll(); });
+    for (int i = 0; i < 50; ++i) {
         platform::net::http().poll();
+        // real time: a grace for a stray answer; a slow machine makes the check weaker, never false
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(replies, 0);

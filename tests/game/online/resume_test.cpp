@@ -5,6 +5,7 @@
 
 #include "game/data/models/modelEgg.h"
 #include "online_fixture.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -49,12 +50,10 @@ TEST_F(ResumeTest, LocksThenInvitationsThenAForcedUpdateAndThePartnersCopyEndsTh
     app->suspendApp();
     app->resumeApp();
     EXPECT_TRUE(app->waitForMPEggUpdate);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (app->waitForMPEggUpdate && std::chrono::steady_clock::now() < end) {
+    testsupport::waitFor([&] { return !app->waitForMPEggUpdate; }, [] {
         platform::net::http().poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        platform::engine().stepFrames(1);
-    }
+        testsupport::runPaced(1000 / platform::engine().frames.fps());
+    });
     platform::net::setNetworkStatusOverride(std::nullopt);
     EXPECT_FALSE(app->waitForMPEggUpdate) << "the nursery may open the shared eggs again";
     std::vector<std::string> order;

@@ -9,6 +9,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "online_fixture.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -34,14 +35,15 @@ struct SignupTest : OnlineFixture {
         for (auto& b : d->buttons)
             if (b->key == key) tapOn(*b);
     }
-    // Game frames with the transfer's real time between them.
-    void ride(int frames) {
+    // Game frames, at the server's pace while it is asked.
+    static void ride(int frames) {
         for (int i = 0; i < frames; ++i) {
             platform::net::http().poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            platform::engine().stepFrames(1);
+            testsupport::runPaced(platform::engine().frames.frameMs());
         }
     }
+    // Frames until done holds (a generous bound of real time).
+    static bool rideUntil(const std::function<bool()>& done) { return testsupport::waitFor(done, [] { ride(1); }); }
 };
 
 TEST_F(SignupTest, TheHubSignsUpAPlayerWithoutANameAndGoesOnToTheHouseListBehindTheTrain) {
@@ -61,7 +63,7 @@ TEST_F(SignupTest, TheHubSignsUpAPlayerWithoutANameAndGoesOnToTheHouseListBehind
     EXPECT_TRUE(comps::trainLoad::group()->isVisible());
     EXPECT_TRUE(app->nestara->isTrainAnimActive);
     world.released = true;
-    for (int i = 0; i < 300 && app->getCurrentViewName().value_or("") != "vNestaraOnline"; ++i) ride(10);
+    rideUntil([&] { return app->getCurrentViewName().value_or("") == "vNestaraOnline"; });
     EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNestaraOnline");
     ride(60);
     EXPECT_FALSE(comps::trainLoad::running()) << "the house list ends the ride";
@@ -107,7 +109,7 @@ TEST_F(SignupTest, AResultPopupClosesTheOpenSignUpFormFirst) {
     ASSERT_TRUE(form()) << "the hub asks for an online name first";
     EXPECT_FALSE(app->regDialog.expired());
     auto resultPopup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
-    for (int i = 0; i < 400 && !resultPopup(); ++i) ride(5);
+    rideUntil([&] { return resultPopup() != nullptr; });
     ASSERT_TRUE(resultPopup()) << "the failed top lists' popup";
     EXPECT_EQ(resultPopup()->args["title"]["text"].toString(""), L("nestaraUnavailableMaintenanceDialogTitle"));
     EXPECT_FALSE(form()) << "the form is closed";

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/app/Application.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
@@ -18,7 +20,10 @@
 #include "game/services/matLibrary.h"
 #include "platform/app/headless.h"
 #include "platform/app/services.h"
+#include "platform/app/signals.h"
 #include "platform/core/runtime.h"
+#include "platform/display/touch.h"
+#include "platform/net/http.h"
 #include "platform/physics/physics.h"
 #include "support/online_world.h"
 
@@ -47,8 +52,9 @@ struct TitleRequests : ::testing::Test {
         testsupport::dropDocs(docs);
     }
 
-    // The requests the world received from a start over the folder, past the title (a touch) and
-    // some seconds in the neighbourhood; the first `before` of the world's list left out.
+    // The requests the world received from a start over the folder, past the title (a touch once
+    // it is up and idle: no loading cover, nothing asked of the server) and 12 s in the
+    // neighbourhood; the first `before` of the world's list left out.
     std::vector<std::string> startAndWatch(const std::string& dir, size_t before) {
         util::setOnlineSettings({world.address(), "", ""});
         unsetenv("HW_ENV");
@@ -56,13 +62,14 @@ struct TitleRequests : ::testing::Test {
         hwcare::resetGame();
         platform::setDataDir(dir);
         const fs::path script = fs::path(dir) / "watch.json";
-        EXPECT_TRUE(platform::writeFile(script.string(), R"([{"wait": 1500}, {"touch": [480, 320], "phase": "began"},
-            {"touch": [480, 320], "phase": "ended"}, {"wait": 12000}])"));
+        // The bound of the whole run; the run stops 12 s after the touch.
+        EXPECT_TRUE(platform::writeFile(script.string(), R"([{"wait": 300000}])"));
         platform::app::CommandLine cl;
         cl.headless = true;
         cl.dataDir = dir;
         cl.script = script.string();
         platform::physics::world().reset();
+        double touchedAt = -1;
         const int code = platform::app::runHeadless(cl, [&] {
             platform::installServices({true, {}});
             ASSERT_TRUE(game::startApplication(cl));
@@ -70,7 +77,22 @@ struct TitleRequests : ::testing::Test {
                 if (auto v = e["view"].as<qvl1000::qvViewBase>()) views.push_back(v->name);
                 return {};
             });
+            platform::runtime().addEventListener("enterFrame", [&](const Value&) -> Value {
+                const double now = platform::engine().clock.platformMs();
+                auto app = game::APP();
+                if (touchedAt < 0 && app && app->getCurrentViewName().value_or("") == "vTitle" && !app->isLoading() &&
+                    platform::net::http().pending() == 0) {
+                    platform::display::input().touch(platform::display::TouchPhase::Began, 480, 320, 1);
+                    platform::display::input().touch(platform::display::TouchPhase::Ended, 480, 320, 1);
+                    touchedAt = now;
+                } else if (touchedAt >= 0 && now - touchedAt >= 12000 && !platform::app::stopRequested()) {
+                    platform::app::requestStop(SIGTERM);
+                }
+                return {};
+            });
         });
+        platform::app::clearStopRequest();
+        EXPECT_GE(touchedAt, 0) << "the title never came up idle";
         platform::shutdownServices();
         hwcare::resetGame();
         qvl1000::resetServices();

@@ -10,6 +10,7 @@
 
 #include "game/online/invitationAccept.h"
 #include "game/online/invitations.h"
+#include "support/real_time.h"
 
 using namespace testonline;
 
@@ -42,14 +43,8 @@ struct WorldTest : testdialogs::AppFixture {
         run(1100);
         return got;
     }
-    // Polls the HTTP client until done() holds, for at most 10 s.
-    static void pollUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            platform::net::http().poll();
-            std::this_thread::sleep_for(1ms);
-        }
-    }
+    // Polls the HTTP client until done() holds (a generous bound of real time).
+    static void pollUntil(const std::function<bool()>& done) { testsupport::waitFor(done, [] { platform::net::http().poll(); }); }
     static double code(const Value& r) { return r["resultcode"].toNumber(99); }
 };
 

@@ -41,10 +41,8 @@ TEST_F(HatchwellCharms, TheWalletsPlusAndTheStoresCharmsSayHowCharmsAreEarned) {
         {"screenshot": "store.png"}, {"dump-tree": "store.json.tree"},
         {"key": "back"}, {"wait": 1500}, {"dump-tree": "store_back.json.tree"},
         {"key": "back"}, {"wait": 3000}, {"dump-tree": "left.json.tree"}])"));
-    const std::string shots = std::getenv("HW_SHOTS") ? std::getenv("HW_SHOTS") : "";
-    unsetenv("HW_SHOTS");
+    const std::string shots = keptShots();
     hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("charms.json")});
-    if (!shots.empty()) setenv("HW_SHOTS", shots.c_str(), 1);
     ASSERT_EQ(r.code, 0) << r.err;
     if (std::filesystem::is_directory(shots))
         for (const char* shot : {"plus.png", "store.png"})

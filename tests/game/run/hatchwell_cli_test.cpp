@@ -133,15 +133,19 @@ TEST_F(HatchwellCli, ASaveThatFailsFailsTheRunOnce) {
         << r.err;
 }
 
+// A running game's first save (or its write under way): the game is up.
+void waitForFirstSave(const std::string& data) {
+    testsupport::waitFor([&] {
+        return std::filesystem::exists(data + "/session.dattmp") || std::filesystem::exists(data + "/session.dat");
+    }, {}, testsupport::kRealBound, std::chrono::milliseconds(20));
+}
+
 // A second copy on the same saved game says so and leaves, touching nothing; once the first has
 // gone (even killed), the folder is free again.
 TEST_F(HatchwellCli, ASecondCopyOnOneSavedGameLeaves) {
     const std::string data = path("data");
     pid_t first = start({"--headless", "--data-dir", data, "--seconds", "600000"});
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(data + "/session.dattmp") && !std::filesystem::exists(data + "/session.dat") &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitForFirstSave(data);
     const auto before = names(data);
     Result second = run({"--headless", "--data-dir", data, "--frames", "3"});
     EXPECT_EQ(second.code, 1) << second.err;
@@ -157,10 +161,7 @@ TEST_F(HatchwellCli, SigtermSavesAndExitsCleanly) {
     const std::string data = path("data");
     pid_t pid = start({"--headless", "--data-dir", data, "--seconds", "600000"});
     // The game is running once the first save is there.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(data + "/session.dattmp") && !std::filesystem::exists(data + "/session.dat") &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitForFirstSave(data);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     Result r = finish(pid);
     EXPECT_EQ(r.code, 0) << r.err;

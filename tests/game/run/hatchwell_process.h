@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/read_save.h"
+#include "support/real_time.h"
 #include "game/util/require.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
@@ -31,10 +36,11 @@ struct Result {
 // the time (it is killed then).
 inline int waitForExit(pid_t pid, std::chrono::seconds limit) {
     int status = 0;
-    const auto until = std::chrono::steady_clock::now() + limit;
+    const auto until = std::chrono::steady_clock::now() + limit;  // real time: a child's end
     pid_t done = 0;
+    // real time: a child process ends when it ends; the limit only stops a hang.
     while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // real time: as above
     if (done == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -47,8 +53,14 @@ class HatchwellProcess : public ::testing::Test {
 protected:
     std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
     std::string root;
+    std::string shots_;
+    bool hadShots_ = false;
 
     void SetUp() override {
+        // Relative names in a run's script land beside the script, where the test reads them,
+        // whatever $HW_SHOTS says outside; a test that keeps copies there asks keptShots().
+        if (const char* s = std::getenv("HW_SHOTS")) shots_ = s, hadShots_ = true;
+        unsetenv("HW_SHOTS");
         if (!std::filesystem::exists(exe)) GTEST_SKIP() << "hatchwell is not built";
         char templ[] = "/tmp/hw-cli-XXXXXX";
         ASSERT_NE(mkdtemp(templ), nullptr);
@@ -57,6 +69,8 @@ protected:
         ASSERT_TRUE(util::installRequire(&why)) << why;
     }
     void TearDown() override {
+        if (hadShots_) setenv("HW_SHOTS", shots_.c_str(), 1);
+        else unsetenv("HW_SHOTS");
         util::uninstallRequire();
         // HW_KEEP_RUNS keeps the run's folder (screenshots, dumps, the save) for a look afterwards.
         if (!root.empty() && !std::getenv("HW_KEEP_RUNS")) {
@@ -65,6 +79,49 @@ protected:
         }
     }
     std::string path(const std::string& name) const { return root + "/" + name; }
+    // The folder $HW_SHOTS named outside the test (empty when none): where copies of its pictures go.
+    const std::string& keptShots() const { return shots_; }
+
+    // The steps that stop a scripted game at their point, frozen: the first dump opens the named
+    // pipe `stop` (the test opening it learns the game got there), the second blocks the game's
+    // frames for good on the pipe `hold`, which nobody opens. Its save writer goes on meanwhile.
+    platform::Value freezeSteps(const std::string& stop = "stop") {
+        EXPECT_EQ(mkfifo(path(stop).c_str(), 0600), 0);
+        EXPECT_EQ(mkfifo(path(stop + ".hold").c_str(), 0600), 0);
+        return platform::arr({platform::tbl({{"dump-tree", path(stop)}}), platform::tbl({{"dump-tree", path(stop + ".hold")}})});
+    }
+    // Waits until the game reached its freezeSteps, then until its saved game in `data` holds what
+    // `kept` looks for (the writer works off the frame thread, and a busy disk takes its time; a
+    // write never handed over never comes, and the bound ends the wait), then kills it with SIGKILL.
+    // The save it left, and the run's result.
+    platform::Value killWhenSaved(pid_t pid, const std::string& data, const std::function<bool(const platform::Value&)>& kept,
+                                  Result* result = nullptr, const std::string& stop = "stop") {
+        // Opened without waiting for the game, so a game that ended before (a broken run) is seen
+        // ending instead of hanging the test: its dump is read to its end, and the game goes on to
+        // the second pipe, where it stays.
+        const int fd = open(path(stop).c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(fd, 0);
+        bool opened = false, reached = false, ended = false;
+        testsupport::waitFor([&] {
+            char buf[65536];
+            const ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : 0;
+            opened = opened || n > 0;
+            reached = opened && n == 0;  // the dump written and its pipe closed
+            siginfo_t info{};
+            ended = !reached && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            return reached || ended;
+        }, {}, testsupport::kRealBound, std::chrono::milliseconds(5));
+        EXPECT_TRUE(reached) << (ended ? "the game ended before its stop" : "the game never reached its stop");
+        const bool saved = reached && testsupport::waitFor([&] { return kept(readBack(data)); }, {}, testsupport::kRealBound,
+                                                           std::chrono::milliseconds(20));
+        EXPECT_EQ(kill(pid, SIGKILL), 0);
+        if (fd >= 0) close(fd);
+        Result r = finish(pid);
+        EXPECT_EQ(r.code, 128 + SIGKILL) << r.err;
+        EXPECT_TRUE(saved) << "the frozen game's save never held what its steps did";
+        if (result) *result = r;
+        return readBack(data);
+    }
 
     // Starts hatchwell on the given X display (none: no display at all), stdout and stderr into files.
     pid_t start(std::vector<std::string> args, const std::string& display = "") {

@@ -1,9 +1,6 @@
 // The first day's paid insta-hatch outlives a kill in the middle of its hatch: hatchwell plays the
 // first day's script from a fresh folder up to the purchase and into the hatch, is killed there
 // with SIGKILL, and is started again on the same folder, as a phone's player would.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <string>
 
 #include "game/run/hatchwell_process.h"
@@ -63,25 +60,22 @@ TEST_F(HatchwellKilledMidHatch, APaidInstaHatchEndsOnceAfterAKillAndTheTutorialG
     // blocks on the named pipe until this test opens it, and is killed.
     Value steps = Value(platform::Table::make());
     append(steps, day, "", "hatching");
-    steps.table()->append(tbl({{"dump-tree", path("stop")}}));
-    steps.table()->append(tbl({{"wait", 60000}}));
+    const Value stop = freezeSteps();
+    for (size_t i = 1; i <= stop.length(); ++i) steps.table()->append(stop[static_cast<int>(i)]);
     ASSERT_TRUE(platform::writeFile(path("day.json"), platform::jsonEncode(steps)));
-    ASSERT_EQ(mkfifo(path("stop").c_str(), 0600), 0);
 
     pid_t pid = start({"--headless", "--data-dir", path("data"), "--start-time", "2027-03-01T09:00:00", "--script",
                        path("day.json")});
-    const int fd = open(path("stop").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    // The session file is written off the frame thread: the time a phone's player takes to kill it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    close(fd);
-    hwrun::Result killed = finish(pid);
+    // Frozen there, the game is killed once the writer (off the frame thread) has put the paid
+    // step on the disk, however long a busy disk takes.
+    hwrun::Result killed;
+    const Value mid = killWhenSaved(pid, path("data"), [](const Value& save) {
+        return save["user"]["charms"].toNumber(-1) == 0 && save["user"]["sess"]["tutGame"].toString("") == "startHatch";
+    }, &killed);
     ASSERT_EQ(killed.code, 128 + SIGKILL) << killed.err;
 
     // The price and the step reached the disk together: the lesson's 200 charms spent once, the egg
     // still in the house with its hatch ahead.
-    const Value mid = readBack(path("data"));
     ASSERT_TRUE(mid.isTable()) << killed.err;
     EXPECT_EQ(mid["user"]["charms"].toNumber(-1), 0) << "the insta-hatch's price";
     EXPECT_EQ(mid["user"]["sess"]["tutGame"].toString("absent"), "startHatch");

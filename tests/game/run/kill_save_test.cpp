@@ -1,12 +1,11 @@
 // A purchase and a care step reach the saved game at once: hatchwell is killed with SIGKILL right
 // after them (no exit, no suspend, before the needs' 30-second save) and the save holds both.
 //
-// The script stops the game at that moment: its last dump goes into a named pipe, whose opening
-// blocks the game until this test opens the other end; the test then kills it.
-#include <fcntl.h>
-#include <sys/stat.h>
-
+// The script stops the game at that moment: its last dumps go into named pipes, whose opening
+// blocks the game (the first until this test opens the other end, the second for good); the test
+// kills it once the writer, which works off the frame thread, has put the step on the disk.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "game/run/care_save.h"
@@ -36,23 +35,14 @@ protected:
         touch(x, y, "moved");
         wait(17);
     }
-    // Plays the steps, stops the game at their end and kills it there (SIGKILL): the save it left.
-    Value killAtTheEnd() {
-        add(tbl({{"dump-tree", "stop"}}));
-        wait(60000);
+    // Plays the steps, stops the game at their end and kills it there (SIGKILL) once its save
+    // holds what kept looks for: the save it left.
+    Value killAtTheEnd(const std::function<bool(const Value&)>& kept) {
+        const Value stop = freezeSteps();
+        for (size_t i = 1; i <= stop.length(); ++i) add(stop[static_cast<int>(i)]);
         EXPECT_TRUE(platform::writeFile(path("kill.json"), platform::jsonEncode(steps)));
-        EXPECT_EQ(mkfifo(path("stop").c_str(), 0600), 0);
         pid_t pid = start({"--headless", "--data-dir", path("data"), "--script", path("kill.json")});
-        // Opens once the game has reached the dump; the game then waits on the pipe.
-        const int fd = open(path("stop").c_str(), O_RDONLY);
-        EXPECT_GE(fd, 0);
-        // The session file is written off the frame thread: the time a phone's player takes to kill it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(kill(pid, SIGKILL), 0);
-        if (fd >= 0) close(fd);
-        hwrun::Result r = finish(pid);
-        EXPECT_EQ(r.code, 128 + SIGKILL) << r.err;
-        return readBack(path("data"));
+        return killWhenSaved(pid, path("data"), kept);
     }
 };
 
@@ -95,9 +85,10 @@ TEST_F(HatchwellKilled, APurchaseAndACareStepOutliveAKill) {
     move(mouthX, mouthY);
     touch(mouthX, mouthY, "ended");
     wait(2500);
-    const Value after = killAtTheEnd();
+    auto bought = [&](const Value& save) { return save["user"]["coins"].toNumber() == coins - 5; };
+    const Value after = killAtTheEnd(bought);
     ASSERT_TRUE(after.isTable());
-    EXPECT_EQ(after["user"]["coins"].toNumber(), coins - 5) << "the purchase was lost";
+    EXPECT_TRUE(bought(after)) << "the purchase was lost";
     EXPECT_EQ(count(after, "fdtangelo"), 3) << "bought one, fed one";
     Value eggs = after["eggs"];
     ASSERT_TRUE(eggs.isTable());
@@ -119,7 +110,8 @@ TEST_F(HatchwellKilled, ATutorialStepOutlivesAKill) {
     // From the title into the neighbourhood.
     wait(1000);
     tap(480, 300, 4000);
-    const Value after = killAtTheEnd();
+    auto passed = [](const Value& save) { return save["user"]["sess"]["tutHood"].toString("") == "done"; };
+    const Value after = killAtTheEnd(passed);
     ASSERT_TRUE(after.isTable());
     EXPECT_EQ(after["user"]["sess"]["tutHood"].toString(""), "done");
 }

@@ -49,8 +49,11 @@ protected:
     }
     void killHard() {
         ASSERT_GT(game.pid, 0);
-        // The session file is written off the frame thread: the time a phone's player takes to kill it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The session file is written off the frame thread: the kill waits for the writer to be done
+        // with what the game handed it, however long a busy disk takes, as a phone's player does.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !send(tbl({{"wait", 0}}))["writing"].toBool(false); }, {},
+                                         testsupport::kRealBound, std::chrono::milliseconds(20)))
+            << "the save writer never finished";
         kill(game.pid, SIGKILL);
         EXPECT_EQ(hwrun::waitForExit(game.pid, std::chrono::seconds(60)), 128 + SIGKILL);
         game.pid = -1;

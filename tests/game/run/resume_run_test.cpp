@@ -110,6 +110,7 @@ TEST_F(HatchwellResume, ThirtyDaysAwayShowTheRunawayAtResumeAsARestartDoes) {
         {"screenshot": "after.png"}, {"dump-tree": "after.json"},
         {"key": "back"}, {"wait": 3000}, {"screenshot": "after_back.png"}, {"dump-tree": "after_back.json"}])"));
     // The restart: the same folder thirty days on, through the title and the house.
+    // real time: the child's wall clock starts from the system's, so "30 days on" is from it
     const std::time_t later = std::time(nullptr) + 30 * 86400 + 60;
     char at[32];
     std::strftime(at, sizeof at, "%Y-%m-%dT%H:%M:%S", std::localtime(&later));
@@ -118,8 +119,7 @@ TEST_F(HatchwellResume, ThirtyDaysAwayShowTheRunawayAtResumeAsARestartDoes) {
         {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 3000},
         {"dump-tree": "restart.json.tree"}])"));
     // The pictures land beside the scripts, where the test reads them; $HW_SHOTS gets copies.
-    const std::string shots = std::getenv("HW_SHOTS") ? std::getenv("HW_SHOTS") : "";
-    unsetenv("HW_SHOTS");
+    const std::string shots = keptShots();
     setenv("HW_ENV", "dev", 1);
     hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("away.json")});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -127,7 +127,6 @@ TEST_F(HatchwellResume, ThirtyDaysAwayShowTheRunawayAtResumeAsARestartDoes) {
     std::filesystem::copy(path("data"), path("restarted"));
     hwrun::Result again = run({"--headless", "--data-dir", path("restarted"), "--start-time", at, "--script", path("restart.json")});
     unsetenv("HW_ENV");
-    if (!shots.empty()) setenv("HW_SHOTS", shots.c_str(), 1);
     ASSERT_EQ(again.code, 0) << again.err;
     if (std::filesystem::is_directory(shots))
         for (const char* shot : {"after.png", "after_back.png"})

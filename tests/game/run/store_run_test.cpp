@@ -35,10 +35,8 @@ TEST_F(HatchwellStore, TheWelcomeBubblePointsAtTheShopKeeperAndBackLeadsOn) {
         {"screenshot": "store.png"}, {"dump-tree": "store.json.tree"},
         {"key": "back"}, {"wait": 3000}, {"dump-tree": "back.json.tree"}])";
     ASSERT_TRUE(platform::writeFile(path("store.json"), script));
-    const std::string shots = std::getenv("HW_SHOTS") ? std::getenv("HW_SHOTS") : "";
-    unsetenv("HW_SHOTS");
+    const std::string shots = keptShots();
     hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--start-time", "2027-03-02T12:00:00", "--script", path("store.json")});
-    if (!shots.empty()) setenv("HW_SHOTS", shots.c_str(), 1);
     ASSERT_EQ(r.code, 0) << r.err;
     if (std::filesystem::is_directory(shots))
         std::filesystem::copy_file(path("store.png"), shots + "/store_welcome.png", std::filesystem::copy_options::overwrite_existing);

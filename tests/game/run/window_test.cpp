@@ -138,11 +138,10 @@ TEST_F(HatchwellWindow, ClickTypeCaptureAndCloseSave) {
 
     // Drawn once the picture is no longer black.
     platform::render::Pixels seen;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    testsupport::waitFor([&] {
         seen = capture(w);
-    } while ((seen.empty() || blank(seen)) && std::chrono::steady_clock::now() < until);
+        return !seen.empty() && !blank(seen);
+    }, {}, testsupport::kRealBound, std::chrono::milliseconds(100));
     ASSERT_FALSE(seen.empty() || blank(seen)) << "the window shows nothing";
     EXPECT_EQ(seen.width, 1440);
     EXPECT_EQ(seen.height, 960);
@@ -153,6 +152,7 @@ TEST_F(HatchwellWindow, ClickTypeCaptureAndCloseSave) {
                                   " 300 300 click 1 mousemove --window " + id + " 900 600 click 1 type --delay 20 abc",
                               &rc);
     EXPECT_EQ(rc, 0) << out;
+    // real time: the game takes the input in its own time; a crash after it still fails at the end
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the game ended on its input";
     seen = capture(w);

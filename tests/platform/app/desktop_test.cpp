@@ -22,6 +22,7 @@
 #include "platform/render/capture.h"
 #include "platform/render/scene.h"
 #include "platform/render/window.h"
+#include "support/real_time.h"
 
 using namespace platform;
 
@@ -210,6 +211,7 @@ namespace {
 
 class DesktopWindow : public ::testing::Test {
 protected:
+    testsupport::RealTime realTime{"the desktop runner paces its frames by the real clock"};
     void SetUp() override {
         // Keeps Mesa loaded for the process (it leaves allocations behind when unloaded).
         std::string err;

@@ -73,7 +73,7 @@ TEST_F(Runner, VirtualTimeMovesByFramesAndAdvance) {
 TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
     nettest::LoopbackHttp host;
     host.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // real time: a slow server on purpose
         res.set_header("Connection", "close");  // the server stops at once after it
         res.set_content("done", "text/plain");
     });

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/clock.h"
+#include "support/real_time.h"
 
 using namespace platform;
 
@@ -178,6 +179,7 @@ TEST(Clock, VirtualClockAndWallClock) {
     EXPECT_DOUBLE_EQ(c.wallSeconds(), kLeapDay + 2.5 + 3600);
     EXPECT_EQ(c.utcDate().hour, 13);
 
+    testsupport::RealTime realTime("the real clock under test");
     Clock real;
     real.setWallSeconds(1000);
     EXPECT_EQ(real.wallSeconds(), 1000);  // fixed on the real clock

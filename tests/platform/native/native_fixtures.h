@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/native/log.h"
+#include "support/real_time.h"
 
 namespace native_fixtures {
 
@@ -86,11 +87,7 @@ inline std::string readFile(const std::string& path) {
 
 // Waits for a file that a detached program writes; the bound only keeps a broken run from hanging.
 inline bool waitForFile(const std::string& path) {
-    for (int i = 0; i < 1000; ++i) {
-        if (std::filesystem::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return testsupport::waitFor([&] { return std::filesystem::exists(path); });
 }
 
 }  // namespace native_fixtures

@@ -61,6 +61,7 @@ protected:
         });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++slowEntered;
+            // real time: the server is slow on purpose
             for (int i = 0; i < 60 && !stopping; ++i) std::this_thread::sleep_for(10ms);
             res.set_content("late", "text/plain");
             ++slowDone;
@@ -79,6 +80,7 @@ protected:
                     sink.done();
                     return true;
                 }
+                // real time: the server holds each piece until the client saw the last
                 while (released < *sent && !stopping) std::this_thread::sleep_for(1ms);
                 if (stopping) return false;
                 sink.write(kPiece.data(), kPiece.size());
@@ -323,7 +325,7 @@ TEST_F(HttpTest, CancelledRequestsDeliverNothing) {
     ASSERT_TRUE(nettest::stepUntil([this] { http.poll(); }, [this] { return slowDone == 3; }));
     for (int i = 0; i < 20; ++i) {
         http.poll();
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(1ms);  // real time: a grace for stray events, weaker when slow, never false
     }
     EXPECT_TRUE(rec.events.empty());
 }
@@ -342,7 +344,7 @@ TEST_F(HttpTest, CallbackCanCancelItsOwnRequestMidBody) {
     ASSERT_TRUE(finish(id));
     for (int i = 0; i < 30; ++i) {
         http.poll();
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(1ms);  // real time: a grace for stray events, weaker when slow, never false
     }
     ASSERT_EQ(rec.events.size(), 1u);
     EXPECT_EQ(rec.events[0].phase, HttpPhase::Progress);

@@ -49,6 +49,7 @@ protected:
                 body = answer;
             }
             if (body == "<silent>") {
+                // real time: the server is slow on purpose
                 for (int i = 0; i < 200 && !stopping; ++i) std::this_thread::sleep_for(10ms);
                 body = R"({"resultcode":0})";
             }

@@ -1,6 +1,7 @@
 // Textures, images on disk, per-corner offsets, masks, batching and captures.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include <png.h>
@@ -362,9 +363,11 @@ TEST_F(RenderTest, PicturesReadAheadDrawAsReadAndAChangedFileIsReadAgain) {
     EXPECT_FALSE(takeDecoded(dir.file("ahead.png"), got)) << "handed out once";
     EXPECT_FALSE(takeDecoded(dir.file("none.png"), got));
 
-    // Rewritten with another size after the read ahead began: the loader reads the new file.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Rewritten with another size after the read ahead began: the loader reads the new file. Its
+    // time is set a second on, as a later write gives: the disk's clock is coarser than a test.
+    const auto written = std::filesystem::last_write_time(dir.file("changed.png"));
     ASSERT_TRUE(writePng(dir.file("changed.png"), checker(6, 3, {kGreen})));
+    std::filesystem::last_write_time(dir.file("changed.png"), written + std::chrono::seconds(1));
     renderer->setResourceDir(dir.path.string());
     const ImageInfo info = renderer->loadImage("changed.png");
     EXPECT_FALSE(info.missing);

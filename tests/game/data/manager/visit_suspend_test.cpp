@@ -56,7 +56,7 @@ struct SlowDisk : qvl1100::qvFileOps {
     long write(int fd, const char* d, size_t n, int* e) override { return sys->write(fd, d, n, e); }
     long read(int fd, char* b, size_t n, int* e) override { return sys->read(fd, b, n, e); }
     bool fsync(int fd, int* e) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // real time: a slow disk on purpose
         return sys->fsync(fd, e);
     }
     bool close(int fd, int* e) override { return sys->close(fd, e); }

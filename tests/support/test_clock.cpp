@@ -1,0 +1,117 @@
+// Every test executable runs on one virtual clock: the engine's platform clock and the wall clock
+// the game reads advance together, by the frames and the time the test runs, from a whole second
+// read once as the process starts. A test then asserts the same on a fast machine and a loaded one.
+// Reading the machine's own clock (the system time, a real platform clock) fails the test it
+// happens in, naming the place, unless the test holds a testsupport::RealTime (real_time.h).
+
+#include <execinfo.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "support/real_time.h"
+
+extern "C" int __sanitizer_symbolize_pc(void* pc, const char* fmt, char* out, size_t size) __attribute__((weak));
+
+namespace {
+
+std::atomic<int> gAllowed{0};
+
+const std::string kSource = std::string(HW_SOURCE_DIR) + "/";
+
+struct Place {
+    std::string text = "an unknown place";  // "file:line (function)", and the test's line that led there
+    std::string file;                        // of the first frame of a test, for the failure's own place
+    int line = 0;
+};
+
+// The first frame of our own sources that read the clock, and the first frame of a test under it.
+Place placeOfRead() {
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    std::string place, test;
+    Place out;
+    for (int i = 1; i < n; ++i) {
+        char buf[1024] = {0};
+        void* pc = static_cast<char*>(frames[i]) - 1;
+        if (__sanitizer_symbolize_pc) {
+            __sanitizer_symbolize_pc(pc, "%s:%l|%f", buf, sizeof buf);
+        } else if (char** names = ::backtrace_symbols(&frames[i], 1)) {
+            std::snprintf(buf, sizeof buf, "%s", names[0]);
+            ::free(names);
+        }
+        std::string frame = buf;
+        // Sources are named from the build folder ("../../src/...") or in full.
+        if (frame.rfind(kSource, 0) == 0) frame.erase(0, kSource.size());
+        while (frame.rfind("../", 0) == 0) frame.erase(0, 3);
+        if (frame.find("platform/core/clock.") != std::string::npos || frame.find("support/test_clock.") != std::string::npos)
+            continue;
+        const auto bar = frame.find('|');
+        const std::string at = frame.substr(0, bar), fn = bar == std::string::npos ? "" : frame.substr(bar + 1);
+        const bool ours = at.rfind("src/", 0) == 0 || at.rfind("tests/", 0) == 0 || at.rfind("tools/", 0) == 0;
+        if (!ours) {
+            if (!__sanitizer_symbolize_pc && place.empty()) place = frame;  // no symbols: module and offset
+            continue;
+        }
+        if (place.empty()) place = at + " (" + fn + ")";
+        if (at.rfind("tests/", 0) == 0) {
+            const auto colon = at.rfind(':');
+            out.file = std::string(HW_SOURCE_DIR) + "/" + at.substr(0, colon);
+            out.line = colon == std::string::npos ? 0 : std::atoi(at.c_str() + colon + 1);
+            if (place.rfind(at, 0) != 0) test = at;
+            break;
+        }
+    }
+    if (!place.empty()) out.text = test.empty() ? place : place + ", from " + test;
+    return out;
+}
+
+void onMachineClock(const char* what) {
+    if (gAllowed > 0) return;
+    static std::mutex mu;
+    static std::set<std::string> told;
+    const Place place = placeOfRead();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "";
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!told.insert(test + "|" + place.text).second) return;
+    }
+    const std::string message =
+        std::string("read the machine's clock (") + what + ") at " + place.text +
+        ". Tests run on the virtual clock: read platform::engine().clock (wallSeconds(), platformMs()), move it "
+        "with engine().stepFrames / clock.advance / clock.setWallSeconds, or give the code a clock function "
+        "that reads it. A test that truly waits for something real holds a testsupport::RealTime in its "
+        "fixture, with the reason (tests/support/real_time.h).";
+    if (!info) {
+        std::fprintf(stderr, "test clock: %s\n", message.c_str());
+    } else if (!place.file.empty()) {
+        ADD_FAILURE_AT(place.file.c_str(), place.line) << message;
+    } else {
+        ADD_FAILURE() << message;
+    }
+}
+
+const bool kInstalled = [] {
+    platform::setVirtualWallStart(std::floor(platform::systemWallSeconds()));
+    platform::engine().clock = platform::Clock(true);
+    platform::setMachineClockHandler(&onMachineClock);
+    return true;
+}();
+
+}  // namespace
+
+namespace testsupport {
+
+RealTime::RealTime(const char* why) : why_(why) { ++gAllowed; }
+RealTime::~RealTime() { --gAllowed; }
+
+}  // namespace testsupport
