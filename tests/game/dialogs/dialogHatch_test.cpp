@@ -16,6 +16,7 @@
 #include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
+#include "platform/value/json.h"
 
 using namespace testdialogs;
 using comps::dialogHatch;
@@ -83,14 +84,14 @@ TEST_F(HatchDialogTest, PlaysToTheBackyardAndPaysTheRewardsOnce) {
     EXPECT_EQ(egg->data["status"], Value("hatched"));
     EXPECT_FALSE(egg->watch());
     // A save from before that still holds the egg unhatched, its rewards given: a second opening
-    // records its hatch again but pays nothing more.
+    // counts nothing again (its hatch was counted) and pays nothing more.
     egg->data.set("status", "idle");
     user()->data["eggs"].table()->append(Value(egg->_id));
     ASSERT_TRUE(egg->watch());
     forceHatch(egg);
     auto again = hatchDialog();
     ASSERT_TRUE(again);
-    EXPECT_EQ(hatched, 2);
+    EXPECT_EQ(hatched, 1);
     pressContinue(again);
     EXPECT_DOUBLE_EQ(user()->getCoins(), coins + reward);
 }
@@ -234,14 +235,17 @@ TEST_F(HatchDialogTest, AHatchOpenedAgainCountsOnce) {
         ++hatched;
         return Value();
     });
-    const size_t grades = egg->data["grades"].length();
+    const std::string untallied = platform::jsonEncode(egg->data["grades"]);
+    std::string tallied;
     for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
         forceHatch(egg);
         auto d = hatchDialog();
         ASSERT_TRUE(d);
         EXPECT_EQ(hatched, 1);
-        EXPECT_EQ(egg->data["grades"].length(), grades + 1) << "one checkpoint, at the first opening";
+        if (opening == 1) tallied = platform::jsonEncode(egg->data["grades"]);
+        EXPECT_NE(tallied, untallied) << "the first opening tallies the grades";
+        EXPECT_EQ(platform::jsonEncode(egg->data["grades"]), tallied) << "one checkpoint, at the first opening";
         EXPECT_EQ(user()->data.path("nestara.myFeed").length(), 1u);
         EXPECT_TRUE(egg->data[dialogHatch::kCountedMark].truthy());
         if (opening < 3) {

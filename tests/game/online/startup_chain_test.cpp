@@ -200,7 +200,8 @@ TEST_F(StartupChainTest, AUseCountBeyondOneMessagesPayIsPaidInPartsAndNeverSkipp
         app->nestara->sendSharedData();
         run(500);
         const double before = paid;
-        for (size_t i = mails + 1; i <= user()->data["messages"].length(); ++i) {
+        paid = 0;
+        for (size_t i = 1; i <= user()->data["messages"].length(); ++i) {
             const Value m = user()->data["messages"][static_cast<int>(i)];
             if (m["type"] != Value("referral reward")) continue;
             const double q = m["items"][1]["quantity"].toNumber(0);
@@ -210,7 +211,10 @@ TEST_F(StartupChainTest, AUseCountBeyondOneMessagesPayIsPaidInPartsAndNeverSkipp
         }
         EXPECT_EQ(user()->data["friendCode"]["lastUseCount"].toNumber(), wantKnown);
         EXPECT_EQ(paid, each * (wantKnown - 1)) << "every use counted is paid, once";
-        if (wantKnown == count && before == paid) EXPECT_EQ(user()->data["messages"].length(), mails) << "nothing more to pay";
+        if (before == paid) {
+            EXPECT_EQ(wantKnown, count) << "a sync that paid nothing had nothing to pay";
+            EXPECT_EQ(user()->data["messages"].length(), mails);
+        }
         lib->operations.clear();
         lib->sentRecords.clear();
     }
