@@ -454,7 +454,7 @@ json World::handle(const std::string& request, const json& f, const json& client
         // The referral egg its maker (UN: the code the player typed) offers.
         json list = json::array();
         for (const auto& [key, egg] : state_["eggs"].items()) {
-            if (!egg.value("isReferral", false) || egg.value("deleted", false) || text(egg["UN"]) != un) continue;
+            if (!egg.value("isReferral", false) || egg.value("deleted", false) || !contains(egg["owners"], un)) continue;
             json data = egg["MultiEggData"];
             data["owners"] = egg["owners"];
             list.push_back({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}, {"currentuser", egg["currentuser"]}, {"isReferral", true},
@@ -480,7 +480,7 @@ json World::handle(const std::string& request, const json& f, const json& client
             data["owners"] = egg["owners"];
             list.push_back({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}, {"currentuser", egg["currentuser"]},
                             {"lasttransfertime", egg["lasttransfertime"]}, {"eggCreatedTime", egg["created"]},
-                            {"MultiEggData", data}, {"MultiEggFeed", egg["MultiEggFeed"]}});
+                            {"MultiEggData", data}, {"MultiEggFeed", egg["MultiEggFeed"]}, {"isReferral", egg.value("isReferral", false)}});
         }
         list.push_back({{"currServerTime", t}});
         return ok(list);
@@ -489,7 +489,7 @@ json World::handle(const std::string& request, const json& f, const json& client
     // A referral's accept names the code (its maker), not the egg's keys.
     if (!egg && request == "acceptmultiplayerinvite" && truthy(f.value("isReferral", json())))
         for (auto& [key, e] : state_["eggs"].items())
-            if (e.value("isReferral", false) && !e.value("deleted", false) && text(e["UN"]) == text(f.value("code", json()))) egg = &e;
+            if (e.value("isReferral", false) && !e.value("deleted", false) && contains(e["owners"], text(f.value("code", json())))) egg = &e;
     if (request == "acceptmultiplayerinvite") {
         if (!egg || egg->value("deleted", false)) return fail(nr::kResultMultiplayerEggNotExists);
         const std::string who = text(f.value("localUser", json()));
@@ -497,7 +497,8 @@ json World::handle(const std::string& request, const json& f, const json& client
         if (contains((*egg)["accepted"], who)) return fail(nr::kResultUserAlreadyAccepted);
         if (text(f.value("accept", json("true"))) == "true") {
             (*egg)["accepted"].push_back(who);
-            if (!contains((*egg)["owners"], who)) (*egg)["owners"].push_back(who);
+            // A referral egg keeps its code among the owners: the taker's game puts its name there.
+            if (!contains((*egg)["owners"], who) && !egg->value("isReferral", false)) (*egg)["owners"].push_back(who);
         } else {
             (*egg)["declined"].push_back(who);
         }

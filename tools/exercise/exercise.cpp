@@ -204,6 +204,7 @@ public:
     std::string play() {
         try {
             startGame(save_.startTime);
+            checkPaidAtStart();
             stepStart_ = report_;
             for (step_ = 1; step_ <= o_.steps; ++step_) act();
             const int code = game_.finish();
@@ -460,6 +461,16 @@ private:
         log_.push_back("# a paid hatch was shown: on to the first scene");
         tap(480, 300, 6000);
         look();
+    }
+
+    // A save that holds a paid hatch cut short (the `paid-hatch` save, a kill's): the game delivers
+    // it where the player goes first, as after a kill of the run's own.
+    void checkPaidAtStart() {
+        const Value saved = testsupport::readSave(data_);
+        if (!saved.isTable()) return;
+        const Value shown = util::stepReport::summary(saved);
+        toFirstScene(shown);
+        if (const std::string f = exercise::paidHatchFault(shown, report_); !f.empty()) fail("at the start: " + f);
     }
 
     // A kill as a phone's system ends an app: SIGKILL, no word to the game. The saved game must
